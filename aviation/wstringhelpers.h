@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace aviation {
+
+// The few string operations the Qt-free library shares.
+std::wstring NumberToWString(std::uint64_t value);
+// Each byte widened through the current global locale; same length as the input.
+std::wstring StringToWString(const std::string& text);
+// Multibyte text of the current C locale; nullptr gives an empty string.
+std::wstring MultiByteToWString(const char* text);
+// Appends the pieces to out; an empty text gives none, a trailing delimiter no empty last piece.
+void SplitWString(const std::wstring& text, wchar_t delimiter, std::vector<std::wstring>& out);
+void SplitString(const std::string& text, char delimiter, std::vector<std::string>& out);
+// Removes leading and trailing U+0020 only.
+void TrimWString(std::wstring& text);
+
+} // namespace aviation
