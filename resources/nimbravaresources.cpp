@@ -1,0 +1,22 @@
+#include "resources/nimbravaresources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitAll()
+{
+    // One line per .qrc file of this folder, named after the file:
+    // Q_INIT_RESOURCE(airports);
+}
+
+namespace nimbrava {
+
+void InitNimbravaResources()
+{
+    static std::once_flag once;
+    std::call_once(once, InitAll);
+}
+
+} // namespace nimbrava
