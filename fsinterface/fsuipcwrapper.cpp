@@ -10,6 +10,7 @@
 
 #include "aviation/aircraft.h"
 #include "aviation/wind.h"
+#include "fsinterface/newweather.h"
 #include "platform/fsuipc/fsuipclink.h"
 
 namespace link = platform::fsuipc;
@@ -51,6 +52,14 @@ std::recursive_mutex& WrapperMutex()
 // Wrappers holding the current link, and which opening of the link they hold.
 int g_linkHolders = 0;
 std::uint64_t g_linkGeneration = 0;
+
+// The status the simulator showed after the last acknowledged record, shared by all wrappers.
+bool g_weatherStatusKnown = false;
+std::int32_t g_acknowledgedWeatherStatus = 0;
+constexpr int kAcknowledgePolls = 11;
+constexpr auto kAcknowledgeWait = std::chrono::milliseconds(50);
+
+static_assert(sizeof(NewWeather) == 1024, "the simulator takes the record byte for byte");
 
 // Raw simulator values can be anything; out-of-range conversions would be undefined.
 std::int32_t TruncateToInt32(double value)
@@ -523,4 +532,38 @@ int FsuipcWrapper::ReadAircraftData(aviation::structs::AircraftData& data)
                   unsigned(secondHourMinute[1]), unsigned(secondHourMinute[2]), unsigned(secondHourMinute[0]));
     m_simDateTime = text;
     return result;
+}
+
+int FsuipcWrapper::WriteNewWeather(const NewWeather& weather)
+{
+    std::lock_guard<std::recursive_mutex> lock(WrapperMutex());
+    if (const int failure = LinkFailure()) {
+        return failure;
+    }
+    std::int32_t status = ReadWeatherStatus();
+    if (!g_weatherStatusKnown) {
+        g_acknowledgedWeatherStatus = status;
+        g_weatherStatusKnown = true;
+    }
+    const int result = ProcessQueued({link::QueueWrite(kWeatherCommand, sizeof(NewWeather), &weather)});
+    if (result != link::kOk) {
+        return result;
+    }
+    int polls = 0;
+    while (status == g_acknowledgedWeatherStatus) {
+        if (polls == kAcknowledgePolls) {
+            return link::kTimedOut;
+        }
+        status = ReadWeatherStatus();
+        ++polls;
+        std::this_thread::sleep_for(kAcknowledgeWait);
+    }
+    g_acknowledgedWeatherStatus = status;
+    return link::kOk;
+}
+
+void FsuipcWrapper::ResetWeatherAcknowledgement()
+{
+    std::lock_guard<std::recursive_mutex> lock(WrapperMutex());
+    g_weatherStatusKnown = false;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+struct NewWeather;
+
 namespace aviation::structs {
 struct AircraftData;
 class AircraftPayload;
@@ -53,6 +55,12 @@ public:
     // The status word, or -1 when it could not be read.
     std::int32_t ReadWeatherStatus();
     int ReadSimMetar(std::wstring* text);
+    // Writes the record and waits up to 11 x 50 ms for the simulator to acknowledge it (11 when it
+    // does not; the record has been written all the same).
+    int WriteNewWeather(const NewWeather& weather);
+    // The next WriteNewWeather takes the status it finds as acknowledged, as the first one of the
+    // process does (for a fresh simulator in tests).
+    static void ResetWeatherAcknowledgement();
 
     // Payload stations the simulator's station area holds.
     static constexpr int kMaxPayloadStations = 61;

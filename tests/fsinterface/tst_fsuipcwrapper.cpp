@@ -8,6 +8,7 @@
 #include "aviation/aircraft.h"
 #include "aviation/wind.h"
 #include "fsinterface/fsuipcwrapper.h"
+#include "fsinterface/newweather.h"
 #include "platform/fsuipc/fsuipclink.h"
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 
@@ -89,6 +90,9 @@ private slots:
     void windLimits();
     void showText();
     void weatherCommandAndSimMetar();
+    void newWeatherAcknowledge_data();
+    void newWeatherAcknowledge();
+    void newWeatherStatusMovedElsewhere();
     void concurrentUseKeepsRequestsApart();
 
 private:
@@ -99,6 +103,7 @@ void TestFsuipcWrapper::init()
 {
     m_sim = std::make_shared<SimulatedFsuipc>();
     platform::fsuipc::SetBackend(m_sim);
+    FsuipcWrapper::ResetWeatherAcknowledgement();
 }
 
 void TestFsuipcWrapper::cleanup()
@@ -185,6 +190,8 @@ void TestFsuipcWrapper::closedLinkAnswersNine()
     QCOMPARE(wrapper.WriteWindAtAircraft(aviation::weather::Wind(270, 10, -1, 0)), 9);
     QCOMPARE(wrapper.ReadWeatherStatus(), -1);
     QCOMPARE(wrapper.ReadSimMetar(&text), 9);
+    NewWeather weather;
+    QCOMPARE(wrapper.WriteNewWeather(weather), 9);
     QCOMPARE(m_sim->ExchangeCount(), 0);
 }
 
@@ -713,6 +720,58 @@ void TestFsuipcWrapper::weatherCommandAndSimMetar()
 
     m_sim->SetWeatherStatus(41);
     QCOMPARE(wrapper.ReadWeatherStatus(), 41);
+}
+
+void TestFsuipcWrapper::newWeatherAcknowledge_data()
+{
+    QTest::addColumn<int>("acknowledgeAfterPolls");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("polls");
+    QTest::newRow("on writing") << 0 << 0 << 1;
+    QTest::newRow("first poll") << 1 << 0 << 1;
+    QTest::newRow("last poll") << 11 << 0 << 11;
+    QTest::newRow("one poll late") << 12 << 11 << 11;
+    QTest::newRow("never") << -1 << 11 << 11;
+}
+
+void TestFsuipcWrapper::newWeatherAcknowledge()
+{
+    QFETCH(int, acknowledgeAfterPolls);
+    QFETCH(int, result);
+    QFETCH(int, polls);
+    m_sim->SetWeatherStatus(300);
+    m_sim->AcknowledgeAfterPolls(acknowledgeAfterPolls);
+    NewWeather weather;
+    std::memcpy(weather.Icao, "EDDF", 4);
+    weather.Lat = 50.03;
+    weather.nWindCtr = 1;
+    weather.WindLayer[0].Speed = 12;
+    FsuipcWrapper wrapper;
+    QCOMPARE(wrapper.Open(), 0);
+    QCOMPARE(wrapper.WriteNewWeather(weather), result);
+    // Written either way, byte for byte.
+    const auto records = m_sim->WeatherRecords();
+    QCOMPARE(int(records.size()), 1);
+    QVERIFY(std::memcmp(records[0].data(), &weather, sizeof(weather)) == 0);
+    QCOMPARE(m_sim->ExchangeCount(), 2 + polls); // status, record, re-reads
+}
+
+void TestFsuipcWrapper::newWeatherStatusMovedElsewhere()
+{
+    FsuipcWrapper wrapper;
+    QCOMPARE(wrapper.Open(), 0);
+    NewWeather weather;
+    QCOMPARE(wrapper.WriteNewWeather(weather), 0);
+    QCOMPARE(m_sim->WeatherStatus(), 1u);
+    // A status that moved since the last acknowledgement counts as the answer at once.
+    m_sim->SetWeatherStatus(50);
+    const int before = m_sim->ExchangeCount();
+    QCOMPARE(wrapper.WriteNewWeather(weather), 0);
+    QCOMPARE(m_sim->ExchangeCount() - before, 2);
+    QCOMPARE(int(m_sim->WeatherRecords().size()), 2);
+    // The next record waits for the simulator again.
+    QCOMPARE(wrapper.WriteNewWeather(weather), 0);
+    QCOMPARE(m_sim->WeatherStatus(), 51u);
 }
 
 void TestFsuipcWrapper::concurrentUseKeepsRequestsApart()
