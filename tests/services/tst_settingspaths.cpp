@@ -3,12 +3,12 @@
 #include <QGeoCoordinate>
 #include <QSettings>
 
-#include <clocale>
 #include <memory>
 
 #include "aviation/position.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/commalocale.h"
 #include "support/temporaryhome.h"
 
 using testsupport::TemporaryHome;
@@ -153,10 +153,9 @@ void TestSettingsPaths::numbersIgnoreTheLocale()
     TemporaryHome home;
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const std::string previousC = std::setlocale(LC_ALL, nullptr);
-    const bool haveGermanC = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    if (!haveGermanC) {
-        qInfo("no de_DE.UTF-8 C locale here: only the Qt default locale is German");
+    auto cLocale = std::make_unique<testsupport::CommaLocale>();
+    if (!cLocale->IsActive()) {
+        qInfo("only the Qt default locale is German: %s", qPrintable(cLocale->Reason()));
     }
 
     auto settings = MakeSettings();
@@ -167,7 +166,7 @@ void TestSettingsPaths::numbersIgnoreTheLocale()
     const QGeoCoordinate position = settings->getMapLastPos();
     const QString stored = QSettings("nimbrava.ini", QSettings::IniFormat).value("map/lastpos").toString();
 
-    std::setlocale(LC_ALL, previousC.c_str());
+    cLocale.reset();
     QLocale::setDefault(previous);
     QCOMPARE(grib, QString("/get_gribv3.php?lat=51.30&lon=-0.50&mode=single&key=60718"));
     QCOMPARE(stored, QString("48.25:11.5"));
