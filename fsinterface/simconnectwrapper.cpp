@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include <QString>
+
 #include "aviation/wstringhelpers.h"
 #include "fsinterface/simconnectwrapper_definitions.h"
-#include "platform/simconnect/debugoutput.h"
+#include "platform/debugoutput.h"
 
 using namespace simconnectdefs;
 
@@ -26,6 +28,11 @@ SimConnectWrapper::SimConnectWrapper()
 SimConnectWrapper::~SimConnectWrapper()
 {
     Close();
+}
+
+void SimConnectWrapper::Trace(const std::wstring& line)
+{
+    platform::OutputDebugText(QString::fromStdWString(line).toStdString());
 }
 
 simconnect::Result SimConnectWrapper::Open()
@@ -126,7 +133,7 @@ simconnect::Result SimConnectWrapper::WeatherSetModeCustom()
 
 simconnect::Result SimConnectWrapper::WeatherSetModeTheme(const std::string& themePath)
 {
-    simconnect::DebugOutput(L"set weather " + aviation::MultiByteToWString(themePath.c_str()));
+    Trace(L"set weather " + aviation::MultiByteToWString(themePath.c_str()));
     return simconnect::WeatherSetModeTheme(m_handle, themePath.c_str());
 }
 
@@ -147,8 +154,8 @@ simconnect::Result SimConnectWrapper::WeatherSetObservation(const std::wstring& 
     }
     m_exceptionText.clear();
     const simconnect::Result result = simconnect::WeatherSetObservation(m_handle, seconds, buffer);
-    simconnect::DebugOutput(metar);
-    simconnect::DebugOutput(aviation::NumberToWString(GetLastSentPacketId()));
+    Trace(metar);
+    Trace(aviation::NumberToWString(GetLastSentPacketId()));
     return result;
 }
 

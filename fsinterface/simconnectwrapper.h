@@ -88,6 +88,8 @@ public:
     const std::vector<std::uint8_t>& GetCloudBytes() const { return m_cloudBytes; }
 
 private:
+    // Diagnostics for the platform's debug output, never the program's log.
+    static void Trace(const std::wstring& line);
     simconnect::Result Define(std::uint32_t definitionId, const std::vector<SimConnectField>& fields);
     simconnect::Result RequestData(std::uint32_t requestId, std::uint32_t definitionId);
     int HandleException(const simconnect::Message& message, std::uint32_t size);

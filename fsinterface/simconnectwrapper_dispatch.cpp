@@ -7,7 +7,6 @@
 #include "aviation/wstringhelpers.h"
 #include "fsinterface/simconnectwrapper.h"
 #include "fsinterface/simconnectwrapper_definitions.h"
-#include "platform/simconnect/debugoutput.h"
 
 using namespace simconnectdefs;
 
@@ -81,11 +80,11 @@ int SimConnectWrapper::Dispatch()
         return HandleOpen(message);
     case simconnect::ReceiveKind::Event:
         if (message.eventId == kSimStopEvent) {
-            simconnect::DebugOutput(L"Sim Stop");
+            Trace(L"Sim Stop");
         } else if (message.eventId == kSimStartEvent) {
-            simconnect::DebugOutput(L"Sim Start");
+            Trace(L"Sim Start");
         } else if (message.eventId == kPauseEvent) {
-            simconnect::DebugOutput(L"Sim Pause");
+            Trace(L"Sim Pause");
         }
         return Nothing;
     case simconnect::ReceiveKind::ObjectData:
@@ -95,7 +94,7 @@ int SimConnectWrapper::Dispatch()
             return Nothing;
         }
         m_metar = Wide(message.metar);
-        simconnect::DebugOutput(L"\nWEATHER OBSERVATION: " + m_metar);
+        Trace(L"\nWEATHER OBSERVATION: " + m_metar);
         return ObservationReceived;
     case simconnect::ReceiveKind::CloudState:
         if (message.requestId != kCloudStateRequest) {
@@ -104,7 +103,7 @@ int SimConnectWrapper::Dispatch()
         m_cloudBytes = message.data;
         for (std::size_t i = 0; i < m_cloudBytes.size(); ++i) {
             if (m_cloudBytes[i] != 0) {
-                simconnect::DebugOutput(Format(L"pos:%d, val:%d \n", static_cast<int>(i), m_cloudBytes[i]));
+                Trace(Format(L"pos:%d, val:%d \n", static_cast<int>(i), m_cloudBytes[i]));
             }
         }
         return CloudStateReceived;
@@ -124,7 +123,7 @@ int SimConnectWrapper::HandleException(const simconnect::Message& message, std::
     m_exceptionText =
         Format(L"***** %ls EXCEPTION=%u  SendID=%u  Index=%u  cbData=%u", GetExceptionName(message.exception).c_str(),
                message.exception, message.sendId, message.index, size);
-    simconnect::DebugOutput(m_exceptionText + L"\n");
+    Trace(m_exceptionText + L"\n");
     return ExceptionReceived;
 }
 
@@ -138,7 +137,7 @@ int SimConnectWrapper::HandleOpen(const simconnect::Message& message)
                app.major, app.minor, app.buildMajor, app.buildMinor, sc.major, sc.minor, sc.buildMajor, sc.buildMinor);
     m_appVersionText = Format(L"AppVersion=%u.%u.%u.%u", app.major, app.minor, app.buildMajor, app.buildMinor);
     m_simConnectVersionText = Format(L"%u.%u.%u.%u", sc.major, sc.minor, sc.buildMajor, sc.buildMinor);
-    simconnect::DebugOutput(m_openText);
+    Trace(m_openText);
     return Opened;
 }
 
@@ -162,7 +161,7 @@ bool SimConnectWrapper::ReadAircraft(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
     if (!data.Decode(m_definitions[kAircraftDefinition], bytes)) {
-        simconnect::DebugOutput(L"aircraft data shorter than its definition");
+        Trace(L"aircraft data shorter than its definition");
         return false;
     }
     aviation::structs::AircraftData& a = m_aircraft;
@@ -211,12 +210,11 @@ bool SimConnectWrapper::ReadAircraft(const std::vector<std::uint8_t>& bytes)
         m_lastAirborneVerticalSpeed = 0.0;
     }
 
-    simconnect::DebugOutput(
-        Format(L"\nLat=%f  Lon=%f  IndAlt=%f Height=%f TAS=%f GS=%f WDir=%f WSp=%f Vis=%f, SimOnGround=%i",
-               data.Number("Plane Latitude"), data.Number("Plane Longitude"), data.Number("PLANE ALTITUDE"),
-               data.Number("PLANE ALT ABOVE GROUND"), data.Number("AIRSPEED TRUE"), data.Number("GROUND VELOCITY"),
-               data.Number("AMBIENT WIND DIRECTION"), data.Number("AMBIENT WIND VELOCITY"),
-               data.Number("AMBIENT VISIBILITY"), static_cast<int>(a.onGround)));
+    Trace(Format(L"\nLat=%f  Lon=%f  IndAlt=%f Height=%f TAS=%f GS=%f WDir=%f WSp=%f Vis=%f, SimOnGround=%i",
+                 data.Number("Plane Latitude"), data.Number("Plane Longitude"), data.Number("PLANE ALTITUDE"),
+                 data.Number("PLANE ALT ABOVE GROUND"), data.Number("AIRSPEED TRUE"), data.Number("GROUND VELOCITY"),
+                 data.Number("AMBIENT WIND DIRECTION"), data.Number("AMBIENT WIND VELOCITY"),
+                 data.Number("AMBIENT VISIBILITY"), static_cast<int>(a.onGround)));
     return true;
 }
 
@@ -224,7 +222,7 @@ bool SimConnectWrapper::ReadFuel(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
     if (!data.Decode(m_definitions[kFuelDefinition], bytes)) {
-        simconnect::DebugOutput(L"fuel data shorter than its definition");
+        Trace(L"fuel data shorter than its definition");
         return false;
     }
     aviation::structs::AircraftFuel fuel;
@@ -244,7 +242,7 @@ bool SimConnectWrapper::ReadPayload(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
     if (!data.Decode(m_definitions[kPayloadDefinition], bytes)) {
-        simconnect::DebugOutput(L"payload data shorter than its definition");
+        Trace(L"payload data shorter than its definition");
         return false;
     }
     aviation::structs::AircraftPayload payload;
@@ -262,7 +260,7 @@ bool SimConnectWrapper::ReadRadios(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
     if (!data.Decode(m_definitions[kRadioDefinition], bytes)) {
-        simconnect::DebugOutput(L"radio data shorter than its definition");
+        Trace(L"radio data shorter than its definition");
         return false;
     }
     // Rounded: a float of 121.899994 MHz is 121.90 on the panel.
@@ -281,7 +279,7 @@ bool SimConnectWrapper::ReadRadios(const std::vector<std::uint8_t>& bytes)
     m_radios.adf = Round<std::uint16_t>(data.Number("ADF ACTIVE FREQUENCY:1") / 1000.0);
     m_radios.transponder = static_cast<std::uint16_t>(data.Integer("TRANSPONDER CODE:1") & 0xFFFF);
 
-    simconnect::DebugOutput(Format(L"\nCom1Activ=%i  Com1Standby=%i  Com2Activ=%i  Com2Standby=%i", m_radios.com1Active,
-                                   m_radios.com1Standby, m_radios.com2Active, m_radios.com2Standby));
+    Trace(Format(L"\nCom1Activ=%i  Com1Standby=%i  Com2Activ=%i  Com2Standby=%i", m_radios.com1Active,
+                 m_radios.com1Standby, m_radios.com2Active, m_radios.com2Standby));
     return true;
 }

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "fsinterface/simconnectwrapper.h"
-#include "platform/simconnect/debugoutput.h"
+#include "platform/debugoutput.h"
 #include "platform/simconnect/simulatedsimulator.h"
 #include "support/fixedclock.h"
 
@@ -659,8 +659,8 @@ void TestSimConnectWrapper::exceptions()
     SimulatedSimulator sim;
     SimConnectWrapper wrapper;
     Connect(wrapper);
-    std::vector<std::wstring> lines;
-    const auto previous = simconnect::SetDebugOutputSink([&lines](const std::wstring& line) { lines.push_back(line); });
+    std::vector<std::string> lines;
+    platform::SetDebugOutputSink([&lines](const std::string& line) { lines.push_back(line); });
 
     sim.SetException(Op::WeatherSetObservation, 14, 2);
     QCOMPARE(wrapper.WeatherSetObservation(L"EDDF BAD", 0), simconnect::kOk);
@@ -669,13 +669,14 @@ void TestSimConnectWrapper::exceptions()
     const std::wstring expected = L"***** SIMCONNECT_EXCEPTION_WEATHER_INVALID_METAR EXCEPTION=14  SendID=" +
                                   std::to_wstring(sendId) + L"  Index=2  cbData=28";
     QVERIFY(wrapper.GetExceptionText() == expected);
-    QVERIFY(std::find(lines.begin(), lines.end(), expected + L"\n") != lines.end());
+    QVERIFY(std::find(lines.begin(), lines.end(), QString::fromStdWString(expected + L"\n").toStdString()) !=
+            lines.end());
 
     // Sending the next observation forgets the last exception.
     sim.ClearException(Op::WeatherSetObservation);
     wrapper.WeatherSetObservation(L"EDDF 141250Z 27015KT CAVOK 05/01 Q1012", 0);
     QVERIFY(wrapper.GetExceptionText().empty());
-    simconnect::SetDebugOutputSink(previous);
+    platform::SetDebugOutputSink({});
 }
 
 void TestSimConnectWrapper::exceptionNames_data()
@@ -747,8 +748,8 @@ void TestSimConnectWrapper::foreignOrShortMessages()
     wrapper.RequestAircraftData();
     QCOMPARE(wrapper.Dispatch(), int(SimConnectWrapper::AircraftReceived));
 
-    std::vector<std::wstring> lines;
-    const auto previous = simconnect::SetDebugOutputSink([&lines](const std::wstring& line) { lines.push_back(line); });
+    std::vector<std::string> lines;
+    platform::SetDebugOutputSink([&lines](const std::string& line) { lines.push_back(line); });
     simconnect::Message shortData;
     shortData.kind = simconnect::ReceiveKind::ObjectData;
     shortData.requestId = 0;
@@ -780,8 +781,8 @@ void TestSimConnectWrapper::foreignOrShortMessages()
     QCOMPARE(wrapper.GetAircraftData().altitude, 12345);
     QVERIFY(wrapper.GetMetar().empty());
     QVERIFY(wrapper.GetCloudBytes().empty());
-    QVERIFY(std::find(lines.begin(), lines.end(), L"Sim Pause") != lines.end());
-    simconnect::SetDebugOutputSink(previous);
+    QVERIFY(std::find(lines.begin(), lines.end(), "Sim Pause") != lines.end());
+    platform::SetDebugOutputSink({});
 }
 
 QTEST_GUILESS_MAIN(TestSimConnectWrapper)

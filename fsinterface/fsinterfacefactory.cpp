@@ -1,0 +1,35 @@
+#include "fsinterface/fsinterfacefactory.h"
+
+#include <atomic>
+
+#include "fsinterface/fsinterfacebase.h"
+
+namespace {
+
+std::atomic<FsInterfaceFactory*> g_default{nullptr};
+
+} // namespace
+
+FsInterfaceFactory::~FsInterfaceFactory() = default;
+
+FsInterfaceFactory* FsInterfaceFactory::Default()
+{
+    static StandardFsInterfaceFactory standard;
+    FsInterfaceFactory* factory = g_default.load();
+    return factory ? factory : &standard;
+}
+
+void FsInterfaceFactory::SetDefault(FsInterfaceFactory* factory)
+{
+    g_default.store(factory);
+}
+
+FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceParams& params)
+{
+    Q_UNUSED(params)
+    switch (type) {
+    // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "navdata/qairport.h"
+#include "navdata/qwaypoint.h"
+
+// The one interface to navigation data: airports, fixes and navaids of one source, with the
+// in-memory lookups by identifier that the sources share.
+class NavdataBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NavdataBase(QObject* parent = nullptr);
+    ~NavdataBase() override;
+
+    virtual void SetWorkFolder(QString folder);
+    virtual void SetPath(QString path);
+    virtual QString Path();
+    // An empty file name means the source's default file.
+    virtual bool LoadAirports(QString fileName) = 0;
+    virtual bool LoadAirportNames(QString fileName) = 0;
+    virtual bool LoadWaypoints(QString fileName);
+    virtual bool LoadNavaids(QString fileName);
+    virtual QVector<QAirport> Airports();
+    virtual QVector<QWaypoint> Waypoints();
+    virtual QVector<QWaypoint> Navaids();
+    // Lookups trim and upper-case the query and compare it with the trimmed stored identifier,
+    // so a three-letter code stored with its padding blank is found.
+    virtual bool FindAirport(const QString& ident, QAirport& out);
+    virtual bool FindWaypoint(const QString& ident, QList<QWaypoint>& out);
+    virtual bool FindWaypoint(const QString& ident, QWaypoint& out);
+    virtual bool FindNavaid(const QString& ident, QList<QWaypoint>& out);
+    virtual bool FindNavaid(const QString& ident, QWaypoint& out);
+    virtual bool FindRunways(const QString& ident, QAirport& airport);
+
+    // Appends the airports of a user file ("ident;name;country;elevation;lat;lon", "#" comments,
+    // decimal commas allowed in the position); false when the file cannot be opened.
+    bool ReadAdditionalAirports(const QString& fileName);
+
+signals:
+    void sigProgressBar(qint64 value, qint64 total, QString text);
+    void sigDebugString(QString text, int level);
+
+public slots:
+    void onProgressBar(qint64 value, qint64 total, QString text);
+
+protected:
+    static QString NormalizedIdent(const QString& ident);
+    static bool SameIdent(const QString& stored, const QString& normalizedQuery);
+
+    QVector<QAirport> airports;
+    QVector<QWaypoint> waypoints;
+    QVector<QWaypoint> navaids;
+    // Carries its own trailing "/"; file-based sources append file names directly.
+    QString path;
+    QString workFolder;
+    QString airacCycle;
+    QString airacValidity;
+};

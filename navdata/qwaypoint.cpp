@@ -1,0 +1,68 @@
+#include "navdata/qwaypoint.h"
+
+#include <QDebug>
+#include <cmath>
+
+#include "navdata/qairport.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+}
+
+QWaypoint::QWaypoint(std::uint8_t type, const QString& name, const QString& ident, const QString& region, double lat,
+                     double lon, int elevation, const QString& frequency)
+    : QStation(name, ident, region, lat, lon, elevation), type(type), frequency(frequency)
+{
+}
+
+QWaypoint::QWaypoint(const QAirport& airport) : QStation(static_cast<const QStation&>(airport)), type(1)
+{
+}
+
+QWaypoint::~QWaypoint() = default;
+
+QString QWaypoint::TypeText() const
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("unknown");
+    case 1:
+        return QStringLiteral("Airport");
+    case 2:
+    case 3:
+        return QStringLiteral("VOR");
+    case 5:
+        return QStringLiteral("NDB");
+    case 6:
+        return QStringLiteral("ILS");
+    case 7:
+        return QStringLiteral("ILSD");
+    case 8:
+        return QStringLiteral("Intersection");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+void QWaypoint::CalcWindCorrection(double course, double tas, double windDirection, double windSpeed)
+{
+    if (tas < 1) {
+        qDebug().noquote() << "FlightPlanner: WindCorrectionHeading - TAS < 1";
+        return;
+    }
+    const double d = (windDirection - course) * kPi / 180.0;
+    const double x = std::sin(d) * windSpeed / tas;
+    if (std::fabs(x) > 1) {
+        qDebug().noquote() << "Flight planner - Error-Wind is to high";
+        return;
+    }
+    double h = std::asin(x) + course * kPi / 180.0;
+    if (h < 0) {
+        h += 2 * kPi;
+    }
+    if (h > 2 * kPi) {
+        h -= 2 * kPi;
+    }
+    heading = static_cast<int>(h * 180.0 / kPi);
+    groundSpeed = static_cast<int>(tas * std::sqrt(1 - x * x) - windSpeed * std::cos(d));
+}

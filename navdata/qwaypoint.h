@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "navdata/qstation.h"
+
+class QAirport;
+
+// A route point or navaid; the planner's leg calculation fills the weather, speed, time and fuel fields.
+class QWaypoint : public QStation
+{
+public:
+    QWaypoint() = default;
+    QWaypoint(std::uint8_t type, const QString& name, const QString& ident, const QString& region, double lat,
+              double lon, int elevation, const QString& frequency);
+    // The airport's station part, type 1 (airport).
+    explicit QWaypoint(const QAirport& airport);
+    QWaypoint(const QWaypoint& other) = default;
+    QWaypoint& operator=(const QWaypoint& other) = default;
+    ~QWaypoint() override;
+
+    // "unknown" for 0, "Unknown" for 4, 9 and codes outside the table.
+    QString TypeText() const;
+    // Wind-corrected heading and ground speed of the leg into this point; both stay unchanged when
+    // tas < 1 or the cross wind exceeds the airspeed.
+    void CalcWindCorrection(double course, double tas, double windDirection, double windSpeed);
+
+    // 0 not classified, 1 airport, 2 VOR, 3 VOR-DME, 4 DME, 5 NDB, 6 ILS, 7 ILS-DME, 8 fix, 9 other navaid.
+    std::uint8_t type = 0;
+    // 0 none, 1 SID, 2 STAR, 3 FINAL: the procedure this leg was taken from.
+    std::uint8_t procedureKind = 0;
+    QString frequency;
+    float legCourse = 0.0f;
+    float legDistance = 0.0f;
+    std::int16_t temperature = 13;
+    std::int16_t dewPoint = 5;
+    std::int16_t windDirection = 0;
+    std::int16_t windSpeed = 0;
+    QString metarText;
+    QString reportText;
+    QString upperAirText;
+    // 0 none, 1 nearest METAR, 3 upper-air report.
+    std::uint8_t weatherSource = 0;
+    // -1 in the following five: not calculated.
+    int tas = -1;
+    int groundSpeed = -1;
+    int heading = -1;
+    int legMinutes = -1;
+    int fuel = -1;
+    QString remarks;
+};

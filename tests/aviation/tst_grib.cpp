@@ -1,0 +1,443 @@
+#include <QtTest>
+
+#include <cmath>
+
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+
+using aviation::weather::Grib;
+using aviation::weather::GribLayer;
+using aviation::weather::Wind;
+
+namespace {
+
+const QString kHeader = QStringLiteral("GRIB 13120 12000 99523 10134");
+const QString kSurface = QStringLiteral("99013 15234 27015");
+
+// Eleven ordinary levels, ascending, enough for a report without the too-few-layers error.
+const QStringList kLevels = {"0000111 15038 26012", "9200762 11034 26515", "8501457 06527 27020", "7003012 00152 27525",
+                             "6004206 07755 28030", "5005574 17358 28535", "4007185 29359 29040", "3009164 44561 29550",
+                             "2510363 51363 30055", "2011784 56763 30560", "1513608 58165 31045"};
+
+std::wstring Line(const QStringList& parts)
+{
+    return parts.join(QLatin1Char(' ')).toStdWString();
+}
+
+std::wstring FullLine(const QString& tail = QString())
+{
+    QStringList parts{kHeader, kSurface};
+    parts += kLevels;
+    if (!tail.isEmpty()) {
+        parts << tail;
+    }
+    return Line(parts);
+}
+
+// Level groups whose heights in metres give the wanted altitudes in feet.
+std::wstring LineWithHeights(const QList<int>& metres)
+{
+    QStringList parts{kHeader, kSurface};
+    for (int m : metres) {
+        parts << QStringLiteral("85%1 06527 28525").arg(m, 5, 10, QLatin1Char('0'));
+    }
+    return Line(parts);
+}
+
+QString Text(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+} // namespace
+
+class TestGrib : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void header_data();
+    void header();
+    void headerDecodeLeavesStatus();
+    void surface_data();
+    void surface();
+    void level_data();
+    void level();
+    void markedLevels();
+    void tenLevelsRecordError();
+    void slashInWindEndsLevels();
+    void tooShortTextStaysUndecoded();
+    void clouds_data();
+    void clouds();
+    void layerByAltitude_data();
+    void layerByAltitude();
+    void layerOfOneLevelReport();
+    void surfaceLayer();
+    void humidityRule_data();
+    void humidityRule();
+    void copyCarriesDecodedState();
+    void overlongLineIsCut();
+};
+
+void TestGrib::defaults()
+{
+    const Grib grib;
+    QCOMPARE(grib.GetKind(), 3);
+    QCOMPARE(grib.GetStatus(), 1);
+    QVERIFY(!grib.IsDecoded());
+    QVERIFY(grib.GetPositionCode().empty());
+    QCOMPARE(grib.GetLayerCount(), std::size_t(0));
+    QCOMPARE(grib.GetTropopauseLayer().GetTemperature(), short(-99));
+    QCOMPARE(grib.GetMaxWindLayer().GetPressure(), 1013.0f);
+    for (const auto& cloud : {grib.GetLowCloud(), grib.GetMediumCloud(), grib.GetHighCloud()}) {
+        QCOMPARE(int(cloud.GetCoverage()), 0);
+        QCOMPARE(cloud.GetBase(), 0);
+        QCOMPARE(cloud.GetTop(), -1);
+        QCOMPARE(cloud.GetBaseAboveSeaLevel(), -1);
+    }
+}
+
+void TestGrib::header_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("code");
+
+    const double lat = static_cast<float>(52.3);
+    const double lon = static_cast<float>(13.4);
+    QTest::newRow("north east") << "GRIB 13120 12000 99523 10134" << lat << lon << "52310134";
+    QTest::newRow("south west") << "GRIB 13120 12000 99523 50134" << -lat << -lon << "52350134";
+    QTest::newRow("north west") << "GRIB 13120 12000 99523 70134" << lat << -lon << "52370134";
+    QTest::newRow("south east") << "GRIB 13120 12000 99523 30134" << -lat << lon << "52330134";
+    QTest::newRow("other quadrant") << "GRIB 13120 12000 99004 21795" << double(static_cast<float>(0.4))
+                                    << double(static_cast<float>(179.5)) << "00421795";
+}
+
+void TestGrib::header()
+{
+    QFETCH(QString, header);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, code);
+
+    Grib grib(Line({header, kSurface}), false);
+    QCOMPARE(grib.GetLatitude(), latitude);
+    QCOMPARE(grib.GetLongitude(), longitude);
+    QCOMPARE(Text(grib.GetPositionCode()), code);
+}
+
+void TestGrib::headerDecodeLeavesStatus()
+{
+    Grib grib(FullLine(), false);
+    QCOMPARE(grib.GetLatitude(), 52.29999923706055);
+    QCOMPARE(grib.GetStatus(), 1);
+    QVERIFY(!grib.IsDecoded());
+    QCOMPARE(grib.GetLayerCount(), std::size_t(0));
+
+    QCOMPARE(grib.Decode(), 0);
+    QCOMPARE(grib.GetStatus(), 0);
+    QCOMPARE(grib.GetLayerCount(), std::size_t(11));
+    QCOMPARE(grib.Decode(), 1);
+    QCOMPARE(grib.DecodeHeader(), 1);
+
+    Grib broken(L"GRIB 1312 12000 99523 10134 99013 15234 27015", false);
+    QCOMPARE(Text(broken.GetErrorText()), QStringLiteral("(GribDecoder) - no Grib header found"));
+    QCOMPARE(broken.GetErrorCode(), 3);
+    QCOMPARE(broken.GetLatitude(), 0.0);
+    QVERIFY(broken.GetPositionCode().empty());
+}
+
+void TestGrib::surface_data()
+{
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<float>("qnh");
+    QTest::addColumn<float>("temperature");
+    QTest::addColumn<float>("dewPoint");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("plain") << "99013 15234 27015" << 1013.0f << 15.2f << 11.8f << 270.0 << 15.0;
+    QTest::newRow("below 1000 hPa") << "99987 15234 27015" << 987.0f << 15.2f << 11.8f << 270.0 << 15.0;
+    QTest::newRow("odd tenths negative") << "99013 02150 27015" << 1013.0f << -2.1f << -7.1f << 270.0 << 15.0;
+    QTest::newRow("depression 50") << "99013 10050 27015" << 1013.0f << 10.0f << 5.0f << 270.0 << 15.0;
+    QTest::newRow("depression 56") << "99013 10056 27015" << 1013.0f << 10.0f << 4.0f << 270.0 << 15.0;
+    QTest::newRow("depression 51") << "99013 10051 27015" << 1013.0f << 10.0f << 9.0f << 270.0 << 15.0;
+    QTest::newRow("wind above 360") << "99013 15234 40020" << 1013.0f << 15.2f << 11.8f << 40.0 << 120.0;
+}
+
+void TestGrib::surface()
+{
+    QFETCH(QString, surface);
+    QFETCH(float, qnh);
+    QFETCH(float, temperature);
+    QFETCH(float, dewPoint);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    Grib grib(Line({kHeader, surface}), true);
+    QCOMPARE(grib.GetQNH(), qnh);
+    QVERIFY(std::fabs(grib.GetTemperature() - temperature) < 1e-4);
+    QVERIFY2(std::fabs(grib.GetDewPoint() - dewPoint) < 1e-4, qPrintable(QString::number(grib.GetDewPoint())));
+    QCOMPARE(grib.GetWind().GetDirection(), direction);
+    QCOMPARE(grib.GetWind().GetSpeed(), speed);
+    QCOMPARE(grib.GetWind().GetGust(), -1.0);
+}
+
+void TestGrib::level_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<float>("pressure");
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<int>("dewPoint");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("850 hPa") << "8501500 06527 28525" << 850.0f << 4921 << -6 << -9 << 285.0 << 25.0;
+    QTest::newRow("code 00") << "0000111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
+    QTest::newRow("code //") << "//00111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
+    QTest::newRow("code 92") << "9200762 11034 26515" << 925.0f << 2500 << 11 << 7 << 265.0 << 15.0;
+    QTest::newRow("code 15") << "1513608 58165 31045" << 150.0f << 44645 << -58 << -73 << 310.0 << 45.0;
+    QTest::newRow("wind above 360") << "3009164 44561 40020" << 300.0f << 30065 << -44 << -55 << 40.0 << 120.0;
+    QTest::newRow("six-digit wind") << "2510363 51363 270115" << 250.0f << 33999 << -51 << -64 << 270.0 << 115.0;
+}
+
+void TestGrib::level()
+{
+    QFETCH(QString, level);
+    QFETCH(float, pressure);
+    QFETCH(int, altitude);
+    QFETCH(int, temperature);
+    QFETCH(int, dewPoint);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    Grib grib(Line({kHeader, kSurface, level}), true);
+    QCOMPARE(grib.GetStatus(), 0);
+    const auto layers = grib.GetLayers();
+    QCOMPARE(layers.size(), std::size_t(1));
+    const GribLayer& layer = layers.front();
+    QCOMPARE(layer.GetPressure(), pressure);
+    QCOMPARE(layer.GetAltitude(), altitude);
+    QCOMPARE(int(layer.GetTemperature()), temperature);
+    QCOMPARE(int(layer.GetDewPoint()), dewPoint);
+    QCOMPARE(layer.GetWind().GetDirection(), direction);
+    QCOMPARE(layer.GetWind().GetSpeed(), speed);
+    QCOMPARE(layer.GetWind().GetGust(), -1.0);
+    const double expectedHumidity =
+        100.0 * GribLayer::SaturationPressure(dewPoint) / GribLayer::SaturationPressure(temperature);
+    QVERIFY(std::fabs(layer.GetHumidity() - expectedHumidity) < 1e-3);
+    if (level.startsWith(QLatin1String("85"))) {
+        QVERIFY2(std::fabs(layer.GetHumidity() - 79.26) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
+    }
+}
+
+void TestGrib::markedLevels()
+{
+    Grib grib(Line({kHeader, kSurface, "7711500 55570 31075", "8801000 52355 29040", "8811800 60155 30020",
+                    "5005574 17358 28535"}),
+              true);
+    QCOMPARE(grib.GetLayerCount(), std::size_t(1));
+    const GribLayer maxWind = grib.GetMaxWindLayer();
+    QCOMPARE(maxWind.GetAltitude(), 37729);
+    QCOMPARE(int(maxWind.GetTemperature()), -55);
+    QCOMPARE(maxWind.GetWind().GetDirection(), 310.0);
+    QCOMPARE(maxWind.GetWind().GetSpeed(), 75.0);
+    QCOMPARE(maxWind.GetPressure(), -1.0f);
+    // A later tropopause replaces the earlier one.
+    const GribLayer tropopause = grib.GetTropopauseLayer();
+    QCOMPARE(tropopause.GetAltitude(), 38714);
+    QCOMPARE(int(tropopause.GetTemperature()), -60);
+    QCOMPARE(tropopause.GetWind().GetSpeed(), 20.0);
+}
+
+void TestGrib::tenLevelsRecordError()
+{
+    QStringList parts{kHeader, kSurface};
+    parts += kLevels.mid(0, 10);
+    const std::wstring raw = Line(parts);
+    Grib grib(raw, true);
+    QCOMPARE(grib.GetStatus(), 0);
+    QVERIFY(grib.IsDecoded());
+    QCOMPARE(grib.GetLayerCount(), std::size_t(10));
+    QCOMPARE(Text(grib.GetErrorText()), QStringLiteral("(GribDecoder) - too few layers of Level\n ") + Text(raw));
+    QCOMPARE(grib.GetErrorCode(), 3);
+
+    Grib full(FullLine(), true);
+    QVERIFY(full.GetErrorText().empty());
+}
+
+void TestGrib::slashInWindEndsLevels()
+{
+    QStringList parts{kHeader, kSurface};
+    parts += kLevels.mid(0, 3);
+    parts << "7003012 00152 27/25";
+    parts += kLevels.mid(4);
+    parts << "L7000 M2999 H1000";
+    Grib grib(Line(parts), true);
+    QCOMPARE(grib.GetStatus(), 0);
+    QCOMPARE(grib.GetLayerCount(), std::size_t(3));
+    QCOMPARE(int(grib.GetLowCloud().GetCoverage()), 0);
+    QCOMPARE(int(grib.GetHighCloud().GetCoverage()), 0);
+}
+
+void TestGrib::tooShortTextStaysUndecoded()
+{
+    Grib grib(L"GRIB", true);
+    QCOMPARE(grib.GetStatus(), 1);
+    QVERIFY(!grib.IsDecoded());
+    QCOMPARE(grib.Decode(), 0);
+    const GribLayer layer = grib.GetLayer(5000);
+    QCOMPARE(layer.GetAltitude(), 0);
+    QCOMPARE(int(layer.GetTemperature()), -99);
+    QCOMPARE(layer.GetPressure(), 1013.0f);
+}
+
+void TestGrib::clouds_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("medium");
+    QTest::addColumn<int>("high");
+
+    QTest::newRow("all three") << "L7000 M2999 H1000" << 7 << 2 << 1;
+    QTest::newRow("medium alone") << "M5000" << 0 << 5 << 0;
+    QTest::newRow("bracket reads 0") << "L[000 M3[00" << 0 << 3 << 0;
+    QTest::newRow("out of order") << "H4000 L3000" << 0 << 0 << 4;
+}
+
+void TestGrib::clouds()
+{
+    QFETCH(QString, groups);
+    QFETCH(int, low);
+    QFETCH(int, medium);
+    QFETCH(int, high);
+
+    Grib grib(FullLine(groups), true);
+    QCOMPARE(int(grib.GetLowCloud().GetCoverage()), low);
+    QCOMPARE(int(grib.GetMediumCloud().GetCoverage()), medium);
+    QCOMPARE(int(grib.GetHighCloud().GetCoverage()), high);
+    if (medium > 0) {
+        QCOMPARE(grib.GetMediumCloud().GetBase(), 18000);
+        QCOMPARE(grib.GetMediumCloud().GetBaseAboveSeaLevel(), -1);
+    }
+    if (low > 0) {
+        QCOMPARE(grib.GetLowCloud().GetBase(), 5000);
+    }
+    if (high > 0) {
+        QCOMPARE(grib.GetHighCloud().GetBase(), 18000);
+    }
+}
+
+void TestGrib::layerByAltitude_data()
+{
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<int>("expected");
+
+    // Levels at 360, 2500 and 5000 ft (110, 762 and 1524 m).
+    QTest::newRow("below the first") << 0 << 360;
+    QTest::newRow("at the first") << 360 << 360;
+    QTest::newRow("just above the first") << 361 << 360;
+    QTest::newRow("at the middle") << 2500 << 2500;
+    QTest::newRow("between middle and top") << 3000 << 2500;
+    QTest::newRow("just below the top") << 4999 << 2500;
+    QTest::newRow("at the top") << 5000 << 5000;
+    QTest::newRow("above the top") << 30000 << 5000;
+}
+
+void TestGrib::layerByAltitude()
+{
+    QFETCH(int, altitude);
+    QFETCH(int, expected);
+
+    Grib grib(LineWithHeights({110, 762, 1524}), false);
+    QCOMPARE(grib.GetLayer(altitude).GetAltitude(), expected);
+    QVERIFY(grib.IsDecoded());
+}
+
+void TestGrib::layerOfOneLevelReport()
+{
+    Grib grib(LineWithHeights({762}), false);
+    for (int altitude : {0, 2500, 10000}) {
+        const GribLayer layer = grib.GetLayer(altitude);
+        QCOMPARE(layer.GetAltitude(), 2500);
+        QCOMPARE(int(layer.GetTemperature()), -6);
+    }
+    Grib empty(Line({kHeader, kSurface}), false);
+    QCOMPARE(int(empty.GetLayer(1000).GetTemperature()), -99);
+}
+
+void TestGrib::surfaceLayer()
+{
+    Grib grib(Line({kHeader, "99013 15211 27015"}), true);
+    QVERIFY(std::fabs(grib.GetDewPoint() - 14.1f) < 1e-4);
+    grib.SetDewPoint(15.9f);
+    const GribLayer surface = grib.GetSurfaceLayer();
+    QCOMPARE(surface.GetAltitude(), 0);
+    QCOMPARE(int(surface.GetTemperature()), 15);
+    QCOMPARE(int(surface.GetDewPoint()), 15);
+    QCOMPARE(surface.GetHumidity(), 100.0f);
+    QCOMPARE(surface.GetPressure(), 1013.0f);
+    QCOMPARE(surface.GetWind().GetDirection(), 270.0);
+}
+
+void TestGrib::humidityRule_data()
+{
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<int>("dewPoint");
+    QTest::addColumn<float>("humidity");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("both unset keeps -1") << -99 << -99 << -1.0f << -1.0;
+    QTest::newRow("saturated") << 10 << 10 << -1.0f << 100.0;
+    QTest::newRow("dew point unset") << 20 << -99 << -1.0f
+                                     << 100.0 * GribLayer::SaturationPressure(-99) / GribLayer::SaturationPressure(20);
+    QTest::newRow("given humidity replaced")
+        << 20 << 10 << 55.0f << 100.0 * GribLayer::SaturationPressure(10) / GribLayer::SaturationPressure(20);
+}
+
+void TestGrib::humidityRule()
+{
+    QFETCH(int, temperature);
+    QFETCH(int, dewPoint);
+    QFETCH(float, humidity);
+    QFETCH(double, expected);
+
+    const GribLayer layer(1000, Wind(0, 0, -1, 0), short(temperature), short(dewPoint), 900.0f, humidity);
+    QVERIFY2(std::fabs(layer.GetHumidity() - expected) < 1e-3, qPrintable(QString::number(layer.GetHumidity())));
+    QVERIFY(layer.GetHumidity() < 1.0f || dewPoint != -99 || temperature == -99);
+    QCOMPARE(layer.GetPressure(), 900.0f);
+}
+
+void TestGrib::copyCarriesDecodedState()
+{
+    Grib original(FullLine("L7000"), true);
+    Grib copy(original);
+    QVERIFY(copy.IsDecoded());
+    QCOMPARE(copy.GetLayerCount(), std::size_t(11));
+    QCOMPARE(Text(copy.GetPositionCode()), QStringLiteral("52310134"));
+    QCOMPARE(int(copy.GetLowCloud().GetCoverage()), 7);
+
+    Grib assigned;
+    assigned = original;
+    QCOMPARE(assigned.GetStatus(), 0);
+    QCOMPARE(assigned.GetLayer(5000).GetAltitude(), original.GetLayer(5000).GetAltitude());
+}
+
+void TestGrib::overlongLineIsCut()
+{
+    std::wstring raw = FullLine();
+    for (int i = 0; i < 20000; ++i) {
+        raw += L" 5005574 17358 28535";
+    }
+    Grib grib(raw, true);
+    QCOMPARE(grib.GetStatus(), 0);
+    // Only what fits the cut is decoded: far fewer than the 20,011 levels of the line.
+    QVERIFY(grib.GetLayerCount() > 11);
+    QVERIFY(grib.GetLayerCount() < 300);
+}
+
+QTEST_APPLESS_MAIN(TestGrib)
+#include "tst_grib.moc"
