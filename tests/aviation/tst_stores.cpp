@@ -287,7 +287,7 @@ void TestStores::nearestMetarTakesFirstOfEqual()
 {
     WeatherManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar), ;
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, true);
     Metar out;
     QVERIFY(manager.GetNearestMetar(kFrankfurt, out));
     QCOMPARE(QString::fromStdWString(out.GetTimeText()), QStringLiteral("131150"));

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "aviation/weatherbase.h"
+
+namespace aviation::weather {
+
+// One METAR line: the header decode learns station and time, the full decode every value.
+// Status after a decode: 0 done, 1 group or expression error, 2 no wind, 6 QNH out of range,
+// 7 text too short, 8 out-of-range failure, 9 header decode running, 10 text ended early.
+class Metar : public WeatherBase
+{
+public:
+    Metar();
+    explicit Metar(std::wstring rawText);
+    Metar(const Metar& other) = default;
+    ~Metar() override;
+
+    Metar& operator=(const Metar& other);
+
+    int DecodeHeader() override;
+    int Decode() override;
+
+    // Day, hour and minute digits of the header, without the Z.
+    std::wstring GetTimeText() const { return m_timeText; }
+    bool IsCavok() const { return m_cavok != 0; }
+    std::wstring GetRunwayVisualRange() const { return m_runwayVisualRange; }
+    std::wstring GetWeatherText() const { return m_weatherText; }
+    // 1 light, 2 moderate, 3 heavy.
+    int GetIntensity() const { return m_intensity; }
+    bool IsNsc() const { return m_nsc != 0; }
+    std::wstring GetRunwayState() const { return m_runwayState; }
+    float GetTemperatureSeaLevel() const { return m_temperatureSeaLevel; }
+    float GetDewPointSeaLevel() const { return m_dewPointSeaLevel; }
+
+    // Attached by the application before display.
+    std::wstring GetTaf() const { return m_taf; }
+    void SetTaf(const std::wstring& taf) { m_taf = taf; }
+    // Visibility a SYNOP near the station reports, metres; -1 when none.
+    int GetSynopVisibility() const { return m_synopVisibility; }
+    void SetSynopVisibility(int metres) { m_synopVisibility = metres; }
+
+    // Multi-line description; a non-zero override replaces the visibility shown.
+    std::wstring GetInfoText(unsigned int visibilityOverride) const;
+
+private:
+    int DecodeStationTime(std::wstring& text);
+    int DecodeWind(std::wstring& text);
+    int DecodeVariableSector(std::wstring& text);
+    int DecodeVisibility(std::wstring& text);
+    int DecodeRunwayVisualRange(std::wstring& text);
+    int DecodeWeather(std::wstring& text);
+    int DecodeClouds(std::wstring& text);
+    int DecodeTemperature(std::wstring& text);
+    int DecodePressure(std::wstring& text);
+    int DecodeRunwayState(std::wstring& text);
+    // Runs one section, turning a library failure into the status and error text.
+    template <typename Step>
+    int Guarded(Step step, std::wstring& text, const wchar_t* regexError, const wchar_t* rangeError);
+
+    std::wstring m_timeText;
+    std::uint8_t m_cavok;
+    std::wstring m_runwayVisualRange;
+    std::wstring m_weatherText;
+    std::uint8_t m_intensity;
+    std::uint8_t m_nsc;
+    float m_temperatureSeaLevel;
+    float m_dewPointSeaLevel;
+    std::wstring m_runwayState;
+    std::wstring m_taf;
+    int m_synopVisibility;
+};
+
+} // namespace aviation::weather
