@@ -103,6 +103,7 @@ class TestStores : public QObject
 private slots:
     void stationList();
     void stationListProgress();
+    void shippedStationList();
     void airportLookup();
     void placingKeepsObservationTime();
     void airportsInRadius();
@@ -161,6 +162,27 @@ void TestStores::stationListProgress()
     QCOMPARE(manager.progress[0].text, QStringLiteral("Decoding Weather Station"));
     QCOMPARE(manager.progress[1].value, 1003);
     QCOMPARE(manager.progress[2].value, 0);
+}
+
+void TestStores::shippedStationList()
+{
+    const QByteArray list = testsupport::ReadData("../../resources/files/wxstations");
+    const int lines = list.count('\n');
+    QVERIFY(lines > 100);
+    WeatherManager manager;
+    manager.DecodeWeatherStations(QString::fromLatin1(list).toStdWString());
+    QCOMPARE(manager.GetWeatherStationCount(), lines);
+    Synop report;
+    report.SetICAO(L"10637");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.DistanceTo(kFrankfurt) < 3.0);
+    QVERIFY(report.GetElevation() > 300 && report.GetElevation() < 400);
+    report.SetICAO(L"94767");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.DistanceTo(Position(-33.946, 151.177)) < 3.0);
+    report.SetICAO(L"72503");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.GetLongitude() < -73.0);
 }
 
 void TestStores::airportLookup()
