@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/fsinterfacesimconnect.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceP
     Q_UNUSED(params)
     switch (type) {
     // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
+    case 2:
+        return new FsInterfaceSimConnect();
     default:
         return nullptr;
     }
