@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/fsinterfacefsuipc.h"
 #include "fsinterface/fsinterfacesimconnect.h"
 
 namespace {
@@ -30,6 +31,8 @@ FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceP
     Q_UNUSED(params)
     switch (type) {
     // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
+    case 1:
+        return new FSInterfaceFSUIPC();
     case 2:
         return new FsInterfaceSimConnect();
     default:

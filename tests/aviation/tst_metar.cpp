@@ -260,6 +260,8 @@ void TestMetar::shortAndLongLines_data()
     // Long runs that the engine would otherwise follow character by character.
     QTest::newRow("long digit run") << "EDDF 131150Z 27010KT R25/" + QString(4000, '1') << 1 << 1 << true;
     QTest::newRow("long direction run") << "EDDF 131150Z 27010KT 9999" + QString(4000, 'N') << 1 << 1 << true;
+    QTest::newRow("directions at the limit")
+        << "EDDF 131150Z 27010KT 9999" + QString(1024 - 25, 'N') << 0 << 10 << false;
     QTest::newRow("at the limit") << "EDDF 131150Z 27010KT 9999 R25/" + QString(1024 - 30, '1') << 0 << 10 << false;
 }
 

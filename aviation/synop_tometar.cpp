@@ -1,0 +1,84 @@
+#include "aviation/metar.h"
+#include "aviation/reporttext.h"
+#include "aviation/synop.h"
+
+namespace aviation::weather {
+
+namespace {
+
+const wchar_t* CoverCode(int coverage)
+{
+    switch (coverage) {
+    case 1:
+    case 2:
+        return L"FEW";
+    case 3:
+    case 4:
+        return L"SCT";
+    case 5:
+    case 6:
+    case 7:
+        return L"BKN";
+    default:
+        return L"OVC";
+    }
+}
+
+} // namespace
+
+void Synop::ToMetar(Metar& target) const
+{
+    const std::wstring identifier = target.GetICAO();
+    std::wstring text;
+    if (!identifier.empty()) {
+        text = identifier + L" ";
+    } else if (m_rawText.find(L"OOXX") != std::wstring::npos) {
+        text = L"MOBI ";
+    } else if (m_rawText.find(L"AAXX") != std::wstring::npos) {
+        text = L"LAND ";
+    } else if (m_rawText.find(L"BBXX") != std::wstring::npos) {
+        text = L"SHIP ";
+    }
+    text += m_timeText + L" ";
+
+    if (m_wind.GetGust() > 0.0) {
+        text += FormatWide(L"%03.0f%02.0fG%02.0fKT ", m_wind.GetDirection(), m_wind.GetSpeed(), m_wind.GetGust());
+    } else {
+        text += FormatWide(L"%03.0f%02.0fKT ", m_wind.GetDirection(), m_wind.GetSpeed());
+    }
+
+    text += m_visibility > 9999 ? FormatWide(L"%iKM ", m_visibility / 1000) : FormatWide(L"%04i ", m_visibility);
+
+    std::vector<CloudLayer> layers = m_clouds;
+    if (layers.empty() && m_lowCloud.GetCoverage() >= 1) {
+        layers.push_back(m_lowCloud);
+    }
+    for (const CloudLayer& layer : layers) {
+        // A bare height (no cover) would end the METAR cloud groups and hide what follows.
+        if (layer.GetCoverage() < 1 || layer.GetCoverage() > 8) {
+            continue;
+        }
+        text += CoverCode(layer.GetCoverage());
+        text += FormatWide(L"%03i ", layer.GetBase() / 100);
+    }
+
+    text += m_temperature < 0.0f ? FormatWide(L"M%02.0f/", -static_cast<double>(m_temperature))
+                                 : FormatWide(L"%02.0f/", static_cast<double>(m_temperature));
+    text += m_dewPoint < 0.0f ? FormatWide(L"M%02.0f ", -static_cast<double>(m_dewPoint))
+                              : FormatWide(L"%02.0f ", static_cast<double>(m_dewPoint));
+    text += FormatWide(L"Q%04.0f ", static_cast<double>(m_qnh));
+
+    // A fresh report, so nothing of an earlier use (CAVOK, sector, TAF) stays.
+    target = Metar(text);
+    if (!identifier.empty()) {
+        target.SetICAO(identifier);
+    }
+    target.Decode();
+    target.SetLatitude(m_latitude);
+    target.SetLongitude(m_longitude);
+    target.SetCountry(m_country);
+    target.SetName(m_name);
+    target.SetElevation(m_elevation);
+}
+
+} // namespace aviation::weather
