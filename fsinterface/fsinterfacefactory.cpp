@@ -4,6 +4,7 @@
 
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/fsinterfacefsuipc.h"
+#include "fsinterface/fsinterfacefsuipc_simconnect.h"
 #include "fsinterface/fsinterfacesimconnect.h"
 
 namespace {
@@ -35,6 +36,8 @@ FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceP
         return new FSInterfaceFSUIPC();
     case 2:
         return new FsInterfaceSimConnect();
+    case 3:
+        return new FsInterfaceFSUIPC_SimConnect();
     default:
         return nullptr;
     }
