@@ -71,7 +71,8 @@ public:
 
     // False at the first failed call.
     bool SetPayload(const aviation::structs::AircraftPayload& payload);
-    void SetFuel(const aviation::structs::AircraftFuel& fuel);
+    // Tanks the record lacks are set empty. False when the simulator refused the levels.
+    bool SetFuel(const aviation::structs::AircraftFuel& fuel);
 
     static std::wstring GetExceptionName(std::uint32_t exception);
 

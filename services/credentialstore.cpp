@@ -1,0 +1,3 @@
+#include "services/credentialstore.h"
+
+CredentialStore::~CredentialStore() = default;

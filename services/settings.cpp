@@ -1,0 +1,290 @@
+#include "services/settings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <random>
+
+#include "aviation/clock.h"
+#include "services/keychaincredentialstore.h"
+
+namespace {
+
+const QString kMainFileName = QStringLiteral("nimbrava.ini");
+
+// Only a file named exactly so carries the application block; the comparison is case-sensitive.
+bool IsMainFile(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName() == kMainFileName;
+}
+
+QString CoordinateText(const QGeoCoordinate& coordinate)
+{
+    // arg() without %L is locale-independent: always a decimal point.
+    return QStringLiteral("%1:%2").arg(coordinate.latitude(), 0, 'g', 6).arg(coordinate.longitude(), 0, 'g', 6);
+}
+
+} // namespace
+
+Settings::Settings(const QString& fileName, QObject* parent) : Settings(fileName, Environment{}, parent)
+{
+}
+
+Settings::Settings(const QString& fileName, Environment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+    if (!m_environment.credentials) {
+        m_environment.credentials = std::make_shared<KeychainCredentialStore>();
+    }
+    if (!m_environment.random) {
+        auto engine = std::make_shared<std::mt19937>(static_cast<std::uint32_t>(aviation::UtcNow()));
+        m_environment.random = [engine] { return static_cast<quint32>((*engine)()); };
+    }
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        m_values[i] = SettingDefault(static_cast<SettingKey>(i));
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        openStore(fileName);
+        qDebug() << "Expecting settings at" << m_store->fileName();
+    }
+    load(fileName);
+    chooseWeatherServer();
+}
+
+Settings::~Settings()
+{
+    QMutexLocker lock(&m_mutex);
+    m_store->sync();
+    qDebug() << "Setting status: " << m_store->status();
+}
+
+void Settings::openStore(const QString& fileName)
+{
+    // Replacing the store flushes and frees the previous one.
+    m_store = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+}
+
+void Settings::chooseWeatherServer()
+{
+    QString url;
+    switch (getWxServerType()) {
+    case 0:
+    case 3: {
+        const quint32 r = m_environment.random() % 100;
+        qDebug() << r;
+        url = r >= 50 ? getWeatherServerUrl2() : getWeatherServerUrl1();
+        break;
+    }
+    case 1:
+        url = getWeatherServerUrl1();
+        break;
+    case 2:
+        url = getWeatherServerUrl2();
+        break;
+    default:
+        break;
+    }
+    setWeatherServerUrl(url);
+}
+
+void Settings::load(const QString& fileName)
+{
+    const bool mainFile = IsMainFile(fileName);
+    QHash<QString, QString> credentialsInFile;
+    {
+        QMutexLocker lock(&m_mutex);
+        openStore(fileName);
+        qDebug() << "Expecting settings load at" << m_store->fileName();
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKey key = static_cast<SettingKey>(i);
+            const SettingKeyInfo& info = SettingInfo(key);
+            if (info.block == SettingBlock::Application && !mainFile) {
+                continue;
+            }
+            if (info.type == SettingType::Credential) {
+                const QString name = QString::fromLatin1(info.name);
+                if (m_store->contains(name)) {
+                    credentialsInFile.insert(name, m_store->value(name).toString());
+                }
+                continue;
+            }
+            readKey(key);
+        }
+    }
+    if (mainFile) {
+        loadCredentials(credentialsInFile);
+    }
+}
+
+void Settings::readKey(SettingKey key)
+{
+    const SettingKeyInfo& info = SettingInfo(key);
+    QVariant& cached = m_values[static_cast<int>(key)];
+    const QVariant stored = m_store->value(QString::fromLatin1(info.name));
+    if (!stored.isValid()) {
+        cached = SettingDefault(key);
+        return;
+    }
+    switch (info.type) {
+    case SettingType::String:
+    case SettingType::Credential:
+        cached = stored.toString();
+        break;
+    case SettingType::Int:
+        cached = stored.toInt();
+        break;
+    case SettingType::Bool:
+        cached = stored.toBool();
+        break;
+    case SettingType::Bytes:
+        cached = stored.toByteArray();
+        break;
+    case SettingType::Coordinate: {
+        const QStringList parts = stored.toString().split(QLatin1Char(':'));
+        if (parts.size() == 2) {
+            // A part that is no number reads as 0.
+            cached = QVariant::fromValue(QGeoCoordinate(parts[0].toDouble(), parts[1].toDouble()));
+        }
+        break;
+    }
+    }
+}
+
+void Settings::writeKey(SettingKey key)
+{
+    const SettingKeyInfo& info = SettingInfo(key);
+    const QVariant& cached = m_values[static_cast<int>(key)];
+    const QString name = QString::fromLatin1(info.name);
+    if (info.type == SettingType::Coordinate) {
+        m_store->setValue(name, CoordinateText(cached.value<QGeoCoordinate>()));
+    } else {
+        m_store->setValue(name, cached);
+    }
+}
+
+void Settings::loadCredentials(const QHash<QString, QString>& inFile)
+{
+    // The protected storage is asked without holding the lock: it may take a while.
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKey key = static_cast<SettingKey>(i);
+        const SettingKeyInfo& info = SettingInfo(key);
+        if (info.type != SettingType::Credential) {
+            continue;
+        }
+        const QString name = QString::fromLatin1(info.name);
+        QString stored;
+        switch (m_environment.credentials->Read(name, stored)) {
+        case CredentialStore::Result::Ok:
+            setValue(key, stored);
+            break;
+        case CredentialStore::Result::NotFound:
+            setValue(key, inFile.value(name));
+            break;
+        case CredentialStore::Result::Unavailable:
+        case CredentialStore::Result::Failed:
+            // Without the storage, a token set in this session stays in memory.
+            qWarning() << "(Settings) - Protected credential storage not available, cannot read" << name;
+            if (inFile.contains(name)) {
+                setValue(key, inFile.value(name));
+            }
+            break;
+        }
+    }
+}
+
+QSet<QString> Settings::storeCredentials()
+{
+    QSet<QString> stored;
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKey key = static_cast<SettingKey>(i);
+        const SettingKeyInfo& info = SettingInfo(key);
+        if (info.type != SettingType::Credential) {
+            continue;
+        }
+        const QString name = QString::fromLatin1(info.name);
+        const QString token = value(key).toString();
+        const CredentialStore::Result result =
+            token.isEmpty() ? m_environment.credentials->Remove(name) : m_environment.credentials->Write(name, token);
+        if (result == CredentialStore::Result::Ok || (token.isEmpty() && result == CredentialStore::Result::NotFound)) {
+            stored.insert(name);
+        } else {
+            qWarning() << "(Settings) - Could not store" << name
+                       << "in the protected credential storage; it is kept for this session only";
+        }
+    }
+    return stored;
+}
+
+void Settings::save(const QString& fileName)
+{
+    const bool mainFile = IsMainFile(fileName);
+    const QSet<QString> credentialsStored = mainFile ? storeCredentials() : QSet<QString>();
+
+    QMutexLocker lock(&m_mutex);
+    if (!m_store || m_store->fileName() != QFileInfo(fileName).absoluteFilePath()) {
+        openStore(fileName);
+    }
+    qDebug() << "Expecting settings save at" << m_store->fileName();
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKey key = static_cast<SettingKey>(i);
+        const SettingKeyInfo& info = SettingInfo(key);
+        if (info.block == SettingBlock::Application && !mainFile) {
+            continue;
+        }
+        if (info.type == SettingType::Credential) {
+            // Tokens never get written as clear text. One left from an older file stays only while it
+            // is the current token and the protected storage could not take it, so that it is not lost.
+            const QString name = QString::fromLatin1(info.name);
+            if (credentialsStored.contains(name) || m_store->value(name).toString() != value(key).toString()) {
+                m_store->remove(name);
+            }
+            continue;
+        }
+        writeKey(key);
+    }
+    m_store->sync();
+    if (m_store->status() != QSettings::NoError) {
+        qWarning() << "(Settings) - Could not write" << m_store->fileName() << "status" << m_store->status();
+    }
+}
+
+QStringList Settings::getProfileList() const
+{
+    const QDir folder(getProfilesFolder());
+    return folder.entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive,
+                            QDir::Unsorted);
+}
+
+QVariant Settings::value(SettingKey key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values[static_cast<int>(key)];
+}
+
+void Settings::setValue(SettingKey key, const QVariant& value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_values[static_cast<int>(key)] = value;
+}
+
+QString Settings::liveValue(const QString& key, const QString& fallback) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_store->value(key, fallback).toString();
+}
+
+int Settings::getSimulatorId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_simulatorId;
+}
+
+void Settings::setSimulatorId(int id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_simulatorId = id;
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+#include <QByteArray>
+#include <QGeoCoordinate>
+#include <QHash>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "services/settingskey.h"
+
+class CredentialStore;
+class QSettings;
+
+namespace aviation {
+class Position;
+}
+
+// The program's one settings object: a cached copy of every key of the current ini file, read by all
+// threads. One lock guards the cache and the file; setters only change the cache until save().
+class Settings : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What tests replace: where account tokens live and the draw that picks a weather server.
+    struct Environment
+    {
+        // Null: the desktop's protected storage.
+        std::shared_ptr<CredentialStore> credentials;
+        // Null: a generator seeded with the current time.
+        std::function<quint32()> random;
+    };
+
+    explicit Settings(const QString& fileName, QObject* parent = nullptr);
+    Settings(const QString& fileName, Environment environment, QObject* parent = nullptr);
+    ~Settings() override;
+
+    void load(const QString& fileName);
+    void save(const QString& fileName);
+    QStringList getProfileList() const;
+
+    int getSimulatorId() const;
+    void setSimulatorId(int id);
+    int getMaxCloudLayers() const { return 8; }
+    QString getProgramVersion() const;
+
+    // Folders; the work folder must end with "/" as the subfolders are appended to it as they stand.
+    QString getAircraftFilesFolder() const;
+    QString getBackupsFolder() const;
+    QString getChartsFolder() const;
+    QString getWeatherFilesFolder() const;
+    QString getStoredWxFolder() const;
+    QString getProfilesFolder() const;
+    QString getFlightsFolder() const;
+    QString getResFolder() const;
+    QString getTempFolder() const;
+    QString getPmdgWxFolder() const;
+
+    // Weather-data server: the selected base address and the files on it.
+    QString getWeatherServerUrl() const;
+    void setWeatherServerUrl(const QString& url);
+    QString getUrlWeatherVatsim(bool compressed) const;
+    QString getUrlWeatherIvao(bool compressed) const;
+    QString getUrlWeatherNoaa(bool compressed) const;
+    QString getUrlWeatherFs2020() const;
+    // Path and query of the upper-air request; the caller puts the selected base in front.
+    QString getGribUrl(const aviation::Position& position, bool single) const;
+
+    // Read from the current file at each call, never saved.
+    QString getUrlHost() const;
+    QString getUrlCheckLogin() const;
+    QString getUrlFileInfo() const;
+
+    QString getWorkFolder() const;
+    void setWorkFolder(const QString& value);
+    int getLoggerLevel() const;
+    void setLoggerLevel(int value);
+    QByteArray getWindowState() const;
+    void setWindowState(const QByteArray& value);
+    QByteArray getWindowGeometry() const;
+    void setWindowGeometry(const QByteArray& value);
+    QByteArray getFlightplannerWindowGeometry() const;
+    void setFlightplannerWindowGeometry(const QByteArray& value);
+    QString getProfile() const;
+    void setProfile(const QString& value);
+    QString getFlightplanDatabaseAuthKey() const;
+    void setFlightplanDatabaseAuthKey(const QString& value);
+    bool getStartupWindowsGeometry() const;
+    void setStartupWindowsGeometry(bool value);
+    bool getStartupNewVersion() const;
+    void setStartupNewVersion(bool value);
+    bool getStartupNewVersionBeta() const;
+    void setStartupNewVersionBeta(bool value);
+    int getMapType() const;
+    void setMapType(int value);
+    bool getMapCenter() const;
+    void setMapCenter(bool value);
+    bool getMapWind() const;
+    void setMapWind(bool value);
+    bool getMapAirports() const;
+    void setMapAirports(bool value);
+    QGeoCoordinate getMapLastPos() const;
+    void setMapLastPos(const QGeoCoordinate& value);
+    int getUnitsWeight() const;
+    void setUnitsWeight(int value);
+    int getUnitsVolume() const;
+    void setUnitsVolume(int value);
+    QString getRecUsername() const;
+    void setRecUsername(const QString& value);
+    QString getRecUserhash() const;
+    void setRecUserhash(const QString& value);
+    bool getRecorderEnable() const;
+    void setRecorderEnable(bool value);
+    QString getRecCallsign() const;
+    void setRecCallsign(const QString& value);
+    bool getRecUseFsTime() const;
+    void setRecUseFsTime(bool value);
+    int getServerUpdateTimeMin() const;
+    void setServerUpdateTimeMin(int value);
+    int getServerUpdateTimeMax() const;
+    void setServerUpdateTimeMax(int value);
+    QString getExportMetarFile() const;
+    void setExportMetarFile(const QString& value);
+    QString getWeatherServerUrl1() const;
+    QString getWeatherServerUrl2() const;
+    QString getWeatherServerAccessKey() const;
+    bool getFsMessage() const;
+    void setFsMessage(bool value);
+    int getFsMessageTime() const;
+    void setFsMessageTime(int value);
+    bool getShowTaf() const;
+    void setShowTaf(bool value);
+    bool getShowSystemTrayMessage() const;
+    void setShowSystemTrayMessage(bool value);
+    bool getMinimizeToTray() const;
+    void setMinimizeToTray(bool value);
+    QString getPathSim() const;
+    void setPathSim(const QString& value);
+    bool getAiracUse() const;
+    void setAiracUse(bool value);
+    bool getAiracPmdg() const;
+    void setAiracPmdg(bool value);
+    QString getAiracPmdgPath() const;
+    void setAiracPmdgPath(const QString& value);
+    bool getAiracCarenado() const;
+    void setAiracCarenado(bool value);
+    QString getAiracCarenadoPath() const;
+    void setAiracCarenadoPath(const QString& value);
+    bool getAiracAerosoft() const;
+    void setAiracAerosoft(bool value);
+    QString getAiracAerosoftPath() const;
+    void setAiracAerosoftPath(const QString& value);
+    bool getAiracUseDb() const;
+    void setAiracUseDb(bool value);
+    void setPathExportPmdg(const QString& value);
+    QString getPathExportAerosoftAirbusFp() const;
+    void setPathExportAerosoftAirbusFp(const QString& value);
+    QString getPathFlightplanP3D() const;
+    void setPathFlightplanP3D(const QString& value);
+    QString getPathFlightplanFSX() const;
+    void setPathFlightplanFSX(const QString& value);
+    QString getPathFlightplanFS9() const;
+    void setPathFlightplanFS9(const QString& value);
+    QString getPathFlightplanXPlane() const;
+    void setPathFlightplanXPlane(const QString& value);
+    int getInterfaceType() const;
+    void setInterfaceType(int value);
+    QString getInterfaceIp() const;
+    void setInterfaceIp(const QString& value);
+    int getInterfacePort() const;
+    void setInterfacePort(int value);
+    QString getInterfaceMyIp() const;
+    void setInterfaceMyIp(const QString& value);
+    bool getStartupClearWx() const;
+    void setStartupClearWx(bool value);
+    bool getStartupDownloadWx() const;
+    void setStartupDownloadWx(bool value);
+    bool getStartupAutoConnect() const;
+    void setStartupAutoConnect(bool value);
+    int getWeatherSource() const;
+    void setWeatherSource(int value);
+    int getWxServerType() const;
+    void setWxServerType(int value);
+    QString getUrlExternMetar() const;
+    void setUrlExternMetar(const QString& value);
+    QString getUrlExternSynop() const;
+    void setUrlExternSynop(const QString& value);
+    QString getUrlExternGrib() const;
+    void setUrlExternGrib(const QString& value);
+    int getWeatherUpdateTime() const;
+    void setWeatherUpdateTime(int value);
+    int getWeatherDownloadUpdateTime() const;
+    void setWeatherDownloadUpdateTime(int value);
+    int getWeatherRange() const;
+    void setWeatherRange(int value);
+    int getWeatherMode() const;
+    void setWeatherMode(int value);
+    bool getSynopOff() const;
+    void setSynopOff(bool value);
+    bool getGribOff() const;
+    void setGribOff(bool value);
+    bool getNoUpdateApproach() const;
+    void setNoUpdateApproach(bool value);
+    bool getGustySurfaceWind() const;
+    void setGustySurfaceWind(bool value);
+    bool getFsWindDwc() const;
+    void setFsWindDwc(bool value);
+    int getFsWindDegreesPerSecond() const;
+    void setFsWindDegreesPerSecond(int value);
+    int getFsWindKnotsPerSecond() const;
+    void setFsWindKnotsPerSecond(int value);
+    int getVis9999() const;
+    void setVis9999(int value);
+    int getVisMin() const;
+    void setVisMin(int value);
+    int getVisMax() const;
+    void setVisMax(int value);
+    int getCavokCover() const;
+    void setCavokCover(int value);
+    int getCavokHeight() const;
+    void setCavokHeight(int value);
+    bool getTurbulenceInCloud() const;
+    void setTurbulenceInCloud(bool value);
+    bool getGenerateStratus() const;
+    void setGenerateStratus(bool value);
+    bool getMixedClouds() const;
+    void setMixedClouds(bool value);
+    bool getGenerateCirrus() const;
+    void setGenerateCirrus(bool value);
+    bool getIcingInClouds() const;
+    void setIcingInClouds(bool value);
+
+private:
+    QVariant value(SettingKey key) const;
+    void setValue(SettingKey key, const QVariant& value);
+    QString liveValue(const QString& key, const QString& fallback) const;
+    void openStore(const QString& fileName);
+    void readKey(SettingKey key);
+    void writeKey(SettingKey key);
+    // Tokens still found in the file as clear text, by key name.
+    void loadCredentials(const QHash<QString, QString>& inFile);
+    // Key names whose current value the protected storage now holds.
+    QSet<QString> storeCredentials();
+    void chooseWeatherServer();
+
+    mutable QRecursiveMutex m_mutex;
+    std::unique_ptr<QSettings> m_store;
+    std::array<QVariant, SettingKeyCount> m_values;
+    QString m_weatherServerUrl;
+    int m_simulatorId = 0;
+    Environment m_environment;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QVariant>
+
+// Every key of the settings file: its block, type and default. Settings::load and Settings::save
+// walk this table in order, so a key added here is read and written without further code.
+enum class SettingKey : int {
+    WorkFolder,
+    LoggerLevel,
+    WindowState,
+    WindowGeometry,
+    FlightplannerWindowState,
+    FlightplannerWindowGeometry,
+    Profile,
+    FlightplanDatabaseAuthKey,
+    StartupWindowsGeometry,
+    StartupNewVersion,
+    StartupNewVersionBeta,
+    MapType,
+    MapCenter,
+    MapWind,
+    MapAirports,
+    MapLastPos,
+    UnitsWeight,
+    UnitsVolume,
+    RecUsername,
+    RecUserhash,
+    RecorderEnable,
+    RecCallsign,
+    RecUseFsTime,
+    ServerUpdateTimeMin,
+    ServerUpdateTimeMax,
+    ExportMetarFile,
+    WeatherServerUrl1,
+    WeatherServerUrl2,
+    WeatherServerAccessKey,
+    FsMessage,
+    FsMessageTime,
+    ShowTaf,
+    ShowSystemTrayMessage,
+    MinimizeToTray,
+    PathSim,
+    AiracUse,
+    AiracPmdg,
+    AiracPmdgPath,
+    AiracCarenado,
+    AiracCarenadoPath,
+    AiracAerosoft,
+    AiracAerosoftPath,
+    AiracUseDb,
+    PathExportPmdg,
+    PathExportAerosoftAirbusFp,
+    PathFlightplanP3D,
+    PathFlightplanFSX,
+    PathFlightplanFS9,
+    PathFlightplanXPlane,
+    InterfaceType,
+    InterfaceIp,
+    InterfacePort,
+    InterfaceMyIp,
+    StartupClearWx,
+    StartupDownloadWx,
+    StartupAutoConnect,
+    WeatherSource,
+    WxServerType,
+    UrlExternMetar,
+    UrlExternSynop,
+    UrlExternGrib,
+    WeatherUpdateTime,
+    WeatherDownloadUpdateTime,
+    WeatherRange,
+    WeatherMode,
+    SynopOff,
+    GribOff,
+    NoUpdateApproach,
+    GustySurfaceWind,
+    FsWindDwc,
+    FsWindDegreesPerSecond,
+    FsWindKnotsPerSecond,
+    Vis9999,
+    VisMin,
+    VisMax,
+    CavokCover,
+    CavokHeight,
+    TurbulenceInCloud,
+    GenerateStratus,
+    MixedClouds,
+    GenerateCirrus,
+    IcingInClouds,
+    Count
+};
+
+constexpr int SettingKeyCount = static_cast<int>(SettingKey::Count);
+
+enum class SettingBlock { Application, Profile };
+
+// Credential values never stay in the ini file; Coordinate is "latitude:longitude" text.
+enum class SettingType { String, Int, Bool, Bytes, Coordinate, Credential };
+
+struct SettingKeyInfo
+{
+    const char* name;
+    SettingBlock block;
+    SettingType type;
+    const char* defaultText;
+    // The default is appended to the user's Documents folder.
+    bool belowDocuments;
+};
+
+const SettingKeyInfo& SettingInfo(SettingKey key);
+
+// The default as a value of the key's type.
+QVariant SettingDefault(SettingKey key);
+
+// The user's Documents folder, without trailing slash.
+QString DocumentsFolder();

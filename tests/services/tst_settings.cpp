@@ -1,0 +1,669 @@
+#include <QtTest>
+
+#include <QGeoCoordinate>
+#include <QSettings>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "aviation/position.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/temporaryhome.h"
+
+using testsupport::TemporaryHome;
+
+namespace {
+
+using Getter = std::function<QVariant(const Settings&)>;
+
+std::unique_ptr<Settings> MakeSettings(const QString& fileName, std::shared_ptr<CredentialStore> credentials = {})
+{
+    Settings::Environment environment;
+    environment.credentials = credentials ? credentials : std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    return std::make_unique<Settings>(fileName, environment);
+}
+
+QStringList KeysOf(const QString& fileName)
+{
+    return QSettings(fileName, QSettings::IniFormat).allKeys();
+}
+
+QVariant StoredValue(const QString& fileName, const QString& key)
+{
+    return QSettings(fileName, QSettings::IniFormat).value(key);
+}
+
+// Every cached key: its getter, so tables can name keys by their ini name.
+const QHash<QString, Getter>& Getters()
+{
+    static const QHash<QString, Getter> getters = {
+        {"paths/workfolder", [](const Settings& s) { return QVariant(s.getWorkFolder()); }},
+        {"main/loggerlevel", [](const Settings& s) { return QVariant(s.getLoggerLevel()); }},
+        {"main/windowstate", [](const Settings& s) { return QVariant(s.getWindowState()); }},
+        {"main/windowgeometry", [](const Settings& s) { return QVariant(s.getWindowGeometry()); }},
+        {"main/flightplannerwindowgeometry",
+         [](const Settings& s) { return QVariant(s.getFlightplannerWindowGeometry()); }},
+        {"main/profile", [](const Settings& s) { return QVariant(s.getProfile()); }},
+        {"flightplan/flightplandatabaseauthkey",
+         [](const Settings& s) { return QVariant(s.getFlightplanDatabaseAuthKey()); }},
+        {"startup/windowsgeometry", [](const Settings& s) { return QVariant(s.getStartupWindowsGeometry()); }},
+        {"startup/newversion", [](const Settings& s) { return QVariant(s.getStartupNewVersion()); }},
+        {"startup/newversionbeta", [](const Settings& s) { return QVariant(s.getStartupNewVersionBeta()); }},
+        {"map/type", [](const Settings& s) { return QVariant(s.getMapType()); }},
+        {"map/center", [](const Settings& s) { return QVariant(s.getMapCenter()); }},
+        {"map/wind", [](const Settings& s) { return QVariant(s.getMapWind()); }},
+        {"map/airports", [](const Settings& s) { return QVariant(s.getMapAirports()); }},
+        {"map/lastpos",
+         [](const Settings& s) {
+             const QGeoCoordinate c = s.getMapLastPos();
+             return QVariant(QStringLiteral("%1:%2").arg(c.latitude()).arg(c.longitude()));
+         }},
+        {"units/weight", [](const Settings& s) { return QVariant(s.getUnitsWeight()); }},
+        {"units/volume", [](const Settings& s) { return QVariant(s.getUnitsVolume()); }},
+        {"rec/username", [](const Settings& s) { return QVariant(s.getRecUsername()); }},
+        {"rec/userhash", [](const Settings& s) { return QVariant(s.getRecUserhash()); }},
+        {"recorder/enable", [](const Settings& s) { return QVariant(s.getRecorderEnable()); }},
+        {"rec/callsign", [](const Settings& s) { return QVariant(s.getRecCallsign()); }},
+        {"rec/usefstime", [](const Settings& s) { return QVariant(s.getRecUseFsTime()); }},
+        {"interface/serverupdatetimemin", [](const Settings& s) { return QVariant(s.getServerUpdateTimeMin()); }},
+        {"interface/serverupdatetimemax", [](const Settings& s) { return QVariant(s.getServerUpdateTimeMax()); }},
+        {"paths/exportmetarfile", [](const Settings& s) { return QVariant(s.getExportMetarFile()); }},
+        {"server/weatherurl1", [](const Settings& s) { return QVariant(s.getWeatherServerUrl1()); }},
+        {"server/weatherurl2", [](const Settings& s) { return QVariant(s.getWeatherServerUrl2()); }},
+        {"server/accesskey", [](const Settings& s) { return QVariant(s.getWeatherServerAccessKey()); }},
+        {"main/fsmessage", [](const Settings& s) { return QVariant(s.getFsMessage()); }},
+        {"main/fsmessagetime", [](const Settings& s) { return QVariant(s.getFsMessageTime()); }},
+        {"main/showtaf", [](const Settings& s) { return QVariant(s.getShowTaf()); }},
+        {"main/showsysemtraymessage", [](const Settings& s) { return QVariant(s.getShowSystemTrayMessage()); }},
+        {"main/minimizetotray", [](const Settings& s) { return QVariant(s.getMinimizeToTray()); }},
+        {"paths/sim", [](const Settings& s) { return QVariant(s.getPathSim()); }},
+        {"airac/use", [](const Settings& s) { return QVariant(s.getAiracUse()); }},
+        {"airac/pmdg", [](const Settings& s) { return QVariant(s.getAiracPmdg()); }},
+        {"airac/pmdg_path", [](const Settings& s) { return QVariant(s.getAiracPmdgPath()); }},
+        {"airac/carenado", [](const Settings& s) { return QVariant(s.getAiracCarenado()); }},
+        {"airac/carenado_path", [](const Settings& s) { return QVariant(s.getAiracCarenadoPath()); }},
+        {"airac/aerosoft", [](const Settings& s) { return QVariant(s.getAiracAerosoft()); }},
+        {"airac/aerosoft_path", [](const Settings& s) { return QVariant(s.getAiracAerosoftPath()); }},
+        {"airac/usedb", [](const Settings& s) { return QVariant(s.getAiracUseDb()); }},
+        {"pathsexport/aerosoftairubfp", [](const Settings& s) { return QVariant(s.getPathExportAerosoftAirbusFp()); }},
+        {"paths/flightplanP3D", [](const Settings& s) { return QVariant(s.getPathFlightplanP3D()); }},
+        {"paths/flightplanFSX", [](const Settings& s) { return QVariant(s.getPathFlightplanFSX()); }},
+        {"paths/flightplanFS9", [](const Settings& s) { return QVariant(s.getPathFlightplanFS9()); }},
+        {"paths/flightplanXPlane", [](const Settings& s) { return QVariant(s.getPathFlightplanXPlane()); }},
+        {"interface/interfacetype", [](const Settings& s) { return QVariant(s.getInterfaceType()); }},
+        {"interface/ip", [](const Settings& s) { return QVariant(s.getInterfaceIp()); }},
+        {"interface/port", [](const Settings& s) { return QVariant(s.getInterfacePort()); }},
+        {"interface/myip", [](const Settings& s) { return QVariant(s.getInterfaceMyIp()); }},
+        {"startup/clearwx", [](const Settings& s) { return QVariant(s.getStartupClearWx()); }},
+        {"startup/downloadwx", [](const Settings& s) { return QVariant(s.getStartupDownloadWx()); }},
+        {"startup/autoconnect", [](const Settings& s) { return QVariant(s.getStartupAutoConnect()); }},
+        {"weather/source", [](const Settings& s) { return QVariant(s.getWeatherSource()); }},
+        {"weather/wxservertype", [](const Settings& s) { return QVariant(s.getWxServerType()); }},
+        {"waather/urlexternmetar", [](const Settings& s) { return QVariant(s.getUrlExternMetar()); }},
+        {"waather/urlexternsynop", [](const Settings& s) { return QVariant(s.getUrlExternSynop()); }},
+        {"waather/urlexterngrib", [](const Settings& s) { return QVariant(s.getUrlExternGrib()); }},
+        {"weather/updatetime", [](const Settings& s) { return QVariant(s.getWeatherUpdateTime()); }},
+        {"weather/downloadupdatetime", [](const Settings& s) { return QVariant(s.getWeatherDownloadUpdateTime()); }},
+        {"weather/range", [](const Settings& s) { return QVariant(s.getWeatherRange()); }},
+        {"weather/mode", [](const Settings& s) { return QVariant(s.getWeatherMode()); }},
+        {"weather/synopoff", [](const Settings& s) { return QVariant(s.getSynopOff()); }},
+        {"weather/griboff", [](const Settings& s) { return QVariant(s.getGribOff()); }},
+        {"weather/noupdateapproach", [](const Settings& s) { return QVariant(s.getNoUpdateApproach()); }},
+        {"weather/gustysurfacewind", [](const Settings& s) { return QVariant(s.getGustySurfaceWind()); }},
+        {"weather/fswinddwc", [](const Settings& s) { return QVariant(s.getFsWindDwc()); }},
+        {"weather/fswinddegreespersecond", [](const Settings& s) { return QVariant(s.getFsWindDegreesPerSecond()); }},
+        {"weather/fswindknotspersecond", [](const Settings& s) { return QVariant(s.getFsWindKnotsPerSecond()); }},
+        {"weather/vis9999", [](const Settings& s) { return QVariant(s.getVis9999()); }},
+        {"weather/vis_min", [](const Settings& s) { return QVariant(s.getVisMin()); }},
+        {"weather/vis_max", [](const Settings& s) { return QVariant(s.getVisMax()); }},
+        {"weather/cavok_cover", [](const Settings& s) { return QVariant(s.getCavokCover()); }},
+        {"weather/cavok_height", [](const Settings& s) { return QVariant(s.getCavokHeight()); }},
+        {"weather/turbulenceincloud", [](const Settings& s) { return QVariant(s.getTurbulenceInCloud()); }},
+        {"weather/generatestratus", [](const Settings& s) { return QVariant(s.getGenerateStratus()); }},
+        {"weather/mixedclouds", [](const Settings& s) { return QVariant(s.getMixedClouds()); }},
+        {"weather/generatecirrus", [](const Settings& s) { return QVariant(s.getGenerateCirrus()); }},
+        {"weather/icinginclouds", [](const Settings& s) { return QVariant(s.getIcingInClouds()); }},
+    };
+    return getters;
+}
+
+const QStringList kApplicationKeys = {
+    "paths/workfolder",
+    "main/loggerlevel",
+    "main/windowstate",
+    "main/windowgeometry",
+    "main/flightplannerwindowstate",
+    "main/flightplannerwindowgeometry",
+    "main/profile",
+    "startup/windowsgeometry",
+    "startup/newversion",
+    "startup/newversionbeta",
+    "map/type",
+    "map/center",
+    "map/wind",
+    "map/airports",
+    "map/lastpos",
+    "units/weight",
+    "units/volume",
+    "rec/username",
+    "recorder/enable",
+    "rec/callsign",
+    "rec/usefstime",
+    "interface/serverupdatetimemin",
+    "interface/serverupdatetimemax",
+    "paths/exportmetarfile",
+    "server/weatherurl1",
+    "server/weatherurl2",
+    "server/accesskey",
+};
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults_data();
+    void defaults();
+    void firstSaveWritesBothBlocks();
+    void valuesSurviveSaveAndLoad();
+    void profileFileGetsOnlyProfileBlock();
+    void loadingProfileKeepsApplicationBlock();
+    void fileNameDecidesApplicationBlock_data();
+    void fileNameDecidesApplicationBlock();
+    void setterWithoutSaveLeavesFile();
+    void profileList();
+    void liveAddressesFollowCurrentFile();
+    void mapLastPosReading_data();
+    void mapLastPosReading();
+    void mapLastPosWriting_data();
+    void mapLastPosWriting();
+    void unconvertibleTextReadsAsQtConverts();
+    void credentialMovesOutOfIniAtSave();
+    void credentialsLoadFromProtectedStorage();
+    void unavailableStorageKeepsTokenInMemoryOnly();
+    void concurrentGettersRaceLoad();
+};
+
+void TestSettings::defaults_data()
+{
+    TemporaryHome home;
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected");
+
+    // The Documents folder differs from one temporary home to the next: rows name it "DOCS".
+    const QString documents = "DOCS";
+    const QList<QPair<QString, QVariant>> rows = {
+        {"paths/workfolder", documents + "/NimbravaV3/"},
+        {"main/loggerlevel", 1},
+        {"main/windowstate", QByteArray()},
+        {"main/windowgeometry", QByteArray()},
+        {"main/flightplannerwindowgeometry", QByteArray()},
+        {"main/profile", QString()},
+        {"flightplan/flightplandatabaseauthkey", QString()},
+        {"startup/windowsgeometry", true},
+        {"startup/newversion", true},
+        {"startup/newversionbeta", false},
+        {"map/type", 0},
+        {"map/center", true},
+        {"map/wind", true},
+        {"map/airports", true},
+        {"map/lastpos", "51.3:13.5"},
+        {"units/weight", 1},
+        {"units/volume", 1},
+        {"rec/username", QString()},
+        {"rec/userhash", QString()},
+        {"recorder/enable", false},
+        {"rec/callsign", QString()},
+        {"rec/usefstime", false},
+        {"interface/serverupdatetimemin", 200},
+        {"interface/serverupdatetimemax", 1000},
+        {"paths/exportmetarfile", QString()},
+        {"server/weatherurl1", QString()},
+        {"server/weatherurl2", QString()},
+        {"server/accesskey", "60718"},
+        {"main/fsmessage", true},
+        {"main/fsmessagetime", 5},
+        {"main/showtaf", true},
+        {"main/showsysemtraymessage", true},
+        {"main/minimizetotray", true},
+        {"paths/sim", QString()},
+        {"airac/use", false},
+        {"airac/pmdg", false},
+        {"airac/pmdg_path", QString()},
+        {"airac/carenado", false},
+        {"airac/carenado_path", QString()},
+        {"airac/aerosoft", false},
+        {"airac/aerosoft_path", QString()},
+        {"airac/usedb", false},
+        {"pathsexport/aerosoftairubfp", documents + "/Aerosoft/General/A3XX Flightplans/"},
+        {"paths/flightplanP3D", "./"},
+        {"paths/flightplanFSX", "./"},
+        {"paths/flightplanFS9", "./"},
+        {"paths/flightplanXPlane", "./"},
+        {"interface/interfacetype", 1},
+        {"interface/ip", "127.0.0.1"},
+        {"interface/port", 1234},
+        {"interface/myip", "127.0.0.1"},
+        {"startup/clearwx", true},
+        {"startup/downloadwx", false},
+        {"startup/autoconnect", false},
+        {"weather/source", 3},
+        {"weather/wxservertype", 0},
+        {"waather/urlexternmetar", QString()},
+        {"waather/urlexternsynop", QString()},
+        {"waather/urlexterngrib", QString()},
+        {"weather/updatetime", 600},
+        {"weather/downloadupdatetime", 600},
+        {"weather/range", 100},
+        {"weather/mode", 0},
+        {"weather/synopoff", false},
+        {"weather/griboff", false},
+        {"weather/noupdateapproach", false},
+        {"weather/gustysurfacewind", true},
+        {"weather/fswinddwc", true},
+        {"weather/fswinddegreespersecond", 1},
+        {"weather/fswindknotspersecond", 1},
+        {"weather/vis9999", 30},
+        {"weather/vis_min", 0},
+        {"weather/vis_max", 100000},
+        {"weather/cavok_cover", 1},
+        {"weather/cavok_height", 5000},
+        {"weather/turbulenceincloud", true},
+        {"weather/generatestratus", false},
+        {"weather/mixedclouds", false},
+        {"weather/generatecirrus", true},
+        {"weather/icinginclouds", true},
+    };
+    QCOMPARE(rows.size(), Getters().size());
+    for (const auto& row : rows) {
+        QTest::newRow(qPrintable(row.first)) << row.first << row.second;
+    }
+}
+
+void TestSettings::defaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    TemporaryHome home;
+    QVERIFY(home.isValid());
+    auto settings = MakeSettings("nimbrava.ini");
+    QVERIFY2(Getters().contains(key), qPrintable(key));
+    const QVariant actual = Getters().value(key)(*settings);
+    QCOMPARE(actual.toString(), expected.toString().replace("DOCS", home.documents()));
+    QCOMPARE(actual.type() == QVariant::ByteArray, expected.type() == QVariant::ByteArray);
+    QVERIFY(!QFile::exists(home.workingDirectory() + "/nimbrava.ini"));
+}
+
+void TestSettings::firstSaveWritesBothBlocks()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->save("nimbrava.ini");
+    const QString file = home.workingDirectory() + "/nimbrava.ini";
+    QVERIFY(QFile::exists(file));
+    const QStringList keys = KeysOf(file);
+    for (const QString& key : kApplicationKeys) {
+        QVERIFY2(keys.contains(key), qPrintable(key));
+    }
+    for (const char* key : {"weather/icinginclouds", "waather/urlexternmetar", "pathsexport/pmdg", "airac/usedb"}) {
+        QVERIFY2(keys.contains(key), qPrintable(key));
+    }
+    // Tokens never reach the ini file, and the live addresses are never written.
+    QVERIFY(!keys.contains("rec/userhash"));
+    QVERIFY(!keys.contains("flightplan/flightplandatabaseauthkey"));
+    QVERIFY(!keys.contains("url/host"));
+    QCOMPARE(StoredValue(file, "map/lastpos").toString(), QString("51.3:13.5"));
+    QCOMPARE(StoredValue(file, "pathsexport/pmdg").toString(), QString("{ FS } /PMDG"));
+}
+
+void TestSettings::valuesSurviveSaveAndLoad()
+{
+    TemporaryHome home;
+    {
+        auto settings = MakeSettings("nimbrava.ini");
+        settings->setWindowState(QByteArray("\x00\x01\xff state", 10));
+        settings->setLoggerLevel(3);
+        settings->setMapCenter(false);
+        settings->setInterfaceIp("192.0.2.7");
+        settings->setWeatherRange(250);
+        settings->setUrlExternMetar("http://example.invalid/metar_%Y%m%d.txt");
+        settings->save("nimbrava.ini");
+    }
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getWindowState(), QByteArray("\x00\x01\xff state", 10));
+    QCOMPARE(settings->getLoggerLevel(), 3);
+    QCOMPARE(settings->getMapCenter(), false);
+    QCOMPARE(settings->getInterfaceIp(), QString("192.0.2.7"));
+    QCOMPARE(settings->getWeatherRange(), 250);
+    QCOMPARE(settings->getUrlExternMetar(), QString("http://example.invalid/metar_%Y%m%d.txt"));
+}
+
+void TestSettings::profileFileGetsOnlyProfileBlock()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->setRecCallsign("DABCD");
+    settings->setWeatherSource(1);
+    const QString profile = settings->getProfilesFolder() + "vatsim.ini";
+    QVERIFY(QDir().mkpath(settings->getProfilesFolder()));
+    settings->save(profile);
+
+    const QStringList keys = KeysOf(profile);
+    for (const QString& key : kApplicationKeys) {
+        QVERIFY2(!keys.contains(key), qPrintable(key));
+    }
+    QVERIFY(!keys.contains("rec/userhash"));
+    QCOMPARE(StoredValue(profile, "weather/source").toInt(), 1);
+    QVERIFY(keys.contains("weather/icinginclouds"));
+}
+
+void TestSettings::loadingProfileKeepsApplicationBlock()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    QVERIFY(home.writeFile(settings->getProfilesFolder() + "ivao.ini",
+                           "[weather]\nsource=2\nrange=40\n[map]\ntype=1\n[interface]\nserverupdatetimemax=5\n"));
+    settings->setMapType(0);
+    settings->setUnitsWeight(2);
+    settings->setRecorderEnable(true);
+    settings->setExportMetarFile("/tmp/export/");
+    settings->setWeatherUpdateTime(30);
+    settings->setGribOff(true);
+
+    settings->load(settings->getProfilesFolder() + "ivao.ini");
+
+    // Profile keys: from the file, or their defaults where it has none.
+    QCOMPARE(settings->getWeatherSource(), 2);
+    QCOMPARE(settings->getWeatherRange(), 40);
+    QCOMPARE(settings->getWeatherUpdateTime(), 600);
+    QCOMPARE(settings->getGribOff(), false);
+    // Application keys stay, even those the profile file carries.
+    QCOMPARE(settings->getMapType(), 0);
+    QCOMPARE(settings->getServerUpdateTimeMax(), 1000);
+    QCOMPARE(settings->getUnitsWeight(), 2);
+    QCOMPARE(settings->getRecorderEnable(), true);
+    QCOMPARE(settings->getExportMetarFile(), QString("/tmp/export/"));
+    QCOMPARE(settings->getWorkFolder(), home.workFolder());
+}
+
+void TestSettings::fileNameDecidesApplicationBlock_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("carriesApplicationBlock");
+    QTest::newRow("main file") << "nimbrava.ini" << true;
+    QTest::newRow("main file in the profiles folder") << "profiles/nimbrava.ini" << true;
+    QTest::newRow("other letter case") << "Nimbrava.ini" << false;
+    QTest::newRow("profile") << "profiles/ivao.ini" << false;
+}
+
+void TestSettings::fileNameDecidesApplicationBlock()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, carriesApplicationBlock);
+    TemporaryHome home;
+    QVERIFY(home.writeFile(path, "[main]\nloggerlevel=3\n[weather]\nrange=55\n"));
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->load(path);
+    QCOMPARE(settings->getWeatherRange(), 55);
+    QCOMPARE(settings->getLoggerLevel(), carriesApplicationBlock ? 3 : 1);
+
+    settings->setLoggerLevel(2);
+    settings->save(path);
+    QCOMPARE(StoredValue(path, "main/loggerlevel").toInt(), carriesApplicationBlock ? 2 : 3);
+}
+
+void TestSettings::setterWithoutSaveLeavesFile()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->save("nimbrava.ini");
+    const QString file = home.workingDirectory() + "/nimbrava.ini";
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+
+    settings->setWeatherRange(12);
+    settings->setMapLastPos(QGeoCoordinate(1, 2));
+    settings.reset();
+
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+}
+
+void TestSettings::profileList()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getProfileList(), QStringList());
+    const QString folder = settings->getProfilesFolder();
+    QVERIFY(home.writeFile(folder + "ivao.ini", "[weather]\nsource=2\n"));
+    QVERIFY(home.writeFile(folder + "VATSIM.INI", "[weather]\nsource=1\n"));
+    QVERIFY(home.writeFile(folder + "notes.txt", "x"));
+    QVERIFY(home.writeFile(folder + "ini", "x"));
+    QVERIFY(QDir().mkpath(folder + "old.ini"));
+
+    QStringList list = settings->getProfileList();
+    list.sort();
+    QCOMPARE(list, QStringList({"VATSIM.INI", "ivao.ini"}));
+}
+
+void TestSettings::liveAddressesFollowCurrentFile()
+{
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[url]\nhost=https://main.example\nfileinfo=http://info.main.example/\n"
+                                           "checklogin=/check\n"));
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getUrlHost(), QString("https://main.example"));
+    QCOMPARE(settings->getUrlCheckLogin(), QString("https://main.example/check"));
+    QCOMPARE(settings->getUrlFileInfo(), QString("http://info.main.example/"));
+
+    const QString folder = settings->getProfilesFolder();
+    QVERIFY(home.writeFile(folder + "plain.ini", "[weather]\nsource=1\n"));
+    QVERIFY(home.writeFile(folder + "own.ini", "[url]\nhost=https://profile.example\n"));
+
+    settings->setProfile("plain.ini");
+    settings->load(folder + "plain.ini");
+    QCOMPARE(settings->getUrlHost(), QString("https://www.nimbrava.example"));
+    QCOMPARE(settings->getUrlCheckLogin(),
+             QString("https://www.nimbrava.example/index.php?option=com_nimbrava_user&view=checkloginv3"));
+    QCOMPARE(settings->getUrlFileInfo(), QString("http://info.nimbrava.example/"));
+
+    settings->load(folder + "own.ini");
+    QCOMPARE(settings->getUrlHost(), QString("https://profile.example"));
+
+    // Closing saves the profile, then the main file, which becomes current again.
+    settings->save(folder + "own.ini");
+    QCOMPARE(settings->getUrlHost(), QString("https://profile.example"));
+    settings->save("nimbrava.ini");
+    QCOMPARE(settings->getUrlHost(), QString("https://main.example"));
+    QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "url/host").toString(),
+             QString("https://main.example"));
+    QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "main/profile").toString(), QString("plain.ini"));
+}
+
+void TestSettings::mapLastPosReading_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::newRow("two numbers") << "48.5:-11.25" << 48.5 << -11.25;
+    QTest::newRow("single number keeps the coordinate") << "48.5" << 51.3 << 13.5;
+    QTest::newRow("three parts keep the coordinate") << "1:2:3" << 51.3 << 13.5;
+    QTest::newRow("no numbers give zero") << "abc:def" << 0.0 << 0.0;
+    QTest::newRow("empty parts give zero") << ":" << 0.0 << 0.0;
+    QTest::newRow("decimal comma is no number") << "48,5:11" << 0.0 << 11.0;
+}
+
+void TestSettings::mapLastPosReading()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[map]\nlastpos=\"" + stored.toUtf8() + "\"\n"));
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getMapLastPos().latitude(), latitude);
+    QCOMPARE(settings->getMapLastPos().longitude(), longitude);
+}
+
+void TestSettings::mapLastPosWriting_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default") << 51.3 << 13.5 << "51.3:13.5";
+    QTest::newRow("six significant digits") << 48.123456789 << -11.987654321 << "48.1235:-11.9877";
+    QTest::newRow("whole numbers") << -33.0 << 151.0 << "-33:151";
+}
+
+void TestSettings::mapLastPosWriting()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, expected);
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->setMapLastPos(QGeoCoordinate(latitude, longitude));
+    settings->save("nimbrava.ini");
+    QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "map/lastpos").toString(), expected);
+}
+
+void TestSettings::unconvertibleTextReadsAsQtConverts()
+{
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[weather]\nrange=far\nsynopoff=true\n[interface]\nport=12x\n"));
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getWeatherRange(), 0);
+    QCOMPARE(settings->getInterfacePort(), 0);
+    QCOMPARE(settings->getSynopOff(), true);
+}
+
+void TestSettings::credentialMovesOutOfIniAtSave()
+{
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[rec]\nuserhash=secret-hash\nusername=pilot\n"
+                                           "[flightplan]\nflightplandatabaseauthkey=fpd-key\n"));
+    auto store = std::make_shared<MemoryCredentialStore>();
+    auto settings = MakeSettings("nimbrava.ini", store);
+    QCOMPARE(settings->getRecUserhash(), QString("secret-hash"));
+    QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("fpd-key"));
+
+    settings->save("nimbrava.ini");
+    const QString file = home.workingDirectory() + "/nimbrava.ini";
+    QVERIFY(!KeysOf(file).contains("rec/userhash"));
+    QVERIFY(!KeysOf(file).contains("flightplan/flightplandatabaseauthkey"));
+    QCOMPARE(StoredValue(file, "rec/username").toString(), QString("pilot"));
+    QCOMPARE(store->Value("rec/userhash"), QString("secret-hash"));
+    QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("fpd-key"));
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray content = raw.readAll();
+    QVERIFY(!content.contains("secret-hash"));
+    QVERIFY(!content.contains("fpd-key"));
+}
+
+void TestSettings::credentialsLoadFromProtectedStorage()
+{
+    TemporaryHome home;
+    auto store = std::make_shared<MemoryCredentialStore>();
+    store->Write("rec/userhash", "stored-hash");
+    {
+        auto settings = MakeSettings("nimbrava.ini", store);
+        QCOMPARE(settings->getRecUserhash(), QString("stored-hash"));
+        QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString());
+        settings->setFlightplanDatabaseAuthKey("new-key");
+        settings->setRecUserhash(QString());
+        settings->save("nimbrava.ini");
+    }
+    // A cleared token leaves the storage too.
+    QVERIFY(!store->Contains("rec/userhash"));
+    auto settings = MakeSettings("nimbrava.ini", store);
+    QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("new-key"));
+    QCOMPARE(settings->getRecUserhash(), QString());
+}
+
+void TestSettings::unavailableStorageKeepsTokenInMemoryOnly()
+{
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[rec]\nuserhash=legacy-hash\n"));
+    auto store = std::make_shared<MemoryCredentialStore>();
+    store->SetAvailable(false);
+    auto settings = MakeSettings("nimbrava.ini", store);
+    QCOMPARE(settings->getRecUserhash(), QString("legacy-hash"));
+    settings->setFlightplanDatabaseAuthKey("session-key");
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not store.*flightplandatabaseauthkey"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not store.*rec/userhash"));
+    settings->save("nimbrava.ini");
+    const QString file = home.workingDirectory() + "/nimbrava.ini";
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray content = raw.readAll();
+    // A new token is never written as clear text; the old one is not thrown away while it cannot be moved.
+    QVERIFY(!content.contains("session-key"));
+    QCOMPARE(StoredValue(file, "rec/userhash").toString(), QString("legacy-hash"));
+    // The session keeps its token, also across a reload of the main file.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*flightplandatabaseauthkey"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*rec/userhash"));
+    settings->load("nimbrava.ini");
+    QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("session-key"));
+
+    // Once the storage is back, the next save moves the old token out of the file.
+    store->SetAvailable(true);
+    settings->save("nimbrava.ini");
+    QVERIFY(!KeysOf(file).contains("rec/userhash"));
+    QCOMPARE(store->Value("rec/userhash"), QString("legacy-hash"));
+    QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("session-key"));
+}
+
+void TestSettings::concurrentGettersRaceLoad()
+{
+    TemporaryHome home;
+    const QString other = home.documents() + "/elsewhere/";
+    QVERIFY(home.writeFile("a/nimbrava.ini", "[paths]\nworkfolder=" + other.toUtf8() +
+                                                 "\n[map]\nlastpos=\"10:20\"\n[url]\nhost=https://a.example\n"));
+    QVERIFY(home.writeFile("b/nimbrava.ini", "[map]\nlastpos=\"30:40\"\n[url]\nhost=https://b.example\n"));
+    auto settings = MakeSettings("a/nimbrava.ini");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> badReads{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 20000 && !stop.load(); ++i) {
+                const QString profiles = settings->getProfilesFolder();
+                const QGeoCoordinate position = settings->getMapLastPos();
+                const QString host = settings->getUrlHost();
+                const bool folderWhole = profiles == other + "profiles/" || profiles == home.workFolder() + "profiles/";
+                const bool positionWhole = (position.latitude() == 10 && position.longitude() == 20) ||
+                                           (position.latitude() == 30 && position.longitude() == 40);
+                const bool hostWhole = host == "https://a.example" || host == "https://b.example";
+                if (!folderWhole || !positionWhole || !hostWhole) {
+                    ++badReads;
+                }
+                settings->getGribUrl(aviation::Position(1, 2), true);
+                settings->getProgramVersion();
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        settings->load(i % 2 ? "a/nimbrava.ini" : "b/nimbrava.ini");
+    }
+    stop = true;
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    QCOMPARE(badReads.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
