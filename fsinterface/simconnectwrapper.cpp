@@ -228,9 +228,9 @@ bool SimConnectWrapper::SetFuel(const aviation::structs::AircraftFuel& fuel)
         }
     }
     const std::vector<std::uint8_t> block = PackDoubles(levels);
-    return !simconnect::Failed(simconnect::SetDataOnSimObject(m_handle, kFuelWriteDefinition,
-                                                              simconnect::kUserAircraft, 0, 0,
-                                                              static_cast<std::uint32_t>(block.size()), block.data()));
+    return !simconnect::Failed(simconnect::SetDataOnSimObject(m_handle, kFuelWriteDefinition, simconnect::kUserAircraft,
+                                                              0, 0, static_cast<std::uint32_t>(block.size()),
+                                                              block.data()));
 }
 
 std::wstring SimConnectWrapper::GetExceptionName(std::uint32_t exception)

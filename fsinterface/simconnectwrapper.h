@@ -95,6 +95,7 @@ private:
     simconnect::Result RequestData(std::uint32_t requestId, std::uint32_t definitionId);
     int HandleException(const simconnect::Message& message, std::uint32_t size);
     int HandleOpen(const simconnect::Message& message);
+    bool Decode(std::uint32_t definitionId, const std::vector<std::uint8_t>& bytes, SimConnectPackedData& data) const;
     int HandleObjectData(const simconnect::Message& message);
     bool ReadAircraft(const std::vector<std::uint8_t>& bytes);
     bool ReadFuel(const std::vector<std::uint8_t>& bytes);

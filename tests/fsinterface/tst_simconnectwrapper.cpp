@@ -797,6 +797,17 @@ void TestSimConnectWrapper::foreignOrShortMessages()
     QVERIFY(wrapper.GetCloudBytes().empty());
     QVERIFY(std::find(lines.begin(), lines.end(), "Sim Pause") != lines.end());
     platform::SetDebugOutputSink(Quiet);
+
+    // Without its definitions a wrapper cannot lay out object data, whatever its size.
+    SimConnectWrapper undeclared;
+    QCOMPARE(undeclared.Open(), simconnect::kOk);
+    QCOMPARE(undeclared.Dispatch(), int(SimConnectWrapper::Opened));
+    simconnect::Message aircraft = shortData;
+    aircraft.data.assign(2000, 0);
+    sim.QueueMessage(aircraft);
+    QCOMPARE(undeclared.Dispatch(), int(SimConnectWrapper::Nothing));
+    QCOMPARE(undeclared.GetAircraftData().altitude, 0);
+    QVERIFY(undeclared.GetAircraftData().title == L"unknown");
 }
 
 QTEST_GUILESS_MAIN(TestSimConnectWrapper)
