@@ -70,10 +70,13 @@ public:
     int GetAircraftFuel(aviation::structs::AircraftFuel& fuel) override;
     int SetAircraftFuel(aviation::structs::AircraftFuel& fuel) override;
     int GetSimDateTime(QDateTime& dateTime) override;
+    // Simulator id 13 (X-Plane 12) gets the X-Plane 12 text.
+    int SetXPlaneWeather(XPlaneWeather& weather, int simId) override;
     int SetWeatherText(QString text) override;
     int SetNewWeather(NewWeather& weather) override;
     // Sends the file name only; the bridge knows its own themes folder.
     int SetWeatherTheme(std::string themePath) override;
+    int SetXPlaneWind(const std::vector<XPlaneWindLayer>& layers) override;
     int SetWindAtAircraft(aviation::weather::Wind& wind) override;
     int SetVisibility(int metres) override;
     int SetGlobalWindFile(QByteArray contents) override;

@@ -9,6 +9,8 @@
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/caircraft.h"
 #include "fsinterface/newweather.h"
+#include "services/xplaneweather.h"
+#include "services/xplanewindlayer.h"
 
 namespace {
 
@@ -164,6 +166,16 @@ int FsInterfaceTcpClient::SetNewWeather(NewWeather& weather)
 int FsInterfaceTcpClient::SetWindAtAircraft(aviation::weather::Wind& wind)
 {
     return Exchange(BridgeMessage(Writ, wind), AnswerRule::Awaited);
+}
+
+int FsInterfaceTcpClient::SetXPlaneWeather(XPlaneWeather& weather, int simId)
+{
+    return Exchange(BridgeMessage(Writ, simId == 13 ? 28 : 9, weather), AnswerRule::Awaited);
+}
+
+int FsInterfaceTcpClient::SetXPlaneWind(const std::vector<XPlaneWindLayer>& layers)
+{
+    return Exchange(BridgeMessage(Writ, 13, layers), AnswerRule::Awaited);
 }
 
 int FsInterfaceTcpClient::SetWeatherText(QString text)

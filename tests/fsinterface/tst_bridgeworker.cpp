@@ -9,6 +9,8 @@
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/caircraft.h"
 #include "fsinterface/fsinterfacefactory.h"
+#include "services/xplaneweather.h"
+#include "services/xplanewindlayer.h"
 #include "support/bridgepeer.h"
 #include "workerrig.h"
 
@@ -60,6 +62,7 @@ class TestBridgeWorker : public QObject
 private slots:
     void batchEndToEnd();
     void weatherTextForOlderXPlane();
+    void xplaneWeatherJobs();
     void lostConnectionStopsTheQueue();
     void disconnectAndReconnect();
     void connectTestWithoutThread();
@@ -149,6 +152,28 @@ void TestBridgeWorker::weatherTextForOlderXPlane()
     QCOMPARE(texts.size(), 1);
     QCOMPARE(QByteArray::fromStdString(texts[0].GetDataString()),
              QByteArray("-----METAR-----\r\nEDDF 141650Z 25012KT CAVOK 08/02 Q1015\n-----WIND-----\r\nEDDF 270 15\n"));
+}
+
+void TestBridgeWorker::xplaneWeatherJobs()
+{
+    BridgeRig bridge;
+    XPlaneWeather weather;
+    weather.WX = "-SHRA";
+    const std::vector<XPlaneWindLayer> layers{XPlaneWindLayer{900, 250, 12, 0, 0, 0, 0, 0, 0, 0, 0}};
+    weather.WindLayer = layers;
+
+    bridge.rig.settings.setSimulatorId(13);
+    QVERIFY(bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
+                            Job(JobSetXPlaneWeather12, weather, QStringLiteral("Set XPWeather12")),
+                            Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind"))}));
+    bridge.rig.settings.setSimulatorId(8);
+    QVERIFY(bridge.rig.Run({Job(JobSetXPlaneWeather, weather, QStringLiteral("Set XPWeather"))}));
+
+    QCOMPARE(bridge.Codes(), (QList<int>{0, 0, 0, 0}));
+    QCOMPARE(bridge.RequestIds(), (QList<int>{1, 80, 28, 13, 9}));
+    QCOMPARE(bridge.peer.Received(28)[0].GetDataString(), BridgeMessage::FromXPlaneWeather12(weather));
+    QCOMPARE(bridge.peer.Received(13)[0].GetDataString(), BridgeMessage::FromWindLayers(layers));
+    QCOMPARE(bridge.peer.Received(9)[0].GetDataString(), BridgeMessage::FromXPlaneWeather(weather));
 }
 
 void TestBridgeWorker::lostConnectionStopsTheQueue()

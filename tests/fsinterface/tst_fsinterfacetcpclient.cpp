@@ -13,6 +13,8 @@
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/fsinterfacetcpclient.h"
 #include "fsinterface/newweather.h"
+#include "services/xplaneweather.h"
+#include "services/xplanewindlayer.h"
 #include "support/bridgepeer.h"
 
 using aviation::structs::AircraftData;
@@ -383,6 +385,20 @@ void TestFsInterfaceTcpClient::writes_data()
     QTest::newRow("weather text") << Operation([](FsInterfaceTcpClient& c) {
         return c.SetWeatherText(QStringLiteral("EDDF 141650Z 25012KT CAVOK \u00fc"));
     }) << 8 << QByteArray("EDDF 141650Z 25012KT CAVOK \xc3\xbc");
+    XPlaneWeather xplane;
+    xplane.WX = "+RA BR";
+    xplane.WindLayer.push_back(XPlaneWindLayer{1524.4f, 270.5f, 15, 0, 0, 0, 0, 0, 0, 0, 0});
+    QTest::newRow("x-plane weather") << Operation([xplane](FsInterfaceTcpClient& c) {
+        XPlaneWeather copy = xplane;
+        return c.SetXPlaneWeather(copy, 8);
+    }) << 9 << QByteArray(BridgeMessage::FromXPlaneWeather(xplane).c_str());
+    QTest::newRow("x-plane 12 weather") << Operation([xplane](FsInterfaceTcpClient& c) {
+        XPlaneWeather copy = xplane;
+        return c.SetXPlaneWeather(copy, 13);
+    }) << 28 << QByteArray(BridgeMessage::FromXPlaneWeather12(xplane).c_str());
+    QTest::newRow("x-plane wind") << Operation([xplane](FsInterfaceTcpClient& c) {
+        return c.SetXPlaneWind(xplane.WindLayer);
+    }) << 13 << QByteArray(BridgeMessage::FromWindLayers(xplane.WindLayer).c_str());
     QTest::newRow("visibility") << Operation([](FsInterfaceTcpClient& c) { return c.SetVisibility(9999); }) << 17
                                 << QByteArray("9999");
     QTest::newRow("global wind file") << Operation([fileBytes](FsInterfaceTcpClient& c) {
