@@ -59,6 +59,12 @@ QWaypoint PointFrom(const QSqlQuery& query, bool navaid)
                      Coordinate(query, 2), Coordinate(query, 3), 0, QString());
 }
 
+// Empty texts go in as empty, never NULL: most text columns refuse NULL.
+QString Text(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 const QString kAirportColumns = QStringLiteral("[icao], [name], [lat], [lon], [elev], [longest_runway]");
 const QString kRunwayColumns = QStringLiteral("[designator], [length], [lat], [lon], [elev], [radiotype], [frequency]");
 const QString kWaypointColumns = QStringLiteral("[icao], [name], [lat], [lon], [region]");
@@ -136,6 +142,16 @@ bool DbManager::Execute(const QString& statement, const char* errorPrefix)
 {
     QSqlQuery query(db);
     return query.exec(statement) || Fail(query, errorPrefix);
+}
+
+bool DbManager::Select(QSqlQuery& query, const QString& statement, const QString& ident, const char* errorPrefix)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        return Fail(query, errorPrefix);
+    }
+    query.bindValue(QStringLiteral(":icao"), ident);
+    return Exec(query, errorPrefix);
 }
 
 bool DbManager::CreateTables()
@@ -235,8 +251,8 @@ bool DbManager::AddAirport(const QAirport& airport)
     if (!Prepare(query, Statement::Airport, prefix)) {
         return false;
     }
-    query->bindValue(QStringLiteral(":icao"), airport.ident);
-    query->bindValue(QStringLiteral(":name"), airport.name);
+    query->bindValue(QStringLiteral(":icao"), Text(airport.ident));
+    query->bindValue(QStringLiteral(":name"), Text(airport.name));
     query->bindValue(QStringLiteral(":lat"), airport.lat);
     query->bindValue(QStringLiteral(":lon"), airport.lon);
     query->bindValue(QStringLiteral(":elev"), airport.elevation);
@@ -251,14 +267,14 @@ bool DbManager::AddAirport(const QAirport& airport)
         return false;
     }
     for (const QRunway& runway : airport.runways) {
-        query->bindValue(QStringLiteral(":icao"), airport.ident);
-        query->bindValue(QStringLiteral(":designator"), runway.designator);
+        query->bindValue(QStringLiteral(":icao"), Text(airport.ident));
+        query->bindValue(QStringLiteral(":designator"), Text(runway.designator));
         query->bindValue(QStringLiteral(":length"), runway.length);
         query->bindValue(QStringLiteral(":lat"), runway.position.lat);
         query->bindValue(QStringLiteral(":lon"), runway.position.lon);
         query->bindValue(QStringLiteral(":elev"), static_cast<qlonglong>(runway.elevation));
         query->bindValue(QStringLiteral(":radiotype"), runway.radioType);
-        query->bindValue(QStringLiteral(":frequency"), runway.frequency);
+        query->bindValue(QStringLiteral(":frequency"), Text(runway.frequency));
         if (!Exec(*query, prefix)) {
             return false;
         }
@@ -273,12 +289,12 @@ bool DbManager::AddNavaid(const QWaypoint& navaid)
     if (!Prepare(query, Statement::Navaid, prefix)) {
         return false;
     }
-    query->bindValue(QStringLiteral(":icao"), navaid.ident);
-    query->bindValue(QStringLiteral(":name"), navaid.name);
+    query->bindValue(QStringLiteral(":icao"), Text(navaid.ident));
+    query->bindValue(QStringLiteral(":name"), Text(navaid.name));
     query->bindValue(QStringLiteral(":lat"), navaid.lat);
     query->bindValue(QStringLiteral(":lon"), navaid.lon);
-    query->bindValue(QStringLiteral(":region"), navaid.region);
-    query->bindValue(QStringLiteral(":freq"), navaid.frequency);
+    query->bindValue(QStringLiteral(":region"), Text(navaid.region));
+    query->bindValue(QStringLiteral(":freq"), Text(navaid.frequency));
     query->bindValue(QStringLiteral(":type"), navaid.type);
     return Exec(*query, prefix);
 }
@@ -290,11 +306,11 @@ bool DbManager::AddWaypoint(const QWaypoint& fix)
     if (!Prepare(query, Statement::Waypoint, prefix)) {
         return false;
     }
-    query->bindValue(QStringLiteral(":icao"), fix.ident);
-    query->bindValue(QStringLiteral(":name"), fix.name);
+    query->bindValue(QStringLiteral(":icao"), Text(fix.ident));
+    query->bindValue(QStringLiteral(":name"), Text(fix.name));
     query->bindValue(QStringLiteral(":lat"), fix.lat);
     query->bindValue(QStringLiteral(":lon"), fix.lon);
-    query->bindValue(QStringLiteral(":region"), fix.region);
+    query->bindValue(QStringLiteral(":region"), Text(fix.region));
     return Exec(*query, prefix);
 }
 
@@ -377,12 +393,11 @@ bool DbManager::FindAirport(const QString& ident, QAirport& out)
 {
     out = QAirport();
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT %1 FROM [airports] WHERE [icao] = :icao ORDER BY [Id] LIMIT 1").arg(kAirportColumns));
-    query.bindValue(QStringLiteral(":icao"), ident);
-    if (!query.exec()) {
-        return Fail(query, "DB read Airport error:  ");
+    if (!Select(
+            query,
+            QStringLiteral("SELECT %1 FROM [airports] WHERE [icao] = :icao ORDER BY [Id] LIMIT 1").arg(kAirportColumns),
+            ident, "DB read Airport error:  ")) {
+        return false;
     }
     if (!query.next()) {
         return false;
@@ -400,11 +415,10 @@ bool DbManager::FindRunways(const QString& ident, QAirport& airport)
 bool DbManager::ReadRunways(const QString& ident, QAirport& airport, bool trace)
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM [runways] WHERE [icao] = :icao ORDER BY [Id]").arg(kRunwayColumns));
-    query.bindValue(QStringLiteral(":icao"), ident);
-    if (!query.exec()) {
-        return Fail(query, "DB read Runway error:  ");
+    if (!Select(query,
+                QStringLiteral("SELECT %1 FROM [runways] WHERE [icao] = :icao ORDER BY [Id]").arg(kRunwayColumns),
+                ident, "DB read Runway error:  ")) {
+        return false;
     }
     while (query.next()) {
         airport.AddRunway(RunwayFrom(query));
@@ -420,13 +434,12 @@ bool DbManager::FindPoints(const QString& table, const QString& ident, QList<QWa
 {
     const bool navaid = table == QLatin1String("navaids");
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM [%2] WHERE [icao] = :icao ORDER BY [Id]%3")
-                      .arg(navaid ? kNavaidColumns : kWaypointColumns, table,
-                           firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
-    query.bindValue(QStringLiteral(":icao"), ident);
-    if (!query.exec()) {
-        return Fail(query, errorPrefix);
+    if (!Select(query,
+                QStringLiteral("SELECT %1 FROM [%2] WHERE [icao] = :icao ORDER BY [Id]%3")
+                    .arg(navaid ? kNavaidColumns : kWaypointColumns, table,
+                         firstOnly ? QStringLiteral(" LIMIT 1") : QString()),
+                ident, errorPrefix)) {
+        return false;
     }
     bool found = false;
     while (query.next()) {

@@ -74,6 +74,8 @@ private:
     bool Exec(QSqlQuery& query, const char* errorPrefix);
     bool Fail(const QSqlQuery& query, const char* errorPrefix);
     bool Execute(const QString& statement, const char* errorPrefix);
+    // Prepares a lookup and runs it with the identifier bound as :icao.
+    bool Select(QSqlQuery& query, const QString& statement, const QString& ident, const char* errorPrefix);
     qint64 CountRows(const QString& table, const char* errorPrefix);
     bool FindPoints(const QString& table, const QString& ident, QList<QWaypoint>& out, bool firstOnly,
                     const char* errorPrefix, const char* debugText);
