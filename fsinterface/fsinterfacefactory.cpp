@@ -4,6 +4,8 @@
 
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/fsinterfacefsuipc.h"
+#include "fsinterface/fsinterfacefsuipc_simconnect.h"
+#include "fsinterface/fsinterfacesimconnect.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceP
     // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
     case 1:
         return new FSInterfaceFSUIPC();
+    case 2:
+        return new FsInterfaceSimConnect();
+    case 3:
+        return new FsInterfaceFSUIPC_SimConnect();
     default:
         return nullptr;
     }

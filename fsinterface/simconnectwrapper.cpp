@@ -212,7 +212,7 @@ bool SimConnectWrapper::SetPayload(const aviation::structs::AircraftPayload& pay
     return true;
 }
 
-void SimConnectWrapper::SetFuel(const aviation::structs::AircraftFuel& fuel)
+bool SimConnectWrapper::SetFuel(const aviation::structs::AircraftFuel& fuel)
 {
     const auto& order = FuelTanks();
     std::vector<double> levels(order.size(), 0.0);
@@ -228,8 +228,9 @@ void SimConnectWrapper::SetFuel(const aviation::structs::AircraftFuel& fuel)
         }
     }
     const std::vector<std::uint8_t> block = PackDoubles(levels);
-    simconnect::SetDataOnSimObject(m_handle, kFuelWriteDefinition, simconnect::kUserAircraft, 0, 0,
-                                   static_cast<std::uint32_t>(block.size()), block.data());
+    return !simconnect::Failed(simconnect::SetDataOnSimObject(m_handle, kFuelWriteDefinition, simconnect::kUserAircraft,
+                                                              0, 0, static_cast<std::uint32_t>(block.size()),
+                                                              block.data()));
 }
 
 std::wstring SimConnectWrapper::GetExceptionName(std::uint32_t exception)

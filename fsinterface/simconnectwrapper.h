@@ -71,7 +71,8 @@ public:
 
     // False at the first failed call.
     bool SetPayload(const aviation::structs::AircraftPayload& payload);
-    void SetFuel(const aviation::structs::AircraftFuel& fuel);
+    // Tanks the record lacks are set empty. False when the simulator refused the levels.
+    bool SetFuel(const aviation::structs::AircraftFuel& fuel);
 
     static std::wstring GetExceptionName(std::uint32_t exception);
 
@@ -94,6 +95,7 @@ private:
     simconnect::Result RequestData(std::uint32_t requestId, std::uint32_t definitionId);
     int HandleException(const simconnect::Message& message, std::uint32_t size);
     int HandleOpen(const simconnect::Message& message);
+    bool Decode(std::uint32_t definitionId, const std::vector<std::uint8_t>& bytes, SimConnectPackedData& data) const;
     int HandleObjectData(const simconnect::Message& message);
     bool ReadAircraft(const std::vector<std::uint8_t>& bytes);
     bool ReadFuel(const std::vector<std::uint8_t>& bytes);

@@ -141,6 +141,14 @@ int SimConnectWrapper::HandleOpen(const simconnect::Message& message)
     return Opened;
 }
 
+bool SimConnectWrapper::Decode(std::uint32_t definitionId, const std::vector<std::uint8_t>& bytes,
+                               SimConnectPackedData& data) const
+{
+    // Data for a definition we never declared cannot be laid out.
+    const auto definition = m_definitions.find(definitionId);
+    return definition != m_definitions.end() && !definition->second.empty() && data.Decode(definition->second, bytes);
+}
+
 int SimConnectWrapper::HandleObjectData(const simconnect::Message& message)
 {
     switch (message.requestId) {
@@ -160,8 +168,8 @@ int SimConnectWrapper::HandleObjectData(const simconnect::Message& message)
 bool SimConnectWrapper::ReadAircraft(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
-    if (!data.Decode(m_definitions[kAircraftDefinition], bytes)) {
-        Trace(L"aircraft data shorter than its definition");
+    if (!Decode(kAircraftDefinition, bytes, data)) {
+        Trace(L"aircraft data do not match their definition");
         return false;
     }
     aviation::structs::AircraftData& a = m_aircraft;
@@ -221,8 +229,8 @@ bool SimConnectWrapper::ReadAircraft(const std::vector<std::uint8_t>& bytes)
 bool SimConnectWrapper::ReadFuel(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
-    if (!data.Decode(m_definitions[kFuelDefinition], bytes)) {
-        Trace(L"fuel data shorter than its definition");
+    if (!Decode(kFuelDefinition, bytes, data)) {
+        Trace(L"fuel data do not match their definition");
         return false;
     }
     aviation::structs::AircraftFuel fuel;
@@ -241,8 +249,8 @@ bool SimConnectWrapper::ReadFuel(const std::vector<std::uint8_t>& bytes)
 bool SimConnectWrapper::ReadPayload(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
-    if (!data.Decode(m_definitions[kPayloadDefinition], bytes)) {
-        Trace(L"payload data shorter than its definition");
+    if (!Decode(kPayloadDefinition, bytes, data)) {
+        Trace(L"payload data do not match their definition");
         return false;
     }
     aviation::structs::AircraftPayload payload;
@@ -259,8 +267,8 @@ bool SimConnectWrapper::ReadPayload(const std::vector<std::uint8_t>& bytes)
 bool SimConnectWrapper::ReadRadios(const std::vector<std::uint8_t>& bytes)
 {
     SimConnectPackedData data;
-    if (!data.Decode(m_definitions[kRadioDefinition], bytes)) {
-        Trace(L"radio data shorter than its definition");
+    if (!Decode(kRadioDefinition, bytes, data)) {
+        Trace(L"radio data do not match their definition");
         return false;
     }
     // Rounded: a float of 121.899994 MHz is 121.90 on the panel.

@@ -20,6 +20,7 @@ class TestSimConnectWrapper : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void openAndClose();
     void initDeclaresDefinitionsAndEvents();
     void aircraftRead_data();
@@ -125,7 +126,17 @@ double Field(const aviation::structs::AircraftData& a, const QString& name)
     return found != fields.end() ? found->second() : std::nan("");
 }
 
+// The client's diagnostics would only crowd the test output.
+void Quiet(const std::string&)
+{
+}
+
 } // namespace
+
+void TestSimConnectWrapper::initTestCase()
+{
+    platform::SetDebugOutputSink(Quiet);
+}
 
 void TestSimConnectWrapper::openAndClose()
 {
@@ -398,13 +409,16 @@ void TestSimConnectWrapper::fuelWrite()
     fuel.AddTank({10.0, 100.0, 4, L""}); // only the first tank of an id counts
     fuel.AddTank({30.0, 0.0, 7, L""});   // no capacity: set empty
     fuel.AddTank({45.0, 20.0, 1, L""});
-    wrapper.SetFuel(fuel);
+    QVERIFY(wrapper.SetFuel(fuel));
 
     QCOMPARE(sim.Variable("FUEL TANK CENTER LEVEL"), 0.8);
     QCOMPARE(sim.Variable("FUEL TANK LEFT TIP LEVEL"), 0.45);
     QCOMPARE(sim.Variable("FUEL TANK RIGHT MAIN LEVEL"), 0.0);
     QVERIFY(sim.HasVariable("FUEL TANK EXTERNAL2 LEVEL"));
     QCOMPARE(sim.Variable("FUEL TANK EXTERNAL2 LEVEL"), 0.0);
+
+    sim.SetFailing(Op::SetDataOnSimObject, true);
+    QVERIFY(!wrapper.SetFuel(fuel));
 }
 
 void TestSimConnectWrapper::payloadRead_data()
@@ -676,7 +690,7 @@ void TestSimConnectWrapper::exceptions()
     sim.ClearException(Op::WeatherSetObservation);
     wrapper.WeatherSetObservation(L"EDDF 141250Z 27015KT CAVOK 05/01 Q1012", 0);
     QVERIFY(wrapper.GetExceptionText().empty());
-    platform::SetDebugOutputSink({});
+    platform::SetDebugOutputSink(Quiet);
 }
 
 void TestSimConnectWrapper::exceptionNames_data()
@@ -782,7 +796,18 @@ void TestSimConnectWrapper::foreignOrShortMessages()
     QVERIFY(wrapper.GetMetar().empty());
     QVERIFY(wrapper.GetCloudBytes().empty());
     QVERIFY(std::find(lines.begin(), lines.end(), "Sim Pause") != lines.end());
-    platform::SetDebugOutputSink({});
+    platform::SetDebugOutputSink(Quiet);
+
+    // Without its definitions a wrapper cannot lay out object data, whatever its size.
+    SimConnectWrapper undeclared;
+    QCOMPARE(undeclared.Open(), simconnect::kOk);
+    QCOMPARE(undeclared.Dispatch(), int(SimConnectWrapper::Opened));
+    simconnect::Message aircraft = shortData;
+    aircraft.data.assign(2000, 0);
+    sim.QueueMessage(aircraft);
+    QCOMPARE(undeclared.Dispatch(), int(SimConnectWrapper::Nothing));
+    QCOMPARE(undeclared.GetAircraftData().altitude, 0);
+    QVERIFY(undeclared.GetAircraftData().title == L"unknown");
 }
 
 QTEST_GUILESS_MAIN(TestSimConnectWrapper)

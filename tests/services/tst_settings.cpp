@@ -179,6 +179,7 @@ private slots:
     void fileNameDecidesApplicationBlock();
     void setterWithoutSaveLeavesFile();
     void profileList();
+    void failedSaveWarns();
     void liveAddressesFollowCurrentFile();
     void mapLastPosReading_data();
     void mapLastPosReading();
@@ -454,6 +455,16 @@ void TestSettings::profileList()
     QStringList list = settings->getProfileList();
     list.sort();
     QCOMPARE(list, QStringList({"VATSIM.INI", "ivao.ini"}));
+}
+
+void TestSettings::failedSaveWarns()
+{
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    // A folder where the file should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(settings->getProfilesFolder() + "blocked.ini"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not write .*blocked.ini"));
+    settings->save(settings->getProfilesFolder() + "blocked.ini");
 }
 
 void TestSettings::liveAddressesFollowCurrentFile()

@@ -1,0 +1,67 @@
+#include "aviation/metarmanager.h"
+
+#include "aviation/position.h"
+
+namespace aviation::weather {
+
+namespace {
+constexpr double kMetarBoundNm = 3000.0;
+}
+
+std::wstring StationKey(const std::wstring& identifier)
+{
+    const std::size_t end = identifier.find_last_not_of(L' ');
+    return end == std::wstring::npos ? std::wstring() : identifier.substr(0, end + 1);
+}
+
+MetarManager::MetarManager() = default;
+
+MetarManager::~MetarManager() = default;
+
+void MetarManager::Clear()
+{
+    m_metars.clear();
+    m_metarIndex.clear();
+    m_metarPositions.Invalidate();
+}
+
+std::size_t MetarManager::GetMetarIndex(const std::wstring& identifier) const
+{
+    const auto it = m_metarIndex.find(StationKey(identifier));
+    return it == m_metarIndex.end() ? 0 : it->second;
+}
+
+void MetarManager::AddMetar(const Metar& metar)
+{
+    m_metars.push_back(metar);
+    m_metarIndex[StationKey(metar.GetICAO())] = m_metars.size();
+    m_metarPositions.Invalidate();
+}
+
+bool MetarManager::GetNearestMetar(const aviation::Position& position, Metar& out) const
+{
+    double distance = 0.0;
+    const std::size_t nearest = m_metarPositions.Nearest(m_metars, position, kMetarBoundNm, distance);
+    if (nearest == ManagerIndex::npos) {
+        out = Metar();
+        return false;
+    }
+    out = m_metars[nearest];
+    out.Decode();
+    return true;
+}
+
+bool MetarManager::MarkMetarOutdated(const std::wstring& identifier)
+{
+    const std::wstring key = StationKey(identifier);
+    for (Metar& metar : m_metars) {
+        if (StationKey(metar.GetICAO()) == key) {
+            // An age of one second over a limit of zero sets the flag.
+            metar.IsOutdated(metar.GetObservationTime() + 1, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace aviation::weather

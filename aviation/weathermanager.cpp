@@ -1,0 +1,295 @@
+#include "aviation/weathermanager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "aviation/position.h"
+#include "aviation/wstringhelpers.h"
+
+namespace aviation::weather {
+
+namespace {
+
+constexpr std::size_t kMinMetarLength = 10;
+constexpr std::size_t kMinSynopLength = 10;
+constexpr std::size_t kMinStationLineLength = 49;
+constexpr int kStationProgressLines = 500;
+
+std::wstring Format(const wchar_t* format, int value, std::size_t total)
+{
+    wchar_t text[128];
+    std::swprintf(text, sizeof(text) / sizeof(text[0]), format, value, total);
+    return text;
+}
+
+void StripCarriageReturn(std::wstring& line)
+{
+    if (!line.empty() && line.back() == L'\r') {
+        line.pop_back();
+    }
+}
+
+// A report split over several lines: each line break separates two groups, so it becomes one
+// blank where the lines do not already have one (simply dropping it would join two groups).
+std::wstring JoinLines(const std::wstring& piece)
+{
+    std::wstring out;
+    out.reserve(piece.size());
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        const wchar_t c = piece[i];
+        if (c != L'\n' && c != L'\r') {
+            out += c;
+            continue;
+        }
+        const bool nextIsBreakOrBlank =
+            i + 1 >= piece.size() || piece[i + 1] == L' ' || piece[i + 1] == L'\n' || piece[i + 1] == L'\r';
+        if (!out.empty() && out.back() != L' ' && !nextIsBreakOrBlank) {
+            out += L' ';
+        }
+    }
+    aviation::TrimWString(out);
+    return out;
+}
+
+// Seconds since 1970 from up to ten characters after "TIME:"; no digits read 0.
+std::int64_t ReadTime(const std::wstring& field)
+{
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == L' ') {
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < field.size() && field[i] >= L'0' && field[i] <= L'9'; ++i) {
+        value = value * 10 + (field[i] - L'0');
+    }
+    return value;
+}
+
+} // namespace
+
+WeatherManager::WeatherManager() = default;
+
+WeatherManager::~WeatherManager() = default;
+
+void WeatherManager::NotifyProgress(int, int, const std::wstring&)
+{
+}
+
+void WeatherManager::NotifyDebugString(const std::wstring&, int)
+{
+}
+
+void WeatherManager::AddAirport(const Station& airport)
+{
+    m_airports.push_back(airport);
+    m_airportIndex[StationKey(airport.GetICAO())] = m_airports.size();
+    m_airportPositions.Invalidate();
+}
+
+bool WeatherManager::GetAirport(const std::wstring& identifier, Station& out) const
+{
+    const auto it = m_airportIndex.find(StationKey(identifier));
+    if (it == m_airportIndex.end() || it->second == 0 || it->second > m_airports.size()) {
+        return false;
+    }
+    out = m_airports[it->second - 1];
+    return true;
+}
+
+void WeatherManager::GetAirportsInRadius(const aviation::Position& position, int radiusNm,
+                                         std::vector<Station>& out) const
+{
+    for (std::size_t i : m_airportPositions.WithinRadius(m_airports, position, static_cast<double>(radiusNm))) {
+        out.push_back(m_airports[i]);
+        out.back().SetDistanceNm(out.back().GetDistance(position, 0));
+    }
+    std::stable_sort(out.begin(), out.end(), [&position](const Station& a, const Station& b) {
+        return a.GetDistance(position, 0) < b.GetDistance(position, 0);
+    });
+}
+
+bool WeatherManager::PlaceAt(const std::vector<Station>& stations,
+                             const std::unordered_map<std::wstring, std::size_t>& index, Station& report)
+{
+    const auto it = index.find(StationKey(report.GetICAO()));
+    if (it == index.end() || it->second == 0 || it->second > stations.size()) {
+        return false;
+    }
+    // The station's place, names and elevation; the report keeps its own observation time.
+    const std::int64_t observationTime = report.GetObservationTime();
+    report = stations[it->second - 1];
+    report.SetObservationTime(observationTime);
+    return true;
+}
+
+bool WeatherManager::FindAirport(Station& report) const
+{
+    return PlaceAt(m_airports, m_airportIndex, report);
+}
+
+bool WeatherManager::FindWeatherStation(Station& report) const
+{
+    return PlaceAt(m_weatherStations, m_weatherStationIndex, report);
+}
+
+void WeatherManager::DecodeWeatherStations(const std::wstring& text)
+{
+    if (text.empty()) {
+        return;
+    }
+    std::vector<std::wstring> lines;
+    aviation::SplitWString(text, L'\n', lines);
+    const int count = static_cast<int>(lines.size());
+    int sinceReport = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (sinceReport > kStationProgressLines) {
+            NotifyProgress(i, count, L"Decoding Weather Station");
+            sinceReport = 0;
+        }
+        ++sinceReport;
+        std::wstring& line = lines[i - 1];
+        StripCarriageReturn(line);
+        if (line.size() < kMinStationLineLength) {
+            continue;
+        }
+        Station station;
+        if (station.DecodeStationLine(line)) {
+            m_weatherStations.push_back(station);
+            m_weatherStationIndex[StationKey(station.GetICAO())] = m_weatherStations.size();
+        }
+    }
+    NotifyProgress(0, 0, std::wstring());
+}
+
+void WeatherManager::Initialize(const std::wstring& text, int kind, bool dropDuplicates)
+{
+    switch (kind) {
+    case SectionMetar:
+        MetarManager::Clear();
+        LoadMetarSection(text, dropDuplicates);
+        break;
+    case SectionSynop:
+        SynopManager::Clear();
+        LoadSynopSection(text);
+        break;
+    case SectionGrib:
+        LoadGribSection(text);
+        break;
+    case SectionTaf:
+        ClearTafs();
+        LoadTafSection(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplicates)
+{
+    NotifyProgress(0, 1, L"Initialize of metar data");
+    std::vector<std::wstring> lines;
+    aviation::SplitWString(text, L'\n', lines);
+    m_metarFailed.clear();
+    const std::size_t count = lines.size();
+    std::unordered_set<std::wstring> accepted;
+    for (std::size_t i = 1; i <= count; ++i) {
+        std::wstring& line = lines[i - 1];
+        StripCarriageReturn(line);
+        // Short lines and date lines such as 2026/12/13 11:50 are no reports.
+        if (line.size() < kMinMetarLength || line[4] == L'/') {
+            continue;
+        }
+        Metar metar(line);
+        if (metar.DecodeHeader() != 0) {
+            NotifyDebugString(metar.GetErrorText(), 0);
+        }
+        if (dropDuplicates && accepted.count(line) != 0) {
+            continue;
+        }
+        if (!FindAirport(metar)) {
+            m_metarFailed.push_back(line);
+        } else {
+            AddMetar(metar);
+            accepted.insert(line);
+        }
+        if (i % 10 == 0) {
+            NotifyProgress(static_cast<int>(i), static_cast<int>(count),
+                           Format(L"Initialize of metar data %i from %zu", static_cast<int>(i), count));
+        }
+    }
+    NotifyProgress(0, 0, L"metar initialization completed");
+    NotifyDebugString(L"(WeatherManager) - metar initialization completed: " + std::to_wstring(m_metars.size()), 1);
+}
+
+void WeatherManager::LoadSynopSection(const std::wstring& text)
+{
+    NotifyProgress(0, 1, L"Initialize of additional weather data");
+    std::vector<std::wstring> pieces;
+    aviation::SplitWString(text, L'=', pieces);
+    m_synopFailed.clear();
+    const std::size_t count = pieces.size();
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::wstring report = JoinLines(pieces[i - 1]);
+        if (report.size() < kMinSynopLength) {
+            continue;
+        }
+        Synop synop(report);
+        if (synop.ParseHeader() != 0) {
+            NotifyDebugString(synop.GetErrorText(), 0);
+        }
+        if (FindWeatherStation(synop) || synop.GetSynopType() != Synop::TypeLand) {
+            // Ships and mobile stations carry their own position.
+            AddSynop(synop);
+        } else {
+            m_synopFailed.push_back(report);
+        }
+        if (i % 100 == 0) {
+            NotifyProgress(static_cast<int>(i), static_cast<int>(count),
+                           Format(L"Initialize of additional weather data %i from %zu", static_cast<int>(i), count));
+        }
+    }
+    NotifyProgress(0, 0, L"additional weather data initialization completed");
+    NotifyDebugString(
+        L"(WeatherManager) - additional weather data initialization completed: " + std::to_wstring(m_synops.size()), 1);
+}
+
+void WeatherManager::LoadGribSection(const std::wstring& text)
+{
+    NotifyProgress(0, 1, L"Initalize wind data");
+    std::vector<std::wstring> lines;
+    aviation::SplitWString(text, L'\n', lines);
+    const std::size_t count = lines.size();
+    std::int64_t time = 0;
+    std::size_t first = 0;
+    if (!lines.empty() && lines[0].size() > 1 && lines[0].find(L'#') != std::wstring::npos) {
+        StripCarriageReturn(lines[0]);
+        if (lines[0].find(L"Error") != std::wstring::npos) {
+            // A server reply instead of data: the store stays as it was.
+            NotifyDebugString(lines[0], 0);
+            return;
+        }
+        const std::size_t at = lines[0].find(L"TIME:");
+        if (at != std::wstring::npos) {
+            time = ReadTime(lines[0].substr(at + 5, 10));
+        }
+        first = 1;
+    }
+    int k = 0;
+    for (std::size_t i = first; i < count; ++i) {
+        ++k;
+        std::wstring& line = lines[i];
+        StripCarriageReturn(line);
+        if (!line.empty()) {
+            Grib grib(line, false);
+            grib.SetObservationTime(time);
+            AddGrib(grib);
+        }
+        if ((k - 1) % 6 == 0) {
+            NotifyProgress(k, static_cast<int>(count), Format(L"Initialize of wind data %i from %zu", k, count));
+        }
+    }
+    NotifyProgress(0, 0, L"grib data initialization completed");
+}
+
+} // namespace aviation::weather

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "aviation/gribmanager.h"
+#include "aviation/managerindex.h"
+#include "aviation/metarmanager.h"
+#include "aviation/station.h"
+#include "aviation/synopmanager.h"
+#include "aviation/tafmanager.h"
+
+namespace aviation {
+class Position;
+}
+
+namespace aviation::weather {
+
+// All weather the program holds: the four stores, the airports METARs are placed at and the
+// synoptic stations SYNOPs are placed at. Loads bundle sections and answers airport queries.
+// Holds no lock: the caller serialises loading and querying.
+class WeatherManager : public MetarManager, public SynopManager, public GribManager, public TafManager
+{
+public:
+    enum SectionKind { SectionMetar = 1, SectionSynop = 2, SectionGrib = 3, SectionTaf = 5 };
+
+    WeatherManager();
+    ~WeatherManager() override;
+
+    void AddAirport(const Station& airport);
+    int GetAirportCount() const { return static_cast<int>(m_airports.size()); }
+    int GetWeatherStationCount() const { return static_cast<int>(m_weatherStations.size()); }
+    std::vector<Station> GetAirports() const { return m_airports; }
+    // False, out untouched, for an unknown identifier.
+    bool GetAirport(const std::wstring& identifier, Station& out) const;
+    // The airports closer than radiusNm, nearest first; appended to out.
+    void GetAirportsInRadius(const aviation::Position& position, int radiusNm, std::vector<Station>& out) const;
+
+    // The synoptic station list, one station a line in fixed columns; appends to the list.
+    void DecodeWeatherStations(const std::wstring& text);
+    // Loads one bundle section: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF; other kinds do nothing.
+    void Initialize(const std::wstring& text, int kind, bool dropDuplicates);
+
+    // Gives the report the station part of its airport or synoptic station; false when unknown.
+    bool FindAirport(Station& report) const;
+    bool FindWeatherStation(Station& report) const;
+
+    const std::vector<std::wstring>& GetMetarStationsFailed() const { return m_metarFailed; }
+    const std::vector<std::wstring>& GetSynopStationsFailed() const { return m_synopFailed; }
+
+protected:
+    void NotifyProgress(int value, int total, const std::wstring& text) override;
+    void NotifyDebugString(const std::wstring& text, int level) override;
+
+private:
+    void LoadMetarSection(const std::wstring& text, bool dropDuplicates);
+    void LoadSynopSection(const std::wstring& text);
+    void LoadGribSection(const std::wstring& text);
+    static bool PlaceAt(const std::vector<Station>& stations,
+                        const std::unordered_map<std::wstring, std::size_t>& index, Station& report);
+
+    std::vector<Station> m_airports;
+    std::unordered_map<std::wstring, std::size_t> m_airportIndex;
+    mutable ManagerIndex m_airportPositions;
+    std::vector<Station> m_weatherStations;
+    std::unordered_map<std::wstring, std::size_t> m_weatherStationIndex;
+    std::vector<std::wstring> m_metarFailed;
+    std::vector<std::wstring> m_synopFailed;
+};
+
+} // namespace aviation::weather

@@ -1,0 +1,248 @@
+#include "services/downloadmanager.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+
+#include "services/settings.h"
+
+namespace {
+
+const QByteArray kUserAgent = QByteArrayLiteral("Nimbrava 3.0");
+const QString kTimeoutText = QStringLiteral("Transfer timed out: no data received in time");
+
+// Reply headers whose values must not reach the log.
+bool IsSecretHeader(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    return lower.contains("cookie") || lower.contains("auth") || lower.contains("token") || lower.contains("key") ||
+           lower.contains("secret") || lower.contains("session");
+}
+
+bool MayCarryCredentials(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("https")) {
+        return true;
+    }
+    if (url.scheme() != QLatin1String("http")) {
+        return false;
+    }
+    if (url.host() == QLatin1String("localhost")) {
+        return true;
+    }
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+DownloadManager::DownloadManager(Settings* settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_manager(new QNetworkAccessManager(this))
+{
+    m_chainTimer.setSingleShot(true);
+    connect(&m_chainTimer, &QTimer::timeout, this, &DownloadManager::chainTimedOut);
+}
+
+DownloadManager::~DownloadManager()
+{
+    if (m_currentReply) {
+        m_currentReply->disconnect(this);
+        m_currentReply->abort();
+        delete m_currentReply;
+    }
+}
+
+void DownloadManager::setTransferTimeout(int milliseconds)
+{
+    m_transferTimeoutMs = milliseconds;
+}
+
+void DownloadManager::setWarningPrompt(WarningPrompt prompt)
+{
+    m_prompt = std::move(prompt);
+}
+
+QString DownloadManager::getLastError() const
+{
+    return m_lastErrorText;
+}
+
+QNetworkRequest DownloadManager::makeRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", kUserAgent);
+    return request;
+}
+
+QString DownloadManager::LogAddress(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+
+QString DownloadManager::ErrorText(const QString& text, const QUrl& url)
+{
+    QString scrubbed = text;
+    const QString query = url.query(QUrl::FullyDecoded);
+    if (query.isEmpty()) {
+        return scrubbed;
+    }
+    for (const QUrl::ComponentFormattingOptions format :
+         {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded}) {
+        scrubbed.replace(url.toString(format), LogAddress(url));
+    }
+    for (const QUrl::ComponentFormattingOptions format :
+         {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded}) {
+        scrubbed.replace(QLatin1Char('?') + url.query(format), QString());
+    }
+    return scrubbed;
+}
+
+QString DownloadManager::ProgressText(qint64 bytesReceived, qint64 elapsedMs)
+{
+    // A report within the first millisecond counts as one millisecond.
+    const double speed = double(bytesReceived) * 1000.0 / double(qMax<qint64>(elapsedMs, 1));
+    double shown = speed;
+    QString unit;
+    if (speed < 1024) {
+        unit = QStringLiteral("bytes/sec");
+    } else if (speed < 1024 * 1024) {
+        shown = speed / 1024;
+        unit = QStringLiteral("kB/s");
+    } else {
+        shown = speed / (1024 * 1024);
+        unit = QStringLiteral("MB/s");
+    }
+    return QStringLiteral("Downloading...%1 %2").arg(shown, 3, 'f', 1).arg(unit);
+}
+
+void DownloadManager::warn(const QString& title, const QString& text)
+{
+    // A box would block a worker thread (and cannot be shown there): only the GUI thread asks the user.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        return;
+    }
+    if (m_prompt) {
+        m_prompt(title, text);
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    }
+}
+
+int DownloadManager::get(const QString& address, const QByteArray& authorization, QByteArray* body,
+                         QList<QByteArray>* headerNames, QFile* file)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    QNetworkRequest request = makeRequest(url);
+    if (!authorization.isEmpty()) {
+        request.setRawHeader("Authorization", authorization);
+    }
+
+    QNetworkReply* reply = m_manager->get(request);
+    QEventLoop loop;
+    QTimer stallTimer;
+    stallTimer.setSingleShot(true);
+    bool timedOut = false;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection progress =
+        connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
+    connect(reply, &QNetworkReply::downloadProgress, &stallTimer, [&stallTimer] { stallTimer.start(); });
+    connect(&stallTimer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    m_clock.start();
+    stallTimer.start(m_transferTimeoutMs);
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    stallTimer.stop();
+    disconnect(progress);
+
+    if (headerNames) {
+        *headerNames = reply->rawHeaderList();
+        for (const QByteArray& name : *headerNames) {
+            qDebug().noquote() << name + ":" + (IsSecretHeader(name) ? QByteArray("<hidden>") : reply->rawHeader(name));
+        }
+    }
+
+    int code = reply->error();
+    QString text = ErrorText(reply->errorString(), url);
+    if (timedOut) {
+        code = QNetworkReply::TimeoutError;
+        text = kTimeoutText;
+    }
+    if (code != QNetworkReply::NoError) {
+        qDebug().noquote() << QStringLiteral("Download of %1 failed: %2\n").arg(LogAddress(url), text);
+    } else if (file) {
+        file->write(reply->readAll());
+    } else if (body) {
+        *body = reply->readAll();
+    }
+    if (!file) {
+        m_lastErrorCode = code;
+    }
+    m_lastErrorText = text;
+    delete reply;
+    return code;
+}
+
+int DownloadManager::downloadToFile(const QString& url, const QString& fileName)
+{
+    // The file is opened before anything is sent, so a failure leaves no request behind.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_lastErrorText = file.errorString();
+        warn(QStringLiteral("Nimbrava - Download Error"), QStringLiteral("Can not open file ") + fileName);
+        return -1;
+    }
+    const int code = get(url, QByteArray(), nullptr, nullptr, &file);
+    file.close();
+    return code;
+}
+
+int DownloadManager::download(const QString& url, QString& text)
+{
+    m_lastErrorCode = 0;
+    QByteArray body;
+    const int code = get(url, QByteArray(), &body, nullptr, nullptr);
+    if (code == QNetworkReply::NoError) {
+        text = QString::fromUtf8(body);
+    }
+    return code;
+}
+
+int DownloadManager::download(const QString& url, QByteArray& data)
+{
+    m_lastErrorCode = 0;
+    QByteArray body;
+    const int code = get(url, QByteArray(), &body, nullptr, nullptr);
+    if (code == QNetworkReply::NoError) {
+        data = body;
+    }
+    return code;
+}
+
+int DownloadManager::downloadWithAuth(const QString& url, const QString& key, QString& body,
+                                      QList<QByteArray>& headerNames)
+{
+    m_lastErrorCode = 0;
+    if (!MayCarryCredentials(QUrl(url, QUrl::TolerantMode))) {
+        m_lastErrorCode = QNetworkReply::ProtocolInvalidOperationError;
+        m_lastErrorText = QStringLiteral("(Downloader) - The key is only sent over an encrypted connection (https)");
+        qDebug().noquote() << QStringLiteral("Download of %1 refused: %2")
+                                  .arg(LogAddress(QUrl(url, QUrl::TolerantMode)), m_lastErrorText);
+        return m_lastErrorCode;
+    }
+    QByteArray data;
+    const int code = get(url, QByteArrayLiteral("Basic ") + key.toLocal8Bit(), &data, &headerNames, nullptr);
+    if (code == QNetworkReply::NoError) {
+        body = QString::fromUtf8(data);
+    }
+    return code;
+}

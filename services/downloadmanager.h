@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class Settings;
+
+// The program's HTTP fetcher. Blocking downloads wait in a local event loop on the calling thread;
+// a chain downloads appended addresses one after another into the temp folder, emits finished once
+// and deletes itself. Every request gives up after a stretch without data (a timeout error).
+class DownloadManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Shows a warning to the user; only called on the GUI thread.
+    using WarningPrompt = std::function<void(const QString& title, const QString& text)>;
+
+    DownloadManager(Settings* settings, QObject* parent = nullptr);
+    ~DownloadManager() override;
+
+    // The network error code (0 success); -1 when the file cannot be opened.
+    int downloadToFile(const QString& url, const QString& fileName);
+    int download(const QString& url, QString& text);
+    int download(const QString& url, QByteArray& data);
+    // Sends "Authorization: Basic <key>", but only over https (or plain http to this computer).
+    int downloadWithAuth(const QString& url, const QString& key, QString& body, QList<QByteArray>& headerNames);
+    QString getLastError() const;
+
+    // Adds an address to the chain; the text is not used.
+    void append(const QUrl& url, const QString& unused = QString());
+
+    void setTransferTimeout(int milliseconds);
+    void setWarningPrompt(WarningPrompt prompt);
+
+    // "Downloading...<speed> <unit>" for the bytes received so far.
+    static QString ProgressText(qint64 bytesReceived, qint64 elapsedMs);
+    // An address as it may appear in the log: without its query, which can carry an access key.
+    static QString LogAddress(const QUrl& url);
+    // A reply's error text with the address's query taken out (Qt names the whole address in it).
+    static QString ErrorText(const QString& text, const QUrl& url);
+
+signals:
+    void finished(QString file, int error);
+    void sigDownloadProgress(qlonglong received, qlonglong total, QString text);
+    void sigDownloadError(int errnum, QString errStr);
+
+public slots:
+    void startNextDownload();
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadFinished();
+    void downloadReadyRead();
+
+private:
+    // One blocking GET; the body goes to the file when one is given, else into body.
+    int get(const QString& address, const QByteArray& authorization, QByteArray* body, QList<QByteArray>* headerNames,
+            QFile* file);
+    QNetworkRequest makeRequest(const QUrl& url) const;
+    QString chainTargetFile(const QUrl& url);
+    void warn(const QString& title, const QString& text);
+    void chainTimedOut();
+
+    int m_downloadedCount = 0;
+    int m_totalCount = 0;
+    int m_lastErrorCode = 0;
+    QString m_lastErrorText;
+    QString m_currentFile;
+    Settings* m_settings;
+    QNetworkAccessManager* m_manager;
+    QList<QUrl> m_queue;
+    QNetworkReply* m_currentReply = nullptr;
+    QFile m_output;
+    QElapsedTimer m_clock;
+    QTimer m_chainTimer;
+    bool m_chainTimedOut = false;
+    int m_transferTimeoutMs = 60000;
+    WarningPrompt m_prompt;
+};

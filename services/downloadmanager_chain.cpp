@@ -1,0 +1,147 @@
+// The queued chain: one download after another into the temp folder, then finished and self-deletion.
+#include "services/downloadmanager.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <cstdio>
+
+#include "services/settings.h"
+
+namespace {
+
+bool IsSafeFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void DownloadManager::append(const QUrl& url, const QString& /*unused*/)
+{
+    // While a download runs, its end starts the next one; scheduling here too would run two at once.
+    if (m_queue.isEmpty() && !m_currentReply) {
+        QTimer::singleShot(0, this, &DownloadManager::startNextDownload);
+    }
+    m_queue.append(url);
+    ++m_totalCount;
+}
+
+QString DownloadManager::chainTargetFile(const QUrl& url)
+{
+    const QString folder = m_settings->getTempFolder();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        emit sigDownloadError(1, QStringLiteral("(Downloader) - Can not create Directory '%1").arg(folder));
+    }
+    // The name comes from outside: it must stay a plain name inside the temp folder.
+    QString name = url.fileName(QUrl::FullyDecoded);
+    if (!IsSafeFileName(name)) {
+        name = QStringLiteral("download");
+    }
+    const QString folderPath = QDir(folder).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo(folder + name).absoluteFilePath().startsWith(folderPath)) {
+        name = QStringLiteral("download");
+    }
+    QString path = folder + name;
+    qDebug().noquote() << "Filename: " + path;
+    if (QFile::exists(path)) {
+        int number = 0;
+        while (QFile::exists(path + QLatin1Char('.') + QString::number(number))) {
+            ++number;
+        }
+        path += QLatin1Char('.') + QString::number(number);
+    }
+    return path;
+}
+
+void DownloadManager::startNextDownload()
+{
+    while (!m_queue.isEmpty()) {
+        const QUrl url = m_queue.takeFirst();
+        m_currentFile = chainTargetFile(url);
+        m_output.setFileName(m_currentFile);
+        if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qDebug().noquote() << QStringLiteral("Problem opening save file '%1' for download '%2': %3\n")
+                                      .arg(m_currentFile, LogAddress(url), m_output.errorString());
+            continue;
+        }
+        m_chainTimedOut = false;
+        m_currentReply = m_manager->get(makeRequest(url));
+        connect(m_currentReply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
+        connect(m_currentReply, &QNetworkReply::finished, this, &DownloadManager::downloadFinished);
+        connect(m_currentReply, &QNetworkReply::readyRead, this, &DownloadManager::downloadReadyRead);
+        qDebug().noquote() << QStringLiteral("Downloading %1...\n").arg(LogAddress(url));
+        m_clock.start();
+        m_chainTimer.start(m_transferTimeoutMs);
+        return;
+    }
+    qDebug().noquote()
+        << QStringLiteral("%1/%2 files downloaded successfully\n").arg(m_downloadedCount).arg(m_totalCount);
+    emit finished(m_currentFile, m_lastErrorCode);
+    deleteLater();
+}
+
+void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (m_currentReply && sender() == m_currentReply) {
+        m_chainTimer.start(m_transferTimeoutMs);
+    }
+    emit sigDownloadProgress(bytesReceived, bytesTotal, ProgressText(bytesReceived, m_clock.elapsed()));
+}
+
+void DownloadManager::downloadReadyRead()
+{
+    if (m_currentReply) {
+        m_output.write(m_currentReply->readAll());
+    }
+}
+
+void DownloadManager::chainTimedOut()
+{
+    if (m_currentReply) {
+        m_chainTimedOut = true;
+        m_currentReply->abort();
+    }
+}
+
+void DownloadManager::downloadFinished()
+{
+    QNetworkReply* reply = m_currentReply;
+    if (!reply) {
+        return;
+    }
+    m_chainTimer.stop();
+    downloadReadyRead();
+    m_output.close();
+    int code = reply->error();
+    QString text = ErrorText(reply->errorString(), reply->request().url());
+    if (m_chainTimedOut) {
+        code = QNetworkReply::TimeoutError;
+        text = QStringLiteral("Transfer timed out: no data received in time");
+    }
+    if (code != QNetworkReply::NoError) {
+        qDebug().noquote() << QStringLiteral("Failed: %1\n").arg(text);
+        m_currentFile = text;
+        m_lastErrorCode = code;
+        emit sigDownloadError(code, text);
+    } else {
+        m_lastErrorCode = 0;
+        std::fputs("Succeeded.\n", stdout);
+        ++m_downloadedCount;
+    }
+    m_currentReply = nullptr;
+    reply->deleteLater();
+    startNextDownload();
+}

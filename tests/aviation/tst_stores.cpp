@@ -1,0 +1,643 @@
+#include <QtTest>
+
+#include <cmath>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "aviation/station.h"
+#include "aviation/synop.h"
+#include "aviation/weathermanager.h"
+#include "support/fixedclock.h"
+#include "support/testdata.h"
+
+using aviation::Position;
+using aviation::weather::Grib;
+using aviation::weather::Metar;
+using aviation::weather::Station;
+using aviation::weather::Synop;
+using aviation::weather::WeatherManager;
+using testsupport::FixedClock;
+
+namespace {
+
+struct Progress
+{
+    int value;
+    int total;
+    QString text;
+};
+
+// Keeps what the stores report through their two hooks.
+class RecordingManager : public WeatherManager
+{
+public:
+    QList<Progress> progress;
+    QList<QPair<QString, int>> debug;
+
+    QStringList ProgressTexts() const
+    {
+        QStringList texts;
+        for (const auto& p : progress) {
+            texts << p.text;
+        }
+        return texts;
+    }
+
+protected:
+    void NotifyProgress(int value, int total, const std::wstring& text) override
+    {
+        progress.append({value, total, QString::fromStdWString(text)});
+    }
+    void NotifyDebugString(const std::wstring& text, int level) override
+    {
+        debug.append({QString::fromStdWString(text), level});
+    }
+};
+
+std::wstring Fixture(const QString& name)
+{
+    return QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/") + name)).toStdWString();
+}
+
+// The airport fixture has the built-in list's columns: icao;name;country;elev;lat;lon;...
+void AddFixtureAirports(WeatherManager& manager)
+{
+    const QStringList lines = QString::fromUtf8(testsupport::ReadData("weather/airports.txt")).split("\r\n");
+    for (const QString& line : lines) {
+        const QStringList f = line.split(QLatin1Char(';'));
+        if (line.startsWith(QLatin1Char('#')) || f.size() < 6) {
+            continue;
+        }
+        manager.AddAirport(Station(f[0].toStdWString(), f[1].toStdWString(), f[2].toStdWString(), f[3].toInt(),
+                                   Position(f[4].toDouble(), f[5].toDouble())));
+    }
+}
+
+void LoadFixtureStations(WeatherManager& manager)
+{
+    AddFixtureAirports(manager);
+    manager.DecodeWeatherStations(Fixture("wxstations.txt"));
+}
+
+// A point due north of from whose computed distance is just at or above nm.
+Position NorthOf(const Position& from, double nm)
+{
+    Position to(from.GetLatitude() + nm * 1.852 / 6378.137 * 180.0 / M_PI, from.GetLongitude());
+    double step = 1e-13;
+    while (Position::Distance(to, from) < nm || Position::Distance(from, to) < nm) {
+        to.SetLatitude(to.GetLatitude() + step);
+        step *= 2.0;
+    }
+    return to;
+}
+
+const Position kFrankfurt(50.033333, 8.570556);
+
+} // namespace
+
+class TestStores : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stationList();
+    void stationListProgress();
+    void shippedStationList();
+    void airportLookup();
+    void placingKeepsObservationTime();
+    void airportsInRadius();
+    void metarSection_data();
+    void metarSection();
+    void nearestMetarTakesFirstOfEqual();
+    void failedListsFollowTheLastSection();
+    void reportBounds_data();
+    void reportBounds();
+    void nearestMatchesLinearScan();
+    void synopSection();
+    void purge_data();
+    void purge();
+    void upperAirSection();
+    void upperAirHeaders_data();
+    void upperAirHeaders();
+    void upperAirReplaced();
+    void upperAirNoneNearby();
+    void tafSection();
+    void otherKindsDoNothing();
+};
+
+void TestStores::stationList()
+{
+    RecordingManager manager;
+    manager.DecodeWeatherStations(Fixture("wxstations.txt"));
+    // The line of five characters is skipped.
+    QCOMPARE(manager.GetWeatherStationCount(), 8);
+    Synop report;
+    report.SetICAO(L"94767");
+    QVERIFY(manager.FindWeatherStation(report));
+    QCOMPARE(QString::fromStdWString(report.GetName()), QStringLiteral("SYDNEY AIRPORT     "));
+    QVERIFY(std::fabs(report.GetLatitude() + 33.95) < 1e-9);
+    QCOMPARE(report.GetElevation(), 19);
+    QCOMPARE(manager.progress.size(), 1);
+    QCOMPARE(manager.progress.last().total, 0);
+
+    manager.DecodeWeatherStations(std::wstring());
+    QCOMPARE(manager.GetWeatherStationCount(), 8);
+    manager.DecodeWeatherStations(Fixture("wxstations.txt"));
+    QCOMPARE(manager.GetWeatherStationCount(), 16);
+}
+
+void TestStores::stationListProgress()
+{
+    std::wstring text;
+    for (int i = 0; i < 1200; ++i) {
+        text += L"106370 EDDF   FRANKFURT/MAIN      DL 5003N 00836E 0112\r\n";
+    }
+    RecordingManager manager;
+    manager.DecodeWeatherStations(text);
+    QCOMPARE(manager.GetWeatherStationCount(), 1200);
+    QCOMPARE(manager.progress.size(), 3);
+    QCOMPARE(manager.progress[0].value, 502);
+    QCOMPARE(manager.progress[0].total, 1200);
+    QCOMPARE(manager.progress[0].text, QStringLiteral("Decoding Weather Station"));
+    QCOMPARE(manager.progress[1].value, 1003);
+    QCOMPARE(manager.progress[2].value, 0);
+}
+
+void TestStores::shippedStationList()
+{
+    const QByteArray list = testsupport::ReadData("../../resources/files/wxstations");
+    const int lines = list.count('\n');
+    QVERIFY(lines > 100);
+    WeatherManager manager;
+    manager.DecodeWeatherStations(QString::fromLatin1(list).toStdWString());
+    QCOMPARE(manager.GetWeatherStationCount(), lines);
+    Synop report;
+    report.SetICAO(L"10637");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.DistanceTo(kFrankfurt) < 3.0);
+    QVERIFY(report.GetElevation() > 300 && report.GetElevation() < 400);
+    report.SetICAO(L"94767");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.DistanceTo(Position(-33.946, 151.177)) < 3.0);
+    report.SetICAO(L"72503");
+    QVERIFY(manager.FindWeatherStation(report));
+    QVERIFY(report.GetLongitude() < -73.0);
+}
+
+void TestStores::airportLookup()
+{
+    WeatherManager manager;
+    AddFixtureAirports(manager);
+    QCOMPARE(manager.GetAirportCount(), 13);
+
+    Station out(L"KEEP", L"untouched", L"", 0, Position(1, 2));
+    QVERIFY(!manager.GetAirport(L"XXXX", out));
+    QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("KEEP"));
+
+    // Three-letter codes are padded with a blank in the lists; a lookup finds them either way.
+    QVERIFY(manager.GetAirport(L"1A9", out));
+    QCOMPARE(QString::fromStdWString(out.GetName()), QStringLiteral("Prattville Grouby"));
+    QVERIFY(manager.GetAirport(L"1A9 ", out));
+
+    // A later airport of the same code is the one found.
+    manager.AddAirport(Station(L"EDDF", L"Frankfurt new", L"Germany", 360, Position(50.04, 8.56)));
+    QVERIFY(manager.GetAirport(L"EDDF", out));
+    QCOMPARE(QString::fromStdWString(out.GetName()), QStringLiteral("Frankfurt new"));
+    QCOMPARE(int(manager.GetAirports().size()), 14);
+}
+
+void TestStores::placingKeepsObservationTime()
+{
+    WeatherManager manager;
+    AddFixtureAirports(manager);
+    Metar report(L"EGLL 131150Z 22018KT 9999 BKN012 10/08 Q1006");
+    QCOMPARE(report.DecodeHeader(), 0);
+    report.SetObservationTime(std::int64_t(1797162600));
+    QVERIFY(manager.FindAirport(report));
+    QCOMPARE(report.GetObservationTime(), std::int64_t(1797162600));
+    QCOMPARE(QString::fromStdWString(report.GetName()), QStringLiteral("London Heathrow"));
+    QCOMPARE(report.GetElevation(), 83);
+    QCOMPARE(report.GetLongitude(), -0.461389);
+    QCOMPARE(QString::fromStdWString(report.GetRawText()).left(4), QStringLiteral("EGLL"));
+
+    Metar unknown(L"ZZZZ 131150Z 00000KT CAVOK 10/05 Q1013");
+    unknown.SetICAO(L"ZZZZ");
+    QVERIFY(!manager.FindAirport(unknown));
+    QCOMPARE(unknown.GetLatitude(), 0.0);
+}
+
+void TestStores::airportsInRadius()
+{
+    const Position centre(47.0, 11.0);
+    WeatherManager manager;
+    manager.AddAirport(Station(L"AOUT", L"20.0 NM", L"", 0, NorthOf(centre, 20.0)));
+    manager.AddAirport(Station(L"AIN1", L"19.9 NM", L"", 0, NorthOf(centre, 19.9)));
+    manager.AddAirport(Station(L"AFAR", L"far", L"", 0, Position(10.0, 11.0)));
+    manager.AddAirport(Station(L"AIN2", L"5 NM", L"", 0, NorthOf(centre, 5.0)));
+    manager.AddAirport(Station(L"AHER", L"here", L"", 0, centre));
+
+    std::vector<Station> found;
+    manager.GetAirportsInRadius(centre, 20, found);
+    QStringList ids;
+    for (const Station& s : found) {
+        ids << QString::fromStdWString(s.GetICAO());
+    }
+    QCOMPARE(ids, QStringList({"AHER", "AIN2", "AIN1"}));
+    QVERIFY(std::fabs(found[2].GetDistanceNm() - 19.9) < 1e-6);
+
+    found.clear();
+    manager.GetAirportsInRadius(Position(-60.0, 100.0), 20, found);
+    QVERIFY(found.empty());
+}
+
+void TestStores::metarSection_data()
+{
+    QTest::addColumn<bool>("dropDuplicates");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QStringList>("numbered");
+
+    // Line 10 repeats line 2 exactly; line 30 is a date line.
+    QTest::newRow("duplicates dropped") << true << 12 << QStringList({"Initialize of metar data 20 from 31"});
+    QTest::newRow("duplicates kept") << false << 13
+                                     << QStringList({"Initialize of metar data 10 from 31",
+                                                     "Initialize of metar data 20 from 31"});
+}
+
+void TestStores::metarSection()
+{
+    QFETCH(bool, dropDuplicates);
+    QFETCH(int, stored);
+    QFETCH(QStringList, numbered);
+
+    RecordingManager manager;
+    AddFixtureAirports(manager);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, dropDuplicates);
+
+    QCOMPARE(manager.GetMetarCount(), stored);
+    QStringList failed;
+    for (const auto& line : manager.GetMetarStationsFailed()) {
+        failed << QString::fromStdWString(line).left(4);
+    }
+    QCOMPARE(failed, QStringList({"1A9 ", "ZZZZ"}));
+
+    const QStringList texts = manager.ProgressTexts();
+    QCOMPARE(texts.first(), QStringLiteral("Initialize of metar data"));
+    QCOMPARE(texts.last(), QStringLiteral("metar initialization completed"));
+    QCOMPARE(texts.mid(1, texts.size() - 2), numbered);
+    QCOMPARE(manager.debug.last().first,
+             QStringLiteral("(WeatherManager) - metar initialization completed: %1").arg(stored));
+    QCOMPARE(manager.debug.last().second, 1);
+
+    // Reports are placed at their airports and keep their own text.
+    const Metar& first = manager.GetMetars().front();
+    QCOMPARE(QString::fromStdWString(first.GetName()), QStringLiteral("Frankfurt Main"));
+    QCOMPARE(first.GetLatitude(), 50.033333);
+    QVERIFY(!first.IsDecoded());
+    // The index points at the last report of a station.
+    QCOMPARE(manager.GetMetarIndex(L"EDDF"), std::size_t(dropDuplicates ? 4 : 5));
+
+    Metar out;
+    QVERIFY(manager.GetNearestMetar(Position(-33.9, 151.2), out));
+    QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("YSSY"));
+    QVERIFY(out.IsDecoded());
+    QVERIFY(out.IsCavok());
+    QVERIFY(!manager.GetMetars()[10].IsDecoded());
+}
+
+void TestStores::nearestMetarTakesFirstOfEqual()
+{
+    WeatherManager manager;
+    AddFixtureAirports(manager);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, true);
+    Metar out;
+    QVERIFY(manager.GetNearestMetar(kFrankfurt, out));
+    QCOMPARE(QString::fromStdWString(out.GetTimeText()), QStringLiteral("131150"));
+    QCOMPARE(out.GetWind().GetDirection(), 240.0);
+
+    QVERIFY(manager.MarkMetarOutdated(L"EDDF"));
+    QVERIFY(manager.GetMetars()[0].GetOutdated());
+    QVERIFY(!manager.GetMetars()[3].GetOutdated());
+    QVERIFY(!manager.MarkMetarOutdated(L"ZZZZ"));
+}
+
+void TestStores::failedListsFollowTheLastSection()
+{
+    WeatherManager manager;
+    LoadFixtureStations(manager);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, false);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+    QCOMPARE(int(manager.GetMetarStationsFailed().size()), 2);
+    QCOMPARE(int(manager.GetSynopStationsFailed().size()), 1);
+
+    manager.Initialize(L"EDDM 131220Z 26008KT 9999 SCT035 06/02 Q1014 NOSIG\n", WeatherManager::SectionMetar, false);
+    QCOMPARE(manager.GetMetarCount(), 1);
+    QVERIFY(manager.GetMetarStationsFailed().empty());
+    // An empty section empties its store.
+    manager.Initialize(std::wstring(), WeatherManager::SectionSynop, false);
+    QCOMPARE(manager.GetSynopCount(), 0);
+    QVERIFY(manager.GetSynopStationsFailed().empty());
+    QCOMPARE(manager.GetMetarCount(), 1);
+}
+
+void TestStores::reportBounds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("bound");
+
+    QTest::newRow("METAR 3000 NM") << int(WeatherManager::SectionMetar) << 3000.0;
+    QTest::newRow("SYNOP 1000 NM") << int(WeatherManager::SectionSynop) << 1000.0;
+    QTest::newRow("upper air 250 NM") << int(WeatherManager::SectionGrib) << 250.0;
+}
+
+void TestStores::reportBounds()
+{
+    QFETCH(int, kind);
+    QFETCH(double, bound);
+
+    WeatherManager manager;
+    LoadFixtureStations(manager);
+    Position report;
+    if (kind == WeatherManager::SectionMetar) {
+        manager.Initialize(L"EDDF 131150Z 24012KT 9999 FEW030 08/04 Q1012\n", kind, false);
+        report = manager.GetMetars().front().GetPosition();
+    } else if (kind == WeatherManager::SectionSynop) {
+        manager.Initialize(L"AAXX 13121 10637 41560 82412 10080 20040 40123 84570 333 84630=", kind, false);
+        report = manager.GetSynops().front().GetPosition();
+    } else {
+        manager.Initialize(Fixture("upperair_section.txt"), kind, false);
+        report = manager.GetGribs().front().GetPosition();
+    }
+    // Nearest queries measure from the asked position to the report.
+    const Position inside = NorthOf(report, bound - 0.01);
+    const Position outside = NorthOf(report, bound);
+    QVERIFY(Position::Distance(inside, report) < bound);
+    QVERIFY(Position::Distance(outside, report) >= bound);
+
+    if (kind == WeatherManager::SectionMetar) {
+        Metar out;
+        QVERIFY(manager.GetNearestMetar(inside, out));
+        QVERIFY(!manager.GetNearestMetar(outside, out));
+        QVERIFY(out.GetRawText().empty());
+        QCOMPARE(out.GetLatitude(), 0.0);
+    } else if (kind == WeatherManager::SectionSynop) {
+        Synop out;
+        QVERIFY(manager.GetNearestSynop(inside, out));
+        QVERIFY(out.IsDecoded());
+        QVERIFY(!manager.GetNearestSynop(outside, out));
+        QVERIFY(out.GetRawText().empty());
+    } else {
+        Grib out;
+        QCOMPARE(manager.GetGrib(inside, out), 0);
+        QCOMPARE(manager.GetGrib(outside, out), 1);
+        QVERIFY(out.GetRawText().empty());
+    }
+}
+
+void TestStores::nearestMatchesLinearScan()
+{
+    // Many reports, several at one place: the banded search must give what a scan gives.
+    WeatherManager manager;
+    std::wstring section;
+    std::vector<Position> places;
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000 / 100000.0;
+    };
+    for (int i = 0; i < 600; ++i) {
+        const Position p(-89.5 + 179.0 * next(), -180.0 + 360.0 * next());
+        wchar_t code[8];
+        std::swprintf(code, 8, L"Q%03d", i);
+        manager.AddAirport(Station(code, L"", L"", 0, i % 50 == 0 ? Position() : p));
+        section += std::wstring(code) + L" 131150Z 24012KT 9999 FEW030 08/04 Q1012\n";
+        if (i % 7 == 0) {
+            section += std::wstring(code) + L" 131120Z 23012KT 9999 FEW030 08/04 Q1012\n";
+        }
+    }
+    manager.Initialize(section, WeatherManager::SectionMetar, false);
+    const auto& metars = manager.GetMetars();
+    for (int q = 0; q < 300; ++q) {
+        const Position at =
+            q % 10 == 0 ? metars[q].GetPosition() : Position(-90.0 + 180.0 * next(), -180.0 + 360.0 * next());
+        double best = 3000.0;
+        int expected = -1;
+        for (std::size_t i = 0; i < metars.size(); ++i) {
+            const double d = metars[i].GetDistance(at, 0);
+            if (d < best) {
+                best = d;
+                expected = int(i);
+            }
+        }
+        Metar out;
+        const bool found = manager.GetNearestMetar(at, out);
+        QCOMPARE(found, expected >= 0);
+        if (found) {
+            QCOMPARE(out.GetRawText(), metars[expected].GetRawText());
+        }
+    }
+}
+
+void TestStores::synopSection()
+{
+    FixedClock clock(2026, 12, 13, 18, 0, 0);
+    RecordingManager manager;
+    LoadFixtureStations(manager);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+
+    QCOMPARE(manager.GetSynopCount(), 7);
+    QCOMPARE(int(manager.GetSynopStationsFailed().size()), 1);
+    QVERIFY(QString::fromStdWString(manager.GetSynopStationsFailed().front()).startsWith("AAXX 13121 16999"));
+    QCOMPARE(manager.debug.last().first,
+             QStringLiteral("(WeatherManager) - additional weather data initialization completed: 7"));
+
+    const auto& synops = manager.GetSynops();
+    // A report over two lines keeps its groups apart.
+    QVERIFY(QString::fromStdWString(synops[0].GetRawText()).contains("60001 70211"));
+    QCOMPARE(synops[0].GetLatitude(), 50.05);
+    QCOMPARE(synops[0].GetObservationTime(), std::int64_t(FixedClock::Seconds(2026, 12, 13, 12, 0, 0)));
+    // The ship is placed at its own position.
+    const Synop& ship = synops[5];
+    QCOMPARE(ship.GetSynopType(), int(Synop::TypeShip));
+    QVERIFY(std::fabs(ship.GetLatitude() - 54.3) < 1e-9);
+    QVERIFY(std::fabs(ship.GetLongitude() + 6.5) < 1e-9);
+
+    Synop out;
+    QVERIFY(manager.GetNearestSynop(Position(54.0, -6.0), out));
+    QCOMPARE(QString::fromStdWString(out.GetName()), QStringLiteral("DBBH"));
+}
+
+void TestStores::purge_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("deleted");
+
+    // Every report was observed at 12:00; two lack visibility or cloud information.
+    QTest::newRow("6 h 59 min") << 18 << 59 << 0 << 2;
+    QTest::newRow("exactly 7 h") << 19 << 0 << 0 << 2;
+    QTest::newRow("7 h 1 min") << 19 << 1 << 0 << 7;
+}
+
+void TestStores::purge()
+{
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(int, deleted);
+
+    FixedClock clock(2026, 12, 13, 13, 0, 0);
+    RecordingManager manager;
+    LoadFixtureStations(manager);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+    clock.Set(FixedClock::Seconds(2026, 12, 13, hour, minute, second));
+
+    QCOMPARE(manager.PurgeOutdated(25200), deleted);
+    QCOMPARE(manager.GetSynopCount(), 7 - deleted);
+    for (const Synop& synop : manager.GetSynops()) {
+        QVERIFY(synop.IsDecoded());
+        QVERIFY(!synop.GetOutdated());
+    }
+    if (deleted == 2) {
+        // Decoded once by the purge; the query's copy is not decoded again.
+        Synop out;
+        QVERIFY(manager.GetNearestSynop(Position(50.05, 8.6), out));
+        QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("10637"));
+        QCOMPARE(int(out.GetClouds().size()), 1);
+        QVERIFY(!manager.GetNearestSynop(Position(51.48, -0.45), out) ||
+                QString::fromStdWString(out.GetICAO()) != QStringLiteral("03772"));
+    }
+}
+
+void TestStores::upperAirSection()
+{
+    RecordingManager manager;
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    QCOMPARE(manager.GetGribCount(), 7);
+    for (const Grib& grib : manager.GetGribs()) {
+        QCOMPARE(grib.GetObservationTime(), std::int64_t(1797163200));
+        QVERIFY(!grib.IsDecoded());
+    }
+    QCOMPARE(manager.ProgressTexts(),
+             QStringList({"Initalize wind data", "Initialize of wind data 1 from 8", "Initialize of wind data 7 from 8",
+                          "grib data initialization completed"}));
+
+    Grib out;
+    QCOMPARE(manager.GetGrib(kFrankfurt, out), 0);
+    QCOMPARE(QString::fromStdWString(out.GetPositionCode()), QStringLiteral("50010086"));
+    QCOMPARE(out.GetLayerCount(), std::size_t(12));
+    QVERIFY(!manager.GetGribs().front().IsDecoded());
+
+    // The ten-level report is usable; it only records the error.
+    QCOMPARE(manager.GetGrib(Position(64.0, -22.6), out), 0);
+    QCOMPARE(out.GetLayerCount(), std::size_t(10));
+    QVERIFY(QString::fromStdWString(out.GetErrorText()).startsWith("(GribDecoder) - too few layers of Level"));
+
+    // Loading the same section again keeps one report per position.
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    QCOMPARE(manager.GetGribCount(), 7);
+}
+
+void TestStores::upperAirHeaders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<qint64>("time");
+
+    const QString line = "GRIB 13120 12000 99500 10086 99012 08224 24012 0000111 07420 24012";
+    const QString other = QString(line).replace("99500", "99510");
+    QTest::newRow("no header") << line + "\n" + other << 2 << qint64(0);
+    QTest::newRow("header without time") << "# upper air\r\n" + line << 1 << qint64(0);
+    QTest::newRow("time in a longer header") << "# x TIME:1797163200 more\n" + line << 1 << qint64(1797163200);
+    QTest::newRow("time with eleven digits") << "#TIME:17971632001\n" + line << 1 << qint64(1797163200);
+    QTest::newRow("empty lines skipped") << "#TIME:100\n\n" + line + "\n\n" << 1 << qint64(100);
+}
+
+void TestStores::upperAirHeaders()
+{
+    QFETCH(QString, text);
+    QFETCH(int, stored);
+    QFETCH(qint64, time);
+
+    WeatherManager manager;
+    manager.Initialize(text.toStdWString(), WeatherManager::SectionGrib, false);
+    QCOMPARE(manager.GetGribCount(), stored);
+    QCOMPARE(qint64(manager.GetGribs().front().GetObservationTime()), time);
+}
+
+void TestStores::upperAirReplaced()
+{
+    RecordingManager manager;
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    manager.Initialize(Fixture("upperair_error.txt"), WeatherManager::SectionGrib, false);
+    QCOMPARE(manager.GetGribCount(), 7);
+    QCOMPARE(manager.debug.last().first, QString::fromStdWString(Fixture("upperair_error.txt")).trimmed());
+    QCOMPARE(manager.debug.last().second, 0);
+
+    // A newer report of a point replaces the stored one in its place.
+    manager.Initialize(L"#TIME:1797166800\nGRIB 13120 12000 99484 10118 99020 04024 18030", WeatherManager::SectionGrib,
+                       false);
+    QCOMPARE(manager.GetGribCount(), 7);
+    const Grib& replaced = manager.GetGribs()[1];
+    QCOMPARE(replaced.GetObservationTime(), std::int64_t(1797166800));
+    Grib out;
+    QCOMPARE(manager.GetGrib(Position(48.4, 11.8), out), 0);
+    QCOMPARE(out.GetQNH(), 1020.0f);
+}
+
+void TestStores::upperAirNoneNearby()
+{
+    WeatherManager manager;
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    Grib out;
+    QCOMPARE(manager.GetGrib(kFrankfurt, out), 0);
+    QVERIFY(out.IsDecoded());
+    QCOMPARE(manager.GetGrib(Position(0.5, -30.0), out), 1);
+    QVERIFY(!out.IsDecoded());
+    QCOMPARE(out.GetLayerCount(), std::size_t(0));
+}
+
+void TestStores::tafSection()
+{
+    RecordingManager manager;
+    manager.Initialize(Fixture("taf_section.txt"), WeatherManager::SectionTaf, false);
+    QCOMPARE(manager.GetTafCount(), 5);
+
+    const QString eddf = QString::fromStdWString(manager.GetTaf(L"EDDF"));
+    QVERIFY2(eddf.startsWith("EDDF 131100Z 1312/1418"), qPrintable(eddf));
+    QVERIFY(eddf.contains("BKN040      TEMPO 1312/1318"));
+    QVERIFY(!eddf.contains(QLatin1Char('\r')) && !eddf.contains(QLatin1Char('\n')));
+    // Amended and corrected forecasts are found by their station and stored as sent.
+    QVERIFY(QString::fromStdWString(manager.GetTaf(L"EDDM")).startsWith("AMD EDDM 131130Z"));
+    QVERIFY(QString::fromStdWString(manager.GetTaf(L"KJFK")).startsWith("COR KJFK"));
+    // The last block needs no blank line after it.
+    QVERIFY(QString::fromStdWString(manager.GetTaf(L"UUEE")).endsWith("1500 -SN BKN006"));
+    QVERIFY(manager.GetTaf(L"ZZZZ").empty());
+
+    QCOMPARE(manager.ProgressTexts(),
+             QStringList({"Initialize of TAF", "Initialize of TAF 1 from 6", "TAF initialization completed"}));
+    QCOMPARE(manager.debug.last().first, QStringLiteral("(WeatherManager) - TAF initialization completed: 5"));
+
+    manager.Initialize(L"TAF EDDF 131700Z 1318/1424 25010KT 9999 SCT030\n\n", WeatherManager::SectionTaf, false);
+    QCOMPARE(manager.GetTafCount(), 1);
+    QVERIFY(manager.GetTaf(L"EDDM").empty());
+    QVERIFY(QString::fromStdWString(manager.GetTaf(L"EDDF")).contains("131700Z"));
+}
+
+void TestStores::otherKindsDoNothing()
+{
+    RecordingManager manager;
+    AddFixtureAirports(manager);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, false);
+    const int before = manager.GetMetarCount();
+    manager.progress.clear();
+    for (int kind : {0, 4, 6, -1}) {
+        manager.Initialize(Fixture("metar_section.txt"), kind, false);
+    }
+    QCOMPARE(manager.GetMetarCount(), before);
+    QVERIFY(manager.progress.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestStores)
+#include "tst_stores.moc"

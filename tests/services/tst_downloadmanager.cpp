@@ -1,0 +1,454 @@
+#include <QtTest>
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
+
+#include <memory>
+
+#include "services/downloadmanager.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+
+Q_DECLARE_METATYPE(testsupport::HttpResponse)
+
+using testsupport::HttpResponse;
+using testsupport::LocalHttpServer;
+using testsupport::TemporaryHome;
+
+namespace {
+
+// Collects every debug line while in scope, so tests can look for what must never be logged.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { s_lines << text; });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QString all() const { return s_lines.join('\n'); }
+
+private:
+    static QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+QStringList LogCapture::s_lines;
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestDownloadManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void blockingDownloads_data();
+    void blockingDownloads();
+    void everyRequestCarriesUserAgent();
+    void downloadToFile();
+    void unopenableFileSendsNothing();
+    void stalledServerTimesOut();
+    void truncatedBodyIsAnError();
+    void authorizationHeader();
+    void noKeyOverPlainRemoteHttp();
+    void queryNeverLogged();
+    void blockingDownloadOnWorkerThread();
+    void chainFinishesOnceAndDeletesItself();
+    void chainNameClashes();
+    void chainErrorThenSuccess();
+    void chainSuccessThenError();
+    void chainTimesOut();
+    void chainTakesAppendWhileRunning();
+    void emptyChainNeverStarts();
+    void chainFileNames_data();
+    void chainFileNames();
+    void progressText_data();
+    void progressText();
+
+private:
+    std::unique_ptr<TemporaryHome> m_home;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::unique_ptr<Settings> m_settings;
+};
+
+void TestDownloadManager::init()
+{
+    m_home = std::make_unique<TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    m_server = std::make_unique<LocalHttpServer>();
+    QVERIFY(m_server->isListening());
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    m_settings = std::make_unique<Settings>("nimbrava.ini", environment);
+}
+
+void TestDownloadManager::cleanup()
+{
+    m_settings.reset();
+    m_server.reset();
+    m_home.reset();
+}
+
+void TestDownloadManager::blockingDownloads_data()
+{
+    QTest::addColumn<HttpResponse>("response");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("200") << HttpResponse::Data("METAR EDDF 141250Z", "text/plain") << int(QNetworkReply::NoError)
+                         << QByteArray("METAR EDDF 141250Z");
+    QTest::newRow("200 empty") << HttpResponse::Data("") << int(QNetworkReply::NoError) << QByteArray();
+    QTest::newRow("404") << HttpResponse::Error(404, "gone") << int(QNetworkReply::ContentNotFoundError)
+                         << QByteArray("unchanged");
+    QTest::newRow("500") << HttpResponse::Error(500) << int(QNetworkReply::InternalServerError)
+                         << QByteArray("unchanged");
+    QTest::newRow("401") << HttpResponse::Error(401) << int(QNetworkReply::AuthenticationRequiredError)
+                         << QByteArray("unchanged");
+}
+
+void TestDownloadManager::blockingDownloads()
+{
+    QFETCH(HttpResponse, response);
+    QFETCH(int, code);
+    QFETCH(QByteArray, body);
+    m_server->setResponse("/file", response);
+    DownloadManager manager(m_settings.get());
+
+    QByteArray bytes("unchanged");
+    QCOMPARE(manager.download(m_server->url("/file"), bytes), code);
+    QCOMPARE(bytes, body);
+    QString text("unchanged");
+    QCOMPARE(manager.download(m_server->url("/file"), text), code);
+    QCOMPARE(text.toUtf8(), body);
+    if (code == 0) {
+        QCOMPARE(manager.getLastError(), QString("Unknown error"));
+    } else {
+        QVERIFY(!manager.getLastError().isEmpty());
+    }
+}
+
+void TestDownloadManager::everyRequestCarriesUserAgent()
+{
+    m_server->serveData("/a", "x");
+    DownloadManager manager(m_settings.get());
+    QByteArray bytes;
+    QString text;
+    QList<QByteArray> names;
+    manager.download(m_server->url("/a"), bytes);
+    manager.download(m_server->url("/a"), text);
+    manager.downloadToFile(m_server->url("/a"), m_home->workingDirectory() + "/a.txt");
+    manager.downloadWithAuth(m_server->url("/a"), "k", text, names);
+    manager.append(QUrl(m_server->url("/a")));
+    QSignalSpy finished(&manager, &DownloadManager::finished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(m_server->requestCount(), 5);
+    for (const auto& request : m_server->requests()) {
+        QCOMPARE(request.header("User-Agent"), QByteArray("Nimbrava 3.0"));
+        QCOMPARE(request.method, QByteArray("GET"));
+    }
+}
+
+void TestDownloadManager::downloadToFile()
+{
+    const QByteArray gzip = testsupport::ReadData("services/bundle.txt.gz");
+    m_server->serveData("/weather_noaa.gz", gzip);
+    DownloadManager manager(m_settings.get());
+    const QString target = m_home->workingDirectory() + "/weather.gz";
+    QCOMPARE(manager.downloadToFile(m_server->url("/weather_noaa.gz"), target), 0);
+    QCOMPARE(ReadFile(target), gzip);
+
+    QCOMPARE(manager.downloadToFile(m_server->url("/missing"), target), int(QNetworkReply::ContentNotFoundError));
+    QCOMPARE(ReadFile(target), QByteArray());
+}
+
+void TestDownloadManager::unopenableFileSendsNothing()
+{
+    m_server->serveData("/a", "x");
+    DownloadManager manager(m_settings.get());
+    QStringList prompts;
+    manager.setWarningPrompt([&prompts](const QString& title, const QString& text) { prompts << title << text; });
+    const QString target = m_home->workingDirectory() + "/no/such/folder/a.txt";
+    QCOMPARE(manager.downloadToFile(m_server->url("/a"), target), -1);
+    QCOMPARE(prompts, QStringList({"Nimbrava - Download Error", "Can not open file " + target}));
+    QVERIFY(!manager.getLastError().isEmpty());
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+void TestDownloadManager::stalledServerTimesOut()
+{
+    m_server->setResponse("/stall", HttpResponse::Stalled());
+    DownloadManager manager(m_settings.get());
+    manager.setTransferTimeout(300);
+    QByteArray bytes("unchanged");
+    QCOMPARE(manager.download(m_server->url("/stall"), bytes), int(QNetworkReply::TimeoutError));
+    QCOMPARE(bytes, QByteArray("unchanged"));
+    QVERIFY(manager.getLastError().contains("timed out"));
+    QCOMPARE(manager.downloadToFile(m_server->url("/stall"), m_home->workingDirectory() + "/s.txt"),
+             int(QNetworkReply::TimeoutError));
+}
+
+void TestDownloadManager::truncatedBodyIsAnError()
+{
+    m_server->setResponse("/cut", HttpResponse::Truncated(QByteArray(20000, 'w')));
+    DownloadManager manager(m_settings.get());
+    QByteArray bytes("unchanged");
+    QVERIFY(manager.download(m_server->url("/cut"), bytes) != 0);
+    QCOMPARE(bytes, QByteArray("unchanged"));
+}
+
+void TestDownloadManager::authorizationHeader()
+{
+    testsupport::HttpResponse response = HttpResponse::Data("{\"id\":1}", "application/json");
+    response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=cookie-secret-value")));
+    response.headers.append(qMakePair(QByteArray("X-Rate-Limit"), QByteArray("100")));
+    m_server->setResponse("/me", response);
+    DownloadManager manager(m_settings.get());
+    QString body;
+    QList<QByteArray> names;
+    LogCapture log;
+    // The key goes as it is, not encoded further.
+    QCOMPARE(manager.downloadWithAuth(m_server->url("/me"), "user:key-123", body, names), 0);
+    QCOMPARE(body, QString("{\"id\":1}"));
+    QVERIFY(names.contains("Set-Cookie"));
+    QVERIFY(names.contains("X-Rate-Limit"));
+    QCOMPARE(m_server->requests().value(0).header("Authorization"), QByteArray("Basic user:key-123"));
+    QVERIFY(log.all().contains("X-Rate-Limit:100"));
+    QVERIFY(!log.all().contains("cookie-secret-value"));
+}
+
+void TestDownloadManager::noKeyOverPlainRemoteHttp()
+{
+    DownloadManager manager(m_settings.get());
+    QString body("unchanged");
+    QList<QByteArray> names;
+    LogCapture log;
+    const int code = manager.downloadWithAuth("http://flightplans.example/me?key=abc", "user:key-123", body, names);
+    QCOMPARE(code, int(QNetworkReply::ProtocolInvalidOperationError));
+    QCOMPARE(body, QString("unchanged"));
+    QVERIFY(manager.getLastError().contains("https"));
+    QVERIFY(!log.all().contains("key-123"));
+    QVERIFY(!log.all().contains("key=abc"));
+}
+
+void TestDownloadManager::queryNeverLogged()
+{
+    DownloadManager manager(m_settings.get());
+    QByteArray bytes;
+    LogCapture log;
+    QCOMPARE(manager.download(m_server->url("/get_gribv3.php?lat=1.00&lon=2.00&mode=single&key=60718"), bytes),
+             int(QNetworkReply::ContentNotFoundError));
+    manager.append(QUrl(m_server->url("/weather_noaa.gz?key=60718")));
+    QSignalSpy finished(&manager, &DownloadManager::finished);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(log.all().contains("/get_gribv3.php"));
+    QVERIFY(!log.all().contains("60718"));
+}
+
+void TestDownloadManager::blockingDownloadOnWorkerThread()
+{
+    m_server->serveData("/upper", "GRIB text");
+    int code = -100;
+    QByteArray bytes;
+    int fileCode = 0;
+    int prompts = 0;
+    Settings* settings = m_settings.get();
+    const QString url = m_server->url("/upper");
+    const QString badFile = m_home->workingDirectory() + "/no/such/folder/a.txt";
+    QThread* worker = QThread::create([&] {
+        DownloadManager manager(settings);
+        manager.setWarningPrompt([&prompts](const QString&, const QString&) { ++prompts; });
+        code = manager.download(url, bytes);
+        fileCode = manager.downloadToFile(url, badFile);
+    });
+    worker->start();
+    QVERIFY(worker->wait(30000));
+    delete worker;
+    QCOMPARE(code, 0);
+    QCOMPARE(bytes, QByteArray("GRIB text"));
+    // No box on a worker thread: the error is only returned.
+    QCOMPARE(fileCode, -1);
+    QCOMPARE(prompts, 0);
+}
+
+void TestDownloadManager::chainFinishesOnceAndDeletesItself()
+{
+    m_server->serveData("/one.txt", "1");
+    m_server->serveData("/two.txt", "22");
+    QPointer<DownloadManager> manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager.data(), &DownloadManager::finished);
+    QSignalSpy errors(manager.data(), &DownloadManager::sigDownloadError);
+    manager->append(QUrl(m_server->url("/one.txt")));
+    manager->append(QUrl(m_server->url("/two.txt")), "not used");
+    QVERIFY(finished.wait(10000));
+    QTRY_VERIFY(manager.isNull());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(errors.count(), 0);
+    const QString temp = m_settings->getTempFolder();
+    QCOMPARE(finished[0][0].toString(), temp + "two.txt");
+    QCOMPARE(finished[0][1].toInt(), 0);
+    QCOMPARE(ReadFile(temp + "one.txt"), QByteArray("1"));
+    QCOMPARE(ReadFile(temp + "two.txt"), QByteArray("22"));
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+void TestDownloadManager::chainNameClashes()
+{
+    m_server->serveData("/weather_noaa.gz", "bundle");
+    auto* manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    for (int i = 0; i < 3; ++i) {
+        manager->append(QUrl(m_server->url("/weather_noaa.gz")));
+    }
+    QVERIFY(finished.wait(10000));
+    const QString temp = m_settings->getTempFolder();
+    QCOMPARE(finished[0][0].toString(), temp + "weather_noaa.gz.1");
+    for (const char* name : {"weather_noaa.gz", "weather_noaa.gz.0", "weather_noaa.gz.1"}) {
+        QCOMPARE(ReadFile(temp + QLatin1String(name)), QByteArray("bundle"));
+    }
+    QVERIFY(!QFile::exists(temp + "weather_noaa.gz.2"));
+}
+
+void TestDownloadManager::chainErrorThenSuccess()
+{
+    m_server->serveData("/info.txt", "info");
+    auto* manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    QSignalSpy errors(manager, &DownloadManager::sigDownloadError);
+    manager->append(QUrl(m_server->url("/missing.txt")));
+    manager->append(QUrl(m_server->url("/info.txt")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors[0][0].toInt(), int(QNetworkReply::ContentNotFoundError));
+    QCOMPARE(finished[0][0].toString(), m_settings->getTempFolder() + "info.txt");
+    QCOMPARE(finished[0][1].toInt(), 0);
+}
+
+void TestDownloadManager::chainSuccessThenError()
+{
+    m_server->serveData("/info.txt", "info");
+    auto* manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    QSignalSpy errors(manager, &DownloadManager::sigDownloadError);
+    manager->append(QUrl(m_server->url("/info.txt")));
+    manager->append(QUrl(m_server->url("/missing.txt")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(errors.count(), 1);
+    // The error text stands where the file name would be.
+    QCOMPARE(finished[0][0].toString(), errors[0][1].toString());
+    QVERIFY(!finished[0][0].toString().contains(m_settings->getTempFolder()));
+    QCOMPARE(finished[0][1].toInt(), int(QNetworkReply::ContentNotFoundError));
+}
+
+void TestDownloadManager::chainTimesOut()
+{
+    m_server->setResponse("/stall", HttpResponse::Stalled());
+    auto* manager = new DownloadManager(m_settings.get());
+    manager->setTransferTimeout(300);
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    manager->append(QUrl(m_server->url("/stall")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][1].toInt(), int(QNetworkReply::TimeoutError));
+}
+
+void TestDownloadManager::chainTakesAppendWhileRunning()
+{
+    // The first download is held until the second address has been appended.
+    m_server->setResponse("/slow.txt", HttpResponse::Stalled());
+    m_server->serveData("/late.txt", "late");
+    QPointer<DownloadManager> manager = new DownloadManager(m_settings.get());
+    manager->setTransferTimeout(500);
+    QSignalSpy finished(manager.data(), &DownloadManager::finished);
+    manager->append(QUrl(m_server->url("/slow.txt")));
+    QTRY_COMPARE(m_server->requestCount(), 1);
+    manager->append(QUrl(m_server->url("/late.txt")));
+    QVERIFY(finished.wait(10000));
+    QTRY_VERIFY(manager.isNull());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toString(), m_settings->getTempFolder() + "late.txt");
+    QCOMPARE(ReadFile(m_settings->getTempFolder() + "late.txt"), QByteArray("late"));
+    QCOMPARE(m_server->requestCount(), 2);
+}
+
+void TestDownloadManager::emptyChainNeverStarts()
+{
+    QPointer<DownloadManager> manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager.data(), &DownloadManager::finished);
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!manager.isNull());
+    delete manager.data();
+}
+
+void TestDownloadManager::chainFileNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "/data/weather_ivao.gz"
+                           << "weather_ivao.gz";
+    QTest::newRow("query is no part of the name") << "/weather_noaa.gz?key=60718"
+                                                  << "weather_noaa.gz";
+    QTest::newRow("encoded space") << "/metar%20file.txt"
+                                   << "metar file.txt";
+    QTest::newRow("no name") << "/folder/"
+                             << "download";
+    QTest::newRow("dot dot") << "/%2E%2E"
+                             << "download";
+    QTest::newRow("backslash") << "/a%5C..%5Cb"
+                               << "download";
+    QTest::newRow("control character") << "/bad%01name"
+                                       << "download";
+}
+
+void TestDownloadManager::chainFileNames()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    m_server->setHandler([](const testsupport::HttpRequest&) { return HttpResponse::Data("content"); });
+    auto* manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    manager->append(QUrl(m_server->url(path)));
+    QVERIFY(finished.wait(10000));
+    const QString temp = m_settings->getTempFolder();
+    QCOMPARE(finished[0][0].toString(), temp + name);
+    QCOMPARE(ReadFile(temp + name), QByteArray("content"));
+    QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList({name}));
+}
+
+void TestDownloadManager::progressText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kB/s") << qint64(2048) << qint64(1000) << "Downloading...2.0 kB/s";
+    QTest::newRow("bytes/sec") << qint64(1000) << qint64(1000) << "Downloading...1000.0 bytes/sec";
+    QTest::newRow("field of three") << qint64(1) << qint64(1000) << "Downloading...1.0 bytes/sec";
+    QTest::newRow("just below 1 kB/s") << qint64(1023) << qint64(1000) << "Downloading...1023.0 bytes/sec";
+    QTest::newRow("MB/s") << qint64(3 * 1048576) << qint64(2000) << "Downloading...1.5 MB/s";
+    QTest::newRow("nothing yet") << qint64(0) << qint64(10) << "Downloading...0.0 bytes/sec";
+    QTest::newRow("within the first millisecond") << qint64(512) << qint64(0) << "Downloading...500.0 kB/s";
+}
+
+void TestDownloadManager::progressText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, text);
+    QCOMPARE(DownloadManager::ProgressText(bytes, milliseconds), text);
+}
+
+QTEST_GUILESS_MAIN(TestDownloadManager)
+#include "tst_downloadmanager.moc"

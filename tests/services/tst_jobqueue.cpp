@@ -1,0 +1,186 @@
+#include <QtTest>
+
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+#include "services/job.h"
+#include "services/jobqueue.h"
+
+class TestJobQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newJobCarriesDefaults();
+    void constructorsFillTheirField();
+    void emptyQueueAnswersNoJob();
+    void keepsArrivalOrder();
+    void producerAndConsumerThreads();
+    void jobTravelsThroughQueuedSignal();
+};
+
+void TestJobQueue::newJobCarriesDefaults()
+{
+    const Job job(4, "Aircraft data");
+    QCOMPARE(job.getId(), 4);
+    QCOMPARE(job.getName(), QString("Aircraft data"));
+    const XPlaneWeather weather = job.getWeather();
+    QCOMPARE(weather.Press, 29.92f);
+    QCOMPARE(weather.Vis, 80000.0f);
+    QCOMPARE(weather.Temp, 15.0f);
+    QCOMPARE(weather.TempTropo, -99.0f);
+    QCOMPARE(weather.TropoAltMeter, 100000.0f);
+    QCOMPARE(weather.Dew, 5.0f);
+    for (const float value :
+         {weather.RainPercent, weather.ThunderstromPercent, weather.WindTurbulencePercent, weather.RateChangePercent,
+          weather.WaveDir, weather.WaveLenght, weather.WaveSpeed, weather.WaveHeight}) {
+        QCOMPARE(value, 0.0f);
+    }
+    for (const XPlaneCloudLayer& layer : weather.Cloudlayer) {
+        QCOMPARE(layer.Type, 0);
+        QCOMPARE(layer.Coverage, 0.0f);
+        QCOMPARE(layer.Base, 0.0f);
+        QCOMPARE(layer.Top, 0.0f);
+    }
+    QVERIFY(weather.WindLayer.empty());
+    QVERIFY(weather.WX.empty());
+    QVERIFY(job.windLayers.empty());
+    QVERIFY(job.data.isEmpty());
+
+    const XPlaneWindLayer layer;
+    for (const float value :
+         {layer.Alt, layer.Dir, layer.Speed, layer.Turbulence, layer.ShearDir, layer.ShearSpeed, layer.TempDeviation,
+          layer.DewPoint, layer.Reserved1, layer.Reserved2, layer.Temperature}) {
+        QCOMPARE(value, 0.0f);
+    }
+}
+
+void TestJobQueue::constructorsFillTheirField()
+{
+    XPlaneWindLayer layer;
+    layer.Alt = 1524;
+    layer.Dir = 270.5f;
+    const Job windJob(19, std::vector<XPlaneWindLayer>{layer, layer}, "Set wind");
+    QCOMPARE(int(windJob.windLayers.size()), 2);
+    QCOMPARE(windJob.windLayers[1].Dir, 270.5f);
+    QCOMPARE(windJob.getWeather().Press, 29.92f);
+
+    const Job dataJob(22, "Global wind file", QByteArray("wind\0file", 9));
+    QCOMPARE(dataJob.data, QByteArray("wind\0file", 9));
+    QVERIFY(dataJob.windLayers.empty());
+
+    XPlaneWeather weather;
+    weather.Press = 1013.2f;
+    weather.WX = "+TSRA";
+    weather.Cloudlayer[2].Type = 3;
+    weather.WindLayer.push_back(layer);
+    const Job weatherJob(16, weather, "XPlane weather");
+    QCOMPARE(weatherJob.getWeather().Press, 1013.2f);
+    QCOMPARE(weatherJob.getWeather().WX, std::string("+TSRA"));
+    QCOMPARE(weatherJob.getWeather().Cloudlayer[2].Type, 3);
+    QCOMPARE(int(weatherJob.getWeather().WindLayer.size()), 1);
+    QVERIFY(weatherJob.windLayers.empty());
+
+    // Copies are independent values.
+    Job copy = weatherJob;
+    copy.weather.WX = "changed";
+    QCOMPARE(weatherJob.getWeather().WX, std::string("+TSRA"));
+}
+
+void TestJobQueue::emptyQueueAnswersNoJob()
+{
+    JobQueue queue;
+    const Job none = queue.NextJob();
+    QCOMPARE(none.getId(), -1);
+    QCOMPARE(none.getName(), QString("no job"));
+    QCOMPARE(queue.Count(), 0);
+    QCOMPARE(queue.NextJob().getId(), -1);
+}
+
+void TestJobQueue::keepsArrivalOrder()
+{
+    JobQueue queue;
+    QCOMPARE(queue.AddJob(Job(4, "first")), 0);
+    QCOMPARE(queue.AddJob(Job(13, "second")), 0);
+    QCOMPARE(queue.AddJob(Job(4, "third")), 0);
+    QCOMPARE(queue.Count(), 3);
+    QCOMPARE(queue.NextJob().getName(), QString("first"));
+    QCOMPARE(queue.NextJob().getId(), 13);
+    QCOMPARE(queue.Count(), 1);
+    QCOMPARE(queue.NextJob().getName(), QString("third"));
+    QCOMPARE(queue.NextJob().getId(), -1);
+}
+
+void TestJobQueue::producerAndConsumerThreads()
+{
+    // Every job arrives exactly once and in order, while both sides and a counter run at once.
+    constexpr int kJobs = 5000;
+    JobQueue queue;
+    std::atomic<bool> producing{true};
+    std::vector<int> taken;
+    QThread* consumer = QThread::create([&] {
+        while (true) {
+            const Job job = queue.NextJob();
+            if (job.getId() >= 0) {
+                taken.push_back(job.getId());
+            } else if (!producing.load() && queue.Count() == 0) {
+                return;
+            }
+        }
+    });
+    QThread* counter = QThread::create([&] {
+        while (producing.load()) {
+            const int count = queue.Count();
+            if (count < 0 || count > kJobs) {
+                qFatal("count out of range: %d", count);
+            }
+        }
+    });
+    consumer->start();
+    counter->start();
+    for (int i = 0; i < kJobs; ++i) {
+        queue.AddJob(Job(i, QString::number(i)));
+    }
+    producing = false;
+    QVERIFY(consumer->wait(60000));
+    QVERIFY(counter->wait(60000));
+    delete consumer;
+    delete counter;
+
+    QCOMPARE(int(taken.size()), kJobs);
+    for (int i = 0; i < kJobs; ++i) {
+        QCOMPARE(taken[size_t(i)], i);
+    }
+}
+
+class JobSender : public QObject
+{
+    Q_OBJECT
+signals:
+    void sigJob(Job job);
+};
+
+void TestJobQueue::jobTravelsThroughQueuedSignal()
+{
+    qRegisterMetaType<Job>("Job");
+    JobSender sender;
+    Job received;
+    QThread thread;
+    QObject receiver;
+    receiver.moveToThread(&thread);
+    connect(
+        &sender, &JobSender::sigJob, &receiver, [&received](Job job) { received = job; }, Qt::BlockingQueuedConnection);
+    thread.start();
+    XPlaneWeather weather;
+    weather.Vis = 9999;
+    emit sender.sigJob(Job(15, weather, "XPlane weather"));
+    thread.quit();
+    thread.wait();
+    QCOMPARE(received.getId(), 15);
+    QCOMPARE(received.getWeather().Vis, 9999.0f);
+}
+
+QTEST_GUILESS_MAIN(TestJobQueue)
+#include "tst_jobqueue.moc"

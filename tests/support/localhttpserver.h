@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as the server received it.
+struct HttpRequest
+{
+    QByteArray method;
+    // Path and query as sent.
+    QByteArray target;
+    // Path without query.
+    QByteArray path;
+    HttpHeaders headers;
+    QByteArray body;
+
+    // The first header of that name (any letter case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+};
+
+// What the server answers.
+struct HttpResponse
+{
+    enum class Mode {
+        Normal,
+        // Reads the request and never answers (until the server stops).
+        Stall,
+        // Announces the whole body, sends the first half and closes the connection.
+        Truncate,
+    };
+
+    int status = 200;
+    HttpHeaders headers;
+    QByteArray body;
+    Mode mode = Mode::Normal;
+
+    static HttpResponse Data(const QByteArray& body,
+                             const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
+    static HttpResponse Error(int status, const QByteArray& body = QByteArray());
+    static HttpResponse Stalled();
+    static HttpResponse Truncated(const QByteArray& body);
+};
+
+class HttpServerWorker;
+
+// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) in a thread of its own, so that blocking
+// clients on any thread are served. Answers by path (query ignored); unknown paths get 404 unless a
+// handler is set. Records every request. Each answer closes its connection.
+class LocalHttpServer
+{
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" followed by the path (which should start with "/").
+    QString url(const QString& path) const;
+
+    void setResponse(const QString& path, const HttpResponse& response);
+    void serveData(const QString& path, const QByteArray& body,
+                   const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
+    // Serves a file below tests/data.
+    void serveFixture(const QString& path, const QString& fixture,
+                      const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
+    // Asked for paths without a set response.
+    void setHandler(Handler handler);
+
+    QList<HttpRequest> requests() const;
+    int requestCount() const;
+    void clearRequests();
+
+private:
+    friend class HttpServerWorker;
+    HttpResponse respond(const HttpRequest& request);
+
+    mutable QMutex m_mutex;
+    QList<QPair<QString, HttpResponse>> m_responses;
+    Handler m_handler;
+    QList<HttpRequest> m_requests;
+    QThread m_thread;
+    HttpServerWorker* m_worker = nullptr;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport
