@@ -5,6 +5,8 @@
 #include "aviation/aircraft.h"
 #include "aviation/wind.h"
 #include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/newweather.h"
+#include "services/job.h"
 
 namespace {
 
@@ -153,6 +155,11 @@ void TestFsInterfaceBase::defaultOperationsAnswerNotImplemented()
     QCOMPARE(fs.GetSimDateTime(when), 200);
     QCOMPARE(fs.SetWeatherText(QStringLiteral("EDDF 021250Z 27010KT")), 200);
     QCOMPARE(fs.SetWeatherTheme("theme.WTB"), 200);
+    XPlaneWeather xplane;
+    QCOMPARE(fs.SetXPlaneWeather(xplane, 13), 200);
+    NewWeather record;
+    QCOMPARE(fs.SetNewWeather(record), 200);
+    QCOMPARE(fs.SetXPlaneWind(std::vector<XPlaneWindLayer>(2)), 200);
     QCOMPARE(fs.SetWindAtAircraft(wind), 200);
     QCOMPARE(fs.SetVisibility(9999), 200);
     QCOMPARE(fs.SetGlobalWindFile(QByteArray("GRIB")), 200);

@@ -1,0 +1,129 @@
+#include "fsinterface/connectworker.h"
+
+#include <QMutexLocker>
+
+#include "fsinterface/connectworker_p.h"
+#include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "fsinterface/fsinterfaceoperations.h"
+#include "services/settings.h"
+
+namespace {
+
+QString CodeText(int code)
+{
+    return QStringLiteral("Error Code: %1").arg(code) + QLatin1Char(' ') + FsInterfaceBase::GetErrorText(code);
+}
+
+} // namespace
+
+FsInterfaceBase* ConnectWorker::NewInterface(int type)
+{
+    FsInterfaceParams params;
+    if (m_settings) {
+        params.host = m_settings->getInterfaceIp();
+        params.port = static_cast<std::uint16_t>(m_settings->getInterfacePort());
+        params.clientName = QStringLiteral("Nimbrava v.") + m_settings->getProgramVersion();
+    }
+    FsInterfaceBase* fs = m_factory->Create(type, params);
+    if (!fs) {
+        return nullptr;
+    }
+    // Direct: the lines leave on the thread that wrote them, in order with the worker's own.
+    connect(fs, &FsInterfaceBase::sigDebugString, this, &ConnectWorker::OnDebugString, Qt::DirectConnection);
+    if (dynamic_cast<BridgeOperations*>(fs)) {
+        connect(fs, &FsInterfaceBase::sigDataReceived, this, &ConnectWorker::DataReceived, Qt::DirectConnection);
+    }
+    return fs;
+}
+
+int ConnectWorker::CreateInterface(int type)
+{
+    Log(QStringLiteral("(ConnectWorker) - interface type: %1").arg(type), 0);
+    if (type >= 1 && type <= 4) {
+        m_interface = NewInterface(type);
+    } else if (type == 0) {
+        // Automatic: FSUIPC first; a simulator that also speaks SimConnect gets both.
+        type = 1;
+        m_interface = NewInterface(1);
+        if (m_interface) {
+            const int code = m_interface->Connect();
+            if (code != FsInterfaceBase::NoError && code != FsInterfaceBase::AlreadyConnected) {
+                Log(QStringLiteral("(ConnectWorker) - FS or Server not found ") + CodeText(code), 3);
+            } else {
+                int simId = 0;
+                QString simName;
+                m_interface->GetFsVersion(&simId, &simName);
+                if (simId >= 3 && simId <= 6) {
+                    Log(QStringLiteral("(ConnectWorker) - FSUIPC connected, FS = %1, try connect to SimConnect ")
+                            .arg(simName),
+                        1);
+                    m_interface->Disconnect();
+                    ReleaseInterface();
+                    m_interface = NewInterface(3);
+                    const int both = m_interface ? m_interface->Connect() : FsInterfaceBase::NotInitialized;
+                    if (both != FsInterfaceBase::NoError && both != FsInterfaceBase::AlreadyConnected) {
+                        if (m_interface) {
+                            m_interface->Disconnect();
+                        }
+                        ReleaseInterface();
+                        m_interface = NewInterface(1);
+                    } else {
+                        type = 3;
+                    }
+                }
+            }
+        }
+    }
+    if (m_interface) {
+        QMutexLocker locker(&m_shared->lock);
+        m_shared->interfaceType = type;
+    }
+    Log(QStringLiteral("(ConnectWorker) - init client"), 0);
+    return type;
+}
+
+int ConnectWorker::Connect()
+{
+    if (!m_interface) {
+        CreateInterface(m_settings ? m_settings->getInterfaceType() : -1);
+    }
+    if (!m_interface) {
+        Log(QStringLiteral("(ConnectWorker) - Not Connected, Interface not selected (NULL)"), 3);
+        return FsInterfaceBase::NotImplemented;
+    }
+
+    // An interface the automatic choice already connected answers 2 and opens nothing new.
+    const int code = m_interface->Connect();
+    if (code == FsInterfaceBase::NotConnected) {
+        Log(QStringLiteral("(ConnectWorker) - not connected, Sim not Found"), 3);
+        m_interface->Disconnect();
+        ReleaseInterface();
+        return code;
+    }
+    if (code != FsInterfaceBase::NoError && code != FsInterfaceBase::AlreadyConnected) {
+        Log(QStringLiteral("FS or Server not found ") + CodeText(code), 3);
+        return code;
+    }
+
+    {
+        QMutexLocker locker(&m_shared->lock);
+        m_shared->connected = true;
+    }
+    Log(QStringLiteral("(ConnectWorker) - Connected"), 1);
+    int simId = 0;
+    QString simName;
+    int interfaceId = 0;
+    QString interfaceName;
+    m_interface->GetFsVersion(&simId, &simName);
+    m_interface->GetInterfaceName(&interfaceId, &interfaceName);
+    {
+        QMutexLocker locker(&m_shared->lock);
+        m_shared->simulatorId = simId;
+        m_shared->simulatorName = simName;
+        m_shared->interfaceType = interfaceId;
+        m_shared->interfaceName = interfaceName;
+    }
+    Log(QStringLiteral("FS: %1, Interface: %2").arg(simName, interfaceName), 1);
+    return code;
+}

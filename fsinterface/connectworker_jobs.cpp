@@ -1,0 +1,491 @@
+#include "fsinterface/connectworker.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+#include "aviation/position.h"
+#include "aviation/wind.h"
+#include "fsinterface/connectworker_p.h"
+#include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/fsinterfaceoperations.h"
+#include "services/job.h"
+#include "services/settings.h"
+
+namespace {
+
+constexpr int kItemPauseMs = 100;
+
+QString StationCode(const NewWeather& record)
+{
+    const char* end = std::find(record.Icao, record.Icao + sizeof(record.Icao), '\0');
+    return QString::fromLatin1(record.Icao, static_cast<int>(end - record.Icao));
+}
+
+} // namespace
+
+void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
+{
+    const QString name = job.getName();
+    FsInterfaceBase* fs = m_interface;
+    int& code = outcome.code;
+    constexpr int none = FsInterfaceBase::NotInitialized;
+
+    switch (job.getId()) {
+    case JobConnect:
+        code = Connect();
+        break;
+    case JobDisconnect:
+        if (fs) {
+            code = fs->Disconnect();
+            ReleaseInterface();
+        } else {
+            code = none;
+        }
+        {
+            QMutexLocker locker(&m_shared->lock);
+            m_shared->connected = false;
+        }
+        break;
+    case JobAircraftData:
+    case JobAircraftDataEditor:
+    case JobAircraftDataEditorTimer:
+        if (fs) {
+            // The interface fills in what it reads; the rest keeps the last values.
+            code = fs->GetAircraftData(m_shared->lastAircraft);
+            outcome.aircraft = m_shared->lastAircraft;
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError && code != FsInterfaceBase::SimInPause) {
+            Log(QStringLiteral("(ConnectWorker) get aircraft data failed: %1").arg(FsInterfaceBase::GetErrorText(code)),
+                3);
+        }
+        break;
+    case JobGetFuel:
+        if (fs) {
+            aviation::structs::AircraftFuel fuel;
+            code = fs->GetAircraftFuel(fuel);
+            outcome.fuel = fuel;
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) get aircraft fuel failed, code: %1").arg(code), 3);
+        }
+        break;
+    case JobSetFuel:
+        if (fs) {
+            aviation::structs::AircraftFuel fuel;
+            {
+                QMutexLocker locker(&m_shared->lock);
+                fuel = m_shared->fuelIn;
+            }
+            code = fs->SetAircraftFuel(fuel);
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) set aircraft fuel failed"), 3);
+        }
+        break;
+    case JobSetPayload:
+    case JobSetPayload2:
+        if (fs) {
+            aviation::structs::AircraftPayload payload;
+            {
+                QMutexLocker locker(&m_shared->lock);
+                payload = m_shared->payloadIn;
+            }
+            code = fs->SetAircraftPayload(payload);
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) set aircraft payload failed"), 3);
+        }
+        break;
+    case JobGetPayload:
+    case JobGetPayloadEditor:
+        if (fs) {
+            aviation::structs::AircraftPayload payload;
+            code = fs->GetAircraftPayload(payload);
+            outcome.payload = payload;
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) get aircraft payload failed"), 3);
+        }
+        break;
+    case JobSetWeather:
+    case JobSetXPlaneWeatherText:
+        code = RunSetWeather();
+        break;
+    case JobSetWeatherTheme:
+        code = RunSetTheme(name);
+        break;
+    case JobSetXPlaneWeather:
+    case JobSetXPlaneWeather12:
+        if (fs) {
+            XPlaneWeather weather = job.getWeather();
+            code = fs->SetXPlaneWeather(weather, m_settings ? m_settings->getSimulatorId() : 0);
+            if (code == FsInterfaceBase::NoError) {
+                Log(QStringLiteral("(ConnectWorker) - Set Weather "), 1);
+            } else {
+                Log(QStringLiteral("(ConnectWorker) - Set Weather failed. "), 3);
+            }
+        } else {
+            code = none;
+        }
+        break;
+    case JobSetXPlaneWind:
+        code = fs ? fs->SetXPlaneWind(job.windLayers) : none;
+        break;
+    case JobSetXPlaneVisibility:
+        code = fs ? fs->SetVisibility(name.toInt()) : none;
+        break;
+    case JobSetGlobalWindFile:
+        if (fs) {
+            code = fs->SetGlobalWindFile(job.data);
+            if (code == FsInterfaceBase::NoError) {
+                Log(QStringLiteral("(ConnectWorker) - Set Global Wind File "), 1);
+            } else {
+                Log(QStringLiteral("(ConnectWorker) - Set Global Wind File failed. "), 3);
+            }
+        } else {
+            code = none;
+        }
+        break;
+    case JobSetTurbulenceFile:
+        if (fs) {
+            code = fs->SetTurbulenceWindFile(job.data);
+            if (code == FsInterfaceBase::NoError) {
+                Log(QStringLiteral("(ConnectWorker) - Set Turbulence Wind File "), 1);
+            } else {
+                Log(QStringLiteral("(ConnectWorker) - Set Turbulence Wind File failed. "), 3);
+            }
+        } else {
+            code = none;
+        }
+        break;
+    case JobActivateXPlaneWeather:
+        code = fs ? fs->ActivateWeather() : none;
+        break;
+    case JobClearWeather:
+        code = fs ? fs->ClearWeather() : none;
+        break;
+    case JobCreateStations:
+    case JobCreateStations2:
+        code = RunCreateStation(name);
+        break;
+    case JobGetSimMetar:
+        code = RunGetSimMetar(outcome);
+        break;
+    case JobGetCloudsRGB:
+        code = RunGetClouds(outcome);
+        break;
+    case JobLoadFlightplan:
+        code = fs ? fs->LoadFlightplan(name) : none;
+        break;
+    case JobShowText:
+        if (!fs) {
+            code = none;
+        } else if (m_settings && m_settings->getFsMessage()) {
+            code = fs->ShowText(name.toLatin1().toStdString(), m_settings->getFsMessageTime());
+        }
+        break;
+    case JobSetWindAtAircraft:
+        code = RunSetWindAtAircraft(name);
+        break;
+    case JobGetRadios:
+        if (fs) {
+            aviation::structs::RadioFrequencys radios = GetRadios();
+            code = fs->GetRadios(radios);
+            outcome.radios = radios;
+        } else {
+            code = none;
+        }
+        if (code != FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) get radio frequency"), 3);
+        }
+        break;
+    case JobSetRadios:
+        if (fs) {
+            aviation::structs::RadioFrequencys radios;
+            {
+                QMutexLocker locker(&m_shared->lock);
+                radios = m_shared->radiosIn;
+            }
+            code = fs->SetRadios(radios);
+        } else {
+            code = none;
+        }
+        break;
+    case JobGetSimDateTime:
+        if (fs) {
+            QDateTime when;
+            code = fs->GetSimDateTime(when);
+            outcome.name = when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        } else {
+            code = none;
+        }
+        break;
+    case JobGetConfigFile:
+        if (!fs) {
+            code = none;
+        } else if (auto* bridge = dynamic_cast<BridgeOperations*>(fs)) {
+            QString answer;
+            code = bridge->RequestConfigFile(answer);
+            outcome.name = answer;
+        } else {
+            code = FsInterfaceBase::NotImplemented;
+        }
+        break;
+    case JobRequestString:
+        if (auto* bridge = dynamic_cast<BridgeOperations*>(fs)) {
+            QString text = name;
+            code = bridge->RequestString(text);
+            outcome.name = text;
+        } else {
+            code = none;
+        }
+        break;
+    case 41:
+        code = fs ? FsInterfaceBase::NotImplemented : none;
+        break;
+    case 42:
+    case 43:
+    case 44:
+        code = fs ? FsInterfaceBase::WrongFsVersion : none;
+        break;
+    default:
+        break;
+    }
+}
+
+int ConnectWorker::RunSetWeather()
+{
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    QStringList metarLines;
+    QStringList windLines;
+    std::vector<NewWeather> records;
+    {
+        // Taken, not shared: lines set for the next job while this one runs stay for that job.
+        QMutexLocker locker(&m_shared->lock);
+        if (m_shared->metarLines.isEmpty() && m_shared->records.empty()) {
+            locker.unlock();
+            Log(QStringLiteral("(ConnectWorker) - Set Weather failed. Weather data is empty"), 3);
+            return 5;
+        }
+        records.swap(m_shared->records);
+        windLines = m_shared->windLines;
+        if (records.empty()) {
+            metarLines.swap(m_shared->metarLines);
+        }
+    }
+    if (records.empty()) {
+        return SendMetarLines(metarLines, windLines);
+    }
+    return SendFsuipcRecords(records);
+}
+
+int ConnectWorker::SendMetarLines(const QStringList& metarLines, const QStringList& windLines)
+{
+    int simId = 0;
+    int type = 0;
+    {
+        QMutexLocker locker(&m_shared->lock);
+        simId = m_shared->simulatorId;
+        type = m_shared->interfaceType;
+    }
+    int code = FsInterfaceBase::NoError;
+    if (simId == 8 || simId == 9) {
+        // X-Plane up to 11 takes everything as one text.
+        QString text = QStringLiteral("-----METAR-----\r\n");
+        for (const QString& line : metarLines) {
+            text += line + QLatin1Char('\n');
+        }
+        text += QStringLiteral("-----WIND-----\r\n");
+        for (const QString& line : windLines) {
+            text += line + QLatin1Char('\n');
+        }
+        code = m_interface->SetWeatherText(text);
+        if (code == FsInterfaceBase::NoError) {
+            Log(QStringLiteral("(ConnectWorker) - Set Weather "), 1);
+        } else {
+            Log(QStringLiteral("(ConnectWorker) - Set Weather failed. "), 3);
+        }
+    } else {
+        if (type == 2 || type == 3) {
+            if (auto* simConnect = dynamic_cast<SimConnectWeatherOperations*>(m_interface)) {
+                simConnect->SetWeatherModeCustom();
+            }
+        }
+        const int count = metarLines.size();
+        for (int i = 0; i < count; ++i) {
+            const QString& line = metarLines.at(i);
+            const QString station = line.left(4);
+            code = m_interface->SetWeatherText(line);
+            if (code == FsInterfaceBase::NoError) {
+                Log(QStringLiteral("(ConnectWorker) - Set Weather ") + station, 1);
+            } else {
+                Log(QStringLiteral("(ConnectWorker) - Set Weather failed. ") + line, 3);
+            }
+            emit sigProgressBar(i + 1, count,
+                                QStringLiteral("Set Weather %1, %2/%3").arg(station).arg(i + 1).arg(count));
+            m_pause(kItemPauseMs);
+        }
+    }
+    emit sigProgressBar(0, 0, QStringLiteral("Set Weather success"));
+    return code;
+}
+
+int ConnectWorker::SendFsuipcRecords(std::vector<NewWeather>& records)
+{
+    int code = FsInterfaceBase::NoError;
+    const int count = static_cast<int>(records.size());
+    for (int i = 0; i < count; ++i) {
+        const QString station = StationCode(records[i]);
+        code = m_interface->SetNewWeather(records[i]);
+        if (code == FsInterfaceBase::NoError) {
+            Log(QStringLiteral("Set Weather ") + station, 1);
+        } else {
+            Log(QStringLiteral("Set Weather failed. ") + station, 3);
+        }
+        emit sigProgressBar(i + 1, count, QStringLiteral("Set Weather %1, %2/%3").arg(station).arg(i + 1).arg(count));
+        m_pause(kItemPauseMs);
+    }
+    emit sigProgressBar(0, 0, QStringLiteral("Set Weather success"));
+
+    int simId = 0;
+    int type = 0;
+    {
+        QMutexLocker locker(&m_shared->lock);
+        simId = m_shared->simulatorId;
+        type = m_shared->interfaceType;
+    }
+    if (simId == 2 && type == 1) {
+        if (auto* fsuipc = dynamic_cast<FsuipcWeatherOperations*>(m_interface)) {
+            code = fsuipc->WriteWeatherCommand(256);
+        }
+    }
+    return code;
+}
+
+int ConnectWorker::RunSetTheme(const QString& name)
+{
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    const std::string path = QFile::encodeName(name).toStdString();
+    int code = 0;
+    if (auto* bridge = dynamic_cast<BridgeOperations*>(m_interface)) {
+        code = bridge->SendFile(path);
+    } else {
+        code = m_interface->SetWeatherTheme(path);
+    }
+    if (code == FsInterfaceBase::NoError) {
+        Log(QStringLiteral("(ConnectWorker) - Set Weather Theme. File: ") + name, 1);
+    } else {
+        Log(QStringLiteral("(ConnectWorker) - Set Weather Theme failed. File: ") + name, 3);
+    }
+    return code;
+}
+
+int ConnectWorker::RunCreateStation(const QString& name)
+{
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    const QStringList parts = name.split(QLatin1Char(':'));
+    if (parts.size() < 5) {
+        return 7;
+    }
+    const QByteArray icao = parts.at(0).toLatin1();
+    const QByteArray stationName = parts.at(1).toLatin1();
+    const int code = m_interface->CreateWeatherStation(icao.constData(), stationName.constData(), parts.at(2).toFloat(),
+                                                       parts.at(3).toFloat(), parts.at(4).toFloat());
+    if (code != FsInterfaceBase::NoError) {
+        Log(QStringLiteral("(ConnectWorker) Create Station Failed, ICAO: %1").arg(parts.at(0)), 3);
+    }
+    return code;
+}
+
+int ConnectWorker::RunGetSimMetar(Outcome& outcome)
+{
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    const QStringList parts = outcome.name.split(QLatin1Char(';'));
+    if (parts.size() < 2) {
+        return 11;
+    }
+    QString metar;
+    const int code = m_interface->GetSimMetar(&metar, parts.at(0).toDouble(), parts.at(1).toDouble());
+    outcome.name = metar;
+    return code;
+}
+
+int ConnectWorker::RunSetWindAtAircraft(const QString& name)
+{
+    constexpr int outOfRange = 17;
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    const QStringList parts = name.split(QLatin1Char(':'));
+    if (parts.size() != 2) {
+        return outOfRange;
+    }
+    bool directionOk = false;
+    bool speedOk = false;
+    const double direction = parts.at(0).toDouble(&directionOk);
+    const double speed = parts.at(1).toDouble(&speedOk);
+    // A text that is no number must not turn into a calm wind from the north.
+    if (!directionOk || !speedOk || !(direction >= 0.0 && direction <= 360.0) || !(speed >= 0.0 && speed <= 400.0)) {
+        return outOfRange;
+    }
+    aviation::weather::Wind wind(direction, speed, -1.0, 0.0);
+    return m_interface->SetWindAtAircraft(wind);
+}
+
+int ConnectWorker::RunGetClouds(Outcome& outcome)
+{
+    if (!m_interface) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    int type = 0;
+    {
+        QMutexLocker locker(&m_shared->lock);
+        type = m_shared->interfaceType;
+    }
+    auto* simConnect = dynamic_cast<SimConnectWeatherOperations*>(m_interface);
+    const QStringList parts = outcome.name.split(QLatin1Char(':'));
+    if ((type != 2 && type != 3) || !simConnect || parts.size() != 2) {
+        return FsInterfaceBase::NotImplemented;
+    }
+    const int range = parts.at(0).toInt();
+    const qint64 tilt = parts.at(1).toInt();
+    const aviation::structs::AircraftData& aircraft = m_shared->lastAircraft;
+    aviation::Position southWest(aircraft.position.GetLatitude(), aircraft.position.GetLongitude());
+    aviation::Position northEast = southWest;
+    southWest.Move(225.0, range);
+    northEast.Move(45.0, range);
+    const qint64 altitude = aircraft.altitude;
+    const qint64 lower = altitude - tilt / 2;
+    const qint64 upper = altitude + 2 + tilt;
+
+    std::vector<unsigned char> bytes;
+    const int code = simConnect->RequestCloudState(
+        static_cast<float>(southWest.GetLatitude()), static_cast<float>(southWest.GetLongitude()),
+        static_cast<float>(lower), static_cast<float>(northEast.GetLatitude()),
+        static_cast<float>(northEast.GetLongitude()), static_cast<float>(upper), bytes);
+    if (code == 20) {
+        outcome.clouds = std::move(bytes);
+    }
+    return code;
+}

@@ -1,0 +1,632 @@
+#include <QtTest>
+
+#include <QDateTime>
+
+#include <cstring>
+
+#include "aviation/aircraft.h"
+#include "aviation/position.h"
+#include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/newweather.h"
+#include "workerrig.h"
+
+using testsupport::ScriptedFsState;
+using Rig = WorkerRig<>;
+
+namespace {
+
+NewWeather Record(const char* icao)
+{
+    NewWeather record;
+    std::memcpy(record.Icao, icao, std::min<size_t>(4, std::strlen(icao)));
+    return record;
+}
+
+} // namespace
+
+class TestConnectWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyQueueEndsWithoutSignal();
+    void jobTable_data();
+    void jobTable();
+    void withoutInterface_data();
+    void withoutInterface();
+    void failedReadsAreLogged_data();
+    void failedReadsAreLogged();
+    void showTextSwitchedOff();
+    void connectOutcomes_data();
+    void connectOutcomes();
+    void connectTwiceOpensNothingNew();
+    void bridgeGetsAddressAndClientName();
+    void automaticChoice_data();
+    void automaticChoice();
+    void connectOnCallingThread();
+    void disconnectReleasesOnWorkerThread();
+    void timeOutEndsQueueAndReleases();
+    void setWeatherEmpty();
+    void setWeatherMetarLines();
+    void setWeatherXPlaneText();
+    void setWeatherFsuipcRecords_data();
+    void setWeatherFsuipcRecords();
+    void cloudBox();
+};
+
+void TestConnectWorker::emptyQueueEndsWithoutSignal()
+{
+    Rig rig;
+    QVERIFY(rig.Run());
+    QCOMPARE(rig.finished.count(), 0);
+    QCOMPARE(rig.log.count(), 0);
+}
+
+void TestConnectWorker::jobTable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("scriptedOperation");
+    QTest::addColumn<int>("scriptedCode");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<QString>("finalName");
+
+    const QString same = QStringLiteral("<same>");
+    const QString none;
+    auto row = [&](const char* tag, int type, int id, const QString& name, const QString& op, int scripted, int code,
+                   const QStringList& calls, const QVariantList& args = {}, const QString& finalName = "<same>") {
+        QTest::newRow(tag) << type << id << name << op << scripted << code << calls << args << finalName;
+    };
+
+    row("aircraft data", 1, 4, "Aircraft data", none, 0, 0, {"GetAircraftData"});
+    row("aircraft data paused", 1, 4, "Aircraft data", "GetAircraftData", 19, 19, {"GetAircraftData"});
+    row("editor aircraft data", 2, 5, "Get AcData for Aircrafteditor", none, 0, 0, {"GetAircraftData"});
+    row("editor timer aircraft data", 2, 6, "Get AcData for Aircrafteditor", none, 0, 0, {"GetAircraftData"});
+    row("fuel", 1, 7, "Loadeditor request fuel", none, 0, 0, {"GetAircraftFuel"});
+    row("set fuel", 1, 8, "Loadeditor set fuel", none, 0, 0, {"SetAircraftFuel"});
+    row("set payload", 1, 9, "Loadeditor set payload", none, 0, 0, {"SetAircraftPayload"});
+    row("payload", 1, 10, "Loadeditor request payload", none, 0, 0, {"GetAircraftPayload"});
+    row("editor payload", 1, 11, "Get AcPayload for Aircrafteditor", none, 0, 0, {"GetAircraftPayload"});
+    row("set payload again", 1, 12, "Payload", none, 0, 0, {"SetAircraftPayload"});
+    row("theme via SimConnect", 2, 14, "/tmp/theme.WTB", none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
+    row("theme via bridge", 4, 14, "/tmp/theme.WTB", none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
+    row("theme refused", 2, 14, "/tmp/theme.WTB", "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
+    row("x-plane weather", 4, 15, "Set XPWeather", none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
+    row("x-plane 12 weather", 4, 16, "Set XPWeather12", none, 0, 0, {"SetXPlaneWeather"});
+    row("x-plane wind", 4, 19, "Set XPWind", none, 0, 0, {"SetXPlaneWind"});
+    row("visibility", 4, 21, "2500", none, 0, 0, {"SetVisibility"}, {2500});
+    row("global wind", 4, 22, "Set global wind", none, 0, 0, {"SetGlobalWindFile"});
+    row("turbulence", 4, 23, "Turbulence", none, 0, 0, {"SetTurbulenceWindFile"});
+    row("activate", 4, 24, "activate weather xplane", none, 0, 0, {"ActivateWeather"});
+    row("clear", 1, 25, "Clear WX", none, 0, 0, {"ClearWeather"});
+    row("station", 2, 26, "ZZZZ:Test Field:50.5:8.25:110", none, 0, 0, {"CreateWeatherStation"},
+        {"ZZZZ", "Test Field", 50.5, 8.25, 110.0});
+    row("station again", 2, 27, "ZZZZ:Test:50.5:8.25:110:extra", none, 0, 0, {"CreateWeatherStation"});
+    row("station with four parts", 2, 26, "ZZZZ:Test:50.5:8.25", none, 0, 7, {});
+    row("station refused", 2, 26, "ZZZZ:Test:50.5:8.25:110", "CreateWeatherStation", 6, 6, {"CreateWeatherStation"});
+    row("sim metar", 2, 29, "50.5;8.25", none, 0, 0, {"GetSimMetar"}, {50.5, 8.25}, "ZZZZ 021250Z 27010KT");
+    row("sim metar failed", 2, 29, "50.5;8.25", "GetSimMetar", 8, 8, {"GetSimMetar"}, {}, "ZZZZ 021250Z 27010KT");
+    row("sim metar without semicolon", 2, 29, "50.5", none, 0, 11, {});
+    row("clouds on FSUIPC", 1, 30, "50:40", none, 0, 200, {});
+    row("clouds without tilt", 2, 30, "50", none, 0, 200, {});
+    row("clouds on both", 3, 30, "50:40", "RequestCloudState", 20, 20, {"RequestCloudState"});
+    row("flight plan", 2, 32, "/tmp/plan.pln", none, 0, 0, {"LoadFlightplan"}, {"/tmp/plan.pln"});
+    row("show text", 1, 33, "Nimbrava connected", none, 0, 0, {"ShowText"}, {"Nimbrava connected", 5});
+    row("wind", 1, 35, "270:400", none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
+    row("wind at the limits", 1, 35, "0:0", none, 0, 0, {"SetWindAtAircraft"}, {0.0, 0.0, -1.0});
+    row("wind too fast", 1, 35, "270:401", none, 0, 17, {});
+    row("wind negative direction", 1, 35, "-1:20", none, 0, 17, {});
+    row("wind direction above 360", 1, 35, "360.5:20", none, 0, 17, {});
+    row("wind without colon", 1, 35, "270", none, 0, 17, {});
+    row("wind with three parts", 1, 35, "270:20:5", none, 0, 17, {});
+    row("wind not a number", 1, 35, "west:20", none, 0, 17, {});
+    row("radios", 1, 36, "Radios", none, 0, 0, {"GetRadios"});
+    row("set radios", 1, 37, "Set frequency data", none, 0, 0, {"SetRadios"}, {11800, 7000});
+    row("sim time", 4, 38, "time", none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
+    row("config file via bridge", 4, 39, "config", none, 0, 0, {"RequestConfigFile"}, {}, "");
+    row("config file via SimConnect", 2, 39, "config", none, 0, 200, {});
+    row("udp port via bridge", 4, 40, "192.168.1.20", none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
+    row("udp port via SimConnect", 2, 40, "192.168.1.20", none, 0, 14, {});
+    row("41", 1, 41, "x", none, 0, 200, {});
+    row("42", 1, 42, "x", none, 0, 4, {});
+    row("44", 1, 44, "x", none, 0, 4, {});
+    row("2 has no action", 1, 2, "x", none, 0, 0, {});
+    row("18 has no action", 1, 18, "x", none, 0, 0, {});
+    row("28 has no action", 1, 28, "x", none, 0, 0, {});
+    row("100 has no action", 1, 100, "x", none, 0, 0, {});
+    Q_UNUSED(same)
+}
+
+void TestConnectWorker::jobTable()
+{
+    QFETCH(int, type);
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QString, scriptedOperation);
+    QFETCH(int, scriptedCode);
+    QFETCH(int, code);
+    QFETCH(QStringList, calls);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, finalName);
+
+    Rig rig(type);
+    rig.settings.setSimulatorId(13);
+    rig.factory.Script(type, [&](ScriptedFsState& state) {
+        state.SetFsVersion(6, QStringLiteral("Sim"));
+        if (!scriptedOperation.isEmpty()) {
+            state.SetResult(scriptedOperation, scriptedCode);
+        }
+        state.SetSimMetar(QStringLiteral("ZZZZ 021250Z 27010KT"));
+        state.SetSimDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        state.SetStringAnswer(QStringLiteral("49003"));
+    });
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, name)}));
+
+    QCOMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.finished.at(0).at(2).toInt(), 0);
+    QCOMPARE(rig.finished.at(1).at(0).toInt(), id);
+    QCOMPARE(rig.LastCode(), code);
+    QCOMPARE(rig.LastName(), finalName == QLatin1String("<same>") ? name : finalName);
+    QCOMPARE(rig.Calls(), calls);
+    if (!arguments.isEmpty()) {
+        QCOMPARE(rig.factory.Last()->LastArguments(calls.last()), arguments);
+    }
+    // Each job is framed by its two debug lines, the second with the name it ends with.
+    const QStringList lines = rig.Lines(0);
+    QVERIFY(lines.contains(QStringLiteral("(ConnectWorker) - Next Job ID: %1, Name: %2").arg(id).arg(name)));
+    QVERIFY(
+        lines.contains(QStringLiteral("(ConnectWorker) - Job finished ID: %1, Name: %2").arg(id).arg(rig.LastName())));
+}
+
+void TestConnectWorker::withoutInterface_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+
+    for (int id : {3,  4,  5,  7,  8,  9,  10, 12, 13, 14, 15, 16, 17, 19, 21, 22,
+                   23, 24, 25, 26, 29, 30, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42}) {
+        QTest::addRow("job %d", id) << id << QStringLiteral("50:40") << 14;
+    }
+    for (int id : {2, 18, 100}) {
+        QTest::addRow("no action %d", id) << id << QStringLiteral("x") << 0;
+    }
+}
+
+void TestConnectWorker::withoutInterface()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+
+    Rig rig;
+    rig.worker.SetMetarLines({QStringLiteral("EDDF 021250Z 27010KT")});
+    QVERIFY(rig.Run({Job(id, name)}));
+    QCOMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.LastCode(), code);
+    QCOMPARE(rig.LastName(), name);
+    QVERIFY(rig.factory.CreatedInterfaces().empty());
+    QVERIFY(!rig.worker.IsConnected());
+}
+
+void TestConnectWorker::failedReadsAreLogged_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("aircraft") << 4 << "GetAircraftData" << 3
+                              << "(ConnectWorker) get aircraft data failed: Connection lost";
+    QTest::newRow("aircraft unknown code")
+        << 4 << "GetAircraftData" << 8 << "(ConnectWorker) get aircraft data failed: Error number not found";
+    QTest::newRow("fuel") << 7 << "GetAircraftFuel" << 8 << "(ConnectWorker) get aircraft fuel failed, code: 8";
+    QTest::newRow("set fuel") << 8 << "SetAircraftFuel" << 8 << "(ConnectWorker) set aircraft fuel failed";
+    QTest::newRow("payload") << 10 << "GetAircraftPayload" << 8 << "(ConnectWorker) get aircraft payload failed";
+    QTest::newRow("radios") << 36 << "GetRadios" << 10 << "(ConnectWorker) get radio frequency";
+    QTest::newRow("global wind") << 22 << "SetGlobalWindFile" << 12
+                                 << "(ConnectWorker) - Set Global Wind File failed. ";
+    QTest::newRow("turbulence") << 23 << "SetTurbulenceWindFile" << 12
+                                << "(ConnectWorker) - Set Turbulence Wind File failed. ";
+    QTest::newRow("x-plane weather") << 15 << "SetXPlaneWeather" << 11 << "(ConnectWorker) - Set Weather failed. ";
+    QTest::newRow("station") << 26 << "CreateWeatherStation" << 6
+                             << "(ConnectWorker) Create Station Failed, ICAO: ZZZZ";
+}
+
+void TestConnectWorker::failedReadsAreLogged()
+{
+    QFETCH(int, id);
+    QFETCH(QString, operation);
+    QFETCH(int, code);
+    QFETCH(QString, line);
+
+    Rig rig(4);
+    rig.factory.Script(4, [&](ScriptedFsState& state) { state.SetResult(operation, code); });
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, QStringLiteral("ZZZZ:T:1:2:3"))}));
+    QCOMPARE(rig.LastCode(), code);
+    QCOMPARE(rig.Lines(3), QStringList{line});
+}
+
+void TestConnectWorker::showTextSwitchedOff()
+{
+    Rig rig;
+    rig.settings.setFsMessage(false);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.Run({Job(JobShowText, QStringLiteral("hello"))}));
+    QCOMPARE(rig.LastCode(), 0);
+    QCOMPARE(rig.factory.Last()->CountOf(QStringLiteral("ShowText")), 0);
+
+    // A paused simulator is no failure worth a log line.
+    rig.factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
+    QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data"))}));
+    QCOMPARE(rig.LastCode(), 19);
+    QVERIFY(rig.Lines(3).isEmpty());
+}
+
+void TestConnectWorker::connectOutcomes_data()
+{
+    QTest::addColumn<int>("connectCode");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("connected") << 0 << 0 << true << true << "FS: Test Sim, Interface: SimConnect" << 1;
+    QTest::newRow("no simulator") << 1 << 1 << false << false << "(ConnectWorker) - not connected, Sim not Found" << 3;
+    QTest::newRow("api mismatch") << 100 << 100 << false << true
+                                  << "FS or Server not found Error Code: 100 Error number not found" << 3;
+    QTest::newRow("call failed") << 8 << 8 << false << true
+                                 << "FS or Server not found Error Code: 8 Error number not found" << 3;
+}
+
+void TestConnectWorker::connectOutcomes()
+{
+    QFETCH(int, connectCode);
+    QFETCH(int, code);
+    QFETCH(bool, connected);
+    QFETCH(bool, kept);
+    QFETCH(QString, line);
+    QFETCH(int, level);
+
+    Rig rig(2);
+    rig.factory.Script(2, [&](ScriptedFsState& state) {
+        state.SetResult(QStringLiteral("Connect"), connectCode);
+        state.SetFsVersion(10, QStringLiteral("Test Sim"));
+    });
+    QCOMPARE(rig.worker.Connect(), code);
+    QCOMPARE(rig.worker.IsConnected(), connected);
+    QVERIFY(rig.Lines(level).contains(line));
+    QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(1));
+    auto state = rig.factory.Last();
+    QCOMPARE(state->IsDestroyed(), !kept);
+    if (!kept) {
+        // A failed interface is disconnected before it goes.
+        QCOMPARE(state->Operations().mid(state->Operations().size() - 2),
+                 (QStringList{QStringLiteral("Disconnect"), QStringLiteral("~")}));
+    }
+    if (connected) {
+        QCOMPARE(rig.worker.GetSimulatorId(), 10);
+        QCOMPARE(rig.worker.GetSimulatorName(), QStringLiteral("Test Sim"));
+        QCOMPARE(rig.worker.GetInterfaceType(), 2);
+        QCOMPARE(rig.worker.GetInterfaceName(), QStringLiteral("SimConnect"));
+        QCOMPARE(rig.Lines(1), (QStringList{QStringLiteral("(ConnectWorker) - Connected"), line}));
+        // The interface's own lines leave through the worker, in order.
+        const QStringList debug = rig.Lines(0);
+        QVERIFY(debug.indexOf(QStringLiteral("(Scripted) - Connect")) >
+                debug.indexOf(QStringLiteral("(ConnectWorker) - init client")));
+    }
+    if (kept && !connected) {
+        // The next connect tries the same object again.
+        state->SetResult(QStringLiteral("Connect"), 0);
+        QCOMPARE(rig.worker.Connect(), 0);
+        QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(1));
+        QVERIFY(rig.worker.IsConnected());
+    }
+}
+
+void TestConnectWorker::connectTwiceOpensNothingNew()
+{
+    Rig rig(1);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect"))}));
+    QCOMPARE(rig.LastCode(), 2);
+    QVERIFY(rig.worker.IsConnected());
+    QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(1));
+    QCOMPARE(rig.factory.Last()->CountOf(QStringLiteral("Connect")), 2);
+}
+
+void TestConnectWorker::bridgeGetsAddressAndClientName()
+{
+    Rig rig(4);
+    rig.settings.setInterfaceIp(QStringLiteral("127.0.0.1"));
+    rig.settings.setInterfacePort(49010);
+    QCOMPARE(rig.worker.Connect(), 0);
+    const auto created = rig.factory.CreatedInterfaces();
+    QCOMPARE(created.size(), size_t(1));
+    QCOMPARE(created.front().params.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(int(created.front().params.port), 49010);
+    QCOMPARE(created.front().params.clientName, QStringLiteral("Nimbrava v.") + rig.settings.getProgramVersion());
+    QVERIFY(rig.Lines(0).contains(QStringLiteral("(ConnectWorker) - interface type: 4")));
+}
+
+void TestConnectWorker::automaticChoice_data()
+{
+    QTest::addColumn<int>("fsuipcConnect");
+    QTest::addColumn<int>("simId");
+    QTest::addColumn<int>("bothConnect");
+    QTest::addColumn<QList<int>>("created");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("interfaceType");
+
+    // The automatic connect already opened the interface: the second connect answers 2.
+    QTest::newRow("FS2020 stays on FSUIPC") << 0 << 12 << 0 << QList<int>{1} << 2 << 1;
+    QTest::newRow("P3D v4 gets both") << 0 << 6 << 0 << QList<int>{1, 3} << 2 << 3;
+    QTest::newRow("FSX gets both") << 0 << 3 << 0 << QList<int>{1, 3} << 2 << 3;
+    QTest::newRow("both failing falls back to FSUIPC") << 0 << 6 << 8 << QList<int>{1, 3, 1} << 0 << 1;
+    QTest::newRow("nothing found") << 1 << 0 << 0 << QList<int>{1} << 1 << 1;
+}
+
+void TestConnectWorker::automaticChoice()
+{
+    QFETCH(int, fsuipcConnect);
+    QFETCH(int, simId);
+    QFETCH(int, bothConnect);
+    QFETCH(QList<int>, created);
+    QFETCH(int, code);
+    QFETCH(int, interfaceType);
+
+    Rig rig(0);
+    int fsuipcCount = 0;
+    rig.factory.Script(1, [&](ScriptedFsState& state) {
+        // Only the first FSUIPC object meets the scripted simulator; a fallback one connects.
+        if (fsuipcCount++ == 0) {
+            state.SetResult(QStringLiteral("Connect"), fsuipcConnect);
+        }
+        state.SetFsVersion(simId, QStringLiteral("Sim"));
+    });
+    rig.factory.Script(3, [&](ScriptedFsState& state) {
+        state.SetResult(QStringLiteral("Connect"), bothConnect);
+        state.SetFsVersion(simId, QStringLiteral("Sim"));
+    });
+
+    QCOMPARE(rig.worker.Connect(), code);
+    QList<int> types;
+    for (const auto& made : rig.factory.CreatedInterfaces()) {
+        types << made.type;
+    }
+    QCOMPARE(types, created);
+    QCOMPARE(rig.worker.GetInterfaceType(), interfaceType);
+    // Every interface given up on was disconnected before it was deleted.
+    const auto all = rig.factory.CreatedInterfaces();
+    for (size_t i = 0; i + 1 < all.size(); ++i) {
+        const QStringList ops = all[i].state->Operations();
+        QCOMPARE(ops.last(), QStringLiteral("~"));
+        QCOMPARE(ops.at(ops.size() - 2), QStringLiteral("Disconnect"));
+    }
+    if (simId >= 3 && simId <= 6) {
+        QVERIFY(rig.Lines(1).contains(
+            QStringLiteral("(ConnectWorker) - FSUIPC connected, FS = Sim, try connect to SimConnect ")));
+    }
+    if (fsuipcConnect == 1) {
+        QVERIFY(rig.Lines(3).contains(
+            QStringLiteral("(ConnectWorker) - FS or Server not found Error Code: 1 Not Connected")));
+        QVERIFY(!rig.worker.IsConnected());
+    }
+}
+
+void TestConnectWorker::connectOnCallingThread()
+{
+    auto rig = std::make_unique<Rig>(2);
+    QCOMPARE(rig->worker.Connect(), 0);
+    QVERIFY(!rig->worker.isRunning());
+    QCOMPARE(rig->finished.count(), 0);
+    auto state = rig->factory.Last();
+    rig.reset();
+    QVERIFY(state->IsDestroyed());
+    QCOMPARE(state->DestroyedOn(), QThread::currentThread());
+}
+
+void TestConnectWorker::disconnectReleasesOnWorkerThread()
+{
+    Rig rig(1);
+    QVERIFY(rig.Connect());
+    QThread* workerThread = &rig.worker;
+    auto state = rig.factory.Last();
+    QVERIFY(rig.Run({Job(JobDisconnect, QStringLiteral("Disconnect"))}));
+    QCOMPARE(rig.LastCode(), 0);
+    QVERIFY(!rig.worker.IsConnected());
+    QCOMPARE(state->Operations().mid(state->Operations().size() - 2),
+             (QStringList{QStringLiteral("Disconnect"), QStringLiteral("~")}));
+    QCOMPARE(state->DestroyedOn(), workerThread);
+
+    // From now on every job that needs the interface answers 14, the connect creates a new one.
+    QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")), Job(JobDisconnect, "Disconnect"),
+                     Job(28, QStringLiteral("nothing"))}));
+    QCOMPARE(rig.finished.at(rig.finished.count() - 3).at(2).toInt(), 14);
+    QCOMPARE(rig.finished.at(rig.finished.count() - 2).at(2).toInt(), 14);
+    QCOMPARE(rig.LastCode(), 0);
+    QVERIFY(rig.Connect());
+    QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(2));
+}
+
+void TestConnectWorker::timeOutEndsQueueAndReleases()
+{
+    Rig rig(4);
+    QVERIFY(rig.Connect(8));
+    auto state = rig.factory.Last();
+    state->SetResult(QStringLiteral("GetAircraftData"), 13);
+    QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")), Job(JobGetFuel, "Loadeditor request fuel"),
+                     Job(JobSetWeatherTheme, QStringLiteral("x.WTB")), Job(JobClearWeather, "Clear WX")}));
+    QCOMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.LastCode(), 13);
+    QCOMPARE(state->Operations().mid(state->Operations().size() - 3),
+             (QStringList{QStringLiteral("GetAircraftData"), QStringLiteral("Disconnect"), QStringLiteral("~")}));
+    QCOMPARE(state->DestroyedOn(), static_cast<QThread*>(&rig.worker));
+    // The rest waits for the next start; the flag stays until the controller disconnects.
+    QCOMPARE(rig.worker.GetJobCount(), 3);
+    QVERIFY(rig.worker.IsConnected());
+
+    QVERIFY(rig.Run());
+    QCOMPARE(rig.finished.count(), 5);
+    for (int i = 2; i < 5; ++i) {
+        QCOMPARE(rig.finished.at(i).at(2).toInt(), 14);
+    }
+    QVERIFY(rig.Run({Job(JobDisconnect, QStringLiteral("Disconnect"))}));
+    QCOMPARE(rig.LastCode(), 14);
+    QVERIFY(!rig.worker.IsConnected());
+}
+
+void TestConnectWorker::setWeatherEmpty()
+{
+    Rig rig(2);
+    QVERIFY(rig.Connect());
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
+    QCOMPARE(rig.LastCode(), 5);
+    QCOMPARE(rig.Lines(3), QStringList{"(ConnectWorker) - Set Weather failed. Weather data is empty"});
+    QCOMPARE(rig.Calls(), QStringList{});
+}
+
+void TestConnectWorker::setWeatherMetarLines()
+{
+    Rig rig(2);
+    QVERIFY(rig.Connect(10));
+    auto state = rig.factory.Last();
+    state->QueueResults(QStringLiteral("SetWeatherText"), {0, 8});
+    const QStringList lines{QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")};
+    rig.worker.SetMetarLines(lines);
+    // Lines handed over while the job runs belong to the next job.
+    state->SetOnCall([&](const QString& op) {
+        if (op == QLatin1String("SetWeatherText") && state->CountOf(op) == 1) {
+            rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
+        }
+    });
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
+    state->SetOnCall(nullptr);
+
+    QCOMPARE(rig.LastCode(), 8); // the last line's code
+    QCOMPARE(rig.Calls(), (QStringList{"SetWeatherModeCustom", "SetWeatherText", "SetWeatherText"}));
+    QCOMPARE(rig.Lines(1).last(), QStringLiteral("(ConnectWorker) - Set Weather EDDF"));
+    QCOMPARE(rig.Lines(3), QStringList{"(ConnectWorker) - Set Weather failed. EDDM 021250Z 24005KT"});
+    QCOMPARE(rig.progress.count(), 3);
+    QCOMPARE(rig.progress.at(0), (QList<QVariant>{qlonglong(1), qlonglong(2), "Set Weather EDDF, 1/2"}));
+    QCOMPARE(rig.progress.at(1), (QList<QVariant>{qlonglong(2), qlonglong(2), "Set Weather EDDM, 2/2"}));
+    QCOMPARE(rig.progress.at(2), (QList<QVariant>{qlonglong(0), qlonglong(0), "Set Weather success"}));
+    QCOMPARE(rig.pauses, (std::vector<int>{100, 100}));
+
+    // The next job sends what was handed over meanwhile, then the lines are used up.
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
+    QCOMPARE(rig.LastCode(), 0);
+    QCOMPARE(state->LastArguments(QStringLiteral("SetWeatherText")), QVariantList{"LOWW 021250Z 30012KT"});
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
+    QCOMPARE(rig.LastCode(), 5);
+}
+
+void TestConnectWorker::setWeatherXPlaneText()
+{
+    Rig rig(4);
+    QVERIFY(rig.Connect(9));
+    rig.worker.SetMetarLines({QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")});
+    rig.worker.SetWindLines({QStringLiteral("EDDF 50.0 8.5 ..."), QStringLiteral("EDDM 48.3 11.8 ...")});
+    QVERIFY(rig.Run({Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"))}));
+    QCOMPARE(rig.LastCode(), 0);
+    QCOMPARE(rig.Calls(), QStringList{"SetWeatherText"});
+    QCOMPARE(rig.factory.Last()->LastArguments(QStringLiteral("SetWeatherText")).at(0).toString(),
+             QStringLiteral("-----METAR-----\r\nEDDF 021250Z 27010KT\nEDDM 021250Z 24005KT\n"
+                            "-----WIND-----\r\nEDDF 50.0 8.5 ...\nEDDM 48.3 11.8 ...\n"));
+    QCOMPARE(rig.Lines(1).last(), QStringLiteral("(ConnectWorker) - Set Weather "));
+    QCOMPARE(rig.progress.count(), 1);
+    QVERIFY(rig.pauses.empty());
+
+    // The METAR lines are used up, the wind lines stay.
+    rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
+    QVERIFY(rig.Run({Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"))}));
+    QCOMPARE(rig.factory.Last()->LastArguments(QStringLiteral("SetWeatherText")).at(0).toString(),
+             QStringLiteral("-----METAR-----\r\nLOWW 021250Z 30012KT\n"
+                            "-----WIND-----\r\nEDDF 50.0 8.5 ...\nEDDM 48.3 11.8 ...\n"));
+}
+
+void TestConnectWorker::setWeatherFsuipcRecords_data()
+{
+    QTest::addColumn<int>("simId");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("code");
+
+    // FS2002 needs the command after the last record; its answer is the job's.
+    QTest::newRow("FS2002") << 2 << QStringList{"SetNewWeather", "SetNewWeather", "WriteWeatherCommand"} << 0;
+    QTest::newRow("P3D") << 6 << QStringList{"SetNewWeather", "SetNewWeather"} << 8;
+}
+
+void TestConnectWorker::setWeatherFsuipcRecords()
+{
+    QFETCH(int, simId);
+    QFETCH(QStringList, calls);
+    QFETCH(int, code);
+
+    Rig rig(1);
+    QVERIFY(rig.Connect(simId));
+    auto state = rig.factory.Last();
+    state->QueueResults(QStringLiteral("SetNewWeather"), {0, 8});
+    rig.worker.SetFsuipcWeather({Record("EDDF"), Record("EDM")});
+    rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
+
+    QCOMPARE(rig.LastCode(), code);
+    QCOMPARE(rig.Calls(), calls);
+    if (calls.last() == QLatin1String("WriteWeatherCommand")) {
+        QCOMPARE(state->LastArguments(calls.last()), QVariantList{256});
+    }
+    QCOMPARE(rig.Lines(1).last(), QStringLiteral("Set Weather EDDF"));
+    QCOMPARE(rig.Lines(3), QStringList{"Set Weather failed. EDM"});
+    QCOMPARE(rig.progress.count(), 3);
+    QCOMPARE(rig.progress.at(1), (QList<QVariant>{qlonglong(2), qlonglong(2), "Set Weather EDM, 2/2"}));
+    QCOMPARE(rig.progress.at(2).at(2).toString(), QStringLiteral("Set Weather success"));
+    QCOMPARE(rig.pauses, (std::vector<int>{100, 100}));
+
+    // The records are used up; the METAR lines were not sent and still wait.
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
+    QCOMPARE(rig.Calls().mid(calls.size()), QStringList{"SetWeatherText"});
+    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
+    QCOMPARE(rig.LastCode(), 5);
+}
+
+void TestConnectWorker::cloudBox()
+{
+    Rig rig(2);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = aviation::Position(50.0, 8.0);
+    aircraft.altitude = 5000;
+    rig.factory.Script(2, [&](ScriptedFsState& state) {
+        state.SetAircraftData(aircraft);
+        state.SetResult(QStringLiteral("RequestCloudState"), 20);
+        state.SetCloudBytes({1, 2, 3});
+    });
+    std::vector<unsigned char> seen;
+    QObject::connect(&rig.worker, &ConnectWorker::sigJobFinish, [&](int id) {
+        if (id == JobGetCloudsRGB) {
+            rig.worker.GetCloudsRGB(seen);
+        }
+    });
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
+                     Job(JobGetCloudsRGB, QStringLiteral("50:41"))}));
+    QCOMPARE(rig.LastCode(), 20);
+    QCOMPARE(seen, (std::vector<unsigned char>{1, 2, 3}));
+
+    const QVariantList box = rig.factory.Last()->LastArguments(QStringLiteral("RequestCloudState"));
+    QCOMPARE(box.size(), 6);
+    const aviation::Position centre(50.0, 8.0);
+    const aviation::Position southWest(box.at(0).toDouble(), box.at(1).toDouble());
+    const aviation::Position northEast(box.at(3).toDouble(), box.at(4).toDouble());
+    QVERIFY(qAbs(centre.DistanceTo(southWest) - 50.0) < 0.1);
+    QVERIFY(qAbs(centre.DistanceTo(northEast) - 50.0) < 0.1);
+    QVERIFY(qAbs(centre.BearingTo(southWest) - 225.0) < 0.5);
+    QVERIFY(qAbs(centre.BearingTo(northEast) - 45.0) < 0.5);
+    QCOMPARE(box.at(2).toDouble(), 5000.0 - 20); // tilt / 2 in whole feet
+    QCOMPARE(box.at(5).toDouble(), 5000.0 + 2 + 41);
+}
+
+QTEST_GUILESS_MAIN(TestConnectWorker)
+#include "tst_connectworker.moc"

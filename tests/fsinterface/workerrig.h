@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "fsinterface/connectworker.h"
+#include "services/job.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/scriptedfsinterface.h"
+#include "support/temporaryhome.h"
+
+inline Settings::Environment RigEnvironment()
+{
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    return environment;
+}
+
+// A connection worker on scripted interfaces with settings in a temporary home; the pause after each
+// weather item is recorded instead of slept.
+template <typename Worker = ConnectWorker> struct WorkerRig
+{
+    explicit WorkerRig(int interfaceType = 1)
+        : settings(QStringLiteral("nimbrava.ini"), RigEnvironment()), worker(nullptr, &settings),
+          finished(&worker, &ConnectWorker::sigJobFinish), log(&worker, &ConnectWorker::sigOutputDebugString),
+          progress(&worker, &ConnectWorker::sigProgressBar)
+    {
+        settings.setInterfaceType(interfaceType);
+        worker.SetInterfaceFactory(&factory);
+        worker.SetPauseFunction([this](int ms) {
+            std::lock_guard<std::mutex> guard(pauseLock);
+            pauses.push_back(ms);
+        });
+    }
+
+    ~WorkerRig() { worker.wait(); }
+
+    // Queues the jobs, runs them and lets their ends reach this thread.
+    bool Run(const std::vector<Job>& jobs = {})
+    {
+        for (const Job& job : jobs) {
+            worker.AddJob(job);
+        }
+        worker.start();
+        const bool ended = worker.wait(20000);
+        QCoreApplication::sendPostedEvents();
+        return ended;
+    }
+
+    bool Connect(int simId = 6)
+    {
+        factory.Script(settings.getInterfaceType(), [simId](testsupport::ScriptedFsState& state) {
+            state.SetFsVersion(simId, QStringLiteral("Sim"));
+        });
+        const int before = finished.count();
+        return Run({Job(JobConnect, QStringLiteral("Connect"))}) && finished.count() == before + 1 &&
+               finished.last().at(2).toInt() == 0;
+    }
+
+    int LastCode() const { return finished.last().at(2).toInt(); }
+    QString LastName() const { return finished.last().at(1).toString(); }
+
+    QStringList Lines(int level = -1) const
+    {
+        QStringList lines;
+        for (const QList<QVariant>& line : log) {
+            if (level < 0 || line.at(1).toInt() == level) {
+                lines << line.at(0).toString();
+            }
+        }
+        return lines;
+    }
+
+    // Operations the interface saw after the connect.
+    QStringList Calls() const
+    {
+        auto state = factory.Last();
+        if (!state) {
+            return {};
+        }
+        QStringList calls = state->Operations();
+        const QStringList connect{QStringLiteral("Connect"), QStringLiteral("GetFsVersion"),
+                                  QStringLiteral("GetInterfaceName")};
+        if (calls.mid(0, 3) == connect) {
+            calls = calls.mid(3);
+        }
+        return calls;
+    }
+
+    testsupport::TemporaryHome home;
+    Settings settings;
+    testsupport::ScriptedFsInterfaceFactory factory;
+    Worker worker;
+    QSignalSpy finished;
+    QSignalSpy log;
+    QSignalSpy progress;
+    std::mutex pauseLock;
+    std::vector<int> pauses;
+};
