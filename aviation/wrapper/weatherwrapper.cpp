@@ -1,0 +1,192 @@
+#include "aviation/wrapper/weatherwrapper.h"
+
+#include <QDebug>
+#include <cwctype>
+#include <limits>
+
+#include "aviation/clock.h"
+#include "aviation/position.h"
+#include "navdata/qairport.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+
+namespace {
+
+constexpr std::int64_t kFreshSeconds = 3 * 3600;
+constexpr int kNearestAirportNm = 20;
+
+QStringList ToStringList(const std::vector<std::wstring>& texts)
+{
+    QStringList list;
+    list.reserve(static_cast<int>(texts.size()));
+    for (const std::wstring& text : texts) {
+        list << WStringToQString(text);
+    }
+    return list;
+}
+
+// Two digits at pos, or -1 when they are not digits.
+int TwoDigits(const std::wstring& text, std::size_t pos)
+{
+    if (text.size() < pos + 2 || !std::iswdigit(text[pos]) || !std::iswdigit(text[pos + 1])) {
+        return -1;
+    }
+    return (text[pos] - L'0') * 10 + (text[pos + 1] - L'0');
+}
+
+} // namespace
+
+WeatherWrapper::WeatherWrapper(QObject* parent, Settings* settings)
+    : QObject(parent), m_settings(settings), m_random(static_cast<quint32>(aviation::UtcNow()))
+{
+}
+
+WeatherWrapper::~WeatherWrapper() = default;
+
+void WeatherWrapper::NotifyProgress(int value, int total, const std::wstring& text)
+{
+    emit sigProgress(qint64(value), qint64(total), WStringToQString(text));
+}
+
+void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
+{
+    emit sigDebugString(WStringToQString(text), level);
+}
+
+void WeatherWrapper::Initialize(const QString& text, int kind)
+{
+    const bool dropDuplicates = m_settings != nullptr && m_settings->getWeatherSource() == 3;
+    WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
+}
+
+void WeatherWrapper::DecodeWeatherStations(const QString& text)
+{
+    WeatherManager::DecodeWeatherStations(QStringToWString(text));
+}
+
+void WeatherWrapper::AddAirport(const QAirport& airport)
+{
+    const aviation::weather::Station station(QStringToWString(airport.ident), QStringToWString(airport.name),
+                                             QStringToWString(airport.region), airport.elevation,
+                                             aviation::Position(airport.lat, airport.lon));
+    WeatherManager::AddAirport(station);
+}
+
+void WeatherWrapper::AddAirport(const aviation::weather::Station& airport)
+{
+    WeatherManager::AddAirport(airport);
+}
+
+int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
+{
+    return SynopManager::PurgeOutdated(maxAgeSeconds);
+}
+
+bool WeatherWrapper::IsFresh(const std::wstring& timeText)
+{
+    const int day = TwoDigits(timeText, 0);
+    const int hour = TwoDigits(timeText, 2);
+    const int minute = TwoDigits(timeText, 4);
+    if (day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        return false;
+    }
+    aviation::weather::Station observed;
+    observed.SetObservationTime(day, hour, minute);
+    const std::int64_t age = aviation::UtcNow() - observed.GetObservationTime();
+    return age >= 0 && age <= kFreshSeconds;
+}
+
+bool WeatherWrapper::GetMetar(const aviation::Position& position, aviation::weather::Metar& out)
+{
+    const bool found = MetarManager::GetNearestMetar(position, out);
+    if (found && !IsFresh(out.GetTimeText())) {
+        MetarManager::MarkMetarOutdated(out.GetICAO());
+    }
+    return found;
+}
+
+bool WeatherWrapper::GetSynop(const aviation::Position& position, aviation::weather::Synop& out)
+{
+    return SynopManager::GetNearestSynop(position, out);
+}
+
+bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weather::Grib& out)
+{
+    return GribManager::GetGrib(position, out) == 0;
+}
+
+void WeatherWrapper::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
+{
+    std::vector<aviation::weather::Station> near;
+    WeatherManager::GetAirportsInRadius(position, kNearestAirportNm, near);
+    double best = std::numeric_limits<double>::max();
+    for (const aviation::weather::Station& airport : near) {
+        const double distance = aviation::Position::Distance(position, airport);
+        if (distance < best) {
+            best = distance;
+            out = airport;
+        }
+    }
+}
+
+bool WeatherWrapper::GetAirport(const QString& icao, aviation::weather::Station& out)
+{
+    return WeatherManager::GetAirport(QStringToWString(icao), out);
+}
+
+void WeatherWrapper::GetAirportsInRadius(const aviation::Position& position, int radiusNm,
+                                         std::vector<aviation::weather::Station>& out)
+{
+    WeatherManager::GetAirportsInRadius(position, radiusNm, out);
+}
+
+std::vector<aviation::weather::Station> WeatherWrapper::GetAirports()
+{
+    return WeatherManager::GetAirports();
+}
+
+int WeatherWrapper::GetAirportCount()
+{
+    return static_cast<int>(WeatherManager::GetAirportCount());
+}
+
+int WeatherWrapper::GetWeatherStationCount()
+{
+    return static_cast<int>(WeatherManager::GetWeatherStationCount());
+}
+
+int WeatherWrapper::GetMetarCount()
+{
+    return static_cast<int>(MetarManager::GetMetarCount());
+}
+
+int WeatherWrapper::GetSynopCount()
+{
+    return static_cast<int>(SynopManager::GetSynopCount());
+}
+
+QString WeatherWrapper::GetTaf(const QString& icao)
+{
+    qDebug() << Q_FUNC_INFO;
+    return WStringToQString(TafManager::GetTaf(QStringToWString(icao)));
+}
+
+std::vector<aviation::weather::Metar> WeatherWrapper::GetMetars()
+{
+    return MetarManager::GetMetars();
+}
+
+std::vector<aviation::weather::Synop> WeatherWrapper::GetSynops()
+{
+    return SynopManager::GetSynops();
+}
+
+QStringList WeatherWrapper::GetMetarStationsFailed()
+{
+    return ToStringList(WeatherManager::GetMetarStationsFailed());
+}
+
+QStringList WeatherWrapper::GetSynopStationsFailed()
+{
+    return ToStringList(WeatherManager::GetSynopStationsFailed());
+}

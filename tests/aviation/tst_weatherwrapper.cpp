@@ -1,0 +1,377 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "aviation/clock.h"
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "navdata/navdataintern.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fixedclock.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+
+using aviation::Position;
+using aviation::weather::Metar;
+using aviation::weather::Station;
+using testsupport::FixedClock;
+
+namespace {
+
+const Position kFrankfurt(50.03, 8.57);
+const Position kMidAtlantic(30.0, -40.0);
+
+// One section of the fixture bundle, without its markers.
+QString Section(const QString& name)
+{
+    const QString bundle = QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/weather_airports.txt")));
+    const QString open = QStringLiteral("[%1]\n").arg(name);
+    const int from = bundle.indexOf(open) + open.size();
+    const int to = bundle.indexOf(QStringLiteral("[/%1]").arg(name));
+    return bundle.mid(from, to - from);
+}
+
+QString Identifier(const Station& station)
+{
+    return QString::fromStdWString(station.GetICAO());
+}
+
+} // namespace
+
+class TestWeatherWrapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void airportsOfTheBuiltInList();
+    void metarSectionAtBuiltInAirports_data();
+    void metarSectionAtBuiltInAirports();
+    void nearestMetarAndAirport();
+    void freshness_data();
+    void freshness();
+    void staleReportIsFlaggedInTheStore();
+    void synopsAndStations();
+    void upperAirAndTaf();
+    void debugHookAndRandom();
+
+private:
+    WeatherWrapper* MakeWrapper(int weatherSource);
+
+    std::unique_ptr<testsupport::TemporaryHome> m_home;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<WeatherWrapper> m_wrapper;
+    QVector<QAirport> m_airports;
+};
+
+void TestWeatherWrapper::init()
+{
+    m_home = std::make_unique<testsupport::TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    if (m_airports.isEmpty()) {
+        NavdataIntern navdata;
+        QVERIFY(navdata.LoadAirports(QString()));
+        m_airports = navdata.Airports();
+    }
+}
+
+void TestWeatherWrapper::cleanup()
+{
+    m_wrapper.reset();
+    m_settings.reset();
+    m_home.reset();
+}
+
+WeatherWrapper* TestWeatherWrapper::MakeWrapper(int weatherSource)
+{
+    m_settings->setWeatherSource(weatherSource);
+    m_wrapper = std::make_unique<WeatherWrapper>(nullptr, m_settings.get());
+    for (const QAirport& airport : m_airports) {
+        m_wrapper->AddAirport(airport);
+    }
+    return m_wrapper.get();
+}
+
+void TestWeatherWrapper::airportsOfTheBuiltInList()
+{
+    WeatherWrapper* wrapper = MakeWrapper(3);
+    QCOMPARE(wrapper->GetAirportCount(), m_airports.size());
+    QCOMPARE(int(wrapper->GetAirports().size()), m_airports.size());
+
+    Station eddf;
+    QVERIFY(wrapper->GetAirport(QStringLiteral("EDDF"), eddf));
+    QCOMPARE(QString::fromStdWString(eddf.GetName()), QStringLiteral("Frankfurt Airport"));
+    QCOMPARE(QString::fromStdWString(eddf.GetCountry()), QStringLiteral("Germany"));
+    QCOMPARE(eddf.GetElevation(), 364);
+    QVERIFY(qAbs(eddf.GetLatitude() - 50.0365) < 0.001);
+
+    Station untouched(L"KEEP", L"", L"", 0, Position(1, 1));
+    QVERIFY(!wrapper->GetAirport(QStringLiteral("XXXX"), untouched));
+    QCOMPARE(Identifier(untouched), QStringLiteral("KEEP"));
+
+    // A station record goes in unchanged; a later airport of the same code is the one found.
+    wrapper->AddAirport(Station(L"EDDF", L"Moved", L"Germany", 1, Position(50.5, 8.5)));
+    QCOMPARE(wrapper->GetAirportCount(), m_airports.size() + 1);
+    QVERIFY(wrapper->GetAirport(QStringLiteral("EDDF"), eddf));
+    QCOMPARE(QString::fromStdWString(eddf.GetName()), QStringLiteral("Moved"));
+
+    std::vector<Station> near;
+    wrapper->GetAirportsInRadius(kFrankfurt, 30, near);
+    QVERIFY(near.size() >= 2);
+    QCOMPARE(Identifier(near.front()), QStringLiteral("EDDF"));
+    for (std::size_t i = 1; i < near.size(); ++i) {
+        QVERIFY(near[i - 1].DistanceTo(kFrankfurt) <= near[i].DistanceTo(kFrankfurt));
+        QVERIFY(near[i].DistanceTo(kFrankfurt) < 30.0);
+    }
+}
+
+void TestWeatherWrapper::metarSectionAtBuiltInAirports_data()
+{
+    QTest::addColumn<int>("weatherSource");
+    QTest::addColumn<int>("stored");
+
+    // NOAA data (source 3) repeats lines; the duplicate EDDF line is then dropped.
+    QTest::newRow("NOAA drops duplicates") << 3 << 4;
+    QTest::newRow("VATSIM keeps them") << 1 << 5;
+    QTest::newRow("IVAO keeps them") << 2 << 5;
+}
+
+void TestWeatherWrapper::metarSectionAtBuiltInAirports()
+{
+    QFETCH(int, weatherSource);
+    QFETCH(int, stored);
+
+    FixedClock clock(2026, 12, 13, 14, 10);
+    WeatherWrapper* wrapper = MakeWrapper(weatherSource);
+    QSignalSpy progress(wrapper, &WeatherWrapper::sigProgress);
+    QSignalSpy debug(wrapper, &WeatherWrapper::sigDebugString);
+
+    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+    QCOMPARE(wrapper->GetMetarCount(), stored);
+    QCOMPARE(int(wrapper->GetMetars().size()), stored);
+    QCOMPARE(wrapper->GetMetarStationsFailed(),
+             QStringList{QStringLiteral("ZZZQ 131150Z 00000KT 9999 SKC 10/05 Q1013")});
+
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(progress.first().at(0).toLongLong(), 0);
+    QCOMPARE(progress.first().at(1).toLongLong(), 1);
+    QCOMPARE(progress.last().at(0).toLongLong(), 0);
+    QCOMPARE(progress.last().at(1).toLongLong(), 0);
+    QCOMPARE(progress.last().at(2).toString(), QStringLiteral("metar initialization completed"));
+    QCOMPARE(debug.last().at(0).toString(),
+             QStringLiteral("(WeatherManager) - metar initialization completed: %1").arg(stored));
+    QCOMPARE(debug.last().at(1).toInt(), 1);
+
+    // An empty section empties the store.
+    wrapper->Initialize(QString(), 1);
+    QCOMPARE(wrapper->GetMetarCount(), 0);
+}
+
+void TestWeatherWrapper::nearestMetarAndAirport()
+{
+    FixedClock clock(2026, 12, 13, 14, 10);
+    WeatherWrapper* wrapper = MakeWrapper(3);
+    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+
+    Metar metar;
+    QVERIFY(wrapper->GetMetar(kFrankfurt, metar));
+    QCOMPARE(Identifier(metar), QStringLiteral("EDDF"));
+    QVERIFY(metar.IsDecoded());
+    QCOMPARE(metar.GetWind().GetDirection(), 250.0);
+    QCOMPARE(metar.GetWind().GetSpeed(), 10.0);
+    // Placed at the built-in airport.
+    QVERIFY(qAbs(metar.GetLatitude() - 50.0365) < 0.001);
+
+    QVERIFY(wrapper->GetMetar(Position(40.7, -73.8), metar));
+    QCOMPARE(Identifier(metar), QStringLiteral("KJFK"));
+
+    Station airport;
+    wrapper->GetNearestAirport(Position(50.05, 8.58), airport);
+    QCOMPARE(Identifier(airport), QStringLiteral("EDDF"));
+
+    // No airport within 20 NM: out stays as it was.
+    Station keep(L"KEEP", L"", L"", 0, Position(1, 1));
+    wrapper->GetNearestAirport(kMidAtlantic, keep);
+    QCOMPARE(Identifier(keep), QStringLiteral("KEEP"));
+    std::vector<Station> none;
+    wrapper->GetAirportsInRadius(kMidAtlantic, 20, none);
+    QVERIFY(none.empty());
+}
+
+void TestWeatherWrapper::freshness_data()
+{
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<QString>("timeText");
+    QTest::addColumn<bool>("fresh");
+
+    const auto at = [](int month, int day, int hour, int minute) {
+        return qint64(FixedClock::Seconds(2026, month, day, hour, minute));
+    };
+    QTest::newRow("2h20 old") << at(12, 13, 14, 10) << "131150" << true;
+    QTest::newRow("3h20 old") << at(12, 13, 14, 10) << "131050" << false;
+    QTest::newRow("exactly 3h") << at(12, 13, 14, 10) << "131110" << true;
+    QTest::newRow("3h01 old") << at(12, 13, 14, 10) << "131109" << false;
+    // Around midnight the report is of the day before.
+    QTest::newRow("after midnight, 1h old") << at(12, 14, 0, 20) << "132320" << true;
+    QTest::newRow("after midnight, 2h50 old") << at(12, 14, 2, 40) << "132350" << true;
+    QTest::newRow("after midnight, 3h30 old") << at(12, 14, 2, 40) << "132310" << false;
+    QTest::newRow("new month") << at(12, 1, 0, 30) << "302330" << true;
+    QTest::newRow("new year") << qint64(FixedClock::Seconds(2027, 1, 1, 1, 0)) << "312300" << true;
+    QTest::newRow("yesterday same hour") << at(12, 14, 11, 50) << "131150" << false;
+    // Later today than now: a report from the future is not fresh.
+    QTest::newRow("future") << at(12, 13, 10, 0) << "131150" << false;
+    QTest::newRow("no time") << at(12, 13, 14, 10) << "" << false;
+    QTest::newRow("not digits") << at(12, 13, 14, 10) << "13X150" << false;
+    QTest::newRow("hour 24") << at(12, 13, 14, 10) << "132410" << false;
+}
+
+void TestWeatherWrapper::freshness()
+{
+    QFETCH(qint64, now);
+    QFETCH(QString, timeText);
+    QFETCH(bool, fresh);
+
+    FixedClock clock(now);
+    QCOMPARE(WeatherWrapper::IsFresh(timeText.toStdWString()), fresh);
+}
+
+void TestWeatherWrapper::staleReportIsFlaggedInTheStore()
+{
+    FixedClock clock(2026, 12, 13, 14, 10);
+    WeatherWrapper* wrapper = MakeWrapper(3);
+    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+
+    const auto outdated = [wrapper](const QString& icao) {
+        for (const Metar& stored : wrapper->GetMetars()) {
+            if (Identifier(stored) == icao) {
+                return stored.GetOutdated();
+            }
+        }
+        return false;
+    };
+
+    Metar metar;
+    // EDDF 131150Z is 2h20 old: fresh, the store is not changed.
+    QVERIFY(wrapper->GetMetar(kFrankfurt, metar));
+    QVERIFY(!outdated(QStringLiteral("EDDF")));
+    // BIGJ 131100Z is 3h10 old: still handed out, and flagged in the store.
+    QVERIFY(wrapper->GetMetar(Position(66.0, -21.3), metar));
+    QCOMPARE(Identifier(metar), QStringLiteral("BIGJ"));
+    QVERIFY(outdated(QStringLiteral("BIGJ")));
+    QVERIFY(!outdated(QStringLiteral("EDDF")));
+
+    // Just after midnight the METARs of 23:xx the day before are fresh.
+    clock.Set(FixedClock::Seconds(2026, 12, 14, 0, 30));
+    wrapper->Initialize(QStringLiteral("EDDM 132350Z 24008KT CAVOK 06/01 Q1017\n"), 1);
+    QVERIFY(wrapper->GetMetar(kFrankfurt, metar));
+    QCOMPARE(Identifier(metar), QStringLiteral("EDDM"));
+    QVERIFY(!outdated(QStringLiteral("EDDM")));
+
+    // Nothing stored: false and an empty METAR.
+    wrapper->Initialize(QString(), 1);
+    QVERIFY(!wrapper->GetMetar(kFrankfurt, metar));
+    QVERIFY(metar.GetLatitude() == 0.0 && metar.GetLongitude() == 0.0);
+}
+
+void TestWeatherWrapper::synopsAndStations()
+{
+    FixedClock clock(2026, 12, 13, 13, 0);
+    WeatherWrapper* wrapper = MakeWrapper(3);
+    wrapper->DecodeWeatherStations(
+        QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/wxstations_berlin.txt"))));
+    QCOMPARE(wrapper->GetWeatherStationCount(), 1);
+
+    QSignalSpy debug(wrapper, &WeatherWrapper::sigDebugString);
+    wrapper->Initialize(Section(QStringLiteral("SYNOP")), 2);
+    QCOMPARE(wrapper->GetSynopCount(), 1);
+    QCOMPARE(int(wrapper->GetSynops().size()), 1);
+    const QStringList failed = wrapper->GetSynopStationsFailed();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().contains(QStringLiteral("99999")));
+    QVERIFY(!debug.isEmpty());
+    QCOMPARE(debug.last().at(1).toInt(), 1);
+
+    aviation::weather::Synop synop;
+    QVERIFY(wrapper->GetSynop(Position(52.47, 13.4), synop));
+    QCOMPARE(QString::fromStdWString(synop.GetICAO()), QStringLiteral("10384"));
+    QVERIFY(!wrapper->GetSynop(Position(-40.0, -100.0), synop));
+
+    // Observed 12:00 on the 13th: kept at 13:00 with a limit of seven hours, gone a day later.
+    QCOMPARE(wrapper->PurgeOutdatedSynops(25200), 0);
+    clock.Set(FixedClock::Seconds(2026, 12, 14, 13, 0));
+    QCOMPARE(wrapper->PurgeOutdatedSynops(25200), 1);
+    QCOMPARE(wrapper->GetSynopCount(), 0);
+}
+
+void TestWeatherWrapper::upperAirAndTaf()
+{
+    WeatherWrapper* wrapper = MakeWrapper(3);
+    wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"), 3);
+
+    aviation::weather::Grib grib;
+    QVERIFY(wrapper->GetGrib(kFrankfurt, grib));
+    QVERIFY(qAbs(grib.GetLatitude() - 50.1) < 0.01);
+    QVERIFY(qAbs(grib.GetLongitude() - 8.6) < 0.01);
+    QCOMPARE(grib.GetWind().GetDirection(), 250.0);
+    // Beyond 250 NM there is no upper-air data.
+    QVERIFY(!wrapper->GetGrib(Position(40.7, -73.8), grib));
+    QCOMPARE(grib.GetStatus(), 1);
+
+    wrapper->Initialize(Section(QStringLiteral("TAF")), 5);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
+    QVERIFY(wrapper->GetTaf(QStringLiteral("EDDF")).startsWith(QStringLiteral("EDDF 131100Z")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
+    QVERIFY(wrapper->GetTaf(QStringLiteral("EDDM")).startsWith(QStringLiteral("EDDM")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
+    QVERIFY(wrapper->GetTaf(QStringLiteral("KJFK")).isEmpty());
+
+    // Kinds other than 1, 2, 3 and 5 do nothing.
+    wrapper->Initialize(QStringLiteral("EDDF 131150Z 25010KT 9999 FEW030 08/03 Q1015\n"), 4);
+    QCOMPARE(wrapper->GetMetarCount(), 0);
+}
+
+void TestWeatherWrapper::debugHookAndRandom()
+{
+    WeatherWrapper wrapper(nullptr, m_settings.get());
+    QSignalSpy debug(&wrapper, &WeatherWrapper::sigDebugString);
+    QSignalSpy progress(&wrapper, &WeatherWrapper::sigProgress);
+    wrapper.NotifyDebugString(L"(Controller) - Grüße", 2);
+    QCOMPARE(debug.count(), 1);
+    QCOMPARE(debug[0][0].toString(), QStringLiteral("(Controller) - Grüße"));
+    QCOMPARE(debug[0][1].toInt(), 2);
+    wrapper.NotifyProgress(3, 7, L"step");
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress[0][0].toLongLong(), 3);
+    QCOMPARE(progress[0][1].toLongLong(), 7);
+
+    // A seeded generator repeats its draws, on any thread.
+    wrapper.SeedRandom(42);
+    const quint32 first = wrapper.Random().generate();
+    const quint32 second = wrapper.Random().generate();
+    wrapper.SeedRandom(42);
+    QCOMPARE(wrapper.Random().generate(), first);
+    QCOMPARE(wrapper.Random().generate(), second);
+
+    // Signals are emitted on the calling thread and reach a receiver of another thread queued.
+    QObject receiver;
+    QString received;
+    QObject::connect(
+        &wrapper, &WeatherWrapper::sigDebugString, &receiver,
+        [&received](const QString& text, int) { received = text; }, Qt::QueuedConnection);
+    std::unique_ptr<QThread> caller(QThread::create([&wrapper] { wrapper.NotifyDebugString(L"from worker", 0); }));
+    caller->start();
+    QVERIFY(caller->wait(5000));
+    QTRY_COMPARE(received, QStringLiteral("from worker"));
+}
+
+QTEST_GUILESS_MAIN(TestWeatherWrapper)
+#include "tst_weatherwrapper.moc"
