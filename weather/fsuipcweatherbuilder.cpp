@@ -4,14 +4,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <cwctype>
 
-#include "aviation/clock.h"
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/newweather.h"
 #include "weather/conversionmath.h"
@@ -25,7 +24,6 @@ using namespace conversionmath;
 
 namespace {
 
-constexpr std::int64_t kCurrentSeconds = 3 * 3600;
 constexpr int kFs2004SimulatorId = 2;
 constexpr std::uint16_t kCommand = 2;
 constexpr std::uint16_t kCommandFs2004 = 258;
@@ -34,29 +32,6 @@ constexpr double kSynopWindRangeNm = 20.0;
 constexpr double kSynopVisibilityRangeNm = 50.0;
 constexpr int kUnlimitedVisibility = 100000;
 constexpr int kFsuipcInterface = 1;
-
-int Digits(const std::wstring& text, std::size_t at)
-{
-    if (text.size() < at + 2 || !std::iswdigit(text[at]) || !std::iswdigit(text[at + 1])) {
-        return -1;
-    }
-    return (text[at] - L'0') * 10 + (text[at + 1] - L'0');
-}
-
-// At most three hours old by day, hour and minute; a day after today belongs to the last month.
-bool IsCurrent(const std::wstring& timeText)
-{
-    const int day = Digits(timeText, 0);
-    const int hour = Digits(timeText, 2);
-    const int minute = Digits(timeText, 4);
-    if (day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        return false;
-    }
-    aviation::weather::Station observed;
-    observed.SetObservationTime(day, hour, minute);
-    const std::int64_t age = aviation::UtcNow() - observed.GetObservationTime();
-    return age >= 0 && age <= kCurrentSeconds;
-}
 
 bool HasSimulatorUpperVisibility(int simulatorId)
 {
@@ -100,7 +75,7 @@ void FsuipcWeatherBuilder::Log(const std::wstring& text, int level) const
 Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
 {
     Metar report(metar);
-    if (!IsCurrent(metar.GetTimeText()) && synop.IsDecoded()) {
+    if (!WeatherWrapper::IsFresh(metar.GetTimeText()) && synop.IsDecoded()) {
         synop.ToMetar(report);
     }
     return report;
