@@ -38,9 +38,6 @@ void Controller::ShowLandingRate(int)
 }
 
 // Simulator connection.
-void Controller::OnConnectClicked()
-{
-}
 void Controller::udpReadReady()
 {
 }
@@ -85,9 +82,6 @@ void Controller::OnTableGribUpdate(aviation::weather::Grib)
 
 // Weather downloads and decoding.
 void Controller::OnDownloadWeather()
-{
-}
-void Controller::DownloadWeather(int)
 {
 }
 void Controller::OnDownloadWeatherFinished(QString, int)

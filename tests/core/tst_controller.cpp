@@ -23,6 +23,7 @@
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/fakeview.h"
+#include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
@@ -138,6 +139,8 @@ private slots:
     void fallbackToBuiltInList();
     void startStepWeatherServer_data();
     void startStepWeatherServer();
+    void startStepDownloadAndConnect_data();
+    void startStepDownloadAndConnect();
     void flightplannerResource();
 };
 
@@ -557,6 +560,55 @@ void TestController::startStepWeatherServer()
     const QStringList texts = rig.view->Texts();
     const int server = texts.indexOf(QStringLiteral("(Controller) - Weather server: ") + label);
     QVERIFY(server > texts.indexOf(QRegularExpression(QStringLiteral("^\\(Controller Weather\\) - Weather stations"))));
+}
+
+void TestController::startStepDownloadAndConnect_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<bool>("connect");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("download") << true << false;
+    QTest::newRow("connect") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestController::startStepDownloadAndConnect()
+{
+    QFETCH(bool, download);
+    QFETCH(bool, connect);
+    testsupport::LocalHttpServer server;
+    QVERIFY(server.isListening());
+    server.serveData(QStringLiteral("/weather_ivao.gz"), QByteArray());
+    testsupport::ScriptedFsInterfaceFactory factory;
+    FsInterfaceFactory::SetDefault(&factory);
+    {
+        const QByteArray flag[] = {"false", "true"};
+        Rig rig("[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
+                "\n[weather]\nwxservertype=1\nsource=2\n[interface]\ninterfacetype=1\n[startup]\ndownloadwx=" +
+                flag[download] + "\nautoconnect=" + flag[connect] + "\nclearwx=false\n");
+        QVERIFY(rig.WaitForStart());
+        if (download) {
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() > 0, 20000);
+            QCOMPARE(server.requests().first().path, QByteArray("/weather_ivao.gz"));
+            QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1));
+            QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
+        }
+        if (connect) {
+            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
+            QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+            QVERIFY(factory.Last());
+            QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
+        } else {
+            QVERIFY(!factory.Last());
+            QVERIFY(rig.view->connectText.isEmpty());
+        }
+        QCoreApplication::processEvents();
+        if (!download) {
+            QCOMPARE(server.requestCount(), 0);
+            QVERIFY(rig.view->LinesWith(QStringLiteral("Download weather from")).isEmpty());
+        }
+    }
+    FsInterfaceFactory::SetDefault(nullptr);
 }
 
 void TestController::flightplannerResource()
