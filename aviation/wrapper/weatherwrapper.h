@@ -15,9 +15,13 @@ class Settings;
 struct ConversionSettings;
 struct NewWeather;
 struct NewWeatherCloudLayer;
+struct XPlaneWeather;
 
 namespace aviation {
 class Position;
+}
+namespace aviation::structs {
+struct AircraftData;
 }
 
 // The one Qt-facing object over the weather stores: converts strings, takes the navigation data's
@@ -101,6 +105,25 @@ public:
                                          const aviation::weather::Grib& grib, const NewWeather& record);
     // Turbulence letter: N, L, M, H, S for 0 to 4, N otherwise.
     static QString GetIntensityCode(std::uint16_t code);
+
+    // X-Plane's real-weather file lines for one airport (weather/weatherwrapper_xplanefiles.cpp): the
+    // METAR.rwx entry (date line and METAR line) is appended to out, the WINDS.rwx line replaces it.
+    int CreateXPlaneMetarLine(const ConversionSettings& settings, const aviation::weather::Station& airport,
+                              const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                              const aviation::weather::Grib& grib, QString& out, float unused,
+                              const aviation::structs::AircraftData& aircraft);
+    static int CreateXPlaneWindsLine(const aviation::weather::Station& airport, const aviation::weather::Metar& metar,
+                                     const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                                     QString& out, float unused, const aviation::structs::AircraftData& aircraft);
+
+    // X-Plane weather values for the region around the aircraft, up to X-Plane 11 and for X-Plane 12
+    // (weather/weatherwrapper_xplane.cpp); only the aircraft's position is read.
+    int CreateXPlaneWeather(const ConversionSettings& settings, const aviation::weather::Metar& metar,
+                            const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                            XPlaneWeather* out, float unused, const aviation::structs::AircraftData& aircraft);
+    int CreateXPlane12Weather(const ConversionSettings& settings, const aviation::weather::Metar& metar,
+                              const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                              XPlaneWeather* out, float unused, const aviation::structs::AircraftData& aircraft);
 
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);
