@@ -4,11 +4,13 @@
 #include <memory>
 #include <thread>
 
+#include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "aviation/wrapper/weatherwrapper.h"
+#include "fsinterface/newweather.h"
 #include "services/job.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
@@ -490,7 +492,12 @@ void TestWeatherWorker::weatherSearch()
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QVERIFY(Run({Job(16, criteria)}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), code);
-    QTRY_COMPARE(found.count(), stations.size());
+    // Every stored report of a matching station is found (EDDF has two).
+    int reports = 0;
+    for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
+        reports += stations.contains(QString::fromStdWString(metar.GetICAO())) ? 1 : 0;
+    }
+    QTRY_COMPARE(found.count(), reports);
     QSet<QString> matched;
     for (const QList<QVariant>& hit : found) {
         matched << hit.at(0).toString().section(QLatin1Char(' '), 0, 0);
