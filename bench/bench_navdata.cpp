@@ -1,0 +1,265 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+#include <random>
+
+#include "navdata/dbmanager.h"
+#include "navdata/navdatacarenado.h"
+#include "navdata/navdatadb.h"
+#include "navdata/navdatapmdg.h"
+
+// An add-on-sized data set (15,000 airports with runways, 10,000 navaids, 100,000 fixes) that
+// tools/gen_navdata_bench.py writes into the build folder: loading each source, rebuilding the
+// database from it, and single lookups in memory, in the files and in the database.
+namespace {
+
+const QString kData = QStringLiteral(NIMBRAVA_NAVDATA_BENCH_DIR);
+
+QString Folder(const char* source)
+{
+    return kData + QLatin1Char('/') + QLatin1String(source) + QLatin1Char('/');
+}
+
+// The readers trace every point to the debug output; that is not what is measured here.
+void QuietDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg) {
+        fprintf(stderr, "%s\n", qPrintable(text));
+    }
+}
+
+bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
+{
+    if (!db.Open() || !db.CreateTables() || !db.DeleteAirports() || !db.DeleteRunways()) {
+        return false;
+    }
+    db.Transaction();
+    for (const QAirport& airport : airports.Airports()) {
+        if (!db.AddAirport(airport)) {
+            return false;
+        }
+    }
+    if (!db.Commit() || !db.DeleteNavaids()) {
+        return false;
+    }
+    db.Transaction();
+    for (const QWaypoint& navaid : points.Navaids()) {
+        if (!db.AddNavaid(navaid)) {
+            return false;
+        }
+    }
+    if (!db.Commit() || !db.DeleteWaypoints()) {
+        return false;
+    }
+    db.Transaction();
+    for (const QWaypoint& fix : points.Waypoints()) {
+        if (!db.AddWaypoint(fix)) {
+            return false;
+        }
+    }
+    return db.Commit();
+}
+
+// Sources loaded once for the rebuild and the lookups.
+struct Loaded
+{
+    NavdataCarenado carenado;
+    NavdataPMDG pmdg;
+    QTemporaryDir workFolder;
+    bool databaseReady = false;
+    QStringList idents;
+
+    Loaded()
+    {
+        carenado.SetPath(Folder("carenado"));
+        carenado.LoadAirports(QString());
+        pmdg.SetPath(Folder("pmdg"));
+        pmdg.LoadAirports(QString());
+        pmdg.LoadNavaids(QString());
+        pmdg.LoadWaypoints(QString());
+        for (const QAirport& airport : carenado.Airports()) {
+            idents << airport.ident;
+        }
+        DbManager db(workFolder.filePath(QStringLiteral("airac.dat")));
+        databaseReady = Rebuild(db, carenado, pmdg);
+    }
+};
+
+Loaded& Data()
+{
+    static Loaded loaded;
+    return loaded;
+}
+
+// Identifiers in a fixed random order, so lookups hit all over the lists.
+QString Ident(std::size_t i)
+{
+    static const std::vector<int> order = [] {
+        std::vector<int> o(static_cast<std::size_t>(Data().idents.size()));
+        for (std::size_t k = 0; k < o.size(); ++k) {
+            o[k] = static_cast<int>(k);
+        }
+        std::shuffle(o.begin(), o.end(), std::mt19937(7));
+        return o;
+    }();
+    return Data().idents.at(order[i % order.size()]);
+}
+
+void BM_PmdgLoadAirports(benchmark::State& state)
+{
+    for (auto _ : state) {
+        NavdataPMDG navdata;
+        navdata.SetPath(Folder("pmdg"));
+        if (!navdata.LoadAirports(QString())) {
+            state.SkipWithError("no PMDG data");
+        }
+        benchmark::DoNotOptimize(navdata.Airports().size());
+    }
+}
+BENCHMARK(BM_PmdgLoadAirports)->Unit(benchmark::kMillisecond);
+
+void BM_PmdgLoadNavaidsAndFixes(benchmark::State& state)
+{
+    for (auto _ : state) {
+        NavdataPMDG navdata;
+        navdata.SetPath(Folder("pmdg"));
+        if (!navdata.LoadNavaids(QString()) || !navdata.LoadWaypoints(QString())) {
+            state.SkipWithError("no PMDG data");
+        }
+        benchmark::DoNotOptimize(navdata.Waypoints().size());
+    }
+}
+BENCHMARK(BM_PmdgLoadNavaidsAndFixes)->Unit(benchmark::kMillisecond);
+
+void BM_CarenadoLoadAirports(benchmark::State& state)
+{
+    for (auto _ : state) {
+        NavdataCarenado navdata;
+        navdata.SetPath(Folder("carenado"));
+        if (!navdata.LoadAirports(QString())) {
+            state.SkipWithError("no Carenado data");
+        }
+        benchmark::DoNotOptimize(navdata.Airports().size());
+    }
+}
+BENCHMARK(BM_CarenadoLoadAirports)->Unit(benchmark::kMillisecond);
+
+void BM_MemoryFindAirport(benchmark::State& state)
+{
+    NavdataPMDG& navdata = Data().pmdg;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QAirport airport;
+        benchmark::DoNotOptimize(navdata.FindAirport(Ident(i++), airport));
+    }
+}
+BENCHMARK(BM_MemoryFindAirport)->Unit(benchmark::kMicrosecond);
+
+void BM_CarenadoFindAirportInFile(benchmark::State& state)
+{
+    NavdataCarenado navdata;
+    navdata.SetPath(Folder("carenado"));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QAirport airport;
+        benchmark::DoNotOptimize(navdata.FindAirport(Ident(i++), airport));
+    }
+}
+BENCHMARK(BM_CarenadoFindAirportInFile)->Unit(benchmark::kMillisecond);
+
+void BM_DbRebuild(benchmark::State& state)
+{
+    Loaded& data = Data();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        DbManager db(folder.filePath(QStringLiteral("airac.dat")));
+        if (!Rebuild(db, data.carenado, data.pmdg)) {
+            state.SkipWithError(qPrintable(db.LastError()));
+        }
+    }
+}
+BENCHMARK(BM_DbRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DbLoadAirports(benchmark::State& state)
+{
+    if (!Data().databaseReady) {
+        state.SkipWithError("database not built");
+        return;
+    }
+    for (auto _ : state) {
+        NavdataDB navdata;
+        navdata.SetWorkFolder(Data().workFolder.path());
+        benchmark::DoNotOptimize(navdata.LoadAirports(QString()));
+    }
+}
+BENCHMARK(BM_DbLoadAirports)->Unit(benchmark::kMillisecond);
+
+void BM_DbLoadWaypointsAndNavaids(benchmark::State& state)
+{
+    if (!Data().databaseReady) {
+        state.SkipWithError("database not built");
+        return;
+    }
+    for (auto _ : state) {
+        NavdataDB navdata;
+        navdata.SetWorkFolder(Data().workFolder.path());
+        benchmark::DoNotOptimize(navdata.LoadWaypoints(QString()));
+    }
+}
+BENCHMARK(BM_DbLoadWaypointsAndNavaids)->Unit(benchmark::kMillisecond);
+
+void BM_DbFindAirport(benchmark::State& state)
+{
+    NavdataDB navdata;
+    navdata.SetWorkFolder(Data().workFolder.path());
+    if (!Data().databaseReady || !navdata.LoadAirports(QString())) {
+        state.SkipWithError("database not built");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QAirport airport;
+        if (!navdata.FindAirport(Ident(i++), airport) || airport.runways.isEmpty()) {
+            state.SkipWithError("airport missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DbFindAirport)->Unit(benchmark::kMicrosecond);
+
+void BM_DbFindRunways(benchmark::State& state)
+{
+    NavdataDB navdata;
+    navdata.SetWorkFolder(Data().workFolder.path());
+    if (!Data().databaseReady || !navdata.LoadAirports(QString())) {
+        state.SkipWithError("database not built");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QAirport airport;
+        navdata.FindRunways(Ident(i++), airport);
+        if (airport.runways.isEmpty()) {
+            state.SkipWithError("runways missing");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DbFindRunways)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
