@@ -30,36 +30,28 @@ void QuietDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
     }
 }
 
-bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
+// One table of a rebuild: emptied, then filled inside one transaction.
+template <typename List, typename Item>
+bool Fill(DbManager& db, bool (DbManager::*clear)(), const List& list, bool (DbManager::*add)(const Item&))
 {
-    if (!db.Open() || !db.CreateTables() || !db.DeleteAirports() || !db.DeleteRunways()) {
+    if (!(db.*clear)()) {
         return false;
     }
     db.Transaction();
-    for (const QAirport& airport : airports.Airports()) {
-        if (!db.AddAirport(airport)) {
-            return false;
-        }
-    }
-    if (!db.Commit() || !db.DeleteNavaids()) {
-        return false;
-    }
-    db.Transaction();
-    for (const QWaypoint& navaid : points.Navaids()) {
-        if (!db.AddNavaid(navaid)) {
-            return false;
-        }
-    }
-    if (!db.Commit() || !db.DeleteWaypoints()) {
-        return false;
-    }
-    db.Transaction();
-    for (const QWaypoint& fix : points.Waypoints()) {
-        if (!db.AddWaypoint(fix)) {
+    for (const Item& item : list) {
+        if (!(db.*add)(item)) {
             return false;
         }
     }
     return db.Commit();
+}
+
+bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
+{
+    return db.Open() && db.CreateTables() && db.DeleteRunways() &&
+           Fill(db, &DbManager::DeleteAirports, airports.Airports(), &DbManager::AddAirport) &&
+           Fill(db, &DbManager::DeleteNavaids, points.Navaids(), &DbManager::AddNavaid) &&
+           Fill(db, &DbManager::DeleteWaypoints, points.Waypoints(), &DbManager::AddWaypoint);
 }
 
 // Sources loaded once for the rebuild and the lookups.
@@ -83,7 +75,7 @@ struct Loaded
             idents << airport.ident;
         }
         DbManager db(workFolder.filePath(QStringLiteral("airac.dat")));
-        databaseReady = Rebuild(db, carenado, pmdg);
+        databaseReady = !idents.isEmpty() && Rebuild(db, carenado, pmdg);
     }
 };
 
@@ -149,6 +141,10 @@ BENCHMARK(BM_CarenadoLoadAirports)->Unit(benchmark::kMillisecond);
 void BM_MemoryFindAirport(benchmark::State& state)
 {
     NavdataPMDG& navdata = Data().pmdg;
+    if (Data().idents.isEmpty()) {
+        state.SkipWithError("no airports generated");
+        return;
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         QAirport airport;
@@ -161,6 +157,10 @@ void BM_CarenadoFindAirportInFile(benchmark::State& state)
 {
     NavdataCarenado navdata;
     navdata.SetPath(Folder("carenado"));
+    if (Data().idents.isEmpty()) {
+        state.SkipWithError("no airports generated");
+        return;
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         QAirport airport;
@@ -182,7 +182,8 @@ void BM_DbRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_DbRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DbLoadAirports(benchmark::State& state)
+// Airports alone, or fixes with the navaids that come with them.
+void BM_DbLoad(benchmark::State& state, bool (NavdataBase::*load)(QString))
 {
     if (!Data().databaseReady) {
         state.SkipWithError("database not built");
@@ -191,26 +192,14 @@ void BM_DbLoadAirports(benchmark::State& state)
     for (auto _ : state) {
         NavdataDB navdata;
         navdata.SetWorkFolder(Data().workFolder.path());
-        benchmark::DoNotOptimize(navdata.LoadAirports(QString()));
+        benchmark::DoNotOptimize((navdata.*load)(QString()));
     }
 }
-BENCHMARK(BM_DbLoadAirports)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DbLoad, Airports, &NavdataBase::LoadAirports)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DbLoad, WaypointsAndNavaids, &NavdataBase::LoadWaypoints)->Unit(benchmark::kMillisecond);
 
-void BM_DbLoadWaypointsAndNavaids(benchmark::State& state)
-{
-    if (!Data().databaseReady) {
-        state.SkipWithError("database not built");
-        return;
-    }
-    for (auto _ : state) {
-        NavdataDB navdata;
-        navdata.SetWorkFolder(Data().workFolder.path());
-        benchmark::DoNotOptimize(navdata.LoadWaypoints(QString()));
-    }
-}
-BENCHMARK(BM_DbLoadWaypointsAndNavaids)->Unit(benchmark::kMillisecond);
-
-void BM_DbFindAirport(benchmark::State& state)
+// One airport with its runways, or the runways alone, per call.
+void BM_DbLookup(benchmark::State& state, bool (NavdataBase::*find)(const QString&, QAirport&))
 {
     NavdataDB navdata;
     navdata.SetWorkFolder(Data().workFolder.path());
@@ -221,33 +210,15 @@ void BM_DbFindAirport(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         QAirport airport;
-        if (!navdata.FindAirport(Ident(i++), airport) || airport.runways.isEmpty()) {
-            state.SkipWithError("airport missing");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_DbFindAirport)->Unit(benchmark::kMicrosecond);
-
-void BM_DbFindRunways(benchmark::State& state)
-{
-    NavdataDB navdata;
-    navdata.SetWorkFolder(Data().workFolder.path());
-    if (!Data().databaseReady || !navdata.LoadAirports(QString())) {
-        state.SkipWithError("database not built");
-        return;
-    }
-    std::size_t i = 0;
-    for (auto _ : state) {
-        QAirport airport;
-        navdata.FindRunways(Ident(i++), airport);
+        (navdata.*find)(Ident(i++), airport);
         if (airport.runways.isEmpty()) {
             state.SkipWithError("runways missing");
             break;
         }
     }
 }
-BENCHMARK(BM_DbFindRunways)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DbLookup, FindAirport, &NavdataBase::FindAirport)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DbLookup, FindRunways, &NavdataBase::FindRunways)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

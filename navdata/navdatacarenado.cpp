@@ -119,12 +119,10 @@ QWaypoint NavdataCarenado::MakeFix(const QStringList& fields)
 
 bool NavdataCarenado::LoadAirports(QString fileName)
 {
-    emit sigDebugString(kAirportStart, 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "airports.txt"));
-    if (!file.Open(kAirportFailure)) {
+    if (!file.Start(kAirportStart, kAirportFailure, kReadingAirports)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingAirports);
     ReadHeader(file);
     QString line;
     while (file.ReadLine(line)) {
@@ -137,19 +135,16 @@ bool NavdataCarenado::LoadAirports(QString fileName)
         ReadRunways(file, airport);
         airports.append(airport);
     }
-    emit sigProgressBar(0, 0, kReadingAirports);
-    emit sigDebugString(QStringLiteral("(NavData) - Airports: %1").arg(airports.size()), 1);
+    file.Finish(kReadingAirports, QStringLiteral("(NavData) - Airports: %1").arg(airports.size()));
     return true;
 }
 
 bool NavdataCarenado::LoadAirportNames(QString fileName)
 {
-    emit sigDebugString(kAirportStart, 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "airports.txt"));
-    if (!file.Open(kAirportFailure)) {
+    if (!file.Start(kAirportStart, kAirportFailure, kReadingAirports)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingAirports);
     QString line;
     while (file.ReadLine(line)) {
         file.Progress(kStep, kReadingAirports);
@@ -158,19 +153,17 @@ bool NavdataCarenado::LoadAirportNames(QString fileName)
             airports.append(QAirport(fields.at(2)));
         }
     }
-    emit sigProgressBar(0, 0, kReadingAirports);
-    emit sigDebugString(QStringLiteral("(NavData) - Airports: %1").arg(airports.size()), 1);
+    file.Finish(kReadingAirports, QStringLiteral("(NavData) - Airports: %1").arg(airports.size()));
     return true;
 }
 
 bool NavdataCarenado::LoadNavaids(QString fileName)
 {
-    emit sigDebugString(QStringLiteral("(NavData) - reading navaids"), 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "navaids.txt"));
-    if (!file.Open(QStringLiteral("(NavData) - can not read navaids file. %1"))) {
+    if (!file.Start(QStringLiteral("(NavData) - reading navaids"),
+                    QStringLiteral("(NavData) - can not read navaids file. %1"), kReadingNavaids)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingNavaids);
     QString line;
     while (file.ReadLine(line)) {
         file.Progress(kStep, kReadingNavaids);
@@ -181,19 +174,16 @@ bool NavdataCarenado::LoadNavaids(QString fileName)
         navaids.append(QWaypoint(NavaidType(fields.at(3).toInt(), fields.at(4).toInt()), fields.at(1), fields.at(0),
                                  QString(), fields.at(6).toDouble(), fields.at(7).toDouble(), 0, fields.at(2)));
     }
-    emit sigProgressBar(0, 0, kReadingNavaids);
-    emit sigDebugString(QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()), 1);
+    file.Finish(kReadingNavaids, QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()));
     return true;
 }
 
 bool NavdataCarenado::LoadWaypoints(QString fileName)
 {
-    emit sigDebugString(kWaypointStart, 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "waypoints.txt"));
-    if (!file.Open(kWaypointFailure)) {
+    if (!file.Start(kWaypointStart, kWaypointFailure, kReadingWaypoints)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingWaypoints);
     QString line;
     while (file.ReadLine(line)) {
         file.Progress(kStep, kReadingWaypoints);
@@ -205,8 +195,7 @@ bool NavdataCarenado::LoadWaypoints(QString fileName)
         qDebug().noquote() << "Waypoint :" << fix.ident;
         waypoints.append(fix);
     }
-    emit sigProgressBar(0, 0, kReadingWaypoints);
-    emit sigDebugString(QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()), 1);
+    file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));
     return true;
 }
 
@@ -218,12 +207,10 @@ bool NavdataCarenado::FindAirport(const QString& ident, QAirport& out)
         return true;
     }
 
-    emit sigDebugString(kAirportStart, 1);
     NavdataTextFile file(*this, path, QStringLiteral("airports.txt"));
-    if (!file.Open(kAirportFailure)) {
+    if (!file.Start(kAirportStart, kAirportFailure, kReadingAirports)) {
         return inMemory;
     }
-    emit sigProgressBar(0, file.Size(), kReadingAirports);
     ReadHeader(file);
     QString line;
     while (file.ReadLine(line)) {
@@ -245,12 +232,10 @@ bool NavdataCarenado::FindWaypoint(const QString& ident, QWaypoint& out)
         return NavdataBase::FindWaypoint(ident, out);
     }
 
-    emit sigDebugString(kWaypointStart, 1);
     NavdataTextFile file(*this, path, QStringLiteral("waypoints.txt"));
-    if (!file.Open(kWaypointFailure)) {
+    if (!file.Start(kWaypointStart, kWaypointFailure, kReadingWaypoints)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingWaypoints);
     QString line;
     while (file.ReadLine(line)) {
         file.Progress(kStep, kReadingWaypoints);
@@ -267,8 +252,7 @@ bool NavdataCarenado::FindWaypoint(const QString& ident, QWaypoint& out)
         out = fix;
         return true;
     }
-    emit sigProgressBar(0, 0, kReadingWaypoints);
-    emit sigDebugString(QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()), 1);
+    file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));
     return false;
 }
 

@@ -69,13 +69,10 @@ std::uint8_t NavdataPMDG::NavaidType(const QString& typeText)
 bool NavdataPMDG::LoadAirports(QString fileName)
 {
     const QString failure = QStringLiteral("(NavData) - can not read airport file. %1");
-    emit sigDebugString(QStringLiteral("(NavData) - reading airports"), 1);
-
     NavdataTextFile positions(*this, path, FileOr(fileName, "airports.dat"));
-    if (!positions.Open(failure)) {
+    if (!positions.Start(QStringLiteral("(NavData) - reading airports"), failure, kReadingAirports)) {
         return false;
     }
-    emit sigProgressBar(0, positions.Size(), kReadingAirports);
     QVector<QAirport> found;
     // Index of the first airport of each identifier: the same answer as a search from the start.
     QHash<QString, int> firstIndex;
@@ -127,12 +124,10 @@ bool NavdataPMDG::LoadAirportNames(QString)
 
 bool NavdataPMDG::LoadNavaids(QString fileName)
 {
-    emit sigDebugString(kPointStart, 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "wpNavAID.txt"));
-    if (!file.Open(kPointFailure)) {
+    if (!file.Start(kPointStart, kPointFailure, kReadingWaypoints)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingWaypoints);
     QString line;
     while (file.ReadLine(line)) {
         if (line.size() < 60 || IsComment(line)) {
@@ -144,19 +139,16 @@ bool NavdataPMDG::LoadNavaids(QString fileName)
         qDebug().noquote() << "Waypoint AID :" << navaid.ident;
         navaids.append(navaid);
     }
-    emit sigProgressBar(0, 0, QStringLiteral("Reading Navaids"));
-    emit sigDebugString(QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()), 1);
+    file.Finish(QStringLiteral("Reading Navaids"), QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()));
     return true;
 }
 
 bool NavdataPMDG::LoadWaypoints(QString fileName)
 {
-    emit sigDebugString(kPointStart, 1);
     NavdataTextFile file(*this, path, FileOr(fileName, "wpNavFIX.txt"));
-    if (!file.Open(kPointFailure)) {
+    if (!file.Start(kPointStart, kPointFailure, kReadingWaypoints)) {
         return false;
     }
-    emit sigProgressBar(0, file.Size(), kReadingWaypoints);
     QString line;
     while (file.ReadLine(line)) {
         if (line.size() < 50 || IsComment(line)) {
@@ -168,8 +160,7 @@ bool NavdataPMDG::LoadWaypoints(QString fileName)
         qDebug().noquote() << "Waypoint FIX:" << fix.ident;
         waypoints.append(fix);
     }
-    emit sigProgressBar(0, 0, kReadingWaypoints);
-    emit sigDebugString(QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()), 1);
+    file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));
     return true;
 }
 

@@ -50,6 +50,22 @@ bool NavdataTextFile::Open(const QString& failureMessage)
     return true;
 }
 
+bool NavdataTextFile::Start(const QString& startMessage, const QString& failureMessage, const QString& progressText)
+{
+    emit m_source.sigDebugString(startMessage, 1);
+    if (!Open(failureMessage)) {
+        return false;
+    }
+    emit m_source.sigProgressBar(0, Size(), progressText);
+    return true;
+}
+
+void NavdataTextFile::Finish(const QString& progressText, const QString& endMessage)
+{
+    emit m_source.sigProgressBar(0, 0, progressText);
+    emit m_source.sigDebugString(endMessage, 1);
+}
+
 qint64 NavdataTextFile::Size() const
 {
     return m_file.size();

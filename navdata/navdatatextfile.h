@@ -18,6 +18,10 @@ public:
     // On failure writes "Can not read File: " to the debug output and reports failureMessage
     // (%1 = the file's error string) at level 3.
     bool Open(const QString& failureMessage);
+    // The start of every read: startMessage at level 1, Open, then progress (0, size, progressText).
+    bool Start(const QString& startMessage, const QString& failureMessage, const QString& progressText);
+    // The end of a read: progress (0, 0, progressText), then endMessage at level 1.
+    void Finish(const QString& progressText, const QString& endMessage);
     qint64 Size() const;
     bool ReadLine(QString& line);
     // Reports (bytes read, size, text) once the count passed the last report by more than step.

@@ -14,6 +14,22 @@ double Stored(double value)
     return static_cast<double>(static_cast<float>(value));
 }
 
+// One table of a rebuild: emptied, then filled inside one transaction.
+template <typename List, typename Item>
+bool Fill(DbManager& db, bool (DbManager::*clear)(), const List& list, bool (DbManager::*add)(const Item&))
+{
+    if (!(db.*clear)()) {
+        return false;
+    }
+    db.Transaction();
+    for (const Item& item : list) {
+        if (!(db.*add)(item)) {
+            return false;
+        }
+    }
+    return db.Commit();
+}
+
 // A database rebuilt from the Carenado fixture the way the settings dialog rebuilds it.
 bool Rebuild(DbManager& db)
 {
@@ -22,34 +38,10 @@ bool Rebuild(DbManager& db)
     if (!source.LoadAirports(QString()) || !source.LoadNavaids(QString()) || !source.LoadWaypoints(QString())) {
         return false;
     }
-    if (!db.Open() || !db.CreateTables() || !db.DeleteAirports() || !db.DeleteRunways()) {
-        return false;
-    }
-    db.Transaction();
-    for (const QAirport& airport : source.Airports()) {
-        if (!db.AddAirport(airport)) {
-            return false;
-        }
-    }
-    if (!db.Commit() || !db.DeleteNavaids()) {
-        return false;
-    }
-    db.Transaction();
-    for (const QWaypoint& navaid : source.Navaids()) {
-        if (!db.AddNavaid(navaid)) {
-            return false;
-        }
-    }
-    if (!db.Commit() || !db.DeleteWaypoints()) {
-        return false;
-    }
-    db.Transaction();
-    for (const QWaypoint& fix : source.Waypoints()) {
-        if (!db.AddWaypoint(fix)) {
-            return false;
-        }
-    }
-    return db.Commit() && db.TestFindAirport();
+    return db.Open() && db.CreateTables() && db.DeleteRunways() &&
+           Fill(db, &DbManager::DeleteAirports, source.Airports(), &DbManager::AddAirport) &&
+           Fill(db, &DbManager::DeleteNavaids, source.Navaids(), &DbManager::AddNavaid) &&
+           Fill(db, &DbManager::DeleteWaypoints, source.Waypoints(), &DbManager::AddWaypoint) && db.TestFindAirport();
 }
 
 } // namespace

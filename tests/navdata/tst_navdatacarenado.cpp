@@ -2,20 +2,13 @@
 
 #include "navdata/navdatacarenado.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 namespace {
 
 QString FixtureFolder()
 {
     return testsupport::DataPath(QStringLiteral("navdata/carenado/"));
-}
-
-void WriteFile(const QString& path, const QStringList& lines)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.write("\n");
 }
 
 QStringList Idents(const QVector<QAirport>& airports)
@@ -122,9 +115,10 @@ void TestNavdataCarenado::headerLine()
     QFETCH(QString, validity);
     QFETCH(int, airports);
     const QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("airports.txt")),
-              {first, QString(), QStringLiteral("A,EDDL,DUESSELDORF,51.289453,6.766775,147,5000,0,9842"), QString(),
-               QStringLiteral("A,EDDS,STUTTGART,48.689878,9.221964,1276,5000,0,10974")});
+    testsupport::WriteTextFile(dir.filePath(QStringLiteral("airports.txt")),
+                               {first, QString(),
+                                QStringLiteral("A,EDDL,DUESSELDORF,51.289453,6.766775,147,5000,0,9842"), QString(),
+                                QStringLiteral("A,EDDS,STUTTGART,48.689878,9.221964,1276,5000,0,10974")});
     NavdataCarenado navdata;
     navdata.SetPath(dir.path() + QLatin1Char('/'));
     QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
@@ -325,7 +319,7 @@ void TestNavdataCarenado::findWaypointInFileAndMemory()
     for (int i = 0; i < 201; ++i) {
         lines << QStringLiteral("F%1,%2,8.0").arg(i, 4, 10, QLatin1Char('0')).arg(45.0 + i * 0.01);
     }
-    WriteFile(dir.filePath(QStringLiteral("waypoints.txt")), lines);
+    testsupport::WriteTextFile(dir.filePath(QStringLiteral("waypoints.txt")), lines);
     NavdataCarenado many;
     many.SetPath(dir.path() + QLatin1Char('/'));
     QVERIFY(many.LoadWaypoints(QString()));
@@ -344,7 +338,7 @@ void TestNavdataCarenado::progressSteps()
     for (int i = 0; i < 300; ++i) {
         lines << QStringLiteral("W%1,%2,8.0,ED").arg(i, 4, 10, QLatin1Char('0')).arg(45.0 + i * 0.01, 0, 'f', 6);
     }
-    WriteFile(dir.filePath(QStringLiteral("waypoints.txt")), lines);
+    testsupport::WriteTextFile(dir.filePath(QStringLiteral("waypoints.txt")), lines);
     NavdataCarenado navdata;
     navdata.SetPath(dir.path() + QLatin1Char('/'));
     QSignalSpy progress(&navdata, &NavdataBase::sigProgressBar);

@@ -2,20 +2,13 @@
 
 #include "navdata/navdatapmdg.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 namespace {
 
 QString FixtureFolder()
 {
     return testsupport::DataPath(QStringLiteral("navdata/pmdg/"));
-}
-
-void WriteFile(const QString& path, const QStringList& lines)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.write("\n");
 }
 
 QString Fix(const QString& ident, double lat, double lon)
@@ -94,8 +87,8 @@ void TestNavdataPMDG::airportProgressAndMessages()
         positions << QStringLiteral("%1%2 %3").arg(ident).arg(30.0 + i * 0.01, 10, 'f', 6).arg(-90.0, 10, 'f', 5);
         names << QStringLiteral("%1%2%3%4").arg(QStringLiteral("FIELD"), -24).arg(ident).arg(QString(), 41).arg(i, 5);
     }
-    WriteFile(dir.filePath(QStringLiteral("airports.dat")), positions);
-    WriteFile(dir.filePath(QStringLiteral("wpNavAPT.txt")), names);
+    testsupport::WriteTextFile(dir.filePath(QStringLiteral("airports.dat")), positions);
+    testsupport::WriteTextFile(dir.filePath(QStringLiteral("wpNavAPT.txt")), names);
 
     NavdataPMDG navdata;
     navdata.SetPath(dir.path() + QLatin1Char('/'));
@@ -259,7 +252,7 @@ void TestNavdataPMDG::waypointsAndLineLimits()
 
     // Malformed numbers read as 0 and never stop the read.
     const QTemporaryDir dir;
-    WriteFile(
+    testsupport::WriteTextFile(
         dir.filePath(QStringLiteral("fixes.txt")),
         {Fix(QStringLiteral("BADNR"), 1.0, 2.0).replace(QStringLiteral("  1.000000"), QStringLiteral("  1.0x0000")),
          Fix(QStringLiteral("GOOD1"), 3.5, -4.25)});
