@@ -104,6 +104,10 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
     QMutexLocker locker(&m_mutex);
     State& s = *m_state;
     int code = WeatherWorkerJob::UnknownJobId;
+    if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList &&
+        job.getId() <= WeatherWorkerJob::JobWeatherXPlaneFiles) {
+        s.conversion = ConversionSettings::FromSettings(*m_settings);
+    }
     switch (job.getId()) {
     case WeatherWorkerJob::JobDecodeWeatherData:
         return NewJobDecodeWeatherData();

@@ -93,6 +93,7 @@ private:
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
     void GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib);
     QStringList ReadSimStationFile();
+    bool IsSimStation(const QStringList& simStations, const QString& icao);
     std::vector<aviation::weather::Station> StationList(const QString& destination);
     bool HasAircraftPosition() const;
 

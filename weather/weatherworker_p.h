@@ -16,6 +16,7 @@
 #include "fsinterface/newweather.h"
 #include "services/jobqueue.h"
 #include "services/xplaneweather.h"
+#include "weather/conversionsettings.h"
 #include "weather/weatherworker.h"
 
 // The reports of a nearest-weather job.
@@ -48,6 +49,8 @@ struct WeatherWorker::State
     QString weatherText;
     bool historical = false;
     aviation::structs::AircraftData aircraft;
+    // The settings of the running conversion job, taken when it starts.
+    ConversionSettings conversion;
     std::vector<NewWeather> fsuipc;
     QStringList simConnect;
     QStringList xplaneMetarLines;

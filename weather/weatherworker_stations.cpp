@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QFile>
 
+#include <cstring>
+
 #include "aviation/station.h"
 #include "aviation/wrapper/weatherwrapper.h"
 #include "services/job.h"
@@ -43,6 +45,16 @@ QStringList WeatherWorker::ReadSimStationFile()
     return identifiers;
 }
 
+bool WeatherWorker::IsSimStation(const QStringList& simStations, const QString& icao)
+{
+    // Ten identifiers or fewer are no filter.
+    if (simStations.size() <= 10 || simStations.contains(icao)) {
+        return true;
+    }
+    Log(QStringLiteral("Remove weather from list %1").arg(icao), 1);
+    return false;
+}
+
 std::vector<aviation::weather::Station> WeatherWorker::StationList(const QString& destination)
 {
     std::vector<aviation::weather::Station> stations;
@@ -54,18 +66,58 @@ std::vector<aviation::weather::Station> WeatherWorker::StationList(const QString
     return stations;
 }
 
-int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& /*job*/)
+NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& station)
 {
-    m_state->fsuipc.clear();
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(station.GetPosition(), metar);
+    metar.SetICAO(station.GetICAO());
+    m_weather->GetSynop(station.GetPosition(), synop);
+    GetGribWithDownload(station.GetPosition(), grib);
+    NewWeather record;
+    // The facade logs the record's text.
+    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
+    return record;
+}
+
+int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
+{
+    std::vector<NewWeather>& records = m_state->fsuipc;
+    records.clear();
     if (!HasAircraftPosition()) {
         return WeatherWorkerJob::NoPositionError;
     }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
+    const QStringList simStations = ReadSimStationFile();
+    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (aviation::weather::Station& station : stations) {
+        const QString icao = QString::fromStdWString(station.GetICAO());
+        emit sigProgress(i, total, QStringLiteral("Prepare Weather FSUIPC %1 of %2, %3").arg(i).arg(total).arg(icao));
+        if (!IsSimStation(simStations, icao)) {
+            continue;
+        }
+        records.push_back(PrepareWeatherFSUIPC(station));
+        ++i;
+    }
+    if (!records.empty()) {
+        NewWeather global = records.front();
+        std::memcpy(global.Icao, "GLOB", sizeof global.Icao);
+        records.insert(records.begin(), global);
+    }
+    return WeatherWorkerJob::NoError;
 }
 
-int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& /*job*/)
+int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& job)
 {
-    return WeatherWorkerJob::ConversionNotAvailable;
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
+    aviation::weather::Station station;
+    if (m_weather->GetAirport(job.getName(), station)) {
+        m_state->fsuipc.push_back(PrepareWeatherFSUIPC(station));
+    }
+    return WeatherWorkerJob::NoError;
 }
 
 int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& /*job*/)

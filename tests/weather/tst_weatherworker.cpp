@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -50,6 +51,15 @@ QSet<QString> MetarStations(WeatherWrapper& weather)
     return stations;
 }
 
+QStringList Identifiers(const std::vector<NewWeather>& records)
+{
+    QStringList identifiers;
+    for (const NewWeather& record : records) {
+        identifiers << QString::fromLatin1(record.Icao, int(qstrnlen(record.Icao, sizeof record.Icao)));
+    }
+    return identifiers;
+}
+
 // Stops the run loop right after it decided to return, until released.
 class HeldWorker : public WeatherWorker
 {
@@ -96,6 +106,9 @@ private slots:
     void weatherSearch_data();
     void weatherSearch();
     void searchPresentWeatherSequence();
+    void fsuipcStationList_data();
+    void fsuipcStationList();
+    void fsuipcSingleStations();
     void stationJobsWithoutPosition_data();
     void stationJobsWithoutPosition();
 
@@ -530,6 +543,97 @@ void TestWeatherWorker::searchPresentWeatherSequence()
     first.sort();
     QCOMPARE(first, (QStringList{"EDDF", "EDDM", "EGLL"}));
     QCOMPARE(found.at(3).at(0).toString().left(4), QStringLiteral("EGLL"));
+}
+
+void TestWeatherWorker::fsuipcStationList_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QByteArray>("simStations"); // empty: no station file
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("records");
+
+    const QByteArray ten = "EDDFEGLLLFPGEHAMKJFKKLAXUUEEULLIYSSYSAEZ";
+    const QByteArray elevenWithoutEddm = ten + "EDDH";
+    const QByteArray elevenWithoutEddf = "EDDMEGLLLFPGEHAMKJFKKLAXUUEEULLIYSSYSAEZEDDH";
+    QTest::newRow("no station file") << 180 << QByteArray() << "" << QStringList{"GLOB", "EDDF", "EDDM"};
+    QTest::newRow("10 identifiers do not filter") << 180 << ten << "" << QStringList{"GLOB", "EDDF", "EDDM"};
+    QTest::newRow("11 identifiers filter") << 180 << elevenWithoutEddm << "" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("first station filtered") << 180 << elevenWithoutEddf << "" << QStringList{"GLOB", "EDDM"};
+    QTest::newRow("truncated file") << 180 << elevenWithoutEddm + "ED"
+                                    << "" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("destination beyond range") << 100 << QByteArray() << "EGLL" << QStringList{"GLOB", "EDDF", "EGLL"};
+    QTest::newRow("destination within range twice")
+        << 180 << QByteArray() << "EDDM" << QStringList{"GLOB", "EDDF", "EDDM", "EDDM"};
+    QTest::newRow("unknown destination") << 100 << QByteArray() << "QQQQ" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("nothing in range") << 1 << QByteArray() << "" << QStringList();
+}
+
+void TestWeatherWorker::fsuipcStationList()
+{
+    QFETCH(int, range);
+    QFETCH(QByteArray, simStations);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, records);
+
+    const QString sim = m_home->workingDirectory() + QStringLiteral("/sim");
+    m_settings->setPathSim(sim);
+    if (!simStations.isEmpty()) {
+        QVERIFY(m_home->writeFile(sim + QStringLiteral("/Weather/wxstationlist.bin"), simStations));
+    }
+    m_settings->setWeatherRange(range);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    SetAircraft(Position(50.0, 8.6));
+    QSignalSpy debug(m_worker.get(), &WeatherWorker::sigDebugString);
+    QVERIFY(Run({Job(2, destination)}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+
+    const std::vector<NewWeather> got = m_worker->GetFsuipcWeather();
+    QCOMPARE(Identifiers(got), records);
+    if (!got.empty()) {
+        // The global record is a copy of the first one.
+        NewWeather global = got.at(0);
+        std::memcpy(global.Icao, got.at(1).Icao, sizeof global.Icao);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&global), sizeof global),
+                 QByteArray(reinterpret_cast<const char*>(&got.at(1)), sizeof global));
+    }
+    QCOMPARE(m_grib->requests.size(), 0);
+    QTRY_VERIFY(!debug.isEmpty());
+    int fileErrors = 0;
+    for (const QList<QVariant>& line : debug) {
+        fileErrors +=
+            line.at(0).toString().startsWith(QStringLiteral("(WeatherWorker)  - FS Station File: ")) ||
+                    line.at(0).toString() == QStringLiteral("(WeatherWorker)  - Path to Sim not found: ") + sim
+                ? 1
+                : 0;
+    }
+    QCOMPARE(fileErrors, simStations.isEmpty() ? 2 : 0);
+}
+
+void TestWeatherWorker::fsuipcSingleStations()
+{
+    m_settings->setWeatherRange(100);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    SetAircraft(Position(50.0, 8.6));
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QList<QStringList> lists;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
+            [&] { lists << Identifiers(m_worker->GetFsuipcWeather()); });
+    QVERIFY(Run({Job(2, QString()), Job(3, QStringLiteral("EGLL")), Job(4, QStringLiteral("QQQQ")),
+                 Job(4, QStringLiteral("EDDM"))}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    const QList<QStringList> wanted{
+        {"GLOB", "EDDF"}, {"GLOB", "EDDF", "EGLL"}, {"GLOB", "EDDF", "EGLL"}, {"GLOB", "EDDF", "EGLL", "EDDM"}};
+    QCOMPARE(lists, wanted);
+    // No upper air at first: one download, at the first station; later places are covered by it.
+    QCOMPARE(m_grib->requests.size(), 1);
+    QVERIFY(m_grib->requests.at(0).DistanceTo(kFrankfurt) < 5.0);
+    QTRY_VERIFY(progress.size() >= 5);
+    QCOMPARE(progress.at(0).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC"));
+    QCOMPARE(progress.at(1).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC 1 of 1, EDDF"));
 }
 
 void TestWeatherWorker::stationJobsWithoutPosition_data()
