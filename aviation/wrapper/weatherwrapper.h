@@ -95,6 +95,13 @@ public:
                                  aviation::weather::CloudLayer& layer);
     static std::string NewWeatherToString(const NewWeather& record);
 
+    // SimConnect's extended METAR: the record built from that METAR, rendered with the METAR's station,
+    // time, CAVOK flag, phenomena, elevation and QNH (weather/weatherwrapper_simconnect.cpp).
+    static QString CreateSimConnectMetar(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                                         const aviation::weather::Grib& grib, const NewWeather& record);
+    // Turbulence letter: N, L, M, H, S for 0 to 4, N otherwise.
+    static QString GetIntensityCode(std::uint16_t code);
+
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);
     void sigDebugString(const QString& text, int level);
