@@ -91,6 +91,8 @@ private:
     int NewJobPrepareWeatherXPlane12();
     int NewJobPrepareWeatherXPlaneFiles();
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
+    // ownIdentifier: the METAR takes the station's identifier before the conversion.
+    QString PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier);
     void GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib);
     QStringList ReadSimStationFile();
     bool IsSimStation(const QStringList& simStations, const QString& icao);

@@ -120,21 +120,77 @@ int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& job)
     return WeatherWorkerJob::NoError;
 }
 
-int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& /*job*/)
+namespace {
+
+// The string with its leading station identifier (up to the first blank) replaced.
+QString WithLeadingIdentifier(const QString& text, const QString& icao)
 {
-    m_state->simConnect.clear();
-    if (!HasAircraftPosition()) {
-        return WeatherWorkerJob::NoPositionError;
-    }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    const int blank = text.indexOf(QLatin1Char(' '));
+    return icao + (blank < 0 ? QString() : text.mid(blank));
 }
 
-int WeatherWorker::PrepareWeatherSimConnect(const Job& /*job*/)
+} // namespace
+
+QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier)
+{
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(station.GetPosition(), metar);
+    if (ownIdentifier) {
+        metar.SetICAO(station.GetICAO());
+    }
+    m_weather->GetSynop(station.GetPosition(), synop);
+    GetGribWithDownload(station.GetPosition(), grib);
+    NewWeather record;
+    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
+    return WeatherWrapper::CreateSimConnectMetar(metar, synop, grib, record);
+}
+
+int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
+{
+    QStringList& metars = m_state->simConnect;
+    metars.clear();
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
+    const QStringList simStations = ReadSimStationFile();
+    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (aviation::weather::Station& station : stations) {
+        const QString icao = QString::fromStdWString(station.GetICAO());
+        emit sigProgress(i, total,
+                         QStringLiteral("Prepare Weather SimConnect %1 of %2, %3").arg(i).arg(total).arg(icao));
+        if (!IsSimStation(simStations, icao)) {
+            continue;
+        }
+        // A neighbour's METAR stands in for the station: only its leading identifier changes.
+        QString text = PrepareSimConnectMetar(station, false);
+        if (text.section(QLatin1Char(' '), 0, 0) != icao) {
+            text = WithLeadingIdentifier(text, icao);
+        }
+        metars << text;
+        ++i;
+    }
+    if (!metars.isEmpty()) {
+        metars.prepend(WithLeadingIdentifier(metars.first(), QStringLiteral("GLOB")));
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::PrepareWeatherSimConnect(const Job& job)
 {
     if (!HasAircraftPosition()) {
         return WeatherWorkerJob::NoPositionError;
     }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
+    aviation::weather::Station station;
+    if (m_weather->GetAirport(job.getName(), station)) {
+        m_state->simConnect << PrepareSimConnectMetar(station, true);
+    }
+    return WeatherWorkerJob::NoError;
 }
 
 int WeatherWorker::NewJobPrepareWeatherXPlane()

@@ -109,6 +109,7 @@ private slots:
     void fsuipcStationList_data();
     void fsuipcStationList();
     void fsuipcSingleStations();
+    void simConnectStrings();
     void stationJobsWithoutPosition_data();
     void stationJobsWithoutPosition();
 
@@ -634,6 +635,35 @@ void TestWeatherWorker::fsuipcSingleStations()
     QTRY_VERIFY(progress.size() >= 5);
     QCOMPARE(progress.at(0).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC"));
     QCOMPARE(progress.at(1).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC 1 of 1, EDDF"));
+}
+
+void TestWeatherWorker::simConnectStrings()
+{
+    m_settings->setWeatherRange(30);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    // Hamburg has no METAR of its own: a neighbour's stands in.
+    SetAircraft(Position(53.63, 9.99));
+    QList<QStringList> lists;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&] { lists << m_worker->GetSimConnectMetars(); });
+    QVERIFY(Run({Job(5, QStringLiteral("EDDF")), Job(6, QStringLiteral("EDDM")), Job(7, QStringLiteral("QQQQ"))}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    QCOMPARE(lists.size(), 3);
+    auto leading = [](const QStringList& texts) {
+        QStringList identifiers;
+        for (const QString& text : texts) {
+            identifiers << text.section(QLatin1Char(' '), 0, 0);
+        }
+        return identifiers;
+    };
+    QCOMPARE(leading(lists.at(0)), (QStringList{"GLOB", "EDDH", "EDDF"}));
+    QCOMPARE(leading(lists.at(1)), (QStringList{"GLOB", "EDDH", "EDDF", "EDDM"}));
+    QCOMPARE(lists.at(2), lists.at(1));
+    const QStringList& texts = lists.at(0);
+    QCOMPARE(texts.at(0).mid(4), texts.at(1).mid(4));
+    QVERIFY(texts.at(1).size() > 10);
 }
 
 void TestWeatherWorker::stationJobsWithoutPosition_data()
