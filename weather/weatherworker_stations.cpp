@@ -2,7 +2,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLocale>
 
+#include <algorithm>
 #include <cstring>
 
 #include "aviation/station.h"
@@ -193,28 +195,97 @@ int WeatherWorker::PrepareWeatherSimConnect(const Job& job)
     return WeatherWorkerJob::NoError;
 }
 
-int WeatherWorker::NewJobPrepareWeatherXPlane()
+int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
 {
+    State& s = *m_state;
     if (!HasAircraftPosition()) {
         return WeatherWorkerJob::NoPositionError;
     }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    const aviation::Position place = s.aircraft.position;
+    Log(QStringLiteral("(Controller Weather) - Generate Weather XPlane, Pos:%1,%2")
+            .arg(QString::number(place.GetLatitude(), 'g', QLocale::FloatingPointShortest),
+                 QString::number(place.GetLongitude(), 'g', QLocale::FloatingPointShortest)),
+        1);
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(place, metar);
+    if (!metar.IsDecoded()) {
+        metar.Decode();
+    }
+    if (m_weather->GetSynop(place, synop)) {
+        if (!synop.IsDecoded() && synop.Decode() != 0) {
+            Log(QStringLiteral("(WeatherWorker) - %1, %2, %3")
+                    .arg(QString::fromStdWString(synop.GetICAO()))
+                    .arg(synop.GetStatus())
+                    .arg(QString::fromStdWString(synop.GetRawText())),
+                3);
+        }
+    } else {
+        Log(QStringLiteral("(WeatherWorker - no synop found for %1").arg(QString::fromStdWString(metar.GetICAO())), 1);
+    }
+    GetGribWithDownload(place, grib);
+    if (!grib.IsDecoded() && grib.Decode() != 0) {
+        Log(QStringLiteral("(WeatherWorker) - Grib Error: %1").arg(grib.GetStatus()), 3);
+    }
+    if (xplane12) {
+        m_weather->CreateXPlane12Weather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+    } else {
+        m_weather->CreateXPlaneWeather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::NewJobPrepareWeatherXPlane()
+{
+    return PrepareWeatherXPlane(false);
 }
 
 int WeatherWorker::NewJobPrepareWeatherXPlane12()
 {
-    if (!HasAircraftPosition()) {
-        return WeatherWorkerJob::NoPositionError;
-    }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    return PrepareWeatherXPlane(true);
 }
 
 int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
 {
-    m_state->xplaneMetarLines.clear();
-    m_state->xplaneWindLines.clear();
+    State& s = *m_state;
+    s.xplaneMetarLines.clear();
+    s.xplaneWindLines.clear();
     if (!HasAircraftPosition()) {
         return WeatherWorkerJob::NoPositionError;
     }
-    return WeatherWorkerJob::ConversionNotAvailable;
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather XPlane"));
+    const aviation::Position place = s.aircraft.position;
+    std::vector<aviation::weather::Station> stations;
+    m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
+    for (aviation::weather::Station& station : stations) {
+        station.SetDistanceNm(station.DistanceTo(place));
+    }
+    std::stable_sort(stations.begin(), stations.end(),
+                     [](const aviation::weather::Station& a, const aviation::weather::Station& b) {
+                         return a.GetDistanceNm() < b.GetDistanceNm();
+                     });
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (const aviation::weather::Station& station : stations) {
+        emit sigProgress(i, total,
+                         QStringLiteral("Prepare Weather Xplane %1 of %2, %3")
+                             .arg(i)
+                             .arg(total)
+                             .arg(QString::fromStdWString(station.GetICAO())));
+        aviation::weather::Metar metar;
+        aviation::weather::Synop synop;
+        aviation::weather::Grib grib;
+        m_weather->GetMetar(station.GetPosition(), metar);
+        m_weather->GetSynop(station.GetPosition(), synop);
+        GetGribWithDownload(station.GetPosition(), grib);
+        QString line;
+        QString windLine;
+        m_weather->CreateXPlaneMetarLine(s.conversion, station, metar, synop, grib, line, 0, s.aircraft);
+        WeatherWrapper::CreateXPlaneWindsLine(station, metar, synop, grib, windLine, 0, s.aircraft);
+        s.xplaneMetarLines << line;
+        s.xplaneWindLines << windLine;
+        ++i;
+    }
+    return WeatherWorkerJob::NoError;
 }

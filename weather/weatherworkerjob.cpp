@@ -27,8 +27,6 @@ QString WeatherWorkerJob::ErrorText(int code)
         return QStringLiteral("no gribs found");
     case NoWeather:
         return QStringLiteral("no weather");
-    case ConversionNotAvailable:
-        return QStringLiteral("conversion not available");
     case DecodeVisibilityError:
         return QStringLiteral("Decode visibility error");
     case DecodeCloudError:

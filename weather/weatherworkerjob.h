@@ -38,8 +38,6 @@ struct WeatherWorkerJob
         NoSynopsFound = 8,
         NoGribsFound = 9,
         NoWeather = 10,
-        // The conversion for this simulator is not built into this program yet.
-        ConversionNotAvailable = 11,
         DecodeVisibilityError = 100,
         DecodeCloudError = 101,
     };

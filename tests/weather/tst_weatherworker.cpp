@@ -110,6 +110,7 @@ private slots:
     void fsuipcStationList();
     void fsuipcSingleStations();
     void simConnectStrings();
+    void xplaneJobs();
     void stationJobsWithoutPosition_data();
     void stationJobsWithoutPosition();
 
@@ -664,6 +665,37 @@ void TestWeatherWorker::simConnectStrings()
     const QStringList& texts = lists.at(0);
     QCOMPARE(texts.at(0).mid(4), texts.at(1).mid(4));
     QVERIFY(texts.at(1).size() > 10);
+}
+
+void TestWeatherWorker::xplaneJobs()
+{
+    m_settings->setWeatherRange(180);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    // Nearer to Munich: the store's order is not the job's, which lists the nearest first.
+    SetAircraft(Position(49.0, 10.9));
+    QList<float> pressures;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
+            [&] { pressures << m_worker->GetXPlaneWeather().Press; });
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QVERIFY(Run({Job(8, QString()), Job(9, QString()), Job(10, QString())}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    // Inches of mercury up to X-Plane 11, hPa for X-Plane 12.
+    QVERIFY(pressures.at(0) > 29.0f && pressures.at(0) < 31.0f);
+    QVERIFY(pressures.at(1) > 1000.0f && pressures.at(1) < 1030.0f);
+
+    const QStringList metarLines = m_worker->GetXPlaneMetarLines();
+    const QStringList windLines = m_worker->GetXPlaneWindLines();
+    QCOMPARE(metarLines.size(), 2);
+    QCOMPARE(windLines.size(), 2);
+    QVERIFY(metarLines.at(0).contains(QStringLiteral("EDDM")));
+    QVERIFY(metarLines.at(1).contains(QStringLiteral("EDDF")));
+    QVERIFY(!windLines.at(0).isEmpty());
+    QTRY_VERIFY(progress.size() >= 3);
+    QCOMPARE(progress.at(progress.size() - 2).at(2).toString(), QStringLiteral("Prepare Weather Xplane 1 of 2, EDDM"));
+    QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Prepare Weather Xplane 2 of 2, EDDF"));
 }
 
 void TestWeatherWorker::stationJobsWithoutPosition_data()
