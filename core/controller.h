@@ -136,6 +136,7 @@ public slots:
     void OnOpenAircraftEditor();
     void OnDlgAircraftconfigClosed();
     void OnTableGribUpdate(aviation::weather::Grib grib);
+    void OnDialogAirportList();
 
     // Weather downloads and decoding.
     void OnDownloadWeather();

@@ -1,5 +1,8 @@
 #include "ui/dlgairportlist.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -38,8 +41,8 @@ Station MakeStation(const QString& icao, const QString& name, const QString& cou
 
 } // namespace
 
-DlgAirportList::DlgAirportList(WeatherWrapper* weather, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Dialog_AirportList), m_weather(weather)
+DlgAirportList::DlgAirportList(WeatherWrapper* weather, QWidget* parent, QMutex* storeLock)
+    : QDialog(parent), ui(new Ui::Dialog_AirportList), m_weather(weather), m_storeLock(storeLock)
 {
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -53,6 +56,8 @@ DlgAirportList::DlgAirportList(WeatherWrapper* weather, QWidget* parent)
             &DlgAirportList::customMenuTableICAORequested);
 
     if (m_weather != nullptr) {
+        // Weather jobs read the stores on the worker thread: wait for the running one.
+        QMutexLocker lock(m_storeLock);
         m_allAirports = m_weather->GetAirports();
     }
     OnReadAirports();
@@ -295,6 +300,7 @@ void DlgAirportList::OnAddAirport()
             return;
         }
     } else if (m_weather != nullptr) {
+        QMutexLocker lock(m_storeLock);
         m_weather->AddAirport(station);
     }
 

@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QMutex;
 class QPoint;
 class QTableWidget;
 class WeatherWrapper;
@@ -29,7 +30,8 @@ public:
     static const QString kAirportsFile;
     static const QString kOldIcaosFile;
 
-    DlgAirportList(WeatherWrapper* weather, QWidget* parent = nullptr);
+    // storeLock: the weather worker's lock, taken around each call into the stores (may be null).
+    DlgAirportList(WeatherWrapper* weather, QWidget* parent = nullptr, QMutex* storeLock = nullptr);
     ~DlgAirportList() override;
 
     // Runs the dialog; on Accepted writes the airports, then the renames.
@@ -72,6 +74,7 @@ private:
 
     Ui::Dialog_AirportList* ui;
     WeatherWrapper* m_weather;
+    QMutex* m_storeLock;
     std::vector<aviation::weather::Station> m_allAirports;
     QList<aviation::weather::Station> m_extraAirports;
     QList<OldIcao> m_oldIcaos;

@@ -207,6 +207,7 @@ void TestNimbravaView::menusAndToolbar()
     QCOMPARE(TitlesOf(menu("menuWindows")->actions()), (QStringList{"Debug", "Data"}));
     QVERIFY(!view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionCheck_new_version"))->isEnabled());
+    QVERIFY(view.FindAction(QStringLiteral("actionAirport_List"))->isEnabled());
     QVERIFY(!view.FindAction(QStringLiteral("actionFlightplanner"))->isCheckable());
 
     auto* toolbar = view.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
