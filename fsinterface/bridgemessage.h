@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct NewWeather;
 struct NewWeatherVisLayer;
+struct XPlaneWeather;
+struct XPlaneWindLayer;
 
 namespace aviation::weather {
 class Wind;
@@ -35,6 +38,10 @@ public:
     BridgeMessage(std::uint8_t command, const aviation::structs::AircraftPayload& payload); // id 4
     BridgeMessage(std::uint8_t command, const aviation::weather::Wind& wind);               // id 6
     BridgeMessage(std::uint8_t command, const NewWeather& weather);                         // id 7
+    // Id 28 sends the X-Plane 12 text, any other id the older one.
+    BridgeMessage(std::uint8_t command, std::uint8_t msgId, const XPlaneWeather& weather);
+    // The client sends wind layers with id 13.
+    BridgeMessage(std::uint8_t command, std::uint8_t msgId, const std::vector<XPlaneWindLayer>& layers);
 
     // Parses a received frame. Too short (under 15 bytes) or not starting with "@" gives the empty
     // message; the announced length is kept as read and never used to size or cut the data.
@@ -71,6 +78,11 @@ public:
     static std::string FromWind(const aviation::weather::Wind& wind);
     static std::string FromNewWeather(const NewWeather& weather);
     static std::string FromVisLayer(const NewWeatherVisLayer& layer);
+    static std::string FromXPlaneWeather(const XPlaneWeather& weather);
+    static std::string FromXPlaneWeather12(const XPlaneWeather& weather);
+    static std::string FromWindLayers(const std::vector<XPlaneWindLayer>& layers);
+    // Eight values of each layer without keys; the X-Plane 12 text ends with it.
+    static std::string FromWindLayersCompact(const std::vector<XPlaneWindLayer>& layers);
 
 private:
     std::uint8_t m_command = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Pieces of the bridge's payload texts. Numbers always use "." and never depend on the process
+// Building blocks of the bridge's payload texts. Numbers always use "." and never depend on the process
 // locale; names travel as Latin-1, one byte per character.
 namespace payloadtext {
 

@@ -10,6 +10,7 @@ static void InitAll()
     // One line per .qrc file of this folder, named after the file:
     Q_INIT_RESOURCE(airports);
     Q_INIT_RESOURCE(wxstations);
+    Q_INIT_RESOURCE(ui);
 }
 
 namespace nimbrava {

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +10,7 @@
 #include "aviation/wind.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/caircraft.h"
+#include "fsinterface/payloadtext.h"
 #include "platform/debugoutput.h"
 #include "support/commalocale.h"
 #include "support/testdata.h"
@@ -76,6 +80,10 @@ private slots:
     void radioText();
     void typedMessages();
     void decimalCommaLocale();
+    void numbersAsPrintf_data();
+    void numbersAsPrintf();
+    void readNumbers_data();
+    void readNumbers();
 
 private:
     std::vector<std::string> m_debugLines;
@@ -467,6 +475,62 @@ void TestBridgeMessagePayloads::decimalCommaLocale()
     const AircraftData aircraft = CAIRCRAFT::FromString(Answer(2, Join(AircraftFields(), 28)));
     QCOMPARE(aircraft.heading, 273.25);
     QCOMPARE(aircraft.position.GetLatitude(), 50.033333);
+}
+
+void TestBridgeMessagePayloads::numbersAsPrintf_data()
+{
+    QTest::addColumn<double>("value");
+    const double values[] = {0.0,    -0.0,    0.5,   1.5,     2.5,      -2.5,        0.125, 0.05f,
+                             29.92f, 1524.4f, 1e-7,  -1e-7,   123456.5, 99999999.99, 1e300, -1e22,
+                             6.0,    1.0 / 3, 0.015, 1008.25, -56.5f,   4.35,        2.675, 1e15 + 0.3};
+    int row = 0;
+    for (const double value : values) {
+        QTest::newRow(qPrintable(QString::number(row++))) << value;
+    }
+}
+
+// The wire format is printf's in the C locale, built without the locale.
+void TestBridgeMessagePayloads::numbersAsPrintf()
+{
+    QFETCH(double, value);
+    for (const int decimals : {0, 1, 2, 6}) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        QCOMPARE(payloadtext::Fixed(value, decimals), std::string(expected));
+    }
+}
+
+void TestBridgeMessagePayloads::readNumbers_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<qlonglong>("integer");
+    QTest::addColumn<double>("real");
+
+    QTest::newRow("plain") << "42"s << 42LL << 42.0;
+    QTest::newRow("decimals") << "6.75xyz"s << 6LL << 6.75;
+    QTest::newRow("signs and space") << " \t-12.5"s << -12LL << -12.5;
+    QTest::newRow("plus") << "+7.25"s << 7LL << 7.25;
+    QTest::newRow("exponent") << "1.5e3"s << 1LL << 1500.0;
+    QTest::newRow("comma stops") << "6,5"s << 6LL << 6.0;
+    QTest::newRow("nothing") << "abc"s << 0LL << 0.0;
+    QTest::newRow("empty") << ""s << 0LL << 0.0;
+    QTest::newRow("sign only") << "-"s << 0LL << 0.0;
+    QTest::newRow("plus minus") << "+-3"s << 0LL << 0.0;
+    QTest::newRow("huge") << "1e999"s << 1LL << HUGE_VAL;
+    QTest::newRow("tiny") << "-1e-999"s << -1LL << -0.0;
+}
+
+void TestBridgeMessagePayloads::readNumbers()
+{
+    QFETCH(std::string, text);
+    QFETCH(qlonglong, integer);
+    QFETCH(double, real);
+    QCOMPARE(qlonglong(payloadtext::ReadInt(text)), integer);
+    QCOMPARE(payloadtext::ReadReal(text), real);
+    // Far too many digits wrap instead of overflowing.
+    payloadtext::ReadInt(std::string(400, '9'));
+    QCOMPARE(payloadtext::ReadFloat("1e300"), std::numeric_limits<float>::infinity());
+    QCOMPARE(payloadtext::ReadFloat("-1e300"), -std::numeric_limits<float>::infinity());
 }
 
 QTEST_GUILESS_MAIN(TestBridgeMessagePayloads)

@@ -1,0 +1,179 @@
+#include <QtTest>
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include "aviation/grib.h"
+#include "support/testdata.h"
+#include "ui/mainwidgetweather.h"
+#include "ui/tablewidgetgrid.h"
+
+using aviation::weather::Grib;
+
+namespace {
+
+const QString kHeader = QStringLiteral("GRIB 13120 12000 99523 10134 99013 15234 27015");
+
+// A decoded report of the given level groups (each "PPhhhhh TTTDD dddff").
+Grib MakeGrib(const QStringList& levels)
+{
+    QStringList parts{kHeader};
+    parts += levels;
+    Grib grib(parts.join(QLatin1Char(' ')).toStdWString(), true);
+    return grib;
+}
+
+// The first report of the shared upper-air fixture: 12 levels, maximum wind and tropopause.
+Grib FixtureGrib()
+{
+    const QStringList lines = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    Grib grib(lines.value(1).trimmed().toStdWString(), true);
+    return grib;
+}
+
+QString Cell(const QTableWidget& table, int row, int column)
+{
+    const QTableWidgetItem* item = table.item(row, column);
+    return item ? item->text() : QStringLiteral("<none>");
+}
+
+QStringList Row(const QTableWidget& table, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < table.columnCount(); ++column) {
+        cells << Cell(table, row, column);
+    }
+    return cells;
+}
+
+} // namespace
+
+class TestTableWidgetGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columns();
+    void reportWithoutLevels();
+    void fullReportRowsAndColours();
+    void levelCells_data();
+    void levelCells();
+    void smallerReportLeavesNothingBehind();
+    void panelFormHostsTable();
+};
+
+void TestTableWidgetGrid::columns()
+{
+    TableWidgetGrid table;
+    QCOMPARE(table.columnCount(), 6);
+    QCOMPARE(table.rowCount(), 0);
+    const QStringList labels{"Height", "Pressure", "Wind", "Temp", "Dew", "Humidity"};
+    const QList<int> widths{60, 100, 80, 50, 50, 80};
+    for (int column = 0; column < 6; ++column) {
+        QCOMPARE(table.horizontalHeaderItem(column)->text(), labels[column]);
+    }
+    // The last one stretches to the table's width.
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(table.columnWidth(column), widths[column]);
+    }
+    QVERIFY(table.horizontalHeader()->stretchLastSection());
+    QVERIFY(table.horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
+}
+
+void TestTableWidgetGrid::reportWithoutLevels()
+{
+    TableWidgetGrid table;
+    table.SetGrib(Grib());
+    QCOMPARE(table.rowCount(), 2);
+    const QString degree = QString(QChar(0x00B0));
+    QCOMPARE(Row(table, 0), QStringList({"0 ft", "max Wind Level", "000" + degree + "/0.0 kt", "-99 " + degree + "C",
+                                         "<none>", "<none>"}));
+    QCOMPARE(Row(table, 1), QStringList({"0 ft", "Tropopause", "000" + degree + "/0.0 kt", "-99 " + degree + "C",
+                                         "<none>", "<none>"}));
+}
+
+void TestTableWidgetGrid::fullReportRowsAndColours()
+{
+    const Grib grib = FixtureGrib();
+    QCOMPARE(grib.GetLayerCount(), std::size_t(12));
+
+    TableWidgetGrid table;
+    table.SetGrib(grib);
+    QCOMPARE(table.rowCount(), 14);
+    for (int row = 0; row < 12; ++row) {
+        const QColor expected = row % 2 == 0 ? QColor(255, 255, 255) : QColor(220, 220, 220);
+        for (int column = 0; column < 6; ++column) {
+            QVERIFY2(table.item(row, column), qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+            QCOMPARE(table.item(row, column)->background().color(), expected);
+        }
+    }
+    for (int row = 12; row < 14; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(table.item(row, column)->background().style(), Qt::NoBrush);
+        }
+    }
+    // The "7711200 55300 27092" and "8811500 57100 27052" groups of the fixture.
+    const QString degree = QString(QChar(0x00B0));
+    QCOMPARE(Row(table, 12), QStringList({"36745 ft", "max Wind Level", "270" + degree + "/92.0 kt",
+                                          "-55 " + degree + "C", "<none>", "<none>"}));
+    QCOMPARE(Row(table, 13), QStringList({"37729 ft", "Tropopause", "270" + degree + "/52.0 kt", "-57 " + degree + "C",
+                                          "<none>", "<none>"}));
+}
+
+void TestTableWidgetGrid::levelCells_data()
+{
+    const QString degree = QString(QChar(0x00B0));
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("low level, padded direction") << "0000111 15038 00512"
+                                                 << QStringList({"364 ft", "1000 mb", "005" + degree + "/12.0 kt",
+                                                                 "15 " + degree + "C", "11 " + degree + "C", "77.0"});
+    QTest::newRow("925 hPa") << "9200762 11034 26515"
+                             << QStringList({"2500 ft", "925 mb", "265" + degree + "/15.0 kt", "11 " + degree + "C",
+                                             "7 " + degree + "C", "76.3"});
+    QTest::newRow("below zero") << "3009164 44561 29550"
+                                << QStringList({"30065 ft", "300 mb", "295" + degree + "/50.0 kt",
+                                                "-44 " + degree + "C", "-55 " + degree + "C", "28.1"});
+}
+
+void TestTableWidgetGrid::levelCells()
+{
+    QFETCH(QString, level);
+    QFETCH(QStringList, cells);
+    TableWidgetGrid table;
+    table.SetGrib(MakeGrib({level}));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(Row(table, 0), cells);
+}
+
+void TestTableWidgetGrid::smallerReportLeavesNothingBehind()
+{
+    TableWidgetGrid table;
+    table.SetGrib(FixtureGrib());
+    table.SetGrib(MakeGrib({"0000111 15038 00512"}));
+    QCOMPARE(table.rowCount(), 3);
+    for (int row = 1; row < 3; ++row) {
+        QVERIFY(!table.item(row, 4));
+        QVERIFY(!table.item(row, 5));
+    }
+    QCOMPARE(Cell(table, 1, 1), QStringLiteral("max Wind Level"));
+    QCOMPARE(Cell(table, 1, 0), QStringLiteral("0 ft"));
+}
+
+void TestTableWidgetGrid::panelFormHostsTable()
+{
+    MainWidgetWeather panel;
+    auto* table = panel.findChild<TableWidgetGrid*>(QStringLiteral("tableWidget_upperair"));
+    QVERIFY(table);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(table->selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(table->verticalHeader()->isHidden());
+    QCOMPARE(table->columnCount(), 6);
+
+    panel.SetUpperAirTable(FixtureGrib());
+    QCOMPARE(table->rowCount(), 14);
+}
+
+QTEST_MAIN(TestTableWidgetGrid)
+#include "tst_tablewidgetgrid.moc"

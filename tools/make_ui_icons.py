@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Draws the small icons of the weather panels as PNG files (standard library only).
+
+Usage: make_ui_icons.py <output folder>
+  icon          32x32  program icon: a sun behind a cloud on a blue tile
+  icon_restart  16x16  a circular arrow (restart)
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+SUPERSAMPLE = 4
+
+
+def write_png(path, width, height, pixels):
+    """pixels: list of rows of (r, g, b, a) tuples."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", header))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def render(size, shade):
+    """shade(x, y) -> (r, g, b, a) or None at a point in [0, size); averaged over subsamples."""
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    x = px + (sx + 0.5) / SUPERSAMPLE
+                    y = py + (sy + 0.5) / SUPERSAMPLE
+                    colour = shade(x, y)
+                    if colour is None:
+                        continue
+                    r, g, b, a = colour
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            n = SUPERSAMPLE * SUPERSAMPLE
+            alpha = acc[3] / n
+            if acc[3] > 0:
+                row.append((round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(alpha)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def inside_rounded_square(x, y, size, radius):
+    cx = min(max(x, radius), size - radius)
+    cy = min(max(y, radius), size - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def program_icon(x, y):
+    size = 32
+    if not inside_rounded_square(x, y, size, 6):
+        return None
+    # Cloud: three discs and a flat base.
+    cloud = ((x - 13) ** 2 + (y - 20) ** 2 <= 36 or (x - 20) ** 2 + (y - 17) ** 2 <= 49
+             or (x - 25) ** 2 + (y - 21) ** 2 <= 20 or (8 <= x <= 27 and 20 <= y <= 26))
+    if cloud and y <= 26:
+        return (250, 250, 252, 255)
+    if (x - 12) ** 2 + (y - 12) ** 2 <= 42:
+        return (255, 190, 60, 255)
+    # Sky gets lighter towards the bottom.
+    t = y / size
+    return (int(40 + 60 * t), int(110 + 70 * t), int(200 + 40 * t), 255)
+
+
+def restart_icon(x, y):
+    cx, cy = 8.0, 8.5
+    dx, dy = x - cx, y - cy
+    r = math.hypot(dx, dy)
+    angle = math.degrees(math.atan2(-dy, dx)) % 360
+    colour = (40, 120, 40, 255)
+    # Ring with a gap at the upper right, where the arrow head sits.
+    if 4.2 <= r <= 6.4 and not (20 <= angle <= 80):
+        return colour
+    # Arrow head: a triangle pointing down-right at the gap's clockwise end.
+    ax, ay = 13.6, 3.2
+    bx, by = 13.6, 9.6
+    qx, qy = 8.4, 6.0
+    d1 = (bx - ax) * (y - ay) - (by - ay) * (x - ax)
+    d2 = (qx - bx) * (y - by) - (qy - by) * (x - bx)
+    d3 = (ax - qx) * (y - qy) - (ay - qy) * (x - qx)
+    if (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0):
+        return colour
+    return None
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 1
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "icon.png"), 32, 32, render(32, program_icon))
+    write_png(os.path.join(folder, "icon_restart.png"), 16, 16, render(16, restart_icon))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

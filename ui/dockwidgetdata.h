@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDockWidget>
+
+#include <memory>
+
+class QColor;
+class QTime;
+class QToolButton;
+
+namespace aviation::structs {
+struct AircraftData;
+}
+namespace aviation::weather {
+class Wind;
+}
+
+namespace Ui {
+class Form_data;
+}
+
+// The "Data" dock: live aircraft values as the simulator reports them, the recorder's status and
+// time, the direct-wind target and the core's status lines. Formatting only.
+class DockWidgetData : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DockWidgetData(QWidget* mainWindow);
+    ~DockWidgetData() override;
+
+    void SetAircraftData(aviation::structs::AircraftData& data);
+    // hold true keeps computed target winds out of the field until the next release.
+    void SetDirectWindControl(const QString& text, bool hold);
+    void SetTargetWind(const QString& text);
+    void SetTargetWind(const aviation::weather::Wind& wind);
+    void SetTargetWindTooltip(const QString& text);
+    void SetSimInterfaceInfo(const QString& text);
+    void SetInfo(const QString& text);
+    void SetWeatherUpdateInfo(const QString& text);
+    // Leaves the simulator's date and time of the last record shown.
+    void ClearData();
+    void SetFlightStatus(const QString& status, const QColor& background, const QColor& foreground);
+    void SetFlightTime(const QTime& time);
+    void SetJobCount(int count);
+
+    // The recorder restart button, for the core to connect.
+    QToolButton* GetRecorderRestartButton() const;
+
+private:
+    QWidget* m_inner;
+    bool m_showTargetWind = false;
+    std::unique_ptr<Ui::Form_data> m_ui;
+};

@@ -1,0 +1,90 @@
+#include "ui/tablewidgetgrid.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableWidgetItem>
+
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+
+namespace {
+
+const QChar kDegree(0x00B0);
+
+enum Column { Height, Pressure, WindColumn, Temp, Dew, Humidity, ColumnCount };
+
+QString HeightText(const aviation::weather::GribLayer& layer)
+{
+    return QString::asprintf("%i ft", layer.GetAltitude());
+}
+
+QString WindText(const aviation::weather::GribLayer& layer)
+{
+    const aviation::weather::Wind wind = layer.GetWind();
+    return QString::asprintf("%03.0f", wind.GetDirection()) + kDegree + QString::asprintf("/%.1f kt", wind.GetSpeed());
+}
+
+QString DegreesText(int celsius)
+{
+    return QString::number(celsius) + QLatin1Char(' ') + kDegree + QLatin1Char('C');
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text, const QColor* background)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (background) {
+        item->setBackground(*background);
+    }
+    table->setItem(row, column, item);
+}
+
+// Level of maximum wind and tropopause: Dew and Humidity stay empty, no colour.
+void SetSummaryRow(QTableWidget* table, int row, const aviation::weather::GribLayer& layer, const QString& label)
+{
+    SetCell(table, row, Height, HeightText(layer), nullptr);
+    SetCell(table, row, Pressure, label, nullptr);
+    SetCell(table, row, WindColumn, WindText(layer), nullptr);
+    SetCell(table, row, Temp, DegreesText(layer.GetTemperature()), nullptr);
+}
+
+} // namespace
+
+TableWidgetGrid::TableWidgetGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setColumnCount(ColumnCount);
+    setHorizontalHeaderLabels(QStringList() << tr("Height") << tr("Pressure") << tr("Wind") << tr("Temp") << tr("Dew")
+                                            << tr("Humidity"));
+    const int widths[ColumnCount] = {60, 100, 80, 50, 50, 80};
+    for (int column = 0; column < ColumnCount; ++column) {
+        setColumnWidth(column, widths[column]);
+    }
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+void TableWidgetGrid::SetGrib(const aviation::weather::Grib& grib)
+{
+    const std::vector<aviation::weather::GribLayer> layers = grib.GetLayers();
+    const int levels = static_cast<int>(layers.size());
+
+    // Dropping every row first leaves no cell of an earlier report behind.
+    setRowCount(0);
+    setRowCount(levels + 2);
+
+    const QColor white(255, 255, 255);
+    const QColor grey(220, 220, 220);
+    for (int row = 0; row < levels; ++row) {
+        const aviation::weather::GribLayer& layer = layers[static_cast<std::size_t>(row)];
+        const QColor* background = (row % 2 == 0) ? &white : &grey;
+        SetCell(this, row, Height, HeightText(layer), background);
+        SetCell(this, row, Pressure, QString::asprintf("%.0f mb", static_cast<double>(layer.GetPressure())),
+                background);
+        SetCell(this, row, WindColumn, WindText(layer), background);
+        SetCell(this, row, Temp, DegreesText(layer.GetTemperature()), background);
+        SetCell(this, row, Dew, DegreesText(layer.GetDewPoint()), background);
+        SetCell(this, row, Humidity, QString::asprintf("%.1f", static_cast<double>(layer.GetHumidity())), background);
+    }
+    SetSummaryRow(this, levels, grib.GetMaxWindLayer(), tr("max Wind Level"));
+    SetSummaryRow(this, levels + 1, grib.GetTropopauseLayer(), tr("Tropopause"));
+}
