@@ -6,6 +6,7 @@
 #include "fsinterface/fsinterfacefsuipc.h"
 #include "fsinterface/fsinterfacefsuipc_simconnect.h"
 #include "fsinterface/fsinterfacesimconnect.h"
+#include "fsinterface/fsinterfacetcpclient.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ void FsInterfaceFactory::SetDefault(FsInterfaceFactory* factory)
 
 FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceParams& params)
 {
-    Q_UNUSED(params)
     switch (type) {
     // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
     case 1:
@@ -38,6 +38,8 @@ FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceP
         return new FsInterfaceSimConnect();
     case 3:
         return new FsInterfaceFSUIPC_SimConnect();
+    case 4:
+        return new FsInterfaceTcpClient(params.host, params.port, params.clientName);
     default:
         return nullptr;
     }

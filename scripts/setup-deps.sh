@@ -9,7 +9,7 @@ packages=(
   qml-module-qtquick2 qttools5-dev-tools qttools5-dev qtkeychain-qt5-dev
   libshp-dev zlib1g-dev libssl-dev libbenchmark-dev
   xvfb xauth gnome-keyring dbus libsecret-tools
-  locales
+  locales python3
 )
 
 missing=()

@@ -1,0 +1,113 @@
+#include "navdata/navdatadb.h"
+
+#include <QDebug>
+
+#include "navdata/dbmanager.h"
+
+NavdataDB::NavdataDB(QObject* parent) : NavdataBase(parent)
+{
+}
+
+NavdataDB::~NavdataDB() = default;
+
+bool NavdataDB::EnsureDatabase()
+{
+    if (db) {
+        return true;
+    }
+    db = std::make_unique<DbManager>(workFolder + QStringLiteral("/airac.dat"));
+    if (!db->Open()) {
+        emit sigDebugString(db->LastError(), 3);
+        return false;
+    }
+    connect(db.get(), &DbManager::sigProgressBar, this, &NavdataBase::onProgressBar);
+    return true;
+}
+
+bool NavdataDB::ReadFailed()
+{
+    emit sigDebugString(db->LastError(), 3);
+    return false;
+}
+
+void NavdataDB::Report(const QString& text)
+{
+    emit sigDebugString(text, 1);
+    qDebug().noquote() << text;
+}
+
+bool NavdataDB::HasOpenDatabase() const
+{
+    return db && db->IsOpen();
+}
+
+bool NavdataDB::LoadAirports(QString)
+{
+    if (!EnsureDatabase()) {
+        return false;
+    }
+    if (!db->ReadAirports(airports)) {
+        return ReadFailed();
+    }
+    Report(QStringLiteral("(NavDB) airports: %1").arg(airports.size()));
+    return true;
+}
+
+bool NavdataDB::LoadAirportNames(QString)
+{
+    return true;
+}
+
+bool NavdataDB::LoadNavaids(QString)
+{
+    if (!EnsureDatabase()) {
+        return false;
+    }
+    if (!db->ReadNavaids(navaids)) {
+        return ReadFailed();
+    }
+    Report(QStringLiteral("(NavDB) navaids: %1").arg(navaids.size()));
+    return true;
+}
+
+bool NavdataDB::LoadWaypoints(QString fileName)
+{
+    if (!EnsureDatabase()) {
+        return false;
+    }
+    if (!db->ReadWaypoints(waypoints)) {
+        return ReadFailed();
+    }
+    Report(QStringLiteral("(NavDB) waypoints: %1").arg(waypoints.size()));
+    return LoadNavaids(fileName);
+}
+
+bool NavdataDB::FindAirport(const QString& ident, QAirport& out)
+{
+    return HasOpenDatabase() && db->FindAirport(ident, out);
+}
+
+bool NavdataDB::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
+{
+    return HasOpenDatabase() && db->FindWaypoint(ident, out);
+}
+
+bool NavdataDB::FindWaypoint(const QString& ident, QWaypoint& out)
+{
+    return HasOpenDatabase() && db->FindWaypoint(ident, out);
+}
+
+bool NavdataDB::FindNavaid(const QString& ident, QList<QWaypoint>& out)
+{
+    return HasOpenDatabase() && db->FindNavaid(ident, out);
+}
+
+bool NavdataDB::FindNavaid(const QString& ident, QWaypoint& out)
+{
+    return HasOpenDatabase() && db->FindNavaid(ident, out);
+}
+
+bool NavdataDB::FindRunways(const QString& ident, QAirport& airport)
+{
+    return HasOpenDatabase() && db->FindRunways(ident, airport);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+class NavdataBase;
+
+// One text file of a file-based navigation source, read line by line. Counts the UTF-8 bytes
+// read so the readers can report progress in steps instead of per line.
+class NavdataTextFile
+{
+public:
+    // The file is folder + name when the folder is longer than 2 characters (it carries its
+    // own trailing "/"), else the name alone.
+    NavdataTextFile(NavdataBase& source, const QString& folder, const QString& name);
+
+    // On failure writes "Can not read File: " to the debug output and reports failureMessage
+    // (%1 = the file's error string) at level 3.
+    bool Open(const QString& failureMessage);
+    // The start of every read: startMessage at level 1, Open, then progress (0, size, progressText).
+    bool Start(const QString& startMessage, const QString& failureMessage, const QString& progressText);
+    // The end of a read: progress (0, 0, progressText), then endMessage at level 1.
+    void Finish(const QString& progressText, const QString& endMessage);
+    qint64 Size() const;
+    bool ReadLine(QString& line);
+    // Reports (bytes read, size, text) once the count passed the last report by more than step.
+    void Progress(qint64 step, const QString& text);
+
+    static QString FilePath(const QString& folder, const QString& name);
+
+private:
+    NavdataBase& m_source;
+    QFile m_file;
+    QTextStream m_stream;
+    qint64 m_bytesRead = 0;
+    qint64 m_lastReported = 0;
+};

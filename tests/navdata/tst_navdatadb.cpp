@@ -1,0 +1,193 @@
+#include <QtSql>
+#include <QtTest>
+
+#include "navdata/dbmanager.h"
+#include "navdata/navdatadb.h"
+
+namespace {
+
+// Writes a small airac.dat: two airports (one with two runways), two navaids, three fixes.
+bool WriteDatabase(const QString& file)
+{
+    DbManager db(file);
+    if (!db.Open() || !db.CreateTables()) {
+        return false;
+    }
+    QAirport eddf(QStringLiteral("FRANKFURT MAIN"), QStringLiteral("EDDF"), QString(), 50.0333333, 8.570556, 364,
+                  13123);
+    eddf.AddRunway(QRunway(QStringLiteral("07C"), 69, 13123, 50.032644, 8.534628, 1, QStringLiteral("111.15"), 328));
+    eddf.AddRunway(QRunway(QStringLiteral("25C"), 249, 13123, 50.045147, 8.586975, 1, QStringLiteral("111.55"), 362));
+    const QAirport eddm(QStringLiteral("MUENCHEN"), QStringLiteral("EDDM"), QString(), 48.353783, 11.786086, 1487, 0);
+    return db.AddAirport(eddf) && db.AddAirport(eddm) &&
+           db.AddNavaid(QWaypoint(3, QStringLiteral("FRANKFURT"), QStringLiteral("FFM"), QString(), 50.053611, 8.637222,
+                                  0, QStringLiteral("114.20"))) &&
+           db.AddNavaid(QWaypoint(5, QStringLiteral("CHARLIE"), QStringLiteral("CHA"), QString(), 50.006667, 8.425, 0,
+                                  QStringLiteral("328.00"))) &&
+           db.AddWaypoint(QWaypoint(8, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("ED"),
+                                    49.753333, 6.203611, 0, QString())) &&
+           db.AddWaypoint(QWaypoint(8, QStringLiteral("ANEKI"), QStringLiteral("ANEKI"), QStringLiteral("ED"),
+                                    49.983333, 8.683333, 0, QString())) &&
+           db.AddWaypoint(QWaypoint(8, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("LF"), 45.0,
+                                    5.0, 0, QString()));
+}
+
+QStringList Texts(const QSignalSpy& spy, int level)
+{
+    QStringList texts;
+    for (const QList<QVariant>& signal : spy) {
+        if (signal.at(1).toInt() == level) {
+            texts << signal.at(0).toString();
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestNavdataDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsFromTheWorkFolder();
+    void lookupsGoToTheDatabase();
+    void noDatabaseOpen();
+    void missingFolder();
+    void waypointsFailWithTheNavaids();
+};
+
+void TestNavdataDB::loadsFromTheWorkFolder()
+{
+    const QTemporaryDir dir;
+    QVERIFY(WriteDatabase(dir.filePath(QStringLiteral("airac.dat"))));
+
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.path());
+    QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    QSignalSpy progress(&navdata, &NavdataBase::sigProgressBar);
+    QVERIFY(navdata.LoadAirports(QStringLiteral("ignored")));
+    QCOMPARE(navdata.Airports().size(), 2);
+    QVERIFY(qAbs(navdata.Airports().at(0).lat - 50.03333) < 1e-5); // single precision on the way out
+    QVERIFY(navdata.Airports().at(0).runways.isEmpty());
+    QCOMPARE(Texts(debug, 1), QStringList{QStringLiteral("(NavDB) airports: 2")});
+    // The manager's progress comes out of the source.
+    QCOMPARE(progress.count(), 3);
+    QCOMPARE(progress.at(0), (QList<QVariant>{qint64(1), qint64(2), QStringLiteral("reading airports")}));
+    QCOMPARE(progress.last(), (QList<QVariant>{qint64(0), qint64(0), QString()}));
+
+    debug.clear();
+    QVERIFY(navdata.LoadWaypoints(QString()));
+    QCOMPARE(navdata.Waypoints().size(), 3);
+    QCOMPARE(navdata.Navaids().size(), 2); // the navaids come with the fixes
+    QCOMPARE(Texts(debug, 1),
+             (QStringList{QStringLiteral("(NavDB) waypoints: 3"), QStringLiteral("(NavDB) navaids: 2")}));
+    QVERIFY(navdata.LoadAirportNames(QString()));
+
+    // The lists only grow.
+    QVERIFY(navdata.LoadAirports(QString()));
+    QCOMPARE(navdata.Airports().size(), 4);
+}
+
+void TestNavdataDB::lookupsGoToTheDatabase()
+{
+    const QTemporaryDir dir;
+    QVERIFY(WriteDatabase(dir.filePath(QStringLiteral("airac.dat"))));
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.path());
+    QVERIFY(navdata.LoadAirports(QString()));
+
+    // Nothing but the airports is in memory: the lookups ask the database.
+    QAirport airport;
+    QVERIFY(navdata.FindAirport(QStringLiteral("EDDF"), airport));
+    QCOMPARE(airport.runways.size(), 2);
+    QCOMPARE(airport.runways.at(0).designator, QStringLiteral("07C"));
+    QVERIFY(!navdata.FindAirport(QStringLiteral("eddf"), airport)); // as passed
+    QAirport eddm(QStringLiteral("EDDM"));
+    QVERIFY(navdata.FindRunways(QStringLiteral("EDDF"), eddm));
+    QCOMPARE(eddm.runways.size(), 2);
+
+    QList<QWaypoint> fixes;
+    QVERIFY(navdata.FindWaypoint(QStringLiteral("ABGAS"), fixes));
+    QCOMPARE(fixes.size(), 2);
+    QWaypoint point;
+    QVERIFY(navdata.FindWaypoint(QStringLiteral("ANEKI"), point));
+    QCOMPARE(point.region, QStringLiteral("ED"));
+    QVERIFY(navdata.FindNavaid(QStringLiteral("CHA"), point));
+    QCOMPARE(point.type, std::uint8_t(5));
+    QCOMPARE(point.frequency, QStringLiteral("328.00"));
+    QList<QWaypoint> navaids;
+    QVERIFY(navdata.FindNavaid(QStringLiteral("FFM"), navaids));
+    QCOMPARE(navaids.size(), 1);
+    QVERIFY(navdata.Waypoints().isEmpty());
+}
+
+void TestNavdataDB::noDatabaseOpen()
+{
+    const QTemporaryDir dir;
+    QVERIFY(WriteDatabase(dir.filePath(QStringLiteral("airac.dat"))));
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.path());
+    // Before the first load there is no database to ask.
+    QAirport airport;
+    QWaypoint point;
+    QList<QWaypoint> points;
+    QVERIFY(!navdata.FindAirport(QStringLiteral("EDDF"), airport));
+    QVERIFY(!navdata.FindRunways(QStringLiteral("EDDF"), airport));
+    QVERIFY(!navdata.FindNavaid(QStringLiteral("FFM"), point));
+    QVERIFY(!navdata.FindNavaid(QStringLiteral("FFM"), points));
+    QVERIFY(!navdata.FindWaypoint(QStringLiteral("ABGAS"), point));
+    QVERIFY(!navdata.FindWaypoint(QStringLiteral("ABGAS"), points));
+    QVERIFY(points.isEmpty());
+}
+
+void TestNavdataDB::missingFolder()
+{
+    const QTemporaryDir dir;
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.filePath(QStringLiteral("gone")));
+    QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error: connection with database fail")));
+    QVERIFY(!navdata.LoadAirports(QString()));
+    QCOMPARE(debug.count(), 1);
+    QCOMPARE(debug.at(0).at(1).toInt(), 3);
+    QVERIFY(!debug.at(0).at(0).toString().isEmpty());
+
+    // The unopened manager stays: later loads fail at their query with an error, without a new open.
+    debug.clear();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DB read waypoint error:  ")));
+    QVERIFY(!navdata.LoadWaypoints(QString()));
+    QCOMPARE(debug.count(), 1);
+    QCOMPARE(debug.at(0).at(1).toInt(), 3);
+    QAirport airport;
+    QVERIFY(!navdata.FindAirport(QStringLiteral("EDDF"), airport));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("gone/airac.dat"))));
+}
+
+void TestNavdataDB::waypointsFailWithTheNavaids()
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("airac.dat"));
+    QVERIFY(WriteDatabase(file));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery drop(raw);
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE [navaids]")));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.path());
+    QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^DB read Navaids error:  .*no such table")));
+    QVERIFY(!navdata.LoadWaypoints(QString()));
+    QCOMPARE(navdata.Waypoints().size(), 3); // the fixes were read
+    QCOMPARE(Texts(debug, 1), QStringList{QStringLiteral("(NavDB) waypoints: 3")});
+    QCOMPARE(Texts(debug, 3).size(), 1);
+    QVERIFY(Texts(debug, 3).at(0).contains(QStringLiteral("no such table")));
+}
+
+QTEST_GUILESS_MAIN(TestNavdataDB)
+#include "tst_navdatadb.moc"

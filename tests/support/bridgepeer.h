@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <string>
+
+#include "aviation/aircraft.h"
+#include "fsinterface/bridgemessage.h"
+
+namespace testsupport {
+
+class BridgePeerWorker;
+
+// A bridge server that speaks the bridge protocol on 127.0.0.1 in a thread of its own, so that a
+// client blocking its thread is served. Answers the handshake, the simulator query, the aircraft,
+// fuel, payload, radio, time, config-file and UDP-port requests and every write; records each
+// frame it receives; plays scripted faults; sends aircraft datagrams. Also the heart of the
+// stand-alone bridge peer program.
+class BridgePeer
+{
+public:
+    enum class Fault {
+        None,
+        // The answer carries another message id.
+        WrongId,
+        // Command 8 with an error text instead of the answer.
+        ErrorCommand,
+        // The request is read and never answered.
+        Silence,
+        // The answer leaves in three pieces, the first cutting the header, paced by the peer.
+        Split,
+        // The answer twice in one write.
+        Duplicate,
+        // The connection is closed instead of answering.
+        Drop,
+        // The answer's header announces a negative length.
+        NegativeLength,
+        // The answer's header announces more than any answer may hold, and little follows.
+        AbsurdLength,
+    };
+
+    // Listens on 127.0.0.1 at port (0: any free port).
+    explicit BridgePeer(quint16 port = 0);
+    ~BridgePeer();
+    BridgePeer(const BridgePeer&) = delete;
+    BridgePeer& operator=(const BridgePeer&) = delete;
+
+    bool isListening() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+
+    // What the peer answers. The API version goes into the greeting ("3.3").
+    void SetServerApi(const QString& version);
+    void SetSimulator(int simId, const QString& simName, int interfaceId, const QString& interfaceName);
+    void SetAircraft(const aviation::structs::AircraftData& data);
+    aviation::structs::AircraftData Aircraft() const;
+    // Writes of fuel, payload and radios change these, as a simulator would.
+    void SetFuel(const aviation::structs::AircraftFuel& fuel);
+    aviation::structs::AircraftFuel Fuel() const;
+    void SetPayload(const aviation::structs::AircraftPayload& payload);
+    aviation::structs::AircraftPayload Payload() const;
+    void SetRadios(const aviation::structs::RadioFrequencys& radios);
+    aviation::structs::RadioFrequencys Radios() const;
+    // Seconds since 1970 UTC.
+    void SetSimTime(qint64 seconds);
+    void SetConfigFile(const QByteArray& contents);
+    // The port the UDP-port request answers.
+    void SetUdpPort(quint16 port);
+    // Replaces the data of the answer to that message id (1 handshake, 80 simulator query, ...).
+    void SetAnswerData(int msgId, const QByteArray& data);
+
+    // The next `times` requests of that message id meet the fault; -1: every one.
+    void ScriptFault(int msgId, Fault fault, int times = 1);
+    void ClearFaults();
+
+    QList<BridgeMessage> Received() const;
+    QList<BridgeMessage> Received(int msgId) const;
+    void ClearReceived();
+    // Connections accepted so far, and those still open.
+    int ConnectionCount() const;
+    int OpenConnections() const;
+    // Closes every open connection from the peer's side.
+    void DropConnections();
+    // The address the client sent with its UDP-port request; empty until then.
+    QString UdpClientAddress() const;
+
+    // One aircraft datagram (answer, message id 2) to address:port.
+    bool SendAircraftDatagram(const QHostAddress& address, quint16 port) const;
+
+    // Runs on the peer's thread for every frame received, before it is answered.
+    void SetObserver(std::function<void(const BridgeMessage&)> observer);
+
+    // The aircraft answer in the bridge's own keys.
+    static std::string AircraftText(const aviation::structs::AircraftData& data);
+    // A plausible aircraft near Frankfurt, in flight.
+    static aviation::structs::AircraftData DefaultAircraft();
+
+private:
+    friend class BridgePeerWorker;
+
+    struct Answer
+    {
+        bool send = true;
+        std::uint8_t command = 0;
+        std::uint8_t msgId = 0;
+        QByteArray data;
+        Fault fault = Fault::None;
+    };
+    struct ScriptedFault
+    {
+        Fault fault = Fault::None;
+        int times = 0;
+    };
+
+    // Records the frame and works out the answer; on the peer's thread.
+    Answer Handle(const BridgeMessage& message);
+    QByteArray StandardData(const BridgeMessage& message, std::uint8_t& command, std::uint8_t& msgId);
+    void ApplyWrite(const BridgeMessage& message);
+
+    mutable QMutex m_mutex;
+    QString m_serverApi = QStringLiteral("3.3");
+    int m_simId = 13;
+    QString m_simName = QStringLiteral("X-Plane 12");
+    int m_interfaceId = 4;
+    QString m_interfaceName = QStringLiteral("Nimbrava Bridge");
+    aviation::structs::AircraftData m_aircraft;
+    aviation::structs::AircraftFuel m_fuel;
+    aviation::structs::AircraftPayload m_payload;
+    aviation::structs::RadioFrequencys m_radios;
+    qint64 m_simTime = 1765712400;
+    QByteArray m_configFile;
+    quint16 m_udpPort = 49005;
+    QString m_udpClientAddress;
+    QMap<int, QByteArray> m_answerData;
+    QMap<int, ScriptedFault> m_faults;
+    QList<BridgeMessage> m_received;
+    int m_connections = 0;
+    int m_open = 0;
+    std::function<void(const BridgeMessage&)> m_observer;
+
+    QThread m_thread;
+    BridgePeerWorker* m_worker = nullptr;
+    quint16 m_port = 0;
+};
+
+} // namespace testsupport
