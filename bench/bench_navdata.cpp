@@ -75,7 +75,7 @@ struct Loaded
             idents << airport.ident;
         }
         DbManager db(workFolder.filePath(QStringLiteral("airac.dat")));
-        databaseReady = Rebuild(db, carenado, pmdg);
+        databaseReady = !idents.isEmpty() && Rebuild(db, carenado, pmdg);
     }
 };
 
@@ -141,6 +141,10 @@ BENCHMARK(BM_CarenadoLoadAirports)->Unit(benchmark::kMillisecond);
 void BM_MemoryFindAirport(benchmark::State& state)
 {
     NavdataPMDG& navdata = Data().pmdg;
+    if (Data().idents.isEmpty()) {
+        state.SkipWithError("no airports generated");
+        return;
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         QAirport airport;
@@ -153,6 +157,10 @@ void BM_CarenadoFindAirportInFile(benchmark::State& state)
 {
     NavdataCarenado navdata;
     navdata.SetPath(Folder("carenado"));
+    if (Data().idents.isEmpty()) {
+        state.SkipWithError("no airports generated");
+        return;
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         QAirport airport;

@@ -12,6 +12,9 @@
 
 class QAirport;
 class Settings;
+struct ConversionSettings;
+struct NewWeather;
+struct NewWeatherCloudLayer;
 
 namespace aviation {
 class Position;
@@ -69,6 +72,28 @@ public:
     // qrand per thread, so a worker thread would otherwise draw unseeded numbers.
     QRandomGenerator& Random() { return m_random; }
     void SeedRandom(quint32 seed) { m_random.seed(seed); }
+
+    // Conversion into the FSUIPC new-weather record, also the SimConnect intermediate form
+    // (weather/weatherwrapper_fsuipc.cpp). Settings come as the job's snapshot; the cirrus draw
+    // uses Random(); the record's text goes to sigDebugString.
+    int CreateFsuipcWeather(const ConversionSettings& settings, const aviation::weather::Metar& metar,
+                            const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                            NewWeather* record, float directionOffset, aviation::weather::Station* station);
+    void SetFsuipcWindLayers(const ConversionSettings& settings, const aviation::weather::Metar& report,
+                             const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                             NewWeather* record, float directionOffset);
+    void SetFsuipcVisibility(const ConversionSettings& settings, const aviation::weather::Metar& report,
+                             const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                             NewWeather* record);
+    void SetFsuipcCloudLayers(const ConversionSettings& settings, const aviation::weather::Metar& report,
+                              const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                              NewWeather* record);
+    void SetCloudPrecipitation(const ConversionSettings& settings, const aviation::weather::Metar& report,
+                               const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry);
+    static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry);
+    static void SetCloudLayerTop(const aviation::weather::Metar& metar, const aviation::weather::Grib& grib,
+                                 aviation::weather::CloudLayer& layer);
+    static std::string NewWeatherToString(const NewWeather& record);
 
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);

@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(Fault)
 
 namespace {
 
-// Long enough for a loaded machine, short enough that a silent peer costs little.
+// How long a test waits for a peer that was told to stay silent.
 constexpr int kSilenceTimeoutMs = 400;
 
 QByteArray Data(const BridgeMessage& message)
@@ -191,7 +191,9 @@ void TestFsInterfaceTcpClient::handshakeFaults()
     QFETCH(int, code);
 
     Rig rig;
-    rig.client.SetTimeout(kSilenceTimeoutMs);
+    if (fault == Fault::Silence) {
+        rig.client.SetTimeout(kSilenceTimeoutMs);
+    }
     rig.peer.ScriptFault(msgId, fault);
     QCOMPARE(rig.client.Connect(), code);
     if (code == 1 && msgId == 1) {
@@ -515,7 +517,10 @@ void TestFsInterfaceTcpClient::answerRules()
 
     Rig rig;
     QCOMPARE(rig.client.Connect(), 0);
-    rig.client.SetTimeout(kSilenceTimeoutMs);
+    // Only silence waits for the deadline; every other fault must be seen however slow the machine.
+    if (fault == Fault::Silence) {
+        rig.client.SetTimeout(kSilenceTimeoutMs);
+    }
     rig.peer.ScriptFault(msgId, fault);
     QCOMPARE(operation(rig.client), code);
     QCOMPARE(rig.Requests().size(), 1);

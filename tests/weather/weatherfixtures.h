@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+
+// Reports for the converter tests, built from text the way the stores decode them.
+namespace weatherfixtures {
+
+constexpr double kLatitude = 50.0;
+constexpr double kLongitude = 8.5;
+
+// A decoded METAR at the test station (50N 8.5E) with the given elevation in feet.
+inline aviation::weather::Metar MakeMetar(const QString& raw, int elevation = 0)
+{
+    aviation::weather::Metar metar(raw.toStdWString());
+    metar.SetElevation(elevation);
+    metar.Decode();
+    metar.SetLatitude(kLatitude);
+    metar.SetLongitude(kLongitude);
+    return metar;
+}
+
+// A decoded SYNOP placed the given distance north of the test station.
+inline aviation::weather::Synop MakeSynop(const QString& raw, double distanceNm)
+{
+    aviation::weather::Synop synop(raw.toStdWString());
+    synop.Decode();
+    aviation::Position place(kLatitude, kLongitude);
+    place.Move(0.0, distanceNm);
+    synop.SetLatitude(place.GetLatitude());
+    synop.SetLongitude(place.GetLongitude());
+    return synop;
+}
+
+// One upper-air level group: height in metres, whole degrees C, dew-point spread in whole degrees.
+inline QString Level(int metres, int celsius, int spread, int direction, int speed)
+{
+    const int tenths = celsius >= 0 ? celsius * 10 : -celsius * 10 + 1;
+    const int spreadCode = spread <= 5 ? spread * 10 : spread + 50;
+    return QStringLiteral("85%1 %2%3 %4%5")
+        .arg(metres, 5, 10, QLatin1Char('0'))
+        .arg(tenths, 3, 10, QLatin1Char('0'))
+        .arg(spreadCode, 2, 10, QLatin1Char('0'))
+        .arg(direction, 3, 10, QLatin1Char('0'))
+        .arg(speed, 2, 10, QLatin1Char('0'));
+}
+
+// A decoded upper-air report with surface wind 270/15 at 15 degrees and the given levels.
+inline aviation::weather::Grib MakeGrib(const QStringList& levels, const QString& surfaceWind = "27015")
+{
+    QStringList parts{"GRIB 13120 12000 99500 10085", "99013 15234 " + surfaceWind};
+    parts += levels;
+    return aviation::weather::Grib(parts.join(QLatin1Char(' ')).toStdWString(), true);
+}
+
+// The altitude a level of that height decodes to, in feet.
+inline int LevelFeet(int metres)
+{
+    return static_cast<int>(metres * 3.28085);
+}
+
+} // namespace weatherfixtures

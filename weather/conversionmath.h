@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+// Unit helpers shared by the weather converters.
+namespace conversionmath {
+
+constexpr double kFeetPerMetre = 3.28084;
+
+// Record fields are unsigned 16 bits: a value outside is held at the nearest end instead of wrapping.
+inline std::uint16_t ClampU16(double value)
+{
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(std::min(value, 65535.0));
+}
+
+inline std::int16_t ClampI16(double value)
+{
+    return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+// Metres above sea level from feet, truncated.
+inline std::uint16_t FeetToMetres(double feet)
+{
+    return ClampU16(std::trunc(feet / kFeetPerMetre));
+}
+
+// Cloud bases are raised to the next whole metre.
+inline std::uint16_t FeetToMetresUp(double feet)
+{
+    return ClampU16(std::ceil(feet / kFeetPerMetre));
+}
+
+// Degrees in the record's unit (65536 = 360), truncated; a full turn wraps like a compass.
+inline std::uint16_t DirectionUnits(double degrees)
+{
+    const double units = std::trunc(degrees * 65536.0 / 360.0);
+    if (!std::isfinite(units)) {
+        return 0;
+    }
+    const auto whole = static_cast<std::int64_t>(std::fmod(units, 65536.0));
+    return static_cast<std::uint16_t>(whole & 0xFFFF);
+}
+
+inline bool Contains(const std::wstring& text, const wchar_t* part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+} // namespace conversionmath

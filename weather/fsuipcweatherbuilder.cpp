@@ -1,0 +1,338 @@
+#include "weather/fsuipcweatherbuilder.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <cstring>
+
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "fsinterface/bridgemessage.h"
+#include "fsinterface/newweather.h"
+#include "weather/conversionmath.h"
+
+using aviation::weather::Grib;
+using aviation::weather::GribLayer;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+using aviation::weather::Wind;
+using namespace conversionmath;
+
+namespace {
+
+constexpr int kFs2004SimulatorId = 2;
+constexpr std::uint16_t kCommand = 2;
+constexpr std::uint16_t kCommandFs2004 = 258;
+constexpr std::uint16_t kStandardPressure = 1013 * 16;
+constexpr double kSynopWindRangeNm = 20.0;
+constexpr double kSynopVisibilityRangeNm = 50.0;
+constexpr int kUnlimitedVisibility = 100000;
+constexpr int kFsuipcInterface = 1;
+
+bool HasSimulatorUpperVisibility(int simulatorId)
+{
+    return simulatorId >= 3 && simulatorId <= 8;
+}
+
+std::uint16_t HundredthMiles(std::int64_t metres)
+{
+    const std::int64_t bounded = std::clamp<std::int64_t>(metres, 0, 1000000000);
+    return static_cast<std::uint16_t>(aviation::MetersToHundredthMiles(static_cast<int>(bounded)));
+}
+
+int TurbulenceBySpeed(int speed)
+{
+    if (speed >= 25) {
+        return 4;
+    }
+    if (speed >= 20) {
+        return 3;
+    }
+    if (speed >= 15) {
+        return 2;
+    }
+    return speed >= 10 ? 1 : 0;
+}
+
+} // namespace
+
+FsuipcWeatherBuilder::FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, LogSink log)
+    : m_settings(settings), m_random(&random), m_log(std::move(log))
+{
+}
+
+void FsuipcWeatherBuilder::Log(const std::wstring& text, int level) const
+{
+    if (m_log) {
+        m_log(text, level);
+    }
+}
+
+Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
+{
+    Metar report(metar);
+    if (!WeatherWrapper::IsFresh(metar.GetTimeText()) && synop.IsDecoded()) {
+        synop.ToMetar(report);
+    }
+    return report;
+}
+
+int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& synop, const Grib& grib,
+                                              NewWeather* record, float directionOffset,
+                                              aviation::weather::Station* /*station*/) const
+{
+    const Metar report = ReportInUse(metar, synop);
+
+    std::memset(record->Icao, 0, sizeof record->Icao);
+    const std::wstring icao = metar.GetICAO();
+    for (std::size_t i = 0; i < icao.size() && i < sizeof record->Icao; ++i) {
+        record->Icao[i] = icao[i] < 128 ? static_cast<char>(icao[i]) : '?';
+    }
+    record->Dynamic = 0;
+    record->Seconds = 0;
+    record->Command = m_settings.simulatorId == kFs2004SimulatorId ? kCommandFs2004 : kCommand;
+    record->Flag = 0;
+    // 64-bit before the scaling: a high station times 65536 leaves the 32-bit range.
+    const std::int64_t scaledElevation = static_cast<std::int64_t>(report.GetElevation()) * 65536;
+    record->Elev = static_cast<std::int32_t>(
+        std::clamp<double>(std::trunc(scaledElevation / kFeetPerMetre), INT32_MIN, INT32_MAX));
+    if (report.GetICAO() == L"GLOB") {
+        record->Elev = 0;
+    }
+    record->nCloudCtr = 0;
+    record->nWindCtr = 1;
+    record->nUpperVisCtr = 0;
+    record->nTempCtr = 0;
+    record->Lat = 0.0;
+    record->Lon = 0.0;
+    record->Drift = 0;
+
+    const float qnh = report.GetQNH();
+    record->Press = qnh < 900.0f ? kStandardPressure : ClampU16(std::trunc(qnh * 16.0));
+
+    SetFsuipcWindLayers(report, synop, grib, record, directionOffset);
+    SetFsuipcVisibility(report, synop, grib, record);
+    SetFsuipcCloudLayers(report, synop, grib, record);
+
+    const std::string text = NewWeatherToString(*record);
+    Log(std::wstring(text.begin(), text.end()), 0);
+    return 0;
+}
+
+void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop& synop, const Grib& grib,
+                                               NewWeather* record, float directionOffset) const
+{
+    record->nTempCtr = 20;
+    record->nWindCtr = 20;
+
+    const Wind reported = report.GetWind();
+    int direction = static_cast<int>(std::trunc(reported.GetDirection()));
+    int speed = static_cast<int>(std::trunc(reported.GetSpeed()));
+    if ((direction == 0 && speed == 0) || speed == -1) {
+        const Wind synopWind = synop.GetWind();
+        if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synopWind.GetDirection() >= 0.0 &&
+            synopWind.GetSpeed() > 0.0) {
+            direction = static_cast<int>(std::trunc(synopWind.GetDirection()));
+            speed = static_cast<int>(std::trunc(synopWind.GetSpeed()));
+        } else {
+            const Wind surface = grib.GetSurfaceLayer().GetWind();
+            if (surface.GetSpeed() == -1.0) {
+                direction = 0;
+                speed = 0;
+            } else {
+                direction = static_cast<int>(std::trunc(surface.GetDirection()));
+                speed = static_cast<int>(std::trunc(surface.GetSpeed()));
+            }
+        }
+    }
+
+    NewWeatherWindLayer& surface = record->WindLayer[0];
+    surface.Dir = DirectionUnits(direction + static_cast<double>(directionOffset));
+    surface.Turbulence = 0;
+    surface.Shear = 0;
+    surface.Variance = 0;
+    surface.Speed = ClampU16(speed);
+    surface.CapAbove = 500;
+
+    const bool gusty = m_settings.gustySurfaceWind;
+    if (reported.GetGust() > 0.0 && gusty) {
+        // A gust below the mean wind is a broken report; it gives no gust rather than a wrapped one.
+        surface.Gust = ClampU16(std::trunc(reported.GetGust()) - std::trunc(reported.GetSpeed()));
+    } else {
+        surface.Gust = gusty ? 5 : 0;
+    }
+    if (!m_settings.fsWindDwc || gusty) {
+        surface.Turbulence = static_cast<std::uint8_t>(TurbulenceBySpeed(surface.Speed));
+    }
+
+    const int from = report.GetWindVariableFrom();
+    const int to = report.GetWindVariableTo();
+    if (from != -1 && to != -1) {
+        const auto difference = static_cast<std::int16_t>(from - to);
+        const int width = difference <= 179 ? difference : 360 - difference;
+        surface.Variance = ClampU16(std::trunc(std::abs(width) * 65536 / 360.0));
+    } else if (gusty) {
+        surface.Variance = 3640;
+    }
+    if (reported.GetDirection() == -1.0) {
+        surface.Dir = 182;
+        surface.Variance = 65353;
+    }
+    surface.SpeedFract = 65000;
+
+    int height = static_cast<int>(std::trunc(report.GetElevation() / kFeetPerMetre));
+    if (height < 0) {
+        height = 200;
+    }
+    surface.UpperAlt = ClampU16(height + 100);
+
+    NewWeatherWindLayer& second = record->WindLayer[1];
+    second = surface;
+    double turned = reported.GetDirection() + 15.0;
+    if (turned >= 360.0) {
+        turned -= 360.0;
+    } else if (turned < 0.0) {
+        turned += 360.0;
+    }
+    second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
+    second.UpperAlt = ClampU16(surface.UpperAlt + 200);
+    second.Speed = ClampU16(surface.Speed + 2);
+
+    const double temperature = std::trunc(report.GetTemperature());
+    const double dewPoint = report.GetDewPoint();
+    NewWeatherTempLayer& ground = record->TempLayer[0];
+    ground.Alt = ClampU16(height + 10);
+    ground.Day = ClampI16(temperature);
+    ground.DayNightVar = 0;
+    ground.Dew = ClampI16(std::trunc(dewPoint));
+    NewWeatherTempLayer& above = record->TempLayer[1];
+    above.Alt = ClampU16(ground.Alt + 200);
+    above.Day = ClampI16(temperature - 1);
+    above.DayNightVar = 0;
+    above.Dew = ClampI16(std::trunc(dewPoint - 1.0));
+
+    int count = 2;
+    const std::vector<GribLayer> levels = grib.GetLayers();
+    const int lowest = report.GetElevation() + 1000;
+    for (std::size_t i = 0; i < levels.size() && count < NewWeather::kWindLayers; ++i) {
+        if (m_settings.weatherMode == 1 && i < 10 && i % 2 == 1) {
+            continue;
+        }
+        const GribLayer& level = levels[i];
+        if (level.GetAltitude() < lowest) {
+            continue;
+        }
+        NewWeatherWindLayer& wind = record->WindLayer[count];
+        wind = NewWeatherWindLayer{};
+        wind.UpperAlt = FeetToMetres(level.GetAltitude());
+        wind.Speed = ClampU16(std::trunc(level.GetWind().GetSpeed()));
+        wind.Dir = DirectionUnits(level.GetWind().GetDirection());
+        NewWeatherTempLayer& temp = record->TempLayer[count];
+        temp = NewWeatherTempLayer{};
+        temp.Alt = wind.UpperAlt;
+        temp.Day = level.GetTemperature();
+        temp.Dew = level.GetDewPoint();
+        ++count;
+    }
+    record->nTempCtr = count;
+    record->nWindCtr = count;
+}
+
+int FsuipcWeatherBuilder::VisibilityStep(int range)
+{
+    struct Step
+    {
+        int from;
+        int to;
+        int step;
+    };
+    static constexpr Step kLadder[] = {{200, 371, 372},    {373, 496, 497},    {498, 993, 994},    {995, 2170, 2175},
+                                       {2176, 2982, 2983}, {2984, 3976, 3977}, {3978, 4970, 4971}, {4972, 65535, 6214}};
+    for (const Step& step : kLadder) {
+        if (range >= step.from && range <= step.to) {
+            return step.step;
+        }
+    }
+    return range;
+}
+
+void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop& synop, const Grib& /*grib*/,
+                                               NewWeather* record) const
+{
+    NewWeatherVisLayer& base = record->Vis;
+    base.LowerAlt = -500;
+    base.Range = HundredthMiles(report.GetVisibility());
+
+    const int elevation = report.GetElevation();
+    if (elevation > 30000) {
+        return;
+    }
+    base.UpperAlt = FeetToMetres(elevation + 2000.0);
+    if (base.UpperAlt > 30000) {
+        return;
+    }
+    if (report.GetVisibility() == 9999) {
+        base.Range = HundredthMiles(static_cast<std::int64_t>(m_settings.vis9999) * 1000);
+        const int synopVisibility = synop.GetVisibility();
+        if (synopVisibility > 9999 && synopVisibility != 99999 &&
+            synop.GetDistance(report, 0) < kSynopVisibilityRangeNm) {
+            // The simulator's own factor of 15.92 m per hundredth, not the statute 16.09 m.
+            base.Range = ClampU16(std::trunc(synopVisibility / 1.592 / 10.0));
+        }
+    }
+    const std::uint16_t lowest = HundredthMiles(m_settings.visMin);
+    if (base.Range < lowest) {
+        base.Range = lowest;
+    }
+    base.Range = static_cast<std::uint16_t>(VisibilityStep(base.Range));
+
+    const std::uint16_t firstTop = base.UpperAlt;
+    const std::vector<aviation::weather::CloudLayer> clouds = report.GetClouds();
+    if (!clouds.empty() && clouds.front().GetBase() < 6000) {
+        const int top = static_cast<int>(std::trunc((elevation + clouds.front().GetBase()) / kFeetPerMetre));
+        base.UpperAlt = static_cast<std::uint16_t>(top > 3000 || top < 500 ? 500 : top);
+    }
+
+    if (!HasSimulatorUpperVisibility(m_settings.simulatorId)) {
+        return;
+    }
+    for (NewWeatherVisLayer& layer : record->VisLayer) {
+        layer = NewWeatherVisLayer{};
+    }
+    const int thickness = static_cast<int>(std::ceil(firstTop / 5.0));
+    int lower = base.UpperAlt + 1;
+    int range = base.Range + 100;
+    int made = 0;
+    while (made < 5) {
+        NewWeatherVisLayer& layer = record->VisLayer[made];
+        layer.LowerAlt = ClampI16(lower);
+        layer.UpperAlt = ClampU16(lower + thickness);
+        layer.Range = static_cast<std::uint16_t>(VisibilityStep(range));
+        ++made;
+        if (layer.UpperAlt > 4000) {
+            break;
+        }
+        lower = layer.UpperAlt;
+        range = layer.Range + 1000;
+    }
+    record->nUpperVisCtr = made;
+
+    if (m_settings.visMax != kUnlimitedVisibility) {
+        Log(L"(WeatherWrapper) - set max vis: " + std::to_wstring(m_settings.visMax / 1000) + L"km", 0);
+        NewWeatherVisLayer& top = record->VisLayer[made];
+        top.LowerAlt = ClampI16(record->VisLayer[made - 1].UpperAlt);
+        top.UpperAlt = m_settings.interfaceType == kFsuipcInterface ? 30470 : ClampU16(29000 - top.LowerAlt);
+        top.Range = HundredthMiles(static_cast<std::int64_t>(m_settings.visMax) + 100000);
+        record->nUpperVisCtr = made + 1;
+    }
+}
+
+std::string FsuipcWeatherBuilder::NewWeatherToString(const NewWeather& record)
+{
+    // The log line has the bridge text's pieces, order and separators.
+    return BridgeMessage::FromNewWeather(record);
+}

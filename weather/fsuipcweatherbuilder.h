@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "weather/conversionsettings.h"
+
+class QRandomGenerator;
+struct NewWeather;
+struct NewWeatherCloudLayer;
+
+namespace aviation::weather {
+class CloudLayer;
+class Grib;
+class Metar;
+class Station;
+class Synop;
+} // namespace aviation::weather
+
+// Turns one station's METAR, nearest SYNOP and upper-air report into the simulator's new-weather
+// record (also the intermediate form of the SimConnect and weather-model conversions).
+// Deterministic apart from the cirrus draw from the generator it is given; "now" is aviation::UtcNow().
+class FsuipcWeatherBuilder
+{
+public:
+    using LogSink = std::function<void(const std::wstring& text, int level)>;
+
+    FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, LogSink log = {});
+
+    // Fills the whole record the caller constructed; always 0.
+    int CreateFsuipcWeather(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                            const aviation::weather::Grib& grib, NewWeather* record, float directionOffset,
+                            aviation::weather::Station* station) const;
+    void SetFsuipcWindLayers(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                             const aviation::weather::Grib& grib, NewWeather* record, float directionOffset) const;
+    void SetFsuipcVisibility(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                             const aviation::weather::Grib& grib, NewWeather* record) const;
+    void SetFsuipcCloudLayers(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                              const aviation::weather::Grib& grib, NewWeather* record) const;
+    void SetCloudPrecipitation(const aviation::weather::Metar& report, const aviation::weather::Grib& grib,
+                               NewWeatherCloudLayer& entry) const;
+
+    // Raises the top through the moist upper-air levels above the base (metres above sea level).
+    static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry);
+    // The same walk in feet for one decoded layer; storms and precipitation raise the top further.
+    static void SetCloudLayerTop(const aviation::weather::Metar& metar, const aviation::weather::Grib& grib,
+                                 aviation::weather::CloudLayer& layer);
+    static std::string NewWeatherToString(const NewWeather& record);
+
+    // The METAR when it is at most three hours old, else the SYNOP as a METAR when one was decoded.
+    static aviation::weather::Metar ReportInUse(const aviation::weather::Metar& metar,
+                                                const aviation::weather::Synop& synop);
+    // Visibility in hundredths of a statute mile moved up to the simulator's next visibility step.
+    static int VisibilityStep(int range);
+
+private:
+    // One SYNOP cloud-code row applied to entry j; returns the extra entry's index, or -1.
+    int ApplyLowCloudCode(int code, NewWeather* record, int j, int b) const;
+    int ApplyMiddleCloudCode(int code, NewWeather* record, int j) const;
+    static void ApplyHighCloudCode(int code, NewWeatherCloudLayer& entry);
+    int AddExtraEntry(NewWeather* record, int j, int type, int thickness, int topShape, int dev) const;
+    void Log(const std::wstring& text, int level) const;
+
+    ConversionSettings m_settings;
+    QRandomGenerator* m_random;
+    LogSink m_log;
+};

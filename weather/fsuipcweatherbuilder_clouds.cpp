@@ -1,0 +1,516 @@
+// Cloud entries of the new-weather record and the cloud-top search through the upper-air humidity.
+#include "weather/fsuipcweatherbuilder.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <vector>
+
+#include "aviation/cloudlayer.h"
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "fsinterface/newweather.h"
+#include "weather/conversionmath.h"
+
+using aviation::weather::CloudLayer;
+using aviation::weather::Grib;
+using aviation::weather::GribLayer;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+using namespace conversionmath;
+
+namespace {
+
+constexpr int kFs2004SimulatorId = 2;
+constexpr double kSynopCloudRangeNm = 200.0;
+constexpr float kMoistHumidity = 90.0f;
+constexpr int kTypeCirrus = 1;
+constexpr int kTypeStratus = 8;
+constexpr int kTypeCumulus = 9;
+constexpr int kTypeStorm = 10;
+constexpr int kMetarTypeCb = 10;
+constexpr int kMetarTypeTcu = 11;
+
+void Clear(NewWeatherCloudLayer& entry)
+{
+    entry = NewWeatherCloudLayer{};
+}
+
+void SetTop(NewWeatherCloudLayer& entry, int top)
+{
+    entry.UpperAlt = ClampU16(top);
+}
+
+// The humidity walk shared by both cloud-top searches: heights in the unit of base.
+template <typename Height>
+bool FindMoistTop(const std::vector<GribLayer>& levels, double base, Height height, double& top)
+{
+    bool found = false;
+    float best = levels.front().GetHumidity();
+    bool started = false;
+    for (const GribLayer& level : levels) {
+        const double at = height(level);
+        const float humidity = level.GetHumidity();
+        if (at <= base) {
+            started = true;
+            if (humidity <= kMoistHumidity) {
+                break;
+            }
+        } else if (started && humidity <= kMoistHumidity) {
+            break;
+        }
+        if (started && at > base && humidity < best + 10.0f) {
+            top = at;
+            best = humidity;
+            found = true;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop& synop, const Grib& grib,
+                                                NewWeather* record) const
+{
+    for (NewWeatherCloudLayer& entry : record->CloudLayer) {
+        Clear(entry);
+    }
+    const double synopDistance = synop.GetDistance(report, 0);
+    const bool synopNear = synopDistance < kSynopCloudRangeNm;
+    const std::vector<CloudLayer> clouds = report.GetClouds();
+    const int elevation = report.GetElevation();
+    const std::wstring phenomena = report.GetWeatherText();
+    const int intensity = report.GetIntensity();
+    const float temperature = report.GetTemperature();
+    const bool turbulence = m_settings.turbulenceInCloud;
+    bool lowCloud = false;
+    for (const CloudLayer& cloud : clouds) {
+        lowCloud = lowCloud || cloud.GetBase() < 1000;
+    }
+
+    int inserted = 0;
+    if ((Contains(phenomena, L"FG") || Contains(phenomena, L"BR")) && report.GetVisibility() < 2000 &&
+        m_settings.generateStratus && !lowCloud && m_settings.simulatorId == kFs2004SimulatorId) {
+        NewWeatherCloudLayer& fog = record->CloudLayer[0];
+        fog.Cover = 8;
+        fog.Type = kTypeStratus;
+        fog.LowerAlt = ClampU16(std::trunc(elevation / kFeetPerMetre + 1.0));
+        SetTop(fog, fog.LowerAlt + 300);
+        ++inserted;
+    }
+    if (clouds.empty() && report.IsCavok() && m_settings.cavokCover > 0) {
+        // Fair-weather cumulus at 400 ft per degree of spread, only where CAVOK allows cloud: above 5000 ft.
+        const int spreadHeight = static_cast<int>(std::trunc(temperature - report.GetDewPoint())) * 400;
+        if (spreadHeight > 5000) {
+            NewWeatherCloudLayer& cavok = record->CloudLayer[inserted];
+            cavok.Type = kTypeCumulus;
+            cavok.LowerAlt = FeetToMetresUp(elevation + static_cast<double>(spreadHeight));
+            SetTop(cavok, cavok.LowerAlt + 100);
+            cavok.Cover = static_cast<std::uint8_t>(std::clamp(m_settings.cavokCover, 0, 255));
+            ++inserted;
+        }
+    }
+
+    bool highFromSynop = false;
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        const int j = static_cast<int>(i) + inserted;
+        if (j >= NewWeather::kCloudLayers) {
+            break;
+        }
+        const CloudLayer& cloud = clouds[i];
+        const int base = cloud.GetBase();
+        NewWeatherCloudLayer& entry = record->CloudLayer[j];
+        entry.Cover = cloud.GetCoverage() != 0 ? cloud.GetCoverage()
+                                               : static_cast<std::uint8_t>(std::clamp(m_settings.cavokCover, 0, 255));
+        const int lower = FeetToMetresUp(static_cast<double>(base) + elevation);
+        const int b = FeetToMetres(static_cast<double>(base) + elevation);
+        entry.LowerAlt = static_cast<std::uint16_t>(lower);
+        entry.Dev = 0;
+        entry.Turbulence = 0;
+        entry.Icing = 0;
+        entry.PrecipType = 0;
+        entry.PrecipRate = 0;
+        if (temperature < 3.0f) {
+            entry.Icing = 1;
+        }
+        if (turbulence) {
+            entry.Turbulence = 1;
+        }
+        SetTop(entry, lower + 500);
+        if ((Contains(phenomena, L"RA") || Contains(phenomena, L"DZ")) && base < 10000) {
+            entry.PrecipType = 1;
+            entry.PrecipRate = static_cast<std::uint8_t>(intensity);
+            SetTop(entry, lower + 4000);
+            if (turbulence) {
+                entry.Turbulence = 2;
+            }
+        }
+        if ((Contains(phenomena, L"SN") || Contains(phenomena, L"SG")) && base < 10000) {
+            entry.PrecipType = 2;
+            entry.PrecipRate = static_cast<std::uint8_t>(intensity);
+            SetTop(entry, lower + 3000);
+            entry.Icing = 2;
+            if (turbulence) {
+                entry.Turbulence = 1;
+            }
+        }
+        if (Contains(phenomena, L"SH") && base < 10000) {
+            entry.PrecipType = temperature <= 0.0f ? 2 : 1;
+            entry.PrecipRate = static_cast<std::uint8_t>(intensity);
+            SetTop(entry, 6000);
+            if (turbulence) {
+                entry.Turbulence = 1;
+            }
+        }
+        entry.PrecipBase = ClampI16(std::trunc(elevation / kFeetPerMetre + 1.0));
+        entry.TopShape = 0;
+        entry.Type = kTypeCumulus;
+        if (Contains(phenomena, L"TS") && base < 30000) {
+            entry.PrecipType = 1;
+            entry.PrecipRate = static_cast<std::uint8_t>(std::trunc(intensity * 1.6));
+            SetTop(entry, 10000);
+            entry.Type = kTypeStorm;
+            entry.TopShape = 2;
+            if (turbulence) {
+                entry.Turbulence = 3;
+            }
+        }
+        if (base + elevation > 28000) {
+            entry.Type = kTypeCirrus;
+            entry.Turbulence = 0;
+            entry.PrecipType = 0;
+        }
+        if (i + 1 < clouds.size()) {
+            const double nextBase = (clouds[i + 1].GetBase() + static_cast<double>(elevation)) / kFeetPerMetre;
+            if (entry.UpperAlt > nextBase) {
+                SetTop(entry, static_cast<int>(std::trunc(nextBase + 1.0)));
+            }
+        }
+        switch (cloud.GetType()) {
+        case kMetarTypeTcu:
+            entry.Type = kTypeCumulus;
+            entry.Turbulence = 3;
+            entry.TopShape = 1;
+            SetTop(entry, b + 4000);
+            break;
+        case kMetarTypeCb:
+            entry.Type = kTypeCumulus;
+            entry.Turbulence = 1;
+            entry.TopShape = 2;
+            SetTop(entry, b + 2000);
+            break;
+        case kTypeCumulus:
+            entry.Type = kTypeCumulus;
+            entry.Turbulence = 2;
+            entry.TopShape = 1;
+            SetTop(entry, b + 1000);
+            break;
+        default:
+            break;
+        }
+
+        if (!synopNear) {
+            continue;
+        }
+        if (base <= 8000 && cloud.GetType() == 0) {
+            const int code = synop.GetCloudTypeLow();
+            if (code == 9) {
+                ApplyLowCloudCode(code, record, j, b);
+                SetCloudPrecipitation(report, grib, entry);
+                if (m_settings.mixedClouds && AddExtraEntry(record, j, kTypeStratus, 300, 2, 0) >= 0) {
+                    ++inserted;
+                }
+                continue;
+            }
+            const int extra = ApplyLowCloudCode(code, record, j, b);
+            if (extra >= 0) {
+                ++inserted;
+                SetCloudPrecipitation(report, grib, record->CloudLayer[extra]);
+            } else if (code >= 0 && code <= 8) {
+                SetCloudPrecipitation(report, grib, entry);
+            }
+        } else if (base > 8000 && base <= 25000 && cloud.GetType() == 0) {
+            if (ApplyMiddleCloudCode(synop.GetCloudTypeMiddle(), record, j) >= 0) {
+                ++inserted;
+            }
+        } else if (base > 25000) {
+            entry.TopShape = 0;
+            highFromSynop = true;
+            ApplyHighCloudCode(synop.GetCloudTypeHigh(), entry);
+        }
+    }
+
+    int count = std::min(inserted + static_cast<int>(clouds.size()), m_settings.maxCloudLayers);
+    count = std::clamp(count, 0, NewWeather::kCloudLayers - 1);
+
+    if (m_settings.generateCirrus && !highFromSynop) {
+        const quint32 height = m_random->generate() % 20000 + 33000;
+        const quint32 cover = m_random->generate() % 8;
+        if (cover > 0) {
+            NewWeatherCloudLayer& cirrus = record->CloudLayer[count];
+            Clear(cirrus);
+            cirrus.Cover = static_cast<std::uint8_t>(cover);
+            cirrus.Type = kTypeCirrus;
+            cirrus.LowerAlt = FeetToMetres(height);
+            SetTop(cirrus, cirrus.LowerAlt + 100);
+            ++count;
+        }
+    }
+    record->nCloudCtr = count;
+
+    for (NewWeatherCloudLayer& entry : record->CloudLayer) {
+        entry.Cover = std::min<std::uint8_t>(entry.Cover, 8);
+    }
+    for (int k = 0; k < count; ++k) {
+        NewWeatherCloudLayer& entry = record->CloudLayer[k];
+        const bool last = k == count - 1;
+        if (!last) {
+            NewWeatherCloudLayer& next = record->CloudLayer[k + 1];
+            if (entry.UpperAlt >= next.LowerAlt) {
+                SetTop(entry, next.LowerAlt - 3);
+            }
+        }
+        if (entry.LowerAlt > entry.UpperAlt) {
+            SetTop(entry, entry.LowerAlt + 100);
+        }
+        if (!last) {
+            NewWeatherCloudLayer& next = record->CloudLayer[k + 1];
+            if (next.LowerAlt < entry.UpperAlt) {
+                next.LowerAlt = ClampU16(entry.UpperAlt + 3);
+            }
+        }
+        if (entry.LowerAlt > 9000) {
+            entry.PrecipType = 0;
+        }
+        if (entry.Type == kTypeStratus && entry.UpperAlt - entry.LowerAlt > 4000) {
+            SetTop(entry, entry.LowerAlt + 4000);
+        }
+        if (!m_settings.icingInClouds) {
+            entry.Icing = 0;
+        }
+        if (!turbulence) {
+            entry.Turbulence = 0;
+        }
+    }
+}
+
+int FsuipcWeatherBuilder::AddExtraEntry(NewWeather* record, int j, int type, int thickness, int topShape, int dev) const
+{
+    if (!m_settings.mixedClouds || j + 1 >= NewWeather::kCloudLayers) {
+        return -1;
+    }
+    const NewWeatherCloudLayer& current = record->CloudLayer[j];
+    NewWeatherCloudLayer& extra = record->CloudLayer[j + 1];
+    Clear(extra);
+    extra.Cover = current.Cover;
+    extra.LowerAlt = ClampU16(current.UpperAlt + 1);
+    extra.Type = static_cast<std::uint8_t>(type);
+    SetTop(extra, extra.LowerAlt + thickness);
+    extra.TopShape = static_cast<std::uint8_t>(topShape);
+    extra.Dev = static_cast<std::uint16_t>(dev);
+    return j + 1;
+}
+
+int FsuipcWeatherBuilder::ApplyLowCloudCode(int code, NewWeather* record, int j, int b) const
+{
+    NewWeatherCloudLayer& entry = record->CloudLayer[j];
+    const int lower = entry.LowerAlt;
+    const bool mixed = m_settings.mixedClouds;
+    switch (code) {
+    case 0:
+    case 1:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, b + 300);
+        entry.TopShape = 0;
+        return -1;
+    case 2:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, b + 1000);
+        entry.TopShape = 0;
+        return -1;
+    case 3:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, b + 6000);
+        entry.TopShape = 1;
+        return -1;
+    case 4:
+        entry.Type = mixed ? kTypeStratus : kTypeCumulus;
+        SetTop(entry, b + (mixed ? 200 : 500));
+        entry.TopShape = mixed ? 0 : 1;
+        return AddExtraEntry(record, j, kTypeCumulus, 300, 1, 0);
+    case 5:
+        entry.Type = kTypeStratus;
+        SetTop(entry, lower + 250);
+        entry.TopShape = 0;
+        return AddExtraEntry(record, j, kTypeCumulus, 250, 1, 50);
+    case 6:
+        entry.Type = kTypeStratus;
+        SetTop(entry, b + 1000);
+        entry.TopShape = 0;
+        return -1;
+    case 7:
+        entry.Type = kTypeStratus;
+        SetTop(entry, b + 200);
+        entry.TopShape = 0;
+        return AddExtraEntry(record, j, kTypeCumulus, 1000, 0, 0);
+    case 8:
+        entry.Type = kTypeStratus;
+        SetTop(entry, b + 200);
+        entry.TopShape = 1;
+        entry.Dev = 50;
+        return AddExtraEntry(record, j, kTypeCumulus, 1000, 0, 200);
+    case 9:
+        // The extra stratus of this row comes after the precipitation, from the caller.
+        entry.Type = kTypeCumulus;
+        SetTop(entry, lower + 3000);
+        entry.TopShape = 2;
+        entry.Turbulence = 3;
+        entry.Dev = 2000;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+int FsuipcWeatherBuilder::ApplyMiddleCloudCode(int code, NewWeather* record, int j) const
+{
+    NewWeatherCloudLayer& entry = record->CloudLayer[j];
+    const int lower = entry.LowerAlt;
+    switch (code) {
+    case 0:
+    case 1:
+        entry.Type = kTypeStratus;
+        SetTop(entry, lower + 500);
+        entry.TopShape = 0;
+        return -1;
+    case 2:
+        entry.Type = kTypeStratus;
+        SetTop(entry, lower + 3000);
+        entry.TopShape = 0;
+        return -1;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, lower + 500);
+        entry.TopShape = 0;
+        return -1;
+    case 7:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, lower + 500);
+        entry.TopShape = 0;
+        return AddExtraEntry(record, j, kTypeStratus, 500, 0, 0);
+    case 8:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, lower + 1000);
+        entry.TopShape = 1;
+        return -1;
+    case 9:
+        entry.Type = kTypeCumulus;
+        SetTop(entry, lower + 2000);
+        entry.TopShape = 1;
+        return AddExtraEntry(record, j, kTypeStratus, 2000, 0, 0);
+    default:
+        return -1;
+    }
+}
+
+void FsuipcWeatherBuilder::ApplyHighCloudCode(int code, NewWeatherCloudLayer& entry)
+{
+    struct Row
+    {
+        int type;
+        int thickness;
+    };
+    static constexpr Row kRows[] = {{kTypeCirrus, 50},   {kTypeCirrus, 50},  {kTypeCirrus, 300},  {kTypeCirrus, 600},
+                                    {kTypeCirrus, 100},  {kTypeCirrus, 300}, {kTypeCirrus, 1000}, {kTypeStratus, 100},
+                                    {kTypeStratus, 100}, {kTypeCumulus, 300}};
+    if (code < 0 || code > 9) {
+        return;
+    }
+    entry.Type = static_cast<std::uint8_t>(kRows[code].type);
+    SetTop(entry, entry.LowerAlt + kRows[code].thickness);
+    entry.TopShape = 0;
+}
+
+void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib,
+                                                 NewWeatherCloudLayer& entry) const
+{
+    if (entry.LowerAlt > 3000) {
+        entry.PrecipRate = 0;
+        return;
+    }
+    const std::wstring phenomena = report.GetWeatherText();
+    const int intensity = report.GetIntensity();
+    const bool cold = report.GetTemperature() < 1.0f;
+    entry.PrecipBase = 0;
+    entry.PrecipRate = static_cast<std::uint8_t>(intensity);
+    entry.PrecipType = 0;
+    if (Contains(phenomena, L"RA") || Contains(phenomena, L"DZ")) {
+        entry.PrecipType = 1;
+        SetTop(entry, entry.LowerAlt + intensity * 2000);
+        entry.Dev = 0;
+    }
+    if (Contains(phenomena, L"SN")) {
+        entry.PrecipType = 2;
+        SetTop(entry, entry.LowerAlt + intensity * 2000);
+        entry.Dev = 100;
+    }
+    if (Contains(phenomena, L"TS")) {
+        entry.PrecipType = cold ? 2 : 1;
+        entry.Type = kTypeStorm;
+        SetTop(entry, entry.LowerAlt + intensity * 3000);
+        entry.Dev = 100;
+        if (m_settings.turbulenceInCloud) {
+            entry.Turbulence = 3;
+        }
+    }
+    if (Contains(phenomena, L"SH")) {
+        SetTop(entry, entry.LowerAlt + intensity * 2000);
+        entry.PrecipType = cold ? 2 : 1;
+    }
+    if (entry.Cover <= 11) {
+        SetFsuipcCloudTop(grib, entry);
+    } else {
+        entry.Cover = 7;
+    }
+}
+
+void FsuipcWeatherBuilder::SetFsuipcCloudTop(const Grib& grib, NewWeatherCloudLayer& entry)
+{
+    const std::vector<GribLayer> levels = grib.GetLayers();
+    if (levels.empty()) {
+        return;
+    }
+    double top = 0.0;
+    if (FindMoistTop(
+            levels, entry.LowerAlt, [](const GribLayer& level) { return level.GetAltitude() / kFeetPerMetre; }, top)) {
+        SetTop(entry, static_cast<int>(std::trunc(top)));
+    }
+}
+
+void FsuipcWeatherBuilder::SetCloudLayerTop(const Metar& metar, const Grib& grib, CloudLayer& layer)
+{
+    const std::vector<GribLayer> levels = grib.GetLayers();
+    if (levels.size() >= 4) {
+        double top = 0.0;
+        if (FindMoistTop(
+                levels, layer.GetBase(),
+                [](const GribLayer& level) { return static_cast<double>(level.GetAltitude()); }, top)) {
+            layer.SetTop(static_cast<int>(top));
+        }
+    }
+    if (layer.GetBase() >= 28000) {
+        return;
+    }
+    const std::wstring phenomena = metar.GetWeatherText();
+    if (Contains(phenomena, L"TS")) {
+        layer.SetTop(std::max(layer.GetTop(), 20000));
+    } else if (Contains(phenomena, L"RA") || Contains(phenomena, L"SH") || Contains(phenomena, L"SN")) {
+        layer.SetTop(std::max(layer.GetTop(), 10000));
+    }
+}
