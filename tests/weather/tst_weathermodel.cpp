@@ -37,7 +37,7 @@ NewWeather GoldenRecord()
 WeatherModel SmallestModel()
 {
     WeatherModelPoint point(aviation::Position(50.0, 8.0));
-    point.FillFromRecord(GoldenRecord(), 1012.5f);
+    point.FillFromRecord(GoldenRecord(), 1012.0f);
     WeatherModel model;
     model.AddPoint(point);
     model.AddPoint(point);

@@ -26,7 +26,7 @@ def point():
     out += struct.pack('<HH3f4IfII', 8, 0, 1000 - e, 2000 - e, 0, 5, 2, 1, 1, -50, 3, 2)
     out += struct.pack('<4f', 100 - e, 15, 3.0, 10)
     out += struct.pack('<4f', 4000 - e, 25, 3.0, -5)
-    out += struct.pack('<If', 0, 1012.5)
+    out += struct.pack('<If', 0, 1012.0)
     return out
 
 
