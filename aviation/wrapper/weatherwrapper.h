@@ -19,6 +19,9 @@ struct NewWeatherCloudLayer;
 namespace aviation {
 class Position;
 }
+namespace aviation::structs {
+struct AircraftData;
+}
 
 // The one Qt-facing object over the weather stores: converts strings, takes the navigation data's
 // airports as weather stations, applies the weather-source setting and turns the stores' hooks
@@ -94,6 +97,23 @@ public:
     static void SetCloudLayerTop(const aviation::weather::Metar& metar, const aviation::weather::Grib& grib,
                                  aviation::weather::CloudLayer& layer);
     static std::string NewWeatherToString(const NewWeather& record);
+
+    // SimConnect's extended METAR: the record built from that METAR, rendered with the METAR's station,
+    // time, CAVOK flag, phenomena, elevation and QNH (weather/weatherwrapper_simconnect.cpp).
+    static QString CreateSimConnectMetar(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                                         const aviation::weather::Grib& grib, const NewWeather& record);
+    // Turbulence letter: N, L, M, H, S for 0 to 4, N otherwise.
+    static QString GetIntensityCode(std::uint16_t code);
+
+    // X-Plane's real-weather file lines for one airport (weather/weatherwrapper_xplanefiles.cpp): the
+    // METAR.rwx entry (date line and METAR line) is appended to out, the WINDS.rwx line replaces it.
+    int CreateXPlaneMetarLine(const ConversionSettings& settings, const aviation::weather::Station& airport,
+                              const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                              const aviation::weather::Grib& grib, QString& out, float unused,
+                              const aviation::structs::AircraftData& aircraft);
+    static int CreateXPlaneWindsLine(const aviation::weather::Station& airport, const aviation::weather::Metar& metar,
+                                     const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                                     QString& out, float unused, const aviation::structs::AircraftData& aircraft);
 
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);

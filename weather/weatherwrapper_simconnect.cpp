@@ -1,0 +1,181 @@
+// The facade's SimConnect form: a new-weather record rendered with its METAR as one extended
+// METAR string (layer heights and thicknesses after "&", winds aloft after "@@@").
+#include "aviation/wrapper/weatherwrapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aviation/metar.h"
+#include "fsinterface/newweather.h"
+#include "services/stringhelpers.h"
+
+using aviation::weather::Grib;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.28084;
+
+QString Letter(const char* const* table, int size, int value, const char* otherwise)
+{
+    return QString::fromLatin1(value >= 0 && value < size && table[value] != nullptr ? table[value] : otherwise);
+}
+
+QString Icing(int value)
+{
+    static const char* const kTable[] = {"N", "T", "L", "M", "S"};
+    return Letter(kTable, 5, value, "");
+}
+
+QString PrecipRate(int value)
+{
+    static const char* const kTable[] = {"V", "V", "L", "M", "H", "D"};
+    return Letter(kTable, 6, value, "");
+}
+
+QString PrecipType(int value)
+{
+    static const char* const kTable[] = {"N", "R", "S"};
+    return Letter(kTable, 3, value, "");
+}
+
+QString CloudType(int value)
+{
+    static const char* const kTable[] = {nullptr, "CI",    nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, "ST",    "CU",    "CB"};
+    return Letter(kTable, 11, value, "");
+}
+
+QString TopShape(int value)
+{
+    static const char* const kTable[] = {"F", "R", "A"};
+    return Letter(kTable, 3, value, "F");
+}
+
+// Whole degrees of a record direction.
+int Degrees(int units)
+{
+    return static_cast<int>(units * 360 / 65536);
+}
+
+int Wrapped(int degrees)
+{
+    if (degrees < 0) {
+        degrees += 360;
+    } else if (degrees >= 360) {
+        degrees -= 360;
+    }
+    return degrees;
+}
+
+// The simulator's visibility unit back to metres uses its own 15.92 m per hundredth.
+QString VisibilityGroup(const NewWeatherVisLayer& layer)
+{
+    const float metres = static_cast<float>(layer.Range) * 1.592f * 10.0f;
+    const int thickness = layer.UpperAlt - layer.LowerAlt;
+    if (metres > 9999.0f) {
+        return QString::asprintf("%.0fKM&B%04i&D%04i ", static_cast<double>(metres / 1000.0f), layer.LowerAlt,
+                                 thickness);
+    }
+    return QString::asprintf("%04.0fM&B%04i&D%04i ", static_cast<double>(metres), layer.LowerAlt, thickness);
+}
+
+int Count(std::int32_t counter, int capacity)
+{
+    return std::clamp<std::int32_t>(counter, 0, capacity);
+}
+
+} // namespace
+
+QString WeatherWrapper::GetIntensityCode(std::uint16_t code)
+{
+    static const char* const kTable[] = {"N", "L", "M", "H", "S"};
+    return Letter(kTable, 5, code, "N");
+}
+
+QString WeatherWrapper::CreateSimConnectMetar(const Metar& metar, const Synop& /*synop*/, const Grib& /*grib*/,
+                                              const NewWeather& record)
+{
+    QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
+
+    const NewWeatherWindLayer& surface = record.WindLayer[0];
+    const int direction = Degrees(surface.Dir);
+    if (surface.Gust != 0) {
+        text += QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed, surface.Speed + surface.Gust,
+                                  surface.UpperAlt, qPrintable(GetIntensityCode(surface.Turbulence)));
+    } else {
+        text += QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, surface.UpperAlt,
+                                  qPrintable(GetIntensityCode(surface.Turbulence)));
+    }
+    if (surface.Variance != 0) {
+        const double width = std::trunc(surface.Variance / 65536.0 * 360.0);
+        const double half = width * 0.5;
+        const double centre = std::trunc(surface.Dir / 65536.0 * 360.0);
+        const int from = Wrapped(static_cast<int>(std::trunc(centre - half)));
+        const int to = Wrapped(static_cast<int>(std::trunc(centre + half)));
+        text += QString::asprintf("%03iV%03i ", from, to);
+    }
+
+    const QString phenomena = WStringToQString(metar.GetWeatherText());
+    if (metar.IsCavok()) {
+        text += "CAVOK ";
+    }
+    const bool cavokText = phenomena.contains("CAVOK");
+    if (cavokText) {
+        text += phenomena + " ";
+    }
+    text += VisibilityGroup(record.Vis);
+    for (int i = 0; i < Count(record.nUpperVisCtr, NewWeather::kUpperVisLayers); ++i) {
+        text += VisibilityGroup(record.VisLayer[i]);
+    }
+    if (!cavokText) {
+        QString groups = phenomena.trimmed();
+        groups.remove("BC").remove("NSC").replace("RERA", "RA").remove('+').remove('-').remove(' ');
+        if (groups.size() > 1) {
+            text += groups + " ";
+        }
+    }
+
+    const int elevation = metar.GetElevation();
+    for (int k = 0; k < Count(record.nCloudCtr, NewWeather::kCloudLayers); ++k) {
+        const NewWeatherCloudLayer& cloud = record.CloudLayer[k];
+        if (cloud.Cover == 0) {
+            continue;
+        }
+        const int base = static_cast<int>(std::trunc((cloud.LowerAlt * kFeetPerMetre - elevation) / 100.0));
+        const QString type = CloudType(cloud.Type);
+        text +=
+            QString::asprintf("%i%s%03i&%s%03i%s%s%s%s%03i%s ", cloud.Cover, qPrintable(type), base, qPrintable(type),
+                              0, qPrintable(TopShape(cloud.TopShape)), qPrintable(GetIntensityCode(cloud.Turbulence)),
+                              qPrintable(PrecipRate(cloud.PrecipRate)), qPrintable(PrecipType(cloud.PrecipType)),
+                              cloud.PrecipBase, qPrintable(Icing(cloud.Icing)));
+    }
+
+    const int temperatures = Count(record.nTempCtr, NewWeather::kTempLayers);
+    for (int k = 0; k < temperatures; ++k) {
+        const NewWeatherTempLayer& layer = record.TempLayer[k];
+        text += QString::asprintf(layer.Day < 0 ? "%03i/" : "%02i/", layer.Day);
+        text += QString::asprintf(layer.Dew < 0 ? "%03i" : "%02i", layer.Dew);
+        text += QString::asprintf("&A%05i ", layer.Alt);
+    }
+    text += QString::asprintf("Q%04.0f ", static_cast<double>(metar.GetQNH()));
+    text += "@@@ ";
+
+    const int winds = Count(record.nWindCtr, NewWeather::kWindLayers);
+    for (int k = 1; k < winds; ++k) {
+        if (k > temperatures - 1) {
+            continue;
+        }
+        const NewWeatherWindLayer& layer = record.WindLayer[k];
+        text += QString("%1 %2 %3 %4")
+                    .arg(static_cast<int>(std::trunc(layer.UpperAlt * kFeetPerMetre / 100.0)))
+                    .arg(record.TempLayer[k].Day)
+                    .arg(Degrees(layer.Dir))
+                    .arg(layer.Speed);
+        if (k != winds - 1) {
+            text += " | ";
+        }
+    }
+    return text;
+}

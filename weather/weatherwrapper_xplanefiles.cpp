@@ -1,0 +1,162 @@
+// The facade's lines of X-Plane's own weather files: one METAR.rwx entry and one WINDS.rwx line
+// per airport.
+#include "aviation/wrapper/weatherwrapper.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+#include "aviation/clock.h"
+#include "aviation/cloudlayer.h"
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "services/stringhelpers.h"
+#include "weather/conversionsettings.h"
+
+using aviation::weather::CloudLayer;
+using aviation::weather::Grib;
+using aviation::weather::GribLayer;
+using aviation::weather::Metar;
+using aviation::weather::Station;
+using aviation::weather::Synop;
+
+namespace {
+
+// Whole number in at least n characters, zero-padded, never cut.
+QString Digits(int value, int n)
+{
+    return QString::asprintf("%0*d", n, value);
+}
+
+int Truncated(double value)
+{
+    return static_cast<int>(std::trunc(value));
+}
+
+int Wrapped(int degrees)
+{
+    if (degrees < 0) {
+        return degrees + 360;
+    }
+    return degrees >= 360 ? degrees - 360 : degrees;
+}
+
+QString Temperature(int value)
+{
+    return (value < 0 ? "M" : "") + Digits(std::abs(value), 2);
+}
+
+bool IsCloudCode(int code)
+{
+    return code >= 1 && code <= 9;
+}
+
+} // namespace
+
+int WeatherWrapper::CreateXPlaneMetarLine(const ConversionSettings& settings, const Station& airport,
+                                          const Metar& metar, const Synop& synop, const Grib& grib, QString& out,
+                                          float /*unused*/, const aviation::structs::AircraftData& /*aircraft*/)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    out += QString("%1\n%2 %3Z ")
+               .arg(now.toString("yyyy/MM/dd hh:mm"), WStringToQString(airport.GetICAO()),
+                    WStringToQString(metar.GetTimeText()));
+
+    const double metarDistance = metar.GetDistance(airport, 0);
+    const double synopDistance = synop.GetDistance(airport, 0);
+    const aviation::weather::Wind wind = metar.GetWind();
+    const aviation::weather::Wind synopWind = synop.GetWind();
+    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
+    if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
+        gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
+    }
+    QString windGroup;
+    if (metar.IsWindKnown()) {
+        windGroup = Digits(Truncated(wind.GetDirection()), 3) + Digits(Truncated(wind.GetSpeed()), 2) + "G" +
+                    Digits(Truncated(gust), 2) + "KT";
+    } else if (synopDistance < 80.0) {
+        windGroup = Digits(Truncated(synopWind.GetDirection()), 3) + Digits(Truncated(synopWind.GetSpeed()), 2) + "G" +
+                    Digits(Truncated(gust), 2) + "KT";
+    }
+    QString sector;
+    if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
+        sector = Digits(metar.GetWindVariableFrom(), 3) + "V" + Digits(metar.GetWindVariableTo(), 3);
+    } else {
+        const int direction = Truncated(wind.GetDirection());
+        sector = Digits(Wrapped(direction - 10), 3) + "V" + Digits(Wrapped(direction + 10), 3);
+    }
+
+    QString visibility = "CAVOK";
+    QString phenomena;
+    QString clouds;
+    if (!metar.IsCavok()) {
+        int metres = std::min(metar.GetVisibility(), 9999);
+        if (synop.IsVisibilityKnown() && metar.GetVisibility() == 9999 &&
+            (synopDistance < 20.0 || (synopDistance < 100.0 && synopDistance < metarDistance))) {
+            metres = synop.GetVisibility();
+        }
+        visibility =
+            metres < 10000 ? Digits(metres, 4) : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
+        phenomena = WStringToQString(metar.GetWeatherText());
+
+        std::vector<CloudLayer> layers = metar.GetClouds();
+        const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
+        if (layers.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
+            layers.emplace_back(2000, 4, 9, 2000);
+        }
+        if (layers.empty() && settings.cavokCover > 0) {
+            layers.emplace_back(settings.cavokHeight, static_cast<unsigned char>(std::min(settings.cavokCover, 8)), 9,
+                                settings.cavokHeight);
+        }
+        bool highCloud = false;
+        if (layers.size() < 3) {
+            if (synopClouds && IsCloudCode(synop.GetCloudTypeHigh())) {
+                layers.emplace_back(32000, 4, 1, 32000);
+                highCloud = true;
+            } else if (grib.GetHighCloud().GetCoverage() > 0) {
+                layers.emplace_back(32000, grib.GetHighCloud().GetCoverage(), 1, 32000);
+                highCloud = true;
+            }
+        }
+        if (layers.size() < 3 && settings.generateCirrus && !highCloud) {
+            const int height = 33000 + static_cast<int>(Random().generate() % 20000);
+            const int cover = static_cast<int>(Random().generate() % 8);
+            if (cover > 0) {
+                layers.emplace_back(height, static_cast<unsigned char>(cover), 1, height);
+            }
+        }
+        for (const CloudLayer& layer : layers) {
+            clouds += WStringToQString(layer.ToMetarGroup()) + " ";
+        }
+    }
+
+    out += " " + windGroup + " " + sector + " " + visibility + " " + phenomena + " " + clouds + " " +
+           Temperature(Truncated(metar.GetTemperature())) + "/" + Temperature(Truncated(metar.GetDewPoint())) + " Q" +
+           Digits(Truncated(metar.GetQNH()), 4);
+    return 0;
+}
+
+int WeatherWrapper::CreateXPlaneWindsLine(const Station& airport, const Metar& /*metar*/, const Synop& /*synop*/,
+                                          const Grib& grib, QString& out, float /*unused*/,
+                                          const aviation::structs::AircraftData& /*aircraft*/)
+{
+    static constexpr int kAltitudes[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
+    // Finding a level may decode the report first; the caller's copy stays as it is.
+    Grib report(grib);
+    out = QString::asprintf("DEG %.3f %.3f", airport.GetLatitude(), airport.GetLongitude());
+    for (int altitude : kAltitudes) {
+        const GribLayer level = report.GetLayer(altitude);
+        const int temperature = level.GetTemperature();
+        QString text = temperature < 0 ? Digits(temperature, 3) : "+" + Digits(temperature, 2);
+        if (altitude == 3000) {
+            text.clear();
+        } else if (altitude >= 34000) {
+            text.remove('-');
+        }
+        out += " " + Digits(Truncated(level.GetWind().GetDirection() / 10.0), 2) +
+               Digits(Truncated(level.GetWind().GetSpeed()), 2) + text;
+    }
+    return 0;
+}
