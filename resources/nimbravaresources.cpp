@@ -11,6 +11,7 @@ static void InitAll()
     Q_INIT_RESOURCE(airports);
     Q_INIT_RESOURCE(wxstations);
     Q_INIT_RESOURCE(ui);
+    Q_INIT_RESOURCE(mainwindow);
 }
 
 namespace nimbrava {

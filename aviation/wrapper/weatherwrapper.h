@@ -15,6 +15,7 @@ class Settings;
 struct ConversionSettings;
 struct NewWeather;
 struct NewWeatherCloudLayer;
+struct XPlaneWeather;
 
 namespace aviation {
 class Position;
@@ -114,6 +115,15 @@ public:
     static int CreateXPlaneWindsLine(const aviation::weather::Station& airport, const aviation::weather::Metar& metar,
                                      const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
                                      QString& out, float unused, const aviation::structs::AircraftData& aircraft);
+
+    // X-Plane weather values for the region around the aircraft, up to X-Plane 11 and for X-Plane 12
+    // (weather/weatherwrapper_xplane.cpp); only the aircraft's position is read.
+    int CreateXPlaneWeather(const ConversionSettings& settings, const aviation::weather::Metar& metar,
+                            const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                            XPlaneWeather* out, float unused, const aviation::structs::AircraftData& aircraft);
+    int CreateXPlane12Weather(const ConversionSettings& settings, const aviation::weather::Metar& metar,
+                              const aviation::weather::Synop& synop, const aviation::weather::Grib& grib,
+                              XPlaneWeather* out, float unused, const aviation::structs::AircraftData& aircraft);
 
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);

@@ -1,0 +1,295 @@
+// The facade's X-Plane weather values: one set of values for the region around the aircraft, in the
+// coding of X-Plane up to version 11 or of X-Plane 12.
+#include "aviation/wrapper/weatherwrapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "aviation/aircraft.h"
+#include "aviation/cloudlayer.h"
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "services/xplaneweather.h"
+#include "weather/conversionsettings.h"
+
+using aviation::weather::CloudLayer;
+using aviation::weather::Grib;
+using aviation::weather::GribLayer;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+using aviation::weather::Wind;
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.2808;
+constexpr int kXPlane12 = 13;
+constexpr int kUnlimitedVisibility = 100000;
+constexpr int kNotSet = -99;
+
+bool Contains(const std::wstring& text, const wchar_t* part)
+{
+    return text.find(part) != std::wstring::npos;
+}
+
+// Type and coverage of one entry, by coverage, then cloud type, then height.
+void Classify(const CloudLayer& layer, int elevation, bool id13, bool twelve, XPlaneCloudLayer& entry)
+{
+    const int oktas = layer.GetCoverage();
+    if (id13) {
+        entry.Type = 2;
+        entry.Coverage = oktas >= 8 ? 1.0f : static_cast<float>(oktas * 0.125);
+    } else if (oktas == 0) {
+        entry.Type = 2;
+        entry.Coverage = 0.0f;
+    } else if (oktas <= 2) {
+        entry.Type = 1;
+        entry.Coverage = 1.0f;
+    } else if (oktas <= 4) {
+        entry.Type = 2;
+        entry.Coverage = 3.0f;
+    } else if (oktas <= 7) {
+        entry.Type = 3;
+        entry.Coverage = 4.0f;
+    } else {
+        entry.Type = 4;
+        entry.Coverage = 5.0f;
+    }
+    if (layer.GetType() == 1) {
+        if (id13) {
+            entry.Type = 0;
+        } else {
+            entry.Type = 1;
+            entry.Coverage = 1.0f;
+        }
+    } else if (layer.GetType() == 10 && id13) {
+        entry.Type = twelve ? 3 : 2;
+    }
+    if (layer.GetBase() + elevation > 28000) {
+        if (id13) {
+            entry.Type = 0;
+        } else {
+            entry.Type = 1;
+            entry.Coverage = 1.0f;
+        }
+    }
+}
+
+// A weather group only holds letters, digits, blanks and intensity signs; nothing else reaches the bridge.
+std::string WeatherText(const std::wstring& text)
+{
+    std::string clean;
+    for (wchar_t c : text) {
+        if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L' ' ||
+            c == L'+' || c == L'-') {
+            clean += static_cast<char>(c);
+        }
+    }
+    return clean;
+}
+
+// One conversion, both codings: twelve selects the X-Plane 12 converter.
+void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const Metar& metar, const Synop& synop,
+             const Grib& grib, XPlaneWeather* out, const aviation::structs::AircraftData& aircraft, bool twelve)
+{
+    *out = XPlaneWeather();
+    const bool id13 = settings.simulatorId == kXPlane12;
+    const double synopDistance = synop.GetDistance(metar, 0);
+    const int elevation = metar.GetElevation();
+
+    int visibility = metar.GetVisibility();
+    if (metar.GetVisibility() == 9999 && synopDistance < 50.0 && synop.GetVisibility() > 9999 &&
+        synop.GetVisibility() != 99999) {
+        visibility = synop.GetVisibility();
+    } else if (metar.GetVisibility() == 9999) {
+        visibility = settings.vis9999 * 1000;
+    }
+    if (visibility < settings.visMin) {
+        visibility = settings.visMin;
+    }
+    if (visibility > settings.visMax && settings.visMax != kUnlimitedVisibility) {
+        visibility = settings.visMax;
+    }
+    out->Vis = static_cast<float>(visibility);
+    out->Temp = metar.GetTemperatureSeaLevel();
+    out->Dew = metar.GetDewPointSeaLevel();
+    out->Press = twelve ? metar.GetQNH() : static_cast<float>(metar.GetQNH() / 1013.2 * 29.92);
+
+    std::vector<CloudLayer> layers = metar.GetClouds();
+    bool highFromSynop = false;
+    const int high = synop.GetCloudTypeHigh();
+    if (high > 0 && high <= 9 && synop.GetDistance(aircraft.position, 0) < 50.0) {
+        for (CloudLayer layer : synop.GetClouds()) {
+            if (layer.GetBase() + synop.GetElevation() > 24000) {
+                layer.SetType(1);
+                layers.push_back(layer);
+                highFromSynop = true;
+            }
+        }
+    }
+    if (metar.IsCavok() && settings.cavokCover > 0) {
+        int cover = std::min(settings.cavokCover, 8);
+        const int low = synop.GetCloudTypeLow();
+        // The low-cloud type digit taken as oktas, never more than a sky can hold.
+        if (synopDistance < 100.0 && low > 1 && low <= 9) {
+            cover = std::min(low, 8);
+        }
+        layers.emplace_back(settings.cavokHeight, static_cast<unsigned char>(cover), 9,
+                            settings.cavokHeight + elevation);
+    }
+
+    std::vector<XPlaneCloudLayer> entries;
+    for (CloudLayer& layer : layers) {
+        layer.SetTop(layer.GetBase() + 500);
+        WeatherWrapper::SetCloudLayerTop(metar, grib, layer);
+        XPlaneCloudLayer entry;
+        entry.Base = static_cast<float>((layer.GetBase() + elevation) / kFeetPerMetre);
+        entry.Top = static_cast<float>((layer.GetTop() + elevation) / kFeetPerMetre);
+        Classify(layer, elevation, id13, twelve, entry);
+        if (twelve && !entries.empty() && entries.back().Top > entry.Base) {
+            entries.back().Top = entry.Base - 10.0f;
+        }
+        entries.push_back(entry);
+    }
+
+    const std::wstring phenomena = metar.GetWeatherText();
+    if ((Contains(phenomena, L"RA") || Contains(phenomena, L"SN")) && Contains(phenomena, L"BR") &&
+        settings.generateStratus && metar.GetVisibility() <= 5000 && entries.empty()) {
+        XPlaneCloudLayer stratus;
+        stratus.Type = 5;
+        stratus.Base = static_cast<float>((elevation + 100) / kFeetPerMetre);
+        stratus.Top = stratus.Base + 500.0f;
+        entries.push_back(stratus);
+    }
+    if (entries.size() < 3 && !highFromSynop && settings.generateCirrus) {
+        const int height = 33000 + static_cast<int>(facade.Random().generate() % 20000);
+        const int cover = static_cast<int>(facade.Random().generate() % 8);
+        if (cover > 0) {
+            XPlaneCloudLayer cirrus;
+            cirrus.Base = static_cast<float>(std::trunc(height / kFeetPerMetre));
+            cirrus.Type = id13 ? 0 : 1;
+            cirrus.Coverage = id13 ? static_cast<float>(cover * 0.125) : static_cast<float>(cover);
+            cirrus.Top = cirrus.Base + 50.0f;
+            entries.push_back(cirrus);
+        }
+    }
+    for (std::size_t i = 0; i < entries.size() && i < out->Cloudlayer.size(); ++i) {
+        out->Cloudlayer[i] = entries[i];
+    }
+    if (entries.size() > out->Cloudlayer.size()) {
+        facade.NotifyDebugString(L"(Weather Converter) - XPlane clouds > 3", 0);
+    }
+
+    Wind wind = metar.GetWind();
+    if (wind.GetSpeed() == -1.0) {
+        if (synopDistance < 50.0) {
+            wind = synop.GetWind();
+        } else if (grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
+            wind = grib.GetSurfaceLayer().GetWind();
+        }
+    }
+    XPlaneWindLayer surface;
+    surface.Alt = static_cast<float>(elevation / kFeetPerMetre);
+    surface.Dir = static_cast<float>(wind.GetDirection());
+    surface.Speed = static_cast<float>(wind.GetSpeed());
+    surface.Temperature = -100.0f;
+    surface.Turbulence = static_cast<float>(wind.GetSpeed() / (twelve ? 120.0 : 30.0));
+    surface.ShearDir = twelve ? 0.0f : 5.0f;
+    surface.ShearSpeed = twelve ? 0.0f : 5.0f;
+    const Wind synopWind = synop.GetWind();
+    if (wind.GetGust() > 0.0) {
+        surface.ShearSpeed = static_cast<float>(wind.GetGust() - wind.GetSpeed());
+    } else if (wind.GetGust() == 0.0 && synopDistance < 30.0 && synopWind.GetGust() > wind.GetSpeed()) {
+        const double spread = synopWind.GetGust() - wind.GetSpeed();
+        surface.ShearSpeed = static_cast<float>(twelve ? spread / 2.0 : spread);
+    }
+    if (metar.GetWindVariableFrom() > 0) {
+        double shear = surface.Dir - metar.GetWindVariableFrom();
+        if (shear < 0.0) {
+            shear += 360.0;
+        } else if (shear >= 360.0) {
+            shear -= 360.0;
+        }
+        surface.ShearDir = static_cast<float>(shear);
+    }
+    if (!settings.gustySurfaceWind) {
+        surface.Turbulence = 0.0f;
+        surface.ShearDir = 0.0f;
+        surface.ShearSpeed = 0.0f;
+    }
+    if (twelve) {
+        surface.TempDeviation = metar.GetTemperature() - 15.0f;
+        surface.DewPoint = metar.GetDewPoint() - 15.0f;
+    }
+    out->WindLayer.clear();
+    out->WindLayer.push_back(surface);
+
+    Grib report(grib);
+    if (id13) {
+        static constexpr int kAltitudes[] = {3243, 6392, 9878, 13801, 18281, 23564, 30053, 34000, 39000};
+        static constexpr float kStandard[] = {9.1f, 3.1f, -4.8f, -12.7f, -20.7f, -30.6f, -44.4f, -52.4f, -56.5f};
+        for (std::size_t i = 0; i < std::size(kAltitudes); ++i) {
+            const GribLayer level = report.GetLayer(kAltitudes[i]);
+            XPlaneWindLayer layer;
+            layer.Alt = static_cast<float>(kAltitudes[i] / kFeetPerMetre);
+            layer.Dir = static_cast<float>(level.GetWind().GetDirection());
+            layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
+            // Without upper-air data a level has no temperature: "none", not -99 degrees.
+            const bool known = level.GetTemperature() != kNotSet;
+            layer.Temperature = known ? level.GetTemperature() : -100.0f;
+            if (twelve) {
+                layer.TempDeviation = known ? level.GetTemperature() - kStandard[i] : 0.0f;
+                layer.DewPoint = level.GetDewPoint() != kNotSet ? level.GetDewPoint() : -100.0f;
+            }
+            out->WindLayer.push_back(layer);
+        }
+    } else if (report.GetLayerCount() > 2) {
+        for (int altitude : {30000, 50000}) {
+            const GribLayer level = report.GetLayer(altitude);
+            XPlaneWindLayer layer;
+            layer.Alt = static_cast<float>(level.GetAltitude() / kFeetPerMetre);
+            layer.Dir = static_cast<float>(level.GetWind().GetDirection());
+            layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
+            layer.Temperature = -100.0f;
+            out->WindLayer.push_back(layer);
+        }
+        const GribLayer tropopause = report.GetTropopauseLayer();
+        out->TempTropo = tropopause.GetTemperature();
+        out->TropoAltMeter = static_cast<float>(tropopause.GetAltitude() / kFeetPerMetre);
+    } else {
+        out->WindLayer.push_back(surface);
+        out->WindLayer.push_back(surface);
+    }
+
+    const int intensity = metar.GetIntensity();
+    if (Contains(phenomena, L"RA") || Contains(phenomena, L"SN") || Contains(phenomena, L"SH")) {
+        out->RainPercent = intensity == 2 ? 0.25f : intensity == 3 ? 0.5f : 0.2f;
+    }
+    if (Contains(phenomena, L"TS")) {
+        out->ThunderstromPercent = intensity == 2 ? 0.5f : intensity == 3 ? 0.8f : 0.3f;
+        out->RainPercent = intensity == 2 ? 0.7f : intensity == 3 ? 1.0f : 0.4f;
+    }
+    out->RateChangePercent = twelve ? 0.0f : 0.6f;
+    if (twelve) {
+        out->WX = WeatherText(phenomena);
+    }
+}
+
+} // namespace
+
+int WeatherWrapper::CreateXPlaneWeather(const ConversionSettings& settings, const Metar& metar, const Synop& synop,
+                                        const Grib& grib, XPlaneWeather* out, float /*unused*/,
+                                        const aviation::structs::AircraftData& aircraft)
+{
+    Convert(*this, settings, metar, synop, grib, out, aircraft, false);
+    return 0;
+}
+
+int WeatherWrapper::CreateXPlane12Weather(const ConversionSettings& settings, const Metar& metar, const Synop& synop,
+                                          const Grib& grib, XPlaneWeather* out, float /*unused*/,
+                                          const aviation::structs::AircraftData& aircraft)
+{
+    Convert(*this, settings, metar, synop, grib, out, aircraft, true);
+    return 0;
+}
