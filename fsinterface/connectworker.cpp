@@ -23,7 +23,7 @@ ConnectWorker::Shared::Shared() : radiosIn(StartRadios()), radiosOut(StartRadios
 }
 
 ConnectWorker::ConnectWorker(QObject* parent, Settings* settings)
-    : QThread(parent), m_settings(settings), m_shared(std::make_unique<Shared>()),
+    : JobThread(parent), m_settings(settings), m_shared(std::make_unique<Shared>()),
       m_factory(FsInterfaceFactory::Default()), m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
 {
 }
@@ -51,20 +51,6 @@ int ConnectWorker::AddJob(const Job& job)
     return 1;
 }
 
-void ConnectWorker::start(QThread::Priority priority)
-{
-    if (QThread::currentThread() == this) {
-        return; // the running loop sees the queue anyway
-    }
-    QMutexLocker locker(&m_startLock);
-    if (m_leaving) {
-        // The run decided to return and may not see a job appended just now: let it end.
-        wait();
-        m_leaving = false;
-    }
-    QThread::start(priority);
-}
-
 int ConnectWorker::GetJobCount() const
 {
     return m_shared->queue.Count();
@@ -77,18 +63,10 @@ void ConnectWorker::run()
         ReleaseInterface();
         return;
     }
-    {
-        QMutexLocker locker(&m_startLock);
-        m_leaving = false;
-    }
     bool lost = false;
     for (;;) {
-        {
-            QMutexLocker locker(&m_startLock);
-            if (lost || m_shared->queue.Count() == 0) {
-                m_leaving = true;
-                break;
-            }
+        if (LeaveIfIdle([&] { return lost || m_shared->queue.Count() == 0; })) {
+            break;
         }
         const Job job = m_shared->queue.NextJob();
         Log(QStringLiteral("(ConnectWorker) - Next Job ID: %1, Name: %2").arg(job.getId()).arg(job.getName()), 0);

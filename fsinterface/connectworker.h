@@ -4,13 +4,13 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "fsinterface/connectworkerjob.h"
+#include "services/jobthread.h"
 
 class FsInterfaceBase;
 class FsInterfaceFactory;
@@ -28,7 +28,7 @@ struct RadioFrequencys;
 // The thread that talks to the simulator: it owns the simulator interface and runs the simulator
 // jobs of its queue one after another, so calls that block for seconds never block the window.
 // Each job ends with sigJobFinish; the job's outputs can be read while that signal is handled.
-class ConnectWorker : public QThread
+class ConnectWorker : public JobThread
 {
     Q_OBJECT
 
@@ -38,9 +38,6 @@ public:
 
     // Appends the job; it runs after the next start. Returns 1.
     int AddJob(const Job& job);
-    // Starts a run for the queued jobs. Unlike QThread::start it never loses a job appended while
-    // the previous run was about to return: it lets that run end and starts a new one.
-    void start(QThread::Priority priority = QThread::InheritPriority);
     int GetJobCount() const;
 
     // The connect step; also called directly, without the thread, to test a connection.
@@ -86,8 +83,6 @@ public slots:
 
 protected:
     void run() override;
-    // Called on the worker thread after the run loop decided to return.
-    virtual void RunLoopEnding() {}
 
 private:
     struct Outcome;
@@ -114,9 +109,5 @@ private:
     FsInterfaceBase* m_interface = nullptr;
     FsInterfaceFactory* m_factory;
     std::function<void(int)> m_pause;
-
-    // Serialises start() against the run loop's decision to return.
-    QMutex m_startLock;
-    bool m_leaving = false;
     bool m_releaseRun = false;
 };

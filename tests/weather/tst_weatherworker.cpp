@@ -1,0 +1,723 @@
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "aviation/aircraft.h"
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/station.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "fsinterface/newweather.h"
+#include "services/job.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakegribdownloader.h"
+#include "support/fixedclock.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "weather/weatherworker.h"
+
+using aviation::Position;
+using aviation::weather::Station;
+using testsupport::FakeGribDownloader;
+using testsupport::FixedClock;
+
+namespace {
+
+const Position kFrankfurt(50.033333, 8.570556);
+
+QString Fixture(const QString& name)
+{
+    return QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/") + name));
+}
+
+QString Bundle()
+{
+    return QStringLiteral("[METAR]\n%1[/METAR]\n[SYNOP]\n%2[/SYNOP]\n[TAF]\n%3[/TAF]\n")
+        .arg(Fixture(QStringLiteral("metar_section.txt")), Fixture(QStringLiteral("synop_section.txt")),
+             Fixture(QStringLiteral("taf_section.txt")));
+}
+
+QSet<QString> MetarStations(WeatherWrapper& weather)
+{
+    QSet<QString> stations;
+    for (const aviation::weather::Metar& metar : weather.GetMetars()) {
+        stations << QString::fromStdWString(metar.GetICAO()).trimmed();
+    }
+    return stations;
+}
+
+QStringList Identifiers(const std::vector<NewWeather>& records)
+{
+    QStringList identifiers;
+    for (const NewWeather& record : records) {
+        identifiers << QString::fromLatin1(record.Icao, int(qstrnlen(record.Icao, sizeof record.Icao)));
+    }
+    return identifiers;
+}
+
+// Stops the run loop right after it decided to return, until released.
+class HeldWorker : public WeatherWorker
+{
+public:
+    using WeatherWorker::WeatherWorker;
+    QSemaphore ending;
+    QSemaphore release;
+    std::atomic<bool> hold{false};
+
+protected:
+    void RunLoopEnding() override
+    {
+        if (hold.exchange(false)) {
+            ending.release();
+            release.acquire();
+        }
+    }
+};
+
+} // namespace
+
+class TestWeatherWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void errorTexts_data();
+    void errorTexts();
+    void sectionCutting_data();
+    void sectionCutting();
+    void bundleFromFixtures();
+    void synopSwitchAndHistoricalFlag_data();
+    void synopSwitchAndHistoricalFlag();
+    void finishedSignalsInOrder();
+    void jobAppendedWhileRunEnds();
+    void resultsStayWithTheirJob();
+    void nearestWeatherCodes_data();
+    void nearestWeatherCodes();
+    void nearestWeatherPlaces_data();
+    void nearestWeatherPlaces();
+    void weatherSearch_data();
+    void weatherSearch();
+    void searchPresentWeatherSequence();
+    void fsuipcStationList_data();
+    void fsuipcStationList();
+    void fsuipcSingleStations();
+    void simConnectStrings();
+    void xplaneJobs();
+    void stationJobsWithoutPosition_data();
+    void stationJobsWithoutPosition();
+
+private:
+    // Queues the jobs, starts the worker and waits for all their ends.
+    bool Run(const QList<Job>& jobs);
+    void SetAircraft(const Position& position);
+
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<testsupport::TemporaryHome> m_home;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<WeatherWrapper> m_weather;
+    std::unique_ptr<FakeGribDownloader> m_grib;
+    std::unique_ptr<WeatherWorker> m_worker;
+    std::unique_ptr<QSignalSpy> m_finished;
+};
+
+void TestWeatherWorker::init()
+{
+    m_clock = std::make_unique<FixedClock>(2026, 12, 13, 12, 30);
+    m_home = std::make_unique<testsupport::TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    m_weather = std::make_unique<WeatherWrapper>(nullptr, m_settings.get());
+    const QStringList lines = Fixture(QStringLiteral("airports.txt")).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList f = line.trimmed().split(QLatin1Char(';'));
+        if (line.startsWith(QLatin1Char('#')) || f.size() < 6) {
+            continue;
+        }
+        m_weather->AddAirport(Station(f[0].trimmed().toStdWString(), f[1].toStdWString(), f[2].toStdWString(),
+                                      f[3].toInt(), Position(f[4].toDouble(), f[5].toDouble())));
+    }
+    m_weather->DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
+    m_grib = std::make_unique<FakeGribDownloader>(m_weather.get());
+    m_worker = std::make_unique<WeatherWorker>(m_weather.get(), nullptr, m_settings.get(), m_grib.get());
+    m_finished = std::make_unique<QSignalSpy>(m_worker.get(), &WeatherWorker::sigFinishedJob);
+}
+
+void TestWeatherWorker::cleanup()
+{
+    if (m_worker) {
+        m_worker->wait();
+    }
+    m_finished.reset();
+    m_worker.reset();
+    m_grib.reset();
+    m_weather.reset();
+    m_settings.reset();
+    m_home.reset();
+    m_clock.reset();
+}
+
+bool TestWeatherWorker::Run(const QList<Job>& jobs)
+{
+    const int expected = m_finished->count() + jobs.size();
+    for (const Job& job : jobs) {
+        m_worker->AddJob(job);
+    }
+    m_worker->start();
+    return QTest::qWaitFor([&] { return m_finished->count() >= expected; }, 20000) && m_finished->count() == expected;
+}
+
+void TestWeatherWorker::SetAircraft(const Position& position)
+{
+    aviation::structs::AircraftData aircraft{};
+    aircraft.position = position;
+    m_worker->SetAircraftData(aircraft);
+}
+
+void TestWeatherWorker::errorTexts_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "No Error";
+    QTest::newRow("3") << 3 << "Prepare weather no position Error";
+    QTest::newRow("5") << 5 << "can not create file error";
+    QTest::newRow("6") << 6 << "unknown job ID";
+    QTest::newRow("7") << 7 << "no metars found";
+    QTest::newRow("8") << 8 << "no synops found";
+    QTest::newRow("9") << 9 << "no gribs found";
+    QTest::newRow("10") << 10 << "no weather";
+    QTest::newRow("100") << 100 << "Decode visibility error";
+    QTest::newRow("101") << 101 << "Decode cloud error";
+    QTest::newRow("12") << 12 << "unknown error";
+    QTest::newRow("-1") << -1 << "unknown error";
+}
+
+void TestWeatherWorker::errorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(WeatherWorker::GetErrorText(code), text);
+}
+
+void TestWeatherWorker::sectionCutting_data()
+{
+    const QString london = QStringLiteral("EGLL 131150Z 22018G28KT 9999 -RA BKN012 OVC025 10/08 Q1006\n");
+    const QString germany = QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012\n"
+                                           "EDDM 131150Z 26008KT 9999 SCT035 06/02 Q1014\n");
+    const QStringList both{QStringLiteral("EDDF"), QStringLiteral("EDDM")};
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("stations");
+
+    QTest::newRow("one section") << "[METAR]\n" + germany + "[/METAR]\n" << both;
+    QTest::newRow("last of two, text after it ignored")
+        << "[METAR]\n" + london + "[/METAR]\n[METAR]\n" + germany + "[/METAR]\n" + london << both;
+    QTest::newRow("no closing marker runs to the end") << "[SYNOP]\n[/SYNOP]\n[METAR]\n" + germany << both;
+    QTest::newRow("closing marker before the opening one") << london + "[/METAR]\n[METAR]\n" + germany << both;
+    QTest::newRow("no opening marker is empty") << germany + "[/METAR]\n" << QStringList();
+    QTest::newRow("no markers at all is empty") << germany << QStringList();
+    QTest::newRow("markers are case-sensitive") << "[metar]\n" + germany + "[/metar]\n" << QStringList();
+    QTest::newRow("empty text") << QString() << QStringList();
+}
+
+void TestWeatherWorker::sectionCutting()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, stations);
+
+    // Stores filled before: every decode replaces them.
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    QVERIFY(m_weather->GetMetarCount() > 2);
+
+    m_worker->SetWeatherData(text);
+    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+    QCOMPARE(MetarStations(*m_weather), QSet<QString>(stations.begin(), stations.end()));
+}
+
+void TestWeatherWorker::bundleFromFixtures()
+{
+    WeatherWrapper direct(nullptr, m_settings.get());
+    for (const Station& airport : m_weather->GetAirports()) {
+        direct.AddAirport(airport);
+    }
+    direct.DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
+    direct.Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    direct.Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
+    direct.Initialize(Fixture(QStringLiteral("taf_section.txt")), 5);
+    direct.PurgeOutdatedSynops(25200);
+    QVERIFY(direct.GetMetarCount() > 0);
+    QVERIFY(direct.GetSynopCount() > 0);
+    QVERIFY(!direct.GetTaf(QStringLiteral("EDDF")).isEmpty());
+
+    QStringList order;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedDecodeWeatherData, this,
+            [&] { order << QStringLiteral("decoded"); });
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&](int id, const QString& name, int code) {
+        order << QStringLiteral("%1 %2 %3").arg(id).arg(name).arg(code);
+    });
+
+    m_worker->SetWeatherData(Bundle());
+    QVERIFY(Run({Job(1, QStringLiteral("decode weather data"))}));
+    QCOMPARE(order, (QStringList{QStringLiteral("decoded"), QStringLiteral("1 decode weather data 0")}));
+    QCOMPARE(m_weather->GetMetarCount(), direct.GetMetarCount());
+    QCOMPARE(m_weather->GetSynopCount(), direct.GetSynopCount());
+    QCOMPARE(m_weather->GetTaf(QStringLiteral("EDDF")), direct.GetTaf(QStringLiteral("EDDF")));
+}
+
+void TestWeatherWorker::synopSwitchAndHistoricalFlag_data()
+{
+    QTest::addColumn<bool>("synopOff");
+    QTest::addColumn<bool>("historical");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<bool>("synopsLeft");
+
+    QTest::newRow("fresh SYNOPs are kept") << false << false << 14 << true;
+    QTest::newRow("synopoff empties the store") << true << false << 14 << false;
+    QTest::newRow("synopoff also with historical weather") << true << true << 14 << false;
+    QTest::newRow("older than 7 hours are purged") << false << false << 20 << false;
+    QTest::newRow("historical weather keeps old SYNOPs") << false << true << 20 << true;
+}
+
+void TestWeatherWorker::synopSwitchAndHistoricalFlag()
+{
+    QFETCH(bool, synopOff);
+    QFETCH(bool, historical);
+    QFETCH(int, hour);
+    QFETCH(bool, synopsLeft);
+
+    m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
+    QVERIFY(m_weather->GetSynopCount() > 0);
+    m_clock->Set(FixedClock::Seconds(2026, 12, 13, hour, 30));
+    m_settings->setSynopOff(synopOff);
+    m_worker->SetHistoricalWeather(historical);
+    m_worker->SetWeatherData(Bundle());
+    QVERIFY(Run({Job(1, QStringLiteral("decode weather data"))}));
+    QCOMPARE(m_weather->GetSynopCount() > 0, synopsLeft);
+    QVERIFY(m_weather->GetMetarCount() > 0);
+}
+
+void TestWeatherWorker::finishedSignalsInOrder()
+{
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    m_worker->SetWeatherData(QString());
+    const QList<Job> jobs{Job(16, QStringLiteral("too;few")),
+                          Job(-1, QStringLiteral("no job")),
+                          Job(17, QStringLiteral("50.03,8.57")),
+                          Job(99, QStringLiteral("odd")),
+                          Job(12, QString()),
+                          Job(14, QStringLiteral("EDDF")),
+                          Job(1, QStringLiteral("decode weather data"))};
+    // The empty marker gets no end of its own.
+    const int expected = jobs.size() - 1;
+    for (const Job& job : jobs) {
+        m_worker->AddJob(job);
+    }
+    m_worker->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), expected, 20000);
+    QVERIFY(m_worker->wait(10000));
+    QCOMPARE(m_finished->count(), expected);
+
+    QList<QStringList> ends;
+    for (const QList<QVariant>& end : *m_finished) {
+        ends << QStringList{end.at(0).toString(), end.at(1).toString(), end.at(2).toString()};
+    }
+    const QList<QStringList> wanted{{"16", "too;few", "10"}, {"17", "50.03,8.57", "8"},
+                                    {"99", "odd", "6"},      {"12", "", "6"},
+                                    {"14", "EDDF", "0"},     {"1", "decode weather data", "0"}};
+    QCOMPARE(ends, wanted);
+}
+
+void TestWeatherWorker::jobAppendedWhileRunEnds()
+{
+    auto* worker = new HeldWorker(m_weather.get(), nullptr, m_settings.get(), m_grib.get());
+    m_finished.reset();
+    m_worker.reset(worker);
+    QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
+
+    worker->hold = true;
+    worker->AddJob(Job(16, QStringLiteral("first")));
+    worker->start();
+    worker->ending.acquire();
+
+    // The run has decided to return: this job and this start must still lead to a run.
+    worker->AddJob(Job(16, QStringLiteral("second")));
+    QSemaphore starting;
+    std::thread starter([&] {
+        starting.release();
+        worker->start();
+    });
+    starting.acquire();
+    worker->release.release();
+    starter.join();
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+    QCOMPARE(finished.at(1).at(1).toString(), QStringLiteral("second"));
+    QVERIFY(worker->wait(10000));
+}
+
+void TestWeatherWorker::resultsStayWithTheirJob()
+{
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    QStringList seen;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&](int, const QString& name, int) {
+        aviation::weather::Metar metar;
+        aviation::weather::Synop synop;
+        aviation::weather::Grib grib;
+        m_worker->GetLastWeather(metar, synop, grib);
+        seen << name + QLatin1Char('=') + QString::fromStdWString(metar.GetICAO());
+    });
+    m_worker->AddJob(Job(17, QStringLiteral("50.03,8.57")));
+    m_worker->AddJob(Job(17, QStringLiteral("-33.95,151.18")));
+    m_worker->AddJob(Job(14, QStringLiteral("EGLL")));
+    m_worker->start();
+    // Every job has run before the first end is handled here.
+    QVERIFY(m_worker->wait(20000));
+    QCOMPARE(seen.size(), 0);
+    QTRY_COMPARE(seen.size(), 3);
+    QCOMPARE(seen, (QStringList{"50.03,8.57=EDDF", "-33.95,151.18=YSSY", "EGLL=EGLL"}));
+}
+
+void TestWeatherWorker::nearestWeatherCodes_data()
+{
+    QTest::addColumn<bool>("metar");
+    QTest::addColumn<bool>("synop");
+    QTest::addColumn<bool>("upperAir");
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<QList<int>>("codes"); // jobs 13, 14, 15, 17
+    QTest::addColumn<int>("downloads");
+
+    QTest::newRow("all three") << true << true << true << false << QList<int>{0, 0, 0, 0} << 0;
+    QTest::newRow("METAR and upper air") << true << false << true << false << QList<int>{8, 0, 0, 8} << 0;
+    QTest::newRow("no upper air, download fails") << true << true << false << false << QList<int>{9, 9, 9, 9} << 4;
+    QTest::newRow("no upper air, download brings it") << true << true << false << true << QList<int>{0, 0, 0, 0} << 1;
+    QTest::newRow("METAR only, download fails") << true << false << false << false << QList<int>{9, 9, 9, 9} << 4;
+    QTest::newRow("SYNOP and upper air") << false << true << true << false << QList<int>{7, 7, 7, 7} << 0;
+    QTest::newRow("SYNOP only") << false << true << false << false << QList<int>{9, 9, 9, 9} << 4;
+    QTest::newRow("upper air only") << false << false << true << false << QList<int>{7, 7, 7, 7} << 0;
+    QTest::newRow("nothing, no download tried") << false << false << false << true << QList<int>{10, 10, 10, 10} << 0;
+}
+
+void TestWeatherWorker::nearestWeatherCodes()
+{
+    QFETCH(bool, metar);
+    QFETCH(bool, synop);
+    QFETCH(bool, upperAir);
+    QFETCH(bool, download);
+    QFETCH(QList<int>, codes);
+    QFETCH(int, downloads);
+
+    if (metar) {
+        m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    }
+    if (synop) {
+        m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
+    }
+    if (upperAir) {
+        m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    }
+    if (download) {
+        m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    }
+    SetAircraft(kFrankfurt);
+    QVERIFY(Run({Job(13, QStringLiteral("search nearest weather for DWC")), Job(14, QStringLiteral("EDDF")),
+                 Job(15, QStringLiteral("Search nearst metar")), Job(17, QStringLiteral("50.033333,8.570556"))}));
+    QList<int> got;
+    for (const QList<QVariant>& end : *m_finished) {
+        got << end.at(2).toInt();
+    }
+    QCOMPARE(got, codes);
+    QCOMPARE(m_grib->requests.size(), downloads);
+    for (int i = 0; i < m_grib->requests.size(); ++i) {
+        QVERIFY(m_grib->requests.at(i).DistanceTo(kFrankfurt) < 1.0);
+        QCOMPARE(m_grib->singles.at(i), false);
+    }
+}
+
+void TestWeatherWorker::nearestWeatherPlaces_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("station");
+
+    QTest::newRow("station") << 14 << "EGLL" << 0 << "EGLL";
+    QTest::newRow("unknown station") << 14 << "QQQQ" << 10 << "";
+    QTest::newRow("position") << 17 << " 48.35 , 11.79" << 8 << "EDDM";
+    QTest::newRow("position without comma") << 17 << "48.35" << 10 << "";
+    QTest::newRow("aircraft") << 15 << "Search nearst metar" << 0 << "LFPG";
+}
+
+void TestWeatherWorker::nearestWeatherPlaces()
+{
+    QFETCH(int, job);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QString, station);
+
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    SetAircraft(Position(49.0, 2.55));
+    // A job before it leaves results that an unknown place must not show.
+    QVERIFY(Run({Job(17, QStringLiteral("52.3,4.76")), Job(job, name)}));
+    QCOMPARE(m_finished->at(1).at(2).toInt(), code);
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_worker->GetLastWeather(metar, synop, grib);
+    QCOMPARE(QString::fromStdWString(metar.GetICAO()), station);
+}
+
+void TestWeatherWorker::weatherSearch_data()
+{
+    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("stations");
+
+    QTest::newRow("prefix, lower case") << "0;99;0;99999;;ed" << 0 << QStringList{"EDDF", "EDDM"};
+    QTest::newRow("weather code") << "0;99;0;99999;RA;" << 0 << QStringList{"EGLL"};
+    QTest::newRow("weather code lower case") << "0;99;0;99999;sn;" << 0 << QStringList{"ULLI"};
+    QTest::newRow("intensity sign is not in the text") << "0;99;0;99999;-RA;" << 0 << QStringList();
+    QTest::newRow("one letter is no criterion") << "0;99;0;99999;R;EG" << 0 << QStringList{"EGLL"};
+    QTest::newRow("wind bounds inclusive") << "8;8;0;99999;;ED" << 0 << QStringList{"EDDM"};
+    QTest::newRow("visibility bounds inclusive") << "0;99;8000;8000;;" << 0 << QStringList{"LFPG"};
+    QTest::newRow("nothing calm without visibility") << "0;0;0;0;;" << 0 << QStringList();
+    QTest::newRow("not a number reads as 0") << "x;99;0;99999;;EGLL" << 0 << QStringList{"EGLL"};
+    QTest::newRow("five fields") << "0;99;0;99999;RA" << 10 << QStringList();
+}
+
+void TestWeatherWorker::weatherSearch()
+{
+    QFETCH(QString, criteria);
+    QFETCH(int, code);
+    QFETCH(QStringList, stations);
+
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QVERIFY(Run({Job(16, criteria)}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), code);
+    // Every stored report of a matching station is found (EDDF has two).
+    int reports = 0;
+    for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
+        reports += stations.contains(QString::fromStdWString(metar.GetICAO())) ? 1 : 0;
+    }
+    QTRY_COMPARE(found.count(), reports);
+    QSet<QString> matched;
+    for (const QList<QVariant>& hit : found) {
+        matched << hit.at(0).toString().section(QLatin1Char(' '), 0, 0);
+    }
+    QCOMPARE(matched, QSet<QString>(stations.begin(), stations.end()));
+
+    const int total = code == 0 ? m_weather->GetMetarCount() : 0;
+    QTRY_COMPARE(progress.count(), total);
+    for (int i = 0; i < total; ++i) {
+        QCOMPARE(progress.at(i).at(0).toLongLong(), qlonglong(i + 1));
+        QCOMPARE(progress.at(i).at(1).toLongLong(), qlonglong(total));
+        QCOMPARE(progress.at(i).at(2).toString(), QString());
+    }
+}
+
+void TestWeatherWorker::searchPresentWeatherSequence()
+{
+    m_weather->Initialize(QStringLiteral("EDDF 131150Z 24012KT 9999 VCTS BKN045 08/04 Q1012\n"
+                                         "EDDM 131150Z 26008KT 9999 TSRA SCT035CB 06/02 Q1014\n"
+                                         "EGLL 131150Z 22018KT 9999 -SHRA TS BKN012 10/08 Q1006\n"
+                                         "LFPG 131130Z 20010KT 8000 BR SCT008 09/08 Q1010\n"),
+                          1);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QVERIFY(Run({Job(16, QStringLiteral("0;99;0;99999;TS;")), Job(16, QStringLiteral("0;99;0;99999;SHRA TS;"))}));
+    QTRY_COMPARE(found.count(), 4);
+    QStringList first;
+    for (int i = 0; i < 3; ++i) {
+        first << found.at(i).at(0).toString().left(4);
+    }
+    first.sort();
+    QCOMPARE(first, (QStringList{"EDDF", "EDDM", "EGLL"}));
+    QCOMPARE(found.at(3).at(0).toString().left(4), QStringLiteral("EGLL"));
+}
+
+void TestWeatherWorker::fsuipcStationList_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QByteArray>("simStations"); // empty: no station file
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("records");
+
+    const QByteArray ten = "EDDFEGLLLFPGEHAMKJFKKLAXUUEEULLIYSSYSAEZ";
+    const QByteArray elevenWithoutEddm = ten + "EDDH";
+    const QByteArray elevenWithoutEddf = "EDDMEGLLLFPGEHAMKJFKKLAXUUEEULLIYSSYSAEZEDDH";
+    QTest::newRow("no station file") << 180 << QByteArray() << "" << QStringList{"GLOB", "EDDF", "EDDM"};
+    QTest::newRow("10 identifiers do not filter") << 180 << ten << "" << QStringList{"GLOB", "EDDF", "EDDM"};
+    QTest::newRow("11 identifiers filter") << 180 << elevenWithoutEddm << "" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("first station filtered") << 180 << elevenWithoutEddf << "" << QStringList{"GLOB", "EDDM"};
+    QTest::newRow("truncated file") << 180 << elevenWithoutEddm + "ED"
+                                    << "" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("destination beyond range") << 100 << QByteArray() << "EGLL" << QStringList{"GLOB", "EDDF", "EGLL"};
+    QTest::newRow("destination within range twice")
+        << 180 << QByteArray() << "EDDM" << QStringList{"GLOB", "EDDF", "EDDM", "EDDM"};
+    QTest::newRow("unknown destination") << 100 << QByteArray() << "QQQQ" << QStringList{"GLOB", "EDDF"};
+    QTest::newRow("nothing in range") << 1 << QByteArray() << "" << QStringList();
+}
+
+void TestWeatherWorker::fsuipcStationList()
+{
+    QFETCH(int, range);
+    QFETCH(QByteArray, simStations);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, records);
+
+    const QString sim = m_home->workingDirectory() + QStringLiteral("/sim");
+    m_settings->setPathSim(sim);
+    if (!simStations.isEmpty()) {
+        QVERIFY(m_home->writeFile(sim + QStringLiteral("/Weather/wxstationlist.bin"), simStations));
+    }
+    m_settings->setWeatherRange(range);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    SetAircraft(Position(50.0, 8.6));
+    QSignalSpy debug(m_worker.get(), &WeatherWorker::sigDebugString);
+    QVERIFY(Run({Job(2, destination)}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+
+    const std::vector<NewWeather> got = m_worker->GetFsuipcWeather();
+    QCOMPARE(Identifiers(got), records);
+    if (!got.empty()) {
+        // The global record is a copy of the first one.
+        NewWeather global = got.at(0);
+        std::memcpy(global.Icao, got.at(1).Icao, sizeof global.Icao);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&global), sizeof global),
+                 QByteArray(reinterpret_cast<const char*>(&got.at(1)), sizeof global));
+    }
+    QCOMPARE(m_grib->requests.size(), 0);
+    QTRY_VERIFY(!debug.isEmpty());
+    int fileErrors = 0;
+    for (const QList<QVariant>& line : debug) {
+        fileErrors +=
+            line.at(0).toString().startsWith(QStringLiteral("(WeatherWorker)  - FS Station File: ")) ||
+                    line.at(0).toString() == QStringLiteral("(WeatherWorker)  - Path to Sim not found: ") + sim
+                ? 1
+                : 0;
+    }
+    QCOMPARE(fileErrors, simStations.isEmpty() ? 2 : 0);
+}
+
+void TestWeatherWorker::fsuipcSingleStations()
+{
+    m_settings->setWeatherRange(100);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    SetAircraft(Position(50.0, 8.6));
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QList<QStringList> lists;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
+            [&] { lists << Identifiers(m_worker->GetFsuipcWeather()); });
+    QVERIFY(Run({Job(2, QString()), Job(3, QStringLiteral("EGLL")), Job(4, QStringLiteral("QQQQ")),
+                 Job(4, QStringLiteral("EDDM"))}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    const QList<QStringList> wanted{
+        {"GLOB", "EDDF"}, {"GLOB", "EDDF", "EGLL"}, {"GLOB", "EDDF", "EGLL"}, {"GLOB", "EDDF", "EGLL", "EDDM"}};
+    QCOMPARE(lists, wanted);
+    // No upper air at first: one download, at the first station; later places are covered by it.
+    QCOMPARE(m_grib->requests.size(), 1);
+    QVERIFY(m_grib->requests.at(0).DistanceTo(kFrankfurt) < 5.0);
+    QTRY_VERIFY(progress.size() >= 5);
+    QCOMPARE(progress.at(0).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC"));
+    QCOMPARE(progress.at(1).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC 1 of 1, EDDF"));
+}
+
+void TestWeatherWorker::simConnectStrings()
+{
+    m_settings->setWeatherRange(30);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    // Hamburg has no METAR of its own: a neighbour's stands in.
+    SetAircraft(Position(53.63, 9.99));
+    QList<QStringList> lists;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&] { lists << m_worker->GetSimConnectMetars(); });
+    QVERIFY(Run({Job(5, QStringLiteral("EDDF")), Job(6, QStringLiteral("EDDM")), Job(7, QStringLiteral("QQQQ"))}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    QCOMPARE(lists.size(), 3);
+    auto leading = [](const QStringList& texts) {
+        QStringList identifiers;
+        for (const QString& text : texts) {
+            identifiers << text.section(QLatin1Char(' '), 0, 0);
+        }
+        return identifiers;
+    };
+    QCOMPARE(leading(lists.at(0)), (QStringList{"GLOB", "EDDH", "EDDF"}));
+    QCOMPARE(leading(lists.at(1)), (QStringList{"GLOB", "EDDH", "EDDF", "EDDM"}));
+    QCOMPARE(lists.at(2), lists.at(1));
+    const QStringList& texts = lists.at(0);
+    QCOMPARE(texts.at(0).mid(4), texts.at(1).mid(4));
+    QVERIFY(texts.at(1).size() > 10);
+}
+
+void TestWeatherWorker::xplaneJobs()
+{
+    m_settings->setWeatherRange(180);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    // Nearer to Munich: the store's order is not the job's, which lists the nearest first.
+    SetAircraft(Position(49.0, 10.9));
+    QList<float> pressures;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
+            [&] { pressures << m_worker->GetXPlaneWeather().Press; });
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QVERIFY(Run({Job(8, QString()), Job(9, QString()), Job(10, QString())}));
+    for (const QList<QVariant>& end : *m_finished) {
+        QCOMPARE(end.at(2).toInt(), 0);
+    }
+    // Inches of mercury up to X-Plane 11, hPa for X-Plane 12.
+    QVERIFY(pressures.at(0) > 29.0f && pressures.at(0) < 31.0f);
+    QVERIFY(pressures.at(1) > 1000.0f && pressures.at(1) < 1030.0f);
+
+    const QStringList metarLines = m_worker->GetXPlaneMetarLines();
+    const QStringList windLines = m_worker->GetXPlaneWindLines();
+    QCOMPARE(metarLines.size(), 2);
+    QCOMPARE(windLines.size(), 2);
+    QVERIFY(metarLines.at(0).contains(QStringLiteral("EDDM")));
+    QVERIFY(metarLines.at(1).contains(QStringLiteral("EDDF")));
+    QVERIFY(!windLines.at(0).isEmpty());
+    QTRY_VERIFY(progress.size() >= 3);
+    QCOMPARE(progress.at(progress.size() - 2).at(2).toString(), QStringLiteral("Prepare Weather Xplane 1 of 2, EDDM"));
+    QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Prepare Weather Xplane 2 of 2, EDDF"));
+}
+
+void TestWeatherWorker::stationJobsWithoutPosition_data()
+{
+    QTest::addColumn<int>("job");
+    for (int job : {2, 5, 6, 7, 8, 9, 10}) {
+        QTest::newRow(qPrintable(QString::number(job))) << job;
+    }
+}
+
+void TestWeatherWorker::stationJobsWithoutPosition()
+{
+    QFETCH(int, job);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    SetAircraft(Position());
+    QVERIFY(Run({Job(job, QStringLiteral("EDDF"))}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 3);
+    QVERIFY(m_worker->GetFsuipcWeather().empty());
+    QVERIFY(m_worker->GetSimConnectMetars().isEmpty());
+    QVERIFY(m_worker->GetXPlaneMetarLines().isEmpty());
+    QCOMPARE(m_grib->requests.size(), 0);
+}
+
+QTEST_MAIN(TestWeatherWorker)
+#include "tst_weatherworker.moc"

@@ -1,0 +1,255 @@
+#include "weather/weatherworker.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include "aviation/wrapper/weatherwrapper.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "weather/weatherworker_p.h"
+
+namespace {
+
+constexpr int kSynopMaxAgeSeconds = 25200;
+
+// The text between the last opening and the last closing marker. Without an opening marker the
+// section is empty; without a closing marker (or one before the opening) it runs to the end.
+QString CutSection(const QString& text, const QString& open, const QString& close)
+{
+    const int openPos = text.lastIndexOf(open);
+    if (openPos < 0) {
+        return QString();
+    }
+    const int start = openPos + open.size();
+    const int closePos = text.lastIndexOf(close);
+    if (closePos < start) {
+        return text.mid(start);
+    }
+    return text.mid(start, closePos - start);
+}
+
+} // namespace
+
+WeatherWorker::WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib)
+    : JobThread(parent), m_weather(weather), m_settings(settings), m_grib(grib), m_state(std::make_unique<State>())
+{
+}
+
+WeatherWorker::~WeatherWorker()
+{
+    // The owner waits for the thread; this only makes sure.
+    wait();
+}
+
+int WeatherWorker::AddJob(const Job& job)
+{
+    QMutexLocker locker(&m_mutex);
+    m_state->queue.AddJob(job);
+    return 1;
+}
+
+void WeatherWorker::SetWeatherData(const QString& text)
+{
+    QMutexLocker locker(&m_mutex);
+    m_state->weatherText = text;
+}
+
+void WeatherWorker::SetHistoricalWeather(bool on)
+{
+    QMutexLocker locker(&m_mutex);
+    m_state->historical = on;
+}
+
+void WeatherWorker::SetAircraftData(const aviation::structs::AircraftData& aircraft)
+{
+    QMutexLocker locker(&m_mutex);
+    m_state->aircraft = aircraft;
+}
+
+QString WeatherWorker::GetErrorText(int code)
+{
+    return WeatherWorkerJob::ErrorText(code);
+}
+
+void WeatherWorker::run()
+{
+    for (;;) {
+        if (LeaveIfIdle([this] { return m_state->queue.Count() == 0; })) {
+            RunLoopEnding();
+            return;
+        }
+        const Job job = m_state->queue.NextJob();
+        Log(QStringLiteral("(WeatherWorker) - Next Job ID: %1, Name: %2").arg(job.getId()).arg(job.getName()), 0);
+        if (job.getId() == -1) {
+            continue;
+        }
+        Outcome outcome;
+        outcome.id = job.getId();
+        outcome.name = job.getName();
+        outcome.code = RunJob(job, outcome);
+        {
+            QMutexLocker locker(&m_state->resultsLock);
+            m_state->pending.push_back(std::move(outcome));
+        }
+        // The end is announced on the GUI thread, where the results are then read: the next
+        // job cannot overwrite them before the handler ran.
+        QMetaObject::invokeMethod(
+            this, [this] { DeliverNext(); }, Qt::QueuedConnection);
+    }
+}
+
+int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
+{
+    // Every job holds the worker mutex for its whole run, downloads included.
+    QMutexLocker locker(&m_mutex);
+    State& s = *m_state;
+    int code = WeatherWorkerJob::UnknownJobId;
+    if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList &&
+        job.getId() <= WeatherWorkerJob::JobWeatherXPlaneFiles) {
+        s.conversion = ConversionSettings::FromSettings(*m_settings);
+    }
+    switch (job.getId()) {
+    case WeatherWorkerJob::JobDecodeWeatherData:
+        return NewJobDecodeWeatherData();
+    case WeatherWorkerJob::JobWeatherFsuipcList:
+        code = NewJobPrepareWeatherFSUIPC(job);
+        outcome.fsuipc = s.fsuipc;
+        return code;
+    case WeatherWorkerJob::JobWeatherFsuipcStation:
+    case WeatherWorkerJob::JobWeatherFsuipcStation2:
+        code = PrepareWeatherFSUIPCStation(job);
+        outcome.fsuipc = s.fsuipc;
+        return code;
+    case WeatherWorkerJob::JobWeatherSimConnectList:
+        code = NewJobPrepareWeatherSimConnect(job);
+        outcome.simConnect = s.simConnect;
+        return code;
+    case WeatherWorkerJob::JobWeatherSimConnectStation:
+    case WeatherWorkerJob::JobWeatherSimConnectStation2:
+        code = PrepareWeatherSimConnect(job);
+        outcome.simConnect = s.simConnect;
+        return code;
+    case WeatherWorkerJob::JobWeatherXPlane:
+        code = NewJobPrepareWeatherXPlane();
+        outcome.xplane = s.xplane;
+        return code;
+    case WeatherWorkerJob::JobWeatherXPlane12:
+        code = NewJobPrepareWeatherXPlane12();
+        outcome.xplane = s.xplane;
+        return code;
+    case WeatherWorkerJob::JobWeatherXPlaneFiles:
+        code = NewJobPrepareWeatherXPlaneFiles();
+        outcome.xplaneMetarLines = s.xplaneMetarLines;
+        outcome.xplaneWindLines = s.xplaneWindLines;
+        return code;
+    case WeatherWorkerJob::JobNearestWeatherDwc:
+    case WeatherWorkerJob::JobNearestWeatherStation:
+    case WeatherWorkerJob::JobNearestMetar:
+    case WeatherWorkerJob::JobNearestWeatherLatLon:
+        code = SearchNearstWeather(job);
+        outcome.last = s.last;
+        return code;
+    case WeatherWorkerJob::JobWeatherSearch:
+        return NewJobWeatherSearch(job);
+    default:
+        return code;
+    }
+}
+
+void WeatherWorker::DeliverNext()
+{
+    Outcome outcome;
+    {
+        QMutexLocker locker(&m_state->resultsLock);
+        if (m_state->pending.empty()) {
+            return;
+        }
+        outcome = std::move(m_state->pending.front());
+        m_state->pending.pop_front();
+        State& s = *m_state;
+        if (outcome.fsuipc) {
+            s.fsuipcOut = std::move(*outcome.fsuipc);
+        }
+        if (outcome.simConnect) {
+            s.simConnectOut = std::move(*outcome.simConnect);
+        }
+        if (outcome.xplaneMetarLines) {
+            s.xplaneMetarLinesOut = std::move(*outcome.xplaneMetarLines);
+        }
+        if (outcome.xplaneWindLines) {
+            s.xplaneWindLinesOut = std::move(*outcome.xplaneWindLines);
+        }
+        if (outcome.xplane) {
+            s.xplaneOut = *outcome.xplane;
+        }
+        if (outcome.last) {
+            s.lastOut = std::move(*outcome.last);
+        }
+    }
+    if (outcome.id == WeatherWorkerJob::JobDecodeWeatherData) {
+        emit sigFinishedDecodeWeatherData();
+    }
+    emit sigFinishedJob(outcome.id, outcome.name, outcome.code);
+}
+
+void WeatherWorker::GetLastWeather(aviation::weather::Metar& metar, aviation::weather::Synop& synop,
+                                   aviation::weather::Grib& grib) const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    metar = m_state->lastOut.metar;
+    synop = m_state->lastOut.synop;
+    grib = m_state->lastOut.grib;
+}
+
+std::vector<NewWeather> WeatherWorker::GetFsuipcWeather() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->fsuipcOut;
+}
+
+QStringList WeatherWorker::GetSimConnectMetars() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->simConnectOut;
+}
+
+QStringList WeatherWorker::GetXPlaneMetarLines() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->xplaneMetarLinesOut;
+}
+
+QStringList WeatherWorker::GetXPlaneWindLines() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->xplaneWindLinesOut;
+}
+
+XPlaneWeather WeatherWorker::GetXPlaneWeather() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->xplaneOut;
+}
+
+void WeatherWorker::Log(const QString& text, int level)
+{
+    emit sigDebugString(text, level);
+}
+
+int WeatherWorker::NewJobDecodeWeatherData()
+{
+    const QString text = m_state->weatherText;
+    const QString metars = CutSection(text, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]"));
+    QString synops;
+    if (!m_settings->getSynopOff()) {
+        synops = CutSection(text, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"));
+    }
+    const QString tafs = CutSection(text, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]"));
+    m_weather->Initialize(metars, 1);
+    m_weather->Initialize(synops, 2);
+    m_weather->Initialize(tafs, 5);
+    if (!m_state->historical) {
+        m_weather->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
+    }
+    return WeatherWorkerJob::NoError;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "services/jobthread.h"
+#include "weather/weatherworkerjob.h"
+
+class GribDownloader;
+class Settings;
+class WeatherWrapper;
+struct Job;
+struct NewWeather;
+struct XPlaneWeather;
+
+namespace aviation {
+class Position;
+namespace structs {
+struct AircraftData;
+}
+namespace weather {
+class Grib;
+class Metar;
+class Station;
+class Synop;
+} // namespace weather
+} // namespace aviation
+
+// The thread on which all work on the weather stores runs: bundle decoding, weather for the
+// simulator's stations or the aircraft, nearest weather and the weather search. One mutex guards
+// the stores, the inputs and the jobs' results; each job holds it for its whole run.
+// Each job's results travel with its finished signal, so a later job never overwrites them.
+class WeatherWorker : public JobThread
+{
+    Q_OBJECT
+
+public:
+    // grib is where jobs fetch missing upper-air data (not owned; may be null: no download).
+    WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib = nullptr);
+    ~WeatherWorker() override;
+
+    // GUI-thread calls; each takes the worker mutex and so waits while a job runs.
+    int AddJob(const Job& job);
+    void SetWeatherData(const QString& text);
+    void SetHistoricalWeather(bool on);
+    void SetAircraftData(const aviation::structs::AircraftData& aircraft);
+    // For the GUI thread's own reads and changes of the weather stores; never hold it across a download.
+    QMutex& Mutex() { return m_mutex; }
+
+    static QString GetErrorText(int code);
+
+    // Results of the job whose finished signal is being handled (or of the last such job).
+    void GetLastWeather(aviation::weather::Metar& metar, aviation::weather::Synop& synop,
+                        aviation::weather::Grib& grib) const;
+    std::vector<NewWeather> GetFsuipcWeather() const;
+    QStringList GetSimConnectMetars() const;
+    QStringList GetXPlaneMetarLines() const;
+    QStringList GetXPlaneWindLines() const;
+    XPlaneWeather GetXPlaneWeather() const;
+
+signals:
+    void sigDebugString(QString text, int level);
+    void sigProgress(qlonglong value, qlonglong total, QString text = QString());
+    void sigFinishedJob(int job, QString jobname, int error);
+    void sigFinishedDecodeWeatherData();
+    void sigMetarFromWeatherSearch(QString metar);
+
+protected:
+    void run() override;
+
+private:
+    struct Outcome;
+    struct State;
+
+    int RunJob(const Job& job, Outcome& outcome);
+    void DeliverNext();
+    void Log(const QString& text, int level);
+
+    int NewJobDecodeWeatherData();
+
+    // Station weather (jobs 2 to 10).
+    int NewJobPrepareWeatherFSUIPC(const Job& job);
+    int PrepareWeatherFSUIPCStation(const Job& job);
+    int NewJobPrepareWeatherSimConnect(const Job& job);
+    int PrepareWeatherSimConnect(const Job& job);
+    int NewJobPrepareWeatherXPlane();
+    int NewJobPrepareWeatherXPlane12();
+    int NewJobPrepareWeatherXPlaneFiles();
+    int PrepareWeatherXPlane(bool xplane12);
+    NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
+    // ownIdentifier: the METAR takes the station's identifier before the conversion.
+    QString PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier);
+    void GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib);
+    QStringList ReadSimStationFile();
+    bool IsSimStation(const QStringList& simStations, const QString& icao);
+    std::vector<aviation::weather::Station> StationList(const QString& destination);
+    bool HasAircraftPosition() const;
+
+    // Nearest weather and search (jobs 13 to 17).
+    int SearchNearstWeather(const Job& job);
+    int NewJobWeatherSearch(const Job& job);
+
+    WeatherWrapper* m_weather;
+    Settings* m_settings;
+    GribDownloader* m_grib;
+
+    // The worker mutex: stores, inputs and the working results below (in State).
+    mutable QMutex m_mutex;
+    std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,291 @@
+// Weather for the simulator's stations and for the aircraft (jobs 2 to 10); run under the worker mutex.
+
+#include <QDebug>
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+
+#include "aviation/station.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "weather/gribdownloader.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworker_p.h"
+
+bool WeatherWorker::HasAircraftPosition() const
+{
+    return m_state->aircraft.position != aviation::Position();
+}
+
+void WeatherWorker::GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib)
+{
+    if (m_weather->GetGrib(place, grib) || grib.GetStatus() != 1 || m_grib == nullptr) {
+        return;
+    }
+    m_grib->DownloadGrib(place, false);
+    m_weather->GetGrib(place, grib);
+}
+
+QStringList WeatherWorker::ReadSimStationFile()
+{
+    QStringList identifiers;
+    QFile file(m_settings->getPathSim() + QStringLiteral("/Weather/wxstationlist.bin"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("(WeatherWorker)  - FS Station File: ") + file.errorString(), 3);
+        Log(QStringLiteral("(WeatherWorker)  - Path to Sim not found: ") + m_settings->getPathSim(), 3);
+        return identifiers;
+    }
+    // Four characters per identifier, no separators; a short tail is not an identifier.
+    const QByteArray bytes = file.readAll();
+    for (int i = 0; i + 4 <= bytes.size(); i += 4) {
+        identifiers << QString::fromLatin1(bytes.constData() + i, 4);
+    }
+    qDebug() << "(WeatherWorker) station file" << file.fileName() << "ICAOS: " << identifiers.size();
+    return identifiers;
+}
+
+bool WeatherWorker::IsSimStation(const QStringList& simStations, const QString& icao)
+{
+    // Ten identifiers or fewer are no filter.
+    if (simStations.size() <= 10 || simStations.contains(icao)) {
+        return true;
+    }
+    Log(QStringLiteral("Remove weather from list %1").arg(icao), 1);
+    return false;
+}
+
+std::vector<aviation::weather::Station> WeatherWorker::StationList(const QString& destination)
+{
+    std::vector<aviation::weather::Station> stations;
+    m_weather->GetAirportsInRadius(m_state->aircraft.position, m_settings->getWeatherRange(), stations);
+    aviation::weather::Station target;
+    if (!destination.isEmpty() && m_weather->GetAirport(destination, target)) {
+        stations.push_back(target);
+    }
+    return stations;
+}
+
+NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& station)
+{
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(station.GetPosition(), metar);
+    metar.SetICAO(station.GetICAO());
+    m_weather->GetSynop(station.GetPosition(), synop);
+    GetGribWithDownload(station.GetPosition(), grib);
+    NewWeather record;
+    // The facade logs the record's text.
+    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
+    return record;
+}
+
+int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
+{
+    std::vector<NewWeather>& records = m_state->fsuipc;
+    records.clear();
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
+    const QStringList simStations = ReadSimStationFile();
+    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (aviation::weather::Station& station : stations) {
+        const QString icao = QString::fromStdWString(station.GetICAO());
+        emit sigProgress(i, total, QStringLiteral("Prepare Weather FSUIPC %1 of %2, %3").arg(i).arg(total).arg(icao));
+        if (!IsSimStation(simStations, icao)) {
+            continue;
+        }
+        records.push_back(PrepareWeatherFSUIPC(station));
+        ++i;
+    }
+    if (!records.empty()) {
+        NewWeather global = records.front();
+        std::memcpy(global.Icao, "GLOB", sizeof global.Icao);
+        records.insert(records.begin(), global);
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& job)
+{
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
+    aviation::weather::Station station;
+    if (m_weather->GetAirport(job.getName(), station)) {
+        m_state->fsuipc.push_back(PrepareWeatherFSUIPC(station));
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+namespace {
+
+// The string with its leading station identifier (up to the first blank) replaced.
+QString WithLeadingIdentifier(const QString& text, const QString& icao)
+{
+    const int blank = text.indexOf(QLatin1Char(' '));
+    return icao + (blank < 0 ? QString() : text.mid(blank));
+}
+
+} // namespace
+
+QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier)
+{
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(station.GetPosition(), metar);
+    if (ownIdentifier) {
+        metar.SetICAO(station.GetICAO());
+    }
+    m_weather->GetSynop(station.GetPosition(), synop);
+    GetGribWithDownload(station.GetPosition(), grib);
+    NewWeather record;
+    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
+    return WeatherWrapper::CreateSimConnectMetar(metar, synop, grib, record);
+}
+
+int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
+{
+    QStringList& metars = m_state->simConnect;
+    metars.clear();
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
+    const QStringList simStations = ReadSimStationFile();
+    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (aviation::weather::Station& station : stations) {
+        const QString icao = QString::fromStdWString(station.GetICAO());
+        emit sigProgress(i, total,
+                         QStringLiteral("Prepare Weather SimConnect %1 of %2, %3").arg(i).arg(total).arg(icao));
+        if (!IsSimStation(simStations, icao)) {
+            continue;
+        }
+        // A neighbour's METAR stands in for the station: only its leading identifier changes.
+        QString text = PrepareSimConnectMetar(station, false);
+        if (text.section(QLatin1Char(' '), 0, 0) != icao) {
+            text = WithLeadingIdentifier(text, icao);
+        }
+        metars << text;
+        ++i;
+    }
+    if (!metars.isEmpty()) {
+        metars.prepend(WithLeadingIdentifier(metars.first(), QStringLiteral("GLOB")));
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::PrepareWeatherSimConnect(const Job& job)
+{
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
+    aviation::weather::Station station;
+    if (m_weather->GetAirport(job.getName(), station)) {
+        m_state->simConnect << PrepareSimConnectMetar(station, true);
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
+{
+    State& s = *m_state;
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    const aviation::Position place = s.aircraft.position;
+    Log(QStringLiteral("(Controller Weather) - Generate Weather XPlane, Pos:%1,%2")
+            .arg(QString::number(place.GetLatitude(), 'g', QLocale::FloatingPointShortest),
+                 QString::number(place.GetLongitude(), 'g', QLocale::FloatingPointShortest)),
+        1);
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weather->GetMetar(place, metar);
+    if (!metar.IsDecoded()) {
+        metar.Decode();
+    }
+    if (m_weather->GetSynop(place, synop)) {
+        if (!synop.IsDecoded() && synop.Decode() != 0) {
+            Log(QStringLiteral("(WeatherWorker) - %1, %2, %3")
+                    .arg(QString::fromStdWString(synop.GetICAO()))
+                    .arg(synop.GetStatus())
+                    .arg(QString::fromStdWString(synop.GetRawText())),
+                3);
+        }
+    } else {
+        Log(QStringLiteral("(WeatherWorker - no synop found for %1").arg(QString::fromStdWString(metar.GetICAO())), 1);
+    }
+    GetGribWithDownload(place, grib);
+    if (!grib.IsDecoded() && grib.Decode() != 0) {
+        Log(QStringLiteral("(WeatherWorker) - Grib Error: %1").arg(grib.GetStatus()), 3);
+    }
+    if (xplane12) {
+        m_weather->CreateXPlane12Weather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+    } else {
+        m_weather->CreateXPlaneWeather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+    }
+    return WeatherWorkerJob::NoError;
+}
+
+int WeatherWorker::NewJobPrepareWeatherXPlane()
+{
+    return PrepareWeatherXPlane(false);
+}
+
+int WeatherWorker::NewJobPrepareWeatherXPlane12()
+{
+    return PrepareWeatherXPlane(true);
+}
+
+int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
+{
+    State& s = *m_state;
+    s.xplaneMetarLines.clear();
+    s.xplaneWindLines.clear();
+    if (!HasAircraftPosition()) {
+        return WeatherWorkerJob::NoPositionError;
+    }
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather XPlane"));
+    const aviation::Position place = s.aircraft.position;
+    std::vector<aviation::weather::Station> stations;
+    m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
+    for (aviation::weather::Station& station : stations) {
+        station.SetDistanceNm(station.DistanceTo(place));
+    }
+    std::stable_sort(stations.begin(), stations.end(),
+                     [](const aviation::weather::Station& a, const aviation::weather::Station& b) {
+                         return a.GetDistanceNm() < b.GetDistanceNm();
+                     });
+    const qlonglong total = static_cast<qlonglong>(stations.size());
+    qlonglong i = 1;
+    for (const aviation::weather::Station& station : stations) {
+        emit sigProgress(i, total,
+                         QStringLiteral("Prepare Weather Xplane %1 of %2, %3")
+                             .arg(i)
+                             .arg(total)
+                             .arg(QString::fromStdWString(station.GetICAO())));
+        aviation::weather::Metar metar;
+        aviation::weather::Synop synop;
+        aviation::weather::Grib grib;
+        m_weather->GetMetar(station.GetPosition(), metar);
+        m_weather->GetSynop(station.GetPosition(), synop);
+        GetGribWithDownload(station.GetPosition(), grib);
+        QString line;
+        QString windLine;
+        m_weather->CreateXPlaneMetarLine(s.conversion, station, metar, synop, grib, line, 0, s.aircraft);
+        WeatherWrapper::CreateXPlaneWindsLine(station, metar, synop, grib, windLine, 0, s.aircraft);
+        s.xplaneMetarLines << line;
+        s.xplaneWindLines << windLine;
+        ++i;
+    }
+    return WeatherWorkerJob::NoError;
+}

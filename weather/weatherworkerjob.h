@@ -1,0 +1,47 @@
+#pragma once
+
+class QString;
+
+// Job ids and result codes of the weather worker. Ids are what callers put into Job records;
+// codes are what each job's finished signal carries.
+struct WeatherWorkerJob
+{
+    enum Id : int {
+        JobDecodeWeatherData = 1,
+        JobWeatherFsuipcList = 2,
+        JobWeatherFsuipcStation = 3,
+        JobWeatherFsuipcStation2 = 4,
+        JobWeatherSimConnectList = 5,
+        JobWeatherSimConnectStation = 6,
+        JobWeatherSimConnectStation2 = 7,
+        JobWeatherXPlane = 8,
+        JobWeatherXPlane12 = 9,
+        JobWeatherXPlaneFiles = 10,
+        JobWeatherFile = 11,
+        JobDecodeGrib = 12,
+        JobNearestWeatherDwc = 13,
+        JobNearestWeatherStation = 14,
+        JobNearestMetar = 15,
+        JobWeatherSearch = 16,
+        JobNearestWeatherLatLon = 17,
+    };
+
+    enum Code : int {
+        NoError = 0,
+        DecodeError = 1,
+        PrepareWeatherError = 2,
+        NoPositionError = 3,
+        NoGribError = 4,
+        CreateFileError = 5,
+        UnknownJobId = 6,
+        NoMetarsFound = 7,
+        NoSynopsFound = 8,
+        NoGribsFound = 9,
+        NoWeather = 10,
+        DecodeVisibilityError = 100,
+        DecodeCloudError = 101,
+    };
+
+    // The text of a result code; "unknown error" for a code outside the table.
+    static QString ErrorText(int code);
+};
