@@ -1,0 +1,7 @@
+#include "core/backendbase.h"
+
+BackendBase::BackendBase() : QMainWindow(nullptr)
+{
+}
+
+BackendBase::~BackendBase() = default;

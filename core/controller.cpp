@@ -1,0 +1,215 @@
+#include "core/controller.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QUdpSocket>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/availableparts.h"
+#include "core/backendbase.h"
+#include "core/controllerhistorywx.h"
+#include "core/controllerplugin.h"
+#include "core/userprompt.h"
+#include "fsinterface/connectworker.h"
+#include "services/settings.h"
+
+#if NIMBRAVA_HAS_WEATHER_WORKER
+#include "weather/weatherworker.h"
+#endif
+
+Controller::Controller(BackendBase* window, Settings* settings)
+    : QObject(window), m_window(window), m_settings(settings), m_timerOneSecond(this), m_timerWeather(this),
+      m_defaultPrompt(std::make_unique<MessageBoxPrompt>()), m_prompt(m_defaultPrompt.get())
+{
+    qRegisterMetaType<Job>("Job");
+    m_timerOneSecond.setObjectName(QStringLiteral("timerOneSecond"));
+    m_timerWeather.setObjectName(QStringLiteral("timerWeather"));
+
+    // Queued even from the GUI thread: a line emitted here reaches the window after lines passed
+    // to OnDebugString directly in the same handler, and lines from worker threads arrive safely.
+    connect(this, qOverload<QString, int>(&Controller::sigDebugString), this,
+            qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
+    connect(this, &Controller::sigProgress, this, qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar),
+            Qt::QueuedConnection);
+
+    auto action = [this](BackendBase::FormAction which) { return m_window->GetFormAction(which); };
+    connect(action(BackendBase::FormAction::LoadWx), &QAction::triggered, this, &Controller::OnLoadWX);
+    connect(action(BackendBase::FormAction::SaveWx), &QAction::triggered, this, &Controller::OnSaveWX);
+    connect(action(BackendBase::FormAction::WeatherEvents), &QAction::triggered, this,
+            &Controller::OnWeatherEventsClicked);
+    connect(action(BackendBase::FormAction::SetWxIcao), &QAction::triggered, this, &Controller::OnClickedSetWX);
+    connect(action(BackendBase::FormAction::TestFunction), &QAction::triggered, this, &Controller::OnTestFunction);
+    connect(action(BackendBase::FormAction::Flights), &QAction::triggered, this, &Controller::OnOpenFlights);
+    connect(action(BackendBase::FormAction::ClearWx), &QAction::triggered, this, &Controller::OnClearWX);
+
+    m_history = new ControllerHistoryWX(this);
+    m_plugin = new ControllerPlugin(this);
+
+    m_connectWorker = new ConnectWorker(m_window, m_settings);
+    connect(m_connectWorker, &ConnectWorker::sigJobFinish, this, &Controller::OnJobConnectWorkerFinished);
+    connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
+            qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
+    connect(m_connectWorker, &ConnectWorker::sigProgressBar, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
+
+    connect(&m_timerOneSecond, &QTimer::timeout, this, &Controller::OnTimerOneSecond);
+    m_timerOneSecond.start(m_settings->getServerUpdateTimeMax());
+
+    m_weather = new WeatherWrapper(this, m_settings);
+    connect(m_weather, &WeatherWrapper::sigProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
+    connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
+            Qt::QueuedConnection);
+
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, this);
+    connect(m_weatherWorker, &WeatherWorker::sigFinishedDecodeWeatherData, this,
+            &Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata);
+    connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, &Controller::OnJobWeatherWorkerFinished);
+    connect(m_weatherWorker, &WeatherWorker::sigProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
+    connect(m_weatherWorker, &WeatherWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
+            Qt::QueuedConnection);
+#endif
+
+    connect(&m_timerWeather, &QTimer::timeout, this, &Controller::OnTimerWeather);
+    m_timerWeather.setInterval(1000);
+
+    QTimer::singleShot(200, this, &Controller::OnStart);
+
+    CheckFolders();
+    EmptyTempFolder();
+}
+
+Controller::~Controller()
+{
+    delete m_radarWindow;
+    m_radarWindow = nullptr;
+    m_timerWeather.stop();
+    m_timerOneSecond.stop();
+    // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
+    m_connectWorker->wait();
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    m_weatherWorker->wait();
+#endif
+    // The flights window has no parent either; it must not outlive the controller it calls.
+    delete m_flightsWindow;
+    m_flightsWindow = nullptr;
+}
+
+void Controller::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt ? prompt : m_defaultPrompt.get();
+}
+
+UserPrompt* Controller::GetPrompt() const
+{
+    return m_prompt;
+}
+
+void Controller::CheckFolders()
+{
+    const QString work = m_settings->getWorkFolder();
+    const QStringList folders{m_settings->getTempFolder(),          work,
+                              m_settings->getAircraftFilesFolder(), m_settings->getWeatherFilesFolder(),
+                              m_settings->getProfilesFolder(),      m_settings->getFlightsFolder(),
+                              m_settings->getResFolder(),           m_settings->getChartsFolder(),
+                              m_settings->getStoredWxFolder(),      m_settings->getBackupsFolder()};
+    for (const QString& path : folders) {
+        if (QDir(path).exists()) {
+            EmitDebugString(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(path), 1);
+            continue;
+        }
+        // With its parents: on a first start the Documents folder may hold nothing of ours yet.
+        if (QDir().mkpath(path))
+            EmitDebugString(QStringLiteral("(Main) - Folder created: <b>%1</b>").arg(path), 1);
+        else
+            EmitDebugString(QStringLiteral("(Main) -Cannot create folder: ") + path, 3);
+    }
+}
+
+void Controller::EmptyTempFolder()
+{
+    QDir temp(m_settings->getTempFolder());
+    if (!temp.exists())
+        return;
+    const QStringList files = temp.entryList(QStringList{QStringLiteral("*.*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : files) {
+        QFile file(temp.filePath(name));
+        if (file.remove())
+            EmitDebugString(QStringLiteral("(Main) - file deleted: %1").arg(name), 0);
+        else
+            EmitDebugString(QStringLiteral("(Main) -can not delete file: %1 , %2").arg(name, file.errorString()), 3);
+    }
+}
+
+void Controller::EmitDebugString(const QString& text, int level)
+{
+    emit sigDebugString(text, level);
+}
+
+void Controller::OnDebugString(QString item, int level)
+{
+    const QString line =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral(" - ") + item;
+    if (m_window)
+        m_window->OnOutputDebugstring(line, level);
+}
+
+void Controller::OnDebugString(QString item)
+{
+    OnDebugString(item, 0);
+}
+
+void Controller::OnProgressBar(qlonglong value, qlonglong total, QString text)
+{
+    m_window->OnProgressBar(value, total, text);
+}
+
+void Controller::OnProgressBar(qlonglong value, qlonglong total)
+{
+    OnProgressBar(value, total, QString());
+}
+
+int Controller::GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                                     aviation::weather::Synop& synop, aviation::weather::Grib& grib)
+{
+    bool metarFound = false;
+    bool gribFound = false;
+    {
+        QMutexLocker lock(StoreMutex());
+        metarFound = m_weather->GetMetar(position, metar);
+        m_weather->GetSynop(position, synop);
+        gribFound = m_weather->GetGrib(position, grib);
+    }
+    if (!metarFound)
+        return 1;
+    if (gribFound)
+        return 0;
+    // Outside the worker mutex: the download hands its data to the stores itself.
+    DownloadGrib(position, false);
+    QMutexLocker lock(StoreMutex());
+    m_weather->GetGrib(position, grib);
+    return 0;
+}
+
+QMutex* Controller::StoreMutex() const
+{
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    return &m_weatherWorker->Mutex();
+#else
+    return nullptr;
+#endif
+}
+
+QString Controller::WeatherServerLabel(bool primary)
+{
+    return primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "aviation/aircraft.h"
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "core/upperairsource.h"
+#include "services/job.h"
+
+class BackendBase;
+class ConnectWorker;
+class ControllerEventWX;
+class ControllerHistoryWX;
+class ControllerPlugin;
+class FlightplanWorker;
+class ModelDirectWindControl;
+class NavdataBase;
+class QMutex;
+class QUdpSocket;
+class QWidget;
+class RecorderWorker;
+class Settings;
+class UserPrompt;
+class WeatherWorker;
+class WeatherWrapper;
+
+namespace aviation::weather {
+class Synop;
+}
+
+// The application core: owns the two worker threads, the weather facade, the navigation data and
+// the timers, and every menu action and job result ends in one of its slots. Its implementation is
+// split by concern into controller_*.cpp files. It is also where the weather worker fetches
+// upper-air data for places its stores do not cover.
+class Controller : public QObject, public UpperAirSource
+{
+    Q_OBJECT
+
+public:
+    Controller(BackendBase* window, Settings* settings);
+    ~Controller() override;
+
+    // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
+    Settings* GetSettings() const { return m_settings; }
+    BackendBase* GetView() const { return m_window; }
+    ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
+    // Null until the start step has opened a source.
+    NavdataBase* GetNavdata() const { return m_navdata; }
+    WeatherWrapper* GetWeatherWrapper() const { return m_weather; }
+    WeatherWorker* GetWeatherWorker() const { return m_weatherWorker; }
+    FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
+    RecorderWorker* GetRecorder() const { return m_recorder; }
+    ControllerHistoryWX* GetHistory() const { return m_history; }
+    const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
+
+    // Seam for every message box of the core; not owned (null puts the message boxes back).
+    void SetPrompt(UserPrompt* prompt);
+    UserPrompt* GetPrompt() const;
+
+    // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
+    // position. 1 when no METAR was found, else 0. Waits while a weather job runs.
+    int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib);
+
+    void EmitDebugString(const QString& text, int level);
+
+    // Start step: navigation data, airports, built-in lists, planner engine and recorder.
+    void LoadResources();
+    // Refills the planner's airports when it holds fewer than 10; always true.
+    bool LoadFlightplannerResource();
+
+    // Upper-air data for a position (blocking, on the caller's thread): 1 fetched, 0 failed,
+    // -1 stored wind file missing.
+    int DownloadGrib(const aviation::Position& position, bool single) override;
+    void DownloadXPlaneGribFiles();
+
+    void DownloadWeather(int source);
+    bool SwitchWeatherServer();
+
+    void UpdateWindAtAircraft();
+    void SetXPlaneVisibility();
+
+    // The short names of the two weather-data servers in the log.
+    static QString WeatherServerLabel(bool primary);
+
+signals:
+    void sigProgress(qlonglong value, qlonglong total, QString text);
+    void sigDebugString(QString item, int level);
+    void sigDebugString(QString item);
+    void sigFinishedJob(int job, QString jobname);
+    void sigFinishedJob(int job);
+    void sigFinishJobForAircraftEditor(int job, QString jobname, int error);
+    void sigIsConnected(int interfaceType);
+
+public slots:
+    void OnStart();
+
+    // Log relay: UTC time "hh:mm:ss:zzz - " in front, then to the window. GUI thread only.
+    void OnDebugString(QString item, int level);
+    void OnDebugString(QString item);
+    void OnProgressBar(qlonglong value, qlonglong total, QString text);
+    void OnProgressBar(qlonglong value, qlonglong total);
+
+    // Timers.
+    void OnTimerOneSecond();
+    void OnTimerWeather();
+    void OnClickedSetWX();
+
+    // Job results.
+    void OnJobWeatherWorkerFinished(int job, QString jobname, int error);
+    void OnJobConnectWorkerFinished(int jobId, QString jobName, int error);
+    void OnNewJobConnectworker(const Job& job);
+    void ShowLandingRate(int status);
+
+    // Simulator connection.
+    void OnConnectClicked();
+    void udpReadReady();
+
+    // The user's weather actions.
+    void OnGetMetarClicked(QString icao);
+    void DoDisplayMetar(aviation::weather::Metar metar);
+    void OnClearWX();
+    void OnSendFlightplan(QString filename);
+    void OnShowMetarStationsFailed();
+    void OnShowSynopStationsFailed();
+    void OnTestFunction();
+    void OnRequestCloudsRGB(int range = 100, int tilt = 0);
+    void OnOpenFlights();
+    void OnOpenAircraftEditor();
+    void OnDlgAircraftconfigClosed();
+    void OnTableGribUpdate(aviation::weather::Grib grib);
+
+    // Weather downloads and decoding.
+    void OnDownloadWeather();
+    void OnDownloadWeatherFinished(QString filename, int error);
+    void OnDownloadError(int errNum, QString errStr);
+    void OnJobWeatherWorkerFinishedDecodeWeatherdata();
+
+    // Info file and updater.
+    void onDownloadFileInfo();
+    void OnDownloadFileInfoFinished(QString filename, int error);
+    void onCheckNewVersion();
+
+    // History, stored weather and weather events.
+    void OnDownloadHistoryXML();
+    void OnDownloadHistoryXmlFinished(QString filename, int error);
+    void OnLoadWX();
+    void OnSaveWX();
+    void OnWeatherEventsClicked();
+
+private:
+    void CheckFolders();
+    void EmptyTempFolder();
+    NavdataBase* CreateNavdataSource();
+    void ShowSplashText(const QString& text);
+    // The weather worker's mutex, which guards the stores; null while there is no worker thread.
+    QMutex* StoreMutex() const;
+
+    BackendBase* m_window;
+    Settings* m_settings;
+    QUdpSocket* m_udpSocket = nullptr;
+    ControllerHistoryWX* m_history = nullptr;
+    ControllerPlugin* m_plugin = nullptr;
+    ControllerEventWX* m_eventWx = nullptr;
+    ConnectWorker* m_connectWorker = nullptr;
+    FlightplanWorker* m_flightplanWorker = nullptr;
+    RecorderWorker* m_recorder = nullptr;
+    // The radar (WidgetRadar) and the recorded-flights window (WidgetFlights): top-level windows.
+    QWidget* m_radarWindow = nullptr;
+    QWidget* m_flightsWindow = nullptr;
+    NavdataBase* m_navdata = nullptr;
+    bool m_downloadRunning = false;
+    bool m_weatherDecoded = false;
+    QTimer m_timerOneSecond;
+    ModelDirectWindControl* m_directWind = nullptr;
+    WeatherWorker* m_weatherWorker = nullptr;
+    WeatherWrapper* m_weather = nullptr;
+    QTimer m_timerWeather;
+    // Behind the weather tick's counters and the direct wind's base-weather counter.
+    QElapsedTimer m_weatherClock;
+    QElapsedTimer m_baseWeatherClock;
+
+    // Elapsed milliseconds since each action last ran; -1 = due at once.
+    qint32 m_counterUpdate = -1;
+    qint32 m_counterNearest = -1;
+    qint32 m_counterDirectWind = -1;
+    qint32 m_counterDownload = -1;
+    qint32 m_counterBaseWeather = -1;
+    qint32 m_counterVisibility = -1;
+    const qint32 m_directWindInterval = 1000;
+    // Metres; -1 = no X-Plane weather sent yet.
+    float m_xplaneVisibility = -1.0F;
+    aviation::Position m_lastUpdatePosition;
+    QString m_lastShownMetar;
+    aviation::structs::AircraftData m_aircraft;
+    aviation::structs::AircraftPayload m_payload;
+    aviation::structs::AircraftFuel m_fuel;
+    QString m_xplaneGribText;
+    // Address of the turbulence file at the last global wind fetch (once per server and run).
+    QString m_lastGlobalWindFetch;
+    bool m_aircraftDataReceived = false;
+    bool m_forceUpdate = false;
+    bool m_udpBound = false;
+    qint32 m_failureCount = 0;
+    qint32 m_dataSet = 0;
+
+    std::unique_ptr<UserPrompt> m_defaultPrompt;
+    UserPrompt* m_prompt = nullptr;
+};

@@ -1,0 +1,136 @@
+// Slots whose concern has no implementation file yet. Each does nothing until its concern's
+// controller_*.cpp takes it over; the function then moves out of this file.
+
+#include "core/controller.h"
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+
+// Timers and weather-update scheduling.
+void Controller::OnTimerOneSecond()
+{
+}
+void Controller::OnTimerWeather()
+{
+}
+void Controller::OnClickedSetWX()
+{
+}
+void Controller::UpdateWindAtAircraft()
+{
+}
+void Controller::SetXPlaneVisibility()
+{
+}
+
+// Job results.
+void Controller::OnJobWeatherWorkerFinished(int, QString, int)
+{
+}
+void Controller::OnJobConnectWorkerFinished(int, QString, int)
+{
+}
+void Controller::OnNewJobConnectworker(const Job&)
+{
+}
+void Controller::ShowLandingRate(int)
+{
+}
+
+// Simulator connection.
+void Controller::udpReadReady()
+{
+}
+
+// The user's weather actions.
+void Controller::OnGetMetarClicked(QString)
+{
+}
+void Controller::DoDisplayMetar(aviation::weather::Metar)
+{
+}
+void Controller::OnClearWX()
+{
+}
+void Controller::OnSendFlightplan(QString)
+{
+}
+void Controller::OnShowMetarStationsFailed()
+{
+}
+void Controller::OnShowSynopStationsFailed()
+{
+}
+void Controller::OnTestFunction()
+{
+}
+void Controller::OnRequestCloudsRGB(int, int)
+{
+}
+void Controller::OnOpenFlights()
+{
+}
+void Controller::OnOpenAircraftEditor()
+{
+}
+void Controller::OnDlgAircraftconfigClosed()
+{
+}
+void Controller::OnTableGribUpdate(aviation::weather::Grib)
+{
+}
+
+// Weather downloads and decoding.
+void Controller::OnDownloadWeather()
+{
+}
+void Controller::OnDownloadWeatherFinished(QString, int)
+{
+}
+void Controller::OnDownloadError(int, QString)
+{
+}
+void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
+{
+}
+bool Controller::SwitchWeatherServer()
+{
+    return true;
+}
+
+// Upper-air downloads: no source yet, so every request fails.
+int Controller::DownloadGrib(const aviation::Position&, bool)
+{
+    return 0;
+}
+void Controller::DownloadXPlaneGribFiles()
+{
+}
+
+// Info file and updater.
+void Controller::onDownloadFileInfo()
+{
+}
+void Controller::OnDownloadFileInfoFinished(QString, int)
+{
+}
+void Controller::onCheckNewVersion()
+{
+}
+
+// History, stored weather and weather events.
+void Controller::OnDownloadHistoryXML()
+{
+}
+void Controller::OnDownloadHistoryXmlFinished(QString, int)
+{
+}
+void Controller::OnLoadWX()
+{
+}
+void Controller::OnSaveWX()
+{
+}
+void Controller::OnWeatherEventsClicked()
+{
+}

@@ -1,0 +1,226 @@
+// The start step: navigation data, airports, built-in station list, planner engine and recorder.
+
+#include "core/controller.h"
+
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QSplashScreen>
+#include <QToolButton>
+
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/availableparts.h"
+#include "core/backendbase.h"
+#include "core/flightplanworker.h"
+#include "core/mainwidgetflightplanner.h"
+#include "core/recorderworker.h"
+#include "navdata/navdataintern.h"
+#include "resources/nimbravaresources.h"
+#include "services/settings.h"
+
+#if NIMBRAVA_HAS_NAVDATA_FILES
+#include "navdata/navdatacarenado.h"
+#include "navdata/navdatadb.h"
+#include "navdata/navdatapmdg.h"
+#endif
+#if NIMBRAVA_HAS_PANELS
+#include "ui/dockwidgetdata.h"
+#include "ui/mainwidgetweather.h"
+#endif
+
+namespace {
+
+constexpr int MinimumAirports = 10;
+
+} // namespace
+
+void Controller::OnStart()
+{
+    LoadResources();
+
+    if (QSplashScreen* splash = m_window->GetSplashScreen())
+        splash->close();
+    m_window->show();
+
+    onDownloadFileInfo();
+
+    if (m_settings->getWxServerType() == 3) {
+        EmitDebugString(QStringLiteral("(Controller) - Weather server: extern"), 1);
+    } else {
+        const bool primary = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
+        EmitDebugString(QStringLiteral("(Controller) - Weather server: ") + WeatherServerLabel(primary), 1);
+    }
+
+    if (m_settings->getStartupDownloadWx())
+        DownloadWeather(m_settings->getWeatherSource());
+    if (m_settings->getStartupAutoConnect())
+        OnConnectClicked();
+}
+
+void Controller::ShowSplashText(const QString& text)
+{
+    if (QSplashScreen* splash = m_window->GetSplashScreen())
+        splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+}
+
+#if !NIMBRAVA_HAS_NAVDATA_FILES
+// Until the file readers are in the tree every choice reads the built-in list.
+using NavdataDB = NavdataIntern;
+using NavdataPMDG = NavdataIntern;
+using NavdataCarenado = NavdataIntern;
+#endif
+
+NavdataBase* Controller::CreateNavdataSource()
+{
+    const auto withSlash = [](const QString& path) { return path + QLatin1Char('/'); };
+    NavdataBase* source = nullptr;
+    if (m_settings->getAiracUseDb()) {
+        EmitDebugString(QStringLiteral("(NavData) - DB selected"), 1);
+        source = new NavdataDB(this);
+        source->SetWorkFolder(m_settings->getWorkFolder());
+        if (m_settings->getAiracCarenado())
+            source->SetPath(withSlash(m_settings->getAiracCarenadoPath()));
+        else if (m_settings->getAiracAerosoft())
+            source->SetPath(withSlash(m_settings->getAiracAerosoftPath()));
+        else if (m_settings->getAiracPmdg())
+            source->SetPath(withSlash(m_settings->getAiracPmdgPath()));
+    } else if (m_settings->getAiracUse() && m_settings->getAiracPmdg()) {
+        EmitDebugString(QStringLiteral("(NavData) - PMDG selected"), 1);
+        source = new NavdataPMDG(this);
+        source->SetPath(withSlash(m_settings->getAiracPmdgPath()));
+    } else if (m_settings->getAiracUse() && m_settings->getAiracCarenado()) {
+        EmitDebugString(QStringLiteral("(NavData) - Carenado selected"), 1);
+        source = new NavdataCarenado(this);
+        source->SetPath(withSlash(m_settings->getAiracCarenadoPath()));
+    } else if (m_settings->getAiracUse() && m_settings->getAiracAerosoft()) {
+        EmitDebugString(QStringLiteral("(NavData) - Aerosoft selected"), 1);
+        source = new NavdataCarenado(this);
+        source->SetPath(withSlash(m_settings->getAiracAerosoftPath()));
+    } else {
+        source = new NavdataIntern(this);
+    }
+    connect(source, &NavdataBase::sigProgressBar, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+    connect(source, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
+    return source;
+}
+
+void Controller::LoadResources()
+{
+    nimbrava::InitNimbravaResources();
+
+    if (QSplashScreen* splash = m_window->GetSplashScreen()) {
+        splash->move(m_window->x() + m_window->width() / 2 - splash->width() / 2,
+                     m_window->y() + m_window->height() / 2 - splash->height() / 2);
+    }
+    ShowSplashText(QStringLiteral("Loading Airport resource"));
+
+    m_flightplanWorker = new FlightplanWorker(this);
+
+    m_navdata = CreateNavdataSource();
+    m_navdata->LoadAirports(QString());
+    if (m_navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
+        EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
+    else
+        EmitDebugString(QStringLiteral("(NavData) - no additional airports"), 1);
+    m_flightplanWorker->LoadAirports();
+    QVector<QAirport> airports = m_navdata->Airports();
+
+    if (airports.size() < MinimumAirports) {
+        EmitDebugString(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3);
+        // The first source stays a child of the controller; only the built-in list is used now.
+        m_navdata = new NavdataIntern(this);
+        connect(m_navdata, &NavdataBase::sigProgressBar, this,
+                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+        connect(m_navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
+        m_navdata->LoadAirports(QString());
+        m_flightplanWorker->LoadAirports();
+        airports = m_navdata->Airports();
+    }
+
+    QStringList idents;
+    idents.reserve(airports.size());
+    int airportCount = 0;
+    {
+        QMutexLocker lock(StoreMutex());
+        for (const QAirport& airport : qAsConst(airports)) {
+            m_weather->AddAirport(airport);
+            idents.append(airport.ident);
+        }
+        airportCount = m_weather->GetAirportCount();
+    }
+    if (airports.size() < MinimumAirports)
+        EmitDebugString(QStringLiteral("(Controller Weather) - Airport Resource not loaded"), 3);
+    else
+        EmitDebugString(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1);
+
+#if NIMBRAVA_HAS_PANELS
+    QLineEdit* icaoEdit = m_window->GetMainWidgetWeather()->GetMetarLineEdit();
+    auto* completer = new QCompleter(idents, icaoEdit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    icaoEdit->setCompleter(completer);
+#endif
+
+    EmitDebugString(QStringLiteral("(Controller Weather) - Airports: %1").arg(airportCount), 1);
+
+    ShowSplashText(QStringLiteral("Loading Weather station resource"));
+    QString stations;
+    QFile stationFile(QStringLiteral(":/files/wxstations"));
+    if (stationFile.open(QIODevice::ReadOnly))
+        stations = QString::fromUtf8(stationFile.readAll());
+    if (stations.size() < 10)
+        EmitDebugString(QStringLiteral("(Controller Weather) - WXstation Resource not loaded"), 3);
+    else
+        EmitDebugString(QStringLiteral("(Controller Weather) - WXstation resource loaded"), 1);
+    int stationCount = 0;
+    {
+        QMutexLocker lock(StoreMutex());
+        m_weather->DecodeWeatherStations(stations);
+        stationCount = m_weather->GetWeatherStationCount();
+    }
+    EmitDebugString(QStringLiteral("(Controller Weather) - Weather stations: %1").arg(stationCount), 1);
+
+    QCoreApplication::processEvents();
+
+    MainWidgetFlightplanner* planner = m_window->GetMainWidgetFlightplanner();
+    connect(planner, &MainWidgetFlightplanner::sigSendFlightplan, this, &Controller::OnSendFlightplan);
+    connect(planner, &MainWidgetFlightplanner::sigDebugString, this,
+            qOverload<QString, int>(&Controller::OnDebugString));
+
+    m_recorder = new RecorderWorker(this);
+    planner->SetWorker(m_flightplanWorker);
+
+#if NIMBRAVA_HAS_PANELS
+    connect(m_window->GetDockWidgetData()->GetRecorderRestartButton(), &QToolButton::clicked, m_recorder,
+            &RecorderWorker::restart);
+#endif
+    connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
+            Qt::DirectConnection);
+
+#if NIMBRAVA_HAS_PANELS
+    m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
+#endif
+
+    m_dataSet = m_settings->getWeatherSource();
+}
+
+bool Controller::LoadFlightplannerResource()
+{
+    if (!m_flightplanWorker || m_flightplanWorker->airports.size() >= MinimumAirports)
+        return true;
+    QSplashScreen* splash = m_window->GetSplashScreen();
+    if (splash) {
+        splash->setStyleSheet(QStringLiteral("background-color:white"));
+        splash->setWindowOpacity(0.9);
+        splash->setFont(QFont(QStringLiteral("Times"), 10, 75));
+        splash->show();
+    }
+    ShowSplashText(QStringLiteral("Loading Flight planner resource"));
+    m_flightplanWorker->LoadAirports();
+    m_window->GetMainWidgetFlightplanner()->SetAirports(m_flightplanWorker->airports);
+    if (splash)
+        splash->close();
+    return true;
+}

@@ -1,0 +1,636 @@
+#include <QtTest>
+
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QSplashScreen>
+
+#include <memory>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/availableparts.h"
+#include "core/controller.h"
+#include "core/flightplanworker.h"
+#include "core/mainwidgetflightplanner.h"
+#include "core/recorderworker.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "navdata/navdatabase.h"
+#include "services/job.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/localhttpserver.h"
+#include "support/scriptedfsinterface.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+
+#if NIMBRAVA_HAS_PANELS
+#include "ui/mainwidgetweather.h"
+#endif
+
+using aviation::Position;
+
+namespace {
+
+// One program start: a temporary home with the given "nimbrava.ini", the settings, a fake window
+// and the controller. The controller goes before the window, as in the real main window.
+struct Rig
+{
+    explicit Rig(const QByteArray& ini = QByteArray(), bool create = true)
+    {
+        if (!ini.isEmpty())
+            home.writeFile(QStringLiteral("nimbrava.ini"), ini);
+        if (create) {
+            CreateSettings();
+            CreateController();
+        }
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    void CreateSettings()
+    {
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    }
+
+    void CreateController()
+    {
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+        controller->SetPrompt(&prompt);
+    }
+
+    // Runs the event loop until the start step has logged its last resource line.
+    bool WaitForStart()
+    {
+        return QTest::qWaitFor(
+            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    testsupport::FakePrompt prompt;
+    Controller* controller = nullptr;
+};
+
+QStringList Folders(Settings& settings)
+{
+    return {settings.getTempFolder(),         settings.getWorkFolder(),     settings.getAircraftFilesFolder(),
+            settings.getWeatherFilesFolder(), settings.getProfilesFolder(), settings.getFlightsFolder(),
+            settings.getResFolder(),          settings.getChartsFolder(),   settings.getStoredWxFolder(),
+            settings.getBackupsFolder()};
+}
+
+QStringList FolderLines(const testsupport::FakeView& view)
+{
+    QStringList lines;
+    for (const QString& text : view.Texts()) {
+        if (text.startsWith(QStringLiteral("(Main) - Folder")) || text.startsWith(QStringLiteral("(Main) -Cannot")))
+            lines.append(text);
+    }
+    return lines;
+}
+
+// Ten airports for "airportsadd.dat", codes ZZA0 .. ZZA9.
+QByteArray ExtraAirports(int count)
+{
+    QByteArray text = "# icao;name;country;elevation;lat;lon\n";
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("ZZA%1;Extra %1;Nowhere;100;10,5;2%1.25\n").arg(i).toUtf8();
+    return text;
+}
+
+} // namespace
+
+class TestController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void foldersOnFirstStart();
+    void foldersFoundOnNextStart();
+    void tempFolderKeepsSubfoldersAndDotlessFiles();
+    void folderThatCannotBeCreated();
+    void timersAfterConstruction();
+    void relayPrefixesTimeAndKeepsLevel_data();
+    void relayPrefixesTimeAndKeepsLevel();
+    void queuedLinesFollowDirectOnes();
+    void progressRelay();
+    void destructionWhileAJobRuns();
+    void weatherAtPosition();
+    void builtInListAndStations();
+    void extraAirports();
+    void navigationSource_data();
+    void navigationSource();
+    void fallbackToBuiltInList_data();
+    void fallbackToBuiltInList();
+    void startStepWeatherServer_data();
+    void startStepWeatherServer();
+    void startStepDownloadAndConnect_data();
+    void startStepDownloadAndConnect();
+    void flightplannerResource();
+};
+
+void TestController::foldersOnFirstStart()
+{
+    Rig rig(QByteArray(), false);
+    QVERIFY(rig.home.isValid());
+    rig.CreateSettings();
+    const QStringList folders = Folders(*rig.settings);
+    // On a first start the temp folder's parent does not exist yet: it is created with its parents,
+    // and the work folder, which is that parent, is then found.
+    QVERIFY(!QDir(rig.settings->getWorkFolder()).exists());
+    QStringList expected;
+    for (const QString& folder : folders) {
+        if (folder == rig.settings->getWorkFolder())
+            expected.append(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(folder));
+        else
+            expected.append(QStringLiteral("(Main) - Folder created: <b>%1</b>").arg(folder));
+    }
+    rig.CreateController();
+    QCoreApplication::processEvents();
+
+    for (const QString& folder : folders)
+        QVERIFY2(QDir(folder).exists(), qPrintable(folder));
+    QCOMPARE(FolderLines(*rig.view), expected);
+    for (const auto& line : rig.view->LinesWith(QStringLiteral("(Main) - Folder")))
+        QCOMPARE(line.level, 1);
+    QVERIFY(rig.view->LinesWith(QStringLiteral("(Main) -Cannot")).isEmpty());
+}
+
+void TestController::foldersFoundOnNextStart()
+{
+    Rig rig;
+    delete rig.controller;
+    rig.controller = nullptr;
+    rig.view = std::make_unique<testsupport::FakeView>();
+    rig.controller = new Controller(rig.view.get(), rig.settings.get());
+    QCoreApplication::processEvents();
+
+    QStringList expected;
+    for (const QString& folder : Folders(*rig.settings))
+        expected.append(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(folder));
+    QCOMPARE(FolderLines(*rig.view), expected);
+}
+
+void TestController::tempFolderKeepsSubfoldersAndDotlessFiles()
+{
+    Rig rig(QByteArray(), false);
+    rig.CreateSettings();
+    const QString temp = rig.settings->getTempFolder();
+    QVERIFY(rig.home.writeFile(temp + QStringLiteral("weather.txt"), "old bundle"));
+    QVERIFY(rig.home.writeFile(temp + QStringLiteral("weather_noaa.gz.1"), "old download"));
+    QVERIFY(rig.home.writeFile(temp + QStringLiteral("README"), "no dot"));
+    QVERIFY(rig.home.writeFile(temp + QStringLiteral("kept.d/inner.txt"), "in a subfolder"));
+    rig.CreateController();
+    QCoreApplication::processEvents();
+
+    QVERIFY(!QFile::exists(temp + QStringLiteral("weather.txt")));
+    QVERIFY(!QFile::exists(temp + QStringLiteral("weather_noaa.gz.1")));
+    QVERIFY(QFile::exists(temp + QStringLiteral("README")));
+    QVERIFY(QFile::exists(temp + QStringLiteral("kept.d/inner.txt")));
+    QVERIFY(rig.view->HasLine(QStringLiteral(" - (Main) - file deleted: weather.txt"), 0));
+    QVERIFY(rig.view->HasLine(QStringLiteral(" - (Main) - file deleted: weather_noaa.gz.1"), 0));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("file deleted")).size(), 2);
+    QVERIFY(rig.view->LinesWith(QStringLiteral("can not delete")).isEmpty());
+}
+
+void TestController::folderThatCannotBeCreated()
+{
+    // A work folder below a plain file can never be created, whoever runs the test.
+    Rig rig(QByteArray(), false);
+    const QString blocker = rig.home.workingDirectory() + QStringLiteral("/blocker");
+    QVERIFY(rig.home.writeFile(blocker, "a file, not a folder"));
+    rig.home.writeFile(QStringLiteral("nimbrava.ini"),
+                       QStringLiteral("[paths]\nworkfolder=%1/work/\n").arg(blocker).toUtf8());
+    rig.CreateSettings();
+    const QString temp = rig.settings->getTempFolder();
+    QVERIFY(rig.home.writeFile(temp + QStringLiteral("stale.txt"), "old"));
+    rig.CreateController();
+    QCoreApplication::processEvents();
+
+    const QStringList folders = Folders(*rig.settings);
+    const QStringList lines = FolderLines(*rig.view);
+    QCOMPARE(lines.size(), folders.size());
+    QCOMPARE(lines.first(), QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(temp));
+    // Every other folder is tried and reported; the step does not stop at the first failure.
+    for (int i = 1; i < folders.size(); ++i)
+        QCOMPARE(lines.at(i), QStringLiteral("(Main) -Cannot create folder: ") + folders.at(i));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Main) -Cannot create folder: ")).size(), folders.size() - 1);
+    for (const auto& line : rig.view->LinesWith(QStringLiteral("(Main) -Cannot create folder: ")))
+        QCOMPARE(line.level, 3);
+    QVERIFY(!QFile::exists(temp + QStringLiteral("stale.txt")));
+}
+
+void TestController::timersAfterConstruction()
+{
+    Rig rig("[interface]\nserverupdatetimemax=1500\n");
+    auto* oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
+    auto* weather = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+    QVERIFY(oneSecond && weather);
+    QVERIFY(oneSecond->isActive());
+    QCOMPARE(oneSecond->interval(), 1500);
+    QVERIFY(!weather->isActive());
+    QCOMPARE(weather->interval(), 1000);
+}
+
+void TestController::relayPrefixesTimeAndKeepsLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("debug") << 0;
+    QTest::newRow("notification") << 1;
+    QTest::newRow("warning") << 2;
+    QTest::newRow("error") << 3;
+}
+
+void TestController::relayPrefixesTimeAndKeepsLevel()
+{
+    QFETCH(int, level);
+    Rig rig;
+    rig.view->logLines.clear();
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    rig.controller->OnDebugString(QStringLiteral("(Test) - line"), level);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+
+    QCOMPARE(rig.view->logLines.size(), 1);
+    const auto line = rig.view->logLines.first();
+    QCOMPARE(line.level, level);
+    const QRegularExpression form(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d) - \\(Test\\) - line$"));
+    const auto match = form.match(line.text);
+    QVERIFY2(match.hasMatch(), qPrintable(line.text));
+    const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss:zzz"));
+    QVERIFY(stamp.isValid());
+    // UTC, not local time; a midnight between the two readings is allowed for.
+    QVERIFY(stamp >= before.time() || after.time() < before.time());
+    QVERIFY(stamp <= after.time() || after.time() < before.time());
+}
+
+void TestController::queuedLinesFollowDirectOnes()
+{
+    Rig rig;
+    QCoreApplication::processEvents();
+    rig.view->logLines.clear();
+    rig.controller->EmitDebugString(QStringLiteral("(Test) - emitted"), 2);
+    rig.controller->OnDebugString(QStringLiteral("(Test) - direct"));
+    QCOMPARE(rig.view->Texts(), QStringList{QStringLiteral("(Test) - direct")});
+    QCOMPARE(rig.view->logLines.first().level, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.view->Texts(), (QStringList{QStringLiteral("(Test) - direct"), QStringLiteral("(Test) - emitted")}));
+    QCOMPARE(rig.view->logLines.last().level, 2);
+}
+
+void TestController::progressRelay()
+{
+    Rig rig;
+    rig.view->progress.clear();
+    rig.controller->OnProgressBar(3, 10, QStringLiteral("Download Grib"));
+    rig.controller->OnProgressBar(4, 10);
+    emit rig.controller->sigProgress(5, 10, QStringLiteral("queued"));
+    QCOMPARE(rig.view->progress.size(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.view->progress.size(), 3);
+    const auto& p = rig.view->progress;
+    QCOMPARE(p[0].value, 3);
+    QCOMPARE(p[0].total, 10);
+    QCOMPARE(p[0].text, QStringLiteral("Download Grib"));
+    QCOMPARE(p[1].value, 4);
+    QVERIFY(p[1].text.isEmpty());
+    QCOMPARE(p[2].text, QStringLiteral("queued"));
+}
+
+void TestController::destructionWhileAJobRuns()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    QSemaphore entered;
+    factory.Script(1, [&entered](testsupport::ScriptedFsState& state) {
+        state.SetOnCall([&entered](const QString& operation) {
+            if (operation == QLatin1String("Connect")) {
+                entered.release();
+                // Keeps the job busy while the controller goes.
+                QThread::msleep(300);
+            }
+        });
+    });
+    FsInterfaceFactory::SetDefault(&factory);
+    std::shared_ptr<testsupport::ScriptedFsState> state;
+    {
+        Rig rig("[interface]\ninterfacetype=1\n");
+        ConnectWorker* worker = rig.controller->GetConnectWorker();
+        worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
+        worker->start();
+        QVERIFY(entered.tryAcquire(1, 10000));
+        delete rig.controller;
+        rig.controller = nullptr;
+        // The worker's run had ended before the controller was gone.
+        QVERIFY(worker->isFinished());
+        QVERIFY(worker->IsConnected());
+        state = factory.Last();
+    }
+    FsInterfaceFactory::SetDefault(nullptr);
+    QVERIFY(state);
+    QCOMPARE(state->CountOf(QStringLiteral("Connect")), 1);
+}
+
+void TestController::weatherAtPosition()
+{
+    Rig rig;
+    QVERIFY(rig.WaitForStart());
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    const QString bundle = QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/weather_airports.txt")));
+    const int from = bundle.indexOf(QStringLiteral("[METAR]\n")) + 8;
+    weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from), 1);
+    QVERIFY(weather->GetMetarCount() > 0);
+
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    const Position frankfurt(50.03, 8.57);
+    // A METAR but no upper air in reach, and nothing can be fetched yet: 0, the report marked empty.
+    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 0);
+    QCOMPARE(QString::fromStdWString(metar.GetICAO()), QStringLiteral("EDDF"));
+    QCOMPARE(grib.GetStatus(), 1);
+
+    weather->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"), 3);
+    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 0);
+    QCOMPARE(grib.GetStatus(), 0);
+    QCOMPARE(grib.GetWind().GetDirection(), 250.0);
+
+    // No METAR within 3000 NM: 1.
+    weather->Initialize(QString(), 1);
+    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 1);
+}
+
+void TestController::builtInListAndStations()
+{
+    Rig rig;
+    QVERIFY(rig.WaitForStart());
+    const QStringList texts = rig.view->Texts();
+    NavdataBase* navdata = rig.controller->GetNavdata();
+    QVERIFY(navdata);
+    QCOMPARE(QString::fromLatin1(navdata->metaObject()->className()), QStringLiteral("NavdataIntern"));
+    // The built-in list is chosen without a selection line.
+    QVERIFY(rig.view->LinesWith(QStringLiteral("selected")).isEmpty());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - no additional airports"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
+
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    QCOMPARE(weather->GetAirportCount(), navdata->Airports().size());
+    QVERIFY(weather->GetAirportCount() >= 10);
+    QVERIFY(texts.contains(QStringLiteral("(Controller Weather) - Airports: %1").arg(weather->GetAirportCount())));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - WXstation resource loaded"), 1));
+    QVERIFY(weather->GetWeatherStationCount() > 0);
+    QVERIFY(texts.contains(
+        QStringLiteral("(Controller Weather) - Weather stations: %1").arg(weather->GetWeatherStationCount())));
+    aviation::weather::Station station;
+    QVERIFY(weather->GetAirport(QStringLiteral("EDDF"), station));
+
+    // The planner engine and the recorder exist; the planner window has the engine.
+    QVERIFY(rig.controller->GetFlightplanWorker());
+    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), navdata->Airports().size());
+    QCOMPARE(rig.view->GetMainWidgetFlightplanner()->GetWorker(), rig.controller->GetFlightplanWorker());
+    QVERIFY(rig.controller->GetRecorder());
+    QCOMPARE(rig.controller->GetRecorder()->parent(), rig.controller);
+
+#if NIMBRAVA_HAS_PANELS
+    QLineEdit* icao = rig.view->GetMainWidgetWeather()->GetMetarLineEdit();
+    QVERIFY(icao->completer());
+    QCOMPARE(icao->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    icao->completer()->setCompletionPrefix(QStringLiteral("edd"));
+    QVERIFY(icao->completer()->completionCount() > 0);
+#endif
+}
+
+void TestController::extraAirports()
+{
+    Rig rig(QByteArray(), false);
+    QVERIFY(rig.home.writeFile(QStringLiteral("airportsadd.dat"), ExtraAirports(3)));
+    rig.CreateSettings();
+    rig.CreateController();
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - read additional airports"), 1));
+    aviation::weather::Station station;
+    QVERIFY(rig.controller->GetWeatherWrapper()->GetAirport(QStringLiteral("ZZA2"), station));
+    QCOMPARE(QString::fromStdWString(station.GetName()), QStringLiteral("Extra 2"));
+}
+
+void TestController::navigationSource_data()
+{
+    QTest::addColumn<QByteArray>("airac");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("db with pmdg") << QByteArray("usedb=true\npmdg=true\npmdg_path=/nav/pmdg\n")
+                                  << "(NavData) - DB selected"
+                                  << "NavdataDB"
+                                  << "/nav/pmdg/";
+    QTest::newRow("db with carenado before pmdg")
+        << QByteArray("usedb=true\npmdg=true\npmdg_path=/nav/pmdg\ncarenado=true\ncarenado_path=/nav/car\n")
+        << "(NavData) - DB selected"
+        << "NavdataDB"
+        << "/nav/car/";
+    QTest::newRow("db with aerosoft before pmdg")
+        << QByteArray("usedb=true\npmdg=true\npmdg_path=/nav/pmdg\naerosoft=true\naerosoft_path=/nav/aero\n")
+        << "(NavData) - DB selected"
+        << "NavdataDB"
+        << "/nav/aero/";
+    QTest::newRow("pmdg") << QByteArray("use=true\npmdg=true\npmdg_path=/nav/pmdg\n") << "(NavData) - PMDG selected"
+                          << "NavdataPMDG"
+                          << "/nav/pmdg/";
+    QTest::newRow("carenado") << QByteArray("use=true\ncarenado=true\ncarenado_path=/nav/car\n")
+                              << "(NavData) - Carenado selected"
+                              << "NavdataCarenado"
+                              << "/nav/car/";
+    QTest::newRow("aerosoft") << QByteArray("use=true\naerosoft=true\naerosoft_path=/nav/aero\n")
+                              << "(NavData) - Aerosoft selected"
+                              << "NavdataCarenado"
+                              << "/nav/aero/";
+    QTest::newRow("not in use") << QByteArray("use=false\npmdg=true\ncarenado=true\naerosoft=true\n") << QString()
+                                << "NavdataIntern" << QString();
+}
+
+void TestController::navigationSource()
+{
+#if !NIMBRAVA_HAS_NAVDATA_FILES
+    QSKIP("the navigation file readers are not in the tree yet");
+#endif
+    QFETCH(QByteArray, airac);
+    QFETCH(QString, line);
+    QFETCH(QString, className);
+    QFETCH(QString, path);
+    // The folders do not exist: every file source falls back to the built-in list.
+    Rig rig("[airac]\n" + airac);
+    QVERIFY(rig.WaitForStart());
+    if (line.isEmpty()) {
+        QVERIFY(rig.view->LinesWith(QStringLiteral("selected")).isEmpty());
+        QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()), className);
+        return;
+    }
+    QVERIFY(rig.view->HasLine(line, 1));
+    const auto sources = rig.controller->findChildren<NavdataBase*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(sources.size(), 2);
+    QCOMPARE(QString::fromLatin1(sources.first()->metaObject()->className()), className);
+    QCOMPARE(sources.first()->Path(), path);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3));
+    QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+             QStringLiteral("NavdataIntern"));
+}
+
+void TestController::fallbackToBuiltInList_data()
+{
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("no extra airports") << 0 << true;
+    QTest::newRow("nine extra airports") << 9 << true;
+    QTest::newRow("ten extra airports") << 10 << false;
+}
+
+void TestController::fallbackToBuiltInList()
+{
+#if !NIMBRAVA_HAS_NAVDATA_FILES
+    QSKIP("the navigation file readers are not in the tree yet");
+#endif
+    QFETCH(int, extra);
+    QFETCH(bool, fallback);
+    Rig rig(QByteArray(), false);
+    const QString empty = rig.home.workingDirectory() + QStringLiteral("/pmdg");
+    QVERIFY(QDir().mkpath(empty));
+    rig.home.writeFile(QStringLiteral("nimbrava.ini"),
+                       QStringLiteral("[airac]\nuse=true\npmdg=true\npmdg_path=%1\n").arg(empty).toUtf8());
+    if (extra > 0)
+        QVERIFY(rig.home.writeFile(QStringLiteral("airportsadd.dat"), ExtraAirports(extra)));
+    rig.CreateSettings();
+    rig.CreateController();
+    QVERIFY(rig.WaitForStart());
+
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    aviation::weather::Station station;
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3), fallback);
+    if (fallback) {
+        QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+                 QStringLiteral("NavdataIntern"));
+        // The extra airports are not added to the built-in list.
+        QVERIFY(!weather->GetAirport(QStringLiteral("ZZA0"), station));
+        QVERIFY(weather->GetAirportCount() > 10);
+    } else {
+        QCOMPARE(weather->GetAirportCount(), 10);
+        QVERIFY(weather->GetAirport(QStringLiteral("ZZA9"), station));
+        QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), 10);
+    }
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
+}
+
+void TestController::startStepWeatherServer_data()
+{
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("primary") << 1 << "Primary";
+    QTest::newRow("secondary") << 2 << "Secondary";
+    QTest::newRow("own addresses") << 3 << "extern";
+}
+
+void TestController::startStepWeatherServer()
+{
+    QFETCH(int, serverType);
+    QFETCH(QString, label);
+    Rig rig(QStringLiteral("[server]\nweatherurl1=http://one.example/\nweatherurl2=http://two.example/\n"
+                           "[weather]\nwxservertype=%1\n")
+                .arg(serverType)
+                .toUtf8());
+    QVERIFY(rig.view->GetSplashScreen());
+    rig.view->GetSplashScreen()->show();
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Weather server: ") + label, 1));
+    QVERIFY(!rig.view->GetSplashScreen()->isVisible());
+    QVERIFY(rig.view->isVisible());
+    // The resources were loaded before the window showed.
+    const QStringList texts = rig.view->Texts();
+    const int server = texts.indexOf(QStringLiteral("(Controller) - Weather server: ") + label);
+    QVERIFY(server > texts.indexOf(QRegularExpression(QStringLiteral("^\\(Controller Weather\\) - Weather stations"))));
+}
+
+void TestController::startStepDownloadAndConnect_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<bool>("connect");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("download") << true << false;
+    QTest::newRow("connect") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestController::startStepDownloadAndConnect()
+{
+    QFETCH(bool, download);
+    QFETCH(bool, connect);
+    testsupport::LocalHttpServer server;
+    QVERIFY(server.isListening());
+    server.serveData(QStringLiteral("/weather_ivao.gz"), QByteArray());
+    testsupport::ScriptedFsInterfaceFactory factory;
+    FsInterfaceFactory::SetDefault(&factory);
+    {
+        const QByteArray flag[] = {"false", "true"};
+        Rig rig("[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
+                "\n[weather]\nwxservertype=1\nsource=2\n[interface]\ninterfacetype=1\n[startup]\ndownloadwx=" +
+                flag[download] + "\nautoconnect=" + flag[connect] + "\nclearwx=false\n");
+        QVERIFY(rig.WaitForStart());
+        if (download) {
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() > 0, 20000);
+            QCOMPARE(server.requests().first().path, QByteArray("/weather_ivao.gz"));
+            QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1));
+            QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
+        }
+        if (connect) {
+            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
+            QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+            QVERIFY(factory.Last());
+            QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
+        } else {
+            QVERIFY(!factory.Last());
+            QVERIFY(rig.view->connectText.isEmpty());
+        }
+        QCoreApplication::processEvents();
+        if (!download) {
+            QCOMPARE(server.requestCount(), 0);
+            QVERIFY(rig.view->LinesWith(QStringLiteral("Download weather from")).isEmpty());
+        }
+    }
+    FsInterfaceFactory::SetDefault(nullptr);
+}
+
+void TestController::flightplannerResource()
+{
+    Rig rig;
+    QVERIFY(rig.WaitForStart());
+    MainWidgetFlightplanner* planner = rig.view->GetMainWidgetFlightplanner();
+    QSplashScreen* splash = rig.view->GetSplashScreen();
+
+    // The engine already holds the airports: nothing is reloaded and no splash shows.
+    QVERIFY(rig.controller->LoadFlightplannerResource());
+    QVERIFY(planner->GetAirports().isEmpty());
+    QVERIFY(!splash->isVisible());
+
+    // An engine with fewer than 10 airports is refilled and the window gets them.
+    rig.controller->GetFlightplanWorker()->airports.resize(9);
+    QVERIFY(rig.controller->LoadFlightplannerResource());
+    QCOMPARE(planner->GetAirports().size(), rig.controller->GetNavdata()->Airports().size());
+    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), planner->GetAirports().size());
+    QVERIFY(!splash->isVisible());
+    QCOMPARE(splash->styleSheet(), QStringLiteral("background-color:white"));
+}
+
+QTEST_MAIN(TestController)
+#include "tst_controller.moc"
