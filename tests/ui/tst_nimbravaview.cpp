@@ -1,0 +1,576 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+#include "core/controller.h"
+#include "core/mainwidgetflightplanner.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+#include "ui/dlgaboutme.h"
+#include "ui/dockwidgetdata.h"
+#include "ui/dockwidgetdebug.h"
+#include "ui/mainwidgetweather.h"
+#include "ui/mystatusbar.h"
+#include "ui/nimbravaview.h"
+
+namespace {
+
+// One program start in a fresh HOME: settings file, work folder and every address on loopback.
+class Rig
+{
+public:
+    Rig() { server.serveData(QStringLiteral("/info/"), QByteArray()); }
+
+    // Lines of nimbrava.ini besides the server addresses, e.g. "main/loggerlevel=0".
+    void WriteIni(const QStringList& lines = {})
+    {
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
+        ini.setValue(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
+        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
+        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
+        ini.setValue(QStringLiteral("startup/newversion"), false);
+        for (const QString& line : lines) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            ini.setValue(line.left(eq), line.mid(eq + 1));
+        }
+    }
+
+    NimbravaView& Start()
+    {
+        NimbravaView::Environment environment;
+        environment.settings.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.settings.random = [] { return 0U; };
+        environment.trayAvailable = [this] { return tray; };
+        environment.trayBalloon = [this](const QString& title, const QString& text) {
+            balloons.append(title + QStringLiteral("|") + text);
+        };
+        environment.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
+        view = std::make_unique<NimbravaView>(environment);
+        view->GetController()->SetPrompt(&prompt);
+        return *view;
+    }
+
+    QString LogText() const
+    {
+        QFile file(home.workFolder() + QStringLiteral("/nimbravav3.log"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QString();
+        }
+        return QString::fromLocal8Bit(file.readAll());
+    }
+
+    testsupport::TemporaryHome home;
+    testsupport::LocalHttpServer server;
+    testsupport::FakePrompt prompt;
+    bool tray = false;
+    QStringList balloons;
+    QList<QUrl> opened;
+    std::unique_ptr<NimbravaView> view;
+};
+
+QStringList TitlesOf(const QList<QAction*>& actions)
+{
+    QStringList titles;
+    for (QAction* action : actions) {
+        titles << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    return titles;
+}
+
+// Drops the relay's "hh:mm:ss:zzz - " from a log-file line.
+QString WithoutTime(const QString& line)
+{
+    static const QRegularExpression time(QStringLiteral("^(\\w+: )\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d - "));
+    QString copy = line;
+    return copy.replace(time, QStringLiteral("\\1"));
+}
+
+} // namespace
+
+class TestNimbravaView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void menusAndToolbar();
+    void actionsReachController();
+    void firstStartLog();
+    void logEmptiedAtStart();
+    void logLevels_data();
+    void logLevels();
+    void statusAndProgress();
+    void trayWithoutTray();
+    void trayMessages();
+    void aircraftTitle();
+    void windowsMenuAndPlanner();
+    void desktopHandlers();
+    void closeSavesSettings();
+    void geometryRestore();
+    void storedProfile();
+    void aboutBox();
+};
+
+void TestNimbravaView::construction()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+
+    QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0 - 64-Bit"));
+    QCOMPARE(view.objectName(), QStringLiteral("Nimbravav3Class"));
+    QCOMPARE(view.centralWidget(), view.GetMainWidgetWeather());
+    QCOMPARE(view.GetMainWidgetWeather()->objectName(), QStringLiteral("DockWeather"));
+    QCOMPARE(view.GetDockWidgetDebug()->objectName(), QStringLiteral("DockDebug"));
+    QCOMPARE(view.dockWidgetArea(view.GetDockWidgetDebug()), Qt::BottomDockWidgetArea);
+    QCOMPARE(view.GetDockWidgetData()->objectName(), QStringLiteral("DockData"));
+    QCOMPARE(view.dockWidgetArea(view.GetDockWidgetData()), Qt::RightDockWidgetArea);
+    QVERIFY(view.GetDockWidgetData()->isHidden());
+    MainWidgetFlightplanner* planner = view.GetMainWidgetFlightplanner();
+    QCOMPARE(planner->objectName(), QStringLiteral("DockFlightplanner"));
+    QCOMPARE(planner->parentWidget(), nullptr);
+    QVERIFY(planner->isHidden());
+    QCOMPARE(view.GetDockWidgetLoadeditor(), nullptr);
+    QVERIFY(view.GetSplashScreen());
+    QCOMPARE(view.GetStatusBar()->objectName(), QStringLiteral("statusbar"));
+    QCOMPARE(view.GetStatusBar()->GetStatusLabel()->text(), QStringLiteral("Weather not loaded"));
+    QCOMPARE(view.GetStatusBar()->GetVersionLabel()->text(),
+             QStringLiteral("v") + view.GetSettings()->getProgramVersion());
+    QVERIFY(!view.GetTrayIcon()->isVisible());
+    QVERIFY(view.GetAircraftTitleEdit()->isReadOnly());
+    QCOMPARE(view.GetController()->GetView(), static_cast<BackendBase*>(&view));
+
+    // The controller connects these to its own slots; each is the form's action of that name.
+    const QList<QPair<BackendBase::FormAction, QString>> formActions{
+        {BackendBase::FormAction::LoadWx, "action_loadwx"},
+        {BackendBase::FormAction::SaveWx, "action_savewx"},
+        {BackendBase::FormAction::WeatherEvents, "action_weatherEvents"},
+        {BackendBase::FormAction::SetWxIcao, "action_setWxIcao"},
+        {BackendBase::FormAction::TestFunction, "action_test_func"},
+        {BackendBase::FormAction::Flights, "action_flights"},
+        {BackendBase::FormAction::ClearWx, "actionClear_WX"}};
+    for (const auto& entry : formActions) {
+        QAction* action = view.GetFormAction(entry.first);
+        QVERIFY2(action && action->objectName() == entry.second, qPrintable(entry.second));
+    }
+    QAction* setWx = view.GetFormAction(BackendBase::FormAction::SetWxIcao);
+    QVERIFY(!setWx->isEnabled());
+    QCOMPARE(setWx->toolTip(), QStringLiteral("Set weather for Airport"));
+    QVERIFY(view.GetFormAction(BackendBase::FormAction::Flights)->isCheckable());
+    QCOMPARE(view.GetActionDownloadWX(), view.FindAction(QStringLiteral("actionDownload_WX")));
+
+    view.SetConnectActionText(QStringLiteral("Disconnect"));
+    QCOMPARE(view.FindAction(QStringLiteral("actionConnect"))->text(), QStringLiteral("Disconnect"));
+}
+
+void TestNimbravaView::menusAndToolbar()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+
+    QStringList menus;
+    for (QAction* action : view.menuBar()->actions()) {
+        menus << action->text();
+    }
+    QCOMPARE(menus, (QStringList{"Nimbrava", "View", "Tools", "Language", "Info"}));
+    auto menu = [&view](const char* name) { return view.findChild<QMenu*>(QLatin1String(name)); };
+    QCOMPARE(TitlesOf(menu("menuNimbrava")->actions()),
+             (QStringList{"Download WX", "|", "Load WX", "Save WX", "Download History WX", "Weather Events", "|",
+                          "Basic Settings", "Settings", "|", "Exit"}));
+    QCOMPARE(TitlesOf(menu("menuTools")->actions()),
+             (QStringList{"Flightplanner", "Airport List", "Aircraft Editor", "Flights", "Weather search", "Clear WX",
+                          "|", "Open Configfile", "Developer Tools"}));
+    QCOMPARE(TitlesOf(menu("menuDeveloper_Tools")->actions()),
+             (QStringList{"Show metar stations failed", "Show synops stations failed", "Test func"}));
+    QCOMPARE(TitlesOf(menu("menuInfo")->actions()), (QStringList{"About", "Check new version"}));
+    QCOMPARE(TitlesOf(menu("menuWindows")->actions()), (QStringList{"Debug", "Data"}));
+    QVERIFY(!view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
+    QVERIFY(view.FindAction(QStringLiteral("actionCheck_new_version"))->isEnabled());
+    QVERIFY(!view.FindAction(QStringLiteral("actionFlightplanner"))->isCheckable());
+
+    auto* toolbar = view.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+    QStringList items;
+    for (QAction* action : toolbar->actions()) {
+        QWidget* widget = toolbar->widgetForAction(action);
+        if (action->isSeparator()) {
+            items << QStringLiteral("|");
+        } else if (widget == view.GetProfileBox()) {
+            items << QStringLiteral("profiles");
+        } else if (widget == view.GetAircraftTitleEdit()) {
+            items << QStringLiteral("title");
+        } else if (widget == view.GetChecklistButton()) {
+            items << QStringLiteral("checklist");
+        } else if (widget == view.GetRecordBox()) {
+            items << view.GetRecordBox()->text();
+        } else {
+            items << action->text();
+        }
+    }
+    QCOMPARE(items, (QStringList{"Connect", "|", "Download WX", "|", "Set WX", "|", "Flightplanner", "|", "Flights",
+                                 "|", "profiles", "|", "title", "checklist", "|", "Record flight"}));
+
+    QMenu* trayMenu = view.GetTrayIcon()->contextMenu();
+    QCOMPARE(TitlesOf(trayMenu->actions()),
+             (QStringList{"Show Nimbrava", "|", "Connect", "Settings", "Download WX", "|", "Exit"}));
+    // The same action objects as in the menus.
+    QVERIFY(trayMenu->actions().contains(view.FindAction(QStringLiteral("actionConnect"))));
+    QVERIFY(trayMenu->actions().contains(view.GetActionDownloadWX()));
+}
+
+void TestNimbravaView::actionsReachController()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    Controller* controller = view.GetController();
+
+    // disconnect() is true only for a connection that stood.
+    auto wired = [&](const char* name, void (Controller::*slot)()) {
+        return QObject::disconnect(view.FindAction(QLatin1String(name)), &QAction::triggered, controller, slot);
+    };
+    QVERIFY(wired("actionDownload_WX", &Controller::OnDownloadWeather));
+    QVERIFY(wired("action_downloadHistoryWX", &Controller::OnDownloadHistoryXML));
+    QVERIFY(wired("actionAircraft_Editor", &Controller::OnOpenAircraftEditor));
+    QVERIFY(wired("action_ShowMetarStationsFailed", &Controller::OnShowMetarStationsFailed));
+    QVERIFY(wired("action_ShowSynopsStationFailed", &Controller::OnShowSynopStationsFailed));
+    QVERIFY(wired("actionCheck_new_version", &Controller::onCheckNewVersion));
+    QVERIFY(wired("actionConnect", &Controller::OnConnectClicked));
+    // The controller's own seven.
+    QVERIFY(wired("action_loadwx", &Controller::OnLoadWX));
+    QVERIFY(wired("action_savewx", &Controller::OnSaveWX));
+    QVERIFY(wired("actionClear_WX", &Controller::OnClearWX));
+    QVERIFY(QObject::disconnect(view.GetMainWidgetWeather(), &MainWidgetWeather::OnMetarRequest, controller,
+                                &Controller::OnGetMetarClicked));
+}
+
+void TestNimbravaView::firstStartLog()
+{
+    // No work folder yet: the log opens once the controller has created it, and the whole run is in it.
+    Rig rig;
+    rig.WriteIni();
+    QVERIFY(!QDir(rig.home.workFolder()).exists());
+    NimbravaView& view = rig.Start();
+    QVERIFY(!view.GetLogFileName().isEmpty());
+    QTRY_VERIFY(rig.LogText().contains(QStringLiteral("(Main) - Folder created: <b>")));
+
+    const QStringList lines = rig.LogText().split(QLatin1Char('\n'));
+    QStringList startup;
+    for (const QString& line : lines) {
+        startup << WithoutTime(line);
+    }
+    const int first = startup.indexOf(QStringLiteral("Notification: Nimbrava 3.0 - 64-Bit"));
+    QVERIFY(first >= 0);
+    QVERIFY(startup.at(first + 1).startsWith(QStringLiteral("Notification: FSUIPC lib found")));
+    QVERIFY(startup.at(first + 2).startsWith(QStringLiteral("Notification: SimConnect lib found")));
+    QVERIFY(startup.at(first + 3).startsWith(QStringLiteral("Notification: FSClient lib found")));
+    QVERIFY(startup.at(first + 4).startsWith(QStringLiteral("Notification: OpenSSL Lib:")));
+    QVERIFY(startup.at(first + 6).startsWith(QStringLiteral("Notification: zlib 1.")));
+    QCOMPARE(startup.at(first + 7),
+             QStringLiteral("Notification: Nimbrava-Version: v") + view.GetSettings()->getProgramVersion());
+    QVERIFY(startup.at(first + 8).startsWith(QStringLiteral("Notification: OS: ")));
+    // Relayed lines carry the UTC time.
+    QVERIFY(QRegularExpression(QStringLiteral("^Notification: \\d\\d:\\d\\d:\\d\\d:\\d\\d\\d - Nimbrava 3.0"))
+                .match(lines.at(first))
+                .hasMatch());
+}
+
+void TestNimbravaView::logEmptiedAtStart()
+{
+    Rig rig;
+    rig.WriteIni();
+    QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("nimbravav3.log"), "Error: the last run\n"));
+    NimbravaView& view = rig.Start();
+    QCOMPARE(QFileInfo(view.GetLogFileName()).canonicalFilePath(),
+             QFileInfo(rig.home.workFolder() + QStringLiteral("nimbravav3.log")).canonicalFilePath());
+    const QString text = rig.LogText();
+    QVERIFY(!text.contains(QStringLiteral("the last run")));
+    QVERIFY(text.contains(QStringLiteral("FSUIPC lib found")));
+}
+
+void TestNimbravaView::logLevels_data()
+{
+    QTest::addColumn<int>("loggerLevel");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("all") << 0 << QStringList{"d", "n", "w", "e", "u"};
+    QTest::newRow("default") << 1 << QStringList{"n", "w", "e", "u"};
+    QTest::newRow("errors only") << 3 << QStringList{"e", "u"};
+    QTest::newRow("none") << 6 << QStringList{};
+}
+
+void TestNimbravaView::logLevels()
+{
+    QFETCH(int, loggerLevel);
+    QFETCH(QStringList, shown);
+
+    Rig rig;
+    rig.WriteIni({QStringLiteral("main/loggerlevel=%1").arg(loggerLevel)});
+    NimbravaView& view = rig.Start();
+    view.GetDockWidgetDebug()->OnClear();
+
+    const QStringList items{"d", "n", "w", "e", "u"};
+    const QList<int> levels{0, 1, 2, 3, 5};
+    for (int i = 0; i < items.size(); ++i) {
+        view.OnOutputDebugstring(QStringLiteral("x-") + items.at(i), levels.at(i));
+    }
+    QStringList inDock;
+    for (const QString& line : view.GetDockWidgetDebug()->GetText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        inDock << line.trimmed().mid(2);
+    }
+    QCOMPARE(inDock, shown);
+    // The file has every level, without highlighting.
+    QVERIFY(rig.LogText().endsWith(
+        QStringLiteral("Debug: x-d\nNotification: x-n\nWarning: x-w\nError: x-e\nUnknown: x-u\n")));
+    if (loggerLevel <= 3) {
+        QVERIFY(view.GetDockWidgetDebug()->GetLines().last().contains(QStringLiteral("x-u")));
+        QVERIFY(view.GetDockWidgetDebug()->GetLines().contains(QStringLiteral("<b style=\"color:red\"> x-e </b> ")));
+    }
+}
+
+void TestNimbravaView::statusAndProgress()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    view.OnStatusbarStatus(QStringLiteral("Weather loaded"));
+    QCOMPARE(view.GetStatusBar()->GetStatusLabel()->text(), QStringLiteral("Weather loaded"));
+    QProgressBar* bar = view.GetStatusBar()->GetProgressBar();
+    view.OnProgressBar(0, 0, QStringLiteral("Decoding"));
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->maximum(), 0);
+    QCOMPARE(bar->format(), QStringLiteral("Decoding"));
+    view.OnProgressBar(0, 0);
+    QVERIFY(bar->isHidden());
+    // Through the controller's relay too.
+    view.GetController()->OnProgressBar(0, 0, QStringLiteral("Busy"));
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->format(), QStringLiteral("Busy"));
+}
+
+void TestNimbravaView::trayWithoutTray()
+{
+    Rig rig;
+    rig.WriteIni();
+    rig.tray = false;
+    NimbravaView& view = rig.Start();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    // No tray to come back from: the window is not hidden and no balloon shows.
+    QVERIFY(!view.isHidden());
+    QVERIFY(!view.GetTrayIcon()->isVisible());
+    QVERIFY(rig.balloons.isEmpty());
+    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    QVERIFY(rig.balloons.isEmpty());
+}
+
+void TestNimbravaView::trayMessages()
+{
+    Rig rig;
+    rig.WriteIni();
+    rig.tray = true;
+    NimbravaView& view = rig.Start();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    // Not in the tray: not shown, not remembered.
+    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    QVERIFY(rig.balloons.isEmpty());
+
+    view.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(view.isHidden());
+    QVERIFY(view.GetTrayIcon()->isVisible());
+    QCOMPARE(rig.balloons,
+             QStringList{"Nimbrava|The program will keep running in the system tray.\nClick icon to show Nimbrava"});
+
+    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    QCOMPARE(rig.balloons.size(), 2);
+    QCOMPARE(rig.balloons.last(), QStringLiteral("Nimbrava|update weather in FS"));
+    view.setSystrayMessage(QStringLiteral("other"));
+    QCOMPARE(rig.balloons.size(), 3);
+
+    // "Show Nimbrava" brings the window back and hides the tray icon.
+    view.GetTrayIcon()->contextMenu()->actions().first()->trigger();
+    QVERIFY(!view.isHidden());
+    QVERIFY(!view.GetTrayIcon()->isVisible());
+
+    // With minimise-to-tray off the window only minimises.
+    view.GetSettings()->setMinimizeToTray(false);
+    view.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    QVERIFY(!view.isHidden());
+    QVERIFY(!view.GetTrayIcon()->isVisible());
+    QCOMPARE(rig.balloons.size(), 3);
+}
+
+void TestNimbravaView::aircraftTitle()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    QToolButton* button = view.GetChecklistButton();
+    auto picture = [button] { return button->property("picture").toString(); };
+
+    view.SetAircraftTitle(QStringLiteral("Cessna"), QString(), false);
+    QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna"));
+    QCOMPARE(picture(), QStringLiteral(":/images/search"));
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->icon().availableSizes().value(0).height(), 20);
+
+    // The same title with a new checklist changes nothing.
+    view.SetAircraftTitle(QStringLiteral("Cessna"), QStringLiteral("/c.pdf"), true);
+    QCOMPARE(picture(), QStringLiteral(":/images/search"));
+    QCOMPARE(button->toolTip(), QString());
+
+    view.SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/c.pdf"), true);
+    QCOMPARE(picture(), QStringLiteral(":/images/checklist"));
+    QCOMPARE(button->toolTip(), QStringLiteral("/c.pdf"));
+    view.SetAircraftTitle(QStringLiteral("Dash"), QString(), true);
+    QCOMPARE(picture(), QStringLiteral(":/images/ok"));
+}
+
+void TestNimbravaView::windowsMenuAndPlanner()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    view.show();
+    QMenu* windows = view.findChild<QMenu*>(QStringLiteral("menuWindows"));
+    windows->actions().at(1)->trigger();
+    QVERIFY(view.GetDockWidgetData()->isVisible());
+    view.SetTargetWind(QStringLiteral("270/12"));
+
+    QVERIFY(!view.GetMainWidgetFlightplanner()->isVisible());
+    view.FindAction(QStringLiteral("actionFlightplanner"))->trigger();
+    QVERIFY(view.GetMainWidgetFlightplanner()->isVisible());
+    view.GetMainWidgetFlightplanner()->close();
+}
+
+void TestNimbravaView::desktopHandlers()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    view.FindAction(QStringLiteral("actionOpen_Configfile"))->trigger();
+    QCOMPARE(rig.opened.size(), 1);
+    QCOMPARE(rig.opened.at(0), QUrl::fromLocalFile(view.GetSettings()->getWorkFolder()));
+
+    // Without a checklist path the button opens nothing.
+    view.GetChecklistButton()->click();
+    QCOMPARE(rig.opened.size(), 1);
+    view.SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/tmp/list.pdf"), true);
+    view.GetChecklistButton()->click();
+    QCOMPARE(rig.opened.size(), 2);
+    QCOMPARE(rig.opened.at(1), QUrl::fromLocalFile(QStringLiteral("/tmp/list.pdf")));
+}
+
+void TestNimbravaView::closeSavesSettings()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    view.show();
+    view.GetRecordBox()->setChecked(!view.GetRecordBox()->isChecked());
+    const bool recorder = view.GetRecordBox()->isChecked();
+    QVERIFY(view.close());
+    QSettings ini(rig.home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+    QVERIFY(!ini.value(QStringLiteral("main/windowstate")).toByteArray().isEmpty());
+    QVERIFY(!ini.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
+    QCOMPARE(ini.value(QStringLiteral("recorder/enable")).toBool(), recorder);
+    // No profile chosen: only nimbrava.ini is written.
+    QCOMPARE(QDir(view.GetSettings()->getProfilesFolder()).entryList(QDir::Files), QStringList());
+}
+
+void TestNimbravaView::geometryRestore()
+{
+    Rig rig;
+    rig.WriteIni();
+    QSize saved;
+    {
+        NimbravaView& view = rig.Start();
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        saved = view.size();
+        view.close();
+        rig.view.reset();
+    }
+    {
+        NimbravaView& view = rig.Start();
+        QCOMPARE(view.size(), saved);
+        view.GetSettings()->setStartupWindowsGeometry(false);
+        view.close();
+        rig.view.reset();
+    }
+    // Switched off: the form's size, whatever was stored.
+    NimbravaView& view = rig.Start();
+    QCOMPARE(view.size(), QSize(844, 526));
+}
+
+void TestNimbravaView::storedProfile()
+{
+    Rig rig;
+    rig.WriteIni({QStringLiteral("main/profile=gone.ini")});
+    QVERIFY(
+        rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/a.ini"), "[weather]\nupdatetime=300\n"));
+    QVERIFY(
+        rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/b.ini"), "[weather]\nupdatetime=900\n"));
+    NimbravaView& view = rig.Start();
+    QCOMPARE(view.GetProfileBox()->count(), 2);
+    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+
+    view.GetProfileBox()->setCurrentText(QStringLiteral("b.ini"));
+    QCOMPARE(view.GetSettings()->getProfile(), QStringLiteral("b.ini"));
+    QCOMPARE(view.GetSettings()->getWeatherUpdateTime(), 900);
+    QTRY_VERIFY(rig.LogText().contains(QStringLiteral("(Main) - Profile selected: b.ini")));
+
+    // With a profile chosen, closing writes the profile file as well.
+    QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/b.ini"), ""));
+    view.close();
+    QSettings profile(rig.home.workFolder() + QStringLiteral("profiles/b.ini"), QSettings::IniFormat);
+    QCOMPARE(profile.value(QStringLiteral("weather/updatetime")).toInt(), 900);
+}
+
+void TestNimbravaView::aboutBox()
+{
+    Rig rig;
+    rig.WriteIni();
+    NimbravaView& view = rig.Start();
+    QString version;
+    QTimer::singleShot(0, [&version] {
+        auto* dialog = qobject_cast<DlgAboutMe*>(QApplication::activeModalWidget());
+        if (dialog) {
+            version = dialog->findChild<QLabel*>(QStringLiteral("label_version"))->text();
+            dialog->accept();
+        }
+    });
+    view.FindAction(QStringLiteral("actionAbout"))->trigger();
+    QCOMPARE(version, QStringLiteral("v") + view.GetSettings()->getProgramVersion());
+}
+
+QTEST_MAIN(TestNimbravaView)
+#include "tst_nimbravaview.moc"

@@ -1,0 +1,300 @@
+#include "ui/nimbravaview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplashScreen>
+#include <QSslSocket>
+#include <QSysInfo>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+#include <type_traits>
+
+#include <zlib.h>
+
+#include "core/controller.h"
+#include "core/mainwidgetflightplanner.h"
+#include "resources/nimbravaresources.h"
+#include "ui/dockwidgetdata.h"
+#include "ui/dockwidgetdebug.h"
+#include "ui/mainwidgetweather.h"
+#include "ui/mystatusbar.h"
+#include "ui_nimbravaview.h"
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("nimbrava.ini");
+
+// The airport-list editor and the weather search are slots of later parts of the core; until the
+// controller has them, their menu entries stay disabled.
+template <typename C, typename = void> struct HasAirportList : std::false_type
+{
+};
+template <typename C> struct HasAirportList<C, std::void_t<decltype(&C::OnDialogAirportList)>> : std::true_type
+{
+};
+template <typename C, typename = void> struct HasWeatherSearch : std::false_type
+{
+};
+template <typename C> struct HasWeatherSearch<C, std::void_t<decltype(&C::OnDlgWeatherSearch)>> : std::true_type
+{
+};
+
+template <typename C> void ConnectLaterDialogs(C* controller, QAction* airportList, QAction* weatherSearch)
+{
+    if constexpr (HasAirportList<C>::value) {
+        QObject::connect(airportList, &QAction::triggered, controller, &C::OnDialogAirportList);
+    } else {
+        airportList->setEnabled(false);
+    }
+    if constexpr (HasWeatherSearch<C>::value) {
+        QObject::connect(weatherSearch, &QAction::triggered, controller, &C::OnDlgWeatherSearch);
+    } else {
+        weatherSearch->setEnabled(false);
+    }
+}
+
+QIcon ButtonIcon(const QString& resource)
+{
+    const QPixmap picture(resource);
+    return picture.isNull() ? QIcon() : QIcon(picture.scaledToHeight(20, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+NimbravaView::NimbravaView(Environment environment) : m_environment(std::move(environment))
+{
+    nimbrava::InitNimbravaResources();
+
+    m_settings = new Settings(kSettingsFile, m_environment.settings, this);
+    // On a first start the work folder does not exist yet; the log then opens after the controller
+    // has created it.
+    m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
+
+    m_ui = new Ui_Nimbravav3Class;
+    m_ui->setupUi(this);
+
+    m_weatherPanel = new MainWidgetWeather(this);
+    m_weatherPanel->setObjectName(QStringLiteral("DockWeather"));
+    setCentralWidget(m_weatherPanel);
+
+    m_dockDebug = new DockWidgetDebug(this);
+    m_dockDebug->setObjectName(QStringLiteral("DockDebug"));
+    m_dockDebug->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::BottomDockWidgetArea, m_dockDebug);
+
+    m_flightplanner = new MainWidgetFlightplanner(nullptr);
+    m_flightplanner->setObjectName(QStringLiteral("DockFlightplanner"));
+    m_flightplanner->hide();
+
+    m_dockData = new DockWidgetData(this);
+    m_dockData->setObjectName(QStringLiteral("DockData"));
+    m_dockData->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_dockData);
+
+    // The load editor joins here (bottom, "DockLoadeditor") once the program has one.
+    m_ui->menuWindows->addAction(m_dockDebug->toggleViewAction());
+    m_ui->menuWindows->addAction(m_dockData->toggleViewAction());
+
+    BuildToolbar();
+
+    connect(m_ui->menuWindows, &QMenu::triggered, this, &NimbravaView::OnSetMenuView);
+    connect(m_ui->actionSettings, &QAction::triggered, this, &NimbravaView::OnOpenOptionDlg);
+    m_ui->actionBasic_Settings->setEnabled(false);
+    connect(m_ui->actionOpen_Configfile, &QAction::triggered, this, &NimbravaView::OnOpenNimbravaFolder);
+    connect(m_ui->actionFlightplanner, &QAction::triggered, this, &NimbravaView::OnOpenFlightplanner);
+    connect(m_ui->actionAbout, &QAction::triggered, this, &NimbravaView::OnDlgAbout);
+
+    m_formActions = {{FormAction::LoadWx, m_ui->action_loadwx},
+                     {FormAction::SaveWx, m_ui->action_savewx},
+                     {FormAction::WeatherEvents, m_ui->action_weatherEvents},
+                     {FormAction::SetWxIcao, m_ui->action_setWxIcao},
+                     {FormAction::TestFunction, m_ui->action_test_func},
+                     {FormAction::Flights, m_ui->action_flights},
+                     {FormAction::ClearWx, m_ui->actionClear_WX}};
+
+    m_splash = new QSplashScreen(QPixmap(QStringLiteral(":/images/logo_mini")));
+    // A window of its own that still goes with this one.
+    m_splash->setParent(this, m_splash->windowFlags());
+    m_splash->setStyleSheet(QStringLiteral("background-color:white"));
+    m_splash->setWindowOpacity(0.9);
+    m_splash->setFont(QFont(QStringLiteral("Times"), 10, QFont::Bold));
+    m_splash->show();
+    m_splash->showMessage(tr("Loading GUI"), Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+
+    m_controller = new Controller(this, m_settings);
+    // The controller's folder step has run: on a first start the work folder exists only now.
+    m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
+    ConnectController();
+
+    CreateTrayIcon();
+    m_ready = true;
+
+    if (m_settings->getStartupWindowsGeometry()) {
+        restoreState(m_settings->getWindowState());
+        restoreGeometry(m_settings->getWindowGeometry());
+        update();
+        m_flightplanner->restoreGeometry(m_settings->getFlightplannerWindowGeometry());
+    }
+
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::SwipeGesture);
+
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QStringLiteral("64-Bit"));
+    GetStatusBar()->SetVersionText(QStringLiteral("v") + m_settings->getProgramVersion());
+    GetStatusBar()->SetStatusText(tr("Weather not loaded"));
+
+    WriteStartupLines();
+    checkStart();
+}
+
+NimbravaView::~NimbravaView()
+{
+    // The controller waits for its worker threads; the windows it reaches must still stand.
+    delete m_controller;
+    m_controller = nullptr;
+    delete m_flightplanner;
+    m_flightplanner = nullptr;
+    delete m_settings;
+    m_settings = nullptr;
+    delete m_ui;
+}
+
+void NimbravaView::BuildToolbar()
+{
+    QToolBar* toolbar = m_ui->mainToolBar;
+
+    m_profileBox = new QComboBox(toolbar);
+    m_profileBox->addItems(m_settings->getProfileList());
+    connect(m_profileBox, &QComboBox::currentTextChanged, this, &NimbravaView::OnProfileIndexChanged);
+    m_profileBox->setCurrentText(m_settings->getProfile());
+    toolbar->addWidget(m_profileBox);
+    toolbar->addSeparator();
+
+    m_titleEdit = new QLineEdit(toolbar);
+    m_titleEdit->setReadOnly(true);
+    toolbar->addWidget(m_titleEdit);
+
+    m_checklistButton = new QToolButton(toolbar);
+    m_checklistButton->setIcon(ButtonIcon(QStringLiteral(":/images/search")));
+    toolbar->addWidget(m_checklistButton);
+    connect(m_checklistButton, &QToolButton::clicked, this, &NimbravaView::OnClickedChecklistButton);
+    toolbar->addSeparator();
+
+    m_recordBox = new QCheckBox(tr("Record flight"), toolbar);
+    m_recordBox->setChecked(m_settings->getRecorderEnable());
+    toolbar->addWidget(m_recordBox);
+    connect(m_recordBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setRecorderEnable(on); });
+}
+
+void NimbravaView::ConnectController()
+{
+    Controller* c = m_controller;
+    connect(m_ui->actionDownload_WX, &QAction::triggered, c, &Controller::OnDownloadWeather);
+    connect(m_ui->action_downloadHistoryWX, &QAction::triggered, c, &Controller::OnDownloadHistoryXML);
+    ConnectLaterDialogs(c, m_ui->actionAirport_List, m_ui->action_weatheSearch);
+    connect(m_ui->actionAircraft_Editor, &QAction::triggered, c, &Controller::OnOpenAircraftEditor);
+    connect(m_ui->action_ShowMetarStationsFailed, &QAction::triggered, c, &Controller::OnShowMetarStationsFailed);
+    connect(m_ui->action_ShowSynopsStationFailed, &QAction::triggered, c, &Controller::OnShowSynopStationsFailed);
+    connect(m_ui->actionCheck_new_version, &QAction::triggered, c, &Controller::onCheckNewVersion);
+    connect(m_weatherPanel, &MainWidgetWeather::OnMetarRequest, c, &Controller::OnGetMetarClicked);
+    connect(m_ui->actionConnect, &QAction::triggered, c, &Controller::OnConnectClicked);
+}
+
+void NimbravaView::CreateTrayIcon()
+{
+    m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/images/icon")), this);
+    auto* menu = new QMenu(this);
+    QAction* show = menu->addAction(tr("Show Nimbrava"));
+    show->setObjectName(QStringLiteral("actionShowNimbrava"));
+    connect(show, &QAction::triggered, this, &NimbravaView::ShowFromTray);
+    menu->addSeparator();
+    menu->addAction(m_ui->actionConnect);
+    menu->addAction(m_ui->actionSettings);
+    menu->addAction(m_ui->actionDownload_WX);
+    menu->addSeparator();
+    menu->addAction(m_ui->actionExit);
+    m_trayIcon->setContextMenu(menu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick) {
+            ShowFromTray();
+        }
+    });
+}
+
+void NimbravaView::ShowFromTray()
+{
+    showNormal();
+    m_trayIcon->hide();
+}
+
+void NimbravaView::WriteStartupLines()
+{
+    // What is really there: the simulator client libraries are the program's own stand-ins.
+    const QStringList lines{
+        windowTitle(),
+        QStringLiteral("FSUIPC lib found (Nimbrava stand-in, no FSUIPC module on this platform)"),
+        QStringLiteral("SimConnect lib found (Nimbrava stand-in, no SimConnect on this platform)"),
+        QStringLiteral("FSClient lib found (built-in bridge client)"),
+        QStringLiteral("OpenSSL Lib:") + QSslSocket::sslLibraryBuildVersionString(),
+        QSslSocket::sslLibraryVersionString(),
+        QStringLiteral("zlib %1").arg(QString::fromLatin1(zlibVersion())),
+        QStringLiteral("Nimbrava-Version: %1").arg(QStringLiteral("v") + m_settings->getProgramVersion()),
+        QStringLiteral("OS: %1 %2 %3 %4")
+            .arg(QSysInfo::productType(), QSysInfo::productVersion(), QSysInfo::currentCpuArchitecture(),
+                 QSysInfo::prettyProductName())};
+    for (const QString& line : lines) {
+        m_controller->OnDebugString(line, 1);
+    }
+}
+
+void NimbravaView::closeEvent(QCloseEvent* event)
+{
+    m_flightplanner->close();
+    m_settings->setWindowState(saveState());
+    m_settings->setWindowGeometry(saveGeometry());
+    m_settings->setFlightplannerWindowGeometry(m_flightplanner->saveGeometry());
+    const QString profile = m_settings->getProfile();
+    if (!profile.isEmpty()) {
+        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile);
+    }
+    m_settings->save(kSettingsFile);
+    event->accept();
+}
+
+void NimbravaView::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LanguageChange:
+        m_ui->retranslateUi(this);
+        QMainWindow::changeEvent(event);
+        return;
+    case QEvent::LocaleChange: {
+        const QString locale = QLocale::system().name();
+        LoadLanguage(locale.left(locale.lastIndexOf(QLatin1Char('_'))));
+        break;
+    }
+    case QEvent::WindowStateChange:
+        break;
+    default:
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    // Only where a tray exists: otherwise a hidden window could not be brought back.
+    if (isMinimized() && m_settings->getMinimizeToTray() && TrayAvailable()) {
+        hide();
+        m_trayIcon->show();
+        ShowTrayBalloon(QStringLiteral("Nimbrava"),
+                        tr("The program will keep running in the system tray.\nClick icon to show Nimbrava"));
+        return;
+    }
+    event->ignore();
+    QMainWindow::changeEvent(event);
+}
