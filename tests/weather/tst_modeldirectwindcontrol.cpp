@@ -1,0 +1,382 @@
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "aviation/aircraft.h"
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fixedclock.h"
+#include "support/temporaryhome.h"
+#include "weather/modeldirectwindcontrol.h"
+
+using aviation::weather::Grib;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+using aviation::weather::Wind;
+
+namespace {
+
+// Levels at 3280, 9842 and 16404 ft (1000, 3000 and 5000 m) with the given winds.
+Grib MakeGrib(int d1, int s1, int d2, int s2, int d3, int s3)
+{
+    const auto group = [](int d, int s) {
+        return QStringLiteral("%1%2").arg(d, 3, 10, QLatin1Char('0')).arg(s, s < 100 ? 2 : 3, 10, QLatin1Char('0'));
+    };
+    const QString line = QStringLiteral("GRIB 13120 12000 99500 10086 99012 08224 24012 8501000 01355 %1 "
+                                        "7003000 11557 %2 5005000 28160 %3")
+                             .arg(group(d1, s1), group(d2, s2), group(d3, s3));
+    Grib grib(line.toStdWString(), true);
+    return grib;
+}
+
+Metar MakeMetar(const QString& text)
+{
+    Metar metar(text.toStdWString());
+    metar.Decode();
+    metar.SetElevation(364);
+    metar.SetLatitude(50.03);
+    metar.SetLongitude(8.57);
+    return metar;
+}
+
+// 280 degrees, 10 kt; observed on the 14th at 12 UTC, 20 km from the METAR's airport.
+Synop MakeSynop()
+{
+    Synop synop(L"AAXX 14121 10637 11560 82810 10042 20011 30124 40149 58007=");
+    synop.Decode();
+    synop.SetLatitude(50.2);
+    synop.SetLongitude(8.57);
+    return synop;
+}
+
+bool Near(double a, double b)
+{
+    return qAbs(a - b) < 0.01;
+}
+
+double Normalized(double angle)
+{
+    return std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
+}
+
+} // namespace
+
+class TestModelDirectWindControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void targetWindAtAltitude_data();
+    void targetWindAtAltitude();
+    void changeIsLimitedPerSecond();
+    void turnsTheShortWayThroughNorth();
+    void randomVariationNearTheGround();
+    void gustySurfaceWindOffAddsNoVariation();
+    void staleMetarReplacedBySynop_data();
+    void staleMetarReplacedBySynop();
+    void speedOutOfBoundsKeepsPreviousWind();
+    void windLayersForXPlane();
+
+private:
+    std::unique_ptr<ModelDirectWindControl> MakeModel();
+    void Step(ModelDirectWindControl& model, int altitude, int seconds = 1);
+
+    std::unique_ptr<testsupport::TemporaryHome> m_home;
+    std::unique_ptr<Settings> m_settings;
+    qint64 m_nowMs = 0;
+    int m_heightAboveGround = 500;
+    float m_magneticVariation = 0.0f;
+};
+
+void TestModelDirectWindControl::init()
+{
+    m_home = std::make_unique<testsupport::TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    m_settings->setGustySurfaceWind(false);
+    m_nowMs = testsupport::FixedClock::Seconds(2026, 12, 14, 12, 0) * 1000;
+    m_heightAboveGround = 500;
+    m_magneticVariation = 0.0f;
+}
+
+void TestModelDirectWindControl::cleanup()
+{
+    m_settings.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<ModelDirectWindControl> TestModelDirectWindControl::MakeModel()
+{
+    return std::make_unique<ModelDirectWindControl>(m_settings.get(), [this] { return m_nowMs; });
+}
+
+void TestModelDirectWindControl::Step(ModelDirectWindControl& model, int altitude, int seconds)
+{
+    m_nowMs += seconds * 1000;
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = altitude;
+    aircraft.heightAboveGround = m_heightAboveGround;
+    aircraft.magneticVariation = m_magneticVariation;
+    model.SetAircraftData(aircraft);
+    model.Update();
+}
+
+void TestModelDirectWindControl::targetWindAtAltitude_data()
+{
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("at a level") << 3280 << 10.0 << 20.0;
+    QTest::newRow("19 ft above a level") << 3299 << 10.0 << 20.0;
+    QTest::newRow("at the middle level") << 9842 << 30.0 << 40.0;
+    QTest::newRow("half way") << 6561 << 20.0 << 30.0;
+    QTest::newRow("above the top: extrapolated") << 22966 << 150.0 << 80.0;
+    // Between the station (364 ft, METAR 250 + 2 variation) and the lowest level, unwrapped.
+    QTest::newRow("below the lowest level") << 1822 << -49.0 << 15.0;
+    // The METAR's wind, its direction not brought back into 0..360 (252 - 360).
+    QTest::newRow("altitude 0: the METAR") << 0 << -108.0 << 10.0;
+    QTest::newRow("600 ft below the station: the METAR") << -236 << -108.0 << 10.0;
+}
+
+void TestModelDirectWindControl::targetWindAtAltitude()
+{
+    QFETCH(int, altitude);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    m_magneticVariation = 2.0f;
+    auto model = MakeModel();
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015")), Synop(),
+                      MakeGrib(10, 20, 30, 40, 90, 60));
+    Step(*model, altitude);
+    QVERIFY2(Near(model->GetTargetWind().GetDirection(), direction),
+             qPrintable(QString::number(model->GetTargetWind().GetDirection())));
+    QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed),
+             qPrintable(QString::number(model->GetTargetWind().GetSpeed())));
+}
+
+void TestModelDirectWindControl::changeIsLimitedPerSecond()
+{
+    auto model = MakeModel();
+    // Before any base weather nothing moves.
+    Step(*model, 3280);
+    QCOMPARE(model->GetWind().GetSpeed(), 0.0);
+    QCOMPARE(model->GetWind().GetDirection(), 0.0);
+
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015")), Synop(),
+                      MakeGrib(10, 20, 30, 40, 90, 60));
+    // Steps 1..5 s after the weather may move 1..5 of each; later ones 1 per step.
+    const QList<QPair<double, double>> expected = {{1, 1}, {3, 3}, {6, 6}, {10, 10}, {10, 15}, {10, 16}, {10, 17}};
+    for (const auto& wind : expected) {
+        Step(*model, 3280);
+        QVERIFY2(
+            Near(model->GetWind().GetDirection(), wind.first) && Near(model->GetWind().GetSpeed(), wind.second),
+            qPrintable(QStringLiteral("%1/%2").arg(model->GetWind().GetDirection()).arg(model->GetWind().GetSpeed())));
+    }
+    // Several seconds between two steps still count as one.
+    Step(*model, 3280, 9);
+    QVERIFY(Near(model->GetWind().GetSpeed(), 18));
+}
+
+void TestModelDirectWindControl::turnsTheShortWayThroughNorth()
+{
+    auto model = MakeModel();
+    m_settings->setFsWindDegreesPerSecond(30);
+    m_settings->setFsWindKnotsPerSecond(30);
+    const Metar metar = MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015"));
+    model->SetWeather(metar, Synop(), MakeGrib(350, 20, 30, 40, 90, 60));
+    Step(*model, 3280);
+    QVERIFY(Near(model->GetWind().GetDirection(), 350.0));
+
+    m_settings->setFsWindDegreesPerSecond(1);
+    model->SetWeather(metar, Synop(), MakeGrib(10, 20, 30, 40, 90, 60));
+    m_nowMs += 6000;
+    QList<int> seen;
+    for (int i = 0; i < 25; ++i) {
+        Step(*model, 3280);
+        const double direction = model->GetWind().GetDirection();
+        QVERIFY2(direction >= 350.0 || direction <= 10.0, qPrintable(QString::number(direction)));
+        seen << qRound(direction);
+    }
+    QCOMPARE(seen.mid(0, 12), (QList<int>{351, 352, 353, 354, 355, 356, 357, 358, 359, 0, 1, 2}));
+    QCOMPARE(seen.last(), 10);
+}
+
+void TestModelDirectWindControl::randomVariationNearTheGround()
+{
+    m_settings->setGustySurfaceWind(true);
+    m_settings->setFsWindDegreesPerSecond(100);
+    m_settings->setFsWindKnotsPerSecond(100);
+    const Metar metar = MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015"));
+    const Grib grib = MakeGrib(10, 20, 30, 40, 90, 60);
+
+    const auto run = [&](quint32 seed) {
+        auto model = MakeModel();
+        model->SeedRandom(seed);
+        model->SetWeather(metar, Synop(), grib);
+        QList<QPair<double, double>> winds;
+        for (int i = 0; i < 16; ++i) {
+            Step(*model, 3280);
+            winds << qMakePair(model->GetWind().GetDirection(), model->GetWind().GetSpeed());
+        }
+        return winds;
+    };
+    const auto first = run(7);
+    const auto again = run(7);
+    QCOMPARE(first, again);
+    QVERIFY(run(8) != first);
+
+    // Within half the ranges (speed 20 kt: 10 degrees, 2.5 kt), renewed only every fourth second.
+    int changes = 0;
+    for (int i = 0; i < first.size(); ++i) {
+        double turn = first[i].first - 10.0;
+        turn = turn > 180 ? turn - 360 : turn;
+        QVERIFY2(qAbs(turn) <= 10.0, qPrintable(QString::number(first[i].first)));
+        QVERIFY(qAbs(first[i].second - 20.0) <= 2.5);
+        if (i > 0 && first[i] != first[i - 1]) {
+            ++changes;
+        }
+    }
+    QVERIFY(changes <= 4);
+
+    // High above the ground the renewal yields no variation.
+    m_heightAboveGround = 3001;
+    auto model = MakeModel();
+    model->SeedRandom(7);
+    model->SetWeather(metar, Synop(), grib);
+    for (int i = 0; i < 6; ++i) {
+        Step(*model, 3280);
+        QVERIFY(Near(model->GetWind().GetDirection(), 10.0));
+        QVERIFY(Near(model->GetWind().GetSpeed(), 20.0));
+    }
+}
+
+void TestModelDirectWindControl::gustySurfaceWindOffAddsNoVariation()
+{
+    m_settings->setGustySurfaceWind(true);
+    m_settings->setFsWindDegreesPerSecond(100);
+    m_settings->setFsWindKnotsPerSecond(100);
+    auto model = MakeModel();
+    model->SeedRandom(11);
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015")), Synop(),
+                      MakeGrib(10, 20, 30, 40, 90, 60));
+    bool varied = false;
+    for (int i = 0; i < 12; ++i) {
+        Step(*model, 3280);
+        varied = varied || !Near(model->GetWind().GetSpeed(), 20.0) || !Near(model->GetWind().GetDirection(), 10.0);
+    }
+    QVERIFY(varied);
+
+    // Switched off in flight: the variation drawn last is not added any more.
+    m_settings->setGustySurfaceWind(false);
+    Step(*model, 3280);
+    QVERIFY(Near(model->GetWind().GetDirection(), 10.0));
+    QVERIFY(Near(model->GetWind().GetSpeed(), 20.0));
+}
+
+void TestModelDirectWindControl::staleMetarReplacedBySynop_data()
+{
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<QString>("timeGroup");
+    QTest::addColumn<double>("direction");
+
+    using testsupport::FixedClock;
+    QTest::newRow("10 minutes old") << qint64(FixedClock::Seconds(2026, 12, 14, 12, 0)) << "141150" << 250.0;
+    QTest::newRow("hour of now minus 3") << qint64(FixedClock::Seconds(2026, 12, 14, 12, 0)) << "140950" << 250.0;
+    QTest::newRow("an hour earlier") << qint64(FixedClock::Seconds(2026, 12, 14, 12, 0)) << "140850" << 280.0;
+    QTest::newRow("yesterday") << qint64(FixedClock::Seconds(2026, 12, 14, 12, 0)) << "131150" << 280.0;
+    // Three hours ago was yesterday: today's reports and yesterday's late ones are current.
+    QTest::newRow("after midnight, today") << qint64(FixedClock::Seconds(2026, 12, 15, 1, 0)) << "150020" << 250.0;
+    QTest::newRow("after midnight, yesterday 23h")
+        << qint64(FixedClock::Seconds(2026, 12, 15, 1, 0)) << "142320" << 250.0;
+    QTest::newRow("after midnight, yesterday 20h")
+        << qint64(FixedClock::Seconds(2026, 12, 15, 1, 0)) << "142050" << 280.0;
+}
+
+void TestModelDirectWindControl::staleMetarReplacedBySynop()
+{
+    QFETCH(qint64, now);
+    QFETCH(QString, timeGroup);
+    QFETCH(double, direction);
+
+    m_nowMs = now * 1000;
+    auto model = MakeModel();
+    Metar metar = MakeMetar(QStringLiteral("EDDF %1Z 25010KT 9999 FEW030 08/03 Q1015").arg(timeGroup));
+    model->SetWeather(metar, MakeSynop(), MakeGrib(10, 20, 30, 40, 90, 60));
+    Step(*model, 0);
+    QVERIFY2(Near(Normalized(model->GetTargetWind().GetDirection()), direction),
+             qPrintable(QString::number(model->GetTargetWind().GetDirection())));
+}
+
+void TestModelDirectWindControl::speedOutOfBoundsKeepsPreviousWind()
+{
+    m_settings->setFsWindDegreesPerSecond(300);
+    m_settings->setFsWindKnotsPerSecond(300);
+    auto model = MakeModel();
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015")), Synop(),
+                      MakeGrib(10, 200, 30, 250, 90, 60));
+    Step(*model, 3280);
+    QCOMPARE(model->GetWind().GetSpeed(), 200.0);
+
+    QTest::ignoreMessage(QtDebugMsg, "(DWC - WindAtAC) - Wind Speed Error: 30/250kt");
+    Step(*model, 9842);
+    QCOMPARE(model->GetWind().GetSpeed(), 200.0);
+    QCOMPARE(model->GetWind().GetDirection(), 10.0);
+}
+
+void TestModelDirectWindControl::windLayersForXPlane()
+{
+    m_settings->setGustySurfaceWind(true);
+    auto model = MakeModel();
+    // Nothing to build from yet: nothing to send.
+    model->UpdateWindLayers();
+    QVERIFY(model->GetWindLayers().empty());
+
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25015G28KT 340V020 9999 FEW030 08/03 Q1015")), Synop(),
+                      MakeGrib(10, 20, 30, 40, 90, 60));
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = 9842;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    QCOMPARE(int(layers.size()), 3);
+    const XPlaneWindLayer& surface = layers[0];
+    QVERIFY(Near(surface.Alt, 364 / 3.2808));
+    QCOMPARE(surface.Dir, 250.0f);
+    QCOMPARE(surface.Speed, 15.0f);
+    QCOMPARE(surface.Turbulence, 0.5f);
+    // The sector across north is 40 degrees wide.
+    QCOMPARE(surface.ShearDir, 40.0f);
+    QCOMPARE(surface.ShearSpeed, 13.0f);
+    QCOMPARE(surface.Temperature, -100.0f);
+    QVERIFY(Near(layers[1].Alt, 9842 / 3.2808));
+    QCOMPARE(layers[1].Dir, 30.0f);
+    QCOMPARE(layers[2].Speed, 60.0f);
+    QCOMPARE(layers[2].Turbulence, 0.0f);
+    QCOMPARE(layers[2].Temperature, -100.0f);
+
+    // Less than 1000 ft above the station: the level for 5000 ft higher (the lower of its pair).
+    aircraft.altitude = 1000;
+    model->SetAircraftData(aircraft);
+    m_settings->setGustySurfaceWind(false);
+    model->UpdateWindLayers();
+    layers = model->GetWindLayers();
+    QCOMPARE(layers[1].Dir, 10.0f);
+    QCOMPARE(layers[0].Turbulence, 0.0f);
+    QCOMPARE(layers[0].ShearDir, 0.0f);
+    QCOMPARE(layers[0].ShearSpeed, 0.0f);
+}
+
+QTEST_GUILESS_MAIN(TestModelDirectWindControl)
+#include "tst_modeldirectwindcontrol.moc"

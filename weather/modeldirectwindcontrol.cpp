@@ -1,0 +1,327 @@
+#include "weather/modeldirectwindcontrol.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <cwctype>
+
+#include "aviation/aircraft.h"
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "services/settings.h"
+#include "weather/weathermodellevels.h"
+
+using aviation::weather::GribLayer;
+using aviation::weather::Wind;
+
+namespace {
+
+constexpr double kFeetPerMetre = 3.2808;
+
+// Into [0, 360); a non-finite angle stays as it is and fails the bounds check after the step.
+double Wrap360(double angle)
+{
+    if (!std::isfinite(angle)) {
+        return angle;
+    }
+    angle = std::fmod(angle, 360.0);
+    if (angle < 0.0) {
+        angle += 360.0;
+    }
+    return angle >= 360.0 ? 0.0 : angle;
+}
+
+// Into [-180, 180], so a turn goes the short way.
+double ShortTurn(double d)
+{
+    if (d > 180.0) {
+        return d - 360.0;
+    }
+    if (d < -180.0) {
+        return d + 360.0;
+    }
+    return d;
+}
+
+double Limit(double value, double most)
+{
+    if (value == 0.0) {
+        return 0.0;
+    }
+    return value > most ? most : (value < -most ? -most : value);
+}
+
+bool InBounds(double value, double low, double high)
+{
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+std::tm UtcParts(qint64 seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    return parts;
+}
+
+// Two leading digits of text at from, or -1.
+int TwoDigits(const std::wstring& text, std::size_t from)
+{
+    if (text.size() < from + 2 || !iswdigit(text[from]) || !iswdigit(text[from + 1])) {
+        return -1;
+    }
+    return (text[from] - L'0') * 10 + (text[from + 1] - L'0');
+}
+
+XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
+{
+    XPlaneWindLayer layer;
+    layer.Alt = static_cast<float>(altitudeFeet / kFeetPerMetre);
+    layer.Dir = static_cast<float>(wind.GetDirection());
+    layer.Speed = static_cast<float>(wind.GetSpeed());
+    layer.Temperature = -100.0f;
+    return layer;
+}
+
+} // namespace
+
+ModelDirectWindControl::ModelDirectWindControl(Settings* settings, Clock clock)
+    : m_settings(settings), m_clock(std::move(clock)), m_metar(std::make_unique<aviation::weather::Metar>()),
+      m_synop(std::make_unique<aviation::weather::Synop>()), m_grib(std::make_unique<aviation::weather::Grib>()),
+      m_aircraft(std::make_unique<aviation::structs::AircraftData>())
+{
+    if (!m_clock) {
+        m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    }
+    m_random.seed(static_cast<quint32>(m_clock()));
+}
+
+ModelDirectWindControl::~ModelDirectWindControl() = default;
+
+void ModelDirectWindControl::SetWeather(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                                        const aviation::weather::Grib& grib)
+{
+    *m_metar = metar;
+    *m_synop = synop;
+    *m_grib = grib;
+    m_stepStart = m_clock();
+}
+
+void ModelDirectWindControl::SetAircraftData(aviation::structs::AircraftData aircraft)
+{
+    *m_aircraft = aircraft;
+}
+
+void ModelDirectWindControl::Update()
+{
+    CalcWeatherAtAircraft();
+    CalcWindAtAircraft();
+}
+
+void ModelDirectWindControl::UpdateWindLayers()
+{
+    BuildWindLayers();
+    m_layersToSend = m_windLayers;
+    m_stepStart = m_clock();
+}
+
+qint64 ModelDirectWindControl::StepMilliseconds() const
+{
+    if (!m_stepStart) {
+        return 0;
+    }
+    return m_clock() - *m_stepStart;
+}
+
+bool ModelDirectWindControl::IsMetarCurrent() const
+{
+    const std::wstring time = m_metar->GetTimeText();
+    const int day = TwoDigits(time, 0);
+    const int hour = TwoDigits(time, 2);
+    const qint64 now = NowSeconds();
+    const std::tm today = UtcParts(now);
+    const std::tm earlier = UtcParts(now - 3 * 3600);
+    if (day < 0 || hour < 0) {
+        return false;
+    }
+    if (earlier.tm_mday == today.tm_mday) {
+        return day == today.tm_mday && hour >= earlier.tm_hour;
+    }
+    // Three hours ago was yesterday: every hour of today counts, and yesterday's from that hour on.
+    return day == today.tm_mday || (day == earlier.tm_mday && hour >= earlier.tm_hour);
+}
+
+void ModelDirectWindControl::CalcWeatherAtAircraft()
+{
+    const std::vector<GribLayer> levels = m_grib->GetLayers();
+    if (levels.size() < 2) {
+        return;
+    }
+    if (!IsMetarCurrent()) {
+        m_synop->ToMetar(*m_metar);
+    }
+
+    const Wind metarWind = m_metar->GetWind();
+    const GribLayer surface(
+        m_metar->GetElevation(),
+        Wind(metarWind.GetDirection() + m_aircraft->magneticVariation, metarWind.GetSpeed(), -1.0, 0.0),
+        static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()), m_metar->GetQNH(),
+        -1.0f);
+
+    const int altitude = m_aircraft->altitude;
+    const GribLayer* lower = nullptr;
+    const GribLayer* upper = nullptr;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (altitude < levels[i].GetAltitude()) {
+            lower = &surface;
+            upper = &levels[i];
+            break;
+        }
+        if (i + 1 < levels.size() && levels[i + 1].GetAltitude() > altitude) {
+            lower = &levels[i];
+            upper = &levels[i + 1];
+            break;
+        }
+    }
+    if (lower == nullptr) {
+        lower = &levels[levels.size() - 2];
+        upper = &levels.back();
+    }
+
+    GribLayer atAircraft;
+    if (InterpolateLevel(*lower, *upper, altitude, atAircraft)) {
+        m_targetWind = atAircraft.GetWind();
+    }
+}
+
+void ModelDirectWindControl::CalcWindAtAircraft()
+{
+    m_startWind = m_currentWind;
+    Wind goal = m_targetWind;
+
+    if (m_settings->getGustySurfaceWind()) {
+        const qint64 now = NowSeconds();
+        if (!m_variationTakenAt) {
+            m_variationTakenAt = now - 4;
+        }
+        if (now - *m_variationTakenAt > 3) {
+            m_variationInUse = CalcRandomVariation(goal);
+            m_variationTakenAt = now;
+        }
+    } else {
+        // Switched off: nothing drawn earlier keeps moving the wind.
+        m_variationInUse = Wind();
+    }
+    goal.SetDirection(Wrap360(goal.GetDirection() + m_variationInUse.GetDirection()));
+    goal.SetSpeed(goal.GetSpeed() + m_variationInUse.GetSpeed());
+    goal.SetGust(goal.GetGust() + m_variationInUse.GetGust());
+
+    const Wind step = LimitWindChange(goal, m_startWind);
+    m_currentWind = Wind(Wrap360(m_startWind.GetDirection() + step.GetDirection()),
+                         m_startWind.GetSpeed() + step.GetSpeed(), m_startWind.GetGust(), 0.0);
+
+    if (!InBounds(m_currentWind.GetDirection(), 0.0, 360.0)) {
+        qDebug().noquote() << QStringLiteral("(DWC - WindAtAC) - Wind Dir Error: %1/%2kt")
+                                  .arg(m_currentWind.GetDirection())
+                                  .arg(m_currentWind.GetSpeed());
+        m_currentWind = m_startWind;
+    }
+    if (!InBounds(m_currentWind.GetSpeed(), 0.0, 200.0)) {
+        qDebug().noquote() << QStringLiteral("(DWC - WindAtAC) - Wind Speed Error: %1/%2kt")
+                                  .arg(m_currentWind.GetDirection())
+                                  .arg(m_currentWind.GetSpeed());
+        m_currentWind = m_startWind;
+    }
+}
+
+Wind ModelDirectWindControl::LimitWindChange(const Wind& goal, const Wind& start)
+{
+    qint64 t = StepMilliseconds();
+    if (t > 5000) {
+        t = 1000;
+    }
+    const double maxTurn = t * static_cast<double>(m_settings->getFsWindDegreesPerSecond()) / 1000.0;
+    const double maxSpeed = t * static_cast<double>(m_settings->getFsWindKnotsPerSecond()) / 1000.0;
+    const double turn = ShortTurn(goal.GetDirection() - start.GetDirection());
+    const double change = goal.GetSpeed() - start.GetSpeed();
+    return Wind(Limit(turn, maxTurn), Limit(change, maxSpeed), 0.0, 0.0);
+}
+
+double ModelDirectWindControl::Draw(double range)
+{
+    const double hundredths = range * 100.0;
+    if (!std::isfinite(hundredths) || std::fabs(hundredths) < 1.0 || std::fabs(hundredths) > 2147483647.0) {
+        return 0.0;
+    }
+    const quint32 count = static_cast<quint32>(std::fabs(hundredths));
+    const quint32 value = m_random.generate() & 0x7FFFFFFFu;
+    return (value % count) / 100.0;
+}
+
+Wind ModelDirectWindControl::CalcRandomVariation(const Wind& base)
+{
+    if (m_aircraft->heightAboveGround > 3000) {
+        m_lastVariation = Wind(0.0, 0.0, -1.0, 0.0);
+        return m_lastVariation;
+    }
+    const qint64 now = NowSeconds();
+    if (!m_variationDrawnAt) {
+        m_variationDrawnAt = now - 20;
+    }
+    if (now - *m_variationDrawnAt < 3) {
+        return m_lastVariation;
+    }
+    if (base.GetSpeed() == 0.0) {
+        return Wind();
+    }
+    // Degrees scale with the wind's speed; the speed range is the gust increment when there is one.
+    const double directionRange = base.GetSpeed();
+    const double speedRange = base.GetGust() > 0.0 ? base.GetGust() - base.GetSpeed() : base.GetSpeed() * 0.25;
+    const double speedDraw = Draw(speedRange);
+    const double directionDraw = Draw(directionRange);
+    const double speed = speedDraw < speedRange / 2.0 ? -(speedDraw / 2.0) : speedDraw / 2.0;
+    const double direction = directionDraw < directionRange / 2.0 ? -(directionDraw / 2.0) : directionDraw / 2.0;
+    m_lastVariation = Wind(direction, speed, base.GetGust(), 0.0);
+    m_variationDrawnAt = now;
+    return m_lastVariation;
+}
+
+void ModelDirectWindControl::BuildWindLayers()
+{
+    const Wind metarWind = m_metar->GetWind();
+    const double synopDistance = m_synop->GetDistance(*m_metar, 0);
+    if (metarWind.GetSpeed() == -1.0 && synopDistance < 50.0) {
+        m_synop->ToMetar(*m_metar);
+    }
+
+    const Wind wind = m_metar->GetWind();
+    XPlaneWindLayer surface = Layer(m_metar->GetElevation(), wind);
+    if (m_settings->getGustySurfaceWind()) {
+        surface.Turbulence = static_cast<float>(wind.GetSpeed() / 30.0);
+        surface.ShearSpeed = wind.GetGust() > 10.0 ? static_cast<float>(wind.GetGust() - wind.GetSpeed()) : 1.0f;
+        const double synopGust = m_synop->GetWind().GetGust();
+        if (wind.GetGust() == 0.0 && m_synop->GetDistance(*m_metar, 0) < 30.0 && synopGust > wind.GetSpeed()) {
+            surface.ShearSpeed = static_cast<float>(synopGust - wind.GetSpeed());
+        }
+        const int from = m_metar->GetWindVariableFrom();
+        const int to = m_metar->GetWindVariableTo();
+        // A sector across north (350V020) is 30 degrees wide, not -330.
+        surface.ShearDir = from > 0 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
+    }
+
+    const std::vector<GribLayer> levels = m_grib->GetLayers();
+    if (levels.size() < 2) {
+        return;
+    }
+    const int altitude = m_aircraft->altitude;
+    const int probe = altitude - m_metar->GetElevation() < 1000 ? altitude + 5000 : altitude;
+    const GribLayer around = m_grib->GetLayer(probe);
+    const GribLayer& top = levels.back();
+
+    m_windLayers = {surface, Layer(around.GetAltitude(), around.GetWind()), Layer(top.GetAltitude(), top.GetWind())};
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QRandomGenerator>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "aviation/wind.h"
+#include "services/xplanewindlayer.h"
+
+class Settings;
+
+namespace aviation {
+namespace structs {
+struct AircraftData;
+}
+namespace weather {
+class Grib;
+class Metar;
+class Synop;
+} // namespace weather
+} // namespace aviation
+
+// Computes the wind set directly at the aircraft about once a second: the base weather's wind at the
+// aircraft's altitude, a small random variation near the ground, and a change towards it limited to
+// the configured degrees and knots per second. For X-Plane it builds three wind layers instead.
+// GUI thread only; time comes from the clock it is given, randomness from its own seedable generator.
+class ModelDirectWindControl
+{
+public:
+    // Milliseconds since 1970, UTC.
+    using Clock = std::function<qint64()>;
+
+    // An empty clock is the system clock.
+    explicit ModelDirectWindControl(Settings* settings, Clock clock = Clock());
+    ~ModelDirectWindControl();
+    ModelDirectWindControl(const ModelDirectWindControl&) = delete;
+    ModelDirectWindControl& operator=(const ModelDirectWindControl&) = delete;
+
+    void SetWeather(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                    const aviation::weather::Grib& grib);
+    void SetAircraftData(aviation::structs::AircraftData aircraft);
+    void Update();
+    aviation::weather::Wind GetWind() const { return m_currentWind; }
+    void UpdateWindLayers();
+    std::vector<XPlaneWindLayer> GetWindLayers() const { return m_layersToSend; }
+
+    void SeedRandom(quint32 seed) { m_random.seed(seed); }
+    aviation::weather::Wind GetTargetWind() const { return m_targetWind; }
+
+private:
+    void CalcWeatherAtAircraft();
+    void CalcWindAtAircraft();
+    aviation::weather::Wind CalcRandomVariation(const aviation::weather::Wind& base);
+    aviation::weather::Wind LimitWindChange(const aviation::weather::Wind& goal, const aviation::weather::Wind& start);
+    void BuildWindLayers();
+
+    // The METAR is current when of this UTC day (or of the day of three hours ago) no earlier than
+    // the hour three hours ago.
+    bool IsMetarCurrent() const;
+    qint64 StepMilliseconds() const;
+    qint64 NowSeconds() const { return m_clock() / 1000; }
+    // A value in [0, range) in steps of 0.01.
+    double Draw(double range);
+
+    Settings* m_settings;
+    Clock m_clock;
+    // Start of the running step in clock milliseconds; none until the first SetWeather.
+    std::optional<qint64> m_stepStart;
+    aviation::weather::Wind m_currentWind;
+    aviation::weather::Wind m_startWind;
+    aviation::weather::Wind m_targetWind;
+    aviation::weather::Wind m_lastVariation;
+    std::unique_ptr<aviation::weather::Metar> m_metar;
+    std::unique_ptr<aviation::weather::Synop> m_synop;
+    std::unique_ptr<aviation::weather::Grib> m_grib;
+    std::unique_ptr<aviation::structs::AircraftData> m_aircraft;
+    std::vector<XPlaneWindLayer> m_layersToSend;
+    std::vector<XPlaneWindLayer> m_windLayers;
+
+    aviation::weather::Wind m_variationInUse;
+    std::optional<qint64> m_variationTakenAt;
+    std::optional<qint64> m_variationDrawnAt;
+    QRandomGenerator m_random;
+};
