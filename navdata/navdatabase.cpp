@@ -1,5 +1,7 @@
 #include "navdata/navdatabase.h"
 
+#include "navdata/navdatatextfile.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
@@ -123,21 +125,7 @@ bool NavdataBase::FindRunways(const QString&, QAirport&)
 
 bool NavdataBase::ReadAdditionalAirports(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return false;
-    }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    QString line;
-    while (in.readLineInto(&line)) {
-        if (line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QStringList fields = line.split(QLatin1Char(';'));
-        if (fields.size() < 6) {
-            continue;
-        }
+    return ReadListFile(fileName, QLatin1Char(';'), 6, [this](const QStringList& fields) {
         QString lat = fields[4];
         QString lon = fields[5];
         lat.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -146,8 +134,7 @@ bool NavdataBase::ReadAdditionalAirports(const QString& fileName)
                                                  fields[2].toStdWString(), fields[3].toInt(),
                                                  aviation::Position(lat.toDouble(), lon.toDouble()));
         airports.append(QAirport(station));
-    }
-    return true;
+    });
 }
 
 void NavdataBase::onProgressBar(qint64 value, qint64 total, QString text)

@@ -87,3 +87,25 @@ void NavdataTextFile::Progress(qint64 step, const QString& text)
         emit m_source.sigProgressBar(m_bytesRead, Size(), text);
     }
 }
+
+bool ReadListFile(const QString& path, QChar separator, int minFields,
+                  const std::function<void(const QStringList&)>& use)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        const QStringList fields = line.split(separator);
+        if (fields.size() >= minFields) {
+            use(fields);
+        }
+    }
+    return true;
+}

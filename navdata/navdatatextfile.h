@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
+
+#include <functional>
 
 class NavdataBase;
 
@@ -36,3 +39,9 @@ private:
     qint64 m_bytesRead = 0;
     qint64 m_lastReported = 0;
 };
+
+// Reads a UTF-8 list file (the airport lists, the ICAO renames): lines starting with "#" and
+// lines of fewer than minFields fields are skipped; use() gets the fields of every other line.
+// False when the file cannot be opened.
+bool ReadListFile(const QString& path, QChar separator, int minFields,
+                  const std::function<void(const QStringList&)>& use);

@@ -17,6 +17,7 @@
 #include "aviation/position.h"
 #include "aviation/wrapper/weatherwrapper.h"
 #include "navdata/navdataintern.h"
+#include "navdata/navdatatextfile.h"
 #include "ui_dlgairportlist.h"
 
 using aviation::weather::Station;
@@ -141,22 +142,10 @@ bool DlgAirportList::OnReadOldIcaos()
     ui->tableWidget_icao_old_new->clearContents();
     ui->tableWidget_icao_old_new->setRowCount(0);
 
-    QFile file(kOldIcaosFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!ReadListFile(kOldIcaosFile, QLatin1Char(','), 2, [this](const QStringList& parts) {
+            m_oldIcaos.append(OldIcao{parts[0], parts[1]});
+        })) {
         return false;
-    }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    QString line;
-    while (in.readLineInto(&line)) {
-        if (line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QStringList parts = line.split(QLatin1Char(','));
-        if (parts.size() < 2) {
-            continue;
-        }
-        m_oldIcaos.append(OldIcao{parts[0], parts[1]});
     }
     ui->tableWidget_icao_old_new->setRowCount(m_oldIcaos.size());
     for (int i = 0; i < m_oldIcaos.size(); ++i) {
