@@ -105,7 +105,7 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
     State& s = *m_state;
     int code = WeatherWorkerJob::UnknownJobId;
     if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList &&
-        job.getId() <= WeatherWorkerJob::JobWeatherXPlaneFiles) {
+        job.getId() <= WeatherWorkerJob::JobWeatherFile) {
         s.conversion = ConversionSettings::FromSettings(*m_settings);
     }
     switch (job.getId()) {
@@ -142,6 +142,8 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
         outcome.xplaneMetarLines = s.xplaneMetarLines;
         outcome.xplaneWindLines = s.xplaneWindLines;
         return code;
+    case WeatherWorkerJob::JobWeatherFile:
+        return NewJobWeatherFile(job);
     case WeatherWorkerJob::JobNearestWeatherDwc:
     case WeatherWorkerJob::JobNearestWeatherStation:
     case WeatherWorkerJob::JobNearestMetar:

@@ -90,6 +90,7 @@ private:
     int NewJobPrepareWeatherXPlane();
     int NewJobPrepareWeatherXPlane12();
     int NewJobPrepareWeatherXPlaneFiles();
+    int NewJobWeatherFile(const Job& job);
     int PrepareWeatherXPlane(bool xplane12);
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
     // ownIdentifier: the METAR takes the station's identifier before the conversion.

@@ -17,6 +17,7 @@
 #include "services/jobqueue.h"
 #include "services/xplaneweather.h"
 #include "weather/conversionsettings.h"
+#include "weather/weathermodel.h"
 #include "weather/weatherworker.h"
 
 // The reports of a nearest-weather job.
@@ -57,6 +58,8 @@ struct WeatherWorker::State
     QStringList xplaneWindLines;
     XPlaneWeather xplane;
     LastWeather last;
+    // The last weather model written (job 11), carried into the next one.
+    WeatherModel weatherModel;
 
     // Guards what follows; held only briefly, so reading results never waits for a running job.
     mutable QMutex resultsLock;

@@ -701,7 +701,7 @@ void TestWeatherWorker::xplaneJobs()
 void TestWeatherWorker::stationJobsWithoutPosition_data()
 {
     QTest::addColumn<int>("job");
-    for (int job : {2, 5, 6, 7, 8, 9, 10}) {
+    for (int job : {2, 5, 6, 7, 8, 9, 10, 11}) {
         QTest::newRow(qPrintable(QString::number(job))) << job;
     }
 }
