@@ -163,6 +163,8 @@ private:
     void ShowSplashText(const QString& text);
     // The weather worker's mutex, which guards the stores; null while there is no worker thread.
     QMutex* StoreMutex() const;
+    // Hands the cloud-state bytes of a finished cloud-state job to the radar window, when it is open.
+    void DeliverCloudsToRadar();
 
     BackendBase* m_window;
     Settings* m_settings;

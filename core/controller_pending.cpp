@@ -67,6 +67,9 @@ void Controller::OnTestFunction()
 void Controller::OnRequestCloudsRGB(int, int)
 {
 }
+void Controller::DeliverCloudsToRadar()
+{
+}
 void Controller::OnOpenFlights()
 {
 }
