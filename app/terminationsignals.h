@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGTERM and SIGINT into a normal close of the program on the GUI thread, so that a session
+// logout or a kill from the shell still saves the settings. The handler only writes a byte to a
+// socket pair; everything else happens in the event loop.
+class TerminationSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+    bool isInstalled() const { return m_notifier != nullptr; }
+
+signals:
+    void terminationRequested();
+
+private:
+    void OnSignalByte();
+
+    QSocketNotifier* m_notifier = nullptr;
+};

@@ -1,0 +1,122 @@
+// The whole program as a user starts it: a child process with its own HOME, weather from a local
+// server, a bridge peer as the simulator. It must decode the weather, send it to the simulator and
+// close cleanly on SIGTERM with its settings saved.
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include "support/bridgepeer.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+
+using testsupport::BridgePeer;
+using testsupport::LocalHttpServer;
+using testsupport::TemporaryHome;
+
+namespace {
+
+// X-Plane 12 weather write of the bridge protocol.
+constexpr int XPlane12WeatherMessage = 28;
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return socket.localPort();
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsAgainstServerAndBridge();
+};
+
+void TestProgram::runsAgainstServerAndBridge()
+{
+    TemporaryHome home;
+    QVERIFY(home.isValid());
+    LocalHttpServer http;
+    QVERIFY(http.isListening());
+    http.serveFixture(QStringLiteral("/metar.txt"), QStringLiteral("weather/metar_section.txt"),
+                      QByteArrayLiteral("text/plain"));
+    http.serveFixture(QStringLiteral("/synop.txt"), QStringLiteral("weather/synop_section.txt"),
+                      QByteArrayLiteral("text/plain"));
+
+    BridgePeer peer;
+    QVERIFY(peer.isListening());
+    const quint16 udpPort = FreeUdpPort();
+    QVERIFY(udpPort != 0);
+    peer.SetUdpPort(udpPort);
+    peer.SetAircraft(BridgePeer::DefaultAircraft());
+
+    {
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("main/loggerlevel"), 0);
+        ini.setValue(QStringLiteral("startup/downloadwx"), true);
+        ini.setValue(QStringLiteral("startup/autoconnect"), true);
+        ini.setValue(QStringLiteral("startup/newversion"), false);
+        ini.setValue(QStringLiteral("weather/wxservertype"), 3);
+        ini.setValue(QStringLiteral("waather/urlexternmetar"), http.url(QStringLiteral("/metar.txt")));
+        ini.setValue(QStringLiteral("waather/urlexternsynop"), http.url(QStringLiteral("/synop.txt")));
+        ini.setValue(QStringLiteral("url/fileinfo"), http.url(QStringLiteral("/fileinfo.txt")));
+        ini.setValue(QStringLiteral("interface/interfacetype"), 4);
+        ini.setValue(QStringLiteral("interface/ip"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("interface/port"), peer.port());
+        ini.setValue(QStringLiteral("interface/myip"), QStringLiteral("127.0.0.1"));
+        ini.sync();
+        QCOMPARE(ini.status(), QSettings::NoError);
+    }
+
+    QProcess program;
+    program.setWorkingDirectory(home.workingDirectory());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+
+    // The simulator flies: once the program has asked for the UDP port, it gets datagrams.
+    QTimer datagrams;
+    connect(&datagrams, &QTimer::timeout, this, [&peer, udpPort] {
+        if (!peer.UdpClientAddress().isEmpty()) {
+            peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort);
+        }
+    });
+    datagrams.start(200);
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !peer.Received(XPlane12WeatherMessage).isEmpty() || program.state() == QProcess::NotRunning, 240000);
+    QCOMPARE(program.state(), QProcess::Running);
+    datagrams.stop();
+
+    QVERIFY(http.requestCount() >= 2);
+    const QString log = ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    QVERIFY2(log.contains(QStringLiteral("Nimbrava-Version")), qPrintable(log.left(2000)));
+    QVERIFY2(log.contains(QStringLiteral("UDP bind IP:127.0.0.1")), qPrintable(log.right(4000)));
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QSettings saved(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+    QVERIFY(!saved.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
