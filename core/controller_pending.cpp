@@ -83,24 +83,6 @@ void Controller::OnTableGribUpdate(aviation::weather::Grib)
 {
 }
 
-// Weather downloads and decoding.
-void Controller::OnDownloadWeather()
-{
-}
-void Controller::OnDownloadWeatherFinished(QString, int)
-{
-}
-void Controller::OnDownloadError(int, QString)
-{
-}
-void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
-{
-}
-bool Controller::SwitchWeatherServer()
-{
-    return true;
-}
-
 // Historical and stored upper air. Historical: FetchServerGrib(server base + "history/" +
 // state.gribFile, true). Stored: read state.gribFile whole (-1 when it cannot be opened), inflate,
 // HandGribToStores, log "(WeatherManager) Grib decoded" and return 1. Until then: nothing fetched.
