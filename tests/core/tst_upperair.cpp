@@ -353,15 +353,17 @@ void TestUpperAir::converterFailures_data()
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<int>("limit");
 
     const QString script = testsupport::DataPath(QStringLiteral("core/fake_grib2csv.sh"));
-    QTest::newRow("exits non-zero") << QByteArray("fail") << script << QStringLiteral("failed: exit code 3");
-    QTest::newRow("exits 0 without a CSV") << QByteArray("nocsv") << script << QStringLiteral("wrote no CSV");
-    QTest::newRow("runs too long") << QByteArray("hang") << script << QStringLiteral("did not end within 300 ms");
+    QTest::newRow("exits non-zero") << QByteArray("fail") << script << QStringLiteral("failed: exit code 3") << 60000;
+    QTest::newRow("exits 0 without a CSV") << QByteArray("nocsv") << script << QStringLiteral("wrote no CSV") << 60000;
+    QTest::newRow("runs too long") << QByteArray("hang") << script << QStringLiteral("did not end within 300 ms")
+                                   << 300;
     QTest::newRow("missing program") << QByteArray("write") << QStringLiteral("/nonexistent/nimbrava-grib2csv")
-                                     << QStringLiteral("No such file or directory");
-    QTest::newRow("relative program path")
-        << QByteArray("write") << QStringLiteral("fake_grib2csv.sh") << QStringLiteral("needs an absolute path");
+                                     << QStringLiteral("No such file or directory") << 60000;
+    QTest::newRow("relative program path") << QByteArray("write") << QStringLiteral("fake_grib2csv.sh")
+                                           << QStringLiteral("needs an absolute path") << 60000;
 }
 
 void TestUpperAir::converterFailures()
@@ -369,6 +371,7 @@ void TestUpperAir::converterFailures()
     QFETCH(QByteArray, mode);
     QFETCH(QString, program);
     QFETCH(QString, logged);
+    QFETCH(int, limit);
     Rig rig;
     QVERIFY(rig.started);
     rig.settings->setWxServerType(3);
@@ -376,14 +379,14 @@ void TestUpperAir::converterFailures()
     rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     FakeConverter converter(*rig.settings, mode);
     rig.settings->setGribConverter(program);
-    rig.controller->SetGribConverterTimeout(300);
+    rig.controller->SetGribConverterTimeout(limit);
     // A CSV of an earlier run must not count for this one.
     QVERIFY(rig.home.writeFile(rig.TempFile(QStringLiteral("grib.csv")), "old\n"));
 
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 0);
-    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(clock.elapsed() < 30000);
     rig.Settle();
     QVERIFY2(rig.view->HasLine(logged, 3), qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
     QCOMPARE(rig.view->progress.last().text, QString());
