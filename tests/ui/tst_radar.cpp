@@ -307,6 +307,8 @@ void TestRadar::refreshRequestsCloudState()
     QVERIFY(!radar.GetRefreshTimer().isActive());
     request->click();
     QVERIFY(radar.GetRefreshTimer().isActive());
+    // Stopped again, so that only the tick below asks for a picture.
+    request->click();
 
     std::vector<unsigned char> last(4096, 20);
     radar.setCloudsRGB(last);
