@@ -216,4 +216,7 @@ private:
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
+
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
 };

@@ -64,7 +64,8 @@ void Controller::DownloadWeather(int source)
             }
             synopAddress = base + synopFile;
         }
-        historical = m_history->IsHistoryWeather();
+        // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
+        historical = m_history->IsHistoryWeather() || m_history->IsStoredWeather();
         if (!m_history->IsStoredWeather()) {
             const QDateTime historyTime = m_history->GetHistoryTime();
 #if NIMBRAVA_HAS_PANELS
