@@ -272,4 +272,7 @@ private:
     mutable QMutex m_upperAirLock;
     UpperAirState m_upperAirState;
     int m_gribConverterTimeoutMs = 100000;
+
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
 };
