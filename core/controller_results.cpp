@@ -258,7 +258,8 @@ void Controller::ShowStationWeather(const QString& icao, int error)
         metar.SetTaf(QStringToWString(taf));
     }
     if (error != WeatherWorkerJob::NoSynopsFound) {
-        if (WStringToQString(metar.GetICAO()) != icao)
+        // An empty SYNOP would make a report of made-up values.
+        if (WStringToQString(metar.GetICAO()) != icao && synopPlaced)
             synop.ToMetar(metar);
         else if (synopDistance < 50)
             metar.SetSynopVisibility(synop.GetVisibility());
@@ -266,7 +267,8 @@ void Controller::ShowStationWeather(const QString& icao, int error)
     if (error != 0)
         EmitDebugString(
             QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
-    DoDisplayMetar(metar);
+    const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
+    DoDisplayMetar(metarPlaced ? metar : NoWeather());
     OnTableGribUpdate(grib);
 }
 
