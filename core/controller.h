@@ -21,6 +21,7 @@ class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
+class DlgWeatherSearch;
 class FlightplanWorker;
 class ModelDirectWindControl;
 class NavdataBase;
@@ -157,6 +158,13 @@ public slots:
     void OnLoadWX();
     void OnSaveWX();
     void OnWeatherEventsClicked();
+
+    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
+public slots:
+    void OnDlgWeatherSearch();
+
+public:
+    void StartWeatherSearch(DlgWeatherSearch* dialog);
 
 private:
     void CheckFolders();

@@ -28,17 +28,6 @@ void Controller::udpReadReady()
 {
 }
 
-// The user's weather actions.
-void Controller::OnTestFunction()
-{
-}
-void Controller::OnRequestCloudsRGB(int, int)
-{
-}
-void Controller::DeliverCloudsToRadar()
-{
-}
-
 // Upper-air downloads: no source yet, so every request fails.
 int Controller::DownloadGrib(const aviation::Position&, bool)
 {
