@@ -238,6 +238,9 @@ private:
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
 
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
+
     // Job results and the user's weather actions.
 public:
     // Seam for the GUI thread's waits before it reads X-Plane and theme results (milliseconds);

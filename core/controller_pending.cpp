@@ -48,19 +48,7 @@ void Controller::onCheckNewVersion()
 {
 }
 
-// History, stored weather and weather events.
-void Controller::OnDownloadHistoryXML()
-{
-}
-void Controller::OnDownloadHistoryXmlFinished(QString, int)
-{
-}
-void Controller::OnLoadWX()
-{
-}
-void Controller::OnSaveWX()
-{
-}
+// Weather events.
 void Controller::OnWeatherEventsClicked()
 {
 }
