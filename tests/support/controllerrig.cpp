@@ -23,8 +23,10 @@ QByteArray QuietStart()
 
 ControllerRig::ControllerRig(const QByteArray& ini)
 {
-    if (!ini.isEmpty())
-        home.writeFile(QStringLiteral("nimbrava.ini"), ini);
+    const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
+    home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                                                       "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
+                                                       ini);
     Settings::Environment environment;
     environment.credentials = std::make_shared<MemoryCredentialStore>();
     environment.random = [] { return 0u; };

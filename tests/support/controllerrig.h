@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/fakeview.h"
+#include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
 class Controller;
@@ -20,7 +21,8 @@ namespace testsupport {
 
 // One program start for tests of the controller's job handling: a temporary home with the given
 // "nimbrava.ini", the settings, a fake window and the controller, whose waits are recorded instead
-// of slept. The controller goes before the window, as in the real main window.
+// of slept. Every server address points at a loopback server that knows no path until the test
+// serves one. The controller goes before the window, as in the real main window.
 class ControllerRig
 {
 public:
@@ -40,6 +42,7 @@ public:
     // The top line of the METAR panel's list (empty when none).
     QString ShownMetar() const;
 
+    LocalHttpServer server;
     TemporaryHome home;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<FakeView> view;
