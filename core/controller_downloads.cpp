@@ -153,8 +153,6 @@ void Controller::DownloadWeather(int source)
 // Historical weather from the server's history files, or a stored weather file.
 void Controller::DownloadHistoryWeather()
 {
-    // The history clock has moved on since the last publication: upper air follows it.
-    PublishUpperAirState();
     QString metarFile;
     if (!m_history->getMetarFilename(metarFile)) {
         m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
