@@ -19,6 +19,7 @@ class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
+class DlgWeatherSearch;
 class FlightplanWorker;
 class ModelDirectWindControl;
 class NavdataBase;
@@ -156,6 +157,13 @@ public slots:
     void OnSaveWX();
     void OnWeatherEventsClicked();
 
+    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
+public slots:
+    void OnDlgWeatherSearch();
+
+public:
+    void StartWeatherSearch(DlgWeatherSearch* dialog);
+
 private:
     void CheckFolders();
     void EmptyTempFolder();
@@ -227,4 +235,7 @@ private:
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
+
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
 };
