@@ -110,18 +110,7 @@ void Controller::DownloadXPlaneGribFiles()
 {
 }
 
-// Info file and updater.
-void Controller::onDownloadFileInfo()
-{
-}
-void Controller::OnDownloadFileInfoFinished(QString, int)
-{
-}
-void Controller::onCheckNewVersion()
-{
-}
-
-// History, stored weather and weather events.
+// History and stored weather.
 void Controller::OnDownloadHistoryXML()
 {
 }
@@ -132,8 +121,5 @@ void Controller::OnLoadWX()
 {
 }
 void Controller::OnSaveWX()
-{
-}
-void Controller::OnWeatherEventsClicked()
 {
 }
