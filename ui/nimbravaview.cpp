@@ -276,11 +276,9 @@ void NimbravaView::changeEvent(QEvent* event)
         m_ui->retranslateUi(this);
         QMainWindow::changeEvent(event);
         return;
-    case QEvent::LocaleChange: {
-        const QString locale = QLocale::system().name();
-        LoadLanguage(locale.left(locale.lastIndexOf(QLatin1Char('_'))));
+    case QEvent::LocaleChange:
+        LoadLanguage(SystemLanguage());
         break;
-    }
     case QEvent::WindowStateChange:
         break;
     default:
