@@ -20,6 +20,7 @@ class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
 class DesktopShell;
+class DlgWeatherSearch;
 class FlightplanWorker;
 class InfoFile;
 class InstallerVerifier;
@@ -165,6 +166,13 @@ public slots:
     void OnLoadWX();
     void OnSaveWX();
     void OnWeatherEventsClicked();
+
+    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
+public slots:
+    void OnDlgWeatherSearch();
+
+public:
+    void StartWeatherSearch(DlgWeatherSearch* dialog);
 
 private:
     void CheckFolders();

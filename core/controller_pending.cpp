@@ -61,15 +61,6 @@ void Controller::OnShowMetarStationsFailed()
 void Controller::OnShowSynopStationsFailed()
 {
 }
-void Controller::OnTestFunction()
-{
-}
-void Controller::OnRequestCloudsRGB(int, int)
-{
-}
-void Controller::DeliverCloudsToRadar()
-{
-}
 void Controller::OnOpenFlights()
 {
 }
