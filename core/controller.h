@@ -258,4 +258,7 @@ private:
     std::shared_ptr<const InstallerVerifier> m_verifier;
     std::shared_ptr<DesktopShell> m_defaultShell;
     DesktopShell* m_shell = nullptr;
+
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
 };

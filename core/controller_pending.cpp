@@ -82,17 +82,3 @@ int Controller::DownloadGrib(const aviation::Position&, bool)
 void Controller::DownloadXPlaneGribFiles()
 {
 }
-
-// History and stored weather.
-void Controller::OnDownloadHistoryXML()
-{
-}
-void Controller::OnDownloadHistoryXmlFinished(QString, int)
-{
-}
-void Controller::OnLoadWX()
-{
-}
-void Controller::OnSaveWX()
-{
-}
