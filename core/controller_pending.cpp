@@ -23,54 +23,8 @@ void Controller::SetXPlaneVisibility()
 {
 }
 
-// Job results.
-void Controller::OnJobWeatherWorkerFinished(int, QString, int)
-{
-}
-void Controller::OnJobConnectWorkerFinished(int, QString, int)
-{
-}
-void Controller::OnNewJobConnectworker(const Job&)
-{
-}
-void Controller::ShowLandingRate(int)
-{
-}
-
 // Simulator connection.
 void Controller::udpReadReady()
-{
-}
-
-// The user's weather actions.
-void Controller::OnGetMetarClicked(QString)
-{
-}
-void Controller::DoDisplayMetar(aviation::weather::Metar)
-{
-}
-void Controller::OnClearWX()
-{
-}
-void Controller::OnSendFlightplan(QString)
-{
-}
-void Controller::OnShowMetarStationsFailed()
-{
-}
-void Controller::OnShowSynopStationsFailed()
-{
-}
-void Controller::OnOpenFlights()
-{
-}
-void Controller::OnOpenAircraftEditor()
-{
-}
-void Controller::OnDlgAircraftconfigClosed()
-{
-}
-void Controller::OnTableGribUpdate(aviation::weather::Grib)
 {
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+#include "support/fakeview.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+
+class Controller;
+class Settings;
+
+namespace aviation::structs {
+struct AircraftData;
+}
+
+namespace testsupport {
+
+// One program start for tests of the controller's job handling: a temporary home with the given
+// "nimbrava.ini", the settings, a fake window and the controller, whose waits are recorded instead
+// of slept. Every server address points at a loopback server that knows no path until the test
+// serves one. The controller goes before the window, as in the real main window.
+class ControllerRig
+{
+public:
+    explicit ControllerRig(const QByteArray& ini = QByteArray());
+    ~ControllerRig();
+    ControllerRig(const ControllerRig&) = delete;
+    ControllerRig& operator=(const ControllerRig&) = delete;
+
+    // Runs the event loop until the start step has logged its last line.
+    bool WaitForStart();
+    // Lets both workers run out and their results (and what those queue) reach the controller.
+    bool Settle();
+    // Runs the connect job on the connection worker and hands its end to the controller.
+    bool Connect();
+    // Hands the report sections to the weather stores (texts as the bundle carries them).
+    void LoadWeather(const QString& metars, const QString& synops = QString(), const QString& upperAir = QString());
+    // The top line of the METAR panel's list (empty when none).
+    QString ShownMetar() const;
+
+    LocalHttpServer server;
+    TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<FakeView> view;
+    FakePrompt prompt;
+    Controller* controller = nullptr;
+    QList<int> pauses;
+};
+
+// "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.
+QByteArray QuietStart();
+
+} // namespace testsupport
