@@ -27,19 +27,3 @@ void Controller::SetXPlaneVisibility()
 void Controller::udpReadReady()
 {
 }
-
-// Info file and updater.
-void Controller::onDownloadFileInfo()
-{
-}
-void Controller::OnDownloadFileInfoFinished(QString, int)
-{
-}
-void Controller::onCheckNewVersion()
-{
-}
-
-// Weather events.
-void Controller::OnWeatherEventsClicked()
-{
-}
