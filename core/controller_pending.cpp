@@ -6,39 +6,14 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 
-// Timers and weather-update scheduling.
-void Controller::OnTimerOneSecond()
-{
-}
-void Controller::OnTimerWeather()
-{
-}
-void Controller::OnClickedSetWX()
-{
-}
-void Controller::UpdateWindAtAircraft()
-{
-}
-void Controller::SetXPlaneVisibility()
-{
-}
-
 // Job results.
 void Controller::OnJobWeatherWorkerFinished(int, QString, int)
-{
-}
-void Controller::OnJobConnectWorkerFinished(int, QString, int)
 {
 }
 void Controller::OnNewJobConnectworker(const Job&)
 {
 }
 void Controller::ShowLandingRate(int)
-{
-}
-
-// Simulator connection.
-void Controller::udpReadReady()
 {
 }
 
