@@ -168,6 +168,17 @@ private:
     // Hands the cloud-state bytes of a finished cloud-state job to the radar window, when it is open.
     void DeliverCloudsToRadar();
 
+    // Weather downloads and decoding.
+    // Historical or stored weather: one bundle from the history files, decoded at once.
+    void DownloadHistoryWeather();
+    // Queues the decode job for a bundle.
+    void DecodeBundle(const QString& bundle);
+    // After a download that ended early: the weather timer runs again, so the cycle goes on.
+    void ResumeWeatherCycle();
+    bool IsFs2020Connected() const;
+    // Replaces a file of the export folder (written aside, then renamed); false with the error text.
+    static bool WriteExportFile(const QString& path, const QByteArray& contents, QString& error);
+
     BackendBase* m_window;
     Settings* m_settings;
     QUdpSocket* m_udpSocket = nullptr;

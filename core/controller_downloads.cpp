@@ -5,14 +5,19 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
+
+#include <optional>
 
 #include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/userprompt.h"
+#include "core/weatherbundle.h"
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
@@ -24,14 +29,44 @@
 #endif
 #if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
-#include "weather/weatherworkerjob.h"
 #endif
 
 namespace {
 
 constexpr int SimulatorFs2020 = 12;
+constexpr int MaxServerSwitches = 5;
+
+// Addresses and error texts as they may be logged or shown: user info, query and fragment of
+// every address in the text are taken out, as they can carry a password or an access key.
+QString LogSafe(const QString& text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]*@"));
+    static const QRegularExpression query(QStringLiteral("(://[^\\s?#]*)[?#]\\S*"));
+    QString safe = text;
+    safe.replace(userInfo, QStringLiteral("\\1"));
+    safe.replace(query, QStringLiteral("\\1"));
+    return safe;
+}
 
 } // namespace
+
+void Controller::OnDownloadWeather()
+{
+    if (m_history->IsHistoryWeather() || m_history->IsStoredWeather()) {
+        if (!m_prompt->Ask(m_window, QStringLiteral("Nimbrava - Download Weather"),
+                           QStringLiteral("Would you like to discard the historical weather and download the "
+                                          "current weather?")))
+            return;
+        m_history->SetHistoryWeather(false);
+        m_history->SetStoredWeather(false);
+    }
+    DownloadWeather(m_settings->getWeatherSource());
+}
+
+bool Controller::IsFs2020Connected() const
+{
+    return m_connectWorker->IsConnected() && m_connectWorker->GetSimulatorId() == SimulatorFs2020;
+}
 
 void Controller::DownloadWeather(int source)
 {
@@ -44,128 +79,213 @@ void Controller::DownloadWeather(int source)
     m_window->setSystrayMessage(QStringLiteral("Download weather"));
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather stopped"), 0);
 
-    QString bundle;
-    bool historical = false;
     if (m_history->IsHistoryWeather() || m_history->IsStoredWeather()) {
-        QString metarFile;
-        if (!m_history->getMetarFilename(metarFile)) {
-            m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
-                           QStringLiteral("Metar not found"));
-            return;
-        }
-        const QString base = m_settings->getWeatherServerUrl() + QStringLiteral("history/");
-        QString synopAddress;
-        if (m_history->IsSynopWanted()) {
-            QString synopFile;
-            if (!m_history->getSynopFilename(synopFile)) {
-                m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
-                               QStringLiteral("Metar not found"));
-                return;
-            }
-            synopAddress = base + synopFile;
-        }
-        historical = m_history->IsHistoryWeather();
-        if (!m_history->IsStoredWeather()) {
-            const QDateTime historyTime = m_history->GetHistoryTime();
-#if NIMBRAVA_HAS_PANELS
-            m_window->GetMainWidgetWeather()->SetWeatherTime(historyTime.toString());
-#endif
-            DownloadManager manager(m_settings);
-            connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                    qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-            connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
-            QByteArray metar;
-            QByteArray synop;
-            // A file that failed gives an empty section.
-            manager.download(base + metarFile, metar);
-            if (!synopAddress.isEmpty())
-                manager.download(synopAddress, synop);
-            m_window->OnProgressBar(0, 0, QString());
-            bundle = QStringLiteral("[METAR]\n") + QString::fromUtf8(gUncompress(metar)) +
-                     QStringLiteral("[/METAR]\n[SYNOP]") + QString::fromUtf8(gUncompress(synop)) +
-                     QStringLiteral("[/SYNOP]");
-            EmitDebugString(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
-            const QString path = m_settings->getTempFolder() +
-                                 QStringLiteral("weather_history_%1.txt").arg(historyTime.toSecsSinceEpoch());
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-                QTextStream(&file) << bundle;
-                EmitDebugString(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
-            } else {
-                EmitDebugString(QStringLiteral("(WeatherManager) - can't open file, ") + path +
-                                    QStringLiteral(" Error: ") + file.errorString(),
-                                3);
-            }
-        } else {
-            QFile file(metarFile);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                return;
-            QTextStream in(&file);
-            while (!in.atEnd())
-                bundle += in.readLine() + QLatin1Char('\n');
-        }
-    } else if (m_settings->getWxServerType() == 3) {
+        DownloadHistoryWeather();
+        return;
+    }
+
+    if (m_settings->getWxServerType() == 3) {
         const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
         const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
         DownloadManager manager(m_settings);
         connect(&manager, &DownloadManager::sigDownloadProgress, this,
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
         connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
-        const auto section = [&](const QString& name, const QString& address, int shortest) {
+        // A rejected address leaves its section out; a failed download leaves it empty.
+        const auto section = [&](const QString& name, const QString& address,
+                                 int shortest) -> std::optional<QByteArray> {
             if (address.size() < shortest) {
-                EmitDebugString(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + address, 3);
-                return;
+                EmitDebugString(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address),
+                                3);
+                return std::nullopt;
             }
-            EmitDebugString(QStringLiteral("(Controller) - Download %1 - ").arg(name) + address, 0);
+            EmitDebugString(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
             QByteArray data;
             if (manager.download(address, data) != 0) {
-                EmitDebugString(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + manager.getLastError(),
+                EmitDebugString(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) +
+                                    LogSafe(manager.getLastError()),
                                 3);
                 data.clear();
             }
-            const QString marker = name.toUpper();
-            bundle +=
-                QStringLiteral("[%1]").arg(marker) + QString::fromUtf8(data) + QStringLiteral("[/%1]\n").arg(marker);
+            return data;
         };
-        section(QStringLiteral("Metar"), metarAddress, 6);
-        section(QStringLiteral("Synop"), synopAddress, 4);
-    } else {
-        QString address;
-        if (m_connectWorker->IsConnected() && m_connectWorker->GetSimulatorId() == SimulatorFs2020) {
-            address = m_settings->getUrlWeatherFs2020();
-            EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from MSFS2020"), 1);
-        } else if (source == 1) {
-            address = m_settings->getUrlWeatherVatsim(true);
-            EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from VATSIM"), 1);
-        } else if (source == 2) {
-            address = m_settings->getUrlWeatherIvao(true);
-            EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1);
-        } else if (source == 3) {
-            address = m_settings->getUrlWeatherNoaa(true);
-            EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
-        }
-#if NIMBRAVA_HAS_PANELS
-        m_window->GetMainWidgetWeather()->SetWeatherTime(QString());
-#endif
-        // The chain deletes itself after its finished signal.
-        auto* manager = new DownloadManager(m_settings);
-        connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadWeatherFinished);
-        connect(manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
-        manager->append(QUrl(address));
+        const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
+        const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
 #if NIMBRAVA_HAS_WEATHER_WORKER
         m_weatherWorker->SetHistoricalWeather(false);
 #endif
+        DecodeBundle(WeatherBundle::FromUserAddresses(metar, synop));
         return;
     }
 
-#if NIMBRAVA_HAS_WEATHER_WORKER
-    m_weatherWorker->SetHistoricalWeather(historical);
-    m_weatherWorker->SetWeatherData(bundle);
-    m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
-    m_weatherWorker->start();
-#else
-    Q_UNUSED(historical);
+    QString address;
+    if (IsFs2020Connected()) {
+        address = m_settings->getUrlWeatherFs2020();
+        EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from MSFS2020"), 1);
+    } else if (source == 1) {
+        address = m_settings->getUrlWeatherVatsim(true);
+        EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from VATSIM"), 1);
+    } else if (source == 2) {
+        address = m_settings->getUrlWeatherIvao(true);
+        EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1);
+    } else if (source == 3) {
+        address = m_settings->getUrlWeatherNoaa(true);
+        EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
+    }
+#if NIMBRAVA_HAS_PANELS
+    m_window->GetMainWidgetWeather()->SetWeatherTime(QString());
 #endif
+    // The chain deletes itself after its finished signal.
+    auto* manager = new DownloadManager(m_settings);
+    connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadWeatherFinished);
+    connect(manager, &DownloadManager::sigDownloadProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+    connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+    manager->append(QUrl(address));
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    m_weatherWorker->SetHistoricalWeather(false);
+#endif
+}
+
+// Historical weather from the server's history files, or a stored weather file.
+void Controller::DownloadHistoryWeather()
+{
+    QString metarFile;
+    if (!m_history->getMetarFilename(metarFile)) {
+        m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+                       QStringLiteral("Metar not found"));
+        ResumeWeatherCycle();
+        return;
+    }
+    const QString base = m_settings->getWeatherServerUrl() + QStringLiteral("history/");
+    QString synopAddress;
+    if (m_history->IsSynopWanted()) {
+        QString synopFile;
+        if (!m_history->getSynopFilename(synopFile)) {
+            m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+                           QStringLiteral("Metar not found"));
+            ResumeWeatherCycle();
+            return;
+        }
+        synopAddress = base + synopFile;
+    }
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    m_weatherWorker->SetHistoricalWeather(m_history->IsHistoryWeather());
+#endif
+
+    if (m_history->IsStoredWeather()) {
+        QFile file(metarFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ResumeWeatherCycle();
+            return;
+        }
+        QString bundle;
+        QTextStream in(&file);
+        while (!in.atEnd())
+            bundle += in.readLine() + QLatin1Char('\n');
+        DecodeBundle(bundle);
+        return;
+    }
+
+    const QDateTime historyTime = m_history->GetHistoryTime();
+#if NIMBRAVA_HAS_PANELS
+    m_window->GetMainWidgetWeather()->SetWeatherTime(historyTime.toString());
+#endif
+    QByteArray metar;
+    QByteArray synop;
+    {
+        DownloadManager manager(m_settings);
+        connect(&manager, &DownloadManager::sigDownloadProgress, this,
+                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+        connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+        // A file that failed gives an empty section.
+        manager.download(base + metarFile, metar);
+        if (!synopAddress.isEmpty())
+            manager.download(synopAddress, synop);
+    }
+    m_window->OnProgressBar(0, 0, QString());
+    const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
+    EmitDebugString(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
+    const QString path =
+        m_settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(historyTime.toSecsSinceEpoch());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream(&file) << bundle;
+        EmitDebugString(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
+    } else {
+        EmitDebugString(QStringLiteral("(WeatherManager) - can't open file, ") + path + QStringLiteral(" Error: ") +
+                            file.errorString(),
+                        3);
+    }
+    DecodeBundle(bundle);
+}
+
+void Controller::OnDownloadWeatherFinished(QString filename, int error)
+{
+    m_timerWeather.stop();
+    EmitDebugString(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
+    EmitDebugString(QStringLiteral("(Downloader) - Weather download finished"), 1);
+    m_window->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
+    m_downloadRunning = false;
+
+    if (error != 0) {
+        const QString text = LogSafe(filename);
+        EmitDebugString(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text), 3);
+        m_prompt->Show(nullptr, UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                       QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+        if (m_failureCount <= MaxServerSwitches) {
+            SwitchWeatherServer();
+            DownloadWeather(m_settings->getWeatherSource());
+            ++m_failureCount;
+        } else {
+            m_prompt->Show(nullptr, UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                           QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
+                                          "Nimbrava."));
+            m_timerWeather.stop();
+        }
+        return;
+    }
+
+    const QString exportFolder = m_settings->getExportMetarFile();
+    QString bundleFile = filename;
+    QString openError = QStringLiteral("(WeatherManager) Can not open file: ") + filename;
+    if (!IsFs2020Connected()) {
+        bundleFile = m_settings->getTempFolder() + QStringLiteral("weather.txt");
+        UncompressFile(filename, bundleFile);
+        openError = QStringLiteral("(WeatherManager) Could not open weather.txt");
+    }
+    QFile file(bundleFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        EmitDebugString(openError, 3);
+        ResumeWeatherCycle();
+        return;
+    }
+    const QByteArray bundle = file.readAll();
+    file.close();
+    if (!exportFolder.isEmpty()) {
+        const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
+        QFile source(bundleFile);
+        QString exportError;
+        if (!source.open(QIODevice::ReadOnly) || !WriteExportFile(target, source.readAll(), exportError))
+            EmitDebugString(QStringLiteral("(Controller Weather) - Export weather, Can not write file. ") + target +
+                                QLatin1Char(' ') + exportError,
+                            3);
+    }
+    EmitDebugString(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
+    DecodeBundle(QString::fromUtf8(bundle));
+}
+
+void Controller::OnDownloadError(int /*errNum*/, QString errStr)
+{
+    EmitDebugString(LogSafe(errStr), 3);
+}
+
+bool Controller::SwitchWeatherServer()
+{
+    const bool primarySelected = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
+    m_settings->setWeatherServerUrl(primarySelected ? m_settings->getWeatherServerUrl2()
+                                                    : m_settings->getWeatherServerUrl1());
+    EmitDebugString(QStringLiteral("(Controller) - Switch to Weather server: ") + WeatherServerLabel(!primarySelected),
+                    1);
+    return true;
 }

@@ -58,24 +58,6 @@ void Controller::OnTableGribUpdate(aviation::weather::Grib)
 {
 }
 
-// Weather downloads and decoding.
-void Controller::OnDownloadWeather()
-{
-}
-void Controller::OnDownloadWeatherFinished(QString, int)
-{
-}
-void Controller::OnDownloadError(int, QString)
-{
-}
-void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
-{
-}
-bool Controller::SwitchWeatherServer()
-{
-    return true;
-}
-
 // Upper-air downloads: no source yet, so every request fails.
 int Controller::DownloadGrib(const aviation::Position&, bool)
 {

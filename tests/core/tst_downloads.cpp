@@ -1,0 +1,667 @@
+#include <QtTest>
+
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/availableparts.h"
+#include "core/controller.h"
+#include "core/controllerhistorywx.h"
+#include "core/weatherbundle.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+#include "support/fakeview.h"
+#include "support/fixedclock.h"
+#include "support/localhttpserver.h"
+#include "support/scriptedfsinterface.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+
+#if NIMBRAVA_HAS_PANELS
+#include "ui/mainwidgetweather.h"
+#endif
+#if NIMBRAVA_HAS_WEATHER_WORKER
+#include "weather/weatherworker.h"
+#endif
+
+using testsupport::HttpResponse;
+using testsupport::LocalHttpServer;
+
+namespace {
+
+const QString kFinished = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
+const QStringList kAirports{"EDDF", "EGLL", "LFPG", "EHAM", "LOWW", "LSZH", "EDDM", "EKCH", "ESSA", "ENGM"};
+
+// A bundle of count METARs (at most ten, each at a built-in airport), zlib-compressed as the
+// data-set files may come.
+QByteArray CompressedBundle(int count)
+{
+    QByteArray text = "[METAR]\n";
+    for (int i = 0; i < count; ++i)
+        text += kAirports.at(i).toUtf8() + " 131220Z 24012KT 9999 BKN040 08/03 Q1012\n";
+    text += "[/METAR]\n[SYNOP]\n[/SYNOP]\n";
+    // qCompress puts the length in front of a zlib stream.
+    return qCompress(text).mid(4);
+}
+
+// One program start in a temporary home: settings from the given values (on top of a primary and a
+// secondary server below the local server, server type 1, NOAA, no start-up download), a fake
+// window, the prompt seam and the controller, started with the built-in airports and stations.
+struct Rig
+{
+    Rig(const LocalHttpServer& server, const QVariantMap& values = {})
+    {
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/one")));
+        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/two")));
+        ini.setValue(QStringLiteral("weather/wxservertype"), 1);
+        ini.setValue(QStringLiteral("weather/source"), 3);
+        ini.setValue(QStringLiteral("startup/downloadwx"), false);
+        ini.setValue(QStringLiteral("startup/autoconnect"), false);
+        ini.setValue(QStringLiteral("startup/clearwx"), false);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+        controller->SetPrompt(&prompt);
+        started = QTest::qWaitFor(
+            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    // Runs the event loop until count decodes have finished (their log line has arrived).
+    bool WaitForDecodes(int count)
+    {
+        return QTest::qWaitFor([this, count] { return view->LinesWith(kFinished).size() >= count; }, 20000);
+    }
+
+    QString LastFinishedLine() const
+    {
+        const auto lines = view->LinesWith(kFinished);
+        return lines.isEmpty() ? QString() : lines.last().text.mid(lines.last().text.indexOf(kFinished));
+    }
+
+    QTimer* WeatherTimer() const { return controller->findChild<QTimer*>(QStringLiteral("timerWeather")); }
+
+    bool HasText(const QString& fragment) const
+    {
+        for (const QString& text : view->Texts()) {
+            if (text.contains(fragment))
+                return true;
+        }
+        for (const auto& shown : prompt.shown) {
+            if (shown.title.contains(fragment) || shown.text.contains(fragment))
+                return true;
+        }
+        return false;
+    }
+
+    // Mid-December, around the fixtures' observation time, so no SYNOP is outdated.
+    testsupport::FixedClock clock{2026, 12, 13, 12, 30};
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    testsupport::FakePrompt prompt;
+    Controller* controller = nullptr;
+    bool started = false;
+};
+
+QStringList Paths(const LocalHttpServer& server)
+{
+    QStringList paths;
+    for (const auto& request : server.requests())
+        paths.append(QString::fromUtf8(request.path));
+    return paths;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void ServeAllDataSets(LocalHttpServer& server)
+{
+    for (const QString& base : {QStringLiteral("/one"), QStringLiteral("/two")}) {
+        for (const QString& name : {QStringLiteral("vatsim"), QStringLiteral("ivao"), QStringLiteral("noaa")})
+            server.serveFixture(base + QStringLiteral("/weather_%1.gz").arg(name),
+                                QStringLiteral("downloads/bundle.gz"));
+        server.serveFixture(base + QStringLiteral("/metar_fs2020.txt"), QStringLiteral("downloads/bundle.txt"),
+                            "text/plain");
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+class TestDownloads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dataSetFiles_data();
+    void dataSetFiles();
+    void decodeIntoStores();
+    void userBundleFormat_data();
+    void userBundleFormat();
+    void historicalBundleFormat();
+    void userAddresses_data();
+    void userAddresses();
+    void failuresSwitchServersThenStop();
+    void unreadableBundleResumesCycle();
+    void fewMetarsFallBack_data();
+    void fewMetarsFallBack();
+    void exports_data();
+    void exports();
+    void discardHistoricalWeather_data();
+    void discardHistoricalWeather();
+
+private:
+    std::unique_ptr<LocalHttpServer> m_server;
+};
+
+void TestDownloads::init()
+{
+    m_server = std::make_unique<LocalHttpServer>();
+    QVERIFY(m_server->isListening());
+}
+
+void TestDownloads::cleanup()
+{
+    FsInterfaceFactory::SetDefault(nullptr);
+    m_server.reset();
+}
+
+void TestDownloads::dataSetFiles_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("VATSIM") << 1 << 0 << "/one/weather_vatsim.gz"
+                            << "VATSIM";
+    QTest::newRow("IVAO") << 2 << 0 << "/one/weather_ivao.gz"
+                          << "IVAO";
+    QTest::newRow("NOAA") << 3 << 0 << "/one/weather_noaa.gz"
+                          << "NOAA";
+    QTest::newRow("IVAO with FS2020 connected") << 2 << 12 << "/one/metar_fs2020.txt"
+                                                << "MSFS2020";
+    QTest::newRow("NOAA with another simulator") << 3 << 11 << "/one/weather_noaa.gz"
+                                                 << "NOAA";
+}
+
+// The file by data set and simulator; a .gz file is inflated into weather.txt, the FS2020 file is
+// read as it came. Either way the export folder gets the plain bundle as weather.wx.
+void TestDownloads::dataSetFiles()
+{
+    QFETCH(int, source);
+    QFETCH(int, simulatorId);
+    QFETCH(QString, path);
+    QFETCH(QString, logLine);
+
+    ServeAllDataSets(*m_server);
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(2, [simulatorId](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(simulatorId, QStringLiteral("Scripted"));
+    });
+    FsInterfaceFactory::SetDefault(&factory);
+    QTemporaryDir exportDir;
+    Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2},
+                        {QStringLiteral("paths/exportmetarfile"), exportDir.path()}});
+    QVERIFY(rig.started);
+    if (simulatorId != 0) {
+        rig.controller->OnConnectClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetConnectWorker()->IsConnected(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), simulatorId, 20000);
+    }
+
+    rig.controller->DownloadWeather(source);
+    QVERIFY(rig.WaitForDecodes(1));
+
+    QCOMPARE(Paths(*m_server), QStringList{path});
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Download weather from ") + logLine, 1));
+    QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
+    const QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const QString weatherTxt = rig.settings->getTempFolder() + QStringLiteral("weather.txt");
+    if (path.endsWith(QLatin1String(".gz")))
+        QCOMPARE(ReadFile(weatherTxt), plain);
+    else
+        QVERIFY(!QFile::exists(weatherTxt));
+    QCOMPARE(ReadFile(exportDir.filePath(QStringLiteral("weather.wx"))), plain);
+}
+
+void TestDownloads::decodeIntoStores()
+{
+    m_server->serveFixture(QStringLiteral("/one/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    Rig rig(*m_server);
+    QVERIFY(rig.started);
+    QVERIFY(!rig.WeatherTimer()->isActive());
+
+    rig.controller->DownloadWeather(3);
+    QVERIFY(!rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
+#if NIMBRAVA_HAS_PANELS
+    auto* getButton =
+        rig.view->GetMainWidgetWeather()->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
+    QVERIFY(getButton);
+    QVERIFY(!getButton->isEnabled());
+#endif
+    QVERIFY(rig.WaitForDecodes(1));
+
+    QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
+    QCOMPARE(rig.view->LinesWith(kFinished).last().level, 1);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Downloader) - Weather download finished"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Initialize weather data"), 1));
+    QVERIFY(rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->statusTexts.contains(QStringLiteral("wait for connection to FS")));
+    QCOMPARE(rig.view->progress.last().value, 0);
+    QCOMPARE(rig.view->progress.last().total, 0);
+#if NIMBRAVA_HAS_PANELS
+    QVERIFY(getButton->isEnabled());
+#endif
+    QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
+
+#if NIMBRAVA_HAS_WEATHER_WORKER
+    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    aviation::weather::Metar metar;
+    QVERIFY(weather->GetMetar(aviation::Position(50.03, 8.56), metar));
+    QCOMPARE(WStringToQString(metar.GetICAO()), QStringLiteral("EDDF"));
+    QCOMPARE(WStringToQString(metar.GetRawText()), QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012"));
+    QVERIFY(weather->GetMetar(aviation::Position(40.64, -73.78), metar));
+    QCOMPARE(WStringToQString(metar.GetICAO()), QStringLiteral("KJFK"));
+    QVERIFY(weather->GetTaf(QStringLiteral("EDDF")).contains(QStringLiteral("TEMPO 1312/1318")));
+    QCOMPARE(weather->GetSynopCount(), 3);
+#endif
+}
+
+void TestDownloads::userBundleFormat_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("metar");
+    QTest::addColumn<std::optional<QByteArray>>("synop");
+    QTest::addColumn<QByteArray>("bundle");
+
+    const std::optional<QByteArray> none;
+    const QByteArray metars = "EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\r\nEGLL 131220Z\n";
+    const QByteArray synops = "AAXX 13121 10637 41560=\n";
+    QTest::newRow("both") << std::optional<QByteArray>(metars) << std::optional<QByteArray>(synops)
+                          << "[METAR]" + metars + "[/METAR]\n[SYNOP]" + synops + "[/SYNOP]\n";
+    QTest::newRow("METAR address rejected")
+        << none << std::optional<QByteArray>(synops) << "[SYNOP]" + synops + "[/SYNOP]\n";
+    QTest::newRow("SYNOP address rejected")
+        << std::optional<QByteArray>(metars) << none << "[METAR]" + metars + "[/METAR]\n";
+    QTest::newRow("METAR download failed")
+        << std::optional<QByteArray>(QByteArray()) << std::optional<QByteArray>(synops)
+        << "[METAR][/METAR]\n[SYNOP]" + synops + "[/SYNOP]\n";
+    QTest::newRow("no line feed at the end of the text")
+        << std::optional<QByteArray>("EDDF 131220Z") << std::optional<QByteArray>(QByteArray())
+        << QByteArray("[METAR]EDDF 131220Z[/METAR]\n[SYNOP][/SYNOP]\n");
+    QTest::newRow("both rejected") << none << none << QByteArray();
+}
+
+void TestDownloads::userBundleFormat()
+{
+    QFETCH(std::optional<QByteArray>, metar);
+    QFETCH(std::optional<QByteArray>, synop);
+    QFETCH(QByteArray, bundle);
+    QCOMPARE(WeatherBundle::FromUserAddresses(metar, synop).toUtf8(), bundle);
+}
+
+void TestDownloads::historicalBundleFormat()
+{
+    QCOMPARE(WeatherBundle::FromHistory("EDDF 131220Z\n", "AAXX 13121 10637=\n").toUtf8(),
+             QByteArray("[METAR]\nEDDF 131220Z\n[/METAR]\n[SYNOP]AAXX 13121 10637=\n[/SYNOP]"));
+    QCOMPARE(WeatherBundle::FromHistory("EDDF 131220Z\n", QByteArray()).toUtf8(),
+             QByteArray("[METAR]\nEDDF 131220Z\n[/METAR]\n[SYNOP][/SYNOP]"));
+}
+
+void TestDownloads::userAddresses_data()
+{
+    QTest::addColumn<QString>("metarAddress");
+    QTest::addColumn<QString>("synopAddress");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("finished");
+    QTest::addColumn<QString>("errorLine");
+    QTest::addColumn<int>("decodes");
+
+    // "@" stands for the local server's address.
+    QTest::newRow("both") << "@/user/metar.txt?key=SECRET&day=%d"
+                          << "@/user/synop.txt" << QStringList{"/user/metar.txt", "/user/synop.txt"}
+                          << "12 Metars, additional WX:3" << QString() << 1;
+    // A METAR-less bundle falls back three times; each fallback takes the user's addresses again.
+    QTest::newRow("METAR address of 5 characters")
+        << "abcde"
+        << "@/user/synop.txt" << QStringList{"/user/synop.txt"} << "0 Metars, additional WX:3"
+        << "(Controller) - Download Metar - Url-Errorabcde" << 4;
+    QTest::newRow("SYNOP address of 3 characters")
+        << "@/user/metar.txt"
+        << "abc" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
+        << "(Controller) - Download Synop - Url-Errorabc" << 1;
+    QTest::newRow("SYNOP address of 4 characters is tried")
+        << "@/user/metar.txt"
+        << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
+        << "(Controller) - Download Synop Error: " << 1;
+    QTest::newRow("METAR download fails")
+        << "@/user/missing.txt?key=SECRET"
+        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << "0 Metars, additional WX:3"
+        << "(Controller) - Download Metar Error: " << 4;
+}
+
+// Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
+void TestDownloads::userAddresses()
+{
+    QFETCH(QString, metarAddress);
+    QFETCH(QString, synopAddress);
+    QFETCH(QStringList, paths);
+    QFETCH(QString, finished);
+    QFETCH(QString, errorLine);
+    QFETCH(int, decodes);
+
+    QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const auto cut = [&plain](const QByteArray& open, const QByteArray& close) {
+        const int start = plain.indexOf(open) + open.size();
+        return plain.mid(start, plain.indexOf(close) - start);
+    };
+    m_server->serveData(QStringLiteral("/user/metar.txt"), cut("[METAR]", "[/METAR]"), "text/plain");
+    m_server->serveData(QStringLiteral("/user/synop.txt"), cut("[SYNOP]", "[/SYNOP]"), "text/plain");
+    const QString base = m_server->url(QString());
+    metarAddress.replace(QLatin1Char('@'), base);
+    synopAddress.replace(QLatin1Char('@'), base);
+    Rig rig(*m_server, {{QStringLiteral("weather/wxservertype"), 3},
+                        {QStringLiteral("waather/urlexternmetar"), metarAddress},
+                        {QStringLiteral("waather/urlexternsynop"), synopAddress}});
+    QVERIFY(rig.started);
+
+    rig.controller->DownloadWeather(3);
+    QVERIFY(rig.WaitForDecodes(decodes));
+    QCoreApplication::processEvents();
+
+    QStringList expectedPaths;
+    for (int i = 0; i < decodes; ++i)
+        expectedPaths += paths;
+    QCOMPARE(Paths(*m_server), expectedPaths);
+    QCOMPARE(rig.LastFinishedLine(), kFinished + finished);
+    QCOMPARE(rig.view->LinesWith(kFinished).size(), decodes);
+    if (!errorLine.isEmpty()) {
+        QVERIFY(rig.view->HasLine(errorLine, 3));
+    }
+    if (metarAddress.contains(QLatin1String("day=%d"))) {
+        QCOMPARE(m_server->requests().first().target, QByteArray("/user/metar.txt?key=SECRET&day=13"));
+        QVERIFY(rig.view->HasLine(
+            QStringLiteral("(Controller) - Download Metar - ") + base + QStringLiteral("/user/metar.txt"), 0));
+    }
+    // Neither the access key in a query nor any downloaded file name of the server path.
+    QVERIFY(!rig.HasText(QStringLiteral("SECRET")));
+    QVERIFY(!QFile::exists(rig.settings->getTempFolder() + QStringLiteral("weather.txt")));
+    QVERIFY(rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+}
+
+// Every failed download switches to the other server and tries again at once, the seventh shows
+// the stop box and leaves the timer stopped; a later failure stops again without switching.
+void TestDownloads::failuresSwitchServersThenStop()
+{
+    m_server->setHandler([](const testsupport::HttpRequest&) { return HttpResponse::Error(500); });
+    // The primary server's address carries a password, which no log line or box may show.
+    const QString primary = m_server->url(QStringLiteral("/one"))
+                                .replace(QStringLiteral("http://"), QStringLiteral("http://nimbrava:hunter2@"));
+    Rig rig(*m_server, {{QStringLiteral("server/weatherurl1"), primary}});
+    QVERIFY(rig.started);
+    const QString stop =
+        QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.");
+    const auto stopBoxes = [&rig, &stop] {
+        int count = 0;
+        for (const auto& shown : rig.prompt.shown)
+            count += shown.text == stop ? 1 : 0;
+        return count;
+    };
+
+    rig.controller->DownloadWeather(3);
+    QTRY_COMPARE_WITH_TIMEOUT(stopBoxes(), 1, 30000);
+    QCoreApplication::processEvents();
+
+    QStringList expected;
+    for (int i = 0; i < 7; ++i)
+        expected.append(i % 2 == 0 ? QStringLiteral("/one/weather_noaa.gz") : QStringLiteral("/two/weather_noaa.gz"));
+    QCOMPARE(Paths(*m_server), expected);
+    QCOMPARE(rig.prompt.shown.size(), 8);
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(rig.prompt.shown.at(i).icon, UserPrompt::Icon::Warning);
+        QCOMPARE(rig.prompt.shown.at(i).title, QStringLiteral("Nimbrava - Download error"));
+        QVERIFY2(rig.prompt.shown.at(i).text.startsWith(QStringLiteral("Network error: ")),
+                 qPrintable(rig.prompt.shown.at(i).text));
+    }
+    QCOMPARE(rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
+    QStringList switches;
+    for (const auto& line : rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")))
+        switches.append(line.text.section(QStringLiteral(": "), -1));
+    QCOMPARE(switches, (QStringList{"Secondary", "Primary", "Secondary", "Primary", "Secondary", "Primary"}));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).size(), 7);
+    QVERIFY(rig.view->HasLine(QStringLiteral("Nimbrava - Download Network error: "), 3));
+    QVERIFY(!rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
+    QVERIFY(!rig.HasText(QStringLiteral("hunter2")));
+    QCOMPARE(rig.settings->getWeatherServerUrl(), primary);
+
+    // Started by other means, a further failure only stops again.
+    rig.controller->DownloadWeather(3);
+    QTRY_COMPARE_WITH_TIMEOUT(stopBoxes(), 2, 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_server->requestCount(), 8);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 6);
+    QVERIFY(!rig.WeatherTimer()->isActive());
+}
+
+// weather.txt cannot be written or read (a folder holds its name): the error is logged and the
+// weather cycle goes on, so automatic downloads do not stop without a word.
+void TestDownloads::unreadableBundleResumesCycle()
+{
+    m_server->serveFixture(QStringLiteral("/one/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    Rig rig(*m_server);
+    QVERIFY(rig.started);
+    QVERIFY(QDir().mkpath(rig.settings->getTempFolder() + QStringLiteral("weather.txt")));
+
+    rig.controller->DownloadWeather(3);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view->HasLine(QStringLiteral("(WeatherManager) Could not open weather.txt"), 3),
+                             20000);
+    QVERIFY(rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherManager) Initialize weather data")).isEmpty());
+    QCOMPARE(m_server->requestCount(), 1);
+}
+
+void TestDownloads::fewMetarsFallBack_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QList<int>>("metars");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("stopped");
+
+    // METARs in the VATSIM, IVAO and NOAA bundles.
+    QTest::newRow("NOAA 10 stays") << 3 << QList<int>{10, 10, 10} << QStringList{"noaa"} << false;
+    QTest::newRow("NOAA 9 falls back to VATSIM")
+        << 3 << QList<int>{10, 10, 9} << QStringList{"noaa", "vatsim"} << false;
+    QTest::newRow("then IVAO") << 3 << QList<int>{9, 10, 9} << QStringList{"noaa", "vatsim", "ivao"} << false;
+    QTest::newRow("VATSIM 9 falls back to IVAO")
+        << 1 << QList<int>{9, 10, 10} << QStringList{"vatsim", "ivao"} << false;
+    QTest::newRow("four short bundles stop")
+        << 3 << QList<int>{0, 9, 9} << QStringList{"noaa", "vatsim", "ivao", "noaa"} << true;
+}
+
+void TestDownloads::fewMetarsFallBack()
+{
+    QFETCH(int, source);
+    QFETCH(QList<int>, metars);
+    QFETCH(QStringList, files);
+    QFETCH(bool, stopped);
+
+    const QStringList names{"vatsim", "ivao", "noaa"};
+    for (int i = 0; i < names.size(); ++i)
+        m_server->serveData(QStringLiteral("/one/weather_%1.gz").arg(names.at(i)), CompressedBundle(metars.at(i)));
+    Rig rig(*m_server, {{QStringLiteral("weather/source"), source}});
+    QVERIFY(rig.started);
+
+    rig.controller->DownloadWeather(source);
+    QVERIFY(rig.WaitForDecodes(files.size()));
+    QCoreApplication::processEvents();
+
+    QStringList expected;
+    for (const QString& name : files)
+        expected.append(QStringLiteral("/one/weather_%1.gz").arg(name));
+    QCOMPARE(Paths(*m_server), expected);
+    // Each download announces itself at once, so a download after the last decode would show here.
+    QCOMPARE(rig.view->trayMessages.count(QStringLiteral("Download weather")), files.size());
+    QCOMPARE(
+        rig.view->LinesWith(QStringLiteral("(WeatherManager) - no metars founded, switch to another source")).size(),
+        stopped ? files.size() : files.size() - 1);
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3), stopped);
+    QVERIFY(rig.WeatherTimer()->isActive());
+}
+
+void TestDownloads::exports_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("export folder") << "export" << true;
+    QTest::newRow("no export folder") << "" << false;
+    QTest::newRow("missing export folder") << "missing" << false;
+}
+
+// weather.wx and metar.txt replace what the export folder held, without leftovers; an unusable
+// folder is reported.
+void TestDownloads::exports()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, written);
+
+    m_server->serveFixture(QStringLiteral("/one/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    QTemporaryDir dir;
+    const QString exportFolder = folder.isEmpty() ? QString() : dir.filePath(folder);
+    QDir(dir.path()).mkdir(QStringLiteral("export"));
+    const QString oldWx = dir.filePath(QStringLiteral("export/weather.wx"));
+    const QString oldMetars = dir.filePath(QStringLiteral("export/metar.txt"));
+    {
+        QFile file(oldWx);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[METAR]\nold\n[/METAR]\n");
+        QFile metarsFile(oldMetars);
+        QVERIFY(metarsFile.open(QIODevice::WriteOnly));
+        metarsFile.write("OLD1\nOLD2\nOLD3\nOLD4\nOLD5\nOLD6\nOLD7\nOLD8\nOLD9\nOLD10\nOLD11\nOLD12\nOLD13\n");
+    }
+    Rig rig(*m_server, {{QStringLiteral("paths/exportmetarfile"), exportFolder}});
+    QVERIFY(rig.started);
+
+    for (int round = 1; round <= 2; ++round) {
+        rig.controller->DownloadWeather(3);
+        QVERIFY(rig.WaitForDecodes(round));
+        QCoreApplication::processEvents();
+    }
+
+    const QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    // Every stored METAR's raw text in bundle order; the date line is no report.
+    QByteArray metars;
+    const int start = plain.indexOf("[METAR]") + 7;
+    for (const QByteArray& line : plain.mid(start, plain.indexOf("[/METAR]") - start).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("2026/"))
+            metars += line + '\n';
+    }
+    QCOMPARE(metars.count('\n'), 12);
+    const QStringList exported = QDir(dir.filePath(QStringLiteral("export"))).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(exported, (QStringList{"metar.txt", "weather.wx"}));
+    if (written) {
+        QCOMPARE(ReadFile(oldWx), plain);
+        QCOMPARE(ReadFile(oldMetars), metars);
+        QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ") + oldMetars)
+                     .size(),
+                 2);
+        QVERIFY(rig.prompt.shown.isEmpty());
+    } else {
+        QVERIFY(ReadFile(oldWx).contains("old"));
+        QVERIFY(ReadFile(oldMetars).startsWith("OLD1\n"));
+        QVERIFY(rig.view->LinesWith(QStringLiteral("file written")).isEmpty());
+    }
+    if (folder == QLatin1String("missing")) {
+        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
+        QCOMPARE(rig.prompt.shown.size(), 2);
+        QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
+        QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
+        QVERIFY(rig.prompt.shown.first().text.startsWith(QStringLiteral("Can not open file.\n")));
+        QVERIFY(!QDir(exportFolder).exists());
+    } else if (folder.isEmpty()) {
+        QVERIFY(rig.prompt.shown.isEmpty());
+        QVERIFY(rig.view->LinesWith(QStringLiteral("Export")).isEmpty());
+    }
+}
+
+void TestDownloads::discardHistoricalWeather_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("historical, No") << false << false;
+    QTest::newRow("historical, Yes") << false << true;
+    QTest::newRow("stored, Yes") << true << true;
+}
+
+void TestDownloads::discardHistoricalWeather()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, answer);
+
+    m_server->serveFixture(QStringLiteral("/one/weather_ivao.gz"), QStringLiteral("downloads/bundle.gz"));
+    Rig rig(*m_server, {{QStringLiteral("weather/source"), 2}});
+    QVERIFY(rig.started);
+    ControllerHistoryWX* history = rig.controller->GetHistory();
+    if (stored)
+        history->SetStoredWeather(true);
+    else
+        history->SetHistoryWeather(true);
+    rig.prompt.answers = {answer};
+
+    rig.controller->OnDownloadWeather();
+
+    QCOMPARE(rig.prompt.questions.size(), 1);
+    QVERIFY(rig.prompt.questions.first().contains(
+        QStringLiteral("Would you like to discard the historical weather and download the current weather?")));
+    if (answer) {
+        QVERIFY(!history->IsHistoryWeather());
+        QVERIFY(!history->IsStoredWeather());
+        QVERIFY(rig.WaitForDecodes(1));
+        QCOMPARE(Paths(*m_server), QStringList{"/one/weather_ivao.gz"});
+    } else {
+        QVERIFY(history->IsHistoryWeather());
+        QVERIFY(rig.view->trayMessages.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+}
+
+QTEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"
