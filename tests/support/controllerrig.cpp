@@ -50,19 +50,25 @@ bool ControllerRig::SettleConnection(int timeoutMs)
     ConnectWorker* worker = controller->GetConnectWorker();
     // Jobs may stay queued without a start (the greeting after a connect): only the run counts.
     auto idle = [worker] { return !worker->isRunning(); };
+    int handled = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(worker, &ConnectWorker::sigJobFinish, [&handled] { ++handled; });
     QDeadlineTimer deadline(timeoutMs);
-    // A handled result may queue further jobs (job 40 after a connect): idle twice in a row,
-    // with the queued finished signals handled in between, is settled.
-    for (;;) {
+    // A handled result may start another run (job 40 after a connect), which can end before the
+    // next look: settled is a pass that finds the worker idle and no further result to handle.
+    bool settled = false;
+    while (!settled) {
         if (!QTest::qWaitFor(idle, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))))
-            return false;
+            break;
+        const int before = handled;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        if (idle())
-            return true;
-        if (deadline.hasExpired())
-            return false;
+        settled = idle() && handled == before;
+        if (!settled && deadline.hasExpired())
+            break;
     }
+    QObject::disconnect(counting);
+    return settled;
 }
 
 } // namespace testsupport
