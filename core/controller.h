@@ -21,6 +21,7 @@ class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
+class DlgWeatherSearch;
 class FlightplanWorker;
 class ModelDirectWindControl;
 class NavdataBase;
@@ -158,6 +159,13 @@ public slots:
     void OnSaveWX();
     void OnWeatherEventsClicked();
 
+    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
+public slots:
+    void OnDlgWeatherSearch();
+
+public:
+    void StartWeatherSearch(DlgWeatherSearch* dialog);
+
 private:
     void CheckFolders();
     void EmptyTempFolder();
@@ -256,4 +264,7 @@ private:
     bool m_bridgeConnection = false;
     // The bridge's addresses: the only senders whose datagrams are read.
     QList<QHostAddress> m_bridgeAddresses;
+
+    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    friend class ControllerHistoryWX;
 };

@@ -170,7 +170,8 @@ void Controller::DownloadHistoryWeather()
         synopAddress = base + synopFile;
     }
 #if NIMBRAVA_HAS_WEATHER_WORKER
-    m_weatherWorker->SetHistoricalWeather(m_history->IsHistoryWeather());
+    // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
+    m_weatherWorker->SetHistoricalWeather(m_history->IsHistoryWeather() || m_history->IsStoredWeather());
 #endif
 
     if (m_history->IsStoredWeather()) {

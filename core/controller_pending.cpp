@@ -36,15 +36,6 @@ void Controller::OnShowMetarStationsFailed()
 void Controller::OnShowSynopStationsFailed()
 {
 }
-void Controller::OnTestFunction()
-{
-}
-void Controller::OnRequestCloudsRGB(int, int)
-{
-}
-void Controller::DeliverCloudsToRadar()
-{
-}
 void Controller::OnOpenFlights()
 {
 }
@@ -78,19 +69,7 @@ void Controller::onCheckNewVersion()
 {
 }
 
-// History, stored weather and weather events.
-void Controller::OnDownloadHistoryXML()
-{
-}
-void Controller::OnDownloadHistoryXmlFinished(QString, int)
-{
-}
-void Controller::OnLoadWX()
-{
-}
-void Controller::OnSaveWX()
-{
-}
+// Weather events.
 void Controller::OnWeatherEventsClicked()
 {
 }

@@ -1,29 +1,224 @@
+// The server's weather history: its list, the picked time and the file valid at that time.
+
 #include "core/controllerhistorywx.h"
 
-#include "core/controller.h"
+#include <QCoreApplication>
+#include <QDebug>
+#include <QProgressDialog>
+#include <QUrl>
+#include <QXmlStreamReader>
 
-ControllerHistoryWX::ControllerHistoryWX(Controller* controller) : QObject(controller), m_controller(controller)
+#include "aviation/clock.h"
+#include "core/backendbase.h"
+#include "core/controller.h"
+#include "core/modalrunner.h"
+
+namespace {
+
+constexpr int TypeSynop = 4;
+constexpr int TypeGrib = 5;
+
+const QString HistoryTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// Names come from the server: each is escaped so that it can only ever name a file below "history/".
+QString HistoryPath(const HistoryEntry& entry)
 {
+    const QString file = QString::fromLatin1(QUrl::toPercentEncoding(entry.filename));
+    if (entry.folder.isEmpty())
+        return file;
+    return QString::fromLatin1(QUrl::toPercentEncoding(entry.folder, QByteArrayLiteral("/"))) + QLatin1Char('/') + file;
 }
 
-ControllerHistoryWX::~ControllerHistoryWX() = default;
+} // namespace
+
+ControllerHistoryWX::ControllerHistoryWX(Controller* controller)
+    : QObject(controller), m_controller(controller), m_defaultRunner(std::make_unique<ModalRunner>()),
+      m_runner(m_defaultRunner.get())
+{
+    qRegisterMetaType<WXFileData>("WXFileData");
+    qRegisterMetaType<QList<WXFileData>>("QList<WXFileData>");
+}
+
+ControllerHistoryWX::~ControllerHistoryWX()
+{
+    delete m_windProgress;
+}
+
+void ControllerHistoryWX::SetHistoryPicker(HistoryPicker picker)
+{
+    m_picker = std::move(picker);
+}
+
+void ControllerHistoryWX::SetModalRunner(ModalRunner* runner)
+{
+    m_runner = runner ? runner : m_defaultRunner.get();
+}
+
+bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
+{
+    m_metarHistory.clear();
+    m_synopHistory.clear();
+    m_gribHistory.clear();
+    const int total = text.size() / 1024;
+
+    QProgressDialog progress(m_controller->GetView());
+    progress.setLabelText(QStringLiteral("Parse history file"));
+    progress.setCancelButton(nullptr);
+    progress.setRange(0, total);
+    progress.show();
+
+    QXmlStreamReader xml(text);
+    qint64 shownBlock = 0;
+    const auto report = [&] {
+        const qint64 block = xml.characterOffset() / 1024;
+        if (block == shownBlock)
+            return;
+        shownBlock = block;
+        progress.setValue(static_cast<int>(block));
+        progress.setLabelText(QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
+        QCoreApplication::processEvents();
+    };
+
+    while (!xml.atEnd() && !xml.hasError()) {
+        xml.readNext();
+        report();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("date") ||
+            !xml.attributes().hasAttribute(QStringLiteral("time")))
+            continue;
+        HistoryEntry entry;
+        // The server's times are UTC, like the time the picker offers.
+        entry.time =
+            QDateTime::fromString(xml.attributes().value(QStringLiteral("time")).toString(), HistoryTimeFormat);
+        entry.time.setTimeSpec(Qt::UTC);
+        while (!xml.atEnd() && !xml.hasError()) {
+            xml.readNext();
+            report();
+            if (xml.isEndElement() && xml.name() == QLatin1String("date")) {
+                if (entry.type == TypeSynop)
+                    m_synopHistory.append(entry);
+                else if (entry.type == TypeGrib)
+                    m_gribHistory.append(entry);
+                else
+                    m_metarHistory.append(entry);
+                break;
+            }
+            if (!xml.isStartElement())
+                continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("type")) {
+                // One byte: anything outside it is no known type and stays with the METARs.
+                const int type = xml.readElementText().trimmed().toInt();
+                entry.type = static_cast<std::uint8_t>(type >= 0 && type <= 255 ? type : 0);
+            } else if (name == QLatin1String("type_string")) {
+                entry.type_string = xml.readElementText();
+            } else if (name == QLatin1String("filename")) {
+                entry.filename = xml.readElementText();
+            } else if (name == QLatin1String("folder")) {
+                entry.folder = xml.readElementText();
+            }
+        }
+    }
+    if (xml.hasError()) {
+        qDebug() << "Parse error: " << xml.errorString() << "Line: " << xml.lineNumber()
+                 << "Column Number:" << xml.columnNumber() << " Char. Offset:" << xml.characterOffset();
+        return false;
+    }
+    return true;
+}
+
+int ControllerHistoryWX::CountHistoryEntries(int type) const
+{
+    int count = 0;
+    for (const HistoryEntry& entry : m_metarHistory) {
+        if (entry.type == type)
+            ++count;
+    }
+    return count;
+}
+
+int ControllerHistoryWX::showDialog()
+{
+    m_stored = false;
+    QVector<QDate> dates;
+    for (const HistoryEntry& entry : m_metarHistory) {
+        if (entry.type >= 1 && entry.type <= 3)
+            dates.append(entry.time.date());
+    }
+    HistoryPick pick;
+    if (m_picker)
+        pick = m_picker(dates);
+    else
+        qDebug() << "showDialog"
+                 << "no history picker";
+    if (pick.result == 1) {
+        SetHistoryTime(pick.dateTime);
+    } else {
+        m_historyTime = QDateTime();
+        m_historyClockStart = 0;
+    }
+    m_withSynop = pick.downloadSynop;
+    return pick.result;
+}
 
 QDateTime ControllerHistoryWX::GetHistoryTime() const
 {
-    return QDateTime();
+    if (m_historyTime.isNull())
+        return QDateTime();
+    return m_historyTime.addMSecs((aviation::UtcNow() - m_historyClockStart) * 1000);
 }
 
-bool ControllerHistoryWX::getMetarFilename(QString&) const
+void ControllerHistoryWX::SetHistoryTime(const QDateTime& picked)
 {
+    // The picker shows its time as UTC; its value carries no zone.
+    m_historyTime = picked.isNull() ? QDateTime() : QDateTime(picked.date(), picked.time(), Qt::UTC);
+    m_historyClockStart = aviation::UtcNow();
+}
+
+bool ControllerHistoryWX::getMetarFilename(QString& out) const
+{
+    if (m_stored)
+        return StoredFile(m_selectedStored.filewx, out);
+    return FileForNow(m_metarHistory, out, "getMetarFilename");
+}
+
+bool ControllerHistoryWX::getSynopFilename(QString& out) const
+{
+    if (m_stored)
+        return StoredFile(m_selectedStored.filewx, out);
+    return FileForNow(m_synopHistory, out, "getSynopFilename");
+}
+
+bool ControllerHistoryWX::getGribFilename(QString& out) const
+{
+    if (m_stored)
+        return StoredFile(m_selectedStored.filewind, out);
+    return FileForNow(m_gribHistory, out, "getGribFilename");
+}
+
+bool ControllerHistoryWX::FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const
+{
+    const QDateTime now = GetHistoryTime();
+    if (now.isValid()) {
+        // The last entry only closes its predecessor's span.
+        for (int i = 0; i + 1 < list.size(); ++i) {
+            if (list[i].time <= now && list[i + 1].time > now) {
+                out = HistoryPath(list[i]);
+                return true;
+            }
+        }
+    }
+    qDebug() << function << "File not found";
     return false;
 }
 
-bool ControllerHistoryWX::getSynopFilename(QString&) const
+bool ControllerHistoryWX::StoredFile(const QString& name, QString& out) const
 {
-    return false;
-}
-
-bool ControllerHistoryWX::getGribFilename(QString&) const
-{
-    return false;
+    // Empty when the stored XML named no acceptable file.
+    if (name.isEmpty()) {
+        qDebug() << "StoredFile"
+                 << "File not found";
+        return false;
+    }
+    out = StoredWxFolder() + name;
+    return true;
 }

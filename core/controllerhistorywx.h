@@ -1,13 +1,30 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/historyentry.h"
+#include "core/historypicker.h"
+#include "core/wxfiledata.h"
 
 class Controller;
+class DlgWxFileDlg;
+class ModalRunner;
+class QListWidget;
+class QPoint;
+class QProgressDialog;
 
-// Weather history and stored weather: which mode is in use and which files it reads. Until the
-// history dialogs exist both modes stay off, so every download fetches current weather.
+// Weather history and stored weather: the server's history list and the time the user picked in
+// it, the user's stored snapshots, and which files every weather and upper-air download reads
+// while one of the two is in use.
 class ControllerHistoryWX : public QObject
 {
     Q_OBJECT
@@ -16,20 +33,76 @@ public:
     explicit ControllerHistoryWX(Controller* controller);
     ~ControllerHistoryWX() override;
 
+    // The window hands in the history picker; an empty one counts as cancelled.
+    void SetHistoryPicker(HistoryPicker picker);
+    // Not owned; null puts back the one that runs dialogs and menus for the user.
+    void SetModalRunner(ModalRunner* runner);
+
+    // The history list: true when the XML had no error.
+    bool ParseHistoryXml(const QString& text);
+    int CountHistoryEntries(int type) const;
+    const QVector<HistoryEntry>& GetMetarHistory() const { return m_metarHistory; }
+    const QVector<HistoryEntry>& GetSynopHistory() const { return m_synopHistory; }
+    const QVector<HistoryEntry>& GetGribHistory() const { return m_gribHistory; }
+
+    // Runs the history picker over the list's METAR dates; 1 when accepted.
+    int showDialog();
+    // The picked time (taken as UTC) plus what has elapsed since; null when none was picked.
+    QDateTime GetHistoryTime() const;
+    // Sets the picked time and starts the history clock at the program's UTC now.
+    void SetHistoryTime(const QDateTime& picked);
+
+    // The file to read now. Historical weather: the path below the server's "history/", each name
+    // percent-encoded for a URL. Stored weather: the local file in "storedwx/".
+    bool getMetarFilename(QString& out) const;
+    bool getSynopFilename(QString& out) const;
+    bool getGribFilename(QString& out) const;
+
     bool IsHistoryWeather() const { return m_historical; }
     void SetHistoryWeather(bool on) { m_historical = on; }
     bool IsStoredWeather() const { return m_stored; }
     void SetStoredWeather(bool on) { m_stored = on; }
     bool IsSynopWanted() const { return m_withSynop; }
+    const WXFileData& GetSelectedStoredWeather() const { return m_selectedStored; }
 
-    QDateTime GetHistoryTime() const;
-    bool getMetarFilename(QString& out) const;
-    bool getSynopFilename(QString& out) const;
-    bool getGribFilename(QString& out) const;
+    // "Save WX": describes and writes the stores' reports, then fetches the global wind file.
+    void SaveWX();
+    // "Load WX": true when the dialog was accepted (a selected file becomes the stored weather).
+    bool LoadWX();
+    // One describing XML; false on an open or XML error or a data file name that is not a bare
+    // name inside "storedwx/" (that name is then left empty).
+    bool ReadWxFile(const QString& path, WXFileData& data);
+    // The file list's context menu at position (viewport coordinates).
+    void DeleteWxFile(QListWidget* listWidget, const QPoint& position, const QString& folder);
+
+public slots:
+    void OnDownloadWindFinished(QString filename, int error);
+    void OnSetFileOnListwidget(QListWidget* listWidget, QList<WXFileData> wxData);
 
 private:
+    bool FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const;
+    bool StoredFile(const QString& name, QString& out) const;
+    QString StoredWxFolder() const;
+    // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.
+    void WriteStoredWeather(const DlgWxFileDlg& dialog, const QString& stamp, const QString& bundle);
+
     Controller* m_controller;
+    QDateTime m_historyTime;
+    // UTC seconds at which the history clock started; meaningful only with a history time.
+    std::int64_t m_historyClockStart = 0;
     bool m_historical = false;
     bool m_withSynop = false;
+    QVector<HistoryEntry> m_metarHistory;
+    QVector<HistoryEntry> m_synopHistory;
+    QVector<HistoryEntry> m_gribHistory;
+    QString m_windFileName;
+    WXFileData m_selectedStored;
     bool m_stored = false;
+
+    HistoryPicker m_picker;
+    std::unique_ptr<ModalRunner> m_defaultRunner;
+    ModalRunner* m_runner;
+    QPointer<QProgressDialog> m_windProgress;
+    // Parts of the last save that could not be written, for the message at its end.
+    QStringList m_saveMissing;
 };

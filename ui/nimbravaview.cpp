@@ -32,32 +32,21 @@ namespace {
 
 const QString kSettingsFile = QStringLiteral("nimbrava.ini");
 
-// The airport-list editor and the weather search are slots of later parts of the core; until the
-// controller has them, their menu entries stay disabled.
+// The airport-list editor is a slot of a later part of the core; until the controller has it, its
+// menu entry stays disabled.
 template <typename C, typename = void> struct HasAirportList : std::false_type
 {
 };
 template <typename C> struct HasAirportList<C, std::void_t<decltype(&C::OnDialogAirportList)>> : std::true_type
 {
 };
-template <typename C, typename = void> struct HasWeatherSearch : std::false_type
-{
-};
-template <typename C> struct HasWeatherSearch<C, std::void_t<decltype(&C::OnDlgWeatherSearch)>> : std::true_type
-{
-};
 
-template <typename C> void ConnectLaterDialogs(C* controller, QAction* airportList, QAction* weatherSearch)
+template <typename C> void ConnectLaterDialogs(C* controller, QAction* airportList)
 {
     if constexpr (HasAirportList<C>::value) {
         QObject::connect(airportList, &QAction::triggered, controller, &C::OnDialogAirportList);
     } else {
         airportList->setEnabled(false);
-    }
-    if constexpr (HasWeatherSearch<C>::value) {
-        QObject::connect(weatherSearch, &QAction::triggered, controller, &C::OnDlgWeatherSearch);
-    } else {
-        weatherSearch->setEnabled(false);
     }
 }
 
@@ -199,7 +188,8 @@ void NimbravaView::ConnectController()
     Controller* c = m_controller;
     connect(m_ui->actionDownload_WX, &QAction::triggered, c, &Controller::OnDownloadWeather);
     connect(m_ui->action_downloadHistoryWX, &QAction::triggered, c, &Controller::OnDownloadHistoryXML);
-    ConnectLaterDialogs(c, m_ui->actionAirport_List, m_ui->action_weatheSearch);
+    ConnectLaterDialogs(c, m_ui->actionAirport_List);
+    connect(m_ui->action_weatheSearch, &QAction::triggered, c, &Controller::OnDlgWeatherSearch);
     connect(m_ui->actionAircraft_Editor, &QAction::triggered, c, &Controller::OnOpenAircraftEditor);
     connect(m_ui->action_ShowMetarStationsFailed, &QAction::triggered, c, &Controller::OnShowMetarStationsFailed);
     connect(m_ui->action_ShowSynopsStationFailed, &QAction::triggered, c, &Controller::OnShowSynopStationsFailed);
@@ -276,11 +266,9 @@ void NimbravaView::changeEvent(QEvent* event)
         m_ui->retranslateUi(this);
         QMainWindow::changeEvent(event);
         return;
-    case QEvent::LocaleChange: {
-        const QString locale = QLocale::system().name();
-        LoadLanguage(locale.left(locale.lastIndexOf(QLatin1Char('_'))));
+    case QEvent::LocaleChange:
+        LoadLanguage(SystemLanguage());
         break;
-    }
     case QEvent::WindowStateChange:
         break;
     default:

@@ -15,6 +15,7 @@ class DockWidgetDebug;
 class MyStatusBar;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QSystemTrayIcon;
 class QToolButton;
 class QUrl;
@@ -38,6 +39,12 @@ public:
         std::function<void(const QString&, const QString&)> trayBalloon;
         // Opening a file or folder with the desktop's default handler.
         std::function<bool(const QUrl&)> openUrl;
+        // Where the Language menu looks for "nimbravav3_*.qm"; empty: the program's folder + "/languages".
+        QString languagesFolder;
+        // Where Qt's own "qt_*.qm" lie; empty: Qt's translation path.
+        QString qtTranslationsFolder;
+        // Runs a modal dialog of the window and returns its result; empty: QDialog::exec.
+        std::function<int(QDialog&)> runDialog;
     };
 
     explicit NimbravaView(Environment environment = Environment());
@@ -74,6 +81,7 @@ public:
     MyStatusBar* GetStatusBar() const;
     QSystemTrayIcon* GetTrayIcon() const { return m_trayIcon; }
     QComboBox* GetProfileBox() const { return m_profileBox; }
+    QString GetCurrentLanguage() const { return m_currentLanguage; }
     QToolButton* GetChecklistButton() const { return m_checklistButton; }
     QCheckBox* GetRecordBox() const { return m_recordBox; }
     // Empty while the log file is not open.
@@ -107,7 +115,10 @@ private:
     bool TrayAvailable() const;
     bool OpenUrl(const QUrl& url) const;
     void LoadLanguage(const QString& code);
+    // The system locale's name cut at its last "_" (de_DE gives de; a name without "_" gives "").
+    static QString SystemLanguage();
     void SwitchTranslator(QTranslator& translator, const QString& fileName);
+    int RunDialog(QDialog& dialog);
     void ShowFromTray();
 
     Environment m_environment;

@@ -5,12 +5,30 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
 
 #include "core/controller.h"
+#include "ui/dlgsettings.h"
 #include "ui_nimbravaview.h"
+
+namespace {
+
+// The first of the files that exists, else the first (whose load then fails).
+QString FirstExisting(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (QFileInfo(file).isFile()) {
+            return file;
+        }
+    }
+    return files.first();
+}
+
+} // namespace
 
 bool NimbravaView::checkStart()
 {
@@ -18,10 +36,11 @@ bool NimbravaView::checkStart()
     group->setExclusive(true);
     connect(group, &QActionGroup::triggered, this, &NimbravaView::OnLanguageChanged);
 
-    const QString locale = QLocale::system().name();
-    const QString systemLanguage = locale.left(locale.lastIndexOf(QLatin1Char('_')));
+    const QString systemLanguage = SystemLanguage();
 
-    m_languagePath = QApplication::applicationDirPath() + QStringLiteral("/languages");
+    m_languagePath = m_environment.languagesFolder.isEmpty()
+                         ? QApplication::applicationDirPath() + QStringLiteral("/languages")
+                         : m_environment.languagesFolder;
     const QStringList files =
         QDir(m_languagePath).entryList({QStringLiteral("nimbravav3_*.qm")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& file : files) {
@@ -40,6 +59,14 @@ bool NimbravaView::checkStart()
     return true;
 }
 
+QString NimbravaView::SystemLanguage()
+{
+    const QString locale = QLocale::system().name();
+    const int cut = locale.lastIndexOf(QLatin1Char('_'));
+    // QString::left(-1) would keep the whole name ("C" in a bare environment).
+    return cut < 0 ? QString() : locale.left(cut);
+}
+
 void NimbravaView::OnLanguageChanged(QAction* action)
 {
     if (action) {
@@ -56,8 +83,16 @@ void NimbravaView::LoadLanguage(const QString& code)
     const QLocale locale(code);
     QLocale::setDefault(locale);
     const QString language = QLocale::languageToString(locale.language());
-    SwitchTranslator(m_translator, QStringLiteral("languages/nimbravav3_%1.qm").arg(code));
-    SwitchTranslator(m_translatorQt, QStringLiteral("qt_%1.qm").arg(code));
+    // The menu lists the program's folder, so its files are loaded from there; the working
+    // directory's "languages" folder is the older place.
+    const QString ours = QStringLiteral("nimbravav3_%1.qm").arg(code);
+    SwitchTranslator(m_translator,
+                     FirstExisting({m_languagePath + QStringLiteral("/") + ours, QStringLiteral("languages/") + ours}));
+    const QString qtFolder = m_environment.qtTranslationsFolder.isEmpty()
+                                 ? QLibraryInfo::location(QLibraryInfo::TranslationsPath)
+                                 : m_environment.qtTranslationsFolder;
+    const QString qt = QStringLiteral("qt_%1.qm").arg(code);
+    SwitchTranslator(m_translatorQt, FirstExisting({qtFolder + QStringLiteral("/") + qt, qt}));
     OnOutputDebugstring(tr("Current Language changed to %1").arg(language), 1);
 }
 
@@ -92,8 +127,20 @@ void NimbravaView::OnOpenOptionDlg()
         m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile);
     }
     m_settings->save(QStringLiteral("nimbrava.ini"));
-    // The options dialog is not part of the program yet: say so instead of doing nothing.
-    OnOutputDebugstring(QStringLiteral("(Main) - The settings dialog is not available in this version; edit "
-                                       "nimbrava.ini while the program is closed"),
-                        2);
+
+    DlgSettings dialog(m_settings, m_controller, this);
+    if (m_controller) {
+        connect(&dialog, &DlgSettings::sigDebugString, m_controller,
+                qOverload<QString, int>(&Controller::OnDebugString));
+        connect(&dialog, &DlgSettings::sigProgressBar, m_controller,
+                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+    }
+    if (RunDialog(dialog) == QDialog::Accepted) {
+        OnProfileIndexChanged(dialog.GetProfile());
+    }
+}
+
+int NimbravaView::RunDialog(QDialog& dialog)
+{
+    return m_environment.runDialog ? m_environment.runDialog(dialog) : dialog.exec();
 }

@@ -23,6 +23,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "ui/dlgaboutme.h"
+#include "ui/dlgweathersearch.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/mainwidgetweather.h"
@@ -208,6 +209,10 @@ void TestNimbravaView::menusAndToolbar()
     QVERIFY(!view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionCheck_new_version"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionAirport_List"))->isEnabled());
+    QAction* weatherSearch = view.FindAction(QStringLiteral("action_weatheSearch"));
+    QVERIFY(weatherSearch->isEnabled());
+    weatherSearch->trigger();
+    QCOMPARE(view.findChildren<DlgWeatherSearch*>().size(), 1);
     QVERIFY(!view.FindAction(QStringLiteral("actionFlightplanner"))->isCheckable());
 
     auto* toolbar = view.findChild<QToolBar*>(QStringLiteral("mainToolBar"));

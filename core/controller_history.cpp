@@ -1,0 +1,60 @@
+// Weather history and stored weather: the history list from the server and the two menu actions of
+// the stored weather; the files themselves are the history controller's business.
+
+#include "core/controller.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+
+#include "core/controllerhistorywx.h"
+#include "services/downloadmanager.h"
+#include "services/settings.h"
+
+void Controller::OnDownloadHistoryXML()
+{
+    const int type = m_settings->getWeatherSource() == 2 ? 3 : 1;
+    const QString url = m_settings->getWeatherServerUrl() + QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type);
+    // The chain deletes itself after its finished signal.
+    auto* manager = new DownloadManager(m_settings);
+    connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadHistoryXmlFinished);
+    connect(manager, &DownloadManager::sigDownloadProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+    connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+    manager->append(QUrl(url), QStringLiteral("Nimbrava - Downloading History XML"));
+}
+
+void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
+{
+    Q_UNUSED(error);
+    m_history->SetHistoryWeather(false);
+    emit sigProgress(0, 0, QStringLiteral("history xml downloaded"));
+    QCoreApplication::processEvents();
+
+    // After a failed download filename holds the error text, which opens no file.
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    EmitDebugString(QStringLiteral("(Controller) - parse history xml"), 1);
+    QCoreApplication::processEvents();
+    m_history->ParseHistoryXml(text);
+    EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)), 1);
+
+    if (m_history->showDialog() == 1) {
+        m_history->SetHistoryWeather(true);
+        DownloadWeather(m_settings->getWeatherSource());
+    }
+}
+
+void Controller::OnLoadWX()
+{
+    if (m_history->LoadWX())
+        DownloadWeather(1);
+}
+
+void Controller::OnSaveWX()
+{
+    m_history->SaveWX();
+}

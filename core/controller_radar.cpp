@@ -1,0 +1,90 @@
+// The weather radar and the weather search: the windows that ask the workers for cloud pictures
+// and METAR matches.
+
+#include "core/controller.h"
+
+#include <QMutexLocker>
+
+#include <vector>
+
+#include "core/availableparts.h"
+#include "core/backendbase.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+
+#if NIMBRAVA_HAS_PANELS
+#include "ui/dlgweathersearch.h"
+#include "ui/widgetradar.h"
+#endif
+#if NIMBRAVA_HAS_WEATHER_WORKER
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+#endif
+
+void Controller::OnTestFunction()
+{
+#if NIMBRAVA_HAS_PANELS
+    if (!m_radarWindow) {
+        m_radarWindow = new WidgetRadar(nullptr, this);
+    }
+    m_radarWindow->show();
+#endif
+}
+
+void Controller::OnRequestCloudsRGB(int range, int tilt)
+{
+    m_connectWorker->AddJob(Job(JobGetCloudsRGB, QStringLiteral("%1:%2").arg(range).arg(tilt)));
+    m_connectWorker->start();
+}
+
+void Controller::DeliverCloudsToRadar()
+{
+    std::vector<unsigned char> clouds;
+    m_connectWorker->GetCloudsRGB(clouds);
+#if NIMBRAVA_HAS_PANELS
+    if (m_radarWindow) {
+        static_cast<WidgetRadar*>(m_radarWindow)->setCloudsRGB(clouds);
+    }
+#endif
+}
+
+void Controller::OnDlgWeatherSearch()
+{
+#if NIMBRAVA_HAS_PANELS && NIMBRAVA_HAS_WEATHER_WORKER
+    auto* dialog = new DlgWeatherSearch(this, m_window);
+    connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, dialog, &DlgWeatherSearch::OnAddMetarToList);
+    connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, dialog, [dialog](int job, QString, int) {
+        if (job == WeatherWorkerJob::JobWeatherSearch) {
+            dialog->OnFinishedWeatherSearch();
+        }
+    });
+    connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, this, [this, dialog] { StartWeatherSearch(dialog); });
+    // A closed dialog is gone for good: it takes no further results while its deletion waits.
+    connect(dialog, &DlgWeatherSearch::sigClosed, this, [this, dialog] {
+        m_weatherWorker->disconnect(dialog);
+        dialog->deleteLater();
+    });
+    dialog->show();
+#endif
+}
+
+void Controller::StartWeatherSearch(DlgWeatherSearch* dialog)
+{
+#if NIMBRAVA_HAS_PANELS && NIMBRAVA_HAS_WEATHER_WORKER
+    // The validators keep ';' out of the fields; text set by other means must not split the criteria either.
+    QString icao = dialog->GetIcao();
+    QString weather = dialog->GetWeather().toUpper();
+    icao.remove(QLatin1Char(';'));
+    weather.remove(QLatin1Char(';'));
+    const QString criteria = QStringLiteral("%1;%2;%3;%4;%5;%6")
+                                 .arg(dialog->GetMinWindSpeed())
+                                 .arg(dialog->GetMaxWindSpeed())
+                                 .arg(dialog->GetMinVisibility())
+                                 .arg(dialog->GetMaxVisibility())
+                                 .arg(weather, icao);
+    m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobWeatherSearch, criteria));
+    m_weatherWorker->start();
+#else
+    Q_UNUSED(dialog);
+#endif
+}

@@ -1,0 +1,581 @@
+#include <QtTest>
+
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/controller.h"
+#include "core/controllerhistorywx.h"
+#include "core/modalrunner.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/fixedclock.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "weather/weatherworker.h"
+
+namespace {
+
+// Answers the stored-weather dialogs and menus in place of the user.
+class ScriptedRunner : public ModalRunner
+{
+public:
+    int Exec(QDialog& dialog) override
+    {
+        ++dialogs;
+        return onDialog ? onDialog(dialog) : QDialog::Rejected;
+    }
+    QAction* Exec(QMenu& menu, const QPoint&) override
+    {
+        ++menus;
+        menuTexts.clear();
+        for (QAction* action : menu.actions())
+            menuTexts.append(action->text());
+        return pickFirst && !menu.actions().isEmpty() ? menu.actions().first() : nullptr;
+    }
+
+    std::function<int(QDialog&)> onDialog;
+    bool pickFirst = true;
+    int dialogs = 0;
+    int menus = 0;
+    QStringList menuTexts;
+};
+
+// A program with its weather server on loopback: temporary home, settings, fake window and
+// controller, the history controller answering through the scripted runner.
+struct Rig
+{
+    explicit Rig(int source = 3, bool start = false)
+    {
+        const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
+        home.writeFile(QStringLiteral("nimbrava.ini"),
+                       "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                           "\n[weather]\nwxservertype=1\nsource=" + QByteArray::number(source) + "\n");
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        NewController();
+        if (start)
+            started = WaitForStart();
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    // A fresh program run in the same home: empty stores, same files.
+    void NewController()
+    {
+        delete controller;
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+        controller->SetPrompt(&prompt);
+        history()->SetModalRunner(&runner);
+    }
+
+    bool WaitForStart()
+    {
+        return QTest::qWaitFor(
+            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 30000);
+    }
+
+    ControllerHistoryWX* history() const { return controller->GetHistory(); }
+    QString stored() const { return settings->getStoredWxFolder(); }
+
+    testsupport::LocalHttpServer server;
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    testsupport::FakePrompt prompt;
+    ScriptedRunner runner;
+    Controller* controller = nullptr;
+    bool started = false;
+};
+
+QString HistoryList()
+{
+    return QString::fromUtf8(testsupport::ReadData(QStringLiteral("history/history_list.xml")));
+}
+
+QDateTime Utc(int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(hour, minute, second), Qt::UTC);
+}
+
+QByteArray StoredXml(const QByteArray& filewx, const QByteArray& filewind)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
+           "  <title>Weather for EDDF</title>\n  <desc>gusty</desc>\n  <location>EDDF</location>\n  <filewx>" +
+           filewx + "</filewx>\n  <filewind>" + filewind + "</filewind>\n</weather>\n";
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void historyListSizes();
+    void pickerGetsMetarDates();
+    void fileForHistoryTime_data();
+    void fileForHistoryTime();
+    void historyClockMovesTheFile();
+    void historyRequestType_data();
+    void historyRequestType();
+    void historicalDownloadAndDecode();
+    void saveAndLoadRoundTrip();
+    void saveSaysWhatIsMissing_data();
+    void saveSaysWhatIsMissing();
+    void deleteStoredWeather_data();
+    void deleteStoredWeather();
+    void maliciousStoredXmlRefused_data();
+    void maliciousStoredXmlRefused();
+};
+
+void TestHistory::historyListSizes()
+{
+    Rig rig;
+    ControllerHistoryWX* history = rig.history();
+    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    // Types 7, 1, 2, 3 in document order; the "date" without a time is not listed.
+    QCOMPARE(history->GetMetarHistory().size(), 4);
+    QCOMPARE(history->GetSynopHistory().size(), 2);
+    QCOMPARE(history->GetGribHistory().size(), 2);
+    QCOMPARE(history->GetMetarHistory().first().type, std::uint8_t(7));
+    QCOMPARE(history->GetMetarHistory().at(2).filename, QStringLiteral("metar 1030#b?.gz"));
+    QCOMPARE(history->GetMetarHistory().at(2).folder, QStringLiteral("2026 12/13"));
+    QCOMPARE(history->GetMetarHistory().at(2).type_string, QStringLiteral("IVAO"));
+    QCOMPARE(history->GetMetarHistory().at(2).time, Utc(10, 30));
+    QCOMPARE(history->CountHistoryEntries(1), 1);
+    QCOMPARE(history->CountHistoryEntries(2), 1);
+    QCOMPARE(history->CountHistoryEntries(7), 1);
+    QCOMPARE(history->CountHistoryEntries(4), 0);
+
+    // A broken list reports its error; a new list replaces the old one.
+    QVERIFY(!history->ParseHistoryXml(QStringLiteral("<dates_available><date time=\"2026-12-13 10:00:00\">")));
+    QVERIFY(history->ParseHistoryXml(QStringLiteral("<other/>")));
+    QVERIFY(history->GetMetarHistory().isEmpty());
+    QVERIFY(history->GetSynopHistory().isEmpty());
+}
+
+void TestHistory::pickerGetsMetarDates()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    ControllerHistoryWX* history = rig.history();
+    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QVector<QDate> offered;
+    HistoryPick answer{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
+    history->SetHistoryPicker([&](const QVector<QDate>& dates) {
+        offered = dates;
+        return answer;
+    });
+    history->SetStoredWeather(true);
+    QCOMPARE(history->showDialog(), 1);
+    // Types 1 to 3 only: the type-7 file is chosen by time but never offered.
+    QCOMPARE(offered, QVector<QDate>(3, QDate(2026, 12, 13)));
+    QVERIFY(!history->IsStoredWeather());
+    QVERIFY(history->IsSynopWanted());
+    QCOMPARE(history->GetHistoryTime(), Utc(10, 15));
+
+    answer = HistoryPick{0, Utc(11, 0), false};
+    QCOMPARE(history->showDialog(), 0);
+    QVERIFY(history->GetHistoryTime().isNull());
+    QVERIFY(!history->IsSynopWanted());
+    QString file;
+    QVERIFY(!history->getMetarFilename(file));
+
+    // No picker plugged in: cancelled.
+    history->SetHistoryPicker(HistoryPicker());
+    QCOMPARE(history->showDialog(), 0);
+}
+
+void TestHistory::fileForHistoryTime_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("file");
+    const QString metar = QStringLiteral("metar");
+    QTest::newRow("before every file") << metar << Utc(9, 29) << QString();
+    QTest::newRow("type 7 by time") << metar << Utc(9, 45) << QStringLiteral("other/special_0930.gz");
+    QTest::newRow("10:00 first") << metar << Utc(10, 0) << QStringLiteral("2026-12-13/metar_1000.gz");
+    QTest::newRow("10:29:59 first") << metar << Utc(10, 29, 59) << QStringLiteral("2026-12-13/metar_1000.gz");
+    QTest::newRow("10:30 second, encoded")
+        << metar << Utc(10, 30) << QStringLiteral("2026%2012/13/metar%201030%23b%3F.gz");
+    QTest::newRow("10:59 second") << metar << Utc(10, 59) << QStringLiteral("2026%2012/13/metar%201030%23b%3F.gz");
+    QTest::newRow("11:00 last bounds only") << metar << Utc(11, 0) << QString();
+    QTest::newRow("later") << metar << Utc(18, 0) << QString();
+    QTest::newRow("synop") << QStringLiteral("synop") << Utc(10, 59) << QStringLiteral("synop/synop_1000.gz");
+    QTest::newRow("synop after last") << QStringLiteral("synop") << Utc(11, 0) << QString();
+    QTest::newRow("upper air") << QStringLiteral("grib") << Utc(11, 59) << QStringLiteral("grib/grib_0600.gz");
+}
+
+void TestHistory::fileForHistoryTime()
+{
+    QFETCH(QString, list);
+    QFETCH(QDateTime, time);
+    QFETCH(QString, file);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    ControllerHistoryWX* history = rig.history();
+    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    history->SetHistoryTime(time);
+    QString out = QStringLiteral("unchanged");
+    bool found = false;
+    if (list == QLatin1String("metar"))
+        found = history->getMetarFilename(out);
+    else if (list == QLatin1String("synop"))
+        found = history->getSynopFilename(out);
+    else
+        found = history->getGribFilename(out);
+    QCOMPARE(found, !file.isEmpty());
+    QCOMPARE(out, file.isEmpty() ? QStringLiteral("unchanged") : file);
+}
+
+void TestHistory::historyClockMovesTheFile()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    ControllerHistoryWX* history = rig.history();
+    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 29)));
+    QString out;
+    QVERIFY(history->getMetarFilename(out));
+    QCOMPARE(out, QStringLiteral("2026-12-13/metar_1000.gz"));
+    clock.Set(clock.Now() + 90);
+    QCOMPARE(history->GetHistoryTime(), Utc(10, 30, 30));
+    QVERIFY(history->getMetarFilename(out));
+    QCOMPARE(out, QStringLiteral("2026%2012/13/metar%201030%23b%3F.gz"));
+}
+
+void TestHistory::historyRequestType_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("VATSIM") << 1 << QByteArray("/nimbrava_v3_history.php?type=1");
+    QTest::newRow("IVAO") << 2 << QByteArray("/nimbrava_v3_history.php?type=3");
+    QTest::newRow("NOAA") << 3 << QByteArray("/nimbrava_v3_history.php?type=1");
+}
+
+void TestHistory::historyRequestType()
+{
+    QFETCH(int, source);
+    QFETCH(QByteArray, target);
+    Rig rig(source);
+    int picked = 0;
+    rig.history()->SetHistoryPicker([&](const QVector<QDate>&) {
+        ++picked;
+        return HistoryPick();
+    });
+    rig.history()->SetHistoryWeather(true);
+    rig.controller->OnDownloadHistoryXML();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server.requestCount(), 1, 20000);
+    QCOMPARE(rig.server.requests().first().target, target);
+    // The server knows no list (404): the flag is cleared and nothing is offered.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.history()->IsHistoryWeather(), 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(picked, 0);
+}
+
+void TestHistory::historicalDownloadAndDecode()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+    rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
+    rig.history()->SetHistoryPicker([](const QVector<QDate>&) {
+        return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
+    });
+    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+
+    rig.controller->OnDownloadHistoryXML();
+    QVERIFY(decoded.wait(30000) || decoded.count() == 1);
+    QVERIFY(rig.history()->IsHistoryWeather());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - size history data: 1"), 1));
+    QStringList paths;
+    for (const auto& request : rig.server.requests())
+        paths.append(QString::fromUtf8(request.path));
+    QCOMPARE(paths, QStringList({QStringLiteral("/nimbrava_v3_history.php"),
+                                 QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                                 QStringLiteral("/history/synop/synop_1000.gz")}));
+
+    const QString bundle =
+        QStringLiteral("[METAR]\n") + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) +
+        QStringLiteral("[/METAR]\n[SYNOP]") + testsupport::ReadData(QStringLiteral("weather/synop_section.txt")) +
+        QStringLiteral("[/SYNOP]");
+    const QString written =
+        rig.settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(Utc(10, 15).toSecsSinceEpoch());
+    QCOMPARE(QString::fromUtf8(ReadFile(written)), bundle);
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    QVERIFY(weather->GetMetarCount() >= 2);
+    QVERIFY(weather->GetSynopCount() >= 2);
+}
+
+void TestHistory::saveAndLoadRoundTrip()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    const QByteArray wind("global wind, stored unchanged");
+    rig.server.serveData(QStringLiteral("/grib_1x1.gz"), wind);
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))), 1);
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/synop_section.txt"))), 2);
+    const int metars = weather->GetMetarCount();
+    const int synops = weather->GetSynopCount();
+    QVERIFY(metars >= 2);
+    QVERIFY(synops >= 2);
+
+    QString shownTitle;
+    QString shownLocation;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        shownTitle = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->text();
+        shownLocation = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_airport"))->text();
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->setText(QStringLiteral("Gusty Frankfurt"));
+        dialog.findChild<QTextEdit*>(QStringLiteral("textEdit_description"))->setPlainText(QStringLiteral("a & b"));
+        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
+        return int(QDialog::Accepted);
+    };
+    rig.controller->OnSaveWX();
+    // No aircraft position: no airport within 20 NM.
+    QCOMPARE(shownTitle, QStringLiteral("Weather for "));
+    QCOMPARE(shownLocation, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Weather saved in ") + rig.stored());
+    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Information);
+    QCOMPARE(ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
+    const QString bundle = QString::fromUtf8(ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
+    QVERIFY(bundle.startsWith(QStringLiteral("[METAR]\n")));
+    QVERIFY(bundle.endsWith(QStringLiteral("=\n[/SYNOP]\n")));
+    QCOMPARE(bundle.count(QLatin1Char('\n')), metars + synops + 4);
+    WXFileData data;
+    QVERIFY(rig.history()->ReadWxFile(rig.stored() + QStringLiteral("202612131150.xml"), data));
+    QCOMPARE(data.title, QStringLiteral("Gusty Frankfurt"));
+    QCOMPARE(data.desc, QStringLiteral("a & b"));
+    QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(11, 50)));
+    QCOMPARE(data.filewx, QStringLiteral("202612131150.wx"));
+    QCOMPARE(data.filewind, QStringLiteral("202612131150.gz"));
+
+    // The next run: cancelling the list changes nothing, opening the file decodes it.
+    rig.NewController();
+    QVERIFY(rig.WaitForStart());
+    QCOMPARE(rig.controller->GetWeatherWrapper()->GetMetarCount(), 0);
+    QStringList listed;
+    QString shownDescription;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"));
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->item(i)->text() + QLatin1Char('|') + list->item(i)->toolTip());
+        list->setCurrentRow(0);
+        shownDescription =
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit_description"))->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    QVERIFY(!rig.history()->LoadWX());
+    QVERIFY(!rig.history()->IsStoredWeather());
+    QCOMPARE(listed, QStringList(QStringLiteral(
+                         "202612131150.xml|Gusty Frankfurt\na & b\nLocation: \nDate: 2026-12-13 11:50")));
+    QCOMPARE(shownDescription, QStringLiteral("a & b"));
+
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    rig.history()->SetHistoryWeather(true);
+    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+    rig.controller->OnLoadWX();
+    QVERIFY(rig.history()->IsStoredWeather());
+    QVERIFY(!rig.history()->IsHistoryWeather());
+    QString file;
+    QVERIFY(rig.history()->getSynopFilename(file));
+    QCOMPARE(file, rig.stored() + QStringLiteral("202612131150.wx"));
+    QVERIFY(rig.history()->getGribFilename(file));
+    QCOMPARE(file, rig.stored() + QStringLiteral("202612131150.gz"));
+    QVERIFY(decoded.count() == 1 || decoded.wait(30000));
+    QCOMPARE(rig.controller->GetWeatherWrapper()->GetMetarCount(), metars);
+    QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
+    QCOMPARE(rig.server.requestCount(), 1);
+}
+
+void TestHistory::saveSaysWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("windServed");
+    QTest::addColumn<bool>("folderBlocked");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("wind download failed") << false << false << QStringList{QStringLiteral("202612131150.gz")};
+    QTest::newRow("folder not writable") << true << true
+                                         << QStringList{QStringLiteral("202612131150.xml"),
+                                                        QStringLiteral("202612131150.wx"),
+                                                        QStringLiteral("202612131150.gz")};
+}
+
+void TestHistory::saveSaysWhatIsMissing()
+{
+    QFETCH(bool, windServed);
+    QFETCH(bool, folderBlocked);
+    QFETCH(QStringList, missing);
+    Rig rig;
+    if (windServed)
+        rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    if (folderBlocked) {
+        // A plain file where the folder should be: nothing can be written below it, even as root.
+        QVERIFY(QDir(rig.stored()).removeRecursively());
+        QVERIFY(rig.home.writeFile(rig.stored().chopped(1), "in the way"));
+    }
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
+        return int(QDialog::Accepted);
+    };
+    rig.controller->OnSaveWX();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    const auto shown = rig.prompt.shown.first();
+    QCOMPARE(shown.icon, UserPrompt::Icon::Warning);
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Weather not saved completely in ") + rig.stored() + "\nMissing: "),
+             qPrintable(shown.text));
+    const QStringList lines = shown.text.split(QLatin1Char('\n')).mid(1);
+    QCOMPARE(lines.size(), missing.size());
+    for (int i = 0; i < missing.size(); ++i)
+        QVERIFY2(lines.at(i).contains(missing.at(i)), qPrintable(lines.at(i)));
+    QCOMPARE(QFile::exists(rig.stored() + QStringLiteral("202612131150.xml")), !folderBlocked);
+    QCOMPARE(QFile::exists(rig.stored() + QStringLiteral("202612131150.wx")), !folderBlocked);
+    QVERIFY(!QFile::exists(rig.stored() + QStringLiteral("202612131150.gz")));
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3), folderBlocked);
+}
+
+void TestHistory::deleteStoredWeather_data()
+{
+    QTest::addColumn<bool>("windFile");
+    QTest::addColumn<bool>("menuChosen");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("with wind file") << true << true << true;
+    QTest::newRow("without wind file") << false << true << true;
+    QTest::newRow("not confirmed") << true << true << false;
+    QTest::newRow("menu dismissed") << true << false << true;
+}
+
+void TestHistory::deleteStoredWeather()
+{
+    QFETCH(bool, windFile);
+    QFETCH(bool, menuChosen);
+    QFETCH(bool, confirmed);
+    Rig rig;
+    const QString folder = rig.stored();
+    QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    QVERIFY(rig.home.writeFile(folder + "202612131150.wx", "[METAR]\n[/METAR]\n"));
+    if (windFile)
+        QVERIFY(rig.home.writeFile(folder + "202612131150.gz", "wind"));
+    QListWidget list;
+    list.addItem(QStringLiteral("202612131150.xml"));
+    list.addItem(QStringLiteral("other.xml"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    rig.runner.pickFirst = menuChosen;
+    rig.prompt.answers = {confirmed};
+
+    const QPoint onItem = list.visualItemRect(list.item(0)).center();
+    rig.history()->DeleteWxFile(&list, onItem, folder);
+    QCOMPARE(rig.runner.menuTexts, QStringList(QStringLiteral("Delete")));
+    const bool deleted = menuChosen && confirmed;
+    QCOMPARE(rig.prompt.questions.size(), menuChosen ? 1 : 0);
+    if (menuChosen)
+        QCOMPARE(rig.prompt.questions.first(),
+                 QStringLiteral("Are you sure you want to delete the file?\n202612131150.xml"));
+    QCOMPARE(list.count(), deleted ? 1 : 2);
+    QCOMPARE(QFile::exists(folder + "202612131150.xml"), !deleted);
+    QCOMPARE(QFile::exists(folder + "202612131150.wx"), !deleted);
+    QVERIFY(!QFile::exists(folder + "202612131150.gz") || !deleted);
+    if (deleted && !windFile) {
+        QCOMPARE(rig.prompt.shown.size(), 1);
+        QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
+        QCOMPARE(rig.prompt.shown.first().text,
+                 QStringLiteral("Can not delete file \n202612131150.xml\n202612131150.wx\n202612131150.gz"));
+    } else {
+        QVERIFY(rig.prompt.shown.isEmpty());
+    }
+
+    // A click beside every item deletes nothing.
+    rig.prompt.answers = {true};
+    rig.history()->DeleteWxFile(&list, QPoint(5, list.viewport()->height() - 2), folder);
+    QCOMPARE(list.count(), deleted ? 1 : 2);
+}
+
+void TestHistory::maliciousStoredXmlRefused_data()
+{
+    QTest::addColumn<QByteArray>("filewx");
+    QTest::addColumn<QByteArray>("filewind");
+    QTest::newRow("parent folder") << QByteArray("../victim.txt") << QByteArray("202612131150.gz");
+    QTest::newRow("absolute path") << QByteArray("@VICTIM@") << QByteArray("../../victim.txt");
+    QTest::newRow("subfolder") << QByteArray("sub/../../victim.txt") << QByteArray("..");
+    QTest::newRow("backslash and drive") << QByteArray("..\\victim.txt") << QByteArray("C:victim.txt");
+}
+
+void TestHistory::maliciousStoredXmlRefused()
+{
+    QFETCH(QByteArray, filewx);
+    QFETCH(QByteArray, filewind);
+    Rig rig;
+    const QString folder = rig.stored();
+    // The victim lies in the work folder, just outside "storedwx/".
+    const QString victim = rig.settings->getWorkFolder() + QStringLiteral("victim.txt");
+    QVERIFY(rig.home.writeFile(victim, "[METAR]\nsecret\n[/METAR]\n"));
+    filewx.replace("@VICTIM@", victim.toUtf8());
+    QVERIFY(rig.home.writeFile(folder + "evil.xml", StoredXml(filewx, filewind)));
+
+    WXFileData data;
+    QVERIFY(!rig.history()->ReadWxFile(folder + "evil.xml", data));
+    QCOMPARE(data.title, QStringLiteral("Weather for EDDF"));
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - refused file name in evil.xml: ") + filewx, 3));
+    QVERIFY(data.filewx.isEmpty());
+
+    // Chosen as stored weather it yields no file to read, and the victim is never touched.
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    rig.controller->OnLoadWX();
+    QVERIFY(rig.history()->IsStoredWeather());
+    QString file;
+    QVERIFY(!rig.history()->getMetarFilename(file));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
+
+    // Deleting it removes the XML only.
+    QListWidget list;
+    list.addItem(QStringLiteral("evil.xml"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    rig.prompt.answers = {true};
+    rig.history()->DeleteWxFile(&list, list.visualItemRect(list.item(0)).center(), folder);
+    QVERIFY(!QFile::exists(folder + "evil.xml"));
+    QVERIFY(QFile::exists(victim));
+    QCOMPARE(ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
+    QCOMPARE(list.count(), 0);
+}
+
+QTEST_MAIN(TestHistory)
+#include "tst_history.moc"

@@ -1,0 +1,163 @@
+#include <QtTest>
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "ui/dlghistorywx.h"
+#include "ui/timeeditstep.h"
+
+class TestHistoryPicker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void form();
+    void dateRange_data();
+    void dateRange();
+    void chosenDateTime_data();
+    void chosenDateTime();
+    void halfHourSteps_data();
+    void halfHourSteps();
+    void buttons();
+};
+
+void TestHistoryPicker::form()
+{
+    DlgHistoryWX dialog;
+    QCOMPARE(dialog.objectName(), QStringLiteral("DlgHistoryWX"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select History Weather"));
+    QCOMPARE(dialog.size(), QSize(539, 397));
+    QVERIFY(!dialog.windowIcon().isNull());
+    auto* time = dialog.findChild<TimeEditStep*>(QStringLiteral("timeEdit"));
+    QVERIFY(time);
+    QCOMPARE(time->time(), QTime(12, 0));
+    QVERIFY(time->calendarPopup());
+    QVERIFY(time->styleSheet().contains(QStringLiteral("QToolBar")));
+    QVERIFY(!time->styleSheet().contains(QStringLiteral("QTabBar")));
+    QVERIFY(dialog.IsDownloadSynop());
+    QVERIFY(dialog.IsDownloadGrib());
+    dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_downloadSynop"))->setChecked(false);
+    QVERIFY(!dialog.IsDownloadSynop());
+    QVERIFY(dialog.IsDownloadGrib());
+    dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_downloadGrib"))->setChecked(false);
+    QVERIFY(!dialog.IsDownloadGrib());
+}
+
+void TestHistoryPicker::dateRange_data()
+{
+    QTest::addColumn<QVector<QDate>>("dates");
+    QTest::addColumn<QDate>("minimum");
+    QTest::addColumn<QDate>("maximum");
+
+    const QCalendarWidget open;
+    QTest::newRow("no dates") << QVector<QDate>{} << open.minimumDate() << open.maximumDate();
+    QTest::newRow("one date leaves every date")
+        << QVector<QDate>{QDate(2026, 3, 4)} << open.minimumDate() << open.maximumDate();
+    QTest::newRow("two dates") << QVector<QDate>{QDate(2026, 3, 4), QDate(2026, 3, 9)} << QDate(2026, 3, 4)
+                               << QDate(2026, 3, 9);
+    // Only the ends count, as the list is in time order; one date per history file repeats.
+    QTest::newRow("first and last of many")
+        << QVector<QDate>{QDate(2025, 12, 30), QDate(2025, 12, 30), QDate(2026, 2, 1), QDate(2026, 1, 15)}
+        << QDate(2025, 12, 30) << QDate(2026, 1, 15);
+}
+
+void TestHistoryPicker::dateRange()
+{
+    QFETCH(QVector<QDate>, dates);
+    QFETCH(QDate, minimum);
+    QFETCH(QDate, maximum);
+
+    DlgHistoryWX dialog;
+    dialog.SetDateRange(dates);
+    auto* calendar = dialog.findChild<QCalendarWidget*>(QStringLiteral("calendarWidget"));
+    QCOMPARE(calendar->minimumDate(), minimum);
+    QCOMPARE(calendar->maximumDate(), maximum);
+}
+
+void TestHistoryPicker::chosenDateTime_data()
+{
+    QTest::addColumn<QDate>("pick");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QDate>("expectedDate");
+
+    QTest::newRow("inside the range") << QDate(2026, 3, 6) << QTime(7, 30) << QDate(2026, 3, 6);
+    QTest::newRow("midnight on the last day") << QDate(2026, 3, 9) << QTime(0, 0) << QDate(2026, 3, 9);
+    // The calendar keeps its selection inside the history's dates.
+    QTest::newRow("after the range") << QDate(2026, 4, 1) << QTime(23, 30) << QDate(2026, 3, 9);
+    QTest::newRow("before the range") << QDate(2026, 1, 1) << QTime(12, 0) << QDate(2026, 3, 4);
+}
+
+void TestHistoryPicker::chosenDateTime()
+{
+    QFETCH(QDate, pick);
+    QFETCH(QTime, time);
+    QFETCH(QDate, expectedDate);
+
+    DlgHistoryWX dialog;
+    dialog.SetDateRange({QDate(2026, 3, 4), QDate(2026, 3, 9)});
+    dialog.findChild<QCalendarWidget*>(QStringLiteral("calendarWidget"))->setSelectedDate(pick);
+    dialog.findChild<TimeEditStep*>(QStringLiteral("timeEdit"))->setTime(time);
+
+    const QDateTime chosen = dialog.GetDateTime();
+    QCOMPARE(chosen.date(), expectedDate);
+    QCOMPARE(chosen.time(), time);
+    // Not converted: the numbers the user sees are the numbers the history code gets.
+    QCOMPARE(chosen.timeSpec(), Qt::LocalTime);
+}
+
+void TestHistoryPicker::halfHourSteps_data()
+{
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QTime>("expected");
+
+    const int minutes = QDateTimeEdit::MinuteSection;
+    const int hours = QDateTimeEdit::HourSection;
+    QTest::newRow("up from 23:30 wraps") << QTime(23, 30) << minutes << int(Qt::Key_Up) << QTime(0, 0);
+    QTest::newRow("up from 12:10") << QTime(12, 10) << minutes << int(Qt::Key_Up) << QTime(12, 40);
+    QTest::newRow("down from 12:10") << QTime(12, 10) << minutes << int(Qt::Key_Down) << QTime(11, 40);
+    QTest::newRow("down from midnight wraps") << QTime(0, 0) << minutes << int(Qt::Key_Down) << QTime(23, 30);
+    QTest::newRow("page up is ten half hours") << QTime(12, 0) << minutes << int(Qt::Key_PageUp) << QTime(17, 0);
+    QTest::newRow("page down wraps") << QTime(2, 0) << minutes << int(Qt::Key_PageDown) << QTime(21, 0);
+    QTest::newRow("hours step as usual") << QTime(12, 10) << hours << int(Qt::Key_Up) << QTime(13, 10);
+}
+
+void TestHistoryPicker::halfHourSteps()
+{
+    QFETCH(QTime, start);
+    QFETCH(int, section);
+    QFETCH(int, key);
+    QFETCH(QTime, expected);
+
+    DlgHistoryWX dialog;
+    dialog.show();
+    auto* edit = dialog.findChild<TimeEditStep*>(QStringLiteral("timeEdit"));
+    const QDate date = edit->date();
+    edit->setTime(start);
+    edit->setFocus();
+    edit->setCurrentSection(static_cast<QDateTimeEdit::Section>(section));
+    QTest::keyClick(edit, static_cast<Qt::Key>(key));
+    QCOMPARE(edit->time(), expected);
+    QCOMPARE(edit->date(), date);
+}
+
+void TestHistoryPicker::buttons()
+{
+    DlgHistoryWX accepted;
+    accepted.show();
+    auto* box = accepted.findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(accepted.result(), int(QDialog::Accepted));
+    QVERIFY(accepted.isHidden());
+
+    DlgHistoryWX cancelled;
+    cancelled.show();
+    QTest::mouseClick(cancelled.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    QCOMPARE(cancelled.result(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestHistoryPicker)
+#include "tst_historypicker.moc"

@@ -1,0 +1,361 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QSettings>
+
+#include <functional>
+#include <memory>
+
+#include "core/controller.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+#include "ui/dlgsettings.h"
+#include "ui/nimbravaview.h"
+
+namespace {
+
+// A window in a fresh HOME whose addresses all point at loopback, with the language folders and
+// the options dialog under the test's control.
+struct Start
+{
+    Start()
+    {
+        server.serveData(QStringLiteral("/info/"), QByteArray());
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
+        ini.setValue(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
+        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
+        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
+        ini.setValue(QStringLiteral("startup/newversion"), false);
+        languages = home.workingDirectory() + QStringLiteral("/menu");
+        QDir().mkpath(languages);
+        qtLanguages = home.workingDirectory() + QStringLiteral("/qt");
+        QDir().mkpath(qtLanguages);
+    }
+
+    ~Start() { QLocale::setDefault(QLocale::c()); }
+
+    void SetIni(const QString& key, const QVariant& value)
+    {
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(key, value);
+    }
+
+    QString Profile(const QString& name) const { return home.workFolder() + QStringLiteral("profiles/") + name; }
+
+    int UpdateTimeIn(const QString& file) const
+    {
+        return QSettings(file, QSettings::IniFormat).value(QStringLiteral("weather/updatetime"), -1).toInt();
+    }
+
+    NimbravaView& Open()
+    {
+        NimbravaView::Environment environment;
+        environment.settings.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.settings.random = [] { return 0U; };
+        environment.trayAvailable = [] { return false; };
+        environment.openUrl = [](const QUrl&) { return true; };
+        environment.languagesFolder = languages;
+        environment.qtTranslationsFolder = qtLanguages;
+        environment.runDialog = [this](QDialog& dialog) {
+            ++dialogs;
+            dialog.show();
+            auto* options = qobject_cast<DlgSettings*>(&dialog);
+            return onDialog && options ? onDialog(*options) : dialog.result();
+        };
+        view = std::make_unique<NimbravaView>(environment);
+        view->GetController()->SetPrompt(&prompt);
+        return *view;
+    }
+
+    QStringList LogLines() const
+    {
+        QFile file(home.workFolder() + QStringLiteral("/nimbravav3.log"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QAction* LanguageAction(const QString& code) const
+    {
+        for (QAction* action : view->findChild<QMenu*>(QStringLiteral("menuLanguage"))->actions()) {
+            if (action->data().toString() == code) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+    QString MenuTitle(const char* name) const { return view->findChild<QMenu*>(QLatin1String(name))->title(); }
+
+    testsupport::TemporaryHome home;
+    testsupport::LocalHttpServer server;
+    testsupport::FakePrompt prompt;
+    QString languages;
+    QString qtLanguages;
+    int dialogs = 0;
+    std::function<int(DlgSettings&)> onDialog;
+    std::unique_ptr<NimbravaView> view;
+};
+
+bool Copy(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+const QString kBuilt = QStringLiteral(NIMBRAVA_LANGUAGES_DIR);
+const QString kQtFixture = QStringLiteral(NIMBRAVA_QT_FIXTURE_DIR "/qt_de.qm");
+
+} // namespace
+
+class TestProfiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void profileSwitch();
+    void optionsDialog_data();
+    void optionsDialog();
+    void languageMenu();
+    void switchLanguage();
+    void languageFallbacks();
+};
+
+void TestProfiles::profileSwitch()
+{
+    Start start;
+    start.SetIni(QStringLiteral("main/profile"), QStringLiteral("a.ini"));
+    QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("a.ini")), "[weather]\nupdatetime=300\n"));
+    QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n"));
+    NimbravaView& view = start.Open();
+    Settings* settings = view.GetSettings();
+    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+
+    // A switch saves nothing: the value changed under a.ini is dropped, and a.ini keeps 300.
+    settings->setWeatherUpdateTime(450);
+    view.GetProfileBox()->setCurrentText(QStringLiteral("b.ini"));
+    QCOMPARE(settings->getProfile(), QStringLiteral("b.ini"));
+    QCOMPARE(settings->getWeatherUpdateTime(), 900);
+    QCOMPARE(start.UpdateTimeIn(start.Profile(QStringLiteral("a.ini"))), 300);
+    QTRY_VERIFY(start.LogLines().filter(QStringLiteral("(Main) - Profile selected: b.ini")).size() == 1);
+
+    view.GetProfileBox()->setCurrentText(QStringLiteral("a.ini"));
+    QCOMPARE(settings->getWeatherUpdateTime(), 300);
+
+    // No profile: the values in use stay, only the choice is cleared; the toolbar has no empty
+    // entry and keeps showing the last one.
+    view.OnProfileIndexChanged(QString());
+    QCOMPARE(settings->getProfile(), QString());
+    QCOMPARE(settings->getWeatherUpdateTime(), 300);
+    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+
+    // A profile file that is gone gives the defaults.
+    view.OnProfileIndexChanged(QStringLiteral("gone.ini"));
+    QCOMPARE(settings->getProfile(), QStringLiteral("gone.ini"));
+    QCOMPARE(settings->getWeatherUpdateTime(), Settings(QStringLiteral("none.ini")).getWeatherUpdateTime());
+    QTRY_VERIFY(start.LogLines().filter(QStringLiteral("Profile selected: gone.ini")).size() == 1);
+}
+
+void TestProfiles::optionsDialog_data()
+{
+    QTest::addColumn<QString>("startProfile");
+    QTest::addColumn<bool>("withProfiles");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("profileAfter");
+    QTest::addColumn<int>("updateTimeAfter");
+    QTest::addColumn<QString>("toolbarAfter");
+
+    // The value in use before the dialog is 450 in every row.
+    QTest::newRow("cancelled") << "a.ini" << true << "b.ini" << false << "a.ini" << 450 << "a.ini";
+    QTest::newRow("accepted, same profile") << "a.ini" << true << "a.ini" << true << "a.ini" << 450 << "a.ini";
+    QTest::newRow("accepted, other profile") << "a.ini" << true << "b.ini" << true << "b.ini" << 900 << "b.ini";
+    // c.ini appears after the start, so the toolbar cannot show it.
+    QTest::newRow("accepted, profile new since the start")
+        << "a.ini" << true << "c.ini" << true << "c.ini" << 120 << "a.ini";
+    // The toolbar has no empty entry and shows the first profile.
+    QTest::newRow("no profile chosen, cancelled") << "" << true << "" << false << "" << 450 << "a.ini";
+    QTest::newRow("no profile chosen, accepted") << "" << true << "" << true << "" << 450 << "a.ini";
+    QTest::newRow("no profiles exist, accepted") << "" << false << "" << true << "" << 450 << "";
+}
+
+void TestProfiles::optionsDialog()
+{
+    QFETCH(QString, startProfile);
+    QFETCH(bool, withProfiles);
+    QFETCH(QString, choice);
+    QFETCH(bool, accept);
+    QFETCH(QString, profileAfter);
+    QFETCH(int, updateTimeAfter);
+    QFETCH(QString, toolbarAfter);
+
+    Start start;
+    start.SetIni(QStringLiteral("main/profile"), startProfile);
+    if (withProfiles) {
+        QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("a.ini")), "[weather]\nupdatetime=300\n"));
+        QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n"));
+    }
+    NimbravaView& view = start.Open();
+    Settings* settings = view.GetSettings();
+    if (withProfiles) {
+        QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("c.ini")), "[weather]\nupdatetime=120\n"));
+    }
+    settings->setWeatherUpdateTime(450);
+    const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+
+    start.onDialog = [&](DlgSettings& dialog) {
+        // Both files were written before the dialog opened; with no profile only nimbrava.ini.
+        [&] {
+            QCOMPARE(start.UpdateTimeIn(mainIni), 450);
+            QCOMPARE(start.UpdateTimeIn(start.Profile(QStringLiteral("a.ini"))), !withProfiles            ? -1
+                                                                                 : startProfile.isEmpty() ? 300
+                                                                                                          : 450);
+            QCOMPARE(QDir(settings->getProfilesFolder()).entryList(QDir::Files).size(), withProfiles ? 3 : 0);
+            auto* box = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_profile"));
+            QCOMPARE(box->currentText(), startProfile);
+            box->setCurrentText(choice);
+            QCOMPARE(dialog.GetProfile(), choice);
+        }();
+        if (accept) {
+            dialog.accept();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.dialogs, 1);
+
+    QCOMPARE(settings->getProfile(), profileAfter);
+    QCOMPARE(settings->getWeatherUpdateTime(), updateTimeAfter);
+    QCOMPARE(view.GetProfileBox()->currentText(), toolbarAfter);
+    if (accept) {
+        QTRY_VERIFY(start.LogLines().filter(QStringLiteral("(Main) - Profile selected: ") + profileAfter).size() >= 1);
+        QCOMPARE(QSettings(mainIni, QSettings::IniFormat).value(QStringLiteral("main/profile")).toString(),
+                 profileAfter);
+    }
+    // Another profile's file keeps its own values.
+    if (withProfiles && choice != startProfile) {
+        QCOMPARE(start.UpdateTimeIn(start.Profile(choice)), choice == QLatin1String("b.ini") ? 900 : 120);
+    }
+}
+
+void TestProfiles::languageMenu()
+{
+    Start start;
+    for (const QString& name :
+         {QStringLiteral("nimbravav3_pt_BR.qm"), QStringLiteral("nimbravav3_de.qm"), QStringLiteral("NIMBRAVAV3_fr.qm"),
+          QStringLiteral("nimbravav3_.qm"), QStringLiteral("qt_de.qm"), QStringLiteral("nimbravav3_es.ts"),
+          QStringLiteral("nimbravav3_it.qm.bak"), QStringLiteral("de.png")}) {
+        QVERIFY(start.home.writeFile(start.languages + QStringLiteral("/") + name, "x"));
+    }
+    QVERIFY(QDir().mkpath(start.languages + QStringLiteral("/nimbravav3_nl.qm")));
+    QVERIFY(Copy(kBuilt + QStringLiteral("/de.png"), start.languages + QStringLiteral("/de.png")));
+    NimbravaView& view = start.Open();
+
+    QStringList texts;
+    QStringList codes;
+    QList<bool> icons;
+    QList<bool> checked;
+    const QList<QAction*> actions = view.findChild<QMenu*>(QStringLiteral("menuLanguage"))->actions();
+    for (QAction* action : actions) {
+        texts << action->text();
+        codes << action->data().toString();
+        icons << !action->icon().pixmap(16).isNull();
+        checked << action->isChecked();
+        QVERIFY(action->isCheckable());
+        QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
+    }
+    // Name order ignoring case; "_" sorts before letters. The tests run in the C locale, whose
+    // system language is empty, so the entry with the empty code is the checked one.
+    QCOMPARE(codes, (QStringList{QString(), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pt_BR")}));
+    QCOMPARE(texts.mid(1),
+             (QStringList{QStringLiteral("German"), QStringLiteral("French"), QStringLiteral("Portuguese")}));
+    QCOMPARE(icons, (QList<bool>{false, true, false, false}));
+    QCOMPARE(checked, (QList<bool>{true, false, false, false}));
+    // Building the menu loads nothing.
+    QCOMPARE(view.GetCurrentLanguage(), QString());
+    QVERIFY(start.LogLines().filter(QStringLiteral("Language changed")).isEmpty());
+}
+
+void TestProfiles::switchLanguage()
+{
+    Start start;
+    for (const QString& code : {QStringLiteral("de"), QStringLiteral("pt_BR")}) {
+        const QString name = QStringLiteral("/nimbravav3_%1.qm").arg(code);
+        QVERIFY(Copy(kBuilt + name, start.languages + name));
+    }
+    QVERIFY(start.home.writeFile(start.languages + QStringLiteral("/nimbravav3_.qm"), "not a translation"));
+    QVERIFY(Copy(kQtFixture, start.qtLanguages + QStringLiteral("/qt_de.qm")));
+    NimbravaView& view = start.Open();
+    QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0 - 64-Bit"));
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QCOMPARE(view.GetCurrentLanguage(), QStringLiteral("de"));
+    QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    QCOMPARE(view.FindAction(QStringLiteral("actionSettings"))->text(), QStringLiteral("Einstellungen"));
+    // The form is translated again, so the title loses the ending only the constructor adds.
+    QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0"));
+    QCOMPARE(QCoreApplication::translate("QtTranslationFixture", "Marker"), QStringLiteral("Qt-Markierung"));
+    QStringList lines = start.LogLines().filter(QStringLiteral("Sprache"));
+    QCOMPARE(lines.size(), 1);
+    // Written straight to the log, so without the relay's time.
+    QCOMPARE(lines.first(), QStringLiteral("Notification: Aktuelle Sprache geändert auf German"));
+
+    // The language in use again: nothing happens, not even the line.
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QCOMPARE(start.LogLines().filter(QStringLiteral("Sprache")).size(), 1);
+
+    start.LanguageAction(QStringLiteral("pt_BR"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Ferramentas"));
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    // No qt_pt_BR.qm: Qt's translator is out again.
+    QCOMPARE(QCoreApplication::translate("QtTranslationFixture", "Marker"), QStringLiteral("Marker"));
+    QCOMPARE(start.LogLines().filter(QStringLiteral("Idioma atual alterado para Portuguese")).size(), 1);
+
+    // The empty code's file does not load: both translators are out, the texts are English.
+    start.LanguageAction(QString())->trigger();
+    QCOMPARE(view.GetCurrentLanguage(), QString());
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+    QCOMPARE(QLocale().language(), QLocale::C);
+    QCOMPARE(start.LogLines().filter(QStringLiteral("Current Language changed to C")).size(), 1);
+}
+
+void TestProfiles::languageFallbacks()
+{
+    Start start;
+    QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"), start.languages + QStringLiteral("/nimbravav3_de.qm")));
+    NimbravaView& view = start.Open();
+    // The menu's file went away after the start; the working directory's "languages" folder
+    // still has one, and Qt's file lies only in the working directory.
+    QVERIFY(QFile::remove(start.languages + QStringLiteral("/nimbravav3_de.qm")));
+    QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"),
+                 start.home.workingDirectory() + QStringLiteral("/languages/nimbravav3_de.qm")));
+    QVERIFY(Copy(kQtFixture, start.home.workingDirectory() + QStringLiteral("/qt_de.qm")));
+
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    QCOMPARE(QCoreApplication::translate("QtTranslationFixture", "Marker"), QStringLiteral("Qt-Markierung"));
+
+    // A locale change takes the system language, here the C locale's empty one.
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&view, &change);
+    QCOMPARE(view.GetCurrentLanguage(), QString());
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+    // The checked entry follows only the user's choice.
+    QVERIFY(start.LanguageAction(QStringLiteral("de"))->isChecked());
+}
+
+QTEST_MAIN(TestProfiles)
+#include "tst_profiles.moc"

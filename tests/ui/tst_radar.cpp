@@ -1,0 +1,349 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDial>
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+#include "core/controller.h"
+#include "fsinterface/connectworker.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/temporaryhome.h"
+#include "ui/widgetradar.h"
+
+namespace {
+
+constexpr double kCell = 400.0 / 64;
+
+// A controller on a fake window; the info file points at a closed loopback port.
+struct Rig
+{
+    Rig()
+    {
+        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nfileinfo=http://127.0.0.1:1/\n");
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    Controller* controller = nullptr;
+};
+
+// The radar with the aircraft's heading set by the test.
+class HeadingRadar : public WidgetRadar
+{
+public:
+    HeadingRadar() : WidgetRadar(nullptr, nullptr) {}
+    double heading = 0.0;
+
+protected:
+    double CurrentHeading() const override { return heading; }
+};
+
+WidgetRadar* OpenRadar()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* radar = qobject_cast<WidgetRadar*>(widget)) {
+            return radar;
+        }
+    }
+    return nullptr;
+}
+
+QColor BrushOf(const WidgetRadar& radar, int x, int y)
+{
+    return radar.GetCell(x, y)->brush().color();
+}
+
+// Clouds in bands of 16 rows: light green, yellow, magenta, then clear with one storm cell in the
+// lower right.
+std::vector<unsigned char> BandedGrid()
+{
+    std::vector<unsigned char> grid(64 * 64, 0);
+    for (int y = 0; y < 48; ++y) {
+        const unsigned char value = y < 16 ? 6 : (y < 32 ? 20 : 100);
+        for (int x = 0; x < 64; ++x) {
+            grid[y * 64 + x] = value;
+        }
+    }
+    grid[54 * 64 + 54] = 255;
+    return grid;
+}
+
+// The colour the view shows at the centre of a cell.
+QColor PixelAtCell(QGraphicsView* view, const QImage& image, int x, int y)
+{
+    const QPoint at = view->mapFromScene(QPointF(x * kCell + 3, y * kCell + 3));
+    return image.pixelColor(at);
+}
+
+} // namespace
+
+class TestRadar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyGridBeforeFirstPicture();
+    void colours_data();
+    void colours();
+    void drawnFromKnownGrid_data();
+    void drawnFromKnownGrid();
+    void cellOrder();
+    void anyPictureSize_data();
+    void anyPictureSize();
+    void largestValueReported();
+    void headingTurnsDoNotAddUp();
+    void dialsAndLabels();
+    void refreshRequestsCloudState();
+    void openedOnceShownEachTime();
+};
+
+void TestRadar::emptyGridBeforeFirstPicture()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    QCOMPARE(radar.windowTitle(), QStringLiteral("WeatherRadar"));
+    QCOMPARE(radar.size(), QSize(685, 528));
+    QCOMPARE(radar.GetView()->scene()->sceneRect(), QRectF(0, 0, 400, 400));
+    QCOMPARE(radar.GetView()->scene()->items().size(), 64 * 64);
+    QVERIFY(radar.GetClouds().empty());
+    for (const QPoint& cell : {QPoint(0, 0), QPoint(63, 0), QPoint(17, 42), QPoint(63, 63)}) {
+        QGraphicsRectItem* item = radar.GetCell(cell.x(), cell.y());
+        QCOMPARE(item->rect(), QRectF(0, 0, 6, 6));
+        QCOMPARE(item->pos(), QPointF(cell.x() * kCell, cell.y() * kCell));
+        QCOMPARE(item->brush().style(), Qt::NoBrush);
+    }
+    QCOMPARE(radar.GetView()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
+    QCOMPARE(radar.GetView()->palette().color(QPalette::Disabled, QPalette::Base), QColor(240, 240, 240));
+    // Constructed turned by 180 degrees.
+    QCOMPARE(radar.GetView()->transform().map(QPointF(1, 0)), QPointF(-1, 0));
+}
+
+void TestRadar::colours_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("0") << 0 << QColor(0, 0, 0);
+    QTest::newRow("12") << 12 << QColor(0, 240, 0);
+    QTest::newRow("13") << 13 << QColor(130, 255, 0);
+    QTest::newRow("25") << 25 << QColor(250, 255, 0);
+    QTest::newRow("26") << 26 << QColor(255, 0, 26);
+    QTest::newRow("255") << 255 << QColor(255, 0, 255);
+}
+
+void TestRadar::colours()
+{
+    QFETCH(int, value);
+    QFETCH(QColor, colour);
+    WidgetRadar radar(nullptr, nullptr);
+    std::vector<unsigned char> picture(4096, static_cast<unsigned char>(value));
+    radar.setCloudsRGB(picture);
+    for (const QPoint& cell : {QPoint(0, 0), QPoint(31, 7), QPoint(63, 63)}) {
+        QGraphicsRectItem* item = radar.GetCell(cell.x(), cell.y());
+        QCOMPARE(item->brush().style(), Qt::SolidPattern);
+        QCOMPARE(item->brush().color(), colour);
+        QCOMPARE(item->pen().color(), colour);
+    }
+}
+
+void TestRadar::drawnFromKnownGrid_data()
+{
+    QTest::addColumn<double>("heading");
+    QTest::newRow("north") << 0.0;
+    QTest::newRow("east") << 90.0;
+    QTest::newRow("south-west") << 225.0;
+}
+
+void TestRadar::drawnFromKnownGrid()
+{
+    QFETCH(double, heading);
+    HeadingRadar radar;
+    radar.heading = heading;
+    radar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&radar));
+    std::vector<unsigned char> grid = BandedGrid();
+    radar.setCloudsRGB(grid);
+
+    QGraphicsView* view = radar.GetView();
+    // In all the view is turned by 360 degrees less the heading.
+    QTransform expected;
+    expected.rotate(360.0 - heading);
+    for (const QPointF& p : {QPointF(1, 0), QPointF(0, 1)}) {
+        const QPointF got = view->transform().map(p);
+        const QPointF want = expected.map(p);
+        QVERIFY2(qAbs(got.x() - want.x()) < 1e-9 && qAbs(got.y() - want.y()) < 1e-9,
+                 qPrintable(QStringLiteral("%1,%2").arg(got.x()).arg(got.y())));
+    }
+
+    const QImage image = view->viewport()->grab().toImage();
+    QCOMPARE(PixelAtCell(view, image, 32, 8), QColor(0, 120, 0));
+    QCOMPARE(PixelAtCell(view, image, 20, 20), QColor(200, 255, 0));
+    QCOMPARE(PixelAtCell(view, image, 40, 40), QColor(255, 0, 100));
+    QCOMPARE(PixelAtCell(view, image, 50, 50), QColor(0, 0, 0));
+    QCOMPARE(PixelAtCell(view, image, 54, 54), QColor(255, 0, 255));
+}
+
+void TestRadar::cellOrder()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    std::vector<unsigned char> picture(65, 0);
+    picture[63] = 13;
+    picture[64] = 25;
+    radar.setCloudsRGB(picture);
+    QCOMPARE(BrushOf(radar, 63, 0), QColor(130, 255, 0));
+    QCOMPARE(BrushOf(radar, 0, 1), QColor(250, 255, 0));
+    QCOMPARE(BrushOf(radar, 62, 0), QColor(0, 0, 0));
+    QCOMPARE(radar.GetCell(1, 1)->brush().style(), Qt::NoBrush);
+}
+
+void TestRadar::anyPictureSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("three bytes") << 3;
+    QTest::newRow("one row and a half") << 96;
+    QTest::newRow("64 x 64") << 4096;
+    QTest::newRow("more than 64 x 64") << 5000;
+}
+
+void TestRadar::anyPictureSize()
+{
+    QFETCH(int, size);
+    WidgetRadar radar(nullptr, nullptr);
+    std::vector<unsigned char> first(4096, 12);
+    radar.setCloudsRGB(first);
+
+    // Bytes past the grid are storms that must not show anywhere.
+    std::vector<unsigned char> picture(static_cast<std::size_t>(size), 26);
+    for (std::size_t i = 4096; i < picture.size(); ++i) {
+        picture[i] = 255;
+    }
+    radar.setCloudsRGB(picture);
+    QCOMPARE(radar.GetClouds().size(), std::size_t(size));
+    const int drawn = qMin(size, 4096);
+    QCOMPARE(radar.GetMaxValue(), drawn > 0 ? 26 : 0);
+    for (int i : {0, 2, 3, 95, 96, 4095}) {
+        const QColor want = i < drawn ? QColor(255, 0, 26) : QColor(0, 240, 0);
+        QCOMPARE(BrushOf(radar, i % 64, i / 64), want);
+    }
+}
+
+void TestRadar::largestValueReported()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    std::vector<unsigned char> picture{0, 200, 3, 100};
+    QTest::ignoreMessage(QtDebugMsg, "max RGB:200");
+    radar.setCloudsRGB(picture);
+    QCOMPARE(radar.GetMaxValue(), 200);
+}
+
+void TestRadar::headingTurnsDoNotAddUp()
+{
+    HeadingRadar radar;
+    std::vector<unsigned char> picture(4096, 1);
+    radar.heading = 90.0;
+    radar.setCloudsRGB(picture);
+    radar.heading = 270.0;
+    radar.setCloudsRGB(picture);
+    const QPointF turned = radar.GetView()->transform().map(QPointF(1, 0));
+    // 360 - 270 = 90 degrees: x turns into y.
+    QVERIFY2(qAbs(turned.x()) < 1e-9 && qAbs(turned.y() - 1.0) < 1e-9,
+             qPrintable(QStringLiteral("%1,%2").arg(turned.x()).arg(turned.y())));
+}
+
+void TestRadar::dialsAndLabels()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    auto* range = radar.findChild<QDial*>(QStringLiteral("dial_range"));
+    auto* tilt = radar.findChild<QDial*>(QStringLiteral("dial_tilt"));
+    auto* rangeLabel = radar.findChild<QLabel*>(QStringLiteral("label_valueRange"));
+    auto* tiltLabel = radar.findChild<QLabel*>(QStringLiteral("label_valueTilt"));
+    QCOMPARE(range->value(), 50);
+    QCOMPARE(range->maximum(), 200);
+    QCOMPARE(tilt->value(), 50);
+    QCOMPARE(tilt->minimum(), -5000);
+    QCOMPARE(rangeLabel->text(), QStringLiteral("TextLabel"));
+    range->setValue(120);
+    tilt->setValue(-300);
+    QCOMPARE(rangeLabel->text(), QStringLiteral("120"));
+    QCOMPARE(tiltLabel->text(), QStringLiteral("-300"));
+}
+
+void TestRadar::refreshRequestsCloudState()
+{
+    Rig rig;
+    WidgetRadar radar(nullptr, rig.controller);
+    radar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&radar));
+    auto* request = radar.findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
+    QVERIFY(!request->isChecked());
+    QVERIFY(!radar.GetRefreshTimer().isActive());
+
+    request->click();
+    QVERIFY(radar.GetRefreshTimer().isActive());
+    QCOMPARE(radar.GetRefreshTimer().interval(), 2000);
+    request->click();
+    QVERIFY(!radar.GetRefreshTimer().isActive());
+    request->click();
+    QVERIFY(radar.GetRefreshTimer().isActive());
+    // Stopped again, so that only the tick below asks for a picture.
+    request->click();
+
+    std::vector<unsigned char> last(4096, 20);
+    radar.setCloudsRGB(last);
+    QSignalSpy finished(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    radar.findChild<QDial*>(QStringLiteral("dial_range"))->setValue(120);
+    radar.findChild<QDial*>(QStringLiteral("dial_tilt"))->setValue(-300);
+    radar.OnRefreshClouds();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 30);
+    QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("120:-300"));
+    // Not connected: no picture, and the radar keeps its last one.
+    QVERIFY(finished.at(0).at(2).toInt() != 20);
+    QCOMPARE(radar.GetClouds(), last);
+}
+
+void TestRadar::openedOnceShownEachTime()
+{
+    auto rig = std::make_unique<Rig>();
+    QCOMPARE(OpenRadar(), nullptr);
+    rig->controller->OnTestFunction();
+    QPointer<WidgetRadar> radar = OpenRadar();
+    QVERIFY(radar);
+    QVERIFY(radar->isVisible());
+    QCOMPARE(radar->parentWidget(), nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(radar));
+
+    radar->close();
+    QVERIFY(radar->isHidden());
+    rig->controller->OnTestFunction();
+    QCOMPARE(OpenRadar(), radar.data());
+    QVERIFY(radar->isVisible());
+
+    rig.reset();
+    QVERIFY(radar.isNull());
+}
+
+QTEST_MAIN(TestRadar)
+#include "tst_radar.moc"

@@ -1,0 +1,108 @@
+#include "ui/widgetradar.h"
+
+#include <QBrush>
+#include <QCheckBox>
+#include <QDebug>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QPen>
+
+#include <algorithm>
+
+#include "aviation/aircraft.h"
+#include "core/controller.h"
+#include "ui_widgetradar.h"
+
+namespace {
+constexpr double kSceneSize = 400.0;
+} // namespace
+
+WidgetRadar::WidgetRadar(QWidget* parent, Controller* controller)
+    : QWidget(parent), ui(new Ui::WidgetRadar), m_scene(new QGraphicsScene(this)), m_controller(controller)
+{
+    ui->setupUi(this);
+    m_scene->setSceneRect(0, 0, kSceneSize, kSceneSize);
+    ui->graphicsView->setScene(m_scene);
+    const double cellWidth = m_scene->width() / kGridSize;
+    const double cellHeight = m_scene->height() / kGridSize;
+
+    ui->graphicsView->rotate(180);
+
+    const int side = static_cast<int>(cellWidth);
+    for (int y = 0; y < kGridSize; ++y) {
+        for (int x = 0; x < kGridSize; ++x) {
+            QGraphicsRectItem* cell = m_scene->addRect(0, 0, side, side);
+            cell->setPos(x * cellWidth, y * cellHeight);
+            m_cells[y][x] = cell;
+        }
+    }
+
+    connect(ui->checkBox_refreshClouds, &QCheckBox::clicked, this, &WidgetRadar::OnSetTimer);
+    connect(&m_timer, &QTimer::timeout, this, &WidgetRadar::OnRefreshClouds);
+}
+
+WidgetRadar::~WidgetRadar()
+{
+    m_timer.stop();
+    delete ui;
+}
+
+QGraphicsView* WidgetRadar::GetView() const
+{
+    return ui->graphicsView;
+}
+
+QColor WidgetRadar::CellColor(unsigned char value)
+{
+    const int v = value;
+    if (v <= 12) {
+        return QColor(0, 20 * v, 0);
+    }
+    if (v <= 25) {
+        return QColor(10 * v, 255, 0);
+    }
+    return QColor(255, 0, v);
+}
+
+void WidgetRadar::OnSetTimer()
+{
+    if (ui->checkBox_refreshClouds->isChecked()) {
+        m_timer.start(kRefreshMs);
+    } else {
+        m_timer.stop();
+    }
+}
+
+void WidgetRadar::OnRefreshClouds()
+{
+    if (m_controller) {
+        m_controller->OnRequestCloudsRGB(ui->dial_range->value(), ui->dial_tilt->value());
+    }
+}
+
+void WidgetRadar::setCloudsRGB(std::vector<unsigned char>& cloudsRGB)
+{
+    ui->graphicsView->rotate(-m_headingTurn);
+    m_clouds = cloudsRGB;
+
+    const std::size_t cells = std::min<std::size_t>(m_clouds.size(), kGridSize * kGridSize);
+    int maxValue = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const unsigned char value = m_clouds[i];
+        const QColor color = CellColor(value);
+        QGraphicsRectItem* cell = m_cells[i / kGridSize][i % kGridSize];
+        cell->setBrush(QBrush(color, Qt::SolidPattern));
+        cell->setPen(QPen(color));
+        maxValue = std::max(maxValue, int(value));
+    }
+    m_maxValue = maxValue;
+
+    m_headingTurn = 180.0 - CurrentHeading();
+    ui->graphicsView->rotate(m_headingTurn);
+    qDebug().noquote() << QStringLiteral("max RGB:%1").arg(maxValue);
+}
+
+double WidgetRadar::CurrentHeading() const
+{
+    return m_controller ? m_controller->GetAircraftData().heading : 0.0;
+}
