@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -264,6 +265,42 @@ private:
     bool m_bridgeConnection = false;
     // The bridge's addresses: the only senders whose datagrams are read.
     QList<QHostAddress> m_bridgeAddresses;
+
+    // Upper-air downloads (controller_grib.cpp).
+public:
+    // What an upper-air download needs of the history controller. A download on the weather
+    // worker's thread reads the copy last published, under its lock, never the live object.
+    struct UpperAirState
+    {
+        bool historical = false;
+        bool stored = false;
+        bool gribFileFound = false;
+        QString gribFile;
+    };
+    // GUI thread: publishes the history controller's state; call after changing its modes or time.
+    void PublishUpperAirState();
+    // Seam: how long the GRIB converter may run before it counts as failed (100 s).
+    void SetGribConverterTimeout(int milliseconds) { m_gribConverterTimeoutMs = milliseconds; }
+    // The converter's record selection: variables and levels of the upper-air table.
+    static QString GribMatchPattern();
+
+private:
+    UpperAirState TakeUpperAirState();
+    bool OnGuiThread() const;
+    int DownloadOwnGrib();
+    int RunGribConverter(const QString& gribFile, const QString& csvFile);
+    // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
+    int FetchServerGrib(const QString& address, bool inflate);
+    // Inside a weather job the caller holds the worker mutex; on the GUI thread it is taken here.
+    void HandGribToStores(const QString& text);
+    // Historical and stored upper air: the history controller's part of the download.
+    int DownloadHistoryGrib(const UpperAirState& state);
+    // A text for the log without the address's query and user info or the access key.
+    QString ForLog(const QString& text, const QString& address) const;
+
+    mutable QMutex m_upperAirLock;
+    UpperAirState m_upperAirState;
+    int m_gribConverterTimeoutMs = 100000;
 
     // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
     friend class ControllerHistoryWX;

@@ -49,13 +49,13 @@ void Controller::OnTableGribUpdate(aviation::weather::Grib)
 {
 }
 
-// Upper-air downloads: no source yet, so every request fails.
-int Controller::DownloadGrib(const aviation::Position&, bool)
+// Historical and stored upper air. Historical: FetchServerGrib(server base + "history/" +
+// state.gribFile, true). Stored: read state.gribFile whole (-1 when it cannot be opened), inflate,
+// HandGribToStores, log "(WeatherManager) Grib decoded" and return 1. Until then: nothing fetched.
+int Controller::DownloadHistoryGrib(const UpperAirState&)
 {
+    emit sigProgress(0, 0, QString());
     return 0;
-}
-void Controller::DownloadXPlaneGribFiles()
-{
 }
 
 // Info file and updater.

@@ -8,6 +8,7 @@ packages=(
   qtlocation5-dev qtpositioning5-dev qml-module-qtlocation qml-module-qtpositioning
   qml-module-qtquick2 qttools5-dev-tools qttools5-dev qtkeychain-qt5-dev
   libshp-dev zlib1g-dev libssl-dev libbenchmark-dev
+  libeccodes-dev
   xvfb xauth gnome-keyring dbus libsecret-tools
   locales python3
 )

@@ -237,6 +237,9 @@ public:
     void setGenerateCirrus(bool value);
     bool getIcingInClouds() const;
     void setIcingInClouds(bool value);
+    // The GRIB2-to-CSV converter program; empty in the file means the one next to this program.
+    QString getGribConverter() const;
+    void setGribConverter(const QString& value);
 
 private:
     QVariant value(SettingKey key) const;

@@ -1,6 +1,8 @@
 // Accessors of the cached keys; the key table holds names, blocks and defaults.
 #include "services/settings.h"
 
+#include <QCoreApplication>
+
 QString Settings::getWorkFolder() const
 {
     return value(SettingKey::WorkFolder).toString();
@@ -789,4 +791,17 @@ bool Settings::getIcingInClouds() const
 void Settings::setIcingInClouds(bool value)
 {
     setValue(SettingKey::IcingInClouds, value);
+}
+
+QString Settings::getGribConverter() const
+{
+    const QString configured = value(SettingKey::GribConverter).toString();
+    if (!configured.isEmpty() || !QCoreApplication::instance())
+        return configured;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/nimbrava-grib2csv");
+}
+
+void Settings::setGribConverter(const QString& value)
+{
+    setValue(SettingKey::GribConverter, value);
 }

@@ -89,6 +89,7 @@ const SettingKeyInfo kKeys[] = {
     {"weather/mixedclouds", SettingBlock::Profile, SettingType::Bool, "false", false},
     {"weather/generatecirrus", SettingBlock::Profile, SettingType::Bool, "true", false},
     {"weather/icinginclouds", SettingBlock::Profile, SettingType::Bool, "true", false},
+    {"paths/gribconverter", SettingBlock::Application, SettingType::String, "", false},
 };
 
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == SettingKeyCount, "one table row per key");

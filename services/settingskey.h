@@ -87,6 +87,7 @@ enum class SettingKey : int {
     MixedClouds,
     GenerateCirrus,
     IcingInClouds,
+    GribConverter,
     Count
 };
 

@@ -1,0 +1,558 @@
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
+
+#include "aviation/grib.h"
+#include "aviation/position.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/controller.h"
+#include "core/controllerhistorywx.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "services/job.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/fixedclock.h"
+#include "support/localhttpserver.h"
+#include "support/scriptedfsinterface.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+
+using aviation::Position;
+using testsupport::HttpRequest;
+using testsupport::HttpResponse;
+
+namespace {
+
+const QString kGribPath = QStringLiteral("/get_gribv3.php");
+const Position kFrankfurt(50.03, 8.57);
+
+// A started program whose selected weather server is the local HTTP server; extraIni adds settings.
+struct Rig
+{
+    explicit Rig(const QByteArray& extraIni = QByteArray())
+    {
+        home.writeFile(QStringLiteral("nimbrava.ini"),
+                       "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
+                           "\n[weather]\nwxservertype=1\n" + extraIni);
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+        controller->SetPrompt(&prompt);
+        started = QTest::qWaitFor(
+            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    bool HasGrib(const Position& position)
+    {
+        aviation::weather::Grib grib;
+        QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
+        return controller->GetWeatherWrapper()->GetGrib(position, grib);
+    }
+
+    // Lets the queued log and progress lines arrive.
+    void Settle() { QCoreApplication::processEvents(); }
+
+    QString TempFile(const QString& name) const { return settings->getTempFolder() + name; }
+
+    testsupport::FixedClock clock{2026, 12, 13, 12, 30};
+    testsupport::TemporaryHome home;
+    testsupport::LocalHttpServer server;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    testsupport::FakePrompt prompt;
+    Controller* controller = nullptr;
+    bool started = false;
+};
+
+// What the fake converter script does and where it records its arguments, for one test.
+class FakeConverter
+{
+public:
+    FakeConverter(Settings& settings, const QByteArray& mode) : m_argsFile(m_dir.filePath(QStringLiteral("args")))
+    {
+        settings.setGribConverter(testsupport::DataPath(QStringLiteral("core/fake_grib2csv.sh")));
+        qputenv("NIMBRAVA_FAKE_GRIB2CSV_MODE", mode);
+        qputenv("NIMBRAVA_FAKE_GRIB2CSV_ARGS", m_argsFile.toLocal8Bit());
+    }
+    ~FakeConverter()
+    {
+        qunsetenv("NIMBRAVA_FAKE_GRIB2CSV_MODE");
+        qunsetenv("NIMBRAVA_FAKE_GRIB2CSV_ARGS");
+    }
+
+    // Empty when the script never ran.
+    QStringList Arguments() const
+    {
+        QFile file(m_argsFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        lines.removeLast();
+        return lines;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_argsFile;
+};
+
+QByteArray SectionFrom(const QString& fixture, const QString& name)
+{
+    const QString text = QString::fromUtf8(testsupport::ReadData(fixture));
+    const QString open = QStringLiteral("[%1]\n").arg(name);
+    const int from = text.indexOf(open) + open.size();
+    return text.mid(from, text.indexOf(QStringLiteral("[/%1]").arg(name)) - from).toUtf8();
+}
+
+} // namespace
+
+class TestUpperAir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serverRequest_data();
+    void serverRequest();
+    void serverReplies_data();
+    void serverReplies();
+    void networkErrorLogsNoKey();
+    void noLockHeldAcrossGuiDownload();
+    void insideWeatherJob();
+    void ownAddressRunsConverter();
+    void converterFailures_data();
+    void converterFailures();
+    void shortOwnAddressUsesServer();
+    void realConversion();
+    void matchPatternAndDefaultProgram();
+    void globalFilesOncePerServer();
+    void globalFileDestinations_data();
+    void globalFileDestinations();
+};
+
+void TestUpperAir::serverRequest_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("multi") << 50.03 << 8.57 << false << QByteArray("lat=50.03&lon=8.57&mode=multi&key=60718")
+                           << QStringLiteral("50.03, 8.57");
+    QTest::newRow("single, south-west, rounded")
+        << -33.946 << -151.177 << true << QByteArray("lat=-33.95&lon=-151.18&mode=single&key=60718")
+        << QStringLiteral("-33.95, -151.18");
+}
+
+void TestUpperAir::serverRequest()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, single);
+    QFETCH(QByteArray, query);
+    QFETCH(QString, logged);
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+
+    QCOMPARE(rig.controller->DownloadGrib(Position(latitude, longitude), single), 1);
+    QCOMPARE(rig.server.requestCount(), 1);
+    const HttpRequest request = rig.server.requests().first();
+    QVERIFY2(request.path.endsWith(kGribPath.toUtf8()), request.target.constData());
+    QCOMPARE(request.target.mid(request.target.indexOf('?') + 1), query);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+
+    rig.Settle();
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib, position: ") + logged, 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) Decoding Grib"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Grib decoded"), 1));
+    QVERIFY(!rig.view->progress.isEmpty());
+    QCOMPARE(rig.view->progress.last().text, QString());
+    bool announced = false;
+    for (const auto& p : rig.view->progress)
+        announced = announced || p.text == QLatin1String("Download Grib");
+    QVERIFY(announced);
+}
+
+void TestUpperAir::serverReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("errorLogged");
+
+    const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
+    QTest::newRow("Error in the first line")
+        << testsupport::ReadData(QStringLiteral("weather/upperair_error.txt")) << 0 << true;
+    QTest::newRow("Error in the first line, reports after it")
+        << QByteArray("Error: key refused\n") + report << 0 << true;
+    // Later lines and a reply without a line feed go to the stores, which judge them.
+    QTest::newRow("Error on a later line") << report + "Error in line 9\n" << 1 << false;
+    QTest::newRow("one line without line feed") << QByteArray("Error without line feed") << 1 << false;
+}
+
+void TestUpperAir::serverReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, result);
+    QFETCH(bool, errorLogged);
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.server.serveData(kGribPath, reply);
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), result);
+    rig.Settle();
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(Controller Weather) - ") + QString::fromUtf8(reply.left(10)), 3),
+             errorLogged);
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(WeatherManager) Grib decoded"), 1), result == 1);
+    if (result == 0)
+        QVERIFY(!rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::networkErrorLogsNoKey()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.server.setResponse(kGribPath, HttpResponse::Error(500, "Error: key=60718 refused\n"));
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 0);
+    QCOMPARE(rig.server.requestCount(), 1);
+    rig.Settle();
+    // 401: the network layer's code for a server-side error reply.
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - Network Error 401"), 3));
+    QVERIFY(!rig.HasGrib(kFrankfurt));
+    // Neither the access key nor the query reach the log; upper air switches no server.
+    for (const QString& text : rig.view->Texts()) {
+        QVERIFY2(!text.contains(QLatin1String("60718")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("key=")), qPrintable(text));
+    }
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.settings->getWeatherServerUrl(), rig.server.url(QStringLiteral("/")));
+    QCOMPARE(rig.view->progress.last().text, QString());
+}
+
+void TestUpperAir::noLockHeldAcrossGuiDownload()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    QMutex& storeMutex = rig.controller->GetWeatherWorker()->Mutex();
+    const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
+    std::atomic<bool> mutexFree{false};
+    // The server thread answers only once it could take the store mutex itself.
+    rig.server.setHandler([&](const HttpRequest&) {
+        if (storeMutex.tryLock(5000)) {
+            mutexFree = true;
+            storeMutex.unlock();
+        }
+        return HttpResponse::Data(report);
+    });
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QVERIFY(mutexFree);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::insideWeatherJob()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    {
+        QMutexLocker lock(&worker->Mutex());
+        rig.controller->GetWeatherWrapper()->Initialize(
+            QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1);
+    }
+    const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
+    QMutex& storeMutex = worker->Mutex();
+    std::atomic<bool> heldByJob{false};
+    rig.server.setHandler([&](const HttpRequest&) {
+        // The job keeps the store mutex for its whole run, the download included.
+        heldByJob = !storeMutex.tryLock();
+        if (!heldByJob)
+            storeMutex.unlock();
+        return HttpResponse::Data(report);
+    });
+    // History set on the live object but not published: the worker's download reads the published copy.
+    rig.controller->GetHistory()->SetHistoryWeather(true);
+
+    QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
+    worker->AddJob(Job(WeatherWorkerJob::JobNearestWeatherLatLon, QStringLiteral("50.03,8.57")));
+    worker->start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherLatLon));
+    QVERIFY(finished.first().at(2).toInt() != WeatherWorkerJob::NoGribsFound);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QVERIFY(rig.server.requests().first().path.endsWith(kGribPath.toUtf8()));
+    QVERIFY(heldByJob);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+
+    // The lines written on the worker's thread reach the window through the queued relay.
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Grib decoded"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib, position: 50.03, 8.57"), 1));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    rig.controller->GetHistory()->SetHistoryWeather(false);
+}
+
+void TestUpperAir::ownAddressRunsConverter()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/gfs_%Y%m%d_%h.grib2")));
+    const QByteArray grib = testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"));
+    rig.server.serveData(QStringLiteral("/gfs_20261213_12.grib2"), grib);
+    FakeConverter converter(*rig.settings, "write");
+    // The own address is used even while historical weather is on.
+    rig.controller->GetHistory()->SetHistoryWeather(true);
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    rig.controller->GetHistory()->SetHistoryWeather(false);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QCOMPARE(rig.server.requests().first().path, QByteArray("/gfs_20261213_12.grib2"));
+    QFile saved(rig.TempFile(QStringLiteral("grib.grib")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), grib);
+    // One argument each, no shell and no quotation marks.
+    QCOMPARE(converter.Arguments(), (QStringList{rig.TempFile(QStringLiteral("grib.grib")), QStringLiteral("-match"),
+                                                 Controller::GribMatchPattern(), QStringLiteral("-csv"),
+                                                 rig.TempFile(QStringLiteral("grib.csv"))}));
+    QVERIFY(QFileInfo(rig.TempFile(QStringLiteral("grib.csv"))).size() > 0);
+
+    rig.Settle();
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - 1 of 1 records written"), 0));
+    bool parsing = false;
+    for (const auto& p : rig.view->progress)
+        parsing = parsing || p.text == QLatin1String("Parse grib file");
+    QVERIFY(parsing);
+    QCOMPARE(rig.view->progress.last().text, QString());
+    // Nothing reads the CSV into the stores.
+    QVERIFY(!rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::converterFailures_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<int>("limit");
+
+    const QString script = testsupport::DataPath(QStringLiteral("core/fake_grib2csv.sh"));
+    QTest::newRow("exits non-zero") << QByteArray("fail") << script << QStringLiteral("failed: exit code 3") << 60000;
+    QTest::newRow("exits 0 without a CSV") << QByteArray("nocsv") << script << QStringLiteral("wrote no CSV") << 60000;
+    QTest::newRow("runs too long") << QByteArray("hang") << script << QStringLiteral("did not end within 300 ms")
+                                   << 300;
+    QTest::newRow("missing program") << QByteArray("write") << QStringLiteral("/nonexistent/nimbrava-grib2csv")
+                                     << QStringLiteral("No such file or directory") << 60000;
+    QTest::newRow("relative program path") << QByteArray("write") << QStringLiteral("fake_grib2csv.sh")
+                                           << QStringLiteral("needs an absolute path") << 60000;
+}
+
+void TestUpperAir::converterFailures()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, program);
+    QFETCH(QString, logged);
+    QFETCH(int, limit);
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
+    FakeConverter converter(*rig.settings, mode);
+    rig.settings->setGribConverter(program);
+    rig.controller->SetGribConverterTimeout(limit);
+    // A CSV of an earlier run must not count for this one.
+    QVERIFY(rig.home.writeFile(rig.TempFile(QStringLiteral("grib.csv")), "old\n"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 0);
+    QVERIFY(clock.elapsed() < 30000);
+    rig.Settle();
+    QVERIFY2(rig.view->HasLine(logged, 3), qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
+    QCOMPARE(rig.view->progress.last().text, QString());
+    if (mode == "fail")
+        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - cannot read the file"), 0));
+}
+
+void TestUpperAir::shortOwnAddressUsesServer()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(QStringLiteral("ab/cd"));
+    rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+    FakeConverter converter(*rig.settings, "write");
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QVERIFY(rig.server.requests().first().path.endsWith(kGribPath.toUtf8()));
+    QVERIFY(converter.Arguments().isEmpty());
+}
+
+void TestUpperAir::realConversion()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
+    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QFile csv(rig.TempFile(QStringLiteral("grib.csv")));
+    QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Four grid points of each selected record; the 2 m temperature is not selected.
+    QCOMPARE(lines.size(), 20);
+    QCOMPARE(lines.first(),
+             QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"UGRD\",\"500 mb\",8,51,10"));
+    QVERIFY(lines.contains(
+        QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"RH\",\"2 m above ground\",9,50,73")));
+    QVERIFY(lines.contains(
+        QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"TCDC\",\"entire atmosphere\",8,51,50")));
+    for (const QString& line : lines)
+        QVERIFY2(!line.contains(QLatin1String("\"TMP\",\"2 m above ground\"")), qPrintable(line));
+}
+
+void TestUpperAir::matchPatternAndDefaultProgram()
+{
+    const QString pattern = Controller::GribMatchPattern();
+    QVERIFY(pattern.startsWith(
+        QStringLiteral("(HGT:(100|200|300|400|500|600|700|850|925|950|1000|surface|max wind|tropopause))|(TMP:(")));
+    QVERIFY(pattern.endsWith(QStringLiteral("|(CWAT:(surface))")));
+    QVERIFY(pattern.contains(QStringLiteral("|(TCDC:(low cloud layer|middle cloud layer|high cloud layer|entire))|")));
+    QVERIFY(!pattern.contains(QLatin1Char('"')));
+
+    Rig rig;
+    QCOMPARE(rig.settings->getGribConverter(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/nimbrava-grib2csv"));
+}
+
+void TestUpperAir::globalFilesOncePerServer()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    FsInterfaceFactory::SetDefault(&factory);
+    {
+        Rig rig("[interface]\ninterfacetype=4\n");
+        QVERIFY(rig.started);
+        ConnectWorker* worker = rig.controller->GetConnectWorker();
+        QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
+        worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
+        worker->start();
+        QVERIFY(jobs.wait(20000));
+        QVERIFY(worker->IsConnected());
+        jobs.clear();
+
+        // A failed fetch activates nothing and is tried again next time.
+        rig.controller->DownloadXPlaneGribFiles();
+        QCOMPARE(rig.server.requestCount(), 1);
+        rig.Settle();
+        QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - Download XPlane Global grib Error: ")).isEmpty());
+
+        rig.server.serveData(QStringLiteral("/global_wind.grib"), "GRIB wind bytes");
+        rig.controller->DownloadXPlaneGribFiles();
+        QCOMPARE(rig.server.requestCount(), 2);
+        QVERIFY(jobs.wait(20000));
+        QCOMPARE(jobs.first().at(0).toInt(), int(JobSetGlobalWindFile));
+        QCOMPARE(jobs.first().at(1).toString(), QStringLiteral("Set global wind"));
+        QCOMPARE(factory.Last()->LastArguments(QStringLiteral("SetGlobalWindFile")).value(0).toByteArray(),
+                 QByteArray("GRIB wind bytes"));
+        jobs.clear();
+
+        // Same server: no download, only the activation.
+        rig.controller->DownloadXPlaneGribFiles();
+        QCOMPARE(rig.server.requestCount(), 2);
+        QVERIFY(jobs.wait(20000));
+        QCOMPARE(jobs.first().at(0).toInt(), int(JobActivateXPlaneWeather));
+        QCOMPARE(jobs.first().at(1).toString(), QStringLiteral("activate weather xplane"));
+        rig.Settle();
+        QVERIFY(rig.view->HasLine(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1));
+        jobs.clear();
+
+        // Another server: fetched again.
+        testsupport::LocalHttpServer second;
+        second.serveData(QStringLiteral("/global_wind.grib"), "second");
+        rig.settings->setWeatherServerUrl(second.url(QStringLiteral("/")));
+        rig.controller->DownloadXPlaneGribFiles();
+        QCOMPARE(second.requestCount(), 1);
+        QVERIFY(jobs.wait(20000));
+        QCOMPARE(jobs.first().at(0).toInt(), int(JobSetGlobalWindFile));
+        QCOMPARE(factory.Last()->CountOf(QStringLiteral("SetGlobalWindFile")), 2);
+    }
+    FsInterfaceFactory::SetDefault(nullptr);
+}
+
+void TestUpperAir::globalFileDestinations_data()
+{
+    QTest::addColumn<bool>("simFolderExists");
+    QTest::addColumn<bool>("xplaneFolderExists");
+    QTest::addColumn<bool>("fileWritten");
+    QTest::addColumn<bool>("activated");
+
+    QTest::newRow("writable X-Plane folder") << true << true << true << true;
+    QTest::newRow("no X-Plane folder") << true << false << false << true;
+    QTest::newRow("simulator folder cannot take the file") << false << true << false << false;
+}
+
+void TestUpperAir::globalFileDestinations()
+{
+    QFETCH(bool, simFolderExists);
+    QFETCH(bool, xplaneFolderExists);
+    QFETCH(bool, fileWritten);
+    QFETCH(bool, activated);
+    Rig rig;
+    QVERIFY(rig.started);
+    const QString sim = rig.home.home() + QStringLiteral("/xplane");
+    const QString plans = rig.home.home() + QStringLiteral("/plans");
+    if (simFolderExists)
+        QVERIFY(QDir().mkpath(sim));
+    if (xplaneFolderExists)
+        QVERIFY(QDir().mkpath(plans));
+    rig.settings->setPathSim(sim);
+    rig.settings->setPathFlightplanXPlane(plans);
+    rig.server.serveData(QStringLiteral("/global_wind.grib"), "GRIB wind bytes");
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
+
+    rig.controller->DownloadXPlaneGribFiles();
+    QCOMPARE(rig.server.requestCount(), 1);
+    QFile file(sim + QStringLiteral("/global_winds.grib"));
+    QCOMPARE(file.exists(), fileWritten);
+    if (fileWritten) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("GRIB wind bytes"));
+    }
+    if (activated) {
+        QVERIFY(jobs.wait(20000));
+        QCOMPARE(jobs.first().at(0).toInt(), int(JobActivateXPlaneWeather));
+        QCOMPARE(jobs.first().at(1).toString(), QStringLiteral("Activate weather xplane"));
+    } else {
+        // Nothing was queued, so the worker was never started.
+        QVERIFY(!worker->isRunning());
+        QCOMPARE(worker->GetJobCount(), 0);
+        QCOMPARE(jobs.count(), 0);
+    }
+}
+
+QTEST_MAIN(TestUpperAir)
+#include "tst_upperair.moc"

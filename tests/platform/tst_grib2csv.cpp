@@ -1,0 +1,256 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <eccodes.h>
+
+#include <vector>
+
+namespace {
+
+// One GRIB2 record on a 2 x 2 grid (51N..50N, 8E..9E), made with ecCodes.
+struct Field
+{
+    long category;
+    long number;
+    long surface;
+    // -1: the surface has no value.
+    long scaledValue;
+    long scaleFactor;
+    std::vector<double> values;
+    long centre = 7;
+    bool withBitmap = false;
+};
+
+bool WriteGrib(const QString& path, const std::vector<Field>& fields)
+{
+    FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!out)
+        return false;
+    bool ok = true;
+    for (const Field& f : fields) {
+        codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
+        if (!h) {
+            ok = false;
+            break;
+        }
+        codes_set_long(h, "centre", f.centre);
+        codes_set_long(h, "dataDate", 20261213);
+        codes_set_long(h, "dataTime", 600);
+        codes_set_long(h, "discipline", 0);
+        codes_set_long(h, "parameterCategory", f.category);
+        codes_set_long(h, "parameterNumber", f.number);
+        codes_set_long(h, "typeOfFirstFixedSurface", f.surface);
+        if (f.scaledValue >= 0) {
+            codes_set_long(h, "scaleFactorOfFirstFixedSurface", f.scaleFactor);
+            codes_set_long(h, "scaledValueOfFirstFixedSurface", f.scaledValue);
+        } else {
+            codes_set_missing(h, "scaleFactorOfFirstFixedSurface");
+            codes_set_missing(h, "scaledValueOfFirstFixedSurface");
+        }
+        codes_set_long(h, "forecastTime", 0);
+        codes_set_long(h, "Ni", 2);
+        codes_set_long(h, "Nj", 2);
+        codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 51);
+        codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 8);
+        codes_set_double(h, "latitudeOfLastGridPointInDegrees", 50);
+        codes_set_double(h, "longitudeOfLastGridPointInDegrees", 9);
+        codes_set_double(h, "iDirectionIncrementInDegrees", 1);
+        codes_set_double(h, "jDirectionIncrementInDegrees", 1);
+        if (f.withBitmap) {
+            codes_set_double(h, "missingValue", 9999);
+            codes_set_long(h, "bitmapPresent", 1);
+        }
+        ok = ok && codes_set_double_array(h, "values", f.values.data(), f.values.size()) == CODES_SUCCESS;
+        const void* message = nullptr;
+        size_t size = 0;
+        ok = ok && codes_get_message(h, &message, &size) == CODES_SUCCESS;
+        ok = ok && std::fwrite(message, 1, size, out) == size;
+        codes_handle_delete(h);
+    }
+    return std::fclose(out) == 0 && ok;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run Convert(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(NIMBRAVA_GRIB2CSV), arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("<no file>")};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+const QString kPrefix = QStringLiteral("\"2026-12-13 06:00:00\",\"2026-12-13 06:00:00\",");
+
+} // namespace
+
+class TestGrib2Csv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void selectsByVariableAndLevel_data();
+    void selectsByVariableAndLevel();
+    void skipsMissingPoints();
+    void failures_data();
+    void failures();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_grib;
+};
+
+void TestGrib2Csv::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_grib = m_dir.filePath(QStringLiteral("model.grib2"));
+    QVERIFY(WriteGrib(m_grib, {
+                                  {3, 5, 100, 85000, 0, {1457, 1458, 1459, 1460}},      // HGT 850 mb
+                                  {0, 0, 100, 925, -2, {271.5, 272, 273, 274}},         // TMP 925 mb (hPa x 100)
+                                  {0, 0, 103, 2, 0, {280, 281, 282, 283}},              // TMP 2 m above ground
+                                  {2, 2, 103, 10, 0, {-3.5, 4, 5, 6}},                  // UGRD 10 m above ground
+                                  {3, 1, 101, -1, 0, {101325, 101300, 101200, 101100}}, // PRMSL
+                                  {1, 193, 1, -1, 0, {0, 1, 0, 1}},                     // CFRZR, local number
+                                  {1, 193, 1, -1, 0, {0, 0, 0, 0}, 98},                 // same number elsewhere
+                                  {6, 1, 214, -1, 0, {10, 20, 30, 40}},                 // TCDC low cloud layer
+                              }));
+}
+
+void TestGrib2Csv::selectsByVariableAndLevel_data()
+{
+    QTest::addColumn<QStringList>("match");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("pressure levels and surfaces")
+        << QStringList{QStringLiteral("-match"), QStringLiteral("(HGT:(850))|(TMP:(925))|(PRMSL:(mean sea level))")}
+        << QStringList{kPrefix + "\"HGT\",\"850 mb\",8,51,1457",
+                       kPrefix + "\"HGT\",\"850 mb\",9,51,1458",
+                       kPrefix + "\"HGT\",\"850 mb\",8,50,1459",
+                       kPrefix + "\"HGT\",\"850 mb\",9,50,1460",
+                       kPrefix + "\"TMP\",\"925 mb\",8,51,271.5",
+                       kPrefix + "\"TMP\",\"925 mb\",9,51,272",
+                       kPrefix + "\"TMP\",\"925 mb\",8,50,273",
+                       kPrefix + "\"TMP\",\"925 mb\",9,50,274",
+                       kPrefix + "\"PRMSL\",\"mean sea level\",8,51,101325",
+                       kPrefix + "\"PRMSL\",\"mean sea level\",9,51,101300",
+                       kPrefix + "\"PRMSL\",\"mean sea level\",8,50,101200",
+                       kPrefix + "\"PRMSL\",\"mean sea level\",9,50,101100"};
+    QTest::newRow("heights above ground and cloud layer")
+        << QStringList{QStringLiteral("-match"), QStringLiteral("(UGRD:(10 m above ground))|(TCDC:(low cloud layer))")}
+        << QStringList{
+               kPrefix + "\"UGRD\",\"10 m above ground\",8,51,-3.5", kPrefix + "\"UGRD\",\"10 m above ground\",9,51,4",
+               kPrefix + "\"UGRD\",\"10 m above ground\",8,50,5",    kPrefix + "\"UGRD\",\"10 m above ground\",9,50,6",
+               kPrefix + "\"TCDC\",\"low cloud layer\",8,51,10",     kPrefix + "\"TCDC\",\"low cloud layer\",9,51,20",
+               kPrefix + "\"TCDC\",\"low cloud layer\",8,50,30",     kPrefix + "\"TCDC\",\"low cloud layer\",9,50,40"};
+    // The local number names CFRZR only for the centre that defines it.
+    QTest::newRow("local parameter number")
+        << QStringList{QStringLiteral("-match"), QStringLiteral("CFRZR:surface|var0_1_193")}
+        << QStringList{kPrefix + "\"CFRZR\",\"surface\",8,51,0",      kPrefix + "\"CFRZR\",\"surface\",9,51,1",
+                       kPrefix + "\"CFRZR\",\"surface\",8,50,0",      kPrefix + "\"CFRZR\",\"surface\",9,50,1",
+                       kPrefix + "\"var0_1_193\",\"surface\",8,51,0", kPrefix + "\"var0_1_193\",\"surface\",9,51,0",
+                       kPrefix + "\"var0_1_193\",\"surface\",8,50,0", kPrefix + "\"var0_1_193\",\"surface\",9,50,0"};
+    QTest::newRow("pattern that matches nothing")
+        << QStringList{QStringLiteral("-match"), QStringLiteral("VGRD:")} << QStringList();
+}
+
+void TestGrib2Csv::selectsByVariableAndLevel()
+{
+    QFETCH(QStringList, match);
+    QFETCH(QStringList, expected);
+    const QString csv = m_dir.filePath(QStringLiteral("out.csv"));
+
+    const Run run = Convert(QStringList{m_grib} + match + QStringList{QStringLiteral("-csv"), csv});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(Lines(csv), expected);
+    QVERIFY2(run.output.contains(QStringLiteral("%1 of 8 records written").arg(expected.size() / 4)),
+             qPrintable(run.output));
+}
+
+void TestGrib2Csv::skipsMissingPoints()
+{
+    const QString grib = m_dir.filePath(QStringLiteral("bitmap.grib2"));
+    QVERIFY(WriteGrib(grib, {{1, 1, 103, 2, 0, {70, 9999, 72, 73}, 7, true}}));
+    const QString csv = m_dir.filePath(QStringLiteral("bitmap.csv"));
+
+    // Without -match every record is written.
+    QCOMPARE(Convert({grib, QStringLiteral("-csv"), csv}).exitCode, 0);
+    QCOMPARE(Lines(csv), (QStringList{kPrefix + "\"RH\",\"2 m above ground\",8,51,70",
+                                      kPrefix + "\"RH\",\"2 m above ground\",8,50,72",
+                                      kPrefix + "\"RH\",\"2 m above ground\",9,50,73"}));
+}
+
+void TestGrib2Csv::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no output file") << QStringList{QStringLiteral("model.grib2")} << 1 << QStringLiteral("usage");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("model.grib2"), QStringLiteral("-x"),
+                                                   QStringLiteral("-csv"), QStringLiteral("out.csv")}
+                                    << 1 << QStringLiteral("unexpected argument -x");
+    QTest::newRow("missing input") << QStringList{QStringLiteral("none.grib2"), QStringLiteral("-csv"),
+                                                  QStringLiteral("out.csv")}
+                                   << 2 << QStringLiteral("cannot open");
+    QTest::newRow("bad pattern") << QStringList{QStringLiteral("model.grib2"), QStringLiteral("-match"),
+                                                QStringLiteral("(TMP"), QStringLiteral("-csv"),
+                                                QStringLiteral("out.csv")}
+                                 << 3 << QStringLiteral("bad -match pattern");
+    QTest::newRow("output folder missing")
+        << QStringList{QStringLiteral("model.grib2"), QStringLiteral("-csv"), QStringLiteral("missing/out.csv")} << 4
+        << QStringLiteral("cannot write");
+    QTest::newRow("not a GRIB file") << QStringList{QStringLiteral("page.html"), QStringLiteral("-csv"),
+                                                    QStringLiteral("out.csv")}
+                                     << 5 << QStringLiteral("no GRIB record");
+    QTest::newRow("cut-off GRIB file") << QStringList{QStringLiteral("cut.grib2"), QStringLiteral("-csv"),
+                                                      QStringLiteral("out.csv")}
+                                       << 5 << QStringLiteral("record 1");
+}
+
+void TestGrib2Csv::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFile page(m_dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>Not found</body></html>\n");
+    page.close();
+    QFile whole(m_grib);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QFile cut(m_dir.filePath(QStringLiteral("cut.grib2")));
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(60));
+    cut.close();
+
+    QStringList absolute;
+    for (const QString& argument : arguments)
+        absolute.append(argument.contains(QLatin1Char('.')) ? m_dir.filePath(argument) : argument);
+    const Run run = Convert(absolute);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+}
+
+QTEST_MAIN(TestGrib2Csv)
+#include "tst_grib2csv.moc"
