@@ -78,6 +78,9 @@ void Controller::DownloadWeather(int source)
     m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(true);
     m_window->setSystrayMessage(QStringLiteral("Download weather"));
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather stopped"), 0);
+    // Every change of the history or stored mode ends in a download: from here on the weather
+    // worker's upper-air requests see the same mode as this download.
+    PublishUpperAirState();
 
     if (m_history->IsHistoryWeather() || m_history->IsStoredWeather()) {
         DownloadHistoryWeather();
