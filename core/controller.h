@@ -17,6 +17,7 @@
 #include "core/upperairsource.h"
 #include "services/job.h"
 
+class AircraftConfigStore;
 class BackendBase;
 class ConnectWorker;
 class ControllerEventWX;
@@ -304,4 +305,28 @@ private:
 
     // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
     friend class ControllerHistoryWX;
+
+    // Job results and the user's weather actions.
+public:
+    // Seam for the GUI thread's waits before it reads X-Plane and theme results (milliseconds);
+    // an empty function puts the real sleep back.
+    void SetPauseFunction(std::function<void(int milliseconds)> pause);
+    // The aircraft profile list the title check and the editors reload.
+    AircraftConfigStore* GetAircraftConfigs();
+
+private:
+    void Pause(int milliseconds);
+    void ForwardXPlaneValues(int connectJob, const QString& jobName);
+    void ForwardXPlaneFiles();
+    // False when a file could not be written.
+    bool WriteXPlaneFiles();
+    void ShowNearestWeather(int error);
+    void ShowStationWeather(const QString& icao, int error);
+    // False when the result's handling ends without the common end.
+    bool HandleAircraftResult(int error);
+    bool HandleStationCreated(const QString& jobName);
+    void FinishConnectJob(int jobId, const QString& jobName, int error);
+
+    std::function<void(int)> m_pause;
+    std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;
 };

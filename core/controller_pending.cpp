@@ -6,49 +6,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 
-// Job results.
-void Controller::OnJobWeatherWorkerFinished(int, QString, int)
-{
-}
-void Controller::OnNewJobConnectworker(const Job&)
-{
-}
-void Controller::ShowLandingRate(int)
-{
-}
-
-// The user's weather actions.
-void Controller::OnGetMetarClicked(QString)
-{
-}
-void Controller::DoDisplayMetar(aviation::weather::Metar)
-{
-}
-void Controller::OnClearWX()
-{
-}
-void Controller::OnSendFlightplan(QString)
-{
-}
-void Controller::OnShowMetarStationsFailed()
-{
-}
-void Controller::OnShowSynopStationsFailed()
-{
-}
-void Controller::OnOpenFlights()
-{
-}
-void Controller::OnOpenAircraftEditor()
-{
-}
-void Controller::OnDlgAircraftconfigClosed()
-{
-}
-void Controller::OnTableGribUpdate(aviation::weather::Grib)
-{
-}
-
 // Historical and stored upper air. Historical: FetchServerGrib(server base + "history/" +
 // state.gribFile, true). Stored: read state.gribFile whole (-1 when it cannot be opened), inflate,
 // HandGribToStores, log "(WeatherManager) Grib decoded" and return 1. Until then: nothing fetched.

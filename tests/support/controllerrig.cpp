@@ -1,23 +1,37 @@
 #include "support/controllerrig.h"
 
-#include <algorithm>
-
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTest>
+#include <QListWidget>
+#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
+#include <QtTest>
 
+#include <algorithm>
+
+#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "services/job.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "weather/weatherworker.h"
 
 namespace testsupport {
 
+QByteArray QuietStart()
+{
+    return "[startup]\ndownloadwx=false\nautoconnect=false\nclearwx=false\n";
+}
+
 ControllerRig::ControllerRig(const QByteArray& ini)
 {
-    if (!ini.isEmpty())
-        home.writeFile(QStringLiteral("nimbrava.ini"), ini);
+    const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
+    home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                                                       "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
+                                                       ini);
     Settings::Environment environment;
     environment.credentials = std::make_shared<MemoryCredentialStore>();
     environment.random = [] { return 0u; };
@@ -25,6 +39,7 @@ ControllerRig::ControllerRig(const QByteArray& ini)
     view = std::make_unique<FakeView>();
     controller = new Controller(view.get(), settings.get());
     controller->SetPrompt(&prompt);
+    controller->SetPauseFunction([this](int milliseconds) { pauses.append(milliseconds); });
     controller->SetElapsedClock([this] { return m_elapsed; });
     controller->SetConnectPause([](int) { QThread::msleep(5); });
     // Tests poll by hand: a poll of the running timer would land between their steps.
@@ -43,6 +58,20 @@ bool ControllerRig::WaitForStart()
 {
     return QTest::qWaitFor(
         [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+}
+
+bool ControllerRig::Settle()
+{
+    ConnectWorker* connection = controller->GetConnectWorker();
+    WeatherWorker* weather = controller->GetWeatherWorker();
+    // Each round delivers what the last one queued; a few rounds cover every chain of jobs here.
+    for (int round = 0; round < 6; ++round) {
+        if (!connection->wait(20000) || !weather->wait(20000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return !connection->isRunning() && !weather->isRunning();
 }
 
 bool ControllerRig::SettleConnection(int timeoutMs)
@@ -69,6 +98,33 @@ bool ControllerRig::SettleConnection(int timeoutMs)
     }
     QObject::disconnect(counting);
     return settled;
+}
+
+bool ControllerRig::Connect()
+{
+    ConnectWorker* connection = controller->GetConnectWorker();
+    connection->AddJob(Job(JobConnect, QStringLiteral("Connect")));
+    connection->start();
+    return Settle() && connection->IsConnected();
+}
+
+void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)
+{
+    WeatherWrapper* weather = controller->GetWeatherWrapper();
+    QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
+    weather->Initialize(metars, 1);
+    if (!synops.isNull())
+        weather->Initialize(synops, 2);
+    if (!upperAir.isNull())
+        weather->Initialize(upperAir, 3);
+}
+
+QString ControllerRig::ShownMetar() const
+{
+    const auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidget_metarRaw"));
+    if (!list || list->count() == 0)
+        return QString();
+    return list->item(0)->text();
 }
 
 } // namespace testsupport

@@ -1,23 +1,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
 
 #include "support/fakeview.h"
+#include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
 class Controller;
 class Settings;
 
+namespace aviation::structs {
+struct AircraftData;
+}
+
 namespace testsupport {
 
 // One program start for controller tests: a temporary home with the given "nimbrava.ini", the
-// settings, a fake window and prompt, and the controller, whose elapsed-time clock the test
-// moves, whose connect slot waits in short steps and whose one-second timer stands (the test
-// calls the tick itself). The controller goes before the window, as
-// in the real main window.
+// settings, a fake window and prompt, and the controller. Its waits on the GUI thread are recorded
+// instead of slept, its connect slot waits in short steps, its elapsed-time clock moves only when
+// the test moves it, and its one-second timer stands (tests call the tick themselves). Every
+// server address points at a loopback server that knows no path until the test serves one. The
+// controller goes before the window, as in the real main window.
 class ControllerRig
 {
 public:
@@ -26,21 +33,35 @@ public:
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
 
+    // Runs the event loop until the start step has logged its last line.
+    bool WaitForStart();
+    // Lets both workers run out and their results (and what those queue) reach the controller.
+    bool Settle();
+    // Runs the event loop until the connection worker's run has ended and no further result of
+    // it is left to handle.
+    bool SettleConnection(int timeoutMs = 10000);
+    // Runs the connect job on the connection worker and hands its end to the controller.
+    bool Connect();
+    // Hands the report sections to the weather stores (texts as the bundle carries them).
+    void LoadWeather(const QString& metars, const QString& synops = QString(), const QString& upperAir = QString());
+    // The top line of the METAR panel's list (empty when none).
+    QString ShownMetar() const;
     // Moves the controller's elapsed-time clock on.
     void Advance(qint64 milliseconds) { m_elapsed += milliseconds; }
-    // Runs the event loop until the start step has logged its last resource line.
-    bool WaitForStart();
-    // Runs the event loop until the connection worker's run has ended and its results are handled.
-    bool SettleConnection(int timeoutMs = 10000);
 
+    LocalHttpServer server;
     TemporaryHome home;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<FakeView> view;
     FakePrompt prompt;
     Controller* controller = nullptr;
+    QList<int> pauses;
 
 private:
     qint64 m_elapsed = 100000;
 };
+
+// "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.
+QByteArray QuietStart();
 
 } // namespace testsupport

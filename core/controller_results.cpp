@@ -1,0 +1,452 @@
+// Where the two worker threads' job results end: weather conversions become simulator jobs, nearest
+// weather goes to the METAR panel, connection results update the window, the recorder and the log.
+
+#include "core/controller.h"
+
+#include <QAction>
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QTextStream>
+#include <QThread>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "aviation/wrapper/weatherwrapper.h"
+#include "core/aircraftconfigstore.h"
+#include "core/backendbase.h"
+#include "core/dockwidgetloadeditor.h"
+#include "core/recorderworker.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/newweather.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+#include "weather/modeldirectwindcontrol.h"
+#include "weather/weatherworker.h"
+
+namespace {
+
+constexpr int XPlane12 = 13;
+constexpr int CodeSimInPause = 19;
+constexpr int CodeConnectionLost = 13;
+constexpr int CodeCloudsArrived = 20;
+constexpr int PhaseLanding = 10;
+
+const QString UpdateWeatherInFs()
+{
+    return QStringLiteral("update weather in FS");
+}
+
+aviation::weather::Metar NoWeather()
+{
+    return aviation::weather::Metar(L"NO WEATHER");
+}
+
+} // namespace
+
+void Controller::SetPauseFunction(std::function<void(int milliseconds)> pause)
+{
+    m_pause = std::move(pause);
+}
+
+void Controller::Pause(int milliseconds)
+{
+    if (m_pause)
+        m_pause(milliseconds);
+    else
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+AircraftConfigStore* Controller::GetAircraftConfigs()
+{
+    if (!m_aircraftConfigs)
+        m_aircraftConfigs = std::make_shared<AircraftConfigStore>();
+    return m_aircraftConfigs.get();
+}
+
+void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
+{
+    switch (job) {
+    case WeatherWorkerJob::JobWeatherFsuipcList:
+    case WeatherWorkerJob::JobWeatherFsuipcStation:
+    case WeatherWorkerJob::JobWeatherFsuipcStation2:
+        // Forwarded whatever the code: an empty list then sets no stations.
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_connectWorker->SetFsuipcWeather(m_weatherWorker->GetFsuipcWeather());
+        m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather")));
+        m_connectWorker->start();
+        break;
+    case WeatherWorkerJob::JobWeatherSimConnectList:
+    case WeatherWorkerJob::JobWeatherSimConnectStation:
+    case WeatherWorkerJob::JobWeatherSimConnectStation2:
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
+        m_connectWorker->SetMetarLines(m_weatherWorker->GetSimConnectMetars());
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set SimConnect Weather")));
+        m_connectWorker->start();
+        break;
+    case WeatherWorkerJob::JobWeatherXPlane:
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
+        ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"));
+        break;
+    case WeatherWorkerJob::JobWeatherXPlane12:
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather XPlane12 created"), 1);
+        ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"));
+        break;
+    case WeatherWorkerJob::JobWeatherXPlaneFiles:
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
+        ForwardXPlaneFiles();
+        break;
+    case WeatherWorkerJob::JobWeatherFile:
+        m_window->setSystrayMessage(UpdateWeatherInFs());
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
+        Pause(1000);
+        m_connectWorker->AddJob(Job(JobSetWeatherTheme, jobname + QStringLiteral(".WTB")));
+        m_connectWorker->start();
+        break;
+    case WeatherWorkerJob::JobNearestWeatherDwc:
+        if (error == 0 && m_directWind) {
+            aviation::weather::Metar metar;
+            aviation::weather::Synop synop;
+            aviation::weather::Grib grib;
+            m_weatherWorker->GetLastWeather(metar, synop, grib);
+            m_directWind->SetWeather(metar, synop, grib);
+        }
+        break;
+    case WeatherWorkerJob::JobNearestWeatherStation:
+        ShowStationWeather(jobname, error);
+        break;
+    case WeatherWorkerJob::JobNearestMetar:
+        ShowNearestWeather(error);
+        break;
+    case WeatherWorkerJob::JobNearestWeatherLatLon:
+        if (error == 0) {
+            aviation::weather::Metar metar;
+            aviation::weather::Synop synop;
+            aviation::weather::Grib grib;
+            m_weatherWorker->GetLastWeather(metar, synop, grib);
+        }
+        break;
+    default:
+        // The decode's end and the search's end have handlers of their own.
+        break;
+    }
+}
+
+void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName)
+{
+    Pause(1000);
+    XPlaneWeather values = m_weatherWorker->GetXPlaneWeather();
+    if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
+        // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
+        XPlaneWindLayer untouched;
+        untouched.Speed = -1;
+        untouched.Temperature = -100;
+        values.WindLayer[1] = untouched;
+    }
+    m_xplaneVisibility = values.Vis;
+    m_connectWorker->AddJob(Job(connectJob, values, jobName));
+    m_connectWorker->start();
+}
+
+void Controller::ForwardXPlaneFiles()
+{
+    Pause(1000);
+    const QFileInfo planFolder(m_settings->getPathFlightplanXPlane());
+    if (m_settings->getPathSim().length() >= 3 && planFolder.isDir() && planFolder.isWritable()) {
+        if (WriteXPlaneFiles())
+            DownloadXPlaneGribFiles();
+        // Also after a failed write, so that the next update tries again.
+        m_timerWeather.start();
+        return;
+    }
+
+    m_connectWorker->SetMetarLines(m_weatherWorker->GetXPlaneMetarLines());
+    m_connectWorker->SetWindLines(m_weatherWorker->GetXPlaneWindLines());
+    m_connectWorker->AddJob(Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")));
+    m_connectWorker->start();
+    DownloadXPlaneGribFiles();
+    m_xplaneVisibility = -1.0F;
+}
+
+bool Controller::WriteXPlaneFiles()
+{
+    QString folder = m_settings->getPathSim();
+    if (m_settings->getSimulatorId() == XPlane12)
+        folder += QStringLiteral("/Output/real weather");
+
+    const auto write = [](QFile& file, const QStringList& lines) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return false;
+        QTextStream out(&file);
+        for (const QString& line : lines)
+            out << line << '\n';
+        return true;
+    };
+
+    QFile metarFile(folder + QStringLiteral("/METAR.rwx"));
+    if (!write(metarFile, m_weatherWorker->GetXPlaneMetarLines())) {
+        EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + metarFile.fileName(),
+                        3);
+        return false;
+    }
+    QFile windFile(folder + QStringLiteral("/WINDS.rwx"));
+    return write(windFile, m_weatherWorker->GetXPlaneWindLines());
+}
+
+void Controller::ShowNearestWeather(int error)
+{
+    if (error != 0) {
+        DoDisplayMetar(NoWeather());
+        return;
+    }
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weatherWorker->GetLastWeather(metar, synop, grib);
+    const aviation::Position& aircraft = m_aircraft.position;
+    const double metarDistance = aviation::Position::Distance(metar, aircraft);
+    const double synopDistance = aviation::Position::Distance(synop, aircraft);
+    // By the whole observation date: a METAR of the previous evening is old after midnight too.
+    const bool metarOld = !WeatherWrapper::IsFresh(metar.GetTimeText());
+
+    if (!synop.IsDecoded())
+        synop.Decode();
+    if (synopDistance < 50)
+        metar.SetSynopVisibility(synop.GetVisibility());
+
+    const bool synopFirst =
+        (synop.IsDecoded() && ((metarDistance > synopDistance && metarDistance > 10) || metarOld)) ||
+        (synopDistance < 50 && metarDistance > 100);
+    if (synopFirst)
+        synop.ToMetar(metar);
+    DoDisplayMetar(metar);
+    OnTableGribUpdate(grib);
+}
+
+void Controller::ShowStationWeather(const QString& icao, int error)
+{
+    if (error == WeatherWorkerJob::NoWeather) {
+        DoDisplayMetar(NoWeather());
+        return;
+    }
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    m_weatherWorker->GetLastWeather(metar, synop, grib);
+    const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);
+
+    const bool synopPlaced = synop.GetLatitude() != 0.0 || synop.GetLongitude() != 0.0;
+    if (error == WeatherWorkerJob::NoMetarsFound && synopPlaced)
+        synop.ToMetar(metar);
+    if (m_settings->getShowTaf()) {
+        QString taf;
+        {
+            QMutexLocker lock(StoreMutex());
+            taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
+        }
+        metar.SetTaf(QStringToWString(taf));
+    }
+    if (error != WeatherWorkerJob::NoSynopsFound) {
+        // An empty SYNOP would make a report of made-up values.
+        if (WStringToQString(metar.GetICAO()) != icao && synopPlaced)
+            synop.ToMetar(metar);
+        else if (synopDistance < 50)
+            metar.SetSynopVisibility(synop.GetVisibility());
+    }
+    if (error != 0)
+        EmitDebugString(
+            QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
+    const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
+    DoDisplayMetar(metarPlaced ? metar : NoWeather());
+    OnTableGribUpdate(grib);
+}
+
+void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int error)
+{
+    switch (jobId) {
+    case JobConnect:
+        error = HandleConnectResult(error);
+        break;
+    case JobDisconnect:
+        HandleDisconnectResult();
+        break;
+    case JobRequestString:
+        HandleUdpPortResult(jobName);
+        break;
+    case JobAircraftData:
+        if (!HandleAircraftResult(error))
+            return;
+        break;
+    case JobGetFuel:
+        m_connectWorker->GetAircraftFuel(m_fuel);
+        if (DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor(); editor && editor->isVisible())
+            editor->SetFuel(m_fuel);
+        break;
+    case JobGetPayload:
+        m_connectWorker->GetAircraftPayload(m_payload);
+        if (DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor(); editor && editor->isVisible())
+            editor->SetPayload(m_payload);
+        break;
+    case JobSetWeather:
+    case JobSetWeatherTheme:
+    case JobSetXPlaneWeather:
+    case JobSetXPlaneWeather12:
+    case JobSetXPlaneWeatherText:
+        m_timerWeather.start();
+        break;
+    case JobSetTurbulenceFile:
+        EmitDebugString(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
+        m_connectWorker->AddJob(Job(JobActivateXPlaneWeather, QStringLiteral("activate weather xplane")));
+        m_connectWorker->start();
+        break;
+    case JobCreateStations:
+        if (!HandleStationCreated(jobName))
+            return;
+        break;
+    case JobGetSimMetar: {
+        QAction* setWx = m_window->GetFormAction(BackendBase::FormAction::SetWxIcao);
+        if (jobName.length() < 4) {
+            EmitDebugString(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
+            setWx->setEnabled(false);
+        } else {
+            const QString icao = jobName.left(4);
+            setWx->setEnabled(true);
+            setWx->setText(QStringLiteral("Set WX ") + icao);
+            setWx->setProperty("icao", icao);
+            EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + jobName, 0);
+        }
+        break;
+    }
+    case JobGetCloudsRGB:
+        if (error == CodeCloudsArrived)
+            DeliverCloudsToRadar();
+        break;
+    case JobLoadFlightplan:
+        if (error == 0) {
+            EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent: %1").arg(jobName), 1);
+            m_connectWorker->AddJob(Job(JobShowText, QStringLiteral("Nimbrava: flight plan imported")));
+            m_connectWorker->start();
+        } else {
+            EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent, Error:%1 - %2")
+                                .arg(QString::number(error), jobName),
+                            3);
+        }
+        break;
+    case JobSetWindAtAircraft:
+        if (error != 0)
+            EmitDebugString(QStringLiteral("(Controller) DWC-ErrorNum:%1").arg(error), 3);
+        break;
+    case JobGetRadios:
+        m_window->SetFrequencys(m_connectWorker->GetRadios());
+        break;
+    default:
+        break;
+    }
+    FinishConnectJob(jobId, jobName, error);
+}
+
+bool Controller::HandleAircraftResult(int error)
+{
+    if (error == CodeSimInPause) {
+        // The weather tick then waits with "Sim not ready".
+        m_aircraftDataReceived = false;
+        return false;
+    }
+    m_aircraftDataReceived = true;
+    // With the UDP channel the record was filled from the datagram already.
+    if (!m_udpBound)
+        m_connectWorker->GetAircraftData(m_aircraft);
+    m_window->SetAircraftData(m_aircraft);
+    if (m_recorder) {
+        m_recorder->setAircraftData(m_aircraft);
+        m_window->setFlightStatus(m_recorder->GetStatusText(), QColor(QStringLiteral("white")),
+                                  QColor(QStringLiteral("black")));
+        m_window->setFlightTime(m_recorder->GetFlightTime());
+    }
+
+    QLineEdit* titleEdit = m_window->GetAircraftTitleEdit();
+    const QString title = WStringToQString(m_aircraft.title);
+    if (!titleEdit || title == titleEdit->text())
+        return true;
+    titleEdit->setText(title);
+    AircraftConfigStore* profiles = GetAircraftConfigs();
+    const QString folder = m_settings->getAircraftFilesFolder();
+    profiles->LoadAircraftList(folder + QStringLiteral("aircrafts.cfg"));
+    const bool known = profiles->ContainsTitle(title);
+    AircraftConfigEntry entry;
+    if (!profiles->FindEntryByTitle(title, entry))
+        return false;
+    profiles->LoadAircraftConfig(folder + entry.fileName);
+    m_window->SetAircraftTitle(title, WStringToQString(profiles->GetAircraft().checklistPath), known);
+    return true;
+}
+
+bool Controller::HandleStationCreated(const QString& jobName)
+{
+    EmitDebugString(QStringLiteral("(ConnectWorker) Station created: %1").arg(jobName), 1);
+    const QStringList parts = jobName.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    if (parts.size() < 5)
+        return false;
+    const int interfaceType = m_connectWorker->GetInterfaceType();
+    int weatherJob = 0;
+    if (interfaceType == 2 || interfaceType == 3)
+        weatherJob = WeatherWorkerJob::JobWeatherSimConnectStation;
+    else if (interfaceType == 1)
+        weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;
+    if (weatherJob != 0) {
+        m_weatherWorker->AddJob(Job(weatherJob, parts.first()));
+        m_weatherWorker->start();
+    }
+    return true;
+}
+
+void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
+{
+    emit sigFinishJobForAircraftEditor(jobId, jobName, error);
+    if (error == 0) {
+        EmitDebugString(
+            QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished").arg(QString::number(jobId), jobName), 0);
+        return;
+    }
+    EmitDebugString(QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished, Error: %3")
+                        .arg(QString::number(jobId), jobName, QString::number(error)),
+                    3);
+    // Only a connection still marked open is dropped: the later ends of jobs queued before the drop
+    // carry the same code and must not connect again.
+    if (error == CodeConnectionLost && m_connectWorker->IsConnected())
+        OnConnectClicked();
+}
+
+void Controller::OnNewJobConnectworker(const Job& job)
+{
+    DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor();
+    if (job.getId() == JobSetFuel && editor) {
+        m_fuel = editor->GetFuel();
+        m_connectWorker->SetAircraftFuel(m_fuel);
+    } else if (job.getId() == JobSetPayload && editor) {
+        m_payload = editor->GetPayload();
+        m_connectWorker->SetAircraftPayload(m_payload);
+    }
+    m_connectWorker->AddJob(job);
+    m_connectWorker->start();
+}
+
+void Controller::ShowLandingRate(int status)
+{
+    if (status != PhaseLanding || !m_connectWorker->IsConnected() || !m_recorder)
+        return;
+    // Runs with the worker's next start, at the latest the next one-second tick.
+    m_connectWorker->AddJob(
+        Job(JobShowText, QStringLiteral("Landing rate: %1 ft/min").arg(m_recorder->GetLandingRate())));
+}

@@ -1,0 +1,501 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "aviation/aircraft.h"
+#include "aviation/metar.h"
+#include "core/aircraftconfigstore.h"
+#include "core/backendbase.h"
+#include "core/controller.h"
+#include "core/recorderworker.h"
+#include "fsinterface/bridgemessage.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "support/bridgepeer.h"
+#include "support/controllerrig.h"
+#include "support/fixedclock.h"
+#include "support/scriptedfsinterface.h"
+#include "support/testdata.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+
+using testsupport::ControllerRig;
+
+namespace {
+
+QByteArray Ini(const QByteArray& more = QByteArray())
+{
+    return testsupport::QuietStart() + "[main]\nfsmessage=true\n" + more;
+}
+
+QString Section(const QString& fixture)
+{
+    return QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/") + fixture));
+}
+
+QTimer* WeatherTimer(Controller* controller)
+{
+    return controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+}
+
+// The jobs a connection worker ran, as "id name".
+QStringList Ends(const QSignalSpy& spy)
+{
+    QStringList ends;
+    for (const QList<QVariant>& end : spy)
+        ends << QStringLiteral("%1 %2").arg(end.at(0).toInt()).arg(end.at(1).toString());
+    return ends;
+}
+
+// The texts the simulator was asked to show, in order.
+QStringList ShownTexts(const testsupport::ScriptedFsState& state)
+{
+    QStringList texts;
+    for (const testsupport::ScriptedCall& call : state.Calls()) {
+        if (call.operation == QLatin1String("ShowText"))
+            texts << call.arguments.value(0).toString();
+    }
+    return texts;
+}
+
+aviation::structs::AircraftData AircraftAt(double latitude, double longitude, const QString& title = QString())
+{
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = aviation::Position(latitude, longitude);
+    aircraft.altitude = 3000;
+    aircraft.heightAboveGround = 2500;
+    aircraft.title = title.toStdWString();
+    return aircraft;
+}
+
+} // namespace
+
+class TestResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void weatherResultBecomesConnectionJob_data();
+    void weatherResultBecomesConnectionJob();
+    void directWindKeepsTheLayerAtTheAircraft_data();
+    void directWindKeepsTheLayerAtTheAircraft();
+    void xplaneFiles_data();
+    void xplaneFiles();
+    void xplaneFileFailureResumesTheCycle();
+    void connectionResults_data();
+    void connectionResults();
+    void simulatorMetarLabelsSetWx();
+    void aircraftResults();
+    void lostConnectionDisconnectsOnce();
+    void landingRate();
+    void jobsFromTheLoadEditor();
+};
+
+void TestResults::weatherResultBecomesConnectionJob_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("connectionJob");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("pause");
+
+    const QString fsuipc = QStringLiteral("(WeatherManager)  Weather FSUIPC created");
+    const QString simconnect = QStringLiteral("(WeatherManager)  Weather SimConnect created");
+    const QString xplane = QStringLiteral("(WeatherManager)  Weather Xplane created");
+    QTest::newRow("fsuipc list") << 2 << ""
+                                 << "13 Set FSUIPC Weather" << fsuipc << 0;
+    QTest::newRow("fsuipc station") << 3 << "EDDF"
+                                    << "13 Set FSUIPC Weather" << fsuipc << 0;
+    QTest::newRow("fsuipc station 2") << 4 << "EDDF"
+                                      << "13 Set FSUIPC Weather" << fsuipc << 0;
+    QTest::newRow("simconnect list") << 5 << ""
+                                     << "13 Set SimConnect Weather" << simconnect << 0;
+    QTest::newRow("simconnect station") << 6 << "EDDF"
+                                        << "13 Set SimConnect Weather" << simconnect << 0;
+    QTest::newRow("simconnect station 2") << 7 << "EDDF"
+                                          << "13 Set SimConnect Weather" << simconnect << 0;
+    QTest::newRow("x-plane") << 8 << ""
+                             << "15 Set XPWeather" << xplane << 1000;
+    QTest::newRow("x-plane 12") << 9 << ""
+                                << "16 Set XPWeather12"
+                                << "(WeatherManager)  Weather XPlane12 created" << 1000;
+    // No simulator folder set: the lines go through the bridge.
+    QTest::newRow("x-plane files") << 10 << ""
+                                   << "17 Set XPWeather" << xplane << 1000;
+    QTest::newRow("theme") << 11 << "/tmp/nimbrava"
+                           << "14 /tmp/nimbrava.WTB"
+                           << "(WeatherManager)  Weather Model File created" << 1000;
+    QTest::newRow("decode") << 1 << "Decode"
+                            << ""
+                            << "" << 0;
+    QTest::newRow("direct wind base") << 13 << "dwc"
+                                      << ""
+                                      << "" << 0;
+    QTest::newRow("search") << 16 << "EDDF"
+                            << ""
+                            << "" << 0;
+    QTest::newRow("lat lon") << 17 << ""
+                             << ""
+                             << "" << 0;
+}
+
+void TestResults::weatherResultBecomesConnectionJob()
+{
+    QFETCH(int, job);
+    QFETCH(QString, name);
+    QFETCH(QString, connectionJob);
+    QFETCH(QString, line);
+    QFETCH(int, pause);
+
+    ControllerRig rig(Ini());
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QVERIFY(!WeatherTimer(rig.controller)->isActive());
+
+    // Forwarded whatever the code; without a connection the set job ends with its error.
+    rig.controller->OnJobWeatherWorkerFinished(job, name, 2);
+    QVERIFY(rig.Settle());
+
+    QCOMPARE(Ends(ends), connectionJob.isEmpty() ? QStringList() : QStringList{connectionJob});
+    QCOMPARE(rig.pauses, pause ? QList<int>{pause} : QList<int>());
+    if (line.isEmpty()) {
+        QVERIFY(rig.view->trayMessages.isEmpty());
+        QVERIFY(!WeatherTimer(rig.controller)->isActive());
+        return;
+    }
+    QVERIFY(rig.view->HasLine(line, 1));
+    QCOMPARE(rig.view->trayMessages, QStringList{QStringLiteral("update weather in FS")});
+    // The set job's end starts the weather cycle again.
+    QVERIFY(WeatherTimer(rig.controller)->isActive());
+}
+
+void TestResults::directWindKeepsTheLayerAtTheAircraft_data()
+{
+    QTest::addColumn<bool>("directWind");
+    QTest::newRow("direct wind") << true;
+    QTest::newRow("weather winds only") << false;
+}
+
+void TestResults::directWindKeepsTheLayerAtTheAircraft()
+{
+    QFETCH(bool, directWind);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    testsupport::BridgePeer peer;
+    QVERIFY(peer.isListening());
+    StandardFsInterfaceFactory bridges;
+    ControllerRig rig(
+        Ini("[interface]\ninterfacetype=4\n[weather]\nfswinddwc=" + QByteArray(directWind ? "true" : "false") + "\n"));
+    rig.settings->setInterfacePort(peer.port());
+    rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    rig.settings->setSimulatorId(8);
+    rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
+                    Section(QStringLiteral("upperair_section.txt")));
+
+    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    worker->SetAircraftData(AircraftAt(50.03, 8.57));
+    worker->AddJob(Job(WeatherWorkerJob::JobWeatherXPlane, QString()));
+    worker->start();
+    QVERIFY(rig.Settle());
+
+    const QList<BridgeMessage> sent = peer.Received(9);
+    QCOMPARE(sent.size(), 1);
+    const QString text = QString::fromStdString(sent.first().GetDataString());
+    const QString winds = text.mid(text.indexOf(QStringLiteral("WindLayer{")) + 10);
+    const QStringList layers = winds.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QVERIFY2(layers.size() >= 3, qPrintable(text));
+    const QString untouched = QStringLiteral("Alt=0:Dir=0.0:Speed=-1:Turbulence=0.0:ShearDir=0.0:ShearSpeed=0.0");
+    QCOMPARE(layers.at(1) == untouched, directWind);
+    QVERIFY(layers.at(0) != untouched);
+}
+
+void TestResults::xplaneFiles_data()
+{
+    QTest::addColumn<int>("simulator");
+    QTest::addColumn<QString>("subfolder");
+    QTest::newRow("x-plane 11") << 8 << "";
+    QTest::newRow("x-plane 12") << 13 << "/Output/real weather";
+}
+
+void TestResults::xplaneFiles()
+{
+    QFETCH(int, simulator);
+    QFETCH(QString, subfolder);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    QTemporaryDir sim;
+    QVERIFY(sim.isValid());
+    QVERIFY(QDir().mkpath(sim.path() + subfolder));
+    ControllerRig rig(Ini());
+    QVERIFY(rig.WaitForStart());
+    rig.settings->setPathSim(sim.path());
+    rig.settings->setSimulatorId(simulator);
+    rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
+                    Section(QStringLiteral("upperair_section.txt")));
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+
+    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    worker->SetAircraftData(AircraftAt(50.03, 8.57));
+    worker->AddJob(Job(WeatherWorkerJob::JobWeatherXPlaneFiles, QString()));
+    worker->start();
+    QVERIFY(rig.Settle());
+
+    QFile metars(sim.path() + subfolder + QStringLiteral("/METAR.rwx"));
+    QVERIFY(metars.open(QIODevice::ReadOnly));
+    const QByteArray metarText = metars.readAll();
+    QVERIFY2(metarText.contains("EDDF 131150Z"), metarText.constData());
+    QVERIFY(metarText.endsWith('\n'));
+    QFile winds(sim.path() + subfolder + QStringLiteral("/WINDS.rwx"));
+    QVERIFY(winds.open(QIODevice::ReadOnly));
+    QVERIFY(!winds.readAll().isEmpty());
+    // Written here, not sent: no connection job, and the weather cycle goes on.
+    QCOMPARE(ends.size(), 0);
+    QVERIFY(WeatherTimer(rig.controller)->isActive());
+    QCOMPARE(rig.pauses, QList<int>{1000});
+}
+
+void TestResults::xplaneFileFailureResumesTheCycle()
+{
+    QTemporaryDir sim;
+    QVERIFY(sim.isValid());
+    // METAR.rwx is a folder, so it cannot be opened for writing.
+    QVERIFY(QDir().mkpath(sim.path() + QStringLiteral("/METAR.rwx")));
+    ControllerRig rig(Ini());
+    rig.settings->setPathSim(sim.path());
+    rig.settings->setSimulatorId(8);
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+
+    rig.controller->OnJobWeatherWorkerFinished(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0);
+    QVERIFY(rig.Settle());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + sim.path() +
+                                  QStringLiteral("/METAR.rwx"),
+                              3));
+    QCOMPARE(ends.size(), 0);
+    QVERIFY(WeatherTimer(rig.controller)->isActive());
+    QVERIFY(!QFile::exists(sim.path() + QStringLiteral("/WINDS.rwx")));
+}
+
+void TestResults::connectionResults_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    // Lines without their time prefix, each "level text".
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("relayed");
+    QTest::addColumn<QString>("queued");
+
+    const auto finished = [](int job, const QString& name) {
+        return QStringLiteral("0 (Controller) - JobID:%1 JobName:%2  Finished").arg(QString::number(job), name);
+    };
+    const auto failed = [](int job, const QString& name, int code) {
+        return QStringLiteral("3 (Controller) - JobID:%1 JobName:%2  Finished, Error: %3")
+            .arg(QString::number(job), name, QString::number(code));
+    };
+    QTest::newRow("show text") << 33 << "hello" << 0 << QStringList{finished(33, "hello")} << true << "";
+    QTest::newRow("show text failed") << 33 << "hello" << 14 << QStringList{failed(33, "hello", 14)} << true << "";
+    // A job name holding a placeholder stays as it is.
+    QTest::newRow("placeholder in the name")
+        << 32 << "C:/plans/%3.pln" << 5
+        << QStringList{"3 (Flightplanner) - flight plan sent, Error:5 - C:/plans/%3.pln",
+                       failed(32, "C:/plans/%3.pln", 5)}
+        << true << "";
+    QTest::newRow("flight plan sent") << 32 << "/plans/a.pln" << 0
+                                      << QStringList{"1 (Flightplanner) - flight plan sent: /plans/a.pln",
+                                                     finished(32, "/plans/a.pln")}
+                                      << true << "33 Nimbrava: flight plan imported";
+    QTest::newRow("turbulence file") << 23 << "turb" << 0
+                                     << QStringList{"1 (ConnectWorker) Activate weather XPlane", finished(23, "turb")}
+                                     << true << "24 activate weather xplane";
+    QTest::newRow("station name too short")
+        << 26 << "EDDF:Frankfurt:50:8" << 0 << QStringList{"1 (ConnectWorker) Station created: EDDF:Frankfurt:50:8"}
+        << false << "";
+    QTest::newRow("station") << 26 << "EDDF:Frankfurt:50:8:364" << 0
+                             << QStringList{"1 (ConnectWorker) Station created: EDDF:Frankfurt:50:8:364",
+                                            finished(26, "EDDF:Frankfurt:50:8:364")}
+                             << true << "";
+    QTest::newRow("direct wind rejected")
+        << 35 << "400:20" << 2 << QStringList{"3 (Controller) DWC-ErrorNum:2", failed(35, "400:20", 2)} << true << "";
+    QTest::newRow("direct wind") << 35 << "270:20" << 0 << QStringList{finished(35, "270:20")} << true << "";
+    // The cloud bytes arrived, but no radar window is open: only the code is logged.
+    QTest::newRow("clouds without radar") << 30 << "100:0" << 20 << QStringList{failed(30, "100:0", 20)} << true << "";
+    QTest::newRow("aircraft in pause") << 4 << "Aircraft data" << 19 << QStringList{} << false << "";
+    QTest::newRow("fuel read") << 7 << "fuel" << 0 << QStringList{finished(7, "fuel")} << true << "";
+    QTest::newRow("payload read") << 10 << "payload" << 0 << QStringList{finished(10, "payload")} << true << "";
+}
+
+void TestResults::connectionResults()
+{
+    QFETCH(int, job);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, relayed);
+    QFETCH(QString, queued);
+
+    ControllerRig rig(Ini());
+    QVERIFY(rig.WaitForStart());
+    rig.view->logLines.clear();
+    QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+
+    rig.controller->OnJobConnectWorkerFinished(job, name, code);
+    QVERIFY(rig.Settle());
+
+    int finishLines = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(rig.view->HasLine(line.mid(2), line.left(1).toInt()), qPrintable(line));
+        finishLines += line.contains(QStringLiteral("JobID:")) ? 1 : 0;
+    }
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:%1 ").arg(job)).size(), finishLines);
+    // The job queued from this result relays its own end.
+    QList<QList<QVariant>> relays;
+    for (const QList<QVariant>& end : relay) {
+        if (end.at(0).toInt() == job)
+            relays << end;
+    }
+    QCOMPARE(relays.size(), relayed ? 1 : 0);
+    if (relayed)
+        QCOMPARE(relays.first(), (QList<QVariant>{job, name, code}));
+    QCOMPARE(Ends(ends), queued.isEmpty() ? QStringList() : QStringList{queued});
+    // Without a connection there is no interface type, so no station weather is asked for.
+    QCOMPARE(weatherJobs.size(), 0);
+}
+
+void TestResults::simulatorMetarLabelsSetWx()
+{
+    ControllerRig rig(Ini());
+    QAction* setWx = rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao);
+    rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("EDDF 131150Z 24012KT 9999"), 0);
+    QVERIFY(setWx->isEnabled());
+    QCOMPARE(setWx->text(), QStringLiteral("Set WX EDDF"));
+    QCOMPARE(setWx->property("icao").toString(), QStringLiteral("EDDF"));
+    QVERIFY(rig.Settle());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
+
+    rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("ED"), 0);
+    QVERIFY(!setWx->isEnabled());
+    QVERIFY(rig.Settle());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
+}
+
+void TestResults::aircraftResults()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) {
+        state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Cessna Skyhawk")));
+    });
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    const auto poll = [&] {
+        worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
+        worker->start();
+        return rig.Settle();
+    };
+    const QString finished = QStringLiteral("(Controller) - JobID:4 JobName:Aircraft data  Finished");
+
+    // A title no profile lists: the field shows it and the result ends there.
+    QVERIFY(poll());
+    QCOMPARE(rig.view->GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
+    QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(50.0, 8.5));
+    QCOMPARE(rig.view->aircraftRecords, 1);
+    QVERIFY(rig.view->LinesWith(finished).isEmpty());
+    QCOMPARE(relay.size(), 0);
+    QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
+             rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+
+    // The same title again: the common end.
+    QVERIFY(poll());
+    QCOMPARE(rig.view->aircraftRecords, 2);
+    QCOMPARE(rig.view->LinesWith(finished).size(), 1);
+    QCOMPARE(relay.size(), 1);
+
+    // The simulator in pause: nothing reaches the window, nothing is logged or relayed.
+    factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
+    QVERIFY(poll());
+    QCOMPARE(rig.view->aircraftRecords, 2);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 ")).size(), 1);
+    QCOMPARE(relay.size(), 1);
+}
+
+void TestResults::lostConnectionDisconnectsOnce()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+
+    // Two jobs were queued before the connection was lost; both end with 13.
+    rig.controller->OnJobConnectWorkerFinished(JobGetRadios, QStringLiteral("Radios"), 13);
+    QVERIFY(rig.Settle());
+    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    rig.controller->OnJobConnectWorkerFinished(JobGetRadios, QStringLiteral("Radios"), 13);
+    QVERIFY(rig.Settle());
+
+    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QCOMPARE(factory.CreatedInterfaces().size(), std::size_t(1));
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:36 JobName:Radios  Finished, Error: 13")).size(), 2);
+}
+
+void TestResults::landingRate()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+
+    // Not connected: nothing is queued.
+    rig.controller->ShowLandingRate(10);
+    QCOMPARE(worker->GetJobCount(), 0);
+
+    QVERIFY(rig.Connect());
+    const int waiting = worker->GetJobCount();
+    rig.controller->ShowLandingRate(9);
+    rig.controller->ShowLandingRate(11);
+    QCOMPARE(worker->GetJobCount(), waiting);
+    // Queued without a start: it goes with the worker's next run.
+    rig.controller->ShowLandingRate(10);
+    QCOMPARE(worker->GetJobCount(), waiting + 1);
+    QVERIFY(rig.Settle());
+    QVERIFY(!ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: 0 ft/min")));
+    worker->start();
+    QVERIFY(rig.Settle());
+    // The recorder stand-in reports no landing rate yet.
+    QVERIFY(ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: 0 ft/min")));
+}
+
+void TestResults::jobsFromTheLoadEditor()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+
+    // Without a load-editor dock the jobs still run, with what the worker holds.
+    rig.controller->OnNewJobConnectworker(Job(JobSetFuel, QStringLiteral("Set fuel")));
+    rig.controller->OnNewJobConnectworker(Job(JobGetPayload, QStringLiteral("Get payload")));
+    QVERIFY(rig.Settle());
+    QCOMPARE(Ends(ends), (QStringList{QStringLiteral("8 Set fuel"), QStringLiteral("10 Get payload")}));
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("SetAircraftFuel")), 1);
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("GetAircraftPayload")), 1);
+}
+
+QTEST_MAIN(TestResults)
+#include "tst_results.moc"
