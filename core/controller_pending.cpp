@@ -6,28 +6,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 
-// Timers and weather-update scheduling.
-void Controller::OnTimerOneSecond()
-{
-}
-void Controller::OnTimerWeather()
-{
-}
-void Controller::OnClickedSetWX()
-{
-}
-void Controller::UpdateWindAtAircraft()
-{
-}
-void Controller::SetXPlaneVisibility()
-{
-}
-
-// Simulator connection.
-void Controller::udpReadReady()
-{
-}
-
 // Historical and stored upper air. Historical: FetchServerGrib(server base + "history/" +
 // state.gribFile, true). Stored: read state.gribFile whole (-1 when it cannot be opened), inflate,
 // HandGribToStores, log "(WeatherManager) Grib decoded" and return 1. Until then: nothing fetched.
