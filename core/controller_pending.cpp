@@ -6,15 +6,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 
-// Historical and stored upper air. Historical: FetchServerGrib(server base + "history/" +
-// state.gribFile, true). Stored: read state.gribFile whole (-1 when it cannot be opened), inflate,
-// HandGribToStores, log "(WeatherManager) Grib decoded" and return 1. Until then: nothing fetched.
-int Controller::DownloadHistoryGrib(const UpperAirState&)
-{
-    emit sigProgress(0, 0, QString());
-    return 0;
-}
-
 // Info file and updater.
 void Controller::onDownloadFileInfo()
 {
