@@ -23,8 +23,11 @@ class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
+class DesktopShell;
 class DlgWeatherSearch;
 class FlightplanWorker;
+class InfoFile;
+class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
 class QMutex;
@@ -94,6 +97,13 @@ public:
 
     // The short names of the two weather-data servers in the log.
     static QString WeatherServerLabel(bool primary);
+
+    // Updater and weather events: what checks installers and addresses, and what the desktop does
+    // for them. Tests put in their own; the shell is not owned, null puts the program's back.
+    void SetInstallerVerifier(std::shared_ptr<const InstallerVerifier> verifier);
+    void SetDesktopShell(DesktopShell* shell);
+    // Null until the weather events were first asked for.
+    ControllerEventWX* GetEventWX() const { return m_eventWx; }
 
 signals:
     void sigProgress(qlonglong value, qlonglong total, QString text);
@@ -266,6 +276,19 @@ private:
     bool m_bridgeConnection = false;
     // The bridge's addresses: the only senders whose datagrams are read.
     QList<QHostAddress> m_bridgeAddresses;
+
+    // Updater and weather events.
+    const InstallerVerifier& Verifier();
+    DesktopShell& Shell();
+    // Runs the updater dialog; true when the user wants the installer at installerPath started.
+    bool RunUpdater(const QString& newVersion, const QString& installerUrl, const QString& downloadPage,
+                    QString& installerPath);
+    // Starts the installer when it passes the signature check; false (and logged) when it does not.
+    bool StartInstaller(const QString& path);
+    void ChooseServerByLoad(const InfoFile& info);
+    std::shared_ptr<const InstallerVerifier> m_verifier;
+    std::shared_ptr<DesktopShell> m_defaultShell;
+    DesktopShell* m_shell = nullptr;
 
     // Upper-air downloads (controller_grib.cpp).
 public:

@@ -118,12 +118,25 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
             }
         }
     }
+    m_controller->PublishUpperAirState();
     if (xml.hasError()) {
         qDebug() << "Parse error: " << xml.errorString() << "Line: " << xml.lineNumber()
                  << "Column Number:" << xml.columnNumber() << " Char. Offset:" << xml.characterOffset();
         return false;
     }
     return true;
+}
+
+void ControllerHistoryWX::SetHistoryWeather(bool on)
+{
+    m_historical = on;
+    m_controller->PublishUpperAirState();
+}
+
+void ControllerHistoryWX::SetStoredWeather(bool on)
+{
+    m_stored = on;
+    m_controller->PublishUpperAirState();
 }
 
 int ControllerHistoryWX::CountHistoryEntries(int type) const
@@ -150,13 +163,14 @@ int ControllerHistoryWX::showDialog()
     else
         qDebug() << "showDialog"
                  << "no history picker";
+    m_withSynop = pick.downloadSynop;
     if (pick.result == 1) {
         SetHistoryTime(pick.dateTime);
     } else {
         m_historyTime = QDateTime();
         m_historyClockStart = 0;
+        m_controller->PublishUpperAirState();
     }
-    m_withSynop = pick.downloadSynop;
     return pick.result;
 }
 
@@ -172,6 +186,7 @@ void ControllerHistoryWX::SetHistoryTime(const QDateTime& picked)
     // The picker shows its time as UTC; its value carries no zone.
     m_historyTime = picked.isNull() ? QDateTime() : QDateTime(picked.date(), picked.time(), Qt::UTC);
     m_historyClockStart = aviation::UtcNow();
+    m_controller->PublishUpperAirState();
 }
 
 bool ControllerHistoryWX::getMetarFilename(QString& out) const

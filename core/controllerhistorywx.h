@@ -58,10 +58,12 @@ public:
     bool getSynopFilename(QString& out) const;
     bool getGribFilename(QString& out) const;
 
+    // Every change of mode, time or lists is published to the controller's upper-air downloads,
+    // which may run on the weather worker's thread.
     bool IsHistoryWeather() const { return m_historical; }
-    void SetHistoryWeather(bool on) { m_historical = on; }
+    void SetHistoryWeather(bool on);
     bool IsStoredWeather() const { return m_stored; }
-    void SetStoredWeather(bool on) { m_stored = on; }
+    void SetStoredWeather(bool on);
     bool IsSynopWanted() const { return m_withSynop; }
     const WXFileData& GetSelectedStoredWeather() const { return m_selectedStored; }
 

@@ -242,6 +242,7 @@ bool ControllerHistoryWX::LoadWX()
                 m_stored = true;
                 // One mode at a time: upper air must come from the stored wind file as well.
                 m_historical = false;
+                m_controller->PublishUpperAirState();
                 break;
             }
         }

@@ -2,8 +2,12 @@
 
 #include "core/controller.h"
 
-ControllerPlugin::ControllerPlugin(Controller* controller) : QObject(controller), m_controller(controller)
+ControllerPlugin::ControllerPlugin(Controller* parent) : QObject(parent), m_controller(parent)
 {
 }
 
-ControllerPlugin::~ControllerPlugin() = default;
+ControllerPlugin::~ControllerPlugin()
+{
+    m_plugins.clear();
+    m_plugins.shrink_to_fit();
+}

@@ -6,13 +6,14 @@
 
 class Controller;
 
-// Room for plug-ins of the core; it holds none yet.
+// The core's place for plug-ins: the controller creates it at start-up and nothing fills it yet.
 class ControllerPlugin : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ControllerPlugin(Controller* controller);
+    // The controller passes itself; it is also the parent.
+    explicit ControllerPlugin(Controller* parent);
     ~ControllerPlugin() override;
 
 private:

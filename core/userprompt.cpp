@@ -1,8 +1,14 @@
 #include "core/userprompt.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 UserPrompt::~UserPrompt() = default;
+
+int UserPrompt::Exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
 
 void MessageBoxPrompt::Show(QWidget* parent, Icon icon, const QString& title, const QString& text)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // Every message box of the core goes through this, so tests answer them without a dialog.
@@ -16,6 +17,8 @@ public:
     virtual void Show(QWidget* parent, Icon icon, const QString& title, const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Ask(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Runs a modal dialog; returns its result (QDialog::Accepted or QDialog::Rejected).
+    virtual int Exec(QDialog& dialog);
 };
 
 // The program's prompts: modal message boxes.

@@ -77,6 +77,8 @@ public:
     // Read from the current file at each call, never saved.
     QString getUrlHost() const;
     QString getUrlCheckLogin() const;
+    // The web site's weather-event list (url/host + the list's path and query).
+    QString getUrlWeatherEvents() const;
     QString getUrlFileInfo() const;
 
     QString getWorkFolder() const;

@@ -11,7 +11,8 @@ namespace {
 // No public server exists for these: a deployment sets "url/host" and "url/fileinfo" in the ini file.
 const QString kDefaultHost = QStringLiteral("https://www.nimbrava.example");
 const QString kDefaultCheckLogin = QStringLiteral("/index.php?option=com_nimbrava_user&view=checkloginv3");
-const QString kDefaultFileInfo = QStringLiteral("http://info.nimbrava.example/");
+const QString kDefaultFileInfo = QStringLiteral("https://info.nimbrava.example/");
+const QString kWeatherEventsPath = QStringLiteral("/index.php?option=com_eventwx&format=json&layout=json");
 
 // The running program's file; the platform's search finds it without a folder.
 const QString kProgramFile = QStringLiteral("nimbravav3.exe");
@@ -121,6 +122,11 @@ QString Settings::getUrlCheckLogin() const
 {
     const QString path = liveValue(QStringLiteral("url/checklogin"), kDefaultCheckLogin);
     return getUrlHost() + path;
+}
+
+QString Settings::getUrlWeatherEvents() const
+{
+    return getUrlHost() + kWeatherEventsPath;
 }
 
 QString Settings::getUrlFileInfo() const

@@ -122,6 +122,7 @@ NimbravaView::NimbravaView(Environment environment) : m_environment(std::move(en
     // The controller's folder step has run: on a first start the work folder exists only now.
     m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
     ConnectController();
+    ConnectHistoryPicker();
 
     CreateTrayIcon();
     m_ready = true;

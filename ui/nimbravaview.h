@@ -109,6 +109,7 @@ protected:
 private:
     void BuildToolbar();
     void ConnectController();
+    void ConnectHistoryPicker();
     void CreateTrayIcon();
     void WriteStartupLines();
     void ShowTrayBalloon(const QString& title, const QString& text);

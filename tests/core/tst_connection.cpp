@@ -136,7 +136,7 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     QTRY_COMPARE(rig.view->aircraftRecords, before + 1);
     QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
     QCOMPARE(rig.controller->GetAircraftData().heightAboveGround, 4321);
-    QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("JobName:Aircraft data from UDP  Finished")).isEmpty());
+    QCOMPARE(rig.view->GetAircraftTitleEdit()->text(), QStringLiteral("Datagram Twin"));
 }
 
 void TestConnection::datagrams_data()
@@ -370,7 +370,8 @@ void TestConnection::lostConnectionDisconnects()
     testsupport::ScriptedFsInterfaceFactory factory;
     factory.Script(1, [](testsupport::ScriptedFsState& state) {
         state.SetFsVersion(8, QStringLiteral("FSX"));
-        state.SetResult(QStringLiteral("GetAircraftData"), 13);
+        // A good poll first: its title fills the title field, so the lost one reaches the common end.
+        state.QueueResults(QStringLiteral("GetAircraftData"), {0, 13});
     });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=false\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
@@ -380,7 +381,9 @@ void TestConnection::lostConnectionDisconnects()
 
     rig.controller->OnTimerOneSecond();
     QVERIFY(rig.SettleConnection());
-    QVERIFY(rig.view->HasLine(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13"), 3));
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13"), 3));
     // The interface went with the loss, so the disconnect job itself finds none; its end still
     // clears the window.
     QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished")).isEmpty());

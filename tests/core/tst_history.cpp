@@ -11,7 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
+#include "aviation/grib.h"
+#include "aviation/position.h"
 #include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
@@ -124,6 +127,27 @@ QByteArray StoredXml(const QByteArray& filewx, const QByteArray& filewind)
            filewx + "</filewx>\n  <filewind>" + filewind + "</filewind>\n</weather>\n";
 }
 
+const aviation::Position Frankfurt(50.03, 8.57);
+
+bool HasGrib(Rig& rig)
+{
+    aviation::weather::Grib grib;
+    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+    return rig.controller->GetWeatherWrapper()->GetGrib(Frankfurt, grib);
+}
+
+// The download as a weather job runs it: on the worker's thread, with the worker mutex held.
+int DownloadGribOnWorkerThread(Rig& rig)
+{
+    int result = -2;
+    std::thread worker([&] {
+        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+        result = rig.controller->DownloadGrib(Frankfurt, false);
+    });
+    worker.join();
+    return result;
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -145,6 +169,8 @@ private slots:
     void historyRequestType_data();
     void historyRequestType();
     void historicalDownloadAndDecode();
+    void historicalUpperAir();
+    void storedUpperAir();
     void saveAndLoadRoundTrip();
     void saveSaysWhatIsMissing_data();
     void saveSaysWhatIsMissing();
@@ -334,6 +360,47 @@ void TestHistory::historicalDownloadAndDecode()
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     QVERIFY(weather->GetMetarCount() >= 2);
     QVERIFY(weather->GetSynopCount() >= 2);
+}
+
+void TestHistory::historicalUpperAir()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    ControllerHistoryWX* history = rig.history();
+    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
+    history->SetHistoryWeather(true);
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QCOMPARE(rig.server.requests().first().path, QByteArray("/history/grib/grib_0600.gz"));
+    QVERIFY(HasGrib(rig));
+
+    // The last upper-air file only closes the span before it: nothing to fetch at 12:00.
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    QCOMPARE(rig.controller->DownloadGrib(Frankfurt, false), 0);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
+}
+
+void TestHistory::storedUpperAir()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    const QString folder = rig.stored();
+    QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    QVERIFY(
+        rig.home.writeFile(folder + "202612131150.gz", testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(rig.history()->LoadWX());
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
+    QVERIFY(HasGrib(rig));
+    QVERIFY(QFile::remove(folder + "202612131150.gz"));
+    QCOMPARE(DownloadGribOnWorkerThread(rig), -1);
+    QCOMPARE(rig.server.requestCount(), 0);
 }
 
 void TestHistory::saveAndLoadRoundTrip()

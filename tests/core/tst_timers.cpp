@@ -87,6 +87,8 @@ struct Session
         rig.Advance(advanceMs);
         jobs->clear();
         rig.controller->OnTimerWeather();
+        // The end of a set job restarts it soon after.
+        timerRanAfterTick = weatherTimer->isActive();
         WeatherWorker* worker = rig.controller->GetWeatherWorker();
         if (!QTest::qWaitFor([worker] { return !worker->isRunning(); }, 20000))
             return {QStringLiteral("<weather worker still busy>")};
@@ -103,6 +105,7 @@ struct Session
     std::unique_ptr<QSignalSpy> jobs;
     QTimer* weatherTimer = nullptr;
     QTimer* oneSecond = nullptr;
+    bool timerRanAfterTick = false;
 };
 
 const QString kNearest = QStringLiteral("15:Search nearst metar");
@@ -275,7 +278,7 @@ void TestTimers::firstCompleteTick()
 
     // Nearest weather and the update at once; no download and no visibility yet.
     QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
-    QVERIFY(!session.weatherTimer->isActive());
+    QVERIFY(!session.timerRanAfterTick);
     QVERIFY(!session.rig.view->trayMessages.contains(QStringLiteral("Download weather")));
     QVERIFY(server.requests().isEmpty());
     QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility")).isEmpty());
@@ -442,7 +445,7 @@ void TestTimers::updateJobByConnection()
     QCOMPARE(queued.size(), 2);
     QCOMPARE(queued.at(0), kNearest);
     QCOMPARE(queued.at(1), job);
-    QVERIFY(!session.weatherTimer->isActive());
+    QVERIFY(!session.timerRanAfterTick);
 }
 
 void TestTimers::updateWithoutJobKeepsCycle()
@@ -453,7 +456,7 @@ void TestTimers::updateWithoutJobKeepsCycle()
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.weatherTimer->start();
     QCOMPARE(session.Tick(), QStringList{kNearest});
-    QVERIFY(session.weatherTimer->isActive());
+    QVERIFY(session.timerRanAfterTick);
     QVERIFY(session.rig.view->HasLine(QStringLiteral("No weather update for interface 4, simulator 7"), 2));
     // The cycle starts over: the next update is due after weather/updatetime again.
     QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
@@ -552,16 +555,28 @@ void TestTimers::xplaneVisibilityRule()
 
 void TestTimers::visibilityNeedsXPlaneValues()
 {
-    // X-Plane 11 through the bridge, but no X-Plane values were sent yet: nothing to widen.
-    Session session(4, 9, "[weather]\nfswinddwc=false\n");
+    // X-Plane 11 through the bridge: nothing to widen until X-Plane values were sent.
+    Session session(4, 9, "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
-    session.Tick();
-    session.Tick(12000);
     session.rig.controller->SetXPlaneVisibility();
     QVERIFY(session.rig.SettleConnection());
     QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
-    QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetVisibility")), 0);
+
+    // The update's X-Plane values keep their visibility; the send is due every 11 s from then on.
+    QVERIFY(session.Tick().contains(QStringLiteral("8:")));
+    QVERIFY(session.rig.Settle());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
+    session.Tick(10999);
+    QVERIFY(session.rig.SettleConnection());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
+    session.Tick(2);
+    QVERIFY(session.rig.SettleConnection());
+    QTRY_VERIFY(session.rig.view->HasLine(QStringLiteral(" - (WeatherManager)  set visibility xplane: 20000 m"), 0));
+    QCOMPARE(session.factory.Last()->LastArguments(QStringLiteral("SetVisibility")).value(0).toInt(), 20000);
+    session.Tick(5000);
+    QVERIFY(session.rig.SettleConnection());
+    QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetVisibility")), 1);
 }
 
 void TestTimers::counterClockRunsWhileStopped()

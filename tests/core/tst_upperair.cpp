@@ -293,9 +293,6 @@ void TestUpperAir::insideWeatherJob()
             storeMutex.unlock();
         return HttpResponse::Data(report);
     });
-    // History set on the live object but not published: the worker's download reads the published copy.
-    rig.controller->GetHistory()->SetHistoryWeather(true);
-
     QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
     worker->AddJob(Job(WeatherWorkerJob::JobNearestWeatherLatLon, QStringLiteral("50.03,8.57")));
     worker->start();
@@ -311,7 +308,6 @@ void TestUpperAir::insideWeatherJob()
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Grib decoded"), 1));
     QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib, position: 50.03, 8.57"), 1));
     QVERIFY(rig.prompt.shown.isEmpty());
-    rig.controller->GetHistory()->SetHistoryWeather(false);
 }
 
 void TestUpperAir::ownAddressRunsConverter()

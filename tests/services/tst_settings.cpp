@@ -486,7 +486,7 @@ void TestSettings::liveAddressesFollowCurrentFile()
     QCOMPARE(settings->getUrlHost(), QString("https://www.nimbrava.example"));
     QCOMPARE(settings->getUrlCheckLogin(),
              QString("https://www.nimbrava.example/index.php?option=com_nimbrava_user&view=checkloginv3"));
-    QCOMPARE(settings->getUrlFileInfo(), QString("http://info.nimbrava.example/"));
+    QCOMPARE(settings->getUrlFileInfo(), QString("https://info.nimbrava.example/"));
 
     settings->load(folder + "own.ini");
     QCOMPARE(settings->getUrlHost(), QString("https://profile.example"));

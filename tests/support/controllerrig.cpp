@@ -105,7 +105,16 @@ bool ControllerRig::Connect()
     ConnectWorker* connection = controller->GetConnectWorker();
     connection->AddJob(Job(JobConnect, QStringLiteral("Connect")));
     connection->start();
-    return Settle() && connection->IsConnected();
+    if (!Settle())
+        return false;
+    // The greeting waits in the queue for the worker's next start: it goes now, before the test's
+    // own jobs.
+    if (connection->GetJobCount() > 0) {
+        connection->start();
+        if (!Settle())
+            return false;
+    }
+    return connection->IsConnected();
 }
 
 void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)

@@ -40,7 +40,8 @@ public:
     // Runs the event loop until the connection worker's run has ended and no further result of
     // it is left to handle.
     bool SettleConnection(int timeoutMs = 10000);
-    // Runs the connect job on the connection worker and hands its end to the controller.
+    // Runs the connect job on the connection worker and hands its end to the controller; the jobs
+    // that end queues (the greeting) run out before it returns.
     bool Connect();
     // Hands the report sections to the weather stores (texts as the bundle carries them).
     void LoadWeather(const QString& metars, const QString& synops = QString(), const QString& upperAir = QString());

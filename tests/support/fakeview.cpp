@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -178,6 +179,12 @@ bool FakePrompt::Ask(QWidget*, const QString&, const QString& text)
 {
     questions.append(text);
     return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+int FakePrompt::Exec(QDialog& dialog)
+{
+    dialogs.append(dialog.windowTitle());
+    return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
 }
 
 } // namespace testsupport

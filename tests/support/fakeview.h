@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "core/backendbase.h"
@@ -94,8 +95,13 @@ public:
 
     void Show(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
     bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+    // Records the dialog's window title and hands it to onDialog, whose answer is the result;
+    // without onDialog the dialog is rejected at once.
+    int Exec(QDialog& dialog) override;
 
     QList<Shown> shown;
+    QStringList dialogs;
+    std::function<int(QDialog&)> onDialog;
     QStringList questions;
     QList<bool> answers;
 };

@@ -5,8 +5,12 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
+#include "core/controllerhistorywx.h"
+#include "support/fixedclock.h"
+#include "support/testdata.h"
 #include "ui/dlghistorywx.h"
 #include "ui/timeeditstep.h"
+#include "windowstart.h"
 
 class TestHistoryPicker : public QObject
 {
@@ -21,6 +25,8 @@ private slots:
     void halfHourSteps_data();
     void halfHourSteps();
     void buttons();
+    void windowRunsPicker_data();
+    void windowRunsPicker();
 };
 
 void TestHistoryPicker::form()
@@ -157,6 +163,67 @@ void TestHistoryPicker::buttons()
     cancelled.show();
     QTest::mouseClick(cancelled.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(cancelled.result(), int(QDialog::Rejected));
+}
+
+void TestHistoryPicker::windowRunsPicker_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("synop");
+
+    QTest::newRow("accepted with SYNOPs") << true << true;
+    QTest::newRow("accepted without SYNOPs") << true << false;
+    QTest::newRow("cancelled") << false << true;
+}
+
+// The window answers the history code's picker with this dialog: the history list's METAR dates
+// bound the calendar, and the choice comes back as the history time.
+void TestHistoryPicker::windowRunsPicker()
+{
+    QFETCH(bool, accept);
+    QFETCH(bool, synop);
+
+    testsupport::FixedClock clock(2026, 12, 14, 12, 0, 0);
+    WindowStart start;
+    const QByteArray list = testsupport::ReadData(QStringLiteral("ui/history_list.xml"));
+    start.server.serveData(QStringLiteral("/wx1/nimbrava_v3_history.php"), list);
+    start.server.serveData(QStringLiteral("/wx2/nimbrava_v3_history.php"), list);
+    NimbravaView& view = start.Open();
+    ControllerHistoryWX* history = view.GetController()->GetHistory();
+
+    QDate minimum;
+    QDate maximum;
+    QWidget* parent = &view;
+    start.onDialog = [&](QDialog& shown) {
+        auto* picker = qobject_cast<DlgHistoryWX*>(&shown);
+        if (!picker) {
+            return int(QDialog::Rejected);
+        }
+        parent = picker->parentWidget();
+        auto* calendar = picker->findChild<QCalendarWidget*>(QStringLiteral("calendarWidget"));
+        minimum = calendar->minimumDate();
+        maximum = calendar->maximumDate();
+        calendar->setSelectedDate(QDate(2026, 12, 12));
+        picker->findChild<TimeEditStep*>(QStringLiteral("timeEdit"))->setTime(QTime(13, 30));
+        picker->findChild<QCheckBox*>(QStringLiteral("checkBox_downloadSynop"))->setChecked(synop);
+        QTest::mouseClick(
+            picker->findChild<QDialogButtonBox*>()->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+            Qt::LeftButton);
+        return picker->result();
+    };
+    view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(start.dialogs, 1, 20000);
+
+    QCOMPARE(parent, nullptr);
+    // Only METAR entries (types 1 to 3) bound the calendar, in list order.
+    QCOMPARE(minimum, QDate(2026, 12, 11));
+    QCOMPARE(maximum, QDate(2026, 12, 13));
+    QCOMPARE(history->IsHistoryWeather(), accept);
+    QCOMPARE(history->IsSynopWanted(), synop);
+    if (accept) {
+        QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 12), QTime(13, 30), Qt::UTC));
+    } else {
+        QVERIFY(history->GetHistoryTime().isNull());
+    }
 }
 
 QTEST_MAIN(TestHistoryPicker)

@@ -17,93 +17,11 @@
 #include "support/temporaryhome.h"
 #include "ui/dlgsettings.h"
 #include "ui/nimbravaview.h"
+#include "windowstart.h"
 
 namespace {
 
-// A window in a fresh HOME whose addresses all point at loopback, with the language folders and
-// the options dialog under the test's control.
-struct Start
-{
-    Start()
-    {
-        server.serveData(QStringLiteral("/info/"), QByteArray());
-        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
-        ini.setValue(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
-        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
-        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
-        ini.setValue(QStringLiteral("startup/newversion"), false);
-        languages = home.workingDirectory() + QStringLiteral("/menu");
-        QDir().mkpath(languages);
-        qtLanguages = home.workingDirectory() + QStringLiteral("/qt");
-        QDir().mkpath(qtLanguages);
-    }
-
-    ~Start() { QLocale::setDefault(QLocale::c()); }
-
-    void SetIni(const QString& key, const QVariant& value)
-    {
-        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
-        ini.setValue(key, value);
-    }
-
-    QString Profile(const QString& name) const { return home.workFolder() + QStringLiteral("profiles/") + name; }
-
-    int UpdateTimeIn(const QString& file) const
-    {
-        return QSettings(file, QSettings::IniFormat).value(QStringLiteral("weather/updatetime"), -1).toInt();
-    }
-
-    NimbravaView& Open()
-    {
-        NimbravaView::Environment environment;
-        environment.settings.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.settings.random = [] { return 0U; };
-        environment.trayAvailable = [] { return false; };
-        environment.openUrl = [](const QUrl&) { return true; };
-        environment.languagesFolder = languages;
-        environment.qtTranslationsFolder = qtLanguages;
-        environment.runDialog = [this](QDialog& dialog) {
-            ++dialogs;
-            dialog.show();
-            auto* options = qobject_cast<DlgSettings*>(&dialog);
-            return onDialog && options ? onDialog(*options) : dialog.result();
-        };
-        view = std::make_unique<NimbravaView>(environment);
-        view->GetController()->SetPrompt(&prompt);
-        return *view;
-    }
-
-    QStringList LogLines() const
-    {
-        QFile file(home.workFolder() + QStringLiteral("/nimbravav3.log"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    QAction* LanguageAction(const QString& code) const
-    {
-        for (QAction* action : view->findChild<QMenu*>(QStringLiteral("menuLanguage"))->actions()) {
-            if (action->data().toString() == code) {
-                return action;
-            }
-        }
-        return nullptr;
-    }
-
-    QString MenuTitle(const char* name) const { return view->findChild<QMenu*>(QLatin1String(name))->title(); }
-
-    testsupport::TemporaryHome home;
-    testsupport::LocalHttpServer server;
-    testsupport::FakePrompt prompt;
-    QString languages;
-    QString qtLanguages;
-    int dialogs = 0;
-    std::function<int(DlgSettings&)> onDialog;
-    std::unique_ptr<NimbravaView> view;
-};
+using Start = WindowStart;
 
 bool Copy(const QString& from, const QString& to)
 {
@@ -212,7 +130,8 @@ void TestProfiles::optionsDialog()
     settings->setWeatherUpdateTime(450);
     const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
 
-    start.onDialog = [&](DlgSettings& dialog) {
+    start.onDialog = [&](QDialog& shown) {
+        auto& dialog = static_cast<DlgSettings&>(shown);
         // Both files were written before the dialog opened; with no profile only nimbrava.ini.
         [&] {
             QCOMPARE(start.UpdateTimeIn(mainIni), 450);

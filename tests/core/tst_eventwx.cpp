@@ -1,0 +1,177 @@
+#include <QtTest>
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+#include "core/controller.h"
+#include "core/controllereventwx.h"
+#include "core/installerverifier.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+
+using testsupport::HttpResponse;
+
+namespace {
+
+// The dialog as the user saw it.
+struct EventsSeen
+{
+    QString title;
+    QSize size;
+    int dateFields = 0;
+    int rows = -1;
+    QStringList buttons;
+};
+
+// A started program whose web site is the given address.
+struct Rig
+{
+    explicit Rig(const QString& host,
+                 InstallerVerifier::Addresses addresses = InstallerVerifier::Addresses::HttpsOrLoopbackHttp)
+    {
+        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nhost=" + host.toUtf8() + "\n");
+        Settings::Environment environment;
+        environment.credentials = std::make_shared<MemoryCredentialStore>();
+        environment.random = [] { return 0u; };
+        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        view = std::make_unique<testsupport::FakeView>();
+        controller = new Controller(view.get(), settings.get());
+        controller->SetPrompt(&prompt);
+        controller->SetInstallerVerifier(
+            std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
+        prompt.onDialog = [this](QDialog& dialog) {
+            EventsSeen one;
+            one.title = dialog.windowTitle();
+            one.size = dialog.size();
+            one.dateFields = dialog.findChildren<QDateEdit*>().size();
+            if (auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget")))
+                one.rows = table->rowCount();
+            for (auto* button : dialog.findChildren<QPushButton*>())
+                one.buttons.append(button->text());
+            seen.append(one);
+            return int(QDialog::Accepted);
+        };
+    }
+
+    ~Rig()
+    {
+        delete controller;
+        view.reset();
+        settings.reset();
+    }
+
+    bool WaitForStart()
+    {
+        return QTest::qWaitFor(
+            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<testsupport::FakeView> view;
+    testsupport::FakePrompt prompt;
+    Controller* controller = nullptr;
+    QList<EventsSeen> seen;
+};
+
+} // namespace
+
+class TestEventWX : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneEventObjectWhoseListIsReplaced();
+    void dialogOpensWithoutServer_data();
+    void dialogOpensWithoutServer();
+};
+
+void TestEventWX::oneEventObjectWhoseListIsReplaced()
+{
+    testsupport::LocalHttpServer server;
+    Rig rig(server.url(QString()));
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(!rig.controller->GetEventWX());
+
+    server.serveData(QStringLiteral("/index.php"), "[{\"event\":\"first\"}]", "application/json");
+    rig.controller->OnWeatherEventsClicked();
+    ControllerEventWX* events = rig.controller->GetEventWX();
+    QVERIFY(events);
+    QCOMPARE(events->parent(), rig.controller);
+    QCOMPARE(events->GetEventData(), QByteArray("[{\"event\":\"first\"}]"));
+
+    server.serveData(QStringLiteral("/index.php"), "[]", "application/json");
+    rig.controller->OnWeatherEventsClicked();
+    QCOMPARE(rig.controller->GetEventWX(), events);
+    QCOMPARE(rig.controller->findChildren<ControllerEventWX*>().size(), 1);
+    QCOMPARE(events->GetEventData(), QByteArray("[]"));
+
+    // A failed download replaces the list too: with what came, here nothing.
+    server.setResponse(QStringLiteral("/index.php"), HttpResponse::Error(500, "busy"));
+    rig.controller->OnWeatherEventsClicked();
+    QCOMPARE(rig.controller->GetEventWX(), events);
+    QVERIFY(events->GetEventData().isEmpty());
+
+    const auto requests = server.requests();
+    QCOMPARE(requests.size(), 3);
+    for (const auto& request : requests) {
+        QCOMPARE(request.target, QByteArray("/index.php?option=com_eventwx&format=json&layout=json"));
+        QCOMPARE(request.header("User-Agent"), QByteArray("Nimbrava 3.0"));
+    }
+
+    // Every click shows the dialog, empty whatever the list holds.
+    QCOMPARE(rig.seen.size(), 3);
+    for (const EventsSeen& one : qAsConst(rig.seen)) {
+        QCOMPARE(one.title, QStringLiteral("Dialog"));
+        QCOMPARE(one.size, QSize(497, 383));
+        QCOMPARE(one.dateFields, 2);
+        QCOMPARE(one.rows, 0);
+        QCOMPARE(one.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    }
+    QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - download weather events file")).size(), 3);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - download weather events file")).first().level, 1);
+}
+
+void TestEventWX::dialogOpensWithoutServer_data()
+{
+    QTest::addColumn<bool>("httpsOnly");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing listens") << false << "";
+    QTest::newRow("plain http refused") << true
+                                        << "(Controller) - weather events not requested, not an https address: ";
+}
+
+void TestEventWX::dialogOpensWithoutServer()
+{
+    QFETCH(bool, httpsOnly);
+    QFETCH(QString, error);
+
+    // The port of a server that is gone: nothing answers there.
+    QString host;
+    {
+        testsupport::LocalHttpServer gone;
+        host = gone.url(QString());
+    }
+    Rig rig(host,
+            httpsOnly ? InstallerVerifier::Addresses::HttpsOnly : InstallerVerifier::Addresses::HttpsOrLoopbackHttp);
+    QVERIFY(rig.WaitForStart());
+    rig.controller->OnWeatherEventsClicked();
+
+    QVERIFY(rig.controller->GetEventWX());
+    QVERIFY(rig.controller->GetEventWX()->GetEventData().isEmpty());
+    QCOMPARE(rig.prompt.dialogs, QStringList{QStringLiteral("Dialog")});
+    QCOMPARE(rig.seen.size(), 1);
+    QCOMPARE(rig.seen.first().rows, 0);
+    if (!error.isEmpty())
+        QTRY_VERIFY(rig.view->HasLine(error, 3));
+}
+
+QTEST_MAIN(TestEventWX)
+#include "tst_eventwx.moc"

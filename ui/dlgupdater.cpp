@@ -1,0 +1,117 @@
+#include "ui/dlgupdater.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "core/desktopshell.h"
+#include "core/installerverifier.h"
+#include "services/downloadmanager.h"
+#include "services/settings.h"
+#include "ui_dlgupdater.h"
+
+DlgUpdater::DlgUpdater(Settings* settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::DlgUpdater>()), m_settings(settings)
+{
+    m_ui->setupUi(this);
+    m_installerPath = m_settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe");
+    // Links go through the desktop shell, and only https pages are opened.
+    m_ui->textBrowser_output->setOpenLinks(false);
+    connect(m_ui->textBrowser_output, &QTextBrowser::anchorClicked, this, &DlgUpdater::OnLinkClicked);
+    connect(m_ui->pushButton_startDownload, &QPushButton::clicked, this, &DlgUpdater::onStartDownload);
+    connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+DlgUpdater::~DlgUpdater() = default;
+
+void DlgUpdater::SetCurrentVersion(const QString& version)
+{
+    m_ui->label_oldVersion->setText(QStringLiteral("Current version: ") + version);
+}
+
+void DlgUpdater::SetNewVersion(const QString& version)
+{
+    m_ui->label_newVersion->setText(QStringLiteral("New Version: ") + version);
+}
+
+void DlgUpdater::SetInstallerUrl(const QString& url)
+{
+    m_installerUrl = url;
+}
+
+void DlgUpdater::SetVerifier(const InstallerVerifier* verifier)
+{
+    m_verifier = verifier;
+}
+
+void DlgUpdater::SetDesktopShell(DesktopShell* shell)
+{
+    m_shell = shell;
+}
+
+void DlgUpdater::onOutputDebugString(QString text)
+{
+    m_ui->textBrowser_output->append(text);
+}
+
+void DlgUpdater::AppendPlain(const QString& text)
+{
+    // As text, never as markup: paths and error texts may hold anything.
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        m_ui->textBrowser_output->append(QString());
+        QTextCursor cursor(m_ui->textBrowser_output->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(line);
+    }
+}
+
+void DlgUpdater::onProgressbar(qlonglong value, qlonglong total, QString /*text*/)
+{
+    m_ui->progressBar->setMaximum(int(total));
+    m_ui->progressBar->setValue(int(value));
+}
+
+void DlgUpdater::OnLinkClicked(const QUrl& url)
+{
+    if (m_shell && url.scheme() == QLatin1String("https"))
+        m_shell->OpenUrl(url);
+}
+
+void DlgUpdater::onStartDownload()
+{
+    AppendPlain(QStringLiteral("(Updater)- Downloading installer"));
+    m_ui->pushButton_startDownload->setEnabled(false);
+
+    // What an earlier download left must never be taken for this one.
+    const QString signaturePath = InstallerVerifier::SignatureFile(m_installerPath);
+    QFile::remove(m_installerPath);
+    QFile::remove(signaturePath);
+
+    const QUrl installerUrl(m_installerUrl);
+    if (!m_verifier || !m_verifier->IsAllowedAddress(installerUrl)) {
+        AppendPlain(QStringLiteral("(Updater) - Download refused, not an https address: ") +
+                    DownloadManager::LogAddress(installerUrl));
+        return;
+    }
+
+    // A half-written file must not be accepted while the download runs in its local event loop.
+    m_ui->buttonBox->setEnabled(false);
+    auto* manager = new DownloadManager(m_settings, this);
+    connect(manager, &DownloadManager::sigDownloadProgress, this, &DlgUpdater::onProgressbar);
+    int result = manager->downloadToFile(m_installerUrl, m_installerPath);
+    if (result == 0)
+        result = manager->downloadToFile(InstallerVerifier::SignatureUrl(installerUrl).toString(), signaturePath);
+    const QString lastError = manager->getLastError();
+    delete manager;
+    m_ui->buttonBox->setEnabled(true);
+
+    if (result != 0) {
+        AppendPlain(QStringLiteral("(Updater) - Download Metar Error: ") + lastError);
+        return;
+    }
+    AppendPlain(QStringLiteral("(Updater) - Installer written in") + m_installerPath +
+                QStringLiteral("\n\nDo you want to start the installer then click OK?\n\nNimbrava will then exit."));
+}
