@@ -19,6 +19,7 @@
 #include "core/userprompt.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
+#include "weather/modeldirectwindcontrol.h"
 
 #if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
@@ -31,6 +32,7 @@ Controller::Controller(BackendBase* window, Settings* settings)
     qRegisterMetaType<Job>("Job");
     m_timerOneSecond.setObjectName(QStringLiteral("timerOneSecond"));
     m_timerWeather.setObjectName(QStringLiteral("timerWeather"));
+    m_directWind = new ModelDirectWindControl(m_settings);
 
     // Queued even from the GUI thread: a line emitted here reaches the window after lines passed
     // to OnDebugString directly in the same handler, and lines from worker threads arrive safely.
@@ -99,6 +101,8 @@ Controller::~Controller()
 #if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->wait();
 #endif
+    delete m_directWind;
+    m_directWind = nullptr;
     // The flights window has no parent either; it must not outlive the controller it calls.
     delete m_flightsWindow;
     m_flightsWindow = nullptr;

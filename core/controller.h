@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -218,9 +219,6 @@ private:
     WeatherWorker* m_weatherWorker = nullptr;
     WeatherWrapper* m_weather = nullptr;
     QTimer m_timerWeather;
-    // Behind the weather tick's counters and the direct wind's base-weather counter.
-    QElapsedTimer m_weatherClock;
-    QElapsedTimer m_baseWeatherClock;
 
     // Elapsed milliseconds since each action last ran; -1 = due at once.
     qint32 m_counterUpdate = -1;
@@ -248,6 +246,36 @@ private:
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
+
+    // Simulator connection and the two timers (controller_connection.cpp, controller_timers.cpp).
+public:
+    // Milliseconds of a monotonic clock; the weather tick's counters run on it.
+    using ElapsedClock = std::function<qint64()>;
+    // Seams for tests: the clock (an empty one is the steady clock) and the connect slot's wait
+    // step (500 ms of sleep on the GUI thread).
+    void SetElapsedClock(ElapsedClock clock);
+    void SetConnectPause(std::function<void(int milliseconds)> pause);
+
+private:
+    // Each returns the code the job's finish line reports.
+    int HandleConnectResult(int error);
+    void HandleDisconnectResult();
+    void HandleUdpPortResult(const QString& jobName);
+    // The open connection's interface type; the bridge is 4 whatever it reports.
+    int ConnectedInterfaceType() const;
+    // Milliseconds since the clock's last restart (0 when it never ran), restarting it.
+    qint64 RestartClock(qint64& start) const;
+    void QueueWeatherUpdate(int interfaceType, int simulatorId);
+
+    ElapsedClock m_elapsedClock;
+    // Clock readings of the weather tick's and the base weather's last restart; -1 = never.
+    qint64 m_weatherClockStart = -1;
+    qint64 m_baseWeatherClockStart = -1;
+    std::function<void(int)> m_connectPause;
+    // The connection was opened through the bridge (interface/interfacetype 4 at connect).
+    bool m_bridgeConnection = false;
+    // The bridge's addresses: the only senders whose datagrams are read.
+    QList<QHostAddress> m_bridgeAddresses;
 
     // Updater and weather events.
     const InstallerVerifier& Verifier();

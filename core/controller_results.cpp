@@ -275,6 +275,15 @@ void Controller::ShowStationWeather(const QString& icao, int error)
 void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int error)
 {
     switch (jobId) {
+    case JobConnect:
+        error = HandleConnectResult(error);
+        break;
+    case JobDisconnect:
+        HandleDisconnectResult();
+        break;
+    case JobRequestString:
+        HandleUdpPortResult(jobName);
+        break;
     case JobAircraftData:
         if (!HandleAircraftResult(error))
             return;

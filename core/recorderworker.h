@@ -22,7 +22,9 @@ public:
     QString GetStatusText() const;
     QTime GetFlightTime() const;
     // 9 Approach, 10 Landing, 11 Go Around; 0 while nothing is recorded.
-    int GetPhase() const { return 0; }
+    int GetPhase() const { return m_phase; }
+    // Stand-in only: puts the recorder into a phase, as the phase machine will.
+    void SetPhase(int phase) { m_phase = phase; }
     int GetLandingRate() const { return 0; }
 
 public slots:
@@ -30,4 +32,7 @@ public slots:
 
 signals:
     void sigAircraftStatusChanged(int status);
+
+private:
+    int m_phase = 0;
 };

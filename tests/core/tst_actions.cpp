@@ -41,8 +41,10 @@ QStringList ShownTexts(const testsupport::ScriptedFsState& state)
 {
     QStringList texts;
     for (const testsupport::ScriptedCall& call : state.Calls()) {
-        if (call.operation == QLatin1String("ShowText"))
-            texts << call.arguments.value(0).toString();
+        // The greeting of the connect is no weather.
+        const QString text = call.arguments.value(0).toString();
+        if (call.operation == QLatin1String("ShowText") && !text.endsWith(QLatin1String(" connected")))
+            texts << text;
     }
     return texts;
 }

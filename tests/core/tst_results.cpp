@@ -164,12 +164,14 @@ void TestResults::weatherResultBecomesConnectionJob()
     QCOMPARE(Ends(ends), connectionJob.isEmpty() ? QStringList() : QStringList{connectionJob});
     QCOMPARE(rig.pauses, pause ? QList<int>{pause} : QList<int>());
     if (line.isEmpty()) {
-        QVERIFY(rig.view->trayMessages.isEmpty());
+        QVERIFY(!rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
         QVERIFY(!WeatherTimer(rig.controller)->isActive());
         return;
     }
     QVERIFY(rig.view->HasLine(line, 1));
-    QCOMPARE(rig.view->trayMessages, QStringList{QStringLiteral("update weather in FS")});
+    // Later weather ticks (no connection) add their own messages.
+    QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
+    QCOMPARE(rig.view->trayMessages.count(QStringLiteral("update weather in FS")), 1);
     // The set job's end starts the weather cycle again.
     QVERIFY(WeatherTimer(rig.controller)->isActive());
 }

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -451,12 +453,19 @@ void TestUpperAir::globalFilesOncePerServer()
     {
         Rig rig("[interface]\ninterfacetype=4\n");
         QVERIFY(rig.started);
+        // Connected, the one-second tick would poll the aircraft between the jobs looked at here.
+        rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"))->stop();
         ConnectWorker* worker = rig.controller->GetConnectWorker();
         QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
         worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
         worker->start();
         QVERIFY(jobs.wait(20000));
         QVERIFY(worker->IsConnected());
+        // The controller's connect handling adds the greeting and the bridge's UDP-port request.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(jobs.cbegin(), jobs.cend(),
+                        [](const QList<QVariant>& job) { return job.at(0).toInt() == int(JobRequestString); }),
+            20000);
         jobs.clear();
 
         // A failed fetch activates nothing and is tried again next time.

@@ -545,6 +545,20 @@ bool BridgePeer::SendAircraftDatagram(const QHostAddress& address, quint16 port)
     return socket.writeDatagram(datagram, address, port) == datagram.size();
 }
 
+bool BridgePeer::SendDatagram(const QByteArray& datagram, const QHostAddress& address, quint16 port,
+                              const QHostAddress& from)
+{
+    QUdpSocket socket;
+    if (!socket.bind(from, 0))
+        return false;
+    return socket.writeDatagram(datagram, address, port) == datagram.size();
+}
+
+QByteArray BridgePeer::FrameText(std::uint8_t command, std::uint8_t msgId, const QByteArray& data)
+{
+    return Frame(command, msgId, data);
+}
+
 void BridgePeer::SetObserver(std::function<void(const BridgeMessage&)> observer)
 {
     QMutexLocker lock(&m_mutex);

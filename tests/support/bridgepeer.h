@@ -92,6 +92,12 @@ public:
 
     // One aircraft datagram (answer, message id 2) to address:port.
     bool SendAircraftDatagram(const QHostAddress& address, quint16 port) const;
+    // Any bytes as one datagram to address:port, sent from the loopback address `from` (any
+    // 127.x.y.z works on Linux), so a test can play a stranger as well as the bridge.
+    static bool SendDatagram(const QByteArray& datagram, const QHostAddress& address, quint16 port,
+                             const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+    // The bridge's text form of a message: header and data.
+    static QByteArray FrameText(std::uint8_t command, std::uint8_t msgId, const QByteArray& data);
 
     // Runs on the peer's thread for every frame received, before it is answered.
     void SetObserver(std::function<void(const BridgeMessage&)> observer);

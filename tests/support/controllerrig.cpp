@@ -1,9 +1,14 @@
 #include "support/controllerrig.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
@@ -35,6 +40,11 @@ ControllerRig::ControllerRig(const QByteArray& ini)
     controller = new Controller(view.get(), settings.get());
     controller->SetPrompt(&prompt);
     controller->SetPauseFunction([this](int milliseconds) { pauses.append(milliseconds); });
+    controller->SetElapsedClock([this] { return m_elapsed; });
+    controller->SetConnectPause([](int) { QThread::msleep(5); });
+    // Tests poll by hand: a poll of the running timer would land between their steps.
+    if (auto* oneSecond = controller->findChild<QTimer*>(QStringLiteral("timerOneSecond")))
+        oneSecond->stop();
 }
 
 ControllerRig::~ControllerRig()
@@ -64,12 +74,47 @@ bool ControllerRig::Settle()
     return !connection->isRunning() && !weather->isRunning();
 }
 
+bool ControllerRig::SettleConnection(int timeoutMs)
+{
+    ConnectWorker* worker = controller->GetConnectWorker();
+    // Jobs may stay queued without a start (the greeting after a connect): only the run counts.
+    auto idle = [worker] { return !worker->isRunning(); };
+    int handled = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(worker, &ConnectWorker::sigJobFinish, [&handled] { ++handled; });
+    QDeadlineTimer deadline(timeoutMs);
+    // A handled result may start another run (job 40 after a connect), which can end before the
+    // next look: settled is a pass that finds the worker idle and no further result to handle.
+    bool settled = false;
+    while (!settled) {
+        if (!QTest::qWaitFor(idle, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0))))
+            break;
+        const int before = handled;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        settled = idle() && handled == before;
+        if (!settled && deadline.hasExpired())
+            break;
+    }
+    QObject::disconnect(counting);
+    return settled;
+}
+
 bool ControllerRig::Connect()
 {
     ConnectWorker* connection = controller->GetConnectWorker();
     connection->AddJob(Job(JobConnect, QStringLiteral("Connect")));
     connection->start();
-    return Settle() && connection->IsConnected();
+    if (!Settle())
+        return false;
+    // The greeting waits in the queue for the worker's next start: it goes now, before the test's
+    // own jobs.
+    if (connection->GetJobCount() > 0) {
+        connection->start();
+        if (!Settle())
+            return false;
+    }
+    return connection->IsConnected();
 }
 
 void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)

@@ -19,10 +19,12 @@ struct AircraftData;
 
 namespace testsupport {
 
-// One program start for tests of the controller's job handling: a temporary home with the given
-// "nimbrava.ini", the settings, a fake window and the controller, whose waits are recorded instead
-// of slept. Every server address points at a loopback server that knows no path until the test
-// serves one. The controller goes before the window, as in the real main window.
+// One program start for controller tests: a temporary home with the given "nimbrava.ini", the
+// settings, a fake window and prompt, and the controller. Its waits on the GUI thread are recorded
+// instead of slept, its connect slot waits in short steps, its elapsed-time clock moves only when
+// the test moves it, and its one-second timer stands (tests call the tick themselves). Every
+// server address points at a loopback server that knows no path until the test serves one. The
+// controller goes before the window, as in the real main window.
 class ControllerRig
 {
 public:
@@ -35,12 +37,18 @@ public:
     bool WaitForStart();
     // Lets both workers run out and their results (and what those queue) reach the controller.
     bool Settle();
-    // Runs the connect job on the connection worker and hands its end to the controller.
+    // Runs the event loop until the connection worker's run has ended and no further result of
+    // it is left to handle.
+    bool SettleConnection(int timeoutMs = 10000);
+    // Runs the connect job on the connection worker and hands its end to the controller; the jobs
+    // that end queues (the greeting) run out before it returns.
     bool Connect();
     // Hands the report sections to the weather stores (texts as the bundle carries them).
     void LoadWeather(const QString& metars, const QString& synops = QString(), const QString& upperAir = QString());
     // The top line of the METAR panel's list (empty when none).
     QString ShownMetar() const;
+    // Moves the controller's elapsed-time clock on.
+    void Advance(qint64 milliseconds) { m_elapsed += milliseconds; }
 
     LocalHttpServer server;
     TemporaryHome home;
@@ -49,6 +57,9 @@ public:
     FakePrompt prompt;
     Controller* controller = nullptr;
     QList<int> pauses;
+
+private:
+    qint64 m_elapsed = 100000;
 };
 
 // "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.

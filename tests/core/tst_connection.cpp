@@ -1,0 +1,396 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QUdpSocket>
+
+#include <memory>
+
+#include "core/controller.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "services/settings.h"
+#include "support/bridgepeer.h"
+#include "support/controllerrig.h"
+#include "support/scriptedfsinterface.h"
+#include "ui/dockwidgetdata.h"
+
+using testsupport::BridgePeer;
+using testsupport::ControllerRig;
+
+namespace {
+
+const QHostAddress kLoopback(QHostAddress::LocalHost);
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(kLoopback, 0);
+    return probe.localPort();
+}
+
+QByteArray BridgeIni(quint16 tcpPort, const QString& myIp = QStringLiteral("127.0.0.1"))
+{
+    return QStringLiteral("[interface]\ninterfacetype=4\nip=127.0.0.1\nport=%1\nmyip=%2\n"
+                          "[startup]\nclearwx=false\n")
+        .arg(tcpPort)
+        .arg(myIp)
+        .toUtf8();
+}
+
+QString DockText(ControllerRig& rig, const char* name)
+{
+    QWidget* dock = rig.view->GetDockWidgetData();
+    if (auto* label = dock->findChild<QLabel*>(QLatin1String(name)))
+        return label->text();
+    if (auto* edit = dock->findChild<QLineEdit*>(QLatin1String(name)))
+        return edit->text();
+    return QStringLiteral("<no field %1>").arg(QLatin1String(name));
+}
+
+QAction* SetWx(ControllerRig& rig)
+{
+    return rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao);
+}
+
+// A bridge peer reporting X-Plane 12 whose UDP-port answer is a free port.
+struct Bridge
+{
+    Bridge() { peer.SetUdpPort(udpPort); }
+    quint16 udpPort = FreeUdpPort();
+    BridgePeer peer;
+};
+
+// Connects through the bridge and waits until job 40 has bound the datagram socket.
+bool ConnectBridge(ControllerRig& rig)
+{
+    rig.controller->OnConnectClicked();
+    return rig.SettleConnection();
+}
+
+aviation::structs::AircraftData Climbing()
+{
+    aviation::structs::AircraftData data = BridgePeer::DefaultAircraft();
+    data.title = L"Datagram Twin";
+    data.heightAboveGround = 4321;
+    data.position = aviation::Position(47.4647, 8.5492);
+    return data;
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bridgeConnectBindsUdpAndStopsPolling();
+    void datagrams_data();
+    void datagrams();
+    void oneDatagramPerNotification();
+    void apiVersionMismatch();
+    void failedConnectKeepsConnectText();
+    void bridgeWithoutOwnAddressKeepsPolling();
+    void disconnectThenFsuipc();
+    void directWindAvailability_data();
+    void directWindAvailability();
+    void alreadyConnectedCountsAsConnected();
+    void lostConnectionDisconnects();
+};
+
+void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
+{
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
+
+    rig.controller->OnConnectClicked();
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+    QVERIFY(rig.SettleConnection());
+
+    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
+    QCOMPARE(rig.settings->getSimulatorId(), 13);
+    QCOMPARE(connected.size(), 1);
+    QCOMPARE(connected.first().first().toInt(), 4);
+    // The greeting waited in the queue and ran with job 40's start.
+    QVERIFY(!rig.view->LinesWith(QStringLiteral("JobID:33 JobName:Nimbrava ")).isEmpty());
+    QCOMPARE(bridge.peer.UdpClientAddress(), QStringLiteral("127.0.0.1"));
+    QVERIFY(
+        rig.view->HasLine(QStringLiteral(" - (Controller) - UDP bind IP:127.0.0.1 Port:%1 ").arg(bridge.udpPort), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("JobID:40 JobName:%1  Finished").arg(bridge.udpPort), 0));
+
+    // Bound: the one-second tick no longer asks the bridge for the aircraft.
+    bridge.peer.ClearReceived();
+    for (int i = 0; i < 3; ++i)
+        rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QVERIFY(bridge.peer.Received(2).isEmpty());
+    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+
+    // The aircraft comes as a datagram instead.
+    bridge.peer.SetAircraft(Climbing());
+    const int before = rig.view->aircraftRecords;
+    QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
+    QTRY_COMPARE(rig.view->aircraftRecords, before + 1);
+    QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
+    QCOMPARE(rig.controller->GetAircraftData().heightAboveGround, 4321);
+    QCOMPARE(rig.view->GetAircraftTitleEdit()->text(), QStringLiteral("Datagram Twin"));
+}
+
+void TestConnection::datagrams_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray aircraft = QByteArray::fromStdString(BridgePeer::AircraftText(Climbing()));
+    const QByteArray good = BridgePeer::FrameText(7, 2, aircraft);
+    QTest::newRow("aircraft answer") << good << "127.0.0.1" << true;
+    QTest::newRow("NUL padding after the text") << good + QByteArray(64, '\0') + "junk"
+                                                << "127.0.0.1" << true;
+    QTest::newRow("another sender") << good << "127.0.0.2" << false;
+    QTest::newRow("a request, not an answer") << BridgePeer::FrameText(6, 2, aircraft) << "127.0.0.1" << false;
+    QTest::newRow("an error answer") << BridgePeer::FrameText(8, 2, aircraft) << "127.0.0.1" << false;
+    QTest::newRow("fuel answer") << BridgePeer::FrameText(7, 3, aircraft) << "127.0.0.1" << false;
+    QTest::newRow("cut short") << good.left(good.size() - 40) << "127.0.0.1" << false;
+    QTest::newRow("header only") << good.left(20) << "127.0.0.1" << false;
+    QTest::newRow("too few fields") << BridgePeer::FrameText(7, 2, "AltAGL=10:Alt=20:TAS=30") << "127.0.0.1" << false;
+    QTest::newRow("garbage") << QByteArray("\x01\xff hello bridge \x7f") << "127.0.0.1" << false;
+    QTest::newRow("empty") << QByteArray() << "127.0.0.1" << false;
+}
+
+void TestConnection::datagrams()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, sender);
+    QFETCH(bool, accepted);
+
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    QVERIFY(ConnectBridge(rig));
+    QVERIFY(rig.view->HasLine(QStringLiteral("UDP bind IP:"), 1));
+    const std::wstring before = rig.controller->GetAircraftData().title;
+    const int records = rig.view->aircraftRecords;
+
+    QVERIFY(BridgePeer::SendDatagram(datagram, kLoopback, bridge.udpPort, QHostAddress(sender)));
+    if (accepted) {
+        QTRY_COMPARE(rig.view->aircraftRecords, records + 1);
+        QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
+        QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(47.4647, 8.5492));
+    } else {
+        QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - UDP datagram from ")).isEmpty());
+        const auto line = rig.view->LinesWith(QStringLiteral("(Controller) - UDP datagram from ")).first();
+        QVERIFY2(line.text.contains(QStringLiteral(" dropped: ")), qPrintable(line.text));
+        QCOMPARE(line.level, 0);
+        QCOMPARE(rig.view->aircraftRecords, records);
+        QCOMPARE(rig.controller->GetAircraftData().title, before);
+    }
+}
+
+void TestConnection::oneDatagramPerNotification()
+{
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    QVERIFY(ConnectBridge(rig));
+    auto* socket = rig.controller->findChild<QUdpSocket*>();
+    QVERIFY(socket);
+
+    // Both arrive before the GUI thread looks; each notification reads one, none is lost.
+    const int records = rig.view->aircraftRecords;
+    QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
+    QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
+    QTRY_VERIFY(socket->hasPendingDatagrams());
+    rig.controller->udpReadReady();
+    QCOMPARE(rig.view->aircraftRecords, records + 1);
+    QTRY_COMPARE(rig.view->aircraftRecords, records + 2);
+}
+
+void TestConnection::apiVersionMismatch()
+{
+    Bridge bridge;
+    bridge.peer.SetServerApi(QStringLiteral("3.1"));
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
+    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava-Connection Error"));
+    QCOMPARE(rig.prompt.shown.first().text,
+             QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished, Error: 100"), 3));
+    QVERIFY(!rig.controller->findChild<QUdpSocket*>());
+    QCOMPARE(rig.settings->getSimulatorId(), 0);
+}
+
+void TestConnection::failedConnectKeepsConnectText()
+{
+    // Nothing listens there: only the finish line with the worker's code, no message box.
+    quint16 closedPort = 0;
+    {
+        BridgePeer gone;
+        closedPort = gone.port();
+    }
+    ControllerRig rig(BridgeIni(closedPort));
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    const auto lines = rig.view->LinesWith(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished, Error: "));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().level, 3);
+    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+}
+
+void TestConnection::bridgeWithoutOwnAddressKeepsPolling()
+{
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port(), QString()));
+    QVERIFY(ConnectBridge(rig));
+    const auto failed = rig.view->LinesWith(QStringLiteral("(Controller) - UDP bind failed: IP not selected"));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().level, 3);
+    QVERIFY(rig.view->LinesWith(QStringLiteral("UDP bind IP:")).isEmpty());
+
+    bridge.peer.ClearReceived();
+    const int records = rig.view->aircraftRecords;
+    rig.controller->OnTimerOneSecond();
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(bridge.peer.Received(2).size(), 2);
+    QCOMPARE(rig.view->aircraftRecords, records + 2);
+    QCOMPARE(rig.controller->GetAircraftData().title, BridgePeer::DefaultAircraft().title);
+}
+
+void TestConnection::disconnectThenFsuipc()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    QVERIFY(ConnectBridge(rig));
+    QVERIFY(rig.controller->findChild<QUdpSocket*>());
+    SetWx(rig)->setEnabled(true);
+
+    rig.controller->OnConnectClicked();
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
+    QVERIFY(!SetWx(rig)->isEnabled());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished"), 0));
+    QTRY_VERIFY(!rig.controller->findChild<QUdpSocket*>());
+    QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
+
+    // Same run, now FSUIPC: no datagram socket, so the tick polls through the worker again.
+    rig.settings->setInterfaceType(1);
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(10, QStringLiteral("P3D v5")); });
+    rig.controller->OnConnectClicked();
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.settings->getSimulatorId(), 10);
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QVERIFY(factory.Last());
+    QVERIFY(factory.Last()->CountOf(QStringLiteral("GetAircraftData")) >= 1);
+    QVERIFY(!rig.controller->findChild<QUdpSocket*>());
+    // The bridge heard nothing more from this run.
+    QCOMPARE(bridge.peer.ConnectionCount(), 1);
+
+    // And back to the bridge: a fresh socket is bound.
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    rig.settings->setInterfaceType(4);
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(FsInterfaceFactory::Default());
+    rig.view->logLines.clear();
+    QVERIFY(ConnectBridge(rig));
+    QVERIFY(rig.view->HasLine(QStringLiteral("UDP bind IP:127.0.0.1 Port:%1 ").arg(bridge.udpPort), 1));
+    QCOMPARE(rig.controller->findChildren<QUdpSocket*>().size(), 1);
+}
+
+void TestConnection::directWindAvailability_data()
+{
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("P3D v4") << 6 << "is not available for P3Dv4";
+    QTest::newRow("P3D v5") << 10 << "is not available for P3Dv5";
+    QTest::newRow("FS2020") << 12 << "is not available for FS2020";
+    QTest::newRow("FSX") << 8 << "";
+}
+
+void TestConnection::directWindAvailability()
+{
+    QFETCH(int, simulatorId);
+    QFETCH(QString, text);
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(2, [simulatorId](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(simulatorId));
+    });
+    ControllerRig rig("[interface]\ninterfacetype=2\n[startup]\nclearwx=false\n");
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    DockWidgetData* dock = rig.view->GetDockWidgetData();
+    dock->SetDirectWindControl(QStringLiteral("left over"), false);
+
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(DockText(rig, "lineEdit_dwc_wind"), text);
+    QCOMPARE(rig.settings->getSimulatorId(), simulatorId);
+    QCOMPARE(DockText(rig, "label_sim_interface_info"),
+             QStringLiteral("Sim %1 - ").arg(simulatorId) + factory.Last()->interfaceName);
+    // No bridge, no UDP port request.
+    QVERIFY(rig.view->LinesWith(QStringLiteral("JobID:40")).isEmpty());
+}
+
+void TestConnection::alreadyConnectedCountsAsConnected()
+{
+    // The automatic choice connects FSUIPC first; the connect job's own call then answers 2.
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(8, QStringLiteral("FSX")); });
+    ControllerRig rig("[interface]\ninterfacetype=0\n[startup]\nclearwx=false\n[main]\nfsmessage=false\n");
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
+
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QVERIFY(factory.Last());
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 2);
+    QCOMPARE(connected.size(), 1);
+    QCOMPARE(rig.settings->getSimulatorId(), 8);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished"), 0));
+    QVERIFY(rig.view->LinesWith(QStringLiteral("Finished, Error")).isEmpty());
+    // Without main/fsmessage no greeting waits in the queue.
+    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+}
+
+void TestConnection::lostConnectionDisconnects()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(8, QStringLiteral("FSX"));
+        // A good poll first: its title fills the title field, so the lost one reaches the common end.
+        state.QueueResults(QStringLiteral("GetAircraftData"), {0, 13});
+    });
+    ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=false\n");
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13"), 3));
+    // The interface went with the loss, so the disconnect job itself finds none; its end still
+    // clears the window.
+    QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished")).isEmpty());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
+    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+}
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"

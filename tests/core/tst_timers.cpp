@@ -1,0 +1,596 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/controller.h"
+#include "core/recorderworker.h"
+#include "core/updateschedule.h"
+#include "fsinterface/connectworker.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/localhttpserver.h"
+#include "support/scriptedfsinterface.h"
+#include "ui/dockwidgetdata.h"
+#include "weather/weatherworker.h"
+
+using testsupport::ControllerRig;
+using testsupport::ScriptedFsInterfaceFactory;
+using testsupport::ScriptedFsState;
+
+namespace {
+
+aviation::structs::AircraftData Aircraft(int heightAboveGround, int groundSpeed,
+                                         const aviation::Position& position = aviation::Position(50.0333, 8.5706))
+{
+    aviation::structs::AircraftData data;
+    data.heightAboveGround = heightAboveGround;
+    data.groundSpeed = groundSpeed;
+    data.position = position;
+    data.title = L"Test Aircraft";
+    return data;
+}
+
+QString DockText(ControllerRig& rig, const char* name)
+{
+    auto* label = rig.view->GetDockWidgetData()->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
+
+// A controller connected to a scripted simulator; the test hands the aircraft in through the
+// one-second poll and records every weather job the controller queues.
+struct Session
+{
+    // interfaceType: the interface/interfacetype setting; reportedInterface: the interface id the
+    // connection reports (0: the type itself).
+    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0)
+        : rig(QStringLiteral("[interface]\ninterfacetype=%1\nmyip=\n[startup]\nclearwx=false\n[main]\nfsmessage="
+                             "false\n")
+                  .arg(interfaceType)
+                  .toUtf8() +
+              ini)
+    {
+        factory.Script(interfaceType, [simulatorId, reportedInterface](ScriptedFsState& state) {
+            state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(simulatorId));
+            if (reportedInterface != 0)
+                state.SetInterface(reportedInterface, QStringLiteral("Reported %1").arg(reportedInterface));
+        });
+        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+        jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+        weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+        oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
+    }
+
+    bool Connect()
+    {
+        rig.controller->OnConnectClicked();
+        return rig.SettleConnection() && factory.Last();
+    }
+
+    // One poll of the aircraft through the connection worker.
+    bool Fly(const aviation::structs::AircraftData& data)
+    {
+        factory.Last()->SetAircraftData(data);
+        rig.controller->OnTimerOneSecond();
+        return rig.SettleConnection();
+    }
+
+    // One weather tick; then the weather jobs it queued, as "id:name".
+    QStringList Tick(qint64 advanceMs = 0)
+    {
+        rig.Advance(advanceMs);
+        jobs->clear();
+        rig.controller->OnTimerWeather();
+        // The end of a set job restarts it soon after.
+        timerRanAfterTick = weatherTimer->isActive();
+        WeatherWorker* worker = rig.controller->GetWeatherWorker();
+        if (!QTest::qWaitFor([worker] { return !worker->isRunning(); }, 20000))
+            return {QStringLiteral("<weather worker still busy>")};
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QStringList queued;
+        for (const QList<QVariant>& job : *jobs)
+            queued.append(QStringLiteral("%1:%2").arg(job.at(0).toInt()).arg(job.at(1).toString()));
+        return queued;
+    }
+
+    ControllerRig rig;
+    ScriptedFsInterfaceFactory factory;
+    std::unique_ptr<QSignalSpy> jobs;
+    QTimer* weatherTimer = nullptr;
+    QTimer* oneSecond = nullptr;
+    bool timerRanAfterTick = false;
+};
+
+const QString kNearest = QStringLiteral("15:Search nearst metar");
+
+} // namespace
+
+class TestTimers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pollIntervalRule_data();
+    void pollIntervalRule();
+    void pollIntervalFollowsAircraft();
+    void pollsQueueUpWhileWorkerBusy();
+    void noPollWhileNotConnected();
+    void downloadCountdownText_data();
+    void downloadCountdownText();
+    void weatherTickBeforeItCanRun();
+    void firstCompleteTick();
+    void downloadDueTimes();
+    void nearestWeatherEvery61Seconds();
+    void updateByTimeDistanceAndForce();
+    void updateJobRule_data();
+    void updateJobRule();
+    void updateJobByConnection_data();
+    void updateJobByConnection();
+    void updateWithoutJobKeepsCycle();
+    void fsuipcFileModeWarning();
+    void approachExemption_data();
+    void approachExemption();
+    void fs2020();
+    void xplaneVisibilityRule_data();
+    void xplaneVisibilityRule();
+    void visibilityNeedsXPlaneValues();
+    void counterClockRunsWhileStopped();
+};
+
+void TestTimers::pollIntervalRule_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("climb-out below 200 ft") << 1000 << 150 << 150 << 200;
+    QTest::newRow("exactly 200 ft keeps fast") << 200 << 200 << 150 << 200;
+    QTest::newRow("exactly 200 ft keeps slow") << 1000 << 200 << 150 << 1000;
+    QTest::newRow("above 200 ft") << 200 << 201 << 150 << 1000;
+    QTest::newRow("taxi at 20 kt stays slow") << 1000 << 0 << 20 << 1000;
+    QTest::newRow("rolling at 21 kt") << 1000 << 0 << 21 << 200;
+    QTest::newRow("exactly 20 kt keeps fast") << 200 << 0 << 20 << 200;
+    QTest::newRow("slowing to 19 kt") << 200 << 0 << 19 << 1000;
+    QTest::newRow("another interval is left alone") << 700 << 300 << 10 << 700;
+}
+
+void TestTimers::pollIntervalRule()
+{
+    QFETCH(int, current);
+    QFETCH(int, height);
+    QFETCH(int, speed);
+    QFETCH(int, expected);
+    QCOMPARE(updateschedule::PollInterval(current, height, speed, 200, 1000), expected);
+}
+
+void TestTimers::pollIntervalFollowsAircraft()
+{
+    Session session(1, 8, "[interface]\nserverupdatetimemin=250\nserverupdatetimemax=1500\n");
+    QVERIFY(session.Connect());
+    QCOMPARE(session.oneSecond->interval(), 1500);
+
+    // Climbing through 200 ft at 150 kt; the interval follows the record of the previous poll.
+    const QList<QPair<int, int>> climb{{150, 250}, {200, 250}, {250, 1500}};
+    for (const auto& step : climb) {
+        QVERIFY(session.Fly(Aircraft(step.first, 150)));
+        session.rig.controller->OnTimerOneSecond();
+        QCOMPARE(session.oneSecond->interval(), step.second);
+        QVERIFY(session.rig.SettleConnection());
+    }
+    QVERIFY(session.factory.Last()->CountOf(QStringLiteral("GetAircraftData")) >= 6);
+}
+
+void TestTimers::pollsQueueUpWhileWorkerBusy()
+{
+    Session session(1, 8);
+    QVERIFY(session.Connect());
+    QSemaphore entered;
+    QSemaphore release;
+    session.factory.Last()->SetOnCall([&](const QString& operation) {
+        if (operation == QLatin1String("GetAircraftData")) {
+            entered.release();
+            release.acquire();
+        }
+    });
+    // Every tick queues a poll, also while the earlier ones still wait; the dock shows the queue.
+    session.rig.controller->OnTimerOneSecond();
+    QVERIFY(entered.tryAcquire(1, 10000));
+    session.rig.controller->OnTimerOneSecond();
+    QCOMPARE(DockText(session.rig, "label_info_jobs"), QStringLiteral("Jobs: 1"));
+    session.rig.controller->OnTimerOneSecond();
+    QCOMPARE(DockText(session.rig, "label_info_jobs"), QStringLiteral("Jobs: 2"));
+    release.release(3);
+    QVERIFY(session.rig.SettleConnection());
+    QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("GetAircraftData")), 3);
+}
+
+void TestTimers::noPollWhileNotConnected()
+{
+    Session session(1, 8);
+    session.rig.controller->OnTimerOneSecond();
+    QCOMPARE(session.rig.controller->GetConnectWorker()->GetJobCount(), 0);
+    QVERIFY(!session.rig.controller->GetConnectWorker()->isRunning());
+    QVERIFY(!session.factory.Last());
+}
+
+void TestTimers::downloadCountdownText_data()
+{
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ten minutes") << 600 << "Weather download in 10min";
+    QTest::newRow("480 s since the download") << 120 << "Weather download in 2min";
+    QTest::newRow("just above 100 s") << 101 << "Weather download in 1min";
+    QTest::newRow("100 s") << 100 << "Weather download in 100s";
+    QTest::newRow("550 s since the download") << 50 << "Weather download in 50s";
+    QTest::newRow("one second") << 1 << "Weather download in 1s";
+    QTest::newRow("due") << 0 << "";
+    QTest::newRow("overdue") << -3 << "";
+}
+
+void TestTimers::downloadCountdownText()
+{
+    QFETCH(int, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(updateschedule::DownloadCountdown(remaining), text);
+}
+
+void TestTimers::weatherTickBeforeItCanRun()
+{
+    Session session(1, 8);
+    QCOMPARE(session.Tick(900000), QStringList());
+    QCOMPARE(session.rig.view->trayMessages, QStringList{QStringLiteral("wait for connect")});
+
+    QVERIFY(session.Connect());
+    session.factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
+    session.rig.controller->OnTimerOneSecond();
+    QVERIFY(session.rig.SettleConnection());
+    QCOMPARE(session.Tick(1000), QStringList());
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Sim not ready"));
+    // The pause is no failure and is not logged as one.
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("JobID:4")).isEmpty());
+
+    session.factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 0);
+    QVERIFY(session.Fly(Aircraft(0, 0, aviation::Position(0.0, 0.0))));
+    QCOMPARE(session.Tick(1000), QStringList());
+    QVERIFY(session.rig.view->HasLine(QStringLiteral(" - (Controller Weather) - no aircraft data from fs"), 0));
+
+    // None of that counted: the first real tick still finds everything due at once.
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
+}
+
+void TestTimers::firstCompleteTick()
+{
+    testsupport::LocalHttpServer server;
+    server.setResponse(QStringLiteral("/weather_noaa.gz"), testsupport::HttpResponse::Stalled());
+    Session session(1, 8);
+    session.rig.settings->setWeatherServerUrl(server.url(QStringLiteral("/")));
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.weatherTimer->start();
+
+    // Nearest weather and the update at once; no download and no visibility yet.
+    QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
+    QVERIFY(!session.timerRanAfterTick);
+    QVERIFY(!session.rig.view->trayMessages.contains(QStringLiteral("Download weather")));
+    QVERIFY(server.requests().isEmpty());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility")).isEmpty());
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 10min"));
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Weather download in 10min"));
+    const QString progressText = QStringLiteral("Weather update in 600s/50NM");
+    QTRY_VERIFY(std::any_of(session.rig.view->progress.cbegin(), session.rig.view->progress.cend(),
+                            [&](const auto& p) { return p.text == progressText; }));
+    for (const auto& p : session.rig.view->progress) {
+        if (p.text == progressText) {
+            QCOMPARE(p.value, 0);
+            QCOMPARE(p.total, 600);
+        }
+    }
+}
+
+void TestTimers::downloadDueTimes()
+{
+    testsupport::LocalHttpServer server;
+    server.setResponse(QStringLiteral("/weather_noaa.gz"), testsupport::HttpResponse::Stalled());
+    Session session(1, 8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\n");
+    session.rig.settings->setWeatherServerUrl(server.url(QStringLiteral("/")));
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.Tick();
+    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 10min"));
+    // The first download of the timer, on the first tick past 600 s; it counts from there.
+    session.Tick(600000);
+    QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 0);
+    session.Tick(2000);
+    QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 1);
+    QTRY_COMPARE(server.requests().size(), 1);
+    QCOMPARE(server.requests().first().path, QByteArray("/weather_noaa.gz"));
+
+    session.Tick(480000);
+    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 2min"));
+    session.Tick(70000);
+    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 50s"));
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Weather download in 50s"));
+    session.Tick(50000);
+    QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 1);
+    session.Tick(1000);
+    QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 2);
+    QTRY_COMPARE(server.requests().size(), 2);
+}
+
+void TestTimers::nearestWeatherEvery61Seconds()
+{
+    Session session(1, 8, "[weather]\nupdatetime=3600\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    QVERIFY(session.Tick().contains(kNearest));
+    QCOMPARE(session.Tick(60000), QStringList());
+    QCOMPARE(session.Tick(999), QStringList());
+    QCOMPARE(session.Tick(1), QStringList{kNearest});
+    QCOMPARE(session.Tick(30000), QStringList());
+}
+
+void TestTimers::updateByTimeDistanceAndForce()
+{
+    Session session(1, 8, "[weather]\nupdatetime=600\nrange=100\n");
+    QVERIFY(session.Connect());
+    const aviation::Position start(50.0, 8.0);
+    QVERIFY(session.Fly(Aircraft(3000, 120, start)));
+    QVERIFY(session.Tick().contains(QStringLiteral("2:")));
+
+    // Time: due on the first tick past weather/updatetime.
+    QVERIFY(!session.Tick(300000).contains(QStringLiteral("2:")));
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 300s / 50NM"));
+    QVERIFY(!session.Tick(300000).contains(QStringLiteral("2:")));
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+
+    // Distance: more than half the range from the last update's position.
+    aviation::Position away = start;
+    away.Move(90.0, 40.0);
+    QVERIFY(session.Fly(Aircraft(3000, 120, away)));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    const int milesLeft = static_cast<int>(50 - start.DistanceTo(away));
+    QVERIFY(milesLeft == 9 || milesLeft == 10);
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"),
+             QStringLiteral("Weather update in 599s / %1NM").arg(milesLeft));
+    away.Move(90.0, 10.5);
+    QVERIFY(session.Fly(Aircraft(3000, 120, away)));
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    // The next distance counts from here.
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+
+    // "Set WX" forces one update, once.
+    session.rig.controller->OnClickedSetWX();
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    session.rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao)->trigger();
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+}
+
+void TestTimers::updateJobRule_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("job");
+    QTest::newRow("SimConnect direct") << 2 << 10 << 0 << 5;
+    QTest::newRow("SimConnect file") << 2 << 10 << 1 << 11;
+    QTest::newRow("both direct") << 3 << 6 << 0 << 5;
+    QTest::newRow("both file") << 3 << 6 << 1 << 11;
+    QTest::newRow("FSUIPC direct") << 1 << 8 << 0 << 2;
+    QTest::newRow("FSUIPC file") << 1 << 8 << 1 << 2;
+    QTest::newRow("bridge X-Plane 10") << 4 << 8 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11") << 4 << 9 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11 files") << 4 << 9 << 1 << 10;
+    QTest::newRow("bridge X-Plane 12") << 4 << 13 << 0 << 9;
+    QTest::newRow("bridge X-Plane 12 files") << 4 << 13 << 1 << 10;
+    QTest::newRow("bridge X-Plane 9") << 4 << 7 << 0 << 0;
+    QTest::newRow("bridge other") << 4 << 10 << 1 << 0;
+    QTest::newRow("no interface") << 0 << 8 << 0 << 0;
+    QTest::newRow("unknown interface") << 5 << 13 << 0 << 0;
+}
+
+void TestTimers::updateJobRule()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(int, simulatorId);
+    QFETCH(int, mode);
+    QFETCH(int, job);
+    QCOMPARE(updateschedule::UpdateJob(interfaceType, simulatorId, mode), job);
+}
+
+void TestTimers::updateJobByConnection_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("job");
+    // The station name is the planner's destination: none here.
+    QTest::newRow("FSUIPC") << 1 << 0 << 8 << 0 << "2:";
+    QTest::newRow("SimConnect") << 2 << 0 << 10 << 0 << "5:";
+    QTest::newRow("both, theme file") << 3 << 0 << 6 << 1 << "11:<sim>/Weather/themes/nimbrava";
+    QTest::newRow("bridge X-Plane 12") << 4 << 0 << 13 << 0 << "9:";
+    QTest::newRow("bridge X-Plane 11 files") << 4 << 0 << 9 << 1 << "10:";
+    // The bridge is the bridge whatever interface id it reports.
+    QTest::newRow("bridge reporting id 2") << 4 << 2 << 8 << 0 << "8:";
+    QTest::newRow("bridge reporting id 7") << 4 << 7 << 13 << 0 << "9:";
+}
+
+void TestTimers::updateJobByConnection()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(int, reported);
+    QFETCH(int, simulatorId);
+    QFETCH(int, mode);
+    QFETCH(QString, job);
+    Session session(interfaceType, simulatorId,
+                    QStringLiteral("[weather]\nmode=%1\nfswinddwc=false\n").arg(mode).toUtf8(), reported);
+    const QString sim = session.rig.home.workingDirectory() + QStringLiteral("/sim");
+    session.rig.settings->setPathSim(sim);
+    job.replace(QStringLiteral("<sim>"), sim);
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.weatherTimer->start();
+
+    const QStringList queued = session.Tick();
+    QCOMPARE(queued.size(), 2);
+    QCOMPARE(queued.at(0), kNearest);
+    QCOMPARE(queued.at(1), job);
+    QVERIFY(!session.timerRanAfterTick);
+}
+
+void TestTimers::updateWithoutJobKeepsCycle()
+{
+    // A bridge to a simulator without a weather job (X-Plane 9).
+    Session session(4, 7, "[weather]\nupdatetime=600\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.weatherTimer->start();
+    QCOMPARE(session.Tick(), QStringList{kNearest});
+    QVERIFY(session.timerRanAfterTick);
+    QVERIFY(session.rig.view->HasLine(QStringLiteral("No weather update for interface 4, simulator 7"), 2));
+    // The cycle starts over: the next update is due after weather/updatetime again.
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    session.Tick(10000);
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 590s / 50NM"));
+    QCOMPARE(session.rig.view->LinesWith(QStringLiteral("No weather update for interface")).size(), 1);
+}
+
+void TestTimers::fsuipcFileModeWarning()
+{
+    Session session(1, 8, "[weather]\nmode=1\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    for (int i = 0; i < 2; ++i) {
+        session.rig.controller->OnClickedSetWX();
+        QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    }
+    const auto warnings = session.rig.view->LinesWith(
+        QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be created. Please "
+                       "change Weather Mode or change the interface to \"Simconnect\" or \"FSUIPC & Simconnect\"."));
+    QCOMPARE(warnings.size(), 2);
+    QCOMPARE(warnings.first().level, 2);
+}
+
+void TestTimers::approachExemption_data()
+{
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<bool>("exempt");
+    QTest::newRow("approach") << true << 9 << true;
+    QTest::newRow("landing") << true << 10 << true;
+    QTest::newRow("go around") << true << 11 << true;
+    QTest::newRow("cruise") << true << 5 << false;
+    QTest::newRow("setting off") << false << 9 << false;
+}
+
+void TestTimers::approachExemption()
+{
+    QFETCH(bool, setting);
+    QFETCH(int, phase);
+    QFETCH(bool, exempt);
+    Session session(1, 8, QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
+    QVERIFY(session.rig.WaitForStart());
+    QVERIFY(session.rig.controller->GetRecorder());
+    session.rig.controller->GetRecorder()->SetPhase(phase);
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(800, 90)));
+
+    QCOMPARE(session.Tick().contains(QStringLiteral("2:")), !exempt);
+    QCOMPARE(session.rig.view->statusTexts.contains(QStringLiteral("No Update, Approach")), exempt);
+    if (exempt) {
+        QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("No Update, Approach"));
+        // Neither time nor distance, only "Set WX".
+        QVERIFY(!session.Tick(3600000).contains(QStringLiteral("2:")));
+        session.rig.controller->OnClickedSetWX();
+        QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    }
+}
+
+void TestTimers::fs2020()
+{
+    Session session(2, 12);
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.rig.controller->OnClickedSetWX();
+    QCOMPARE(session.Tick(), QStringList{kNearest});
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("No weather update in FS2020"));
+    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("No weather update in FS2020"));
+    QCOMPARE(session.Tick(3600000), QStringList{kNearest});
+}
+
+void TestTimers::xplaneVisibilityRule_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("visMax");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("on the ground") << 8000.7f << 0 << 100000 << 8000;
+    QTest::newRow("below 100 ft, not limited") << 8000.0f << 99 << 5000 << 8000;
+    QTest::newRow("100 ft") << 8000.0f << 100 << 100000 << 8200;
+    QTest::newRow("truncated") << 8000.9f << 1000 << 100000 << 10000;
+    QTest::newRow("limited") << 8000.0f << 1000 << 9000 << 9000;
+    QTest::newRow("limit below the stored value") << 8000.0f << 500 << 5000 << 5000;
+    QTest::newRow("100000 is no limit") << 80000.0f << 35000 << 100000 << 150000;
+    QTest::newRow("absurd height") << 8000.0f << 2000000000 << 100000 << 2147483647;
+}
+
+void TestTimers::xplaneVisibilityRule()
+{
+    QFETCH(float, stored);
+    QFETCH(int, height);
+    QFETCH(int, visMax);
+    QFETCH(int, expected);
+    QCOMPARE(updateschedule::XPlaneVisibility(stored, height, visMax), expected);
+}
+
+void TestTimers::visibilityNeedsXPlaneValues()
+{
+    // X-Plane 11 through the bridge: nothing to widen until X-Plane values were sent.
+    Session session(4, 9, "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.rig.controller->SetXPlaneVisibility();
+    QVERIFY(session.rig.SettleConnection());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
+
+    // The update's X-Plane values keep their visibility; the send is due every 11 s from then on.
+    QVERIFY(session.Tick().contains(QStringLiteral("8:")));
+    QVERIFY(session.rig.Settle());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
+    session.Tick(10999);
+    QVERIFY(session.rig.SettleConnection());
+    QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
+    session.Tick(2);
+    QVERIFY(session.rig.SettleConnection());
+    QTRY_VERIFY(session.rig.view->HasLine(QStringLiteral(" - (WeatherManager)  set visibility xplane: 20000 m"), 0));
+    QCOMPARE(session.factory.Last()->LastArguments(QStringLiteral("SetVisibility")).value(0).toInt(), 20000);
+    session.Tick(5000);
+    QVERIFY(session.rig.SettleConnection());
+    QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetVisibility")), 1);
+}
+
+void TestTimers::counterClockRunsWhileStopped()
+{
+    // The clock keeps running while the weather timer stands: the first tick after a pause adds
+    // the whole pause.
+    Session session(1, 8, "[weather]\nupdatetime=600\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.Tick();
+    session.rig.Advance(400000);
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 199s / 50NM"));
+}
+
+QTEST_MAIN(TestTimers)
+#include "tst_timers.moc"
