@@ -107,6 +107,7 @@ void TestProgram::runsAgainstServerAndBridge()
     QVERIFY(http.requestCount() >= 2);
     const QString log = ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"));
     QVERIFY2(log.contains(QStringLiteral("Nimbrava-Version")), qPrintable(log.left(2000)));
+    QVERIFY2(log.contains(QStringLiteral("metar initialization completed")), qPrintable(log.right(4000)));
     QVERIFY2(log.contains(QStringLiteral("UDP bind IP:127.0.0.1")), qPrintable(log.right(4000)));
 
     program.terminate();
