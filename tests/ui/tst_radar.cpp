@@ -13,41 +13,40 @@
 
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
-#include "services/memorycredentialstore.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacefactory.h"
+#include "fsinterface/fsinterfacesimconnect.h"
+#include "platform/debugoutput.h"
+#include "platform/simconnect/simulatedsimulator.h"
 #include "services/settings.h"
-#include "support/fakeview.h"
-#include "support/temporaryhome.h"
+#include "support/controllerrig.h"
 #include "ui/widgetradar.h"
 
 namespace {
 
 constexpr double kCell = 400.0 / 64;
 
-// A controller on a fake window; the info file points at a closed loopback port.
-struct Rig
+// A quiet program start; the rig keeps every server address on loopback.
+QByteArray Ini(const QByteArray& more = QByteArray())
 {
-    Rig()
+    return testsupport::QuietStart() + more;
+}
+
+// The program's own interfaces, with the SimConnect waits skipped instead of slept.
+class NoWaitFactory : public FsInterfaceFactory
+{
+public:
+    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override
     {
-        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nfileinfo=http://127.0.0.1:1/\n");
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
+        FsInterfaceBase* fs = m_standard.Create(type, params);
+        if (auto* simConnect = dynamic_cast<FsInterfaceSimConnect*>(fs)) {
+            simConnect->SetWaitFunction([](int) {});
+        }
+        return fs;
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
-
-    testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    Controller* controller = nullptr;
+private:
+    StandardFsInterfaceFactory m_standard;
 };
 
 // The radar with the aircraft's heading set by the test.
@@ -91,6 +90,17 @@ std::vector<unsigned char> BandedGrid()
     return grid;
 }
 
+// The end of the last cloud-state job among the connection worker's ends (empty when none).
+QList<QVariant> LastCloudJob(const QSignalSpy& finished)
+{
+    for (int i = finished.count() - 1; i >= 0; --i) {
+        if (finished.at(i).at(0).toInt() == JobGetCloudsRGB) {
+            return finished.at(i);
+        }
+    }
+    return {};
+}
+
 // The colour the view shows at the centre of a cell.
 QColor PixelAtCell(QGraphicsView* view, const QImage& image, int x, int y)
 {
@@ -118,6 +128,7 @@ private slots:
     void dialsAndLabels();
     void refreshRequestsCloudState();
     void openedOnceShownEachTime();
+    void cloudStateReachesTheRadar();
 };
 
 void TestRadar::emptyGridBeforeFirstPicture()
@@ -292,7 +303,7 @@ void TestRadar::dialsAndLabels()
 
 void TestRadar::refreshRequestsCloudState()
 {
-    Rig rig;
+    testsupport::ControllerRig rig(Ini());
     WidgetRadar radar(nullptr, rig.controller);
     radar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&radar));
@@ -326,7 +337,7 @@ void TestRadar::refreshRequestsCloudState()
 
 void TestRadar::openedOnceShownEachTime()
 {
-    auto rig = std::make_unique<Rig>();
+    auto rig = std::make_unique<testsupport::ControllerRig>(Ini());
     QCOMPARE(OpenRadar(), nullptr);
     rig->controller->OnTestFunction();
     QPointer<WidgetRadar> radar = OpenRadar();
@@ -343,6 +354,51 @@ void TestRadar::openedOnceShownEachTime()
 
     rig.reset();
     QVERIFY(radar.isNull());
+}
+
+void TestRadar::cloudStateReachesTheRadar()
+{
+    platform::SetDebugOutputSink([](const std::string&) {});
+    // Declared first: the simulator outlives the connection the rig's window takes down.
+    simconnect::SimulatedSimulator sim;
+    sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
+    sim.SetVariable("PLANE LATITUDE", 50.0);
+    sim.SetVariable("PLANE LONGITUDE", 8.5);
+    const std::vector<unsigned char> grid = BandedGrid();
+    sim.SetCloudState(grid);
+
+    testsupport::ControllerRig rig(Ini("[interface]\ninterfacetype=2\n"));
+    NoWaitFactory factory;
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    worker->SetInterfaceFactory(&factory);
+    QVERIFY(rig.Connect());
+    QCOMPARE(worker->GetInterfaceType(), 2);
+
+    // Before the radar is open the picture goes nowhere.
+    QSignalSpy finished(worker, &ConnectWorker::sigJobFinish);
+    rig.controller->OnRequestCloudsRGB(60, 4000);
+    QVERIFY(rig.Settle());
+    QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
+    QCOMPARE(OpenRadar(), nullptr);
+
+    rig.controller->OnTestFunction();
+    WidgetRadar* radar = OpenRadar();
+    QVERIFY(radar);
+    radar->findChild<QDial*>(QStringLiteral("dial_range"))->setValue(60);
+    radar->findChild<QDial*>(QStringLiteral("dial_tilt"))->setValue(4000);
+    radar->OnRefreshClouds();
+    QVERIFY(rig.Settle());
+    QCOMPARE(LastCloudJob(finished).value(1).toString(), QStringLiteral("60:4000"));
+    QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
+    QCOMPARE(radar->GetClouds(), grid);
+    QCOMPARE(BrushOf(*radar, 32, 8), QColor(0, 120, 0));
+    QCOMPARE(BrushOf(*radar, 40, 40), QColor(255, 0, 100));
+    QCOMPARE(BrushOf(*radar, 54, 54), QColor(255, 0, 255));
+    QCOMPARE(radar->GetMaxValue(), 255);
+
+    worker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
+    worker->start();
+    QVERIFY(rig.Settle());
 }
 
 QTEST_MAIN(TestRadar)

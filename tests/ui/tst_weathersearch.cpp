@@ -15,11 +15,8 @@
 #include "aviation/station.h"
 #include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
-#include "services/memorycredentialstore.h"
-#include "services/settings.h"
-#include "support/fakeview.h"
+#include "support/controllerrig.h"
 #include "support/fixedclock.h"
-#include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "ui/dlgweathersearch.h"
 #include "weather/weatherworker.h"
@@ -28,27 +25,10 @@ using aviation::weather::Station;
 
 namespace {
 
-// A controller on a fake window, with five airports and the METARs of search_metars.txt in its
-// stores. The info file points at a closed loopback port, so the start step stays off the network.
-struct Rig
+// A quiet program start with five airports and the METARs of search_metars.txt in the stores.
+struct Rig : testsupport::ControllerRig
 {
-    Rig() : clock(2026, 12, 13, 12, 30)
-    {
-        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nfileinfo=http://127.0.0.1:1/\n");
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-    }
-
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    Rig() : testsupport::ControllerRig(testsupport::QuietStart()), clock(2026, 12, 13, 12, 30) {}
 
     void LoadMetars()
     {
@@ -80,11 +60,7 @@ struct Rig
         return nullptr;
     }
 
-    testsupport::TemporaryHome home;
     testsupport::FixedClock clock;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    Controller* controller = nullptr;
 };
 
 template <typename T> T* Child(QWidget* dialog, const char* name)
