@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -142,6 +143,8 @@ private slots:
     void xplaneVisibilityRule();
     void visibilityNeedsXPlaneValues();
     void counterClockRunsWhileStopped();
+    void directWind_data();
+    void directWind();
 };
 
 void TestTimers::pollIntervalRule_data()
@@ -590,6 +593,65 @@ void TestTimers::counterClockRunsWhileStopped()
     session.rig.Advance(400000);
     QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
     QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 199s / 50NM"));
+}
+
+void TestTimers::directWind_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("operation");
+    // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
+    QTest::newRow("FSUIPC") << 1 << 11 << QByteArray() << "SetWindAtAircraft";
+    QTest::newRow("both") << 3 << 11 << QByteArray() << "SetWindAtAircraft";
+    QTest::newRow("X-Plane 12") << 4 << 13 << QByteArray() << "SetXPlaneWind";
+    QTest::newRow("SimConnect alone") << 2 << 8 << QByteArray() << "";
+    QTest::newRow("P3D v5") << 3 << 10 << QByteArray() << "";
+    QTest::newRow("control off") << 1 << 8 << QByteArray("[weather]\nfswinddwc=false\n") << "";
+    QTest::newRow("X-Plane 11 file mode") << 4 << 9 << QByteArray("[weather]\nmode=1\n") << "";
+}
+
+void TestTimers::directWind()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(int, simulatorId);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, operation);
+    Session session(interfaceType, simulatorId, ini);
+    session.rig.server.serveFixture(QStringLiteral("/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    QVERIFY(session.rig.WaitForStart());
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    // Before any decoded weather there is no direct wind.
+    QVERIFY(!session.Tick().contains(QStringLiteral("13:search nearest weather for DWC")));
+
+    session.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !session.rig.view->LinesWith(QStringLiteral("finished initialization of weather data")).isEmpty();
+        },
+        20000));
+    // The test ticks by hand.
+    session.weatherTimer->stop();
+    QVERIFY(session.rig.Settle());
+
+    const bool active = !operation.isEmpty();
+    // The base weather first, then the wind about every second, the base weather again after 120 s.
+    QCOMPARE(session.Tick(1001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+    QVERIFY(session.rig.Settle());
+    session.Tick(1001);
+    QVERIFY(session.rig.Settle());
+    if (active)
+        QCOMPARE(session.factory.Last()->CountOf(operation), 1);
+    QVERIFY(!session.Tick(117000).contains(QStringLiteral("13:search nearest weather for DWC")));
+    QCOMPARE(session.Tick(2001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+    QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
+                 session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
+             active ? 2 : 0);
+    if (interfaceType == 4 && !active)
+        QCOMPARE(
+            session.rig.view->GetDockWidgetData()->findChild<QLineEdit*>(QStringLiteral("lineEdit_dwc_wind"))->text(),
+            QStringLiteral("no DWC, XPlane weather file mode"));
 }
 
 QTEST_MAIN(TestTimers)
