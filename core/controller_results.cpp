@@ -285,7 +285,8 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         HandleUdpPortResult(jobName);
         break;
     case JobAircraftData:
-        if (!HandleAircraftResult(error))
+        // A lost connection always reaches the common end, which disconnects.
+        if (!HandleAircraftResult(error) && error != CodeConnectionLost)
             return;
         break;
     case JobGetFuel:

@@ -93,6 +93,7 @@ private slots:
     void simulatorMetarLabelsSetWx();
     void aircraftResults();
     void lostConnectionDisconnectsOnce();
+    void lostConnectionWithNewTitleDisconnects();
     void landingRate();
     void jobsFromTheLoadEditor();
 };
@@ -451,6 +452,25 @@ void TestResults::lostConnectionDisconnectsOnce()
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:36 JobName:Radios  Finished, Error: 13")).size(), 2);
+}
+
+void TestResults::lostConnectionWithNewTitleDisconnects()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) {
+        state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Unlisted Twin")));
+    });
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+
+    // The title step would end the result early; the lost connection must still be closed.
+    rig.controller->OnJobConnectWorkerFinished(JobAircraftData, QStringLiteral("Aircraft data"), 13);
+    QVERIFY(rig.Settle());
+    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13")).size(), 1);
 }
 
 void TestResults::landingRate()
