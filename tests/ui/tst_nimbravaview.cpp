@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,6 +70,13 @@ public:
         view = std::make_unique<NimbravaView>(environment);
         view->GetController()->SetPrompt(&prompt);
         return *view;
+    }
+
+    // The controller's start step shows the window again; a test that hides or minimises it waits
+    // for that step first (it closes the splash screen).
+    bool WaitForStartStep() const
+    {
+        return QTest::qWaitFor([this] { return !view->GetSplashScreen()->isVisible(); }, 30000);
     }
 
     QString LogText() const
@@ -382,6 +390,7 @@ void TestNimbravaView::trayWithoutTray()
     NimbravaView& view = rig.Start();
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(rig.WaitForStartStep());
     view.setWindowState(Qt::WindowMinimized);
     QCoreApplication::processEvents();
     // No tray to come back from: the window is not hidden and no balloon shows.
@@ -400,6 +409,7 @@ void TestNimbravaView::trayMessages()
     NimbravaView& view = rig.Start();
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(rig.WaitForStartStep());
 
     // Not in the tray: not shown, not remembered.
     view.setSystrayMessage(QStringLiteral("update weather in FS"));
