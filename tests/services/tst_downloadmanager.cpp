@@ -2,6 +2,7 @@
 
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 
 #include <memory>
@@ -366,15 +367,23 @@ void TestDownloadManager::chainTimesOut()
 
 void TestDownloadManager::chainTakesAppendWhileRunning()
 {
-    // The first download is held until the second address has been appended.
-    m_server->setResponse("/slow.txt", HttpResponse::Stalled());
+    // The first download is held until the second address has been appended, however slow the
+    // machine is.
+    QSemaphore appended;
+    m_server->setHandler([&appended](const testsupport::HttpRequest& request) {
+        if (request.path != "/slow.txt") {
+            return HttpResponse::Error(404);
+        }
+        appended.tryAcquire(1, 30000);
+        return HttpResponse::Data("slow");
+    });
     m_server->serveData("/late.txt", "late");
     QPointer<DownloadManager> manager = new DownloadManager(m_settings.get());
-    manager->setTransferTimeout(500);
     QSignalSpy finished(manager.data(), &DownloadManager::finished);
     manager->append(QUrl(m_server->url("/slow.txt")));
     QTRY_COMPARE(m_server->requestCount(), 1);
     manager->append(QUrl(m_server->url("/late.txt")));
+    appended.release();
     QVERIFY(finished.wait(10000));
     QTRY_VERIFY(manager.isNull());
     QCOMPARE(finished.count(), 1);
