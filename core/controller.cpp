@@ -12,7 +12,6 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "aviation/wrapper/weatherwrapper.h"
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
@@ -21,9 +20,7 @@
 #include "services/settings.h"
 #include "weather/modeldirectwindcontrol.h"
 
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
-#endif
 
 Controller::Controller(BackendBase* window, Settings* settings)
     : QObject(window), m_window(window), m_settings(settings), m_timerOneSecond(this), m_timerWeather(this),
@@ -70,7 +67,6 @@ Controller::Controller(BackendBase* window, Settings* settings)
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
 
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, this);
     connect(m_weatherWorker, &WeatherWorker::sigFinishedDecodeWeatherData, this,
             &Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata);
@@ -79,7 +75,6 @@ Controller::Controller(BackendBase* window, Settings* settings)
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weatherWorker, &WeatherWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
-#endif
 
     connect(&m_timerWeather, &QTimer::timeout, this, &Controller::OnTimerWeather);
     m_timerWeather.setInterval(1000);
@@ -98,9 +93,7 @@ Controller::~Controller()
     m_timerOneSecond.stop();
     // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
     m_connectWorker->wait();
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->wait();
-#endif
     delete m_directWind;
     m_directWind = nullptr;
     // The flights window has no parent either; it must not outlive the controller it calls.
@@ -206,11 +199,7 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
 
 QMutex* Controller::StoreMutex() const
 {
-#if NIMBRAVA_HAS_WEATHER_WORKER
     return &m_weatherWorker->Mutex();
-#else
-    return nullptr;
-#endif
 }
 
 QString Controller::WeatherServerLabel(bool primary)

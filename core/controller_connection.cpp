@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "aviation/wstringhelpers.h"
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/userprompt.h"
 #include "fsinterface/bridgemessage.h"
@@ -24,9 +23,7 @@
 #include "fsinterface/fsinterfacebase.h"
 #include "services/settings.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/dockwidgetdata.h"
-#endif
 
 namespace {
 
@@ -104,9 +101,7 @@ void Controller::OnConnectClicked()
         m_window->SetConnectActionText(QStringLiteral("Disconnect"));
     } else {
         m_window->SetConnectActionText(QStringLiteral("Connect"));
-#if NIMBRAVA_HAS_PANELS
         m_window->GetDockWidgetData()->ClearData();
-#endif
     }
 }
 
@@ -123,18 +118,15 @@ int Controller::HandleConnectResult(int error)
     const int simulatorId = m_connectWorker->GetSimulatorId();
     const int interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == kInterfaceBridge;
-#if NIMBRAVA_HAS_PANELS
     DockWidgetData* dock = m_window->GetDockWidgetData();
     dock->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
                               m_connectWorker->GetInterfaceName());
-#endif
     m_settings->setSimulatorId(simulatorId);
     emit sigIsConnected(interfaceSetting);
     if (m_settings->getFsMessage()) {
         m_connectWorker->AddJob(
             Job(JobShowText, QStringLiteral("Nimbrava %1 connected").arg(m_settings->getProgramVersion())));
     }
-#if NIMBRAVA_HAS_PANELS
     switch (simulatorId) {
     case 6:
         dock->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
@@ -149,7 +141,6 @@ int Controller::HandleConnectResult(int error)
         dock->SetDirectWindControl(QString(), false);
         break;
     }
-#endif
     if (m_bridgeConnection) {
         m_connectWorker->AddJob(Job(JobRequestString, m_settings->getInterfaceMyIp()));
         m_connectWorker->start();
@@ -165,11 +156,9 @@ int Controller::HandleConnectResult(int error)
 void Controller::HandleDisconnectResult()
 {
     m_window->SetConnectActionText(QStringLiteral("Connect"));
-#if NIMBRAVA_HAS_PANELS
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
     m_window->GetDockWidgetData()->ClearData();
     m_window->GetDockWidgetData()->SetSimInterfaceInfo(QStringLiteral("not connected"));
-#endif
     m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     if (m_udpSocket) {

@@ -10,7 +10,6 @@
 
 #include "aviation/metar.h"
 #include "aviation/wrapper/weatherwrapper.h"
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/mainwidgetflightplanner.h"
 #include "core/userprompt.h"
@@ -19,13 +18,9 @@
 #include "services/settings.h"
 #include "services/stringhelpers.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/mainwidgetweather.h"
-#endif
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
-#endif
 
 namespace {
 
@@ -37,13 +32,9 @@ constexpr int LastDataSet = 3;
 
 void Controller::DecodeBundle(const QString& bundle)
 {
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->SetWeatherData(bundle);
     m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
     m_weatherWorker->start();
-#else
-    Q_UNUSED(bundle);
-#endif
 }
 
 void Controller::ResumeWeatherCycle()
@@ -100,9 +91,7 @@ void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
         m_window->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
     m_timerWeather.start();
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather started"), 0);
-#if NIMBRAVA_HAS_PANELS
     m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(true);
-#endif
     m_window->GetMainWidgetFlightplanner()->SetMetars(metars);
 
     const QString exportFolder = m_settings->getExportMetarFile();

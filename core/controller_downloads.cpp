@@ -13,7 +13,6 @@
 
 #include <optional>
 
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/userprompt.h"
@@ -24,12 +23,8 @@
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/mainwidgetweather.h"
-#endif
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
-#endif
 
 namespace {
 
@@ -70,9 +65,7 @@ bool Controller::IsFs2020Connected() const
 
 void Controller::DownloadWeather(int source)
 {
-#if NIMBRAVA_HAS_PANELS
     m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
-#endif
     m_timerWeather.stop();
     m_downloadRunning = true;
     m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(true);
@@ -114,9 +107,7 @@ void Controller::DownloadWeather(int source)
         };
         const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
         const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
-#if NIMBRAVA_HAS_WEATHER_WORKER
         m_weatherWorker->SetHistoricalWeather(false);
-#endif
         DecodeBundle(WeatherBundle::FromUserAddresses(metar, synop));
         return;
     }
@@ -135,9 +126,7 @@ void Controller::DownloadWeather(int source)
         address = m_settings->getUrlWeatherNoaa(true);
         EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
     }
-#if NIMBRAVA_HAS_PANELS
     m_window->GetMainWidgetWeather()->SetWeatherTime(QString());
-#endif
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadWeatherFinished);
@@ -145,9 +134,7 @@ void Controller::DownloadWeather(int source)
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
     connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
     manager->append(QUrl(address));
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->SetHistoricalWeather(false);
-#endif
 }
 
 // Historical weather from the server's history files, or a stored weather file.
@@ -172,10 +159,8 @@ void Controller::DownloadHistoryWeather()
         }
         synopAddress = base + synopFile;
     }
-#if NIMBRAVA_HAS_WEATHER_WORKER
     // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
     m_weatherWorker->SetHistoricalWeather(m_history->IsHistoryWeather() || m_history->IsStoredWeather());
-#endif
 
     if (m_history->IsStoredWeather()) {
         QFile file(metarFile);
@@ -192,9 +177,7 @@ void Controller::DownloadHistoryWeather()
     }
 
     const QDateTime historyTime = m_history->GetHistoryTime();
-#if NIMBRAVA_HAS_PANELS
     m_window->GetMainWidgetWeather()->SetWeatherTime(historyTime.toString());
-#endif
     QByteArray metar;
     QByteArray synop;
     {

@@ -7,28 +7,21 @@
 
 #include <vector>
 
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/dlgweathersearch.h"
 #include "ui/widgetradar.h"
-#endif
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
-#endif
 
 void Controller::OnTestFunction()
 {
-#if NIMBRAVA_HAS_PANELS
     if (!m_radarWindow) {
         m_radarWindow = new WidgetRadar(nullptr, this);
     }
     m_radarWindow->show();
-#endif
 }
 
 void Controller::OnRequestCloudsRGB(int range, int tilt)
@@ -41,16 +34,13 @@ void Controller::DeliverCloudsToRadar()
 {
     std::vector<unsigned char> clouds;
     m_connectWorker->GetCloudsRGB(clouds);
-#if NIMBRAVA_HAS_PANELS
     if (m_radarWindow) {
         static_cast<WidgetRadar*>(m_radarWindow)->setCloudsRGB(clouds);
     }
-#endif
 }
 
 void Controller::OnDlgWeatherSearch()
 {
-#if NIMBRAVA_HAS_PANELS && NIMBRAVA_HAS_WEATHER_WORKER
     auto* dialog = new DlgWeatherSearch(this, m_window);
     connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, dialog, &DlgWeatherSearch::OnAddMetarToList);
     connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, dialog, [dialog](int job, QString, int) {
@@ -65,12 +55,10 @@ void Controller::OnDlgWeatherSearch()
         dialog->deleteLater();
     });
     dialog->show();
-#endif
 }
 
 void Controller::StartWeatherSearch(DlgWeatherSearch* dialog)
 {
-#if NIMBRAVA_HAS_PANELS && NIMBRAVA_HAS_WEATHER_WORKER
     // The validators keep ';' out of the fields; text set by other means must not split the criteria either.
     QString icao = dialog->GetIcao();
     QString weather = dialog->GetWeather().toUpper();
@@ -84,7 +72,4 @@ void Controller::StartWeatherSearch(DlgWeatherSearch* dialog)
                                  .arg(weather, icao);
     m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobWeatherSearch, criteria));
     m_weatherWorker->start();
-#else
-    Q_UNUSED(dialog);
-#endif
 }

@@ -11,7 +11,6 @@
 #include <QToolButton>
 
 #include "aviation/wrapper/weatherwrapper.h"
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/flightplanworker.h"
 #include "core/mainwidgetflightplanner.h"
@@ -20,15 +19,11 @@
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
 
-#if NIMBRAVA_HAS_NAVDATA_FILES
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatadb.h"
 #include "navdata/navdatapmdg.h"
-#endif
-#if NIMBRAVA_HAS_PANELS
 #include "ui/dockwidgetdata.h"
 #include "ui/mainwidgetweather.h"
-#endif
 
 namespace {
 
@@ -64,13 +59,6 @@ void Controller::ShowSplashText(const QString& text)
     if (QSplashScreen* splash = m_window->GetSplashScreen())
         splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
 }
-
-#if !NIMBRAVA_HAS_NAVDATA_FILES
-// Until the file readers are in the tree every choice reads the built-in list.
-using NavdataDB = NavdataIntern;
-using NavdataPMDG = NavdataIntern;
-using NavdataCarenado = NavdataIntern;
-#endif
 
 NavdataBase* Controller::CreateNavdataSource()
 {
@@ -156,12 +144,10 @@ void Controller::LoadResources()
     else
         EmitDebugString(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1);
 
-#if NIMBRAVA_HAS_PANELS
     QLineEdit* icaoEdit = m_window->GetMainWidgetWeather()->GetMetarLineEdit();
     auto* completer = new QCompleter(idents, icaoEdit);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     icaoEdit->setCompleter(completer);
-#endif
 
     EmitDebugString(QStringLiteral("(Controller Weather) - Airports: %1").arg(airportCount), 1);
 
@@ -192,16 +178,12 @@ void Controller::LoadResources()
     m_recorder = new RecorderWorker(this);
     planner->SetWorker(m_flightplanWorker);
 
-#if NIMBRAVA_HAS_PANELS
     connect(m_window->GetDockWidgetData()->GetRecorderRestartButton(), &QToolButton::clicked, m_recorder,
             &RecorderWorker::restart);
-#endif
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);
 
-#if NIMBRAVA_HAS_PANELS
     m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
-#endif
 
     m_dataSet = m_settings->getWeatherSource();
 }

@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "aviation/wind.h"
-#include "core/availableparts.h"
 #include "core/backendbase.h"
 #include "core/flightplanworker.h"
 #include "core/recorderworker.h"
@@ -22,13 +21,9 @@
 #include "services/settings.h"
 #include "weather/modeldirectwindcontrol.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/dockwidgetdata.h"
-#endif
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
-#endif
 
 namespace {
 
@@ -108,9 +103,7 @@ void Controller::OnTimerOneSecond()
         m_connectWorker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         m_connectWorker->start();
     }
-#if NIMBRAVA_HAS_PANELS
     m_window->GetDockWidgetData()->SetJobCount(m_connectWorker->GetJobCount());
-#endif
 }
 
 void Controller::OnTimerWeather()
@@ -143,14 +136,10 @@ void Controller::OnTimerWeather()
     const int halfRange = m_settings->getWeatherRange() / 2;
     const int secondsLeft = updateTime - m_counterUpdate / 1000;
     const int milesLeft = static_cast<int>(halfRange - distance);
-#if NIMBRAVA_HAS_PANELS
     DockWidgetData* dock = m_window->GetDockWidgetData();
     dock->SetWeatherUpdateInfo(QStringLiteral("Weather update in %1s / %2NM").arg(secondsLeft).arg(milesLeft));
-#endif
     auto showInfo = [this](const QString& text) {
-#if NIMBRAVA_HAS_PANELS
         m_window->GetDockWidgetData()->SetInfo(text);
-#endif
         m_window->OnStatusbarStatus(text);
     };
 
@@ -167,20 +156,16 @@ void Controller::OnTimerWeather()
     }
 
     if (m_counterDirectWind > m_directWindInterval || m_counterDirectWind == -1) {
-#if NIMBRAVA_HAS_WEATHER_WORKER
         m_weatherWorker->SetAircraftData(m_aircraft);
-#endif
         m_counterDirectWind = 0;
         UpdateWindAtAircraft();
     }
 
     if (m_counterNearest >= kNearestInterval || m_counterNearest == -1) {
         m_counterNearest = 0;
-#if NIMBRAVA_HAS_WEATHER_WORKER
         m_weatherWorker->SetAircraftData(m_aircraft);
         m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar")));
         m_weatherWorker->start();
-#endif
     }
 
     bool approach = false;
@@ -209,9 +194,7 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 {
     m_forceUpdate = false;
     m_lastUpdatePosition = m_aircraft.position;
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->SetAircraftData(m_aircraft);
-#endif
     m_counterUpdate = 0;
 
     const int mode = m_settings->getWeatherMode();
@@ -242,10 +225,8 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
     }
-#if NIMBRAVA_HAS_WEATHER_WORKER
     m_weatherWorker->AddJob(Job(jobId, name));
     m_weatherWorker->start();
-#endif
 }
 
 void Controller::UpdateWindAtAircraft()
@@ -259,19 +240,15 @@ void Controller::UpdateWindAtAircraft()
     AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
 
     if ((simulatorId == 7 || simulatorId == 8 || simulatorId == 9) && m_settings->getWeatherMode() == 1) {
-#if NIMBRAVA_HAS_PANELS
         m_window->GetDockWidgetData()->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
-#endif
         return;
     }
 
     if (m_counterBaseWeather > kBaseWeatherInterval || m_counterBaseWeather == -1) {
         m_counterBaseWeather = 0;
-#if NIMBRAVA_HAS_WEATHER_WORKER
         m_weatherWorker->AddJob(
             Job(WeatherWorkerJob::JobNearestWeatherDwc, QStringLiteral("search nearest weather for DWC")));
         m_weatherWorker->start();
-#endif
         return;
     }
 

@@ -11,7 +11,6 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "aviation/wrapper/weatherwrapper.h"
-#include "core/availableparts.h"
 #include "core/controller.h"
 #include "core/flightplanworker.h"
 #include "core/mainwidgetflightplanner.h"
@@ -28,9 +27,7 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/mainwidgetweather.h"
-#endif
 
 using aviation::Position;
 
@@ -404,13 +401,11 @@ void TestController::builtInListAndStations()
     QVERIFY(rig.controller->GetRecorder());
     QCOMPARE(rig.controller->GetRecorder()->parent(), rig.controller);
 
-#if NIMBRAVA_HAS_PANELS
     QLineEdit* icao = rig.view->GetMainWidgetWeather()->GetMetarLineEdit();
     QVERIFY(icao->completer());
     QCOMPARE(icao->completer()->caseSensitivity(), Qt::CaseInsensitive);
     icao->completer()->setCompletionPrefix(QStringLiteral("edd"));
     QVERIFY(icao->completer()->completionCount() > 0);
-#endif
 }
 
 void TestController::extraAirports()
@@ -464,9 +459,6 @@ void TestController::navigationSource_data()
 
 void TestController::navigationSource()
 {
-#if !NIMBRAVA_HAS_NAVDATA_FILES
-    QSKIP("the navigation file readers are not in the tree yet");
-#endif
     QFETCH(QByteArray, airac);
     QFETCH(QString, line);
     QFETCH(QString, className);
@@ -500,9 +492,6 @@ void TestController::fallbackToBuiltInList_data()
 
 void TestController::fallbackToBuiltInList()
 {
-#if !NIMBRAVA_HAS_NAVDATA_FILES
-    QSKIP("the navigation file readers are not in the tree yet");
-#endif
     QFETCH(int, extra);
     QFETCH(bool, fallback);
     Rig rig(QByteArray(), false);

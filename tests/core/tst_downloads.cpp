@@ -11,7 +11,6 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/wrapper/weatherwrapper.h"
-#include "core/availableparts.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/weatherbundle.h"
@@ -27,12 +26,8 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/mainwidgetweather.h"
-#endif
-#if NIMBRAVA_HAS_WEATHER_WORKER
 #include "weather/weatherworker.h"
-#endif
 
 using testsupport::HttpResponse;
 using testsupport::LocalHttpServer;
@@ -267,12 +262,10 @@ void TestDownloads::decodeIntoStores()
     rig.controller->DownloadWeather(3);
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
-#if NIMBRAVA_HAS_PANELS
     auto* getButton =
         rig.view->GetMainWidgetWeather()->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
     QVERIFY(getButton);
     QVERIFY(!getButton->isEnabled());
-#endif
     QVERIFY(rig.WaitForDecodes(1));
 
     QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
@@ -283,12 +276,9 @@ void TestDownloads::decodeIntoStores()
     QVERIFY(rig.view->statusTexts.contains(QStringLiteral("wait for connection to FS")));
     QCOMPARE(rig.view->progress.last().value, 0);
     QCOMPARE(rig.view->progress.last().total, 0);
-#if NIMBRAVA_HAS_PANELS
     QVERIFY(getButton->isEnabled());
-#endif
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
 
-#if NIMBRAVA_HAS_WEATHER_WORKER
     QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     aviation::weather::Metar metar;
@@ -299,7 +289,6 @@ void TestDownloads::decodeIntoStores()
     QCOMPARE(WStringToQString(metar.GetICAO()), QStringLiteral("KJFK"));
     QVERIFY(weather->GetTaf(QStringLiteral("EDDF")).contains(QStringLiteral("TEMPO 1312/1318")));
     QCOMPARE(weather->GetSynopCount(), 3);
-#endif
 }
 
 void TestDownloads::userBundleFormat_data()

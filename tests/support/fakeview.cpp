@@ -9,13 +9,10 @@
 #include <QSplashScreen>
 #include <QTime>
 
-#include "core/availableparts.h"
 #include "core/mainwidgetflightplanner.h"
 
-#if NIMBRAVA_HAS_PANELS
 #include "ui/dockwidgetdata.h"
 #include "ui/mainwidgetweather.h"
-#endif
 
 namespace testsupport {
 
@@ -24,12 +21,10 @@ FakeView::FakeView() : m_planner(std::make_unique<MainWidgetFlightplanner>())
     QPixmap splashImage(200, 100);
     splashImage.fill(Qt::gray);
     m_splash = std::make_unique<QSplashScreen>(splashImage);
-#if NIMBRAVA_HAS_PANELS
     m_weatherPanel = new MainWidgetWeather(this);
     setCentralWidget(m_weatherPanel);
     m_dataDock = new DockWidgetData(this);
     addDockWidget(Qt::RightDockWidgetArea, m_dataDock);
-#endif
     m_titleEdit = new QLineEdit(this);
     for (auto action : {FormAction::LoadWx, FormAction::SaveWx, FormAction::WeatherEvents, FormAction::SetWxIcao,
                         FormAction::TestFunction, FormAction::Flights, FormAction::ClearWx})
