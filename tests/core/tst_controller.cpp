@@ -19,8 +19,8 @@
 #include "fsinterface/connectworkerjob.h"
 #include "navdata/navdatabase.h"
 #include "services/job.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
@@ -54,13 +54,7 @@ struct Rig
         settings.reset();
     }
 
-    void CreateSettings()
-    {
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-    }
+    void CreateSettings() { settings = testsupport::ProgramSettings(); }
 
     void CreateController()
     {
@@ -70,11 +64,7 @@ struct Rig
     }
 
     // Runs the event loop until the start step has logged its last resource line.
-    bool WaitForStart()
-    {
-        return QTest::qWaitFor(
-            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
-    }
+    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 20000); }
 
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;

@@ -16,9 +16,9 @@
 #include "core/weatherbundle.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsinterfacefactory.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
@@ -68,15 +68,11 @@ struct Rig
             ini.setValue(it.key(), it.value());
         ini.sync();
 
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
         controller->SetPrompt(&prompt);
-        started = QTest::qWaitFor(
-            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+        started = testsupport::WaitForStartLine(*view, 20000);
     }
 
     ~Rig()

@@ -10,8 +10,8 @@
 #include "core/controller.h"
 #include "core/controllereventwx.h"
 #include "core/installerverifier.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
@@ -37,10 +37,7 @@ struct Rig
                  InstallerVerifier::Addresses addresses = InstallerVerifier::Addresses::HttpsOrLoopbackHttp)
     {
         home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nhost=" + host.toUtf8() + "\n");
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
         controller->SetPrompt(&prompt);
@@ -67,11 +64,7 @@ struct Rig
         settings.reset();
     }
 
-    bool WaitForStart()
-    {
-        return QTest::qWaitFor(
-            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
-    }
+    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 20000); }
 
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;

@@ -19,8 +19,8 @@
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/modalrunner.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
@@ -65,10 +65,7 @@ struct Rig
         home.writeFile(QStringLiteral("nimbrava.ini"),
                        "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
                            "\n[weather]\nwxservertype=1\nsource=" + QByteArray::number(source) + "\n");
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         NewController();
         if (start)
             started = WaitForStart();
@@ -91,11 +88,7 @@ struct Rig
         history()->SetModalRunner(&runner);
     }
 
-    bool WaitForStart()
-    {
-        return QTest::qWaitFor(
-            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 30000);
-    }
+    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 30000); }
 
     ControllerHistoryWX* history() const { return controller->GetHistory(); }
     QString stored() const { return settings->getStoredWxFolder(); }

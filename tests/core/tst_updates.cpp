@@ -14,8 +14,8 @@
 #include "core/infofile.h"
 #include "core/installerverifier.h"
 #include "platform/debugoutput.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
@@ -111,10 +111,7 @@ struct Rig
                                "weatherurl2=https://wx2.nimbrava.example/\n[weather]\nwxservertype=1\n" +
                                startupIni;
         home.writeFile(QStringLiteral("nimbrava.ini"), ini);
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
         controller->SetPrompt(&prompt);

@@ -18,8 +18,8 @@
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
 #include "services/job.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
@@ -46,15 +46,11 @@ struct Rig
         home.writeFile(QStringLiteral("nimbrava.ini"),
                        "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
                            "\n[weather]\nwxservertype=1\n" + extraIni);
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
         controller->SetPrompt(&prompt);
-        started = QTest::qWaitFor(
-            [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+        started = testsupport::WaitForStartLine(*view, 20000);
     }
 
     ~Rig()

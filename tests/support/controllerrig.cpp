@@ -26,16 +26,27 @@ QByteArray QuietStart()
     return "[startup]\ndownloadwx=false\nautoconnect=false\nclearwx=false\n";
 }
 
+std::unique_ptr<Settings> ProgramSettings()
+{
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    return std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+}
+
+bool WaitForStartLine(const FakeView& view, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&view] { return !view.LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, timeoutMs);
+}
+
 ControllerRig::ControllerRig(const QByteArray& ini)
 {
     const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
     home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
                                                        "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
                                                        ini);
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    settings = ProgramSettings();
     view = std::make_unique<FakeView>();
     controller = new Controller(view.get(), settings.get());
     controller->SetPrompt(&prompt);
@@ -56,8 +67,7 @@ ControllerRig::~ControllerRig()
 
 bool ControllerRig::WaitForStart()
 {
-    return QTest::qWaitFor(
-        [this] { return !view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, 20000);
+    return WaitForStartLine(*view, 20000);
 }
 
 bool ControllerRig::Settle()

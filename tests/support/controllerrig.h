@@ -65,4 +65,11 @@ private:
 // "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.
 QByteArray QuietStart();
 
+// The settings as the program reads them from "nimbrava.ini" in the working directory, with the
+// credentials in memory and a fixed random source.
+std::unique_ptr<Settings> ProgramSettings();
+
+// Runs the event loop until the controller's start step has logged its weather-server line.
+bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);
+
 } // namespace testsupport
