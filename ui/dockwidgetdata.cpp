@@ -1,5 +1,7 @@
 #include "ui/dockwidgetdata.h"
 
+#include <QEvent>
+
 #include <QColor>
 #include <QDateTime>
 #include <QTime>
@@ -208,4 +210,14 @@ void DockWidgetData::SetJobCount(int count)
 QToolButton* DockWidgetData::GetRecorderRestartButton() const
 {
     return m_ui->toolButton_recRestart;
+}
+
+void DockWidgetData::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it.
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(m_inner);
+        setWindowTitle(tr("Data"));
+    }
+    QDockWidget::changeEvent(event);
 }

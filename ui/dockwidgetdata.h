@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QEvent;
+
 class QColor;
 class QTime;
 class QToolButton;
@@ -46,6 +48,9 @@ public:
 
     // The recorder restart button, for the core to connect.
     QToolButton* GetRecorderRestartButton() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* m_inner;

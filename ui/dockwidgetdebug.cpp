@@ -1,5 +1,7 @@
 #include "ui/dockwidgetdebug.h"
 
+#include <QEvent>
+
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -83,4 +85,14 @@ void DockWidgetDebug::showContextMenu(QPoint pt)
 void DockWidgetDebug::OnClear()
 {
     m_ui->textEdit_outputDebug->clear();
+}
+
+void DockWidgetDebug::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it.
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(m_inner);
+        setWindowTitle(tr("Debug"));
+    }
+    QDockWidget::changeEvent(event);
 }

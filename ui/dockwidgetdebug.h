@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QEvent;
+
 namespace Ui {
 class Form_debug;
 }
@@ -36,6 +38,9 @@ public:
 public slots:
     void showContextMenu(QPoint pt);
     void OnClear();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* m_inner;

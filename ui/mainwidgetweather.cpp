@@ -1,5 +1,7 @@
 #include "ui/mainwidgetweather.h"
 
+#include <QEvent>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
@@ -197,4 +199,12 @@ void MainWidgetWeather::OnDlgMetarUndock()
         }
     }
     connect(m_undock, &QObject::destroyed, this, [this]() { m_undock = nullptr; });
+}
+
+void MainWidgetWeather::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it.
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(event);
 }

@@ -10,6 +10,8 @@
 
 #include "aviation/metar.h"
 
+class QEvent;
+
 class QLineEdit;
 class QListWidgetItem;
 class WidgetMetarUndock;
@@ -52,6 +54,9 @@ public slots:
     void OnEnableGetMetarButton(bool enabled);
     void OnEnableGetMetarButton();
     void OnDlgMetarUndock();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::Form_weather> m_ui;

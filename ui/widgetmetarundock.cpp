@@ -1,5 +1,7 @@
 #include "ui/widgetmetarundock.h"
 
+#include <QEvent>
+
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -45,4 +47,12 @@ void WidgetMetarUndock::mouseMoveEvent(QMouseEvent* event)
         // Keeps the grab point under the pointer.
         move(mapToParent(event->pos() - m_pressPosition));
     }
+}
+
+void WidgetMetarUndock::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it.
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(event);
 }

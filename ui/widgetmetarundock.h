@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QEvent;
+
 class MainWidgetWeather;
 class QMouseEvent;
 
@@ -28,6 +30,7 @@ public slots:
     void OnContextMenu(QPoint pos);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
