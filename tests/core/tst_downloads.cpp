@@ -59,6 +59,7 @@ struct Rig
         QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/one")));
         ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/two")));
+        ini.setValue(QStringLiteral("url/fileinfo"), testsupport::OfflineInfoFileAddress());
         ini.setValue(QStringLiteral("weather/wxservertype"), 1);
         ini.setValue(QStringLiteral("weather/source"), 3);
         ini.setValue(QStringLiteral("startup/downloadwx"), false);

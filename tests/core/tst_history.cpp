@@ -64,6 +64,7 @@ struct Rig
         const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
         home.writeFile(QStringLiteral("nimbrava.ini"),
                        "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                           "\n[url]\nfileinfo=" + testsupport::OfflineInfoFileAddress().toUtf8() +
                            "\n[weather]\nwxservertype=1\nsource=" + QByteArray::number(source) + "\n");
         settings = testsupport::ProgramSettings();
         NewController();

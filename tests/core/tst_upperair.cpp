@@ -44,8 +44,8 @@ struct Rig
     explicit Rig(const QByteArray& extraIni = QByteArray())
     {
         home.writeFile(QStringLiteral("nimbrava.ini"),
-                       "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
-                           "\n[weather]\nwxservertype=1\n" + extraIni);
+                       "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() + "\n[url]\nfileinfo=" +
+                           testsupport::OfflineInfoFileAddress().toUtf8() + "\n[weather]\nwxservertype=1\n" + extraIni);
         settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
