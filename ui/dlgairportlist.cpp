@@ -186,6 +186,11 @@ bool DlgAirportList::OnWriteAirports()
         out << fields.join(QLatin1Char(';')) << ";\n";
     }
     out.flush();
+    // Checked here: the commit does not notice bytes that a full disk refused.
+    if (out.status() != QTextStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
@@ -211,6 +216,11 @@ bool DlgAirportList::OnWriteOldIcaos()
         out << rename.oldIcao.toUpper() << ',' << rename.newIcao.toUpper() << '\n';
     }
     out.flush();
+    // Checked here: the commit does not notice bytes that a full disk refused.
+    if (out.status() != QTextStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

@@ -228,7 +228,8 @@ bool WeatherModel::WriteWtbFile(const std::string& name) const
         ReportOpenFailure();
         return false;
     }
-    if (!wtb.commit() || !header.commit()) {
+    // Flushed and checked first: the commit does not notice bytes that a full disk refused.
+    if (!wtb.flush() || !header.flush() || !wtb.commit() || !header.commit()) {
         ReportOpenFailure();
         return false;
     }

@@ -14,6 +14,7 @@
 #include "aviation/station.h"
 #include "aviation/wrapper/weatherwrapper.h"
 #include "navdata/navdataintern.h"
+#include "support/filesizelimit.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
@@ -107,6 +108,7 @@ private slots:
     void readsAndWritesAirports();
     void readsAndWritesRenames();
     void missingFiles();
+    void fullDiskKeepsFiles();
     void separatorsInCells_data();
     void separatorsInCells();
     void searchAirport_data();
@@ -193,6 +195,26 @@ void TestDlgAirportList::missingFiles()
     QVERIFY(QFileInfo(DlgAirportList::kAirportsFile).isDir());
     QVERIFY(dlg.OnWriteOldIcaos());
     QCOMPARE(ReadLines(DlgAirportList::kOldIcaosFile), QStringList{"#old icao,new icao"});
+}
+
+void TestDlgAirportList::fullDiskKeepsFiles()
+{
+    QVERIFY(
+        m_home->writeFile(DlgAirportList::kAirportsFile, testsupport::ReadData(QStringLiteral("ui/airportsadd.dat"))));
+    QVERIFY(
+        m_home->writeFile(DlgAirportList::kOldIcaosFile, testsupport::ReadData(QStringLiteral("ui/icaosoldnew.dat"))));
+    const QStringList airports = ReadLines(DlgAirportList::kAirportsFile);
+    const QStringList renames = ReadLines(DlgAirportList::kOldIcaosFile);
+    ScriptedDialog dlg(m_weather);
+    {
+        // No file may grow past 4 bytes: both writes fail and the last whole files stay.
+        testsupport::FileSizeLimit limit;
+        limit.Apply(4);
+        QVERIFY(!dlg.OnWriteAirports());
+        QVERIFY(!dlg.OnWriteOldIcaos());
+    }
+    QCOMPARE(ReadLines(DlgAirportList::kAirportsFile), airports);
+    QCOMPARE(ReadLines(DlgAirportList::kOldIcaosFile), renames);
 }
 
 void TestDlgAirportList::separatorsInCells_data()

@@ -5,6 +5,7 @@
 
 #include "aviation/griblayer.h"
 #include "fsinterface/newweather.h"
+#include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "weather/weathermodel.h"
@@ -230,6 +231,21 @@ void TestWeatherModel::failedWriteLeavesFilesAsTheyWere()
 
     // A folder that does not exist.
     QVERIFY(!SmallestModel().WriteWtbFile(dir.filePath(QStringLiteral("missing/nimbrava")).toStdString()));
+
+    // A full disk: no file may grow past 4 bytes. The last whole pair stays.
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("nimbrava.wt")));
+    QVERIFY(SmallestModel().WriteWtbFile(name.toStdString()));
+    const QByteArray wtb = ReadFile(name + ".WTB");
+    const QByteArray header = ReadFile(name + ".wt");
+    {
+        testsupport::FileSizeLimit limit;
+        limit.Apply(4);
+        QVERIFY(!SmallestModel().WriteWtbFile(name.toStdString()));
+    }
+    QCOMPARE(ReadFile(name + ".WTB"), wtb);
+    QCOMPARE(ReadFile(name + ".wt"), header);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("nimbrava.WTB"), QStringLiteral("nimbrava.wt")}));
 }
 
 void TestWeatherModel::interpolation_data()
