@@ -128,6 +128,7 @@ private slots:
     void dialsAndLabels();
     void refreshRequestsCloudState();
     void openedOnceShownEachTime();
+    void openRadarDoesNotKeepTheProgramRunning();
     void cloudStateReachesTheRadar();
 };
 
@@ -354,6 +355,27 @@ void TestRadar::openedOnceShownEachTime()
 
     rig.reset();
     QVERIFY(radar.isNull());
+}
+
+void TestRadar::openRadarDoesNotKeepTheProgramRunning()
+{
+    testsupport::ControllerRig rig(Ini());
+    rig.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+    rig.controller->OnTestFunction();
+    WidgetRadar* radar = OpenRadar();
+    QVERIFY(radar);
+    QVERIFY(radar->isVisible());
+
+    // Closing the main window ends the program as it does without the radar; the radar goes with
+    // the controller. The application tells so only while its event loop runs.
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer::singleShot(0, rig.view.get(), [&rig] {
+        rig.view->close();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    QCOMPARE(lastWindowClosed.count(), 1);
 }
 
 void TestRadar::cloudStateReachesTheRadar()
