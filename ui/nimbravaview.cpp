@@ -265,6 +265,10 @@ void NimbravaView::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::LanguageChange:
         m_ui->retranslateUi(this);
+        // The form's text would say "Connect" while connected.
+        if (!m_connectText.isEmpty()) {
+            m_ui->actionConnect->setText(m_connectText);
+        }
         QMainWindow::changeEvent(event);
         return;
     case QEvent::LocaleChange:
