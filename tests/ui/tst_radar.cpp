@@ -126,6 +126,7 @@ private slots:
     void largestValueReported();
     void headingTurnsDoNotAddUp();
     void dialsAndLabels();
+    void languageChange();
     void refreshRequestsCloudState();
     void openedOnceShownEachTime();
     void openRadarDoesNotKeepTheProgramRunning();
@@ -300,6 +301,26 @@ void TestRadar::dialsAndLabels()
     tilt->setValue(-300);
     QCOMPARE(rangeLabel->text(), QStringLiteral("120"));
     QCOMPARE(tiltLabel->text(), QStringLiteral("-300"));
+}
+
+void TestRadar::languageChange()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    radar.findChild<QDial*>(QStringLiteral("dial_range"))->setValue(120);
+    auto* rangeTitle = radar.findChild<QLabel*>(QStringLiteral("label_range"));
+    auto* request = radar.findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
+    rangeTitle->setText(QStringLiteral("stale"));
+    request->setText(QStringLiteral("stale"));
+    radar.setWindowTitle(QStringLiteral("stale"));
+
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&radar, &change);
+    QCOMPARE(rangeTitle->text(), QStringLiteral("Range"));
+    QCOMPARE(request->text(), QStringLiteral("request"));
+    QCOMPARE(radar.windowTitle(), QStringLiteral("WeatherRadar"));
+    // The value labels keep what the dials set, or the form's text while a dial was never moved.
+    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueRange"))->text(), QStringLiteral("120"));
+    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueTilt"))->text(), QStringLiteral("TextLabel"));
 }
 
 void TestRadar::refreshRequestsCloudState()
