@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "aviation/wind.h"
@@ -37,9 +38,13 @@ constexpr qint32 kNearestInterval = 61000;
 constexpr qint32 kBaseWeatherInterval = 120000;
 constexpr qint32 kVisibilityInterval = 11000;
 
+// 0/0 is what the simulator reports before it has an aircraft; one still loading may report a
+// position that is not a number, which no distance or weather search can use either.
 bool IsNoPosition(const aviation::Position& position)
 {
-    return position.GetLatitude() == 0.0 && position.GetLongitude() == 0.0;
+    const double latitude = position.GetLatitude();
+    const double longitude = position.GetLongitude();
+    return !std::isfinite(latitude) || !std::isfinite(longitude) || (latitude == 0.0 && longitude == 0.0);
 }
 
 bool IsXPlane(int simulatorId)

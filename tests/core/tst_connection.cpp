@@ -98,6 +98,7 @@ private slots:
     void directWindAvailability();
     void alreadyConnectedCountsAsConnected();
     void lostConnectionDisconnects();
+    void connectGreetsAndClearsWeather();
 };
 
 void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
@@ -390,6 +391,31 @@ void TestConnection::lostConnectionDisconnects()
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
     QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+}
+
+void TestConnection::connectGreetsAndClearsWeather()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(8, QStringLiteral("FSX")); });
+    ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=true\n[main]\nfsmessage=true\n");
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    // The clearing started the worker, which ran the greeting waiting before it; the clearing's own
+    // message runs with the worker's next start at the latest.
+    rig.controller->GetConnectWorker()->start();
+    QVERIFY(rig.SettleConnection());
+    QStringList done;
+    for (const testsupport::ScriptedCall& call : factory.Last()->Calls()) {
+        if (call.operation == QLatin1String("ShowText"))
+            done << call.arguments.value(0).toString();
+        else if (call.operation == QLatin1String("ClearWeather"))
+            done << call.operation;
+    }
+    QCOMPARE(done, (QStringList{QStringLiteral("Nimbrava %1 connected").arg(rig.settings->getProgramVersion()),
+                                QStringLiteral("ClearWeather"), QStringLiteral("Clear WX")}));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:25 JobName:Clear WX  Finished"), 0));
 }
 
 QTEST_MAIN(TestConnection)

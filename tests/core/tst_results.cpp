@@ -96,6 +96,8 @@ private slots:
     void lostConnectionWithNewTitleDisconnects();
     void landingRate();
     void jobsFromTheLoadEditor();
+    void stationCreatedAsksForItsWeather_data();
+    void stationCreatedAsksForItsWeather();
 };
 
 void TestResults::weatherResultBecomesConnectionJob_data()
@@ -517,6 +519,46 @@ void TestResults::jobsFromTheLoadEditor()
     QCOMPARE(Ends(ends), (QStringList{QStringLiteral("8 Set fuel"), QStringLiteral("10 Get payload")}));
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("SetAircraftFuel")), 1);
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("GetAircraftPayload")), 1);
+}
+
+void TestResults::stationCreatedAsksForItsWeather_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<QString>("weatherJob");
+    QTest::addColumn<QString>("setJob");
+    QTest::newRow("FSUIPC") << 1 << "3:EDDF"
+                            << "13 Set FSUIPC Weather";
+    QTest::newRow("SimConnect") << 2 << "6:EDDF"
+                                << "13 Set SimConnect Weather";
+    QTest::newRow("both") << 3 << "6:EDDF"
+                          << "13 Set SimConnect Weather";
+}
+
+void TestResults::stationCreatedAsksForItsWeather()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(QString, weatherJob);
+    QFETCH(QString, setJob);
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(interfaceType,
+                   [](testsupport::ScriptedFsState& state) { state.SetFsVersion(10, QStringLiteral("P3D v5")); });
+    ControllerRig rig(Ini(QStringLiteral("[interface]\ninterfacetype=%1\n").arg(interfaceType).toUtf8()));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+
+    // The new station's weather is made for the connected interface and then set like an update.
+    rig.controller->OnJobConnectWorkerFinished(JobCreateStations, QStringLiteral("EDDF:Frankfurt:50.03:8.57:364"), 0);
+    QVERIFY(rig.Settle());
+    QStringList jobs;
+    for (const QList<QVariant>& job : weatherJobs)
+        jobs << QStringLiteral("%1:%2").arg(job.at(0).toInt()).arg(job.at(1).toString());
+    QCOMPARE(jobs, QStringList{weatherJob});
+    QCOMPARE(Ends(ends), QStringList{setJob});
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:26 JobName:EDDF:Frankfurt:50.03:8.57:364  Finished"),
+                              0));
 }
 
 QTEST_MAIN(TestResults)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/controller.h"
@@ -126,6 +127,8 @@ private slots:
     void downloadCountdownText_data();
     void downloadCountdownText();
     void weatherTickBeforeItCanRun();
+    void positionThatIsNoNumber_data();
+    void positionThatIsNoNumber();
     void firstCompleteTick();
     void downloadDueTimes();
     void nearestWeatherEvery61Seconds();
@@ -267,6 +270,33 @@ void TestTimers::weatherTickBeforeItCanRun()
     // None of that counted: the first real tick still finds everything due at once.
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
+}
+
+void TestTimers::positionThatIsNoNumber_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::newRow("latitude not a number") << std::numeric_limits<double>::quiet_NaN() << 8.57;
+    QTest::newRow("longitude infinite") << 50.03 << -std::numeric_limits<double>::infinity();
+}
+
+void TestTimers::positionThatIsNoNumber()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    // A simulator still loading may report "nan": that is no position to fly the weather to.
+    Session session(1, 8);
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120, aviation::Position(latitude, longitude))));
+    QCOMPARE(session.Tick(1000), QStringList());
+    QVERIFY(session.rig.view->HasLine(QStringLiteral(" - (Controller Weather) - no aircraft data from fs"), 0));
+
+    // Nothing was counted or stored from it: the first good position finds everything due.
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    session.Tick(1000);
+    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 599s / 50NM"));
 }
 
 void TestTimers::firstCompleteTick()
