@@ -47,9 +47,11 @@ void Controller::ResumeWeatherCycle()
 
 bool Controller::WriteExportFile(const QString& path, const QByteArray& contents, QString& error)
 {
-    // Readers of the export folder never see a half-written file.
+    // Readers of the export folder never see a half-written file. The flush is checked here: the
+    // commit does not notice bytes that a full disk refused.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush() ||
+        !file.commit()) {
         error = file.errorString();
         return false;
     }

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -291,11 +292,14 @@ void Controller::DownloadXPlaneGribFiles()
     } else {
         const QFileInfo xplaneFolder(m_settings->getPathFlightplanXPlane());
         if (xplaneFolder.isDir() && xplaneFolder.isWritable()) {
-            QFile file(simFolder + QStringLiteral("/global_winds.grib"));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            // Written aside and renamed: a write that fails leaves the last whole file, and X-Plane
+            // is not told to load a half-written one.
+            QSaveFile file(simFolder + QStringLiteral("/global_winds.grib"));
+            if (!file.open(QIODevice::WriteOnly))
                 return;
-            file.write(wind);
-            file.close();
+            // Checked here: the commit does not notice bytes that a full disk refused.
+            if (file.write(wind) != wind.size() || !file.flush() || !file.commit())
+                return;
         }
         m_connectWorker->AddJob(
             Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")));

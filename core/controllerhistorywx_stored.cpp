@@ -157,8 +157,9 @@ void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const Q
         m_controller->EmitDebugString(cannotOpen + wxFile.errorString(), 3);
         m_saveMissing << wxName;
     } else {
-        wxFile.write(bundle.toUtf8());
-        if (!wxFile.commit()) {
+        // The flush is checked here: the commit does not notice bytes that a full disk refused.
+        const QByteArray bytes = bundle.toUtf8();
+        if (wxFile.write(bytes) != bytes.size() || !wxFile.flush() || !wxFile.commit()) {
             m_controller->EmitDebugString(cannotOpen + wxFile.errorString(), 3);
             m_saveMissing << wxName;
         }
@@ -166,7 +167,7 @@ void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const Q
     // An XML the writer failed on is never committed: the temporary file goes with xmlFile.
     if (!xmlWritten) {
         m_saveMissing.prepend(xmlName);
-    } else if (!xmlFile.commit()) {
+    } else if (!xmlFile.flush() || !xmlFile.commit()) {
         m_controller->EmitDebugString(cannotOpen + xmlFile.errorString(), 3);
         m_saveMissing.prepend(xmlName);
     }

@@ -20,6 +20,7 @@
 #include "services/stringhelpers.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
+#include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
@@ -59,6 +60,7 @@ struct Rig
         QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/one")));
         ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/two")));
+        ini.setValue(QStringLiteral("url/fileinfo"), testsupport::OfflineInfoFileAddress());
         ini.setValue(QStringLiteral("weather/wxservertype"), 1);
         ini.setValue(QStringLiteral("weather/source"), 3);
         ini.setValue(QStringLiteral("startup/downloadwx"), false);
@@ -170,6 +172,7 @@ private slots:
     void fewMetarsFallBack();
     void exports_data();
     void exports();
+    void exportOnFullDisk();
     void discardHistoricalWeather_data();
     void discardHistoricalWeather();
 
@@ -603,6 +606,36 @@ void TestDownloads::exports()
         QVERIFY(rig.prompt.shown.isEmpty());
         QVERIFY(rig.view->LinesWith(QStringLiteral("Export")).isEmpty());
     }
+}
+
+// A METAR list the full disk cut short is not put in place: the last whole one stays, and the
+// failure is reported.
+void TestDownloads::exportOnFullDisk()
+{
+    m_server->serveFixture(QStringLiteral("/one/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    QTemporaryDir dir;
+    Rig rig(*m_server, {{QStringLiteral("paths/exportmetarfile"), dir.path()}});
+    QVERIFY(rig.started);
+    rig.controller->DownloadWeather(3);
+    QVERIFY(rig.WaitForDecodes(1));
+    QCoreApplication::processEvents();
+    const QString metars = dir.filePath(QStringLiteral("metar.txt"));
+    const QByteArray whole = ReadFile(metars);
+    QCOMPARE(whole.count('\n'), 12);
+    QVERIFY(rig.prompt.shown.isEmpty());
+
+    {
+        testsupport::FileSizeLimit limit;
+        limit.Apply(16);
+        rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ReadFile(metars), whole);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"metar.txt", "weather.wx"}));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ")).size(), 1);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
 }
 
 void TestDownloads::discardHistoricalWeather_data()

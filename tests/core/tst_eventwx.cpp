@@ -36,7 +36,8 @@ struct Rig
     explicit Rig(const QString& host,
                  InstallerVerifier::Addresses addresses = InstallerVerifier::Addresses::HttpsOrLoopbackHttp)
     {
-        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nhost=" + host.toUtf8() + "\n");
+        home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nhost=" + host.toUtf8() + "\nfileinfo=" +
+                                                           testsupport::OfflineInfoFileAddress().toUtf8() + "\n");
         settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());

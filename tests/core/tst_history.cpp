@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "aviation/grib.h"
@@ -22,6 +23,7 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
+#include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
@@ -64,6 +66,7 @@ struct Rig
         const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
         home.writeFile(QStringLiteral("nimbrava.ini"),
                        "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                           "\n[url]\nfileinfo=" + testsupport::OfflineInfoFileAddress().toUtf8() +
                            "\n[weather]\nwxservertype=1\nsource=" + QByteArray::number(source) + "\n");
         settings = testsupport::ProgramSettings();
         NewController();
@@ -167,6 +170,7 @@ private slots:
     void saveAndLoadRoundTrip();
     void saveSaysWhatIsMissing_data();
     void saveSaysWhatIsMissing();
+    void saveOnFullDisk();
     void deleteStoredWeather_data();
     void deleteStoredWeather();
     void maliciousStoredXmlRefused_data();
@@ -525,6 +529,35 @@ void TestHistory::saveSaysWhatIsMissing()
     QCOMPARE(QFile::exists(rig.stored() + QStringLiteral("202612131150.wx")), !folderBlocked);
     QVERIFY(!QFile::exists(rig.stored() + QStringLiteral("202612131150.gz")));
     QCOMPARE(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3), folderBlocked);
+}
+
+// Files the full disk cut short are not put in place, and the save says so.
+void TestHistory::saveOnFullDisk()
+{
+    Rig rig;
+    rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    std::optional<testsupport::FileSizeLimit> limit;
+    limit.emplace();
+    rig.runner.onDialog = [&limit](QDialog& dialog) {
+        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
+        // Room for a few bytes only, just as the snapshot is written.
+        limit->Apply(8);
+        return int(QDialog::Accepted);
+    };
+    rig.controller->OnSaveWX();
+    // The wind file arrives after the disk has room again.
+    limit.reset();
+
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    const auto shown = rig.prompt.shown.first();
+    QCOMPARE(shown.icon, UserPrompt::Icon::Warning);
+    const QStringList lines = shown.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("Weather not saved completely in ") + rig.stored());
+    QCOMPARE(lines.at(1), QStringLiteral("Missing: 202612131150.xml"));
+    QCOMPARE(lines.at(2), QStringLiteral("202612131150.wx"));
+    QCOMPARE(QDir(rig.stored()).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("202612131150.gz")));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3));
 }
 
 void TestHistory::deleteStoredWeather_data()

@@ -21,6 +21,7 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
+#include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
@@ -44,8 +45,8 @@ struct Rig
     explicit Rig(const QByteArray& extraIni = QByteArray())
     {
         home.writeFile(QStringLiteral("nimbrava.ini"),
-                       "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() +
-                           "\n[weather]\nwxservertype=1\n" + extraIni);
+                       "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() + "\n[url]\nfileinfo=" +
+                           testsupport::OfflineInfoFileAddress().toUtf8() + "\n[weather]\nwxservertype=1\n" + extraIni);
         settings = testsupport::ProgramSettings();
         view = std::make_unique<testsupport::FakeView>();
         controller = new Controller(view.get(), settings.get());
@@ -145,6 +146,7 @@ private slots:
     void globalFilesOncePerServer();
     void globalFileDestinations_data();
     void globalFileDestinations();
+    void globalFileWriteFails();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -553,6 +555,42 @@ void TestUpperAir::globalFileDestinations()
         QCOMPARE(worker->GetJobCount(), 0);
         QCOMPARE(jobs.count(), 0);
     }
+}
+
+void TestUpperAir::globalFileWriteFails()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    const QString sim = rig.home.home() + QStringLiteral("/xplane");
+    const QString plans = rig.home.home() + QStringLiteral("/plans");
+    QVERIFY(QDir().mkpath(sim));
+    QVERIFY(QDir().mkpath(plans));
+    rig.settings->setPathSim(sim);
+    rig.settings->setPathFlightplanXPlane(plans);
+    const QString target = sim + QStringLiteral("/global_winds.grib");
+    QVERIFY(rig.home.writeFile(target, "last whole wind file"));
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
+
+    {
+        // The disk fills up just as the new wind file arrives: no file can grow past 4 bytes.
+        testsupport::FileSizeLimit limit;
+        rig.server.setHandler([&limit](const HttpRequest&) {
+            limit.Apply(4);
+            return HttpResponse::Data("GRIB wind bytes");
+        });
+        rig.controller->DownloadXPlaneGribFiles();
+        rig.server.setHandler([](const HttpRequest&) { return HttpResponse::Data("GRIB wind bytes"); });
+    }
+    QCOMPARE(rig.server.requestCount(), 1);
+    // The last whole file stays, and X-Plane is not told to load anything.
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("last whole wind file"));
+    QCOMPARE(QDir(sim).entryList(QDir::Files), QStringList(QStringLiteral("global_winds.grib")));
+    QVERIFY(!worker->isRunning());
+    QCOMPARE(worker->GetJobCount(), 0);
+    QCOMPARE(jobs.count(), 0);
 }
 
 QTEST_MAIN(TestUpperAir)

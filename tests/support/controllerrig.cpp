@@ -26,6 +26,11 @@ QByteArray QuietStart()
     return "[startup]\ndownloadwx=false\nautoconnect=false\nclearwx=false\n";
 }
 
+QString OfflineInfoFileAddress()
+{
+    return QStringLiteral("http://127.0.0.1:1/");
+}
+
 std::unique_ptr<Settings> ProgramSettings()
 {
     Settings::Environment environment;

@@ -65,6 +65,11 @@ private:
 // "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.
 QByteArray QuietStart();
 
+// An info-file address (url/fileinfo) that keeps the start step's request on this computer: plain
+// http, which the updater's address check refuses; where a test allows loopback http, nothing
+// listens there.
+QString OfflineInfoFileAddress();
+
 // The settings as the program reads them from "nimbrava.ini" in the working directory, with the
 // credentials in memory and a fixed random source.
 std::unique_ptr<Settings> ProgramSettings();
