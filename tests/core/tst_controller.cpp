@@ -3,6 +3,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSemaphore>
+#include <QSettings>
 #include <QSplashScreen>
 
 #include <memory>
@@ -54,7 +55,15 @@ struct Rig
         settings.reset();
     }
 
-    void CreateSettings() { settings = testsupport::ProgramSettings(); }
+    void CreateSettings()
+    {
+        // The start step asks for the info file: keep that request on this machine.
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        if (!ini.contains(QStringLiteral("url/fileinfo")))
+            ini.setValue(QStringLiteral("url/fileinfo"), testsupport::OfflineInfoFileAddress());
+        ini.sync();
+        settings = testsupport::ProgramSettings();
+    }
 
     void CreateController()
     {
