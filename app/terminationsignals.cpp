@@ -2,7 +2,9 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,9 +14,12 @@ int g_signalSockets[2] = {-1, -1};
 
 void OnTerminationSignal(int)
 {
+    const int savedErrno = errno;
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe means a close is already pending.
+    // Only async-signal-safe calls here; the write end does not block, and a full socket means a
+    // close is already pending.
     [[maybe_unused]] const ssize_t written = ::write(g_signalSockets[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -24,6 +29,8 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     if (g_signalSockets[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSockets) != 0) {
         return;
     }
+    // The handler runs on whatever thread it interrupts; waiting there for room would stop it for good.
+    ::fcntl(g_signalSockets[0], F_SETFL, ::fcntl(g_signalSockets[0], F_GETFL) | O_NONBLOCK);
     m_notifier = new QSocketNotifier(g_signalSockets[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::OnSignalByte);
 

@@ -20,6 +20,9 @@ void Controller::OnTestFunction()
 {
     if (!m_radarWindow) {
         m_radarWindow = new WidgetRadar(nullptr, this);
+        // A window of its own, yet the main window's close still ends the program; the radar goes
+        // with the controller.
+        m_radarWindow->setAttribute(Qt::WA_QuitOnClose, false);
     }
     m_radarWindow->show();
 }

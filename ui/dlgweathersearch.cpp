@@ -1,6 +1,7 @@
 #include "ui/dlgweathersearch.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMutexLocker>
@@ -103,6 +104,15 @@ void DlgWeatherSearch::showContextMenu(QPoint p)
     QMenu menu(this);
     menu.addAction(tr("Airport %1, %2").arg(icao, QString::fromStdWString(airport.GetName())));
     ExecMenu(menu, ui->listWidget_metars->viewport()->mapToGlobal(p));
+}
+
+void DlgWeatherSearch::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it.
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+    }
+    QDialog::changeEvent(event);
 }
 
 void DlgWeatherSearch::ExecMenu(QMenu& menu, const QPoint& globalPos)

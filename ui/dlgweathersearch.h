@@ -46,6 +46,7 @@ public slots:
     void OnProgressBar(qlonglong value, qlonglong total);
 
 protected:
+    void changeEvent(QEvent* event) override;
     // Shows the context menu at a global position (a seam for tests).
     virtual void ExecMenu(QMenu& menu, const QPoint& globalPos);
 

@@ -15,8 +15,6 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
-#include <type_traits>
-
 #include <zlib.h>
 
 #include "core/controller.h"
@@ -31,24 +29,6 @@
 namespace {
 
 const QString kSettingsFile = QStringLiteral("nimbrava.ini");
-
-// The airport-list editor is a slot of a later part of the core; until the controller has it, its
-// menu entry stays disabled.
-template <typename C, typename = void> struct HasAirportList : std::false_type
-{
-};
-template <typename C> struct HasAirportList<C, std::void_t<decltype(&C::OnDialogAirportList)>> : std::true_type
-{
-};
-
-template <typename C> void ConnectLaterDialogs(C* controller, QAction* airportList)
-{
-    if constexpr (HasAirportList<C>::value) {
-        QObject::connect(airportList, &QAction::triggered, controller, &C::OnDialogAirportList);
-    } else {
-        airportList->setEnabled(false);
-    }
-}
 
 QIcon ButtonIcon(const QString& resource)
 {
@@ -189,7 +169,7 @@ void NimbravaView::ConnectController()
     Controller* c = m_controller;
     connect(m_ui->actionDownload_WX, &QAction::triggered, c, &Controller::OnDownloadWeather);
     connect(m_ui->action_downloadHistoryWX, &QAction::triggered, c, &Controller::OnDownloadHistoryXML);
-    ConnectLaterDialogs(c, m_ui->actionAirport_List);
+    connect(m_ui->actionAirport_List, &QAction::triggered, c, &Controller::OnDialogAirportList);
     connect(m_ui->action_weatheSearch, &QAction::triggered, c, &Controller::OnDlgWeatherSearch);
     connect(m_ui->actionAircraft_Editor, &QAction::triggered, c, &Controller::OnOpenAircraftEditor);
     connect(m_ui->action_ShowMetarStationsFailed, &QAction::triggered, c, &Controller::OnShowMetarStationsFailed);
@@ -265,6 +245,10 @@ void NimbravaView::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::LanguageChange:
         m_ui->retranslateUi(this);
+        // The form's text would say "Connect" while connected.
+        if (!m_connectText.isEmpty()) {
+            m_ui->actionConnect->setText(m_connectText);
+        }
         QMainWindow::changeEvent(event);
         return;
     case QEvent::LocaleChange:

@@ -125,6 +125,8 @@ private:
     Environment m_environment;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QString m_lastTrayMessage;
+    // The connect action's text as the controller last set it (empty before): the connection state.
+    QString m_connectText;
     QString m_aircraftTitle;
     QLineEdit* m_titleEdit = nullptr;
     QComboBox* m_profileBox = nullptr;

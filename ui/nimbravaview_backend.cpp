@@ -23,6 +23,7 @@
 
 void NimbravaView::SetConnectActionText(QString text)
 {
+    m_connectText = text;
     m_ui->actionConnect->setText(text);
 }
 

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QCheckBox>
 #include <QDebug>
+#include <QEvent>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPen>
@@ -100,6 +101,20 @@ void WidgetRadar::setCloudsRGB(std::vector<unsigned char>& cloudsRGB)
     m_headingTurn = 180.0 - CurrentHeading();
     ui->graphicsView->rotate(m_headingTurn);
     qDebug().noquote() << QStringLiteral("max RGB:%1").arg(maxValue);
+}
+
+void WidgetRadar::changeEvent(QEvent* event)
+{
+    // A new translator was installed: the form's own texts follow it, while the value labels keep
+    // the dials' values they show.
+    if (event->type() == QEvent::LanguageChange) {
+        const QString range = ui->label_valueRange->text();
+        const QString tilt = ui->label_valueTilt->text();
+        ui->retranslateUi(this);
+        ui->label_valueRange->setText(range);
+        ui->label_valueTilt->setText(tilt);
+    }
+    QWidget::changeEvent(event);
 }
 
 double WidgetRadar::CurrentHeading() const

@@ -46,6 +46,7 @@ public slots:
     void setCloudsRGB(std::vector<unsigned char>& cloudsRGB);
 
 protected:
+    void changeEvent(QEvent* event) override;
     // The aircraft's heading in degrees for the picture being drawn (a seam for tests).
     virtual double CurrentHeading() const;
 

@@ -266,6 +266,8 @@ void TestNimbravaView::actionsReachController()
     QVERIFY(wired("actionDownload_WX", &Controller::OnDownloadWeather));
     QVERIFY(wired("action_downloadHistoryWX", &Controller::OnDownloadHistoryXML));
     QVERIFY(wired("actionAircraft_Editor", &Controller::OnOpenAircraftEditor));
+    QVERIFY(wired("actionAirport_List", &Controller::OnDialogAirportList));
+    QVERIFY(wired("action_weatheSearch", &Controller::OnDlgWeatherSearch));
     QVERIFY(wired("action_ShowMetarStationsFailed", &Controller::OnShowMetarStationsFailed));
     QVERIFY(wired("action_ShowSynopsStationFailed", &Controller::OnShowSynopStationsFailed));
     QVERIFY(wired("actionCheck_new_version", &Controller::onCheckNewVersion));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/dlgweathersearch.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/mainwidgetweather.h"
@@ -44,6 +45,7 @@ void TestPanelTranslation::languageChangeRetranslatesTheForm_data()
     QTest::newRow("weather panel") << PanelFactory([] { return new MainWidgetWeather(nullptr); });
     QTest::newRow("data dock") << PanelFactory([] { return new DockWidgetData(nullptr); });
     QTest::newRow("debug dock") << PanelFactory([] { return new DockWidgetDebug(nullptr); });
+    QTest::newRow("weather search") << PanelFactory([] { return new DlgWeatherSearch(nullptr); });
     QTest::newRow("floating metar") << PanelFactory([] { return new WidgetMetarUndock(nullptr); });
 }
 

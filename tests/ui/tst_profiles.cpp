@@ -46,6 +46,7 @@ private slots:
     void languageMenu();
     void switchLanguage();
     void languageFallbacks();
+    void languageKeepsConnectionState();
 };
 
 void TestProfiles::profileSwitch()
@@ -274,6 +275,28 @@ void TestProfiles::languageFallbacks()
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
     // The checked entry follows only the user's choice.
     QVERIFY(start.LanguageAction(QStringLiteral("de"))->isChecked());
+}
+
+void TestProfiles::languageKeepsConnectionState()
+{
+    Start start;
+    QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"), start.languages + QStringLiteral("/nimbravav3_de.qm")));
+    QVERIFY(start.home.writeFile(start.languages + QStringLiteral("/nimbravav3_.qm"), "not a translation"));
+    NimbravaView& view = start.Open();
+    QAction* connect = view.FindAction(QStringLiteral("actionConnect"));
+
+    // Before any connection the form's own text is translated like every other.
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    QCOMPARE(connect->text(), QStringLiteral("Verbinden"));
+
+    // Connected, the action offers to disconnect, whatever language comes next.
+    start.LanguageAction(QString())->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+    view.SetConnectActionText(QStringLiteral("Disconnect"));
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
 }
 
 QTEST_MAIN(TestProfiles)

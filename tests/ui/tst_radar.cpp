@@ -126,8 +126,10 @@ private slots:
     void largestValueReported();
     void headingTurnsDoNotAddUp();
     void dialsAndLabels();
+    void languageChange();
     void refreshRequestsCloudState();
     void openedOnceShownEachTime();
+    void openRadarDoesNotKeepTheProgramRunning();
     void cloudStateReachesTheRadar();
 };
 
@@ -301,6 +303,26 @@ void TestRadar::dialsAndLabels()
     QCOMPARE(tiltLabel->text(), QStringLiteral("-300"));
 }
 
+void TestRadar::languageChange()
+{
+    WidgetRadar radar(nullptr, nullptr);
+    radar.findChild<QDial*>(QStringLiteral("dial_range"))->setValue(120);
+    auto* rangeTitle = radar.findChild<QLabel*>(QStringLiteral("label_range"));
+    auto* request = radar.findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
+    rangeTitle->setText(QStringLiteral("stale"));
+    request->setText(QStringLiteral("stale"));
+    radar.setWindowTitle(QStringLiteral("stale"));
+
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&radar, &change);
+    QCOMPARE(rangeTitle->text(), QStringLiteral("Range"));
+    QCOMPARE(request->text(), QStringLiteral("request"));
+    QCOMPARE(radar.windowTitle(), QStringLiteral("WeatherRadar"));
+    // The value labels keep what the dials set, or the form's text while a dial was never moved.
+    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueRange"))->text(), QStringLiteral("120"));
+    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueTilt"))->text(), QStringLiteral("TextLabel"));
+}
+
 void TestRadar::refreshRequestsCloudState()
 {
     testsupport::ControllerRig rig(Ini());
@@ -354,6 +376,27 @@ void TestRadar::openedOnceShownEachTime()
 
     rig.reset();
     QVERIFY(radar.isNull());
+}
+
+void TestRadar::openRadarDoesNotKeepTheProgramRunning()
+{
+    testsupport::ControllerRig rig(Ini());
+    rig.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
+    rig.controller->OnTestFunction();
+    WidgetRadar* radar = OpenRadar();
+    QVERIFY(radar);
+    QVERIFY(radar->isVisible());
+
+    // Closing the main window ends the program as it does without the radar; the radar goes with
+    // the controller. The application tells so only while its event loop runs.
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer::singleShot(0, rig.view.get(), [&rig] {
+        rig.view->close();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    QCOMPARE(lastWindowClosed.count(), 1);
 }
 
 void TestRadar::cloudStateReachesTheRadar()
