@@ -119,6 +119,9 @@ void Controller::OnOpenFlights()
         return;
     }
     auto* flights = new WidgetFlights(this);
+    // A window of its own, yet the main window's close still ends the program; it goes with the
+    // controller.
+    flights->setAttribute(Qt::WA_QuitOnClose, false);
     m_flightsWindow = flights;
     m_window->GetFormAction(BackendBase::FormAction::Flights)->setChecked(true);
     flights->show();
