@@ -9,90 +9,164 @@
     </message>
     <message>
         <source>Airport data</source>
-        <translation type="unfinished" />
+        <translation>Flughafendaten</translation>
     </message>
     <message>
         <source>ICAO:</source>
-        <translation type="unfinished" />
+        <translation>ICAO:</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Country:</source>
-        <translation type="unfinished" />
+        <translation>Land:</translation>
     </message>
     <message>
         <source>Latitude:</source>
-        <translation type="unfinished" />
+        <translation>Breitengrad:</translation>
     </message>
     <message>
         <source>Longitude:</source>
-        <translation type="unfinished" />
+        <translation>Längengrad:</translation>
     </message>
     <message>
         <source>Elevation in feet</source>
-        <translation type="unfinished" />
+        <translation>Höhe in Fuß</translation>
     </message>
     <message>
         <source>clear fields</source>
-        <translation type="unfinished" />
+        <translation>Felder leeren</translation>
     </message>
     <message>
         <source>Search Airport</source>
-        <translation type="unfinished" />
+        <translation>Flughafen suchen</translation>
     </message>
     <message>
         <source>Add Airport</source>
-        <translation type="unfinished" />
+        <translation>Flughafen hinzufügen</translation>
     </message>
     <message>
         <source>Airports added</source>
-        <translation type="unfinished" />
+        <translation>Hinzugefügte Flughäfen</translation>
     </message>
     <message>
         <source>ICAO</source>
-        <translation type="unfinished" />
+        <translation>ICAO</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Name</translation>
     </message>
     <message>
         <source>Country</source>
-        <translation type="unfinished" />
+        <translation>Land</translation>
     </message>
     <message>
         <source>Lat</source>
-        <translation type="unfinished" />
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Lon</source>
-        <translation type="unfinished" />
+        <translation>Länge</translation>
     </message>
     <message>
         <source>Elevation</source>
-        <translation type="unfinished" />
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>ICAO old-&gt;new</source>
-        <translation type="unfinished" />
+        <translation>ICAO alt-&gt;neu</translation>
     </message>
     <message>
         <source>ICAO old</source>
-        <translation type="unfinished" />
+        <translation>ICAO alt</translation>
     </message>
     <message>
         <source>ICAO new</source>
-        <translation type="unfinished" />
+        <translation>ICAO neu</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_EventWX</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>GroupBox</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_weatherSearch</name>
+    <message>
+        <source>Nimbrava - Weather Search</source>
+        <translation>Nimbrava - Wettersuche</translation>
+    </message>
+    <message>
+        <source>min Windspeed:</source>
+        <translation>Min. Windgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <source> kt</source>
+        <translation> kt</translation>
+    </message>
+    <message>
+        <source>max Windspeed:</source>
+        <translation>Max. Windgeschwindigkeit:</translation>
+    </message>
+    <message>
+        <source>min Visibility:</source>
+        <translation>Min. Sicht:</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>max. Visibility:</source>
+        <translation>Max. Sicht:</translation>
+    </message>
+    <message>
+        <source>Weather:</source>
+        <translation>Wetter:</translation>
+    </message>
+    <message>
+        <source>e.g. RA, SN, VCFG, TSRA, </source>
+        <translation>z. B. RA, SN, VCFG, TSRA, </translation>
+    </message>
+    <message>
+        <source>e.g. SHRA TS VCTS</source>
+        <translation>z. B. SHRA TS VCTS</translation>
+    </message>
+    <message>
+        <source>ICAO:</source>
+        <translation>ICAO:</translation>
+    </message>
+    <message>
+        <source>e. g. ED</source>
+        <translation>z. B. ED</translation>
+    </message>
+    <message>
+        <source>search weather</source>
+        <translation>Wetter suchen</translation>
     </message>
 </context>
 <context>
     <name>DlgAboutMe</name>
     <message>
         <source>About me</source>
-        <translation type="unfinished" />
+        <translation>Über Nimbrava</translation>
     </message>
     <message>
         <source>Nimbrava 3.0</source>
@@ -100,51 +174,52 @@
     </message>
     <message>
         <source>v 3.00.1</source>
-        <translation type="unfinished" />
+        <translation>v 3.00.1</translation>
     </message>
 </context>
 <context>
     <name>DlgAirportList</name>
     <message>
         <source>ICAO:</source>
-        <translation type="unfinished" />
+        <translation>ICAO:</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Country:</source>
-        <translation type="unfinished" />
+        <translation>Land:</translation>
     </message>
     <message>
         <source>Lat (e.g. -40.12) :</source>
-        <translation type="unfinished" />
+        <translation>Breite (z. B. -40.12) :</translation>
     </message>
     <message>
         <source>Lon (e.g. 12.56) :</source>
-        <translation type="unfinished" />
+        <translation>Länge (z. B. 12.56) :</translation>
     </message>
     <message>
         <source>Elevation in feet:</source>
-        <translation type="unfinished" />
+        <translation>Höhe in Fuß:</translation>
     </message>
     <message>
         <source>Nimbrava - Airport</source>
-        <translation type="unfinished" />
+        <translation>Nimbrava - Flughafen</translation>
     </message>
     <message>
         <source>Airport is already exists.
  Overwrite?</source>
-        <translation type="unfinished" />
+        <translation>Der Flughafen ist bereits vorhanden.
+ Überschreiben?</translation>
     </message>
     <message>
         <source>Erase this Row</source>
-        <translation type="unfinished" />
+        <translation>Diese Zeile löschen</translation>
     </message>
     <message>
         <source>Add new line</source>
-        <translation type="unfinished" />
+        <translation>Neue Zeile hinzufügen</translation>
     </message>
 </context>
 <context>
@@ -182,193 +257,295 @@
     </message>
 </context>
 <context>
+    <name>DlgUpdater</name>
+    <message>
+        <source>Nimbrava -Updater</source>
+        <translation>Nimbrava - Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Updater</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Herunterladen</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWeatherSearch</name>
+    <message>
+        <source>Airport %1, %2</source>
+        <translation>Flughafen %1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWxFileDlg</name>
+    <message>
+        <source>WX-File Dialog</source>
+        <translation>Wetterdatei</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ort:</translation>
+    </message>
+    <message>
+        <source>Airport e.g. KJ</source>
+        <translation>Flughafen, z. B. KJ</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <translation>dd.MM.yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>Attention! A global wind file must be downloaded. ~ 9 MB</source>
+        <translation>Achtung! Eine weltweite Winddatei muss heruntergeladen werden. ~ 9 MB</translation>
+    </message>
+    <message>
+        <source>Select Wx-File</source>
+        <translation>Wetterdatei wählen</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWxFileSelect</name>
+    <message>
+        <source>Select WX-File</source>
+        <translation>Wetterdatei wählen</translation>
+    </message>
+    <message>
+        <source>Open WX-File</source>
+        <translation>Wetterdatei öffnen</translation>
+    </message>
+</context>
+<context>
     <name>DockWidgetData</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished" />
+        <translation>Daten</translation>
     </message>
     <message>
         <source>Jobs: %1</source>
-        <translation type="unfinished" />
+        <translation>Aufträge: %1</translation>
     </message>
 </context>
 <context>
     <name>DockWidgetDebug</name>
     <message>
         <source>Debug</source>
-        <translation type="unfinished" />
+        <translation>Debug</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>Leeren</translation>
     </message>
 </context>
 <context>
     <name>Form_data</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished" />
+        <translation>Daten</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Lat:</source>
-        <translation type="unfinished" />
+        <translation>Breite:</translation>
     </message>
     <message>
         <source>Lon:</source>
-        <translation type="unfinished" />
+        <translation>Länge:</translation>
     </message>
     <message>
         <source>Altitude:</source>
-        <translation type="unfinished" />
+        <translation>Flughöhe:</translation>
     </message>
     <message>
         <source>Height:</source>
-        <translation type="unfinished" />
+        <translation>Höhe über Grund:</translation>
     </message>
     <message>
         <source>TAS:</source>
-        <translation type="unfinished" />
+        <translation>TAS:</translation>
     </message>
     <message>
         <source>GS:</source>
-        <translation type="unfinished" />
+        <translation>GS:</translation>
     </message>
     <message>
         <source>Heading:</source>
-        <translation type="unfinished" />
+        <translation>Steuerkurs:</translation>
     </message>
     <message>
         <source>Course:</source>
-        <translation type="unfinished" />
+        <translation>Kurs:</translation>
     </message>
     <message>
         <source>VS:</source>
-        <translation type="unfinished" />
+        <translation>VS:</translation>
     </message>
     <message>
         <source>Mag Var:</source>
-        <translation type="unfinished" />
+        <translation>Missweisung:</translation>
     </message>
     <message>
         <source>Visibility:</source>
-        <translation type="unfinished" />
+        <translation>Sicht:</translation>
     </message>
     <message>
         <source>Weight:</source>
-        <translation type="unfinished" />
+        <translation>Gewicht:</translation>
     </message>
     <message>
         <source>Wind A/C:</source>
-        <translation type="unfinished" />
+        <translation>Wind am Flugzeug:</translation>
     </message>
     <message>
         <source>OAT:</source>
-        <translation type="unfinished" />
+        <translation>OAT:</translation>
     </message>
     <message>
         <source>Landing Rate:</source>
-        <translation type="unfinished" />
+        <translation>Landerate:</translation>
     </message>
     <message>
         <source>DateTime FS:</source>
-        <translation type="unfinished" />
+        <translation>Datum/Uhrzeit FS:</translation>
     </message>
     <message>
         <source>yyyy.MM.dd hh:mm:ss UTC</source>
-        <translation type="unfinished" />
+        <translation>JJJJ.MM.TT hh:mm:ss UTC</translation>
     </message>
     <message>
         <source>Flight Status:</source>
-        <translation type="unfinished" />
+        <translation>Flugstatus:</translation>
     </message>
     <message>
         <source>Flight Time:</source>
-        <translation type="unfinished" />
+        <translation>Flugzeit:</translation>
     </message>
     <message>
         <source>restart flight recorder</source>
-        <translation type="unfinished" />
+        <translation>Flugschreiber neu starten</translation>
     </message>
     <message>
         <source>.</source>
-        <translation type="unfinished" />
+        <translation>.</translation>
     </message>
     <message>
         <source>Direct Wind Control</source>
-        <translation type="unfinished" />
+        <translation>Direkte Windsteuerung</translation>
     </message>
     <message>
         <source>DWC:</source>
-        <translation type="unfinished" />
+        <translation>DWC:</translation>
     </message>
     <message>
         <source>Weather not downloaded</source>
-        <translation type="unfinished" />
+        <translation>Wetter nicht heruntergeladen</translation>
     </message>
     <message>
         <source>Weather update in 0 sec</source>
-        <translation type="unfinished" />
+        <translation>Wetteraktualisierung in 0 s</translation>
     </message>
     <message>
         <source>Sim/Server not found</source>
-        <translation type="unfinished" />
+        <translation>Sim/Server nicht gefunden</translation>
     </message>
 </context>
 <context>
     <name>Form_debug</name>
     <message>
         <source>Debug</source>
-        <translation type="unfinished" />
+        <translation>Debug</translation>
     </message>
 </context>
 <context>
     <name>Form_weather</name>
     <message>
         <source>Weather</source>
-        <translation type="unfinished" />
+        <translation>Wetter</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Metar display&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Right click and select &amp;quot;New metar window on top&amp;quot; to get a metar display in the sim.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Metar display&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Right click and select &amp;quot;New metar window on top&amp;quot; to get a metar display in the sim.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Metar-Anzeige&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Rechtsklick und &amp;quot;Neues Metar-Fenster im Vordergrund&amp;quot; wählen, um das Metar im Sim anzuzeigen.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Metar ICAO:</source>
-        <translation type="unfinished" />
+        <translation>Metar ICAO:</translation>
     </message>
     <message>
         <source>Get Metar</source>
-        <translation type="unfinished" />
+        <translation>Metar abrufen</translation>
+    </message>
+</context>
+<context>
+    <name>FsInterfaceTcpClient</name>
+    <message>
+        <source>The host was not found. Please check the host name and port settings.</source>
+        <translation>Der Host wurde nicht gefunden. Bitte Hostname und Port in den Einstellungen prüfen.</translation>
+    </message>
+    <message>
+        <source>The connection was refused by the peer. Make sure the fortune server is running, and check that the host name and port settings are correct.</source>
+        <translation>Die Gegenstelle hat die Verbindung abgelehnt. Prüfen Sie, ob der Server läuft und ob Hostname und Port stimmen.</translation>
+    </message>
+    <message>
+        <source>The socket operation failed because the application lacked the required privileges</source>
+        <translation>Der Socket-Vorgang ist fehlgeschlagen, weil dem Programm die nötigen Rechte fehlen</translation>
+    </message>
+    <message>
+        <source>The socket operation timed out.</source>
+        <translation>Zeitüberschreitung beim Socket-Vorgang.</translation>
+    </message>
+    <message>
+        <source>The following error occurred: %1.</source>
+        <translation>Folgender Fehler ist aufgetreten: %1.</translation>
     </message>
 </context>
 <context>
     <name>MainWidgetWeather</name>
     <message>
         <source>Weather</source>
-        <translation type="unfinished" />
+        <translation>Wetter</translation>
     </message>
     <message>
         <source>No metar found</source>
-        <translation type="unfinished" />
+        <translation>Kein Metar gefunden</translation>
     </message>
     <message>
         <source>Context menu</source>
-        <translation type="unfinished" />
+        <translation>Kontextmenü</translation>
     </message>
     <message>
         <source>Clear Content</source>
-        <translation type="unfinished" />
+        <translation>Inhalt löschen</translation>
     </message>
     <message>
         <source>Copy Metar</source>
-        <translation type="unfinished" />
+        <translation>Metar kopieren</translation>
     </message>
     <message>
         <source>New metar window on top</source>
-        <translation type="unfinished" />
+        <translation>Neues Metar-Fenster im Vordergrund</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowAircraftConfig</name>
+    <message>
+        <source>Aircraft Editor</source>
+        <translation>Flugzeugeditor</translation>
     </message>
 </context>
 <context>
@@ -500,15 +677,15 @@ Klicken Sie auf das Symbol, um Nimbrava anzuzeigen</translation>
     </message>
     <message>
         <source>Show metar stations failed</source>
-        <translation type="unfinished" />
+        <translation>Fehlgeschlagene Metar-Stationen anzeigen</translation>
     </message>
     <message>
         <source>Show synops stations failed</source>
-        <translation type="unfinished" />
+        <translation>Fehlgeschlagene Synop-Stationen anzeigen</translation>
     </message>
     <message>
         <source>Test func</source>
-        <translation type="unfinished" />
+        <translation>Testfunktion</translation>
     </message>
     <message>
         <source>About</source>
@@ -528,7 +705,7 @@ Klicken Sie auf das Symbol, um Nimbrava anzuzeigen</translation>
     </message>
     <message>
         <source>test</source>
-        <translation type="unfinished" />
+        <translation>Test</translation>
     </message>
     <message>
         <source>Connect</source>
@@ -539,61 +716,91 @@ Klicken Sie auf das Symbol, um Nimbrava anzuzeigen</translation>
     <name>QObject</name>
     <message>
         <source>unlimited</source>
-        <translation type="unfinished" />
+        <translation>unbegrenzt</translation>
     </message>
 </context>
 <context>
     <name>TableWidgetGrid</name>
     <message>
         <source>Height</source>
-        <translation type="unfinished" />
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Pressure</source>
-        <translation type="unfinished" />
+        <translation>Druck</translation>
     </message>
     <message>
         <source>Wind</source>
-        <translation type="unfinished" />
+        <translation>Wind</translation>
     </message>
     <message>
         <source>Temp</source>
-        <translation type="unfinished" />
+        <translation>Temp.</translation>
     </message>
     <message>
         <source>Dew</source>
-        <translation type="unfinished" />
+        <translation>Taupunkt</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Feuchte</translation>
     </message>
     <message>
         <source>max Wind Level</source>
-        <translation type="unfinished" />
+        <translation>Max. Windschicht</translation>
     </message>
     <message>
         <source>Tropopause</source>
-        <translation type="unfinished" />
+        <translation>Tropopause</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetFlights</name>
+    <message>
+        <source>Flights</source>
+        <translation>Flüge</translation>
     </message>
 </context>
 <context>
     <name>WidgetMetarUndock</name>
     <message>
         <source>WidgetMetarUndock</source>
-        <translation type="unfinished" />
+        <translation>WidgetMetarUndock</translation>
     </message>
     <message>
         <source>Metar</source>
-        <translation type="unfinished" />
+        <translation>Metar</translation>
     </message>
     <message>
         <source>Context menu</source>
-        <translation type="unfinished" />
+        <translation>Kontextmenü</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetRadar</name>
+    <message>
+        <source>WeatherRadar</source>
+        <translation>Wetterradar</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Reichweite</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigung</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 </TS>

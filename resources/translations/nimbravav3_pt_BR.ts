@@ -9,90 +9,164 @@
     </message>
     <message>
         <source>Airport data</source>
-        <translation type="unfinished" />
+        <translation>Dados do aeroporto</translation>
     </message>
     <message>
         <source>ICAO:</source>
-        <translation type="unfinished" />
+        <translation>ICAO:</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Nome:</translation>
     </message>
     <message>
         <source>Country:</source>
-        <translation type="unfinished" />
+        <translation>País:</translation>
     </message>
     <message>
         <source>Latitude:</source>
-        <translation type="unfinished" />
+        <translation>Latitude:</translation>
     </message>
     <message>
         <source>Longitude:</source>
-        <translation type="unfinished" />
+        <translation>Longitude:</translation>
     </message>
     <message>
         <source>Elevation in feet</source>
-        <translation type="unfinished" />
+        <translation>Elevação em pés</translation>
     </message>
     <message>
         <source>clear fields</source>
-        <translation type="unfinished" />
+        <translation>Limpar campos</translation>
     </message>
     <message>
         <source>Search Airport</source>
-        <translation type="unfinished" />
+        <translation>Pesquisar aeroporto</translation>
     </message>
     <message>
         <source>Add Airport</source>
-        <translation type="unfinished" />
+        <translation>Adicionar aeroporto</translation>
     </message>
     <message>
         <source>Airports added</source>
-        <translation type="unfinished" />
+        <translation>Aeroportos adicionados</translation>
     </message>
     <message>
         <source>ICAO</source>
-        <translation type="unfinished" />
+        <translation>ICAO</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished" />
+        <translation>Nome</translation>
     </message>
     <message>
         <source>Country</source>
-        <translation type="unfinished" />
+        <translation>País</translation>
     </message>
     <message>
         <source>Lat</source>
-        <translation type="unfinished" />
+        <translation>Lat</translation>
     </message>
     <message>
         <source>Lon</source>
-        <translation type="unfinished" />
+        <translation>Lon</translation>
     </message>
     <message>
         <source>Elevation</source>
-        <translation type="unfinished" />
+        <translation>Elevação</translation>
     </message>
     <message>
         <source>ICAO old-&gt;new</source>
-        <translation type="unfinished" />
+        <translation>ICAO antigo-&gt;novo</translation>
     </message>
     <message>
         <source>ICAO old</source>
-        <translation type="unfinished" />
+        <translation>ICAO antigo</translation>
     </message>
     <message>
         <source>ICAO new</source>
-        <translation type="unfinished" />
+        <translation>ICAO novo</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_EventWX</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Diálogo</translation>
+    </message>
+    <message>
+        <source>GroupBox</source>
+        <translation>Grupo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_weatherSearch</name>
+    <message>
+        <source>Nimbrava - Weather Search</source>
+        <translation>Nimbrava - Pesquisa de clima</translation>
+    </message>
+    <message>
+        <source>min Windspeed:</source>
+        <translation>Vento mín.:</translation>
+    </message>
+    <message>
+        <source> kt</source>
+        <translation> kt</translation>
+    </message>
+    <message>
+        <source>max Windspeed:</source>
+        <translation>Vento máx.:</translation>
+    </message>
+    <message>
+        <source>min Visibility:</source>
+        <translation>Visibilidade mín.:</translation>
+    </message>
+    <message>
+        <source> m</source>
+        <translation> m</translation>
+    </message>
+    <message>
+        <source>max. Visibility:</source>
+        <translation>Visibilidade máx.:</translation>
+    </message>
+    <message>
+        <source>Weather:</source>
+        <translation>Clima:</translation>
+    </message>
+    <message>
+        <source>e.g. RA, SN, VCFG, TSRA, </source>
+        <translation>ex.: RA, SN, VCFG, TSRA, </translation>
+    </message>
+    <message>
+        <source>e.g. SHRA TS VCTS</source>
+        <translation>ex.: SHRA TS VCTS</translation>
+    </message>
+    <message>
+        <source>ICAO:</source>
+        <translation>ICAO:</translation>
+    </message>
+    <message>
+        <source>e. g. ED</source>
+        <translation>ex.: ED</translation>
+    </message>
+    <message>
+        <source>search weather</source>
+        <translation>Pesquisar clima</translation>
     </message>
 </context>
 <context>
     <name>DlgAboutMe</name>
     <message>
         <source>About me</source>
-        <translation type="unfinished" />
+        <translation>Sobre o Nimbrava</translation>
     </message>
     <message>
         <source>Nimbrava 3.0</source>
@@ -100,51 +174,52 @@
     </message>
     <message>
         <source>v 3.00.1</source>
-        <translation type="unfinished" />
+        <translation>v 3.00.1</translation>
     </message>
 </context>
 <context>
     <name>DlgAirportList</name>
     <message>
         <source>ICAO:</source>
-        <translation type="unfinished" />
+        <translation>ICAO:</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Nome:</translation>
     </message>
     <message>
         <source>Country:</source>
-        <translation type="unfinished" />
+        <translation>País:</translation>
     </message>
     <message>
         <source>Lat (e.g. -40.12) :</source>
-        <translation type="unfinished" />
+        <translation>Lat (ex.: -40.12) :</translation>
     </message>
     <message>
         <source>Lon (e.g. 12.56) :</source>
-        <translation type="unfinished" />
+        <translation>Lon (ex.: 12.56) :</translation>
     </message>
     <message>
         <source>Elevation in feet:</source>
-        <translation type="unfinished" />
+        <translation>Elevação em pés:</translation>
     </message>
     <message>
         <source>Nimbrava - Airport</source>
-        <translation type="unfinished" />
+        <translation>Nimbrava - Aeroporto</translation>
     </message>
     <message>
         <source>Airport is already exists.
  Overwrite?</source>
-        <translation type="unfinished" />
+        <translation>O aeroporto já existe.
+ Substituir?</translation>
     </message>
     <message>
         <source>Erase this Row</source>
-        <translation type="unfinished" />
+        <translation>Excluir esta linha</translation>
     </message>
     <message>
         <source>Add new line</source>
-        <translation type="unfinished" />
+        <translation>Adicionar nova linha</translation>
     </message>
 </context>
 <context>
@@ -182,193 +257,295 @@
     </message>
 </context>
 <context>
+    <name>DlgUpdater</name>
+    <message>
+        <source>Nimbrava -Updater</source>
+        <translation>Nimbrava - Atualização</translation>
+    </message>
+    <message>
+        <source>Updater</source>
+        <translation>Atualização</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Baixar</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWeatherSearch</name>
+    <message>
+        <source>Airport %1, %2</source>
+        <translation>Aeroporto %1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWxFileDlg</name>
+    <message>
+        <source>WX-File Dialog</source>
+        <translation>Arquivo de clima</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Título:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Descrição:</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Local:</translation>
+    </message>
+    <message>
+        <source>Airport e.g. KJ</source>
+        <translation>Aeroporto, ex.: KJ</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <translation>dd/MM/yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>Attention! A global wind file must be downloaded. ~ 9 MB</source>
+        <translation>Atenção! É preciso baixar um arquivo de vento global. ~ 9 MB</translation>
+    </message>
+    <message>
+        <source>Select Wx-File</source>
+        <translation>Selecionar arquivo de clima</translation>
+    </message>
+</context>
+<context>
+    <name>DlgWxFileSelect</name>
+    <message>
+        <source>Select WX-File</source>
+        <translation>Selecionar arquivo de clima</translation>
+    </message>
+    <message>
+        <source>Open WX-File</source>
+        <translation>Abrir arquivo de clima</translation>
+    </message>
+</context>
+<context>
     <name>DockWidgetData</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished" />
+        <translation>Dados</translation>
     </message>
     <message>
         <source>Jobs: %1</source>
-        <translation type="unfinished" />
+        <translation>Tarefas: %1</translation>
     </message>
 </context>
 <context>
     <name>DockWidgetDebug</name>
     <message>
         <source>Debug</source>
-        <translation type="unfinished" />
+        <translation>Depuração</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished" />
+        <translation>Limpar</translation>
     </message>
 </context>
 <context>
     <name>Form_data</name>
     <message>
         <source>Data</source>
-        <translation type="unfinished" />
+        <translation>Dados</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished" />
+        <translation>Nome:</translation>
     </message>
     <message>
         <source>Lat:</source>
-        <translation type="unfinished" />
+        <translation>Lat:</translation>
     </message>
     <message>
         <source>Lon:</source>
-        <translation type="unfinished" />
+        <translation>Lon:</translation>
     </message>
     <message>
         <source>Altitude:</source>
-        <translation type="unfinished" />
+        <translation>Altitude:</translation>
     </message>
     <message>
         <source>Height:</source>
-        <translation type="unfinished" />
+        <translation>Altura:</translation>
     </message>
     <message>
         <source>TAS:</source>
-        <translation type="unfinished" />
+        <translation>TAS:</translation>
     </message>
     <message>
         <source>GS:</source>
-        <translation type="unfinished" />
+        <translation>GS:</translation>
     </message>
     <message>
         <source>Heading:</source>
-        <translation type="unfinished" />
+        <translation>Proa:</translation>
     </message>
     <message>
         <source>Course:</source>
-        <translation type="unfinished" />
+        <translation>Rumo:</translation>
     </message>
     <message>
         <source>VS:</source>
-        <translation type="unfinished" />
+        <translation>VS:</translation>
     </message>
     <message>
         <source>Mag Var:</source>
-        <translation type="unfinished" />
+        <translation>Declinação mag.:</translation>
     </message>
     <message>
         <source>Visibility:</source>
-        <translation type="unfinished" />
+        <translation>Visibilidade:</translation>
     </message>
     <message>
         <source>Weight:</source>
-        <translation type="unfinished" />
+        <translation>Peso:</translation>
     </message>
     <message>
         <source>Wind A/C:</source>
-        <translation type="unfinished" />
+        <translation>Vento na aeronave:</translation>
     </message>
     <message>
         <source>OAT:</source>
-        <translation type="unfinished" />
+        <translation>OAT:</translation>
     </message>
     <message>
         <source>Landing Rate:</source>
-        <translation type="unfinished" />
+        <translation>Razão de pouso:</translation>
     </message>
     <message>
         <source>DateTime FS:</source>
-        <translation type="unfinished" />
+        <translation>Data/hora FS:</translation>
     </message>
     <message>
         <source>yyyy.MM.dd hh:mm:ss UTC</source>
-        <translation type="unfinished" />
+        <translation>aaaa.MM.dd hh:mm:ss UTC</translation>
     </message>
     <message>
         <source>Flight Status:</source>
-        <translation type="unfinished" />
+        <translation>Status do voo:</translation>
     </message>
     <message>
         <source>Flight Time:</source>
-        <translation type="unfinished" />
+        <translation>Tempo de voo:</translation>
     </message>
     <message>
         <source>restart flight recorder</source>
-        <translation type="unfinished" />
+        <translation>Reiniciar gravador de voo</translation>
     </message>
     <message>
         <source>.</source>
-        <translation type="unfinished" />
+        <translation>.</translation>
     </message>
     <message>
         <source>Direct Wind Control</source>
-        <translation type="unfinished" />
+        <translation>Controle direto de vento</translation>
     </message>
     <message>
         <source>DWC:</source>
-        <translation type="unfinished" />
+        <translation>DWC:</translation>
     </message>
     <message>
         <source>Weather not downloaded</source>
-        <translation type="unfinished" />
+        <translation>Clima não baixado</translation>
     </message>
     <message>
         <source>Weather update in 0 sec</source>
-        <translation type="unfinished" />
+        <translation>Atualização do clima em 0 s</translation>
     </message>
     <message>
         <source>Sim/Server not found</source>
-        <translation type="unfinished" />
+        <translation>Sim/servidor não encontrado</translation>
     </message>
 </context>
 <context>
     <name>Form_debug</name>
     <message>
         <source>Debug</source>
-        <translation type="unfinished" />
+        <translation>Depuração</translation>
     </message>
 </context>
 <context>
     <name>Form_weather</name>
     <message>
         <source>Weather</source>
-        <translation type="unfinished" />
+        <translation>Clima</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" font-weight:600;"&gt;Metar display&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Right click and select &amp;quot;New metar window on top&amp;quot; to get a metar display in the sim.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation type="unfinished" />
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Metar display&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Right click and select &amp;quot;New metar window on top&amp;quot; to get a metar display in the sim.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;Exibição do Metar&lt;/span&gt;&lt;/p&gt;&lt;p&gt;Clique com o botão direito e escolha &amp;quot;Nova janela de Metar em primeiro plano&amp;quot; para ver o Metar no simulador.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Metar ICAO:</source>
-        <translation type="unfinished" />
+        <translation>ICAO do Metar:</translation>
     </message>
     <message>
         <source>Get Metar</source>
-        <translation type="unfinished" />
+        <translation>Obter Metar</translation>
+    </message>
+</context>
+<context>
+    <name>FsInterfaceTcpClient</name>
+    <message>
+        <source>The host was not found. Please check the host name and port settings.</source>
+        <translation>O host não foi encontrado. Verifique o nome do host e a porta nas configurações.</translation>
+    </message>
+    <message>
+        <source>The connection was refused by the peer. Make sure the fortune server is running, and check that the host name and port settings are correct.</source>
+        <translation>A conexão foi recusada pelo outro lado. Verifique se o servidor está em execução e se o nome do host e a porta estão corretos.</translation>
+    </message>
+    <message>
+        <source>The socket operation failed because the application lacked the required privileges</source>
+        <translation>A operação de socket falhou porque o programa não tem as permissões necessárias</translation>
+    </message>
+    <message>
+        <source>The socket operation timed out.</source>
+        <translation>A operação de socket excedeu o tempo limite.</translation>
+    </message>
+    <message>
+        <source>The following error occurred: %1.</source>
+        <translation>Ocorreu o seguinte erro: %1.</translation>
     </message>
 </context>
 <context>
     <name>MainWidgetWeather</name>
     <message>
         <source>Weather</source>
-        <translation type="unfinished" />
+        <translation>Clima</translation>
     </message>
     <message>
         <source>No metar found</source>
-        <translation type="unfinished" />
+        <translation>Nenhum Metar encontrado</translation>
     </message>
     <message>
         <source>Context menu</source>
-        <translation type="unfinished" />
+        <translation>Menu de contexto</translation>
     </message>
     <message>
         <source>Clear Content</source>
-        <translation type="unfinished" />
+        <translation>Limpar conteúdo</translation>
     </message>
     <message>
         <source>Copy Metar</source>
-        <translation type="unfinished" />
+        <translation>Copiar Metar</translation>
     </message>
     <message>
         <source>New metar window on top</source>
-        <translation type="unfinished" />
+        <translation>Nova janela de Metar em primeiro plano</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowAircraftConfig</name>
+    <message>
+        <source>Aircraft Editor</source>
+        <translation>Editor de aeronaves</translation>
     </message>
 </context>
 <context>
@@ -500,15 +677,15 @@ Clique no ícone para mostrar o Nimbrava</translation>
     </message>
     <message>
         <source>Show metar stations failed</source>
-        <translation type="unfinished" />
+        <translation>Mostrar estações Metar com falha</translation>
     </message>
     <message>
         <source>Show synops stations failed</source>
-        <translation type="unfinished" />
+        <translation>Mostrar estações Synop com falha</translation>
     </message>
     <message>
         <source>Test func</source>
-        <translation type="unfinished" />
+        <translation>Função de teste</translation>
     </message>
     <message>
         <source>About</source>
@@ -528,7 +705,7 @@ Clique no ícone para mostrar o Nimbrava</translation>
     </message>
     <message>
         <source>test</source>
-        <translation type="unfinished" />
+        <translation>Teste</translation>
     </message>
     <message>
         <source>Connect</source>
@@ -539,61 +716,91 @@ Clique no ícone para mostrar o Nimbrava</translation>
     <name>QObject</name>
     <message>
         <source>unlimited</source>
-        <translation type="unfinished" />
+        <translation>ilimitada</translation>
     </message>
 </context>
 <context>
     <name>TableWidgetGrid</name>
     <message>
         <source>Height</source>
-        <translation type="unfinished" />
+        <translation>Altura</translation>
     </message>
     <message>
         <source>Pressure</source>
-        <translation type="unfinished" />
+        <translation>Pressão</translation>
     </message>
     <message>
         <source>Wind</source>
-        <translation type="unfinished" />
+        <translation>Vento</translation>
     </message>
     <message>
         <source>Temp</source>
-        <translation type="unfinished" />
+        <translation>Temp.</translation>
     </message>
     <message>
         <source>Dew</source>
-        <translation type="unfinished" />
+        <translation>Orvalho</translation>
     </message>
     <message>
         <source>Humidity</source>
-        <translation type="unfinished" />
+        <translation>Umidade</translation>
     </message>
     <message>
         <source>max Wind Level</source>
-        <translation type="unfinished" />
+        <translation>Nível de vento máx.</translation>
     </message>
     <message>
         <source>Tropopause</source>
-        <translation type="unfinished" />
+        <translation>Tropopausa</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetFlights</name>
+    <message>
+        <source>Flights</source>
+        <translation>Voos</translation>
     </message>
 </context>
 <context>
     <name>WidgetMetarUndock</name>
     <message>
         <source>WidgetMetarUndock</source>
-        <translation type="unfinished" />
+        <translation>WidgetMetarUndock</translation>
     </message>
     <message>
         <source>Metar</source>
-        <translation type="unfinished" />
+        <translation>Metar</translation>
     </message>
     <message>
         <source>Context menu</source>
-        <translation type="unfinished" />
+        <translation>Menu de contexto</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation>Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetRadar</name>
+    <message>
+        <source>WeatherRadar</source>
+        <translation>Radar meteorológico</translation>
+    </message>
+    <message>
+        <source>request</source>
+        <translation>Solicitar</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Alcance</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Inclinação</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
     </message>
 </context>
 </TS>
