@@ -96,6 +96,17 @@ struct Rig
     ControllerHistoryWX* history() const { return controller->GetHistory(); }
     QString stored() const { return settings->getStoredWxFolder(); }
 
+    // Serves the history list and its 10:15 METAR file (the SYNOP file is the test's), and picks
+    // 13 December 10:15 with SYNOPs.
+    void ServeAndPickHistory()
+    {
+        server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+        server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("history/metar_1000.gz"));
+        history()->SetHistoryPicker([](const QVector<QDate>&) {
+            return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
+        });
+    }
+
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;
@@ -328,13 +339,8 @@ void TestHistory::historicalDownloadAndDecode()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig(3, true);
     QVERIFY(rig.started);
-    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
-    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
-                            QStringLiteral("history/metar_1000.gz"));
+    rig.ServeAndPickHistory();
     rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
-    rig.history()->SetHistoryPicker([](const QVector<QDate>&) {
-        return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
-    });
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
 
     rig.controller->OnDownloadHistoryXML();
@@ -532,15 +538,12 @@ void TestHistory::saveSaysWhatIsMissing()
     QCOMPARE(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3), folderBlocked);
 }
 
-// Files the full disk cut short are not put in place, and the save says so.
 void TestHistory::historyFileOnFullDisk()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig(3, true);
     QVERIFY(rig.started);
-    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
-    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
-                            QStringLiteral("history/metar_1000.gz"));
+    rig.ServeAndPickHistory();
     std::optional<testsupport::FileSizeLimit> limit;
     limit.emplace();
     const QByteArray synop = testsupport::ReadData(QStringLiteral("history/synop_1000.gz"));
@@ -548,9 +551,6 @@ void TestHistory::historyFileOnFullDisk()
     rig.server.setHandler([&limit, synop](const testsupport::HttpRequest&) {
         limit->Apply(4);
         return testsupport::HttpResponse::Data(synop);
-    });
-    rig.history()->SetHistoryPicker([](const QVector<QDate>&) {
-        return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
     });
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
 
@@ -566,6 +566,7 @@ void TestHistory::historyFileOnFullDisk()
     QVERIFY(rig.controller->GetWeatherWrapper()->GetMetarCount() >= 2);
 }
 
+// Files the full disk cut short are not put in place, and the save says so.
 void TestHistory::saveOnFullDisk()
 {
     Rig rig;
