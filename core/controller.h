@@ -261,6 +261,7 @@ private:
     int HandleConnectResult(int error);
     void HandleDisconnectResult();
     void HandleUdpPortResult(const QString& jobName);
+    void LookUpBridge(const QString& host);
     // The open connection's interface type; the bridge is 4 whatever it reports.
     int ConnectedInterfaceType() const;
     // Milliseconds since the clock's last restart (0 when it never ran), restarting it.
@@ -276,6 +277,8 @@ private:
     bool m_bridgeConnection = false;
     // The bridge's addresses: the only senders whose datagrams are read.
     QList<QHostAddress> m_bridgeAddresses;
+    // The running lookup of the bridge's host name; -1 = none.
+    int m_bridgeLookup = -1;
 
     // Updater and weather events.
     const InstallerVerifier& Verifier();

@@ -40,15 +40,6 @@ bool IsConnectSuccess(int code)
     return code == FsInterfaceBase::NoError || code == FsInterfaceBase::AlreadyConnected;
 }
 
-// The host's addresses as a bridge sender may show them; a name is looked up once.
-QList<QHostAddress> BridgeAddresses(const QString& host)
-{
-    const QHostAddress address(host);
-    if (!address.isNull())
-        return {address};
-    return QHostInfo::fromName(host).addresses();
-}
-
 bool IsFrom(const QList<QHostAddress>& bridge, const QHostAddress& sender)
 {
     for (const QHostAddress& address : bridge) {
@@ -169,6 +160,29 @@ void Controller::HandleDisconnectResult()
     m_udpBound = false;
     m_bridgeConnection = false;
     m_bridgeAddresses.clear();
+    if (m_bridgeLookup != -1) {
+        QHostInfo::abortHostLookup(m_bridgeLookup);
+        m_bridgeLookup = -1;
+    }
+}
+
+// The host's addresses as a bridge sender may show them. A name is looked up without waiting on
+// the window; until its answer comes, no datagram counts as the bridge's.
+void Controller::LookUpBridge(const QString& host)
+{
+    const QHostAddress address(host);
+    if (!address.isNull()) {
+        m_bridgeAddresses = {address};
+        return;
+    }
+    m_bridgeLookup = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
+        if (info.lookupId() != m_bridgeLookup)
+            return;
+        m_bridgeLookup = -1;
+        m_bridgeAddresses = info.addresses();
+        if (info.error() != QHostInfo::NoError)
+            EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + info.errorString(), 3);
+    });
 }
 
 void Controller::HandleUdpPortResult(const QString& jobName)
@@ -187,7 +201,7 @@ void Controller::HandleUdpPortResult(const QString& jobName)
     // Port 0 would bind anywhere the bridge never sends to.
     m_udpBound = portRead && port != 0 && m_udpSocket->bind(QHostAddress(address), port);
     if (m_udpBound) {
-        m_bridgeAddresses = BridgeAddresses(m_settings->getInterfaceIp());
+        LookUpBridge(m_settings->getInterfaceIp());
         OnDebugString(QStringLiteral("(Controller) - UDP bind IP:%1 Port:%2 ").arg(address, jobName), 1);
     } else {
         OnDebugString(QStringLiteral("(Controller) - UDP bind failed IP:%1 Port:%2 ").arg(address, jobName), 3);

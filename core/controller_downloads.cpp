@@ -197,8 +197,16 @@ void Controller::DownloadHistoryWeather()
         m_settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(historyTime.toSecsSinceEpoch());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QTextStream(&file) << bundle;
-        EmitDebugString(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
+        QTextStream out(&file);
+        out << bundle;
+        out.flush();
+        // A full disk shows only here: the file is then not reported as written.
+        if (out.status() == QTextStream::Ok && file.flush())
+            EmitDebugString(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
+        else
+            EmitDebugString(QStringLiteral("(WeatherManager) - can't write file, ") + path + QStringLiteral(" Error: ") +
+                                file.errorString(),
+                            3);
     } else {
         EmitDebugString(QStringLiteral("(WeatherManager) - can't open file, ") + path + QStringLiteral(" Error: ") +
                             file.errorString(),

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
@@ -406,17 +405,10 @@ void TestActions::flightsWindow()
     QCOMPARE(windows().size(), 1);
     QVERIFY(action->isChecked());
 
-    // An open flights window does not keep the program running once the main window closes. The
-    // application tells so only while its event loop runs.
+    // An open flights window does not keep the program running once the main window closes.
     rig.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer::singleShot(0, rig.view.get(), [&rig] {
-        rig.view->close();
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    QCOMPARE(lastWindowClosed.count(), 1);
+    QVERIFY(testsupport::ClosingEndsProgram(*rig.view));
 }
 
 void TestActions::aircraftEditor()

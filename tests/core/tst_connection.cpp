@@ -31,12 +31,13 @@ quint16 FreeUdpPort()
     return probe.localPort();
 }
 
-QByteArray BridgeIni(quint16 tcpPort, const QString& myIp = QStringLiteral("127.0.0.1"))
+QByteArray BridgeIni(quint16 tcpPort, const QString& myIp = QStringLiteral("127.0.0.1"),
+                     const QString& bridgeHost = QStringLiteral("127.0.0.1"))
 {
-    return QStringLiteral("[interface]\ninterfacetype=4\nip=127.0.0.1\nport=%1\nmyip=%2\n"
+    return QStringLiteral("[interface]\ninterfacetype=4\nip=%3\nport=%1\nmyip=%2\n"
                           "[startup]\nclearwx=false\n")
         .arg(tcpPort)
-        .arg(myIp)
+        .arg(myIp, bridgeHost)
         .toUtf8();
 }
 
@@ -160,6 +161,8 @@ void TestConnection::datagrams_data()
     QTest::newRow("too few fields") << BridgePeer::FrameText(7, 2, "AltAGL=10:Alt=20:TAS=30") << "127.0.0.1" << false;
     QTest::newRow("garbage") << QByteArray("\x01\xff hello bridge \x7f") << "127.0.0.1" << false;
     QTest::newRow("empty") << QByteArray() << "127.0.0.1" << false;
+    // The bridge named by its host name: looked up without waiting, then its datagrams count.
+    QTest::newRow("bridge by name") << good << "127.0.0.1" << true;
 }
 
 void TestConnection::datagrams()
@@ -168,15 +171,29 @@ void TestConnection::datagrams()
     QFETCH(QString, sender);
     QFETCH(bool, accepted);
 
+    const bool byName = QByteArray(QTest::currentDataTag()) == "bridge by name";
+
     Bridge bridge;
-    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    ControllerRig rig(BridgeIni(bridge.peer.port(), QStringLiteral("127.0.0.1"),
+                                byName ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1")));
     QVERIFY(ConnectBridge(rig));
     QVERIFY(rig.view->HasLine(QStringLiteral("UDP bind IP:"), 1));
     const std::wstring before = rig.controller->GetAircraftData().title;
     const int records = rig.view->aircraftRecords;
 
     QVERIFY(BridgePeer::SendDatagram(datagram, kLoopback, bridge.udpPort, QHostAddress(sender)));
-    if (accepted) {
+    if (accepted && byName) {
+        // Datagrams before the name's answer are dropped; the bridge sends again, as it does.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (rig.view->aircraftRecords > records)
+                    return true;
+                BridgePeer::SendDatagram(datagram, kLoopback, bridge.udpPort, QHostAddress(sender));
+                return false;
+            }(),
+            10000);
+        QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
+    } else if (accepted) {
         QTRY_COMPARE(rig.view->aircraftRecords, records + 1);
         QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
         QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(47.4647, 8.5492));

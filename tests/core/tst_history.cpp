@@ -96,6 +96,17 @@ struct Rig
     ControllerHistoryWX* history() const { return controller->GetHistory(); }
     QString stored() const { return settings->getStoredWxFolder(); }
 
+    // Serves the history list and its 10:15 METAR file (the SYNOP file is the test's), and picks
+    // 13 December 10:15 with SYNOPs.
+    void ServeAndPickHistory()
+    {
+        server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+        server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("history/metar_1000.gz"));
+        history()->SetHistoryPicker([](const QVector<QDate>&) {
+            return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
+        });
+    }
+
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;
@@ -165,6 +176,7 @@ private slots:
     void historyRequestType_data();
     void historyRequestType();
     void historicalDownloadAndDecode();
+    void historyFileOnFullDisk();
     void historicalUpperAir();
     void storedUpperAir();
     void saveAndLoadRoundTrip();
@@ -327,13 +339,8 @@ void TestHistory::historicalDownloadAndDecode()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig(3, true);
     QVERIFY(rig.started);
-    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
-    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
-                            QStringLiteral("history/metar_1000.gz"));
+    rig.ServeAndPickHistory();
     rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
-    rig.history()->SetHistoryPicker([](const QVector<QDate>&) {
-        return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
-    });
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
 
     rig.controller->OnDownloadHistoryXML();
@@ -529,6 +536,34 @@ void TestHistory::saveSaysWhatIsMissing()
     QCOMPARE(QFile::exists(rig.stored() + QStringLiteral("202612131150.wx")), !folderBlocked);
     QVERIFY(!QFile::exists(rig.stored() + QStringLiteral("202612131150.gz")));
     QCOMPARE(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3), folderBlocked);
+}
+
+void TestHistory::historyFileOnFullDisk()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.ServeAndPickHistory();
+    std::optional<testsupport::FileSizeLimit> limit;
+    limit.emplace();
+    const QByteArray synop = testsupport::ReadData(QStringLiteral("history/synop_1000.gz"));
+    // The disk fills up with the last file of the bundle.
+    rig.server.setHandler([&limit, synop](const testsupport::HttpRequest&) {
+        limit->Apply(4);
+        return testsupport::HttpResponse::Data(synop);
+    });
+    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+
+    rig.controller->OnDownloadHistoryXML();
+    QVERIFY(decoded.wait(30000) || decoded.count() == 1);
+    limit.reset();
+
+    // Not reported as written, yet the weather is decoded from memory all the same.
+    QVERIFY(rig.view->LinesWith(QStringLiteral("history weather file written")).isEmpty());
+    const auto failed = rig.view->LinesWith(QStringLiteral("(WeatherManager) - can't write file, "));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().level, 3);
+    QVERIFY(rig.controller->GetWeatherWrapper()->GetMetarCount() >= 2);
 }
 
 // Files the full disk cut short are not put in place, and the save says so.

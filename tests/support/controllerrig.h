@@ -11,6 +11,7 @@
 #include "support/temporaryhome.h"
 
 class Controller;
+class QWidget;
 class Settings;
 
 namespace aviation::structs {
@@ -76,5 +77,9 @@ std::unique_ptr<Settings> ProgramSettings();
 
 // Runs the event loop until the controller's start step has logged its weather-server line.
 bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);
+
+// Closes the shown main window inside a running event loop and tells whether the application
+// found its last window closed, which ends the program (it tells so only while the loop runs).
+bool ClosingEndsProgram(QWidget& window);
 
 } // namespace testsupport

@@ -389,14 +389,8 @@ void TestRadar::openRadarDoesNotKeepTheProgramRunning()
     QVERIFY(radar->isVisible());
 
     // Closing the main window ends the program as it does without the radar; the radar goes with
-    // the controller. The application tells so only while its event loop runs.
-    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer::singleShot(0, rig.view.get(), [&rig] {
-        rig.view->close();
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    QCOMPARE(lastWindowClosed.count(), 1);
+    // the controller.
+    QVERIFY(testsupport::ClosingEndsProgram(*rig.view));
 }
 
 void TestRadar::cloudStateReachesTheRadar()
