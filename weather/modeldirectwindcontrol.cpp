@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <cwctype>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
+#include "aviation/position.h"
 #include "aviation/synop.h"
+#include "aviation/wstringhelpers.h"
 #include "services/settings.h"
 #include "weather/weathermodellevels.h"
 
@@ -26,26 +27,7 @@ constexpr double kFeetPerMetre = 3.2808;
 // Into [0, 360); a non-finite angle stays as it is and fails the bounds check after the step.
 double Wrap360(double angle)
 {
-    if (!std::isfinite(angle)) {
-        return angle;
-    }
-    angle = std::fmod(angle, 360.0);
-    if (angle < 0.0) {
-        angle += 360.0;
-    }
-    return angle >= 360.0 ? 0.0 : angle;
-}
-
-// Into [-180, 180], so a turn goes the short way.
-double ShortTurn(double d)
-{
-    if (d > 180.0) {
-        return d - 360.0;
-    }
-    if (d < -180.0) {
-        return d + 360.0;
-    }
-    return d;
+    return std::isfinite(angle) ? aviation::NormalizeDegrees(angle) : angle;
 }
 
 double Limit(double value, double most)
@@ -67,15 +49,6 @@ std::tm UtcParts(qint64 seconds)
     std::tm parts{};
     gmtime_r(&time, &parts);
     return parts;
-}
-
-// Two leading digits of text at from, or -1.
-int TwoDigits(const std::wstring& text, std::size_t from)
-{
-    if (text.size() < from + 2 || !iswdigit(text[from]) || !iswdigit(text[from + 1])) {
-        return -1;
-    }
-    return (text[from] - L'0') * 10 + (text[from + 1] - L'0');
 }
 
 XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
@@ -141,8 +114,8 @@ qint64 ModelDirectWindControl::StepMilliseconds() const
 bool ModelDirectWindControl::IsMetarCurrent() const
 {
     const std::wstring time = m_metar->GetTimeText();
-    const int day = TwoDigits(time, 0);
-    const int hour = TwoDigits(time, 2);
+    const int day = aviation::TwoDigits(time, 0);
+    const int hour = aviation::TwoDigits(time, 2);
     const qint64 now = NowSeconds();
     const std::tm today = UtcParts(now);
     const std::tm earlier = UtcParts(now - 3 * 3600);
@@ -247,7 +220,7 @@ Wind ModelDirectWindControl::LimitWindChange(const Wind& goal, const Wind& start
     }
     const double maxTurn = t * static_cast<double>(m_settings->getFsWindDegreesPerSecond()) / 1000.0;
     const double maxSpeed = t * static_cast<double>(m_settings->getFsWindKnotsPerSecond()) / 1000.0;
-    const double turn = ShortTurn(goal.GetDirection() - start.GetDirection());
+    const double turn = aviation::Position::AngleDifference(goal.GetDirection(), start.GetDirection());
     const double change = goal.GetSpeed() - start.GetSpeed();
     return Wind(Limit(turn, maxTurn), Limit(change, maxSpeed), 0.0, 0.0);
 }
