@@ -99,7 +99,6 @@ void ModelDirectWindControl::Update()
 void ModelDirectWindControl::UpdateWindLayers()
 {
     BuildWindLayers();
-    m_layersToSend = m_windLayers;
     m_stepStart = m_clock();
 }
 
@@ -146,24 +145,21 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
         static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()), m_metar->GetQNH(),
         -1.0f);
 
+    // Below the first level the line runs from the surface; above the last, through the top two.
     const int altitude = m_aircraft->altitude;
-    const GribLayer* lower = nullptr;
-    const GribLayer* upper = nullptr;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (altitude < levels[i].GetAltitude()) {
-            lower = &surface;
-            upper = &levels[i];
-            break;
+    const GribLayer* lower = &levels[levels.size() - 2];
+    const GribLayer* upper = &levels.back();
+    if (altitude < levels.front().GetAltitude()) {
+        lower = &surface;
+        upper = &levels.front();
+    } else {
+        for (std::size_t i = 1; i < levels.size(); ++i) {
+            if (levels[i].GetAltitude() > altitude) {
+                lower = &levels[i - 1];
+                upper = &levels[i];
+                break;
+            }
         }
-        if (i + 1 < levels.size() && levels[i + 1].GetAltitude() > altitude) {
-            lower = &levels[i];
-            upper = &levels[i + 1];
-            break;
-        }
-    }
-    if (lower == nullptr) {
-        lower = &levels[levels.size() - 2];
-        upper = &levels.back();
     }
 
     GribLayer atAircraft;
