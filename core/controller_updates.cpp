@@ -35,6 +35,18 @@ QString DownloadPageLine(const QUrl& page)
            page.toString(QUrl::FullyEncoded).toHtmlEscaped() + QStringLiteral("\">Open download page</a>");
 }
 
+QString NewVersionLine(const QString& version)
+{
+    return QStringLiteral("(Controller) - new Version ") + version + QStringLiteral(" available");
+}
+
+// The warning to a program older than the oldest version still supported.
+QString UnsupportedText(const QString& minimum)
+{
+    return QStringLiteral("Please download new version ") + minimum +
+           QStringLiteral("\nThis version is no longer supported.\nNimbrava 3.0 is closed.");
+}
+
 } // namespace
 
 void Controller::SetInstallerVerifier(std::shared_ptr<const InstallerVerifier> verifier)
@@ -102,11 +114,8 @@ void Controller::OnDownloadFileInfoFinished(QString filename, int error)
         const QString own = m_settings->getProgramVersion();
         QString installer;
         if (InfoFile::CompareVersions(own, info.minimum) < 0) {
-            EmitDebugString(QStringLiteral("(Controller) - new Version ") + info.minimum + QStringLiteral(" available"),
-                            1);
-            m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
-                           QStringLiteral("Please download new version ") + info.minimum +
-                               QStringLiteral("\nThis version is no longer supported.\nNimbrava 3.0 is closed."));
+            EmitDebugString(NewVersionLine(info.minimum), 1);
+            m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
             m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
                            QStringLiteral("Please download new version ") + info.stable.toHtmlEscaped() +
                                QStringLiteral(".<br>This version is no longer supported.<br>"));
@@ -117,8 +126,7 @@ void Controller::OnDownloadFileInfoFinished(QString filename, int error)
             return;
         }
         if (InfoFile::CompareVersions(own, info.stable) < 0) {
-            EmitDebugString(QStringLiteral("(Controller) - new Version ") + info.stable + QStringLiteral(" available"),
-                            1);
+            EmitDebugString(NewVersionLine(info.stable), 1);
             if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
                 StartInstaller(installer))
                 QTimer::singleShot(100, this, [this] { Shell().CloseAllWindows(); });
@@ -198,13 +206,11 @@ void Controller::onCheckNewVersion()
     }
     const QString own = m_settings->getProgramVersion();
     if (InfoFile::CompareVersions(own, info.minimum) < 0) {
-        EmitDebugString(QStringLiteral("(Controller) - new Version ") + info.minimum + QStringLiteral(" available"), 1);
-        m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
-                       QStringLiteral("Please download new version ") + info.minimum +
-                           QStringLiteral("\nThis version is no longer supported.\nNimbrava 3.0 is closed."));
+        EmitDebugString(NewVersionLine(info.minimum), 1);
+        m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
         Shell().Quit();
     } else if (InfoFile::CompareVersions(own, info.stable) < 0) {
-        EmitDebugString(QStringLiteral("(Controller) - new Version ") + info.stable + QStringLiteral(" available"), 1);
+        EmitDebugString(NewVersionLine(info.stable), 1);
         m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
                        QStringLiteral("Please download new version ") + info.stable + QStringLiteral(".\n"));
     } else {
