@@ -185,7 +185,7 @@ private:
     void EmptyTempFolder();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
-    // The weather worker's mutex, which guards the stores; null while there is no worker thread.
+    // The weather worker's mutex, which guards the stores.
     QMutex* StoreMutex() const;
     // Hands the cloud-state bytes of a finished cloud-state job to the radar window, when it is open.
     void DeliverCloudsToRadar();

@@ -45,8 +45,7 @@ void Controller::ResumeWeatherCycle()
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather started"), 0);
 }
 
-bool Controller::ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
-                             QIODevice::OpenMode mode)
+bool Controller::ReplaceFile(const QString& path, const QByteArray& contents, QString& error, QIODevice::OpenMode mode)
 {
     // Readers never see a half-written file. The flush is checked here: the commit does not notice
     // bytes that a full disk refused.

@@ -205,8 +205,8 @@ void Controller::DownloadHistoryWeather()
         if (out.status() == QTextStream::Ok && file.flush())
             EmitDebugString(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
         else
-            EmitDebugString(QStringLiteral("(WeatherManager) - can't write file, ") + path + QStringLiteral(" Error: ") +
-                                file.errorString(),
+            EmitDebugString(QStringLiteral("(WeatherManager) - can't write file, ") + path +
+                                QStringLiteral(" Error: ") + file.errorString(),
                             3);
     } else {
         EmitDebugString(QStringLiteral("(WeatherManager) - can't open file, ") + path + QStringLiteral(" Error: ") +

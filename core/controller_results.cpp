@@ -180,9 +180,9 @@ void Controller::ForwardXPlaneFiles()
 
 bool Controller::WriteXPlaneFiles()
 {
-    const QString failure = xplaneweatherfiles::Write(
-        xplaneweatherfiles::Folder(m_settings->getPathSim(), m_settings->getSimulatorId()),
-        m_weatherWorker->GetXPlaneMetarLines(), m_weatherWorker->GetXPlaneWindLines());
+    const QString failure =
+        xplaneweatherfiles::Write(xplaneweatherfiles::Folder(m_settings->getPathSim(), m_settings->getSimulatorId()),
+                                  m_weatherWorker->GetXPlaneMetarLines(), m_weatherWorker->GetXPlaneWindLines());
     if (failure.isEmpty())
         return true;
     EmitDebugString(failure, 3);
@@ -383,7 +383,8 @@ bool Controller::HandleStationCreated(const QString& jobName)
         return false;
     const int interfaceType = m_connectWorker->GetInterfaceType();
     int weatherJob = 0;
-    if (interfaceType == simulatorids::kInterfaceSimConnect || interfaceType == simulatorids::kInterfaceFsuipcSimConnect)
+    if (interfaceType == simulatorids::kInterfaceSimConnect ||
+        interfaceType == simulatorids::kInterfaceFsuipcSimConnect)
         weatherJob = WeatherWorkerJob::JobWeatherSimConnectStation;
     else if (interfaceType == simulatorids::kInterfaceFsuipc)
         weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;

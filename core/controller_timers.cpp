@@ -287,8 +287,7 @@ void Controller::UpdateWindAtAircraft()
 void Controller::SetXPlaneVisibility()
 {
     const int simulatorId = m_connectWorker->GetSimulatorId();
-    if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != kInterfaceBridge ||
-        !IsXPlaneUpTo11(simulatorId))
+    if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != kInterfaceBridge || !IsXPlaneUpTo11(simulatorId))
         return;
 
     const int visibility =
