@@ -28,6 +28,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weatherworker.h"
 
 namespace {
@@ -153,12 +154,6 @@ int DownloadGribOnWorkerThread(Rig& rig)
     });
     worker.join();
     return result;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -360,7 +355,7 @@ void TestHistory::historicalDownloadAndDecode()
         QStringLiteral("[/SYNOP]");
     const QString written =
         rig.settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(Utc(10, 15).toSecsSinceEpoch());
-    QCOMPARE(QString::fromUtf8(ReadFile(written)), bundle);
+    QCOMPARE(QString::fromUtf8(testsupport::ReadFile(written)), bundle);
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     QVERIFY(weather->GetMetarCount() >= 2);
     QVERIFY(weather->GetSynopCount() >= 2);
@@ -439,8 +434,8 @@ void TestHistory::saveAndLoadRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
     QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Weather saved in ") + rig.stored());
     QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Information);
-    QCOMPARE(ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
-    const QString bundle = QString::fromUtf8(ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
+    QCOMPARE(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
+    const QString bundle = QString::fromUtf8(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
     QVERIFY(bundle.startsWith(QStringLiteral("[METAR]\n")));
     QVERIFY(bundle.endsWith(QStringLiteral("=\n[/SYNOP]\n")));
     QCOMPARE(bundle.count(QLatin1Char('\n')), metars + synops + 4);
@@ -701,7 +696,7 @@ void TestHistory::maliciousStoredXmlRefused()
     rig.history()->DeleteWxFile(&list, list.visualItemRect(list.item(0)).center(), folder);
     QVERIFY(!QFile::exists(folder + "evil.xml"));
     QVERIFY(QFile::exists(victim));
-    QCOMPARE(ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
+    QCOMPARE(testsupport::ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
     QCOMPARE(list.count(), 0);
 }
 

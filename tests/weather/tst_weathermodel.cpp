@@ -8,6 +8,7 @@
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodellevels.h"
 
@@ -43,12 +44,6 @@ WeatherModel SmallestModel()
     model.AddPoint(point);
     model.AddPoint(point);
     return model;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 GribLayer Level(int altitude, double direction, double speed, short temperature, float pressure)
@@ -172,8 +167,8 @@ void TestWeatherModel::goldenSmallestModel()
     const QString name = dir.filePath(QStringLiteral("nimbrava"));
     QVERIFY(SmallestModel().WriteWtbFile(name.toStdString()));
 
-    QCOMPARE(ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
-    QCOMPARE(ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
     // Only the two files, no temporaries left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
@@ -226,7 +221,7 @@ void TestWeatherModel::failedWriteLeavesFilesAsTheyWere()
     // The header's name is taken by a folder: neither file can be replaced.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("nimbrava.wt")));
     QVERIFY(!SmallestModel().WriteWtbFile(name.toStdString()));
-    QCOMPARE(ReadFile(name + ".WTB"), QByteArray("old theme"));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), QByteArray("old theme"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("nimbrava.WTB")});
 
     // A folder that does not exist.
@@ -235,15 +230,15 @@ void TestWeatherModel::failedWriteLeavesFilesAsTheyWere()
     // A full disk: no file may grow past 4 bytes. The last whole pair stays.
     QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("nimbrava.wt")));
     QVERIFY(SmallestModel().WriteWtbFile(name.toStdString()));
-    const QByteArray wtb = ReadFile(name + ".WTB");
-    const QByteArray header = ReadFile(name + ".wt");
+    const QByteArray wtb = testsupport::ReadFile(name + ".WTB");
+    const QByteArray header = testsupport::ReadFile(name + ".wt");
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(4);
         QVERIFY(!SmallestModel().WriteWtbFile(name.toStdString()));
     }
-    QCOMPARE(ReadFile(name + ".WTB"), wtb);
-    QCOMPARE(ReadFile(name + ".wt"), header);
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), wtb);
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), header);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("nimbrava.WTB"), QStringLiteral("nimbrava.wt")}));
 }

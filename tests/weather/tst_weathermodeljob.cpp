@@ -14,6 +14,7 @@
 #include "support/fixedclock.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodeljob.h"
 
@@ -41,12 +42,6 @@ NewWeather GoldenRecord()
     record.TempLayer[0] = {100, 15, 0, 10};
     record.TempLayer[1] = {4000, 25, 0, -5};
     return record;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // A weather-station list line (fixed columns) at whole minutes north and east.
@@ -247,8 +242,8 @@ void TestWeatherModelJob::goldenSmallestModel()
     const QString name = m_dir.filePath(QStringLiteral("nimbrava"));
     QCOMPARE(MakeJob().Run(name, Aircraft(kAircraft), 17, model), 0);
 
-    QCOMPARE(ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
-    QCOMPARE(ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
     QCOMPARE(m_metarPlaces, (QStringList{QStringLiteral("XNEA 50.08"), QStringLiteral("XNEA 50.08")}));
     QCOMPARE(m_directionOffsets, (QList<float>{-2.5f, -2.5f}));
     QCOMPARE(m_gribStatus, (QList<int>{0, 0}));
