@@ -11,35 +11,17 @@
 #include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodellevels.h"
+#include "weatherfixtures.h"
 
 using aviation::weather::GribLayer;
 using aviation::weather::Wind;
 
 namespace {
 
-// The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.
-NewWeather GoldenRecord()
-{
-    NewWeather record;
-    record.Elev = 100 * 65536;
-    record.nWindCtr = 2;
-    record.WindLayer[0] = {600, 10, 5, 16384, 2, 1, 1820, 0, 0};
-    record.WindLayer[1] = {3000, 30, 0, 32868, 0, 0, 0, 0, 0};
-    record.Vis = {500, -100, 1000, 0};
-    record.nUpperVisCtr = 1;
-    record.VisLayer[0] = {9000, 5000, 2000, 0};
-    record.nCloudCtr = 1;
-    record.CloudLayer[0] = {2000, 1000, 150, 5, 8, 1, 2, -50, 1, 3, 2, 0};
-    record.nTempCtr = 2;
-    record.TempLayer[0] = {100, 15, 0, 10};
-    record.TempLayer[1] = {4000, 25, 0, -5};
-    return record;
-}
-
 WeatherModel SmallestModel()
 {
     WeatherModelPoint point(aviation::Position(50.0, 8.0));
-    point.FillFromRecord(GoldenRecord(), 1012.0f);
+    point.FillFromRecord(weatherfixtures::GoldenRecord(), 1012.0f);
     WeatherModel model;
     model.AddPoint(point);
     model.AddPoint(point);
@@ -89,7 +71,7 @@ void TestWeatherModel::newPoint()
 void TestWeatherModel::pointFromRecord()
 {
     WeatherModelPoint point;
-    point.FillFromRecord(GoldenRecord(), 1012.5f);
+    point.FillFromRecord(weatherfixtures::GoldenRecord(), 1012.5f);
 
     QCOMPARE(point.GetHeader().windCount, 2);
     QCOMPARE(point.GetHeader().visibilityCount, 2);
@@ -174,7 +156,7 @@ void TestWeatherModel::goldenSmallestModel()
 
     // The offset after the first point moves with the point's size.
     WeatherModel bigger = SmallestModel();
-    NewWeather record = GoldenRecord();
+    NewWeather record = weatherfixtures::GoldenRecord();
     record.nCloudCtr = 2;
     WeatherModelPoint first;
     first.FillFromRecord(record, 1000.0f);
