@@ -54,7 +54,7 @@ QByteArray CompressedBundle(int count)
 // One program start in a temporary home: settings from the given values (on top of a primary and a
 // secondary server below the local server, server type 1, NOAA, no start-up download), a fake
 // window, the prompt seam and the controller, started with the built-in airports and stations.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     Rig(const LocalHttpServer& server, const QVariantMap& values = {})
     {
@@ -72,18 +72,11 @@ struct Rig
         ini.sync();
 
         settings = testsupport::ProgramSettings();
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
-        started = testsupport::WaitForStartLine(*view, 20000);
+        CreateController();
+        started = WaitForStart();
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     // Runs the event loop until count decodes have finished (their log line has arrived).
     bool WaitForDecodes(int count)
@@ -115,10 +108,6 @@ struct Rig
     // Mid-December, around the fixtures' observation time, so no SYNOP is outdated.
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
-    Controller* controller = nullptr;
     bool started = false;
 };
 

@@ -60,7 +60,7 @@ public:
 
 // A program with its weather server on loopback: temporary home, settings, fake window and
 // controller, the history controller answering through the scripted runner.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(int source = 3, bool start = false)
     {
@@ -75,24 +75,17 @@ struct Rig
             started = WaitForStart();
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     // A fresh program run in the same home: empty stores, same files.
     void NewController()
     {
         delete controller;
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
+        CreateController();
         history()->SetModalRunner(&runner);
     }
 
-    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 30000); }
+    bool WaitForStart() { return ProgramStart::WaitForStart(30000); }
 
     ControllerHistoryWX* history() const { return controller->GetHistory(); }
     QString stored() const { return settings->getStoredWxFolder(); }
@@ -110,11 +103,7 @@ struct Rig
 
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
     ScriptedRunner runner;
-    Controller* controller = nullptr;
     bool started = false;
 };
 
