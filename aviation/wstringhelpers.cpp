@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <locale>
 #include <sstream>
 
@@ -82,6 +83,14 @@ void TrimWString(std::wstring& text)
     }
     const std::size_t last = text.find_last_not_of(L' ');
     text = text.substr(first, last - first + 1);
+}
+
+int TwoDigits(const std::wstring& text, std::size_t pos)
+{
+    if (text.size() < pos + 2 || !std::iswdigit(text[pos]) || !std::iswdigit(text[pos + 1])) {
+        return -1;
+    }
+    return (text[pos] - L'0') * 10 + (text[pos + 1] - L'0');
 }
 
 } // namespace aviation

@@ -17,5 +17,7 @@ void SplitWString(const std::wstring& text, wchar_t delimiter, std::vector<std::
 void SplitString(const std::string& text, char delimiter, std::vector<std::string>& out);
 // Removes leading and trailing U+0020 only.
 void TrimWString(std::wstring& text);
+// The number of the two digits at pos, or -1 when they are not two digits.
+int TwoDigits(const std::wstring& text, std::size_t pos);
 
 } // namespace aviation

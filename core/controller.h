@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -25,6 +26,7 @@ class ControllerHistoryWX;
 class ControllerPlugin;
 class DesktopShell;
 class DlgWeatherSearch;
+class DownloadManager;
 class FlightplanWorker;
 class InfoFile;
 class InstallerVerifier;
@@ -189,15 +191,20 @@ private:
     void DeliverCloudsToRadar();
 
     // Weather downloads and decoding.
+    // A download's progress goes to the progress bar, its errors to the log.
+    void ShowDownload(DownloadManager& manager);
     // Historical or stored weather: one bundle from the history files, decoded at once.
     void DownloadHistoryWeather();
     // Queues the decode job for a bundle.
     void DecodeBundle(const QString& bundle);
-    // After a download that ended early: the weather timer runs again, so the cycle goes on.
+    // After a decode or a download that ended early: the weather timer runs again, so the cycle
+    // goes on.
     void ResumeWeatherCycle();
     bool IsFs2020Connected() const;
-    // Replaces a file of the export folder (written aside, then renamed); false with the error text.
-    static bool WriteExportFile(const QString& path, const QByteArray& contents, QString& error);
+    // Replaces a file whole (written aside, then renamed); false with the error text. The mode may
+    // add QIODevice::Text.
+    static bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
+                            QIODevice::OpenMode mode = QIODevice::NotOpen);
 
     BackendBase* m_window;
     Settings* m_settings;

@@ -21,16 +21,18 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
+#include "fsinterface/fsinterfacetcpclient.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 
 #include "ui/dockwidgetdata.h"
 
 namespace {
 
+using simulatorids::kInterfaceBridge;
+
 constexpr int kApiVersionMismatch = 100;
-constexpr int kInterfaceBridge = 4;
 constexpr int kConnectWaitMs = 500;
-constexpr std::uint8_t kAnswerCommand = 7;
 constexpr std::uint8_t kAircraftMessage = 2;
 // The aircraft answer's fields up to the parking brake; fewer is no aircraft.
 constexpr std::size_t kAircraftFields = 17;
@@ -119,13 +121,13 @@ int Controller::HandleConnectResult(int error)
             Job(JobShowText, QStringLiteral("Nimbrava %1 connected").arg(m_settings->getProgramVersion())));
     }
     switch (simulatorId) {
-    case 6:
+    case simulatorids::kP3dV4:
         dock->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
         break;
-    case 10:
+    case simulatorids::kP3dV5:
         dock->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
         break;
-    case 12:
+    case simulatorids::kFs2020:
         dock->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
         break;
     default:
@@ -234,7 +236,7 @@ void Controller::udpReadReady()
     const int end = datagram.indexOf('\0');
     const QByteArray text = end < 0 ? datagram : datagram.left(end);
     const BridgeMessage message = BridgeMessage::FromString(std::string(text.constData(), text.size()));
-    if (message.GetCommand() != kAnswerCommand || message.GetMsgId() != kAircraftMessage) {
+    if (message.GetCommand() != FsInterfaceTcpClient::Answer || message.GetMsgId() != kAircraftMessage) {
         drop(QStringLiteral("not an aircraft answer"));
         return;
     }

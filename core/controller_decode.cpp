@@ -45,12 +45,13 @@ void Controller::ResumeWeatherCycle()
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather started"), 0);
 }
 
-bool Controller::WriteExportFile(const QString& path, const QByteArray& contents, QString& error)
+bool Controller::ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
+                             QIODevice::OpenMode mode)
 {
-    // Readers of the export folder never see a half-written file. The flush is checked here: the
-    // commit does not notice bytes that a full disk refused.
+    // Readers never see a half-written file. The flush is checked here: the commit does not notice
+    // bytes that a full disk refused.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.flush() ||
+    if (!file.open(QIODevice::WriteOnly | mode) || file.write(contents) != contents.size() || !file.flush() ||
         !file.commit()) {
         error = file.errorString();
         return false;
@@ -91,8 +92,7 @@ void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
     m_window->OnProgressBar(0, 0, QString());
     if (!m_connectWorker->IsConnected())
         m_window->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
-    m_timerWeather.start();
-    EmitDebugString(QStringLiteral("(Controller Weather) - timer weather started"), 0);
+    ResumeWeatherCycle();
     m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(true);
     m_window->GetMainWidgetFlightplanner()->SetMetars(metars);
 
@@ -104,7 +104,7 @@ void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
         text += WStringToQString(metar.GetRawText()).toUtf8() + '\n';
     const QString path = exportFolder + QStringLiteral("/metar.txt");
     QString error;
-    if (WriteExportFile(path, text, error)) {
+    if (ReplaceFile(path, text, error)) {
         EmitDebugString(QStringLiteral("(Controller Weather) - Export Metar, file written ") + path, 1);
     } else {
         EmitDebugString(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, 3);

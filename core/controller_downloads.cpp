@@ -20,6 +20,7 @@
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int SimulatorFs2020 = 12;
 constexpr int MaxServerSwitches = 5;
 
 // Addresses and error texts as they may be logged or shown: user info, query and fragment of
@@ -45,6 +45,13 @@ QString LogSafe(const QString& text)
 
 } // namespace
 
+void Controller::ShowDownload(DownloadManager& manager)
+{
+    connect(&manager, &DownloadManager::sigDownloadProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
+    connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+}
+
 void Controller::OnDownloadWeather()
 {
     if (m_history->IsHistoryWeather() || m_history->IsStoredWeather()) {
@@ -60,7 +67,7 @@ void Controller::OnDownloadWeather()
 
 bool Controller::IsFs2020Connected() const
 {
-    return m_connectWorker->IsConnected() && m_connectWorker->GetSimulatorId() == SimulatorFs2020;
+    return m_connectWorker->IsConnected() && m_connectWorker->GetSimulatorId() == simulatorids::kFs2020;
 }
 
 void Controller::DownloadWeather(int source)
@@ -84,9 +91,7 @@ void Controller::DownloadWeather(int source)
         const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
         const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
         DownloadManager manager(m_settings);
-        connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+        ShowDownload(manager);
         // A rejected address leaves its section out; a failed download leaves it empty.
         const auto section = [&](const QString& name, const QString& address,
                                  int shortest) -> std::optional<QByteArray> {
@@ -130,9 +135,7 @@ void Controller::DownloadWeather(int source)
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadWeatherFinished);
-    connect(manager, &DownloadManager::sigDownloadProgress, this,
-            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-    connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+    ShowDownload(*manager);
     manager->append(QUrl(address));
     m_weatherWorker->SetHistoricalWeather(false);
 }
@@ -182,9 +185,7 @@ void Controller::DownloadHistoryWeather()
     QByteArray synop;
     {
         DownloadManager manager(m_settings);
-        connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+        ShowDownload(manager);
         // A file that failed gives an empty section.
         manager.download(base + metarFile, metar);
         if (!synopAddress.isEmpty())
@@ -250,22 +251,23 @@ void Controller::OnDownloadWeatherFinished(QString filename, int error)
         openError = QStringLiteral("(WeatherManager) Could not open weather.txt");
     }
     QFile file(bundleFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         EmitDebugString(openError, 3);
         ResumeWeatherCycle();
         return;
     }
-    const QByteArray bundle = file.readAll();
+    // Read once: the export gets the bytes as they are, the decoder the text without CRs.
+    QByteArray bundle = file.readAll();
     file.close();
     if (!exportFolder.isEmpty()) {
         const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
-        QFile source(bundleFile);
         QString exportError;
-        if (!source.open(QIODevice::ReadOnly) || !WriteExportFile(target, source.readAll(), exportError))
+        if (!ReplaceFile(target, bundle, exportError))
             EmitDebugString(QStringLiteral("(Controller Weather) - Export weather, Can not write file. ") + target +
                                 QLatin1Char(' ') + exportError,
                             3);
     }
+    bundle.replace('\r', QByteArray());
     EmitDebugString(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
     DecodeBundle(QString::fromUtf8(bundle));
 }

@@ -10,7 +10,6 @@
 #include <QMutexLocker>
 #include <QPair>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -131,9 +130,7 @@ int Controller::FetchServerGrib(const QString& address, bool inflate)
     QByteArray reply;
     {
         DownloadManager manager(m_settings);
-        connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+        ShowDownload(manager);
         const int code = manager.download(address, reply);
         if (code != 0) {
             EmitDebugString(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code), 3);
@@ -174,9 +171,7 @@ int Controller::DownloadOwnGrib()
     const QString gribFile = m_settings->getTempFolder() + QStringLiteral("grib.grib");
     {
         DownloadManager manager(m_settings);
-        connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(&manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+        ShowDownload(manager);
         if (manager.downloadToFile(address, gribFile) != 0) {
             EmitDebugString(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") +
                                 ForLog(manager.getLastError(), address),
@@ -291,16 +286,12 @@ void Controller::DownloadXPlaneGribFiles()
         m_connectWorker->AddJob(Job(ConnectWorkerJob::JobSetGlobalWindFile, QStringLiteral("Set global wind"), wind));
     } else {
         const QFileInfo xplaneFolder(m_settings->getPathFlightplanXPlane());
-        if (xplaneFolder.isDir() && xplaneFolder.isWritable()) {
-            // Written aside and renamed: a write that fails leaves the last whole file, and X-Plane
-            // is not told to load a half-written one.
-            QSaveFile file(simFolder + QStringLiteral("/global_winds.grib"));
-            if (!file.open(QIODevice::WriteOnly))
-                return;
-            // Checked here: the commit does not notice bytes that a full disk refused.
-            if (file.write(wind) != wind.size() || !file.flush() || !file.commit())
-                return;
-        }
+        // A write that fails leaves the last whole file, and X-Plane is not told to load a
+        // half-written one.
+        QString error;
+        if (xplaneFolder.isDir() && xplaneFolder.isWritable() &&
+            !ReplaceFile(simFolder + QStringLiteral("/global_winds.grib"), wind, error))
+            return;
         m_connectWorker->AddJob(
             Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")));
     }

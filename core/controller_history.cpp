@@ -19,9 +19,7 @@ void Controller::OnDownloadHistoryXML()
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadHistoryXmlFinished);
-    connect(manager, &DownloadManager::sigDownloadProgress, this,
-            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-    connect(manager, &DownloadManager::sigDownloadError, this, &Controller::OnDownloadError);
+    ShowDownload(*manager);
     manager->append(QUrl(url), QStringLiteral("Nimbrava - Downloading History XML"));
 }
 

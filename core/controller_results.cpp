@@ -5,12 +5,10 @@
 
 #include <QAction>
 #include <QColor>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QTextStream>
 #include <QThread>
 
 #include "aviation/grib.h"
@@ -26,13 +24,14 @@
 #include "fsinterface/newweather.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "services/stringhelpers.h"
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherworker.h"
+#include "weather/xplaneweatherfiles.h"
 
 namespace {
 
-constexpr int XPlane12 = 13;
 constexpr int CodeSimInPause = 19;
 constexpr int CodeConnectionLost = 13;
 constexpr int CodeCloudsArrived = 20;
@@ -47,6 +46,16 @@ aviation::weather::Metar NoWeather()
 {
     return aviation::weather::Metar(L"NO WEATHER");
 }
+
+// The weather a nearest-weather job found.
+struct LastWeather
+{
+    explicit LastWeather(const WeatherWorker& worker) { worker.GetLastWeather(metar, synop, grib); }
+
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+};
 
 } // namespace
 
@@ -116,11 +125,8 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
         break;
     case WeatherWorkerJob::JobNearestWeatherDwc:
         if (error == 0 && m_directWind) {
-            aviation::weather::Metar metar;
-            aviation::weather::Synop synop;
-            aviation::weather::Grib grib;
-            m_weatherWorker->GetLastWeather(metar, synop, grib);
-            m_directWind->SetWeather(metar, synop, grib);
+            const LastWeather last(*m_weatherWorker);
+            m_directWind->SetWeather(last.metar, last.synop, last.grib);
         }
         break;
     case WeatherWorkerJob::JobNearestWeatherStation:
@@ -129,16 +135,9 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
     case WeatherWorkerJob::JobNearestMetar:
         ShowNearestWeather(error);
         break;
-    case WeatherWorkerJob::JobNearestWeatherLatLon:
-        if (error == 0) {
-            aviation::weather::Metar metar;
-            aviation::weather::Synop synop;
-            aviation::weather::Grib grib;
-            m_weatherWorker->GetLastWeather(metar, synop, grib);
-        }
-        break;
     default:
-        // The decode's end and the search's end have handlers of their own.
+        // The decode's end and the search's end have handlers of their own; a position's nearest
+        // weather is shown nowhere.
         break;
     }
 }
@@ -181,27 +180,13 @@ void Controller::ForwardXPlaneFiles()
 
 bool Controller::WriteXPlaneFiles()
 {
-    QString folder = m_settings->getPathSim();
-    if (m_settings->getSimulatorId() == XPlane12)
-        folder += QStringLiteral("/Output/real weather");
-
-    const auto write = [](QFile& file, const QStringList& lines) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            return false;
-        QTextStream out(&file);
-        for (const QString& line : lines)
-            out << line << '\n';
+    const QString failure = xplaneweatherfiles::Write(
+        xplaneweatherfiles::Folder(m_settings->getPathSim(), m_settings->getSimulatorId()),
+        m_weatherWorker->GetXPlaneMetarLines(), m_weatherWorker->GetXPlaneWindLines());
+    if (failure.isEmpty())
         return true;
-    };
-
-    QFile metarFile(folder + QStringLiteral("/METAR.rwx"));
-    if (!write(metarFile, m_weatherWorker->GetXPlaneMetarLines())) {
-        EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + metarFile.fileName(),
-                        3);
-        return false;
-    }
-    QFile windFile(folder + QStringLiteral("/WINDS.rwx"));
-    return write(windFile, m_weatherWorker->GetXPlaneWindLines());
+    EmitDebugString(failure, 3);
+    return false;
 }
 
 void Controller::ShowNearestWeather(int error)
@@ -210,13 +195,11 @@ void Controller::ShowNearestWeather(int error)
         DoDisplayMetar(NoWeather());
         return;
     }
-    aviation::weather::Metar metar;
-    aviation::weather::Synop synop;
-    aviation::weather::Grib grib;
-    m_weatherWorker->GetLastWeather(metar, synop, grib);
-    const aviation::Position& aircraft = m_aircraft.position;
-    const double metarDistance = aviation::Position::Distance(metar, aircraft);
-    const double synopDistance = aviation::Position::Distance(synop, aircraft);
+    LastWeather last(*m_weatherWorker);
+    aviation::weather::Metar& metar = last.metar;
+    aviation::weather::Synop& synop = last.synop;
+    const double metarDistance = aviation::Position::Distance(metar, m_aircraft.position);
+    const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);
     // By the whole observation date: a METAR of the previous evening is old after midnight too.
     const bool metarOld = !WeatherWrapper::IsFresh(metar.GetTimeText());
 
@@ -231,7 +214,7 @@ void Controller::ShowNearestWeather(int error)
     if (synopFirst)
         synop.ToMetar(metar);
     DoDisplayMetar(metar);
-    OnTableGribUpdate(grib);
+    OnTableGribUpdate(last.grib);
 }
 
 void Controller::ShowStationWeather(const QString& icao, int error)
@@ -240,10 +223,9 @@ void Controller::ShowStationWeather(const QString& icao, int error)
         DoDisplayMetar(NoWeather());
         return;
     }
-    aviation::weather::Metar metar;
-    aviation::weather::Synop synop;
-    aviation::weather::Grib grib;
-    m_weatherWorker->GetLastWeather(metar, synop, grib);
+    LastWeather last(*m_weatherWorker);
+    aviation::weather::Metar& metar = last.metar;
+    aviation::weather::Synop& synop = last.synop;
     const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);
 
     const bool synopPlaced = synop.GetLatitude() != 0.0 || synop.GetLongitude() != 0.0;
@@ -269,7 +251,7 @@ void Controller::ShowStationWeather(const QString& icao, int error)
             QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
     DoDisplayMetar(metarPlaced ? metar : NoWeather());
-    OnTableGribUpdate(grib);
+    OnTableGribUpdate(last.grib);
 }
 
 void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int error)
@@ -401,9 +383,9 @@ bool Controller::HandleStationCreated(const QString& jobName)
         return false;
     const int interfaceType = m_connectWorker->GetInterfaceType();
     int weatherJob = 0;
-    if (interfaceType == 2 || interfaceType == 3)
+    if (interfaceType == simulatorids::kInterfaceSimConnect || interfaceType == simulatorids::kInterfaceFsuipcSimConnect)
         weatherJob = WeatherWorkerJob::JobWeatherSimConnectStation;
-    else if (interfaceType == 1)
+    else if (interfaceType == simulatorids::kInterfaceFsuipc)
         weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;
     if (weatherJob != 0) {
         m_weatherWorker->AddJob(Job(weatherJob, parts.first()));

@@ -20,6 +20,7 @@
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "weather/modeldirectwindcontrol.h"
 
 #include "ui/dockwidgetdata.h"
@@ -28,12 +29,8 @@
 
 namespace {
 
-constexpr int kSimulatorP3d4 = 6;
-constexpr int kSimulatorP3d5 = 10;
-constexpr int kSimulatorFs2020 = 12;
-constexpr int kSimulatorXPlane12 = 13;
-constexpr int kInterfaceSimConnect = 2;
-constexpr int kInterfaceBridge = 4;
+using namespace simulatorids;
+
 constexpr qint32 kNearestInterval = 61000;
 constexpr qint32 kBaseWeatherInterval = 120000;
 constexpr qint32 kVisibilityInterval = 11000;
@@ -47,9 +44,10 @@ bool IsNoPosition(const aviation::Position& position)
     return !std::isfinite(latitude) || !std::isfinite(longitude) || (latitude == 0.0 && longitude == 0.0);
 }
 
-bool IsXPlane(int simulatorId)
+// The direct wind counts 7 among the X-Planes up to version 11 as well.
+bool IsXPlaneUpTo11ForWind(int simulatorId)
 {
-    return simulatorId == 7 || simulatorId == 8 || simulatorId == 9 || simulatorId == kSimulatorXPlane12;
+    return simulatorId == 7 || IsXPlaneUpTo11(simulatorId);
 }
 
 // The counters run for days while their action is not due: they stop at the top instead of
@@ -182,7 +180,7 @@ void Controller::OnTimerWeather()
         }
     }
 
-    if (simulatorId == kSimulatorFs2020) {
+    if (simulatorId == kFs2020) {
         showInfo(QStringLiteral("No weather update in FS2020"));
         return;
     }
@@ -217,7 +215,7 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->flightplan.destination.ident : QString();
     QString name = station;
-    if (interfaceType == 1 && mode == 1) {
+    if (interfaceType == kInterfaceFsuipc && mode == 1) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "
                                        "created. Please change Weather Mode or change the interface to "
                                        "\"Simconnect\" or \"FSUIPC & Simconnect\"."),
@@ -225,7 +223,7 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
     }
     if (interfaceType == kInterfaceBridge) {
         name.clear();
-    } else if ((interfaceType == 2 || interfaceType == 3) && mode == 1) {
+    } else if ((interfaceType == kInterfaceSimConnect || interfaceType == kInterfaceFsuipcSimConnect) && mode == 1) {
         name = m_settings->getInterfaceType() == kInterfaceBridge
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
@@ -238,13 +236,13 @@ void Controller::UpdateWindAtAircraft()
 {
     const int simulatorId = m_connectWorker->GetSimulatorId();
     if (!m_settings->getFsWindDwc() || !m_weatherDecoded || IsNoPosition(m_aircraft.position) ||
-        ConnectedInterfaceType() == kInterfaceSimConnect || simulatorId == kSimulatorP3d4 ||
-        simulatorId == kSimulatorP3d5 || simulatorId == kSimulatorFs2020)
+        ConnectedInterfaceType() == kInterfaceSimConnect || simulatorId == kP3dV4 || simulatorId == kP3dV5 ||
+        simulatorId == kFs2020)
         return;
 
     AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
 
-    if ((simulatorId == 7 || simulatorId == 8 || simulatorId == 9) && m_settings->getWeatherMode() == 1) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == 1) {
         m_window->GetDockWidgetData()->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
@@ -258,7 +256,7 @@ void Controller::UpdateWindAtAircraft()
     }
 
     m_directWind->SetAircraftData(m_aircraft);
-    if (IsXPlane(simulatorId)) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) || simulatorId == kXPlane12) {
         m_directWind->UpdateWindLayers();
         const std::vector<XPlaneWindLayer> layers = m_directWind->GetWindLayers();
         m_connectWorker->AddJob(Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind")));
@@ -290,7 +288,7 @@ void Controller::SetXPlaneVisibility()
 {
     const int simulatorId = m_connectWorker->GetSimulatorId();
     if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != kInterfaceBridge ||
-        (simulatorId != 8 && simulatorId != 9))
+        !IsXPlaneUpTo11(simulatorId))
         return;
 
     const int visibility =

@@ -152,17 +152,10 @@ void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const Q
     if (!xmlWritten)
         m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - XML Error"), 3);
 
-    QSaveFile wxFile(folder + wxName);
-    if (!wxFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_controller->EmitDebugString(cannotOpen + wxFile.errorString(), 3);
+    QString wxError;
+    if (!Controller::ReplaceFile(folder + wxName, bundle.toUtf8(), wxError, QIODevice::Text)) {
+        m_controller->EmitDebugString(cannotOpen + wxError, 3);
         m_saveMissing << wxName;
-    } else {
-        // The flush is checked here: the commit does not notice bytes that a full disk refused.
-        const QByteArray bytes = bundle.toUtf8();
-        if (wxFile.write(bytes) != bytes.size() || !wxFile.flush() || !wxFile.commit()) {
-            m_controller->EmitDebugString(cannotOpen + wxFile.errorString(), 3);
-            m_saveMissing << wxName;
-        }
     }
     // An XML the writer failed on is never committed: the temporary file goes with xmlFile.
     if (!xmlWritten) {

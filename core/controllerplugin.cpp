@@ -6,8 +6,4 @@ ControllerPlugin::ControllerPlugin(Controller* parent) : QObject(parent), m_cont
 {
 }
 
-ControllerPlugin::~ControllerPlugin()
-{
-    m_plugins.clear();
-    m_plugins.shrink_to_fit();
-}
+ControllerPlugin::~ControllerPlugin() = default;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "services/simulatorids.h"
 #include "weather/weatherworkerjob.h"
 
 namespace updateschedule {
@@ -48,15 +49,15 @@ int UpdateJob(int interfaceType, int simulatorId, int weatherMode)
 {
     const bool fileMode = weatherMode == 1;
     switch (interfaceType) {
-    case 1:
+    case simulatorids::kInterfaceFsuipc:
         return WeatherWorkerJob::JobWeatherFsuipcList;
-    case 2:
-    case 3:
+    case simulatorids::kInterfaceSimConnect:
+    case simulatorids::kInterfaceFsuipcSimConnect:
         return fileMode ? WeatherWorkerJob::JobWeatherFile : WeatherWorkerJob::JobWeatherSimConnectList;
-    case 4:
-        if (simulatorId == 8 || simulatorId == 9)
+    case simulatorids::kInterfaceBridge:
+        if (simulatorids::IsXPlaneUpTo11(simulatorId))
             return fileMode ? WeatherWorkerJob::JobWeatherXPlaneFiles : WeatherWorkerJob::JobWeatherXPlane;
-        if (simulatorId == 13)
+        if (simulatorId == simulatorids::kXPlane12)
             return fileMode ? WeatherWorkerJob::JobWeatherXPlaneFiles : WeatherWorkerJob::JobWeatherXPlane12;
         return 0;
     default:

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +12,8 @@
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QTextStream>
+
+#include <functional>
 
 #include "aviation/position.h"
 #include "aviation/wrapper/weatherwrapper.h"
@@ -38,6 +39,25 @@ Station MakeStation(const QString& icao, const QString& name, const QString& cou
 {
     return Station(icao.toStdWString(), name.toStdWString(), country.toStdWString(), elevation,
                    aviation::Position(lat, lon));
+}
+
+// Written beside and renamed, so a failed write never leaves half a file.
+bool WriteUtf8File(const QString& path, const std::function<void(QTextStream&)>& write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    write(out);
+    out.flush();
+    // Checked here: the commit does not notice bytes that a full disk refused.
+    if (out.status() != QTextStream::Ok || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -166,32 +186,20 @@ bool DlgAirportList::OnWriteAirports()
                                            ReadDegrees(CellText(table, row, 4))));
     }
 
-    // Written beside and renamed, so a failed write never leaves half a file.
-    QSaveFile file(kAirportsFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "# icao;name;country;elev;lat;lon;\n";
-    for (const Station& station : m_extraAirports) {
-        // A code-less line would come back at the next start as an airport at 0/0.
-        if (station.GetICAO().empty()) {
-            continue;
+    return WriteUtf8File(kAirportsFile, [this](QTextStream& out) {
+        out << "# icao;name;country;elev;lat;lon;\n";
+        for (const Station& station : qAsConst(m_extraAirports)) {
+            // A code-less line would come back at the next start as an airport at 0/0.
+            if (station.GetICAO().empty()) {
+                continue;
+            }
+            const QStringList fields{
+                QString::fromStdWString(station.GetICAO()),    QString::fromStdWString(station.GetName()),
+                QString::fromStdWString(station.GetCountry()), QString::number(station.GetElevation()),
+                FormatDegrees(station.GetLatitude()),          FormatDegrees(station.GetLongitude())};
+            out << fields.join(QLatin1Char(';')) << ";\n";
         }
-        const QStringList fields{
-            QString::fromStdWString(station.GetICAO()),    QString::fromStdWString(station.GetName()),
-            QString::fromStdWString(station.GetCountry()), QString::number(station.GetElevation()),
-            FormatDegrees(station.GetLatitude()),          FormatDegrees(station.GetLongitude())};
-        out << fields.join(QLatin1Char(';')) << ";\n";
-    }
-    out.flush();
-    // Checked here: the commit does not notice bytes that a full disk refused.
-    if (out.status() != QTextStream::Ok || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    });
 }
 
 bool DlgAirportList::OnWriteOldIcaos()
@@ -202,26 +210,15 @@ bool DlgAirportList::OnWriteOldIcaos()
         m_oldIcaos.append(OldIcao{CleanCode(CellText(table, row, 0)), CleanCode(CellText(table, row, 1))});
     }
 
-    QSaveFile file(kOldIcaosFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << "#old icao,new icao\n";
-    for (const OldIcao& rename : qAsConst(m_oldIcaos)) {
-        if (rename.oldIcao.isEmpty()) {
-            continue;
+    return WriteUtf8File(kOldIcaosFile, [this](QTextStream& out) {
+        out << "#old icao,new icao\n";
+        for (const OldIcao& rename : qAsConst(m_oldIcaos)) {
+            if (rename.oldIcao.isEmpty()) {
+                continue;
+            }
+            out << rename.oldIcao.toUpper() << ',' << rename.newIcao.toUpper() << '\n';
         }
-        out << rename.oldIcao.toUpper() << ',' << rename.newIcao.toUpper() << '\n';
-    }
-    out.flush();
-    // Checked here: the commit does not notice bytes that a full disk refused.
-    if (out.status() != QTextStream::Ok || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    });
 }
 
 void DlgAirportList::OnSetTableAirport(int row, const Station& station)

@@ -136,11 +136,3 @@ void DlgWeatherSearch::OnFinishedWeatherSearch()
 {
     ui->pushButton_searchWeather->setEnabled(true);
 }
-
-void DlgWeatherSearch::OnProgressBar(qlonglong, qlonglong, QString)
-{
-}
-
-void DlgWeatherSearch::OnProgressBar(qlonglong, qlonglong)
-{
-}

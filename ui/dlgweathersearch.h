@@ -42,8 +42,6 @@ public slots:
     void OnPushButtonSearchWeather();
     void OnAddMetarToList(QString metarText);
     void OnFinishedWeatherSearch();
-    void OnProgressBar(qlonglong value, qlonglong total, QString text);
-    void OnProgressBar(qlonglong value, qlonglong total);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -17,9 +17,7 @@ void ProgressBar::mousePressEvent(QMouseEvent* event)
 
 void ProgressBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->type() == QEvent::MouseMove) {
-        SetFromMouse(event->pos().x());
-    }
+    SetFromMouse(event->pos().x());
 }
 
 void ProgressBar::mouseReleaseEvent(QMouseEvent*)

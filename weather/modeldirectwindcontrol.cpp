@@ -6,13 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <cwctype>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
+#include "aviation/position.h"
 #include "aviation/synop.h"
+#include "aviation/wstringhelpers.h"
 #include "services/settings.h"
 #include "weather/weathermodellevels.h"
 
@@ -26,26 +27,7 @@ constexpr double kFeetPerMetre = 3.2808;
 // Into [0, 360); a non-finite angle stays as it is and fails the bounds check after the step.
 double Wrap360(double angle)
 {
-    if (!std::isfinite(angle)) {
-        return angle;
-    }
-    angle = std::fmod(angle, 360.0);
-    if (angle < 0.0) {
-        angle += 360.0;
-    }
-    return angle >= 360.0 ? 0.0 : angle;
-}
-
-// Into [-180, 180], so a turn goes the short way.
-double ShortTurn(double d)
-{
-    if (d > 180.0) {
-        return d - 360.0;
-    }
-    if (d < -180.0) {
-        return d + 360.0;
-    }
-    return d;
+    return std::isfinite(angle) ? aviation::NormalizeDegrees(angle) : angle;
 }
 
 double Limit(double value, double most)
@@ -67,15 +49,6 @@ std::tm UtcParts(qint64 seconds)
     std::tm parts{};
     gmtime_r(&time, &parts);
     return parts;
-}
-
-// Two leading digits of text at from, or -1.
-int TwoDigits(const std::wstring& text, std::size_t from)
-{
-    if (text.size() < from + 2 || !iswdigit(text[from]) || !iswdigit(text[from + 1])) {
-        return -1;
-    }
-    return (text[from] - L'0') * 10 + (text[from + 1] - L'0');
 }
 
 XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
@@ -126,7 +99,6 @@ void ModelDirectWindControl::Update()
 void ModelDirectWindControl::UpdateWindLayers()
 {
     BuildWindLayers();
-    m_layersToSend = m_windLayers;
     m_stepStart = m_clock();
 }
 
@@ -141,8 +113,8 @@ qint64 ModelDirectWindControl::StepMilliseconds() const
 bool ModelDirectWindControl::IsMetarCurrent() const
 {
     const std::wstring time = m_metar->GetTimeText();
-    const int day = TwoDigits(time, 0);
-    const int hour = TwoDigits(time, 2);
+    const int day = aviation::TwoDigits(time, 0);
+    const int hour = aviation::TwoDigits(time, 2);
     const qint64 now = NowSeconds();
     const std::tm today = UtcParts(now);
     const std::tm earlier = UtcParts(now - 3 * 3600);
@@ -173,24 +145,21 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
         static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()), m_metar->GetQNH(),
         -1.0f);
 
+    // Below the first level the line runs from the surface; above the last, through the top two.
     const int altitude = m_aircraft->altitude;
-    const GribLayer* lower = nullptr;
-    const GribLayer* upper = nullptr;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        if (altitude < levels[i].GetAltitude()) {
-            lower = &surface;
-            upper = &levels[i];
-            break;
+    const GribLayer* lower = &levels[levels.size() - 2];
+    const GribLayer* upper = &levels.back();
+    if (altitude < levels.front().GetAltitude()) {
+        lower = &surface;
+        upper = &levels.front();
+    } else {
+        for (std::size_t i = 1; i < levels.size(); ++i) {
+            if (levels[i].GetAltitude() > altitude) {
+                lower = &levels[i - 1];
+                upper = &levels[i];
+                break;
+            }
         }
-        if (i + 1 < levels.size() && levels[i + 1].GetAltitude() > altitude) {
-            lower = &levels[i];
-            upper = &levels[i + 1];
-            break;
-        }
-    }
-    if (lower == nullptr) {
-        lower = &levels[levels.size() - 2];
-        upper = &levels.back();
     }
 
     GribLayer atAircraft;
@@ -247,7 +216,7 @@ Wind ModelDirectWindControl::LimitWindChange(const Wind& goal, const Wind& start
     }
     const double maxTurn = t * static_cast<double>(m_settings->getFsWindDegreesPerSecond()) / 1000.0;
     const double maxSpeed = t * static_cast<double>(m_settings->getFsWindKnotsPerSecond()) / 1000.0;
-    const double turn = ShortTurn(goal.GetDirection() - start.GetDirection());
+    const double turn = aviation::Position::AngleDifference(goal.GetDirection(), start.GetDirection());
     const double change = goal.GetSpeed() - start.GetSpeed();
     return Wind(Limit(turn, maxTurn), Limit(change, maxSpeed), 0.0, 0.0);
 }

@@ -46,7 +46,7 @@ public:
     void Update();
     aviation::weather::Wind GetWind() const { return m_currentWind; }
     void UpdateWindLayers();
-    std::vector<XPlaneWindLayer> GetWindLayers() const { return m_layersToSend; }
+    std::vector<XPlaneWindLayer> GetWindLayers() const { return m_windLayers; }
 
     void SeedRandom(quint32 seed) { m_random.seed(seed); }
     aviation::weather::Wind GetTargetWind() const { return m_targetWind; }
@@ -78,7 +78,6 @@ private:
     std::unique_ptr<aviation::weather::Synop> m_synop;
     std::unique_ptr<aviation::weather::Grib> m_grib;
     std::unique_ptr<aviation::structs::AircraftData> m_aircraft;
-    std::vector<XPlaneWindLayer> m_layersToSend;
     std::vector<XPlaneWindLayer> m_windLayers;
 
     aviation::weather::Wind m_variationInUse;

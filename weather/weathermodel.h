@@ -26,8 +26,6 @@ public:
     void SetColumns(std::int32_t columns) { m_columns = columns; }
     std::int32_t GetRows() const { return m_rows; }
     void SetRows(std::int32_t rows) { m_rows = rows; }
-    std::int32_t GetReserved() const { return m_reserved; }
-    void SetReserved(std::int32_t reserved) { m_reserved = reserved; }
 
     // Writes name + ".WTB" and name + ".wt", each replaced whole or left as it was; false (and
     // "no good file failed! " on the standard output) when either cannot be written.
@@ -40,6 +38,5 @@ public:
 private:
     std::int32_t m_columns = 0;
     std::int32_t m_rows = 0;
-    std::int32_t m_reserved = 0;
     std::vector<WeatherModelPoint> m_points;
 };

@@ -81,7 +81,6 @@ WeatherModel WeatherModelJob::BuildGrid(const aviation::Position& aircraft, int 
     model.AddPoint(model.GetPoint(model.GetPointCount() - 1));
     model.SetColumns(n);
     model.SetRows(n);
-    model.SetReserved(0);
     return model;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "aviation/griblayer.h"
+#include "aviation/position.h"
 
 using aviation::weather::GribLayer;
 using aviation::weather::Wind;
@@ -49,12 +50,7 @@ bool InterpolateLevel(const GribLayer& lower, const GribLayer& upper, int altitu
     const Wind lw = lower.GetWind();
     const Wind uw = upper.GetWind();
     // Turn the short way between the two directions.
-    double turn = lw.GetDirection() - uw.GetDirection();
-    if (turn > 180.0) {
-        turn -= 360.0;
-    } else if (turn < -180.0) {
-        turn += 360.0;
-    }
+    const double turn = aviation::Position::AngleDifference(lw.GetDirection(), uw.GetDirection());
     const double direction = uw.GetDirection() - turn / span * t;
     const double speed = std::fabs(line(lw.GetSpeed(), uw.GetSpeed()));
     const double temperature = line(lower.GetTemperature(), upper.GetTemperature());

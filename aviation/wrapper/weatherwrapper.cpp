@@ -1,11 +1,11 @@
 #include "aviation/wrapper/weatherwrapper.h"
 
 #include <QDebug>
-#include <cwctype>
 #include <limits>
 
 #include "aviation/clock.h"
 #include "aviation/position.h"
+#include "aviation/wstringhelpers.h"
 #include "navdata/qairport.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
@@ -23,15 +23,6 @@ QStringList ToStringList(const std::vector<std::wstring>& texts)
         list << WStringToQString(text);
     }
     return list;
-}
-
-// Two digits at pos, or -1 when they are not digits.
-int TwoDigits(const std::wstring& text, std::size_t pos)
-{
-    if (text.size() < pos + 2 || !std::iswdigit(text[pos]) || !std::iswdigit(text[pos + 1])) {
-        return -1;
-    }
-    return (text[pos] - L'0') * 10 + (text[pos + 1] - L'0');
 }
 
 } // namespace
@@ -84,9 +75,9 @@ int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
 
 bool WeatherWrapper::IsFresh(const std::wstring& timeText)
 {
-    const int day = TwoDigits(timeText, 0);
-    const int hour = TwoDigits(timeText, 2);
-    const int minute = TwoDigits(timeText, 4);
+    const int day = aviation::TwoDigits(timeText, 0);
+    const int hour = aviation::TwoDigits(timeText, 2);
+    const int minute = aviation::TwoDigits(timeText, 4);
     if (day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
         return false;
     }
