@@ -36,7 +36,7 @@ namespace {
 
 // One program start: a temporary home with the given "nimbrava.ini", the settings, a fake window
 // and the controller. The controller goes before the window, as in the real main window.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(const QByteArray& ini = QByteArray(), bool create = true)
     {
@@ -48,12 +48,7 @@ struct Rig
         }
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     void CreateSettings()
     {
@@ -65,21 +60,7 @@ struct Rig
         settings = testsupport::ProgramSettings();
     }
 
-    void CreateController()
-    {
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
-    }
-
-    // Runs the event loop until the start step has logged its last resource line.
-    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 20000); }
-
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
-    Controller* controller = nullptr;
 };
 
 QStringList Folders(Settings& settings)

@@ -26,6 +26,7 @@
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 #include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"
@@ -53,7 +54,7 @@ QByteArray CompressedBundle(int count)
 // One program start in a temporary home: settings from the given values (on top of a primary and a
 // secondary server below the local server, server type 1, NOAA, no start-up download), a fake
 // window, the prompt seam and the controller, started with the built-in airports and stations.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     Rig(const LocalHttpServer& server, const QVariantMap& values = {})
     {
@@ -71,18 +72,11 @@ struct Rig
         ini.sync();
 
         settings = testsupport::ProgramSettings();
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
-        started = testsupport::WaitForStartLine(*view, 20000);
+        CreateController();
+        started = WaitForStart();
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     // Runs the event loop until count decodes have finished (their log line has arrived).
     bool WaitForDecodes(int count)
@@ -114,10 +108,6 @@ struct Rig
     // Mid-December, around the fixtures' observation time, so no SYNOP is outdated.
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
-    Controller* controller = nullptr;
     bool started = false;
 };
 
@@ -127,12 +117,6 @@ QStringList Paths(const LocalHttpServer& server)
     for (const auto& request : server.requests())
         paths.append(QString::fromUtf8(request.path));
     return paths;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 void ServeAllDataSets(LocalHttpServer& server)
@@ -245,10 +229,10 @@ void TestDownloads::dataSetFiles()
     const QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
     const QString weatherTxt = rig.settings->getTempFolder() + QStringLiteral("weather.txt");
     if (path.endsWith(QLatin1String(".gz")))
-        QCOMPARE(ReadFile(weatherTxt), plain);
+        QCOMPARE(testsupport::ReadFile(weatherTxt), plain);
     else
         QVERIFY(!QFile::exists(weatherTxt));
-    QCOMPARE(ReadFile(exportDir.filePath(QStringLiteral("weather.wx"))), plain);
+    QCOMPARE(testsupport::ReadFile(exportDir.filePath(QStringLiteral("weather.wx"))), plain);
 }
 
 void TestDownloads::decodeIntoStores()
@@ -584,15 +568,15 @@ void TestDownloads::exports()
     const QStringList exported = QDir(dir.filePath(QStringLiteral("export"))).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(exported, (QStringList{"metar.txt", "weather.wx"}));
     if (written) {
-        QCOMPARE(ReadFile(oldWx), plain);
-        QCOMPARE(ReadFile(oldMetars), metars);
+        QCOMPARE(testsupport::ReadFile(oldWx), plain);
+        QCOMPARE(testsupport::ReadFile(oldMetars), metars);
         QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ") + oldMetars)
                      .size(),
                  2);
         QVERIFY(rig.prompt.shown.isEmpty());
     } else {
-        QVERIFY(ReadFile(oldWx).contains("old"));
-        QVERIFY(ReadFile(oldMetars).startsWith("OLD1\n"));
+        QVERIFY(testsupport::ReadFile(oldWx).contains("old"));
+        QVERIFY(testsupport::ReadFile(oldMetars).startsWith("OLD1\n"));
         QVERIFY(rig.view->LinesWith(QStringLiteral("file written")).isEmpty());
     }
     if (folder == QLatin1String("missing")) {
@@ -620,7 +604,7 @@ void TestDownloads::exportOnFullDisk()
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString metars = dir.filePath(QStringLiteral("metar.txt"));
-    const QByteArray whole = ReadFile(metars);
+    const QByteArray whole = testsupport::ReadFile(metars);
     QCOMPARE(whole.count('\n'), 12);
     QVERIFY(rig.prompt.shown.isEmpty());
 
@@ -630,7 +614,7 @@ void TestDownloads::exportOnFullDisk()
         rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata();
     }
     QCoreApplication::processEvents();
-    QCOMPARE(ReadFile(metars), whole);
+    QCOMPARE(testsupport::ReadFile(metars), whole);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"metar.txt", "weather.wx"}));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ")).size(), 1);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));

@@ -31,7 +31,7 @@ struct EventsSeen
 };
 
 // A started program whose web site is the given address.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(const QString& host,
                  InstallerVerifier::Addresses addresses = InstallerVerifier::Addresses::HttpsOrLoopbackHttp)
@@ -39,9 +39,7 @@ struct Rig
         home.writeFile(QStringLiteral("nimbrava.ini"), "[url]\nhost=" + host.toUtf8() + "\nfileinfo=" +
                                                            testsupport::OfflineInfoFileAddress().toUtf8() + "\n");
         settings = testsupport::ProgramSettings();
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
+        CreateController();
         controller->SetInstallerVerifier(
             std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
         prompt.onDialog = [this](QDialog& dialog) {
@@ -58,20 +56,9 @@ struct Rig
         };
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
-
-    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 20000); }
+    ~Rig() { End(); }
 
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
-    Controller* controller = nullptr;
     QList<EventsSeen> seen;
 };
 

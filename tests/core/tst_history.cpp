@@ -28,6 +28,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weatherworker.h"
 
 namespace {
@@ -59,7 +60,7 @@ public:
 
 // A program with its weather server on loopback: temporary home, settings, fake window and
 // controller, the history controller answering through the scripted runner.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(int source = 3, bool start = false)
     {
@@ -74,24 +75,17 @@ struct Rig
             started = WaitForStart();
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     // A fresh program run in the same home: empty stores, same files.
     void NewController()
     {
         delete controller;
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
+        CreateController();
         history()->SetModalRunner(&runner);
     }
 
-    bool WaitForStart() { return testsupport::WaitForStartLine(*view, 30000); }
+    bool WaitForStart() { return ProgramStart::WaitForStart(30000); }
 
     ControllerHistoryWX* history() const { return controller->GetHistory(); }
     QString stored() const { return settings->getStoredWxFolder(); }
@@ -109,11 +103,7 @@ struct Rig
 
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
     ScriptedRunner runner;
-    Controller* controller = nullptr;
     bool started = false;
 };
 
@@ -153,12 +143,6 @@ int DownloadGribOnWorkerThread(Rig& rig)
     });
     worker.join();
     return result;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -360,7 +344,7 @@ void TestHistory::historicalDownloadAndDecode()
         QStringLiteral("[/SYNOP]");
     const QString written =
         rig.settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(Utc(10, 15).toSecsSinceEpoch());
-    QCOMPARE(QString::fromUtf8(ReadFile(written)), bundle);
+    QCOMPARE(QString::fromUtf8(testsupport::ReadFile(written)), bundle);
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     QVERIFY(weather->GetMetarCount() >= 2);
     QVERIFY(weather->GetSynopCount() >= 2);
@@ -439,8 +423,8 @@ void TestHistory::saveAndLoadRoundTrip()
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
     QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Weather saved in ") + rig.stored());
     QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Information);
-    QCOMPARE(ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
-    const QString bundle = QString::fromUtf8(ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
+    QCOMPARE(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
+    const QString bundle = QString::fromUtf8(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
     QVERIFY(bundle.startsWith(QStringLiteral("[METAR]\n")));
     QVERIFY(bundle.endsWith(QStringLiteral("=\n[/SYNOP]\n")));
     QCOMPARE(bundle.count(QLatin1Char('\n')), metars + synops + 4);
@@ -701,7 +685,7 @@ void TestHistory::maliciousStoredXmlRefused()
     rig.history()->DeleteWxFile(&list, list.visualItemRect(list.item(0)).center(), folder);
     QVERIFY(!QFile::exists(folder + "evil.xml"));
     QVERIFY(QFile::exists(victim));
-    QCOMPARE(ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
+    QCOMPARE(testsupport::ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
     QCOMPARE(list.count(), 0);
 }
 

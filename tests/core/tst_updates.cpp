@@ -99,7 +99,7 @@ const QString kDownloadPage = QStringLiteral("https://downloads.nimbrava.example
 
 // One program start against the local server: the info file's base address points at "/info/",
 // where nothing is served unless a test serves it; the primary weather server is selected.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(const TestKey& key, const QByteArray& startupIni = QByteArray(),
                  InstallerVerifier::Addresses addresses = InstallerVerifier::Addresses::HttpsOrLoopbackHttp)
@@ -112,9 +112,7 @@ struct Rig
                                startupIni;
         home.writeFile(QStringLiteral("nimbrava.ini"), ini);
         settings = testsupport::ProgramSettings();
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
+        CreateController();
         controller->SetDesktopShell(&shell);
         controller->SetInstallerVerifier(std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
         own = settings->getProgramVersion();
@@ -122,9 +120,7 @@ struct Rig
 
     ~Rig()
     {
-        delete controller;
-        view.reset();
-        settings.reset();
+        End();
         platform::SetDebugOutputSink(nullptr);
     }
 
@@ -158,11 +154,7 @@ struct Rig
 
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
     FakeShell shell;
-    Controller* controller = nullptr;
     QStringList debugLines;
     QString own;
 };

@@ -40,7 +40,7 @@ const QString kGribPath = QStringLiteral("/get_gribv3.php");
 const Position kFrankfurt(50.03, 8.57);
 
 // A started program whose selected weather server is the local HTTP server; extraIni adds settings.
-struct Rig
+struct Rig : testsupport::ProgramStart
 {
     explicit Rig(const QByteArray& extraIni = QByteArray())
     {
@@ -48,18 +48,11 @@ struct Rig
                        "[server]\nweatherurl1=" + server.url(QStringLiteral("/")).toUtf8() + "\n[url]\nfileinfo=" +
                            testsupport::OfflineInfoFileAddress().toUtf8() + "\n[weather]\nwxservertype=1\n" + extraIni);
         settings = testsupport::ProgramSettings();
-        view = std::make_unique<testsupport::FakeView>();
-        controller = new Controller(view.get(), settings.get());
-        controller->SetPrompt(&prompt);
-        started = testsupport::WaitForStartLine(*view, 20000);
+        CreateController();
+        started = WaitForStart();
     }
 
-    ~Rig()
-    {
-        delete controller;
-        view.reset();
-        settings.reset();
-    }
+    ~Rig() { End(); }
 
     bool HasGrib(const Position& position)
     {
@@ -76,10 +69,6 @@ struct Rig
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<testsupport::FakeView> view;
-    testsupport::FakePrompt prompt;
-    Controller* controller = nullptr;
     bool started = false;
 };
 

@@ -13,6 +13,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 Q_DECLARE_METATYPE(testsupport::HttpResponse)
 
@@ -41,12 +42,6 @@ private:
 };
 
 QStringList LogCapture::s_lines;
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -170,10 +165,10 @@ void TestDownloadManager::downloadToFile()
     DownloadManager manager(m_settings.get());
     const QString target = m_home->workingDirectory() + "/weather.gz";
     QCOMPARE(manager.downloadToFile(m_server->url("/weather_noaa.gz"), target), 0);
-    QCOMPARE(ReadFile(target), gzip);
+    QCOMPARE(testsupport::ReadFile(target), gzip);
 
     QCOMPARE(manager.downloadToFile(m_server->url("/missing"), target), int(QNetworkReply::ContentNotFoundError));
-    QCOMPARE(ReadFile(target), QByteArray());
+    QCOMPARE(testsupport::ReadFile(target), QByteArray());
 }
 
 void TestDownloadManager::unopenableFileSendsNothing()
@@ -301,8 +296,8 @@ void TestDownloadManager::chainFinishesOnceAndDeletesItself()
     const QString temp = m_settings->getTempFolder();
     QCOMPARE(finished[0][0].toString(), temp + "two.txt");
     QCOMPARE(finished[0][1].toInt(), 0);
-    QCOMPARE(ReadFile(temp + "one.txt"), QByteArray("1"));
-    QCOMPARE(ReadFile(temp + "two.txt"), QByteArray("22"));
+    QCOMPARE(testsupport::ReadFile(temp + "one.txt"), QByteArray("1"));
+    QCOMPARE(testsupport::ReadFile(temp + "two.txt"), QByteArray("22"));
     QCOMPARE(m_server->requestCount(), 2);
 }
 
@@ -318,7 +313,7 @@ void TestDownloadManager::chainNameClashes()
     const QString temp = m_settings->getTempFolder();
     QCOMPARE(finished[0][0].toString(), temp + "weather_noaa.gz.1");
     for (const char* name : {"weather_noaa.gz", "weather_noaa.gz.0", "weather_noaa.gz.1"}) {
-        QCOMPARE(ReadFile(temp + QLatin1String(name)), QByteArray("bundle"));
+        QCOMPARE(testsupport::ReadFile(temp + QLatin1String(name)), QByteArray("bundle"));
     }
     QVERIFY(!QFile::exists(temp + "weather_noaa.gz.2"));
 }
@@ -388,7 +383,7 @@ void TestDownloadManager::chainTakesAppendWhileRunning()
     QTRY_VERIFY(manager.isNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished[0][0].toString(), m_settings->getTempFolder() + "late.txt");
-    QCOMPARE(ReadFile(m_settings->getTempFolder() + "late.txt"), QByteArray("late"));
+    QCOMPARE(testsupport::ReadFile(m_settings->getTempFolder() + "late.txt"), QByteArray("late"));
     QCOMPARE(m_server->requestCount(), 2);
 }
 
@@ -433,7 +428,7 @@ void TestDownloadManager::chainFileNames()
     QVERIFY(finished.wait(10000));
     const QString temp = m_settings->getTempFolder();
     QCOMPARE(finished[0][0].toString(), temp + name);
-    QCOMPARE(ReadFile(temp + name), QByteArray("content"));
+    QCOMPARE(testsupport::ReadFile(temp + name), QByteArray("content"));
     QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList({name}));
 }
 

@@ -56,6 +56,33 @@ bool ClosingEndsProgram(QWidget& window)
     return lastWindowClosed.count() == 1;
 }
 
+ProgramStart::ProgramStart() = default;
+
+ProgramStart::~ProgramStart()
+{
+    End();
+}
+
+void ProgramStart::CreateController()
+{
+    view = std::make_unique<FakeView>();
+    controller = new Controller(view.get(), settings.get());
+    controller->SetPrompt(&prompt);
+}
+
+void ProgramStart::End()
+{
+    delete controller;
+    controller = nullptr;
+    view.reset();
+    settings.reset();
+}
+
+bool ProgramStart::WaitForStart(int timeoutMs) const
+{
+    return WaitForStartLine(*view, timeoutMs);
+}
+
 ControllerRig::ControllerRig(const QByteArray& ini)
 {
     const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
@@ -63,9 +90,7 @@ ControllerRig::ControllerRig(const QByteArray& ini)
                                                        "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
                                                        ini);
     settings = ProgramSettings();
-    view = std::make_unique<FakeView>();
-    controller = new Controller(view.get(), settings.get());
-    controller->SetPrompt(&prompt);
+    CreateController();
     controller->SetPauseFunction([this](int milliseconds) { pauses.append(milliseconds); });
     controller->SetElapsedClock([this] { return m_elapsed; });
     controller->SetConnectPause([](int) { QThread::msleep(5); });
@@ -76,14 +101,7 @@ ControllerRig::ControllerRig(const QByteArray& ini)
 
 ControllerRig::~ControllerRig()
 {
-    delete controller;
-    view.reset();
-    settings.reset();
-}
-
-bool ControllerRig::WaitForStart()
-{
-    return WaitForStartLine(*view, 20000);
+    End();
 }
 
 bool ControllerRig::Settle()

@@ -20,13 +20,37 @@ struct AircraftData;
 
 namespace testsupport {
 
+// The parts every controller rig makes alike: the settings, a fake window, the prompt and a
+// controller on them that asks through the prompt. A rig derives from it and calls End() in its own
+// destructor, so that what the rig holds (home, servers, clock) outlives the controller.
+class ProgramStart
+{
+public:
+    ProgramStart();
+    ~ProgramStart();
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    // A new fake window and a controller on it and the settings, with the prompt set.
+    void CreateController();
+    // Deletes the controller, then the window and the settings it used.
+    void End();
+    // Runs the event loop until the start step has logged its weather-server line.
+    bool WaitForStart(int timeoutMs = 20000) const;
+
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<FakeView> view;
+    FakePrompt prompt;
+    Controller* controller = nullptr;
+};
+
 // One program start for controller tests: a temporary home with the given "nimbrava.ini", the
 // settings, a fake window and prompt, and the controller. Its waits on the GUI thread are recorded
 // instead of slept, its connect slot waits in short steps, its elapsed-time clock moves only when
 // the test moves it, and its one-second timer stands (tests call the tick themselves). Every
 // server address points at a loopback server that knows no path until the test serves one. The
 // controller goes before the window, as in the real main window.
-class ControllerRig
+class ControllerRig : public ProgramStart
 {
 public:
     explicit ControllerRig(const QByteArray& ini = QByteArray());
@@ -34,8 +58,6 @@ public:
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
 
-    // Runs the event loop until the start step has logged its last line.
-    bool WaitForStart();
     // Lets both workers run out and their results (and what those queue) reach the controller.
     bool Settle();
     // Runs the event loop until the connection worker's run has ended and no further result of
@@ -53,10 +75,6 @@ public:
 
     LocalHttpServer server;
     TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<FakeView> view;
-    FakePrompt prompt;
-    Controller* controller = nullptr;
     QList<int> pauses;
 
 private:

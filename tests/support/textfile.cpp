@@ -15,4 +15,10 @@ void WriteTextFile(const QString& path, const QStringList& lines)
     }
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 } // namespace testsupport

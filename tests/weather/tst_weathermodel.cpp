@@ -8,47 +8,24 @@
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodellevels.h"
+#include "weatherfixtures.h"
 
 using aviation::weather::GribLayer;
 using aviation::weather::Wind;
 
 namespace {
 
-// The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.
-NewWeather GoldenRecord()
-{
-    NewWeather record;
-    record.Elev = 100 * 65536;
-    record.nWindCtr = 2;
-    record.WindLayer[0] = {600, 10, 5, 16384, 2, 1, 1820, 0, 0};
-    record.WindLayer[1] = {3000, 30, 0, 32868, 0, 0, 0, 0, 0};
-    record.Vis = {500, -100, 1000, 0};
-    record.nUpperVisCtr = 1;
-    record.VisLayer[0] = {9000, 5000, 2000, 0};
-    record.nCloudCtr = 1;
-    record.CloudLayer[0] = {2000, 1000, 150, 5, 8, 1, 2, -50, 1, 3, 2, 0};
-    record.nTempCtr = 2;
-    record.TempLayer[0] = {100, 15, 0, 10};
-    record.TempLayer[1] = {4000, 25, 0, -5};
-    return record;
-}
-
 WeatherModel SmallestModel()
 {
     WeatherModelPoint point(aviation::Position(50.0, 8.0));
-    point.FillFromRecord(GoldenRecord(), 1012.0f);
+    point.FillFromRecord(weatherfixtures::GoldenRecord(), 1012.0f);
     WeatherModel model;
     model.AddPoint(point);
     model.AddPoint(point);
     return model;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 GribLayer Level(int altitude, double direction, double speed, short temperature, float pressure)
@@ -94,7 +71,7 @@ void TestWeatherModel::newPoint()
 void TestWeatherModel::pointFromRecord()
 {
     WeatherModelPoint point;
-    point.FillFromRecord(GoldenRecord(), 1012.5f);
+    point.FillFromRecord(weatherfixtures::GoldenRecord(), 1012.5f);
 
     QCOMPARE(point.GetHeader().windCount, 2);
     QCOMPARE(point.GetHeader().visibilityCount, 2);
@@ -172,14 +149,14 @@ void TestWeatherModel::goldenSmallestModel()
     const QString name = dir.filePath(QStringLiteral("nimbrava"));
     QVERIFY(SmallestModel().WriteWtbFile(name.toStdString()));
 
-    QCOMPARE(ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
-    QCOMPARE(ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
     // Only the two files, no temporaries left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
     // The offset after the first point moves with the point's size.
     WeatherModel bigger = SmallestModel();
-    NewWeather record = GoldenRecord();
+    NewWeather record = weatherfixtures::GoldenRecord();
     record.nCloudCtr = 2;
     WeatherModelPoint first;
     first.FillFromRecord(record, 1000.0f);
@@ -226,7 +203,7 @@ void TestWeatherModel::failedWriteLeavesFilesAsTheyWere()
     // The header's name is taken by a folder: neither file can be replaced.
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("nimbrava.wt")));
     QVERIFY(!SmallestModel().WriteWtbFile(name.toStdString()));
-    QCOMPARE(ReadFile(name + ".WTB"), QByteArray("old theme"));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), QByteArray("old theme"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("nimbrava.WTB")});
 
     // A folder that does not exist.
@@ -235,15 +212,15 @@ void TestWeatherModel::failedWriteLeavesFilesAsTheyWere()
     // A full disk: no file may grow past 4 bytes. The last whole pair stays.
     QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("nimbrava.wt")));
     QVERIFY(SmallestModel().WriteWtbFile(name.toStdString()));
-    const QByteArray wtb = ReadFile(name + ".WTB");
-    const QByteArray header = ReadFile(name + ".wt");
+    const QByteArray wtb = testsupport::ReadFile(name + ".WTB");
+    const QByteArray header = testsupport::ReadFile(name + ".wt");
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(4);
         QVERIFY(!SmallestModel().WriteWtbFile(name.toStdString()));
     }
-    QCOMPARE(ReadFile(name + ".WTB"), wtb);
-    QCOMPARE(ReadFile(name + ".wt"), header);
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), wtb);
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), header);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("nimbrava.WTB"), QStringLiteral("nimbrava.wt")}));
 }

@@ -14,8 +14,10 @@
 #include "support/fixedclock.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodeljob.h"
+#include "weatherfixtures.h"
 
 using aviation::Position;
 using aviation::weather::Station;
@@ -23,31 +25,6 @@ using aviation::weather::Station;
 namespace {
 
 const Position kAircraft(50.0, 8.0);
-
-// The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.
-NewWeather GoldenRecord()
-{
-    NewWeather record;
-    record.Elev = 100 * 65536;
-    record.nWindCtr = 2;
-    record.WindLayer[0] = {600, 10, 5, 16384, 2, 1, 1820, 0, 0};
-    record.WindLayer[1] = {3000, 30, 0, 32868, 0, 0, 0, 0, 0};
-    record.Vis = {500, -100, 1000, 0};
-    record.nUpperVisCtr = 1;
-    record.VisLayer[0] = {9000, 5000, 2000, 0};
-    record.nCloudCtr = 1;
-    record.CloudLayer[0] = {2000, 1000, 150, 5, 8, 1, 2, -50, 1, 3, 2, 0};
-    record.nTempCtr = 2;
-    record.TempLayer[0] = {100, 15, 0, 10};
-    record.TempLayer[1] = {4000, 25, 0, -5};
-    return record;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // A weather-station list line (fixed columns) at whole minutes north and east.
 QString StationLine(const QString& id, int latMinutes, int lonMinutes)
@@ -155,7 +132,7 @@ WeatherModelJob TestWeatherModelJob::MakeJob()
                              .arg(metar.GetLatitude(), 0, 'f', 2);
         m_directionOffsets << offset;
         m_gribStatus << grib.GetStatus();
-        *record = GoldenRecord();
+        *record = weatherfixtures::GoldenRecord();
         record->WindLayer[0].Speed = static_cast<std::uint16_t>(m_speed);
     };
     environment.downloadGrib = [this](const Position& place) {
@@ -247,8 +224,8 @@ void TestWeatherModelJob::goldenSmallestModel()
     const QString name = m_dir.filePath(QStringLiteral("nimbrava"));
     QCOMPARE(MakeJob().Run(name, Aircraft(kAircraft), 17, model), 0);
 
-    QCOMPARE(ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
-    QCOMPARE(ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
+    QCOMPARE(testsupport::ReadFile(name + ".WTB"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.WTB")));
+    QCOMPARE(testsupport::ReadFile(name + ".wt"), testsupport::ReadData(QStringLiteral("weather/wtb/smallest.wt")));
     QCOMPARE(m_metarPlaces, (QStringList{QStringLiteral("XNEA 50.08"), QStringLiteral("XNEA 50.08")}));
     QCOMPARE(m_directionOffsets, (QList<float>{-2.5f, -2.5f}));
     QCOMPARE(m_gribStatus, (QList<int>{0, 0}));

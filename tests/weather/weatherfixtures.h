@@ -6,8 +6,10 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "fsinterface/newweather.h"
 
-// Reports for the converter tests, built from text the way the stores decode them.
+// Reports for the converter tests, built from text the way the stores decode them, and the record
+// behind the golden theme files.
 namespace weatherfixtures {
 
 constexpr double kLatitude = 50.0;
@@ -61,6 +63,25 @@ inline aviation::weather::Grib MakeGrib(const QStringList& levels, const QString
 inline int LevelFeet(int metres)
 {
     return static_cast<int>(metres * 3.28085);
+}
+
+// The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.
+inline NewWeather GoldenRecord()
+{
+    NewWeather record;
+    record.Elev = 100 * 65536;
+    record.nWindCtr = 2;
+    record.WindLayer[0] = {600, 10, 5, 16384, 2, 1, 1820, 0, 0};
+    record.WindLayer[1] = {3000, 30, 0, 32868, 0, 0, 0, 0, 0};
+    record.Vis = {500, -100, 1000, 0};
+    record.nUpperVisCtr = 1;
+    record.VisLayer[0] = {9000, 5000, 2000, 0};
+    record.nCloudCtr = 1;
+    record.CloudLayer[0] = {2000, 1000, 150, 5, 8, 1, 2, -50, 1, 3, 2, 0};
+    record.nTempCtr = 2;
+    record.TempLayer[0] = {100, 15, 0, 10};
+    record.TempLayer[1] = {4000, 25, 0, -5};
+    return record;
 }
 
 } // namespace weatherfixtures

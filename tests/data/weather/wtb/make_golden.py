@@ -2,7 +2,7 @@
 """Writes the golden theme files from the file layout alone (not from the program's writer).
 
 The model: the aircraft point twice (range 17 NM or less gives no grid), columns = rows = 0, each
-point filled from the one record described in tst_weathermodel.cpp (GoldenRecord)."""
+point filled from the one record described in weatherfixtures.h (GoldenRecord)."""
 import struct
 
 e = 100  # station elevation, metres
