@@ -5,6 +5,7 @@
 namespace simulatorids {
 
 // Simulator ids. Only the bridge reports 8 and 9 (X-Plane up to version 11) and 13.
+constexpr int kFs2004 = 2;
 constexpr int kP3dV4 = 6;
 constexpr int kP3dV5 = 10;
 constexpr int kFs2020 = 12;

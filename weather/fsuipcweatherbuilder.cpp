@@ -13,6 +13,7 @@
 #include "aviation/wrapper/weatherwrapper.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/newweather.h"
+#include "services/simulatorids.h"
 #include "weather/conversionmath.h"
 
 using aviation::weather::Grib;
@@ -24,7 +25,6 @@ using namespace conversionmath;
 
 namespace {
 
-constexpr int kFs2004SimulatorId = 2;
 constexpr std::uint16_t kCommand = 2;
 constexpr std::uint16_t kCommandFs2004 = 258;
 constexpr std::uint16_t kStandardPressure = 1013 * 16;
@@ -94,7 +94,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     }
     record->Dynamic = 0;
     record->Seconds = 0;
-    record->Command = m_settings.simulatorId == kFs2004SimulatorId ? kCommandFs2004 : kCommand;
+    record->Command = m_settings.simulatorId == simulatorids::kFs2004 ? kCommandFs2004 : kCommand;
     record->Flag = 0;
     // 64-bit before the scaling: a high station times 65536 leaves the 32-bit range.
     const std::int64_t scaledElevation = static_cast<std::int64_t>(report.GetElevation()) * 65536;

@@ -12,6 +12,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "fsinterface/newweather.h"
+#include "services/simulatorids.h"
 #include "weather/conversionmath.h"
 
 using aviation::weather::CloudLayer;
@@ -23,7 +24,6 @@ using namespace conversionmath;
 
 namespace {
 
-constexpr int kFs2004SimulatorId = 2;
 constexpr double kSynopCloudRangeNm = 200.0;
 constexpr float kMoistHumidity = 90.0f;
 constexpr int kTypeCirrus = 1;
@@ -93,7 +93,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
 
     int inserted = 0;
     if ((Contains(phenomena, L"FG") || Contains(phenomena, L"BR")) && report.GetVisibility() < 2000 &&
-        m_settings.generateStratus && !lowCloud && m_settings.simulatorId == kFs2004SimulatorId) {
+        m_settings.generateStratus && !lowCloud && m_settings.simulatorId == simulatorids::kFs2004) {
         NewWeatherCloudLayer& fog = record->CloudLayer[0];
         fog.Cover = 8;
         fog.Type = kTypeStratus;

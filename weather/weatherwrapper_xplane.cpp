@@ -11,6 +11,7 @@
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "services/simulatorids.h"
 #include "services/xplaneweather.h"
 #include "weather/conversionsettings.h"
 
@@ -24,7 +25,6 @@ using aviation::weather::Wind;
 namespace {
 
 constexpr double kFeetPerMetre = 3.2808;
-constexpr int kXPlane12 = 13;
 constexpr int kUnlimitedVisibility = 100000;
 constexpr int kNotSet = -99;
 
@@ -94,7 +94,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
              const Grib& grib, XPlaneWeather* out, const aviation::structs::AircraftData& aircraft, bool twelve)
 {
     *out = XPlaneWeather();
-    const bool id13 = settings.simulatorId == kXPlane12;
+    const bool id13 = settings.simulatorId == simulatorids::kXPlane12;
     const double synopDistance = synop.GetDistance(metar, 0);
     const int elevation = metar.GetElevation();
 

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-namespace {
+#include "services/simulatorids.h"
 
-constexpr int kXPlane12 = 13;
+namespace {
 
 // Every line end, also the one inside a METAR entry, becomes CR LF.
 bool WriteLines(const QString& fileName, const QStringList& lines)
@@ -32,7 +32,7 @@ namespace xplaneweatherfiles {
 
 QString Folder(const QString& simulatorPath, int simulatorId)
 {
-    return simulatorId == kXPlane12 ? simulatorPath + "/Output/real weather" : simulatorPath;
+    return simulatorId == simulatorids::kXPlane12 ? simulatorPath + "/Output/real weather" : simulatorPath;
 }
 
 QString Write(const QString& folder, const QStringList& metarEntries, const QStringList& windLines)
