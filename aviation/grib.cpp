@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "aviation/units.h"
 #include "aviation/wstringhelpers.h"
 
 namespace aviation::weather {
@@ -193,7 +194,7 @@ bool Grib::DecodeLevelPart(const std::wstring& text, std::size_t& pos)
         try {
             const std::wstring levelGroup = match.str(1);
             const int code = Field(levelGroup, 0, 2);
-            const int altitude = static_cast<int>(Field(levelGroup, 2, 5) * 3.28085);
+            const int altitude = static_cast<int>(units::MetresToFeet(Field(levelGroup, 2, 5)));
             int tenths = 0;
             double depression = 0.0;
             ReadTemperatureGroup(match.str(2), tenths, depression);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "aviation/units.h"
+
 namespace aviation {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kEarthRadiusKm = 6378.137;
 constexpr double kMoveEarthRadiusKm = 6378.1;
-constexpr double kKmPerNm = 1.852;
+using units::kKmPerNm;
 
 double ToRadians(double degrees)
 {

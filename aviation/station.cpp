@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "aviation/clock.h"
+#include "aviation/units.h"
 
 namespace aviation::weather {
 
@@ -98,7 +99,7 @@ bool Station::DecodeStationLine(const std::wstring& line)
 
     m_elevation = 0;
     if (line.size() >= kElevationEnd) {
-        m_elevation = static_cast<int>(LeadingNumber(line.substr(50, 4)) * 3.28084);
+        m_elevation = static_cast<int>(units::MetresToFeet(LeadingNumber(line.substr(50, 4))));
     }
     return true;
 }

@@ -11,7 +11,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
@@ -19,6 +18,7 @@
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
 #include "weather/modeldirectwindcontrol.h"
+#include "weather/weatherwrapper.h"
 
 #include "weather/weatherworker.h"
 
@@ -61,7 +61,7 @@ Controller::Controller(BackendBase* window, Settings* settings)
     connect(&m_timerOneSecond, &QTimer::timeout, this, &Controller::OnTimerOneSecond);
     m_timerOneSecond.start(m_settings->getServerUpdateTimeMax());
 
-    m_weather = new WeatherWrapper(this, m_settings);
+    m_weather = new WeatherWrapper(this);
     connect(m_weather, &WeatherWrapper::sigProgress, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),

@@ -11,7 +11,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
 #include "core/mainwidgetflightplanner.h"
@@ -24,6 +23,7 @@
 #include "services/stringhelpers.h"
 #include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 void Controller::OnGetMetarClicked(QString icao)
 {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "aviation/metar.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/backendbase.h"
 #include "core/mainwidgetflightplanner.h"
 #include "core/userprompt.h"
@@ -17,6 +16,7 @@
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "weather/weatherwrapper.h"
 
 #include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"

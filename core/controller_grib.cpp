@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controllerhistorywx.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -23,6 +22,7 @@
 #include "services/settings.h"
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 

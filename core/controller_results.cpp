@@ -14,7 +14,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
 #include "core/dockwidgetloadeditor.h"
@@ -28,6 +27,7 @@
 #include "services/stringhelpers.h"
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 #include "weather/xplaneweatherfiles.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <QSplashScreen>
 #include <QToolButton>
 
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/backendbase.h"
 #include "core/flightplanworker.h"
 #include "core/mainwidgetflightplanner.h"
@@ -18,6 +17,7 @@
 #include "navdata/navdataintern.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
+#include "weather/weatherwrapper.h"
 
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatadb.h"

@@ -22,7 +22,6 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
 #include "core/dlgwxfiledlg.h"
@@ -32,6 +31,7 @@
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 

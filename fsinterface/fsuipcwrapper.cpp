@@ -9,11 +9,15 @@
 #include <thread>
 
 #include "aviation/aircraft.h"
+#include "aviation/units.h"
 #include "aviation/wind.h"
 #include "fsinterface/newweather.h"
 #include "platform/fsuipc/fsuipclink.h"
 
 namespace link = platform::fsuipc;
+using aviation::units::kMetresPerNm;
+using aviation::units::kMetresPerStatuteMile;
+using aviation::units::MetresToFeet;
 
 namespace {
 
@@ -500,19 +504,20 @@ int FsuipcWrapper::ReadAircraftData(aviation::structs::AircraftData& data)
     const double twoTo32 = 4294967296.0;
     data.position = aviation::Position(double(latitude) * 90.0 / (10001750.0 * twoTo32),
                                        double(longitude) * 360.0 / (twoTo32 * twoTo32));
-    data.altitude = TruncateToInt32(double(altitude) * 3.28084 / twoTo32);
-    data.heightAboveGround = TruncateToInt32(heightAboveGround * 3.28084 / 65536.0);
+    data.altitude = TruncateToInt32(MetresToFeet(double(altitude) / twoTo32));
+    data.heightAboveGround = TruncateToInt32(MetresToFeet(heightAboveGround / 65536.0));
     data.trueAirspeed = trueAirspeed / 128;
-    data.groundSpeed = TruncateToInt32(groundSpeed / 65536.0 * 3600.0 / 1852.0);
+    data.groundSpeed = TruncateToInt32(groundSpeed / 65536.0 * 3600.0 / kMetresPerNm);
     data.heading = double(heading) * 360.0 / twoTo32;
     data.groundTrack = groundTrack * 180.0 / 3.1415927;
-    data.verticalSpeed = TruncateToInt32(verticalSpeed * 60.0 * 3.28084 / 256.0);
-    data.landingRate = TruncateToInt32(landingRate * 60.0 * 3.28084 / 256.0);
+    data.verticalSpeed = TruncateToInt32(MetresToFeet(verticalSpeed * 60.0 / 256.0));
+    data.landingRate = TruncateToInt32(MetresToFeet(landingRate * 60.0 / 256.0));
     data.wind = aviation::weather::Wind(windDirection, windSpeed, -1.0, 0.0);
     data.outsideTemperature = static_cast<float>(temperature);
     data.magneticVariation = static_cast<float>(magneticVariation * 360.0 / 65536.0);
-    data.visibility = visibilityInMetres ? static_cast<float>(visibilityMetres / 1000.0)
-                                         : static_cast<float>(visibilityMiles / 100.0 * 1.609344);
+    data.visibility = visibilityInMetres
+                          ? static_cast<float>(visibilityMetres / 1000.0)
+                          : static_cast<float>(visibilityMiles / 100.0 * (kMetresPerStatuteMile / 1000.0));
     data.onGround = onGround == 1;
     data.parkingBrake = parkingBrake != 0;
     data.engineOff = engineCombustion == 0;

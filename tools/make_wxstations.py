@@ -148,7 +148,7 @@ def main(argv):
         if a is not None:
             lat, lon = float(a["latitude_deg"]), float(a["longitude_deg"])
             country = a.get("iso_country", "")
-            elevation = f"{int(round(float(a.get('elevation_ft') or 0) / 3.28084)):04d}"
+            elevation = f"{int(round(float(a.get('elevation_ft') or 0) * 0.3048)):04d}"
             name = station_name(a, cities.get(a.get("municipality", ""), 0) > 1)
         elif icao in noaa:
             lat, lon = noaa[icao]

@@ -16,10 +16,10 @@
 #include <functional>
 
 #include "aviation/position.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "navdata/navdataintern.h"
 #include "navdata/navdatatextfile.h"
 #include "ui_dlgairportlist.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::weather::Station;
 

@@ -9,10 +9,10 @@
 #include <QRegularExpressionValidator>
 
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "ui_dlgweathersearch.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 DlgWeatherSearch::DlgWeatherSearch(Controller* owner, QWidget* parent)
     : QDialog(parent), ui(new Ui::Dialog_weatherSearch), m_owner(owner)

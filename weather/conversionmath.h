@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "aviation/units.h"
+
 // Unit helpers shared by the weather converters.
 namespace conversionmath {
-
-constexpr double kFeetPerMetre = 3.28084;
 
 // Record fields are unsigned 16 bits: a value outside is held at the nearest end instead of wrapping.
 inline std::uint16_t ClampU16(double value)
@@ -27,13 +27,13 @@ inline std::int16_t ClampI16(double value)
 // Metres above sea level from feet, truncated.
 inline std::uint16_t FeetToMetres(double feet)
 {
-    return ClampU16(std::trunc(feet / kFeetPerMetre));
+    return ClampU16(std::trunc(aviation::units::FeetToMetres(feet)));
 }
 
 // Cloud bases are raised to the next whole metre.
 inline std::uint16_t FeetToMetresUp(double feet)
 {
-    return ClampU16(std::ceil(feet / kFeetPerMetre));
+    return ClampU16(std::ceil(aviation::units::FeetToMetres(feet)));
 }
 
 // Degrees in the record's unit (65536 = 360), truncated; a full turn wraps like a compass.

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 class Settings;
+
+// Where a converter writes its debug lines (text, level); empty: nowhere.
+using ConversionLog = std::function<void(const std::wstring& text, int level)>;
 
 // The settings the weather converters read, copied once per job so that a conversion sees one
 // consistent set and runs without the settings object (and so deterministically under test).

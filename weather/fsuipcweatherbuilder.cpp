@@ -10,11 +10,12 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
+#include "aviation/units.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/newweather.h"
 #include "services/simulatorids.h"
 #include "weather/conversionmath.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::weather::Grib;
 using aviation::weather::GribLayer;
@@ -60,7 +61,8 @@ int TurbulenceBySpeed(int speed)
 
 } // namespace
 
-FsuipcWeatherBuilder::FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, LogSink log)
+FsuipcWeatherBuilder::FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random,
+                                           ConversionLog log)
     : m_settings(settings), m_random(&random), m_log(std::move(log))
 {
 }
@@ -99,7 +101,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     // 64-bit before the scaling: a high station times 65536 leaves the 32-bit range.
     const std::int64_t scaledElevation = static_cast<std::int64_t>(report.GetElevation()) * 65536;
     record->Elev = static_cast<std::int32_t>(
-        std::clamp<double>(std::trunc(scaledElevation / kFeetPerMetre), INT32_MIN, INT32_MAX));
+        std::clamp<double>(std::trunc(aviation::units::FeetToMetres(scaledElevation)), INT32_MIN, INT32_MAX));
     if (report.GetICAO() == L"GLOB") {
         record->Elev = 0;
     }
@@ -184,7 +186,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     }
     surface.SpeedFract = 65000;
 
-    int height = static_cast<int>(std::trunc(report.GetElevation() / kFeetPerMetre));
+    int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
     if (height < 0) {
         height = 200;
     }
@@ -293,7 +295,8 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     const std::uint16_t firstTop = base.UpperAlt;
     const std::vector<aviation::weather::CloudLayer> clouds = report.GetClouds();
     if (!clouds.empty() && clouds.front().GetBase() < 6000) {
-        const int top = static_cast<int>(std::trunc((elevation + clouds.front().GetBase()) / kFeetPerMetre));
+        const int top =
+            static_cast<int>(std::trunc(aviation::units::FeetToMetres(elevation + clouds.front().GetBase())));
         base.UpperAlt = static_cast<std::uint16_t>(top > 3000 || top < 500 ? 500 : top);
     }
 

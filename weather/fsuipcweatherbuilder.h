@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "weather/conversionsettings.h"
@@ -24,9 +23,7 @@ class Synop;
 class FsuipcWeatherBuilder
 {
 public:
-    using LogSink = std::function<void(const std::wstring& text, int level)>;
-
-    FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, LogSink log = {});
+    FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, ConversionLog log = {});
 
     // Fills the whole record the caller constructed; always 0.
     int CreateFsuipcWeather(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
@@ -64,5 +61,5 @@ private:
 
     ConversionSettings m_settings;
     QRandomGenerator* m_random;
-    LogSink m_log;
+    ConversionLog m_log;
 };

@@ -11,6 +11,7 @@
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "services/simulatorids.h"
 #include "weather/conversionmath.h"
@@ -97,7 +98,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         NewWeatherCloudLayer& fog = record->CloudLayer[0];
         fog.Cover = 8;
         fog.Type = kTypeStratus;
-        fog.LowerAlt = ClampU16(std::trunc(elevation / kFeetPerMetre + 1.0));
+        fog.LowerAlt = ClampU16(std::trunc(aviation::units::FeetToMetres(elevation) + 1.0));
         SetTop(fog, fog.LowerAlt + 300);
         ++inserted;
     }
@@ -165,7 +166,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
                 entry.Turbulence = 1;
             }
         }
-        entry.PrecipBase = ClampI16(std::trunc(elevation / kFeetPerMetre + 1.0));
+        entry.PrecipBase = ClampI16(std::trunc(aviation::units::FeetToMetres(elevation) + 1.0));
         entry.TopShape = 0;
         entry.Type = kTypeCumulus;
         if (Contains(phenomena, L"TS") && base < 30000) {
@@ -184,7 +185,8 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             entry.PrecipType = 0;
         }
         if (i + 1 < clouds.size()) {
-            const double nextBase = (clouds[i + 1].GetBase() + static_cast<double>(elevation)) / kFeetPerMetre;
+            const double nextBase =
+                aviation::units::FeetToMetres(clouds[i + 1].GetBase() + static_cast<double>(elevation));
             if (entry.UpperAlt > nextBase) {
                 SetTop(entry, static_cast<int>(std::trunc(nextBase + 1.0)));
             }
@@ -488,7 +490,8 @@ void FsuipcWeatherBuilder::SetFsuipcCloudTop(const Grib& grib, NewWeatherCloudLa
     }
     double top = 0.0;
     if (FindMoistTop(
-            levels, entry.LowerAlt, [](const GribLayer& level) { return level.GetAltitude() / kFeetPerMetre; }, top)) {
+            levels, entry.LowerAlt,
+            [](const GribLayer& level) { return aviation::units::FeetToMetres(level.GetAltitude()); }, top)) {
         SetTop(entry, static_cast<int>(std::trunc(top)));
     }
 }

@@ -13,6 +13,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "aviation/wstringhelpers.h"
 #include "services/settings.h"
 #include "weather/weathermodellevels.h"
@@ -21,8 +22,6 @@ using aviation::weather::GribLayer;
 using aviation::weather::Wind;
 
 namespace {
-
-constexpr double kFeetPerMetre = 3.2808;
 
 // Into [0, 360); a non-finite angle stays as it is and fails the bounds check after the step.
 double Wrap360(double angle)
@@ -54,7 +53,7 @@ std::tm UtcParts(qint64 seconds)
 XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
 {
     XPlaneWindLayer layer;
-    layer.Alt = static_cast<float>(altitudeFeet / kFeetPerMetre);
+    layer.Alt = static_cast<float>(aviation::units::FeetToMetres(altitudeFeet));
     layer.Dir = static_cast<float>(wind.GetDirection());
     layer.Speed = static_cast<float>(wind.GetSpeed());
     layer.Temperature = -100.0f;

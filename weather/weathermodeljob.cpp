@@ -8,14 +8,15 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "weather/weathermodel.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 
 // 16 km in nautical miles.
-constexpr double kSpacingNm = 16.0 / 1.852;
+constexpr double kSpacingNm = 16.0 / aviation::units::kKmPerNm;
 constexpr double kNoDistance = 99999.0;
 constexpr double kReplaceByRange = 20.0;
 constexpr double kCarryOverRange = 50.0;
@@ -46,7 +47,7 @@ WeatherModelJob::WeatherModelJob(WeatherWrapper* weather, Environment environmen
 
 int WeatherModelJob::GridSize(int rangeNm)
 {
-    return static_cast<int>(rangeNm * 1.852 * 0.0625 * 0.5);
+    return static_cast<int>(rangeNm * aviation::units::kKmPerNm * 0.0625 * 0.5);
 }
 
 WeatherModel WeatherModelJob::BuildGrid(const aviation::Position& aircraft, int rangeNm)
@@ -57,7 +58,7 @@ WeatherModel WeatherModelJob::BuildGrid(const aviation::Position& aircraft, int 
 
     // South-west corner, half the grid's width from the aircraft each way.
     aviation::Position corner = aircraft;
-    const double half = (n * 16) / 1.852 * 0.5;
+    const double half = (n * 16) / aviation::units::kKmPerNm * 0.5;
     corner.Move(180.0, half);
     corner.Move(270.0, half);
     aviation::Position rowStart = corner;

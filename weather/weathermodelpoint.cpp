@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 
 namespace {
@@ -16,7 +17,7 @@ WeatherModelPoint::VisibilityBlock Visibility(const NewWeatherVisLayer& layer)
 {
     WeatherModelPoint::VisibilityBlock block;
     // Hundredths of a statute mile to metres.
-    block.range = static_cast<float>(layer.Range / 100.0 * 1609.344);
+    block.range = static_cast<float>(layer.Range / 100.0 * aviation::units::kMetresPerStatuteMile);
     block.lowerAltitude = layer.LowerAlt;
     block.upperAltitude = layer.UpperAlt;
     return block;

@@ -3,10 +3,10 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 
-#include "aviation/wrapper/weatherwrapper.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "weather/weatherworker_p.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 
@@ -247,7 +247,7 @@ int WeatherWorker::NewJobDecodeWeatherData()
         synops = CutSection(text, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"));
     }
     const QString tafs = CutSection(text, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]"));
-    m_weather->Initialize(metars, 1);
+    m_weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource()));
     m_weather->Initialize(synops, 2);
     m_weather->Initialize(tafs, 5);
     if (!m_state->historical) {

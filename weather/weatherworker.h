@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/jobthread.h"
+#include "weather/conversionsettings.h"
 #include "weather/weatherworkerjob.h"
 
 class GribDownloader;
@@ -100,6 +101,8 @@ private:
     bool IsSimStation(const QStringList& simStations, const QString& icao);
     std::vector<aviation::weather::Station> StationList(const QString& destination);
     bool HasAircraftPosition() const;
+    // The converters' debug lines go out through the facade's signal.
+    ConversionLog FacadeLog() const;
 
     // Nearest weather and search (jobs 13 to 17).
     int SearchNearstWeather(const Job& job);

@@ -1,8 +1,9 @@
-#include "aviation/wrapper/weatherwrapper.h"
+#include "weather/fsuipcweatherbuilder.h"
 #include "weather/gribdownloader.h"
 #include "weather/weathermodeljob.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
+#include "weather/weatherwrapper.h"
 
 #include "services/settings.h"
 
@@ -14,7 +15,8 @@ int WeatherWorker::NewJobWeatherFile(const Job& job)
     environment.createRecord = [this, &s](const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                                           const aviation::weather::Grib& grib, NewWeather* record,
                                           float directionOffset, aviation::weather::Station* station) {
-        m_weather->CreateFsuipcWeather(s.conversion, metar, synop, grib, record, directionOffset, station);
+        FsuipcWeatherBuilder(s.conversion, m_weather->Random(), FacadeLog())
+            .CreateFsuipcWeather(metar, synop, grib, record, directionOffset, station);
     };
     if (m_grib != nullptr) {
         environment.downloadGrib = [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); };

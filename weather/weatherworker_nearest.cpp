@@ -3,11 +3,11 @@
 #include <QDebug>
 
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "services/job.h"
 #include "weather/gribdownloader.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
+#include "weather/weatherwrapper.h"
 
 int WeatherWorker::SearchNearstWeather(const Job& job)
 {

@@ -8,12 +8,20 @@
 #include <cstring>
 
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "weather/fsuipcweatherbuilder.h"
 #include "weather/gribdownloader.h"
+#include "weather/simconnectmetarbuilder.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
+#include "weather/weatherwrapper.h"
+#include "weather/xplaneweatherbuilder.h"
+
+ConversionLog WeatherWorker::FacadeLog() const
+{
+    return [weather = m_weather](const std::wstring& text, int level) { weather->NotifyDebugString(text, level); };
+}
 
 bool WeatherWorker::HasAircraftPosition() const
 {
@@ -78,8 +86,9 @@ NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& stati
     m_weather->GetSynop(station.GetPosition(), synop);
     GetGribWithDownload(station.GetPosition(), grib);
     NewWeather record;
-    // The facade logs the record's text.
-    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
+    // The record's text goes to the facade's debug output.
+    FsuipcWeatherBuilder(m_state->conversion, m_weather->Random(), FacadeLog())
+        .CreateFsuipcWeather(metar, synop, grib, &record, 0.0f, &station);
     return record;
 }
 
@@ -145,8 +154,9 @@ QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& statio
     m_weather->GetSynop(station.GetPosition(), synop);
     GetGribWithDownload(station.GetPosition(), grib);
     NewWeather record;
-    m_weather->CreateFsuipcWeather(m_state->conversion, metar, synop, grib, &record, 0.0f, &station);
-    return WeatherWrapper::CreateSimConnectMetar(metar, synop, grib, record);
+    FsuipcWeatherBuilder(m_state->conversion, m_weather->Random(), FacadeLog())
+        .CreateFsuipcWeather(metar, synop, grib, &record, 0.0f, &station);
+    return SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, record);
 }
 
 int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
@@ -228,10 +238,11 @@ int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
     if (!grib.IsDecoded() && grib.Decode() != 0) {
         Log(QStringLiteral("(WeatherWorker) - Grib Error: %1").arg(grib.GetStatus()), 3);
     }
+    const XPlaneWeatherBuilder builder(s.conversion, m_weather->Random(), FacadeLog());
     if (xplane12) {
-        m_weather->CreateXPlane12Weather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+        builder.CreateXPlane12Weather(metar, synop, grib, &s.xplane, 0, s.aircraft);
     } else {
-        m_weather->CreateXPlaneWeather(s.conversion, metar, synop, grib, &s.xplane, 0, s.aircraft);
+        builder.CreateXPlaneWeather(metar, synop, grib, &s.xplane, 0, s.aircraft);
     }
     return WeatherWorkerJob::NoError;
 }
@@ -265,6 +276,7 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
                      [](const aviation::weather::Station& a, const aviation::weather::Station& b) {
                          return a.GetDistanceNm() < b.GetDistanceNm();
                      });
+    const XPlaneWeatherBuilder builder(s.conversion, m_weather->Random(), FacadeLog());
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (const aviation::weather::Station& station : stations) {
@@ -281,8 +293,8 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
         GetGribWithDownload(station.GetPosition(), grib);
         QString line;
         QString windLine;
-        m_weather->CreateXPlaneMetarLine(s.conversion, station, metar, synop, grib, line, 0, s.aircraft);
-        WeatherWrapper::CreateXPlaneWindsLine(station, metar, synop, grib, windLine, 0, s.aircraft);
+        builder.CreateXPlaneMetarLine(station, metar, synop, grib, line, 0, s.aircraft);
+        XPlaneWeatherBuilder::CreateXPlaneWindsLine(station, metar, synop, grib, windLine, 0, s.aircraft);
         s.xplaneMetarLines << line;
         s.xplaneWindLines << windLine;
         ++i;

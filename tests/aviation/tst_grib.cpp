@@ -246,9 +246,9 @@ void TestGrib::markedLevels()
     QCOMPARE(maxWind.GetWind().GetDirection(), 310.0);
     QCOMPARE(maxWind.GetWind().GetSpeed(), 75.0);
     QCOMPARE(maxWind.GetPressure(), -1.0f);
-    // A later tropopause replaces the earlier one.
+    // A later tropopause replaces the earlier one; 11800 m are 38713.9 ft.
     const GribLayer tropopause = grib.GetTropopauseLayer();
-    QCOMPARE(tropopause.GetAltitude(), 38714);
+    QCOMPARE(tropopause.GetAltitude(), 38713);
     QCOMPARE(int(tropopause.GetTemperature()), -60);
     QCOMPARE(tropopause.GetWind().GetSpeed(), 20.0);
 }

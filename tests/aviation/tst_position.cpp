@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "aviation/position.h"
+#include "aviation/units.h"
 #include "aviation/wind.h"
 
 using aviation::Position;
+using aviation::units::kKmPerNm;
 
 class TestPosition : public QObject
 {
@@ -42,8 +44,8 @@ void TestPosition::distance_data()
     QTest::newRow("one degree of arc") << 0.0 << 0.0 << 0.0 << 1.0 << 60.1 << 0.05;
     QTest::newRow("EDDF to EGLL") << 50.0333 << 8.5706 << 51.4775 << -0.4614 << 353.0 << 5.0;
     // acos of a value a hair below -1 would be NaN: antipodes must still give half the circumference.
-    QTest::newRow("antipodes") << 45.0 << 10.0 << -45.0 << -170.0 << M_PI * 6378.137 / 1.852 << 0.01;
-    QTest::newRow("pole to pole") << 90.0 << 0.0 << -90.0 << 0.0 << M_PI * 6378.137 / 1.852 << 0.01;
+    QTest::newRow("antipodes") << 45.0 << 10.0 << -45.0 << -170.0 << M_PI * 6378.137 / kKmPerNm << 0.01;
+    QTest::newRow("pole to pole") << 90.0 << 0.0 << -90.0 << 0.0 << M_PI * 6378.137 / kKmPerNm << 0.01;
 }
 
 void TestPosition::distance()
@@ -76,7 +78,7 @@ void TestPosition::getDistanceNoPosition_data()
     QTest::newRow("origin to origin") << 0.0 << 0.0 << 0.0 << 0.0 << 1 << 99999.0;
     QTest::newRow("same point") << 10.0 << 10.0 << 10.0 << 10.0 << 1 << 0.0;
     QTest::newRow("to origin nm") << 0.0 << 1.0 << 0.0 << 0.0 << 0 << Position::Distance(0, 1, 0, 0);
-    QTest::newRow("to origin km") << 0.0 << 1.0 << 0.0 << 0.0 << 1 << Position::Distance(0, 1, 0, 0) * 1.852;
+    QTest::newRow("to origin km") << 0.0 << 1.0 << 0.0 << 0.0 << 1 << Position::Distance(0, 1, 0, 0) * kKmPerNm;
 }
 
 void TestPosition::getDistanceNoPosition()

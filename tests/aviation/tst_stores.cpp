@@ -7,11 +7,13 @@
 #include "aviation/position.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "aviation/weathermanager.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 
 using aviation::Position;
+using aviation::units::kKmPerNm;
 using aviation::weather::Grib;
 using aviation::weather::Metar;
 using aviation::weather::Station;
@@ -83,7 +85,7 @@ void LoadFixtureStations(WeatherManager& manager)
 // A point due north of from whose computed distance is just at or above nm.
 Position NorthOf(const Position& from, double nm)
 {
-    Position to(from.GetLatitude() + nm * 1.852 / 6378.137 * 180.0 / M_PI, from.GetLongitude());
+    Position to(from.GetLatitude() + nm * kKmPerNm / 6378.137 * 180.0 / M_PI, from.GetLongitude());
     double step = 1e-13;
     while (Position::Distance(to, from) < nm || Position::Distance(from, to) < nm) {
         to.SetLatitude(to.GetLatitude() + step);

@@ -6,7 +6,6 @@
 
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
@@ -22,6 +21,7 @@
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::ControllerRig;
 

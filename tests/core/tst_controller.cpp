@@ -11,7 +11,6 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "core/flightplanworker.h"
 #include "core/mainwidgetflightplanner.h"
@@ -27,6 +26,7 @@
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "weather/weatherwrapper.h"
 
 #include "ui/mainwidgetweather.h"
 
@@ -328,7 +328,8 @@ void TestController::weatherAtPosition()
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     const QString bundle = QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/weather_airports.txt")));
     const int from = bundle.indexOf(QStringLiteral("[METAR]\n")) + 8;
-    weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from), 1);
+    weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from), 1,
+                        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     QVERIFY(weather->GetMetarCount() > 0);
 
     aviation::weather::Metar metar;

@@ -10,7 +10,6 @@
 
 #include "aviation/metar.h"
 #include "aviation/position.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/weatherbundle.h"
@@ -27,6 +26,7 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
+#include "weather/weatherwrapper.h"
 
 #include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"

@@ -16,7 +16,6 @@
 
 #include "aviation/grib.h"
 #include "aviation/position.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/modalrunner.h"
@@ -30,6 +29,7 @@
 #include "support/testdata.h"
 #include "support/textfile.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 
@@ -399,7 +399,8 @@ void TestHistory::saveAndLoadRoundTrip()
     const QByteArray wind("global wind, stored unchanged");
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), wind);
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
-    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))), 1);
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))), 1,
+                        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/synop_section.txt"))), 2);
     const int metars = weather->GetMetarCount();
     const int synops = weather->GetSynopCount();

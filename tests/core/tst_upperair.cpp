@@ -11,7 +11,6 @@
 
 #include "aviation/grib.h"
 #include "aviation/position.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "fsinterface/connectworker.h"
@@ -29,6 +28,7 @@
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::Position;
 using testsupport::HttpRequest;
@@ -268,7 +268,8 @@ void TestUpperAir::insideWeatherJob()
     {
         QMutexLocker lock(&worker->Mutex());
         rig.controller->GetWeatherWrapper()->Initialize(
-            QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1);
+            QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
+            WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     }
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     QMutex& storeMutex = worker->Mutex();

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -18,6 +17,7 @@
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 namespace testsupport {
 
@@ -165,7 +165,8 @@ void ControllerRig::LoadWeather(const QString& metars, const QString& synops, co
 {
     WeatherWrapper* weather = controller->GetWeatherWrapper();
     QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
-    weather->Initialize(metars, 1);
+    // As the decode job loads them: the weather source decides on repeated METAR lines.
+    weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     if (!synops.isNull())
         weather->Initialize(synops, 2);
     if (!upperAir.isNull())

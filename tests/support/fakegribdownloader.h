@@ -4,8 +4,8 @@
 #include <QVector>
 
 #include "aviation/position.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "weather/gribdownloader.h"
+#include "weather/weatherwrapper.h"
 
 namespace testsupport {
 

@@ -12,13 +12,13 @@
 
 #include "aviation/position.h"
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "navdata/navdataintern.h"
 #include "support/filesizelimit.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
 #include "ui/dlgairportlist.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::weather::Station;
 
@@ -129,7 +129,7 @@ void TestDlgAirportList::init()
 {
     m_home = new testsupport::TemporaryHome;
     QVERIFY(m_home->isValid());
-    m_weather = new WeatherWrapper(nullptr, nullptr);
+    m_weather = new WeatherWrapper();
     m_weather->AddAirport(
         MakeStation(QStringLiteral("EDDB"), QStringLiteral("Berlin Brandenburg"), 52.3667, 13.5, 157));
     m_weather->AddAirport(MakeStation(QStringLiteral("EDDH"), QStringLiteral("Hamburg"), 53.6304, 9.98823, 53));
@@ -462,7 +462,7 @@ void TestDlgAirportList::handOverAtStart()
     const int builtIn = navdata.Airports().size();
     QVERIFY(navdata.ReadAdditionalAirports(DlgAirportList::kAirportsFile));
     QCOMPARE(navdata.Airports().size(), builtIn + 2);
-    WeatherWrapper stores(nullptr, nullptr);
+    WeatherWrapper stores;
     stores.AddAirport(MakeStation(QStringLiteral("EDDB"), QStringLiteral("Berlin Brandenburg"), 52.3667, 13.5, 157));
     for (const QAirport& airport : navdata.Airports()) {
         stores.AddAirport(airport);

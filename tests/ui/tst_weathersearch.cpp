@@ -13,13 +13,14 @@
 
 #include "aviation/position.h"
 #include "aviation/station.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "core/controller.h"
+#include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlgweathersearch.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::weather::Station;
 
@@ -44,7 +45,8 @@ struct Rig : testsupport::ControllerRig
             weather->AddAirport(
                 Station(airports[i].first.toStdWString(), names[i].toStdWString(), L"", 100, airports[i].second));
         }
-        weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("ui/search_metars.txt"))), 1);
+        weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("ui/search_metars.txt"))), 1,
+                            WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     }
 
     // Opens a dialog through the controller's menu slot and returns the newest one.

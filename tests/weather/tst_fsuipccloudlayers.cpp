@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "aviation/cloudlayer.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "support/fixedclock.h"
 #include "weather/fsuipcweatherbuilder.h"
@@ -60,7 +61,7 @@ void CirrusDraw(quint32 seed, int& cover, int& lower)
     QRandomGenerator random(seed);
     const quint32 height = random.generate() % 20000 + 33000;
     cover = static_cast<int>(random.generate() % 8);
-    lower = static_cast<int>(height / 3.28084);
+    lower = static_cast<int>(aviation::units::FeetToMetres(height));
 }
 
 quint32 SeedWithCirrus(bool wanted)
@@ -79,12 +80,12 @@ const QList<int> kEmpty{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 int MetresUp(double feet)
 {
-    return static_cast<int>(std::ceil(feet / 3.28084));
+    return static_cast<int>(std::ceil(aviation::units::FeetToMetres(feet)));
 }
 
 int Metres(double feet)
 {
-    return static_cast<int>(feet / 3.28084);
+    return static_cast<int>(aviation::units::FeetToMetres(feet));
 }
 
 } // namespace
@@ -432,7 +433,7 @@ void TestFsuipcCloudLayers::humidityTop_data()
     const QString moist1500 = Level(1500, 10, 0, 270, 10);
     const QString damp2000 = Level(2000, 10, 1, 270, 10);
     const QString dry2500 = Level(2500, 10, 3, 270, 10);
-    const int top2000 = static_cast<int>(LevelFeet(2000) / 3.28084);
+    const int top2000 = static_cast<int>(aviation::units::FeetToMetres(LevelFeet(2000)));
     QTest::newRow("climbs through moist levels")
         << QStringList{moist300, moist1000, moist1500, damp2000, dry2500} << 500 << top2000;
     QTest::newRow("dry level under the base")

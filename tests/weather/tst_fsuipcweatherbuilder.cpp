@@ -1,6 +1,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "support/fixedclock.h"
 #include "weather/fsuipcweatherbuilder.h"
@@ -152,7 +153,9 @@ void TestFsuipcWeatherBuilder::header_data()
     QTest::newRow("1000 ft") << "EDDF" << 1000 << 6 << 990.5f << QByteArray("EDDF") << 2 << 19975372 << 15848;
     QTest::newRow("below sea level") << "EHAM" << -11 << 6 << 1020.0f << QByteArray("EHAM") << 2 << -219729 << 16320;
     // 40000 ft times 65536 leaves 32 bits before the division.
-    QTest::newRow("high station") << "SLLP" << 40000 << 6 << 1013.0f << QByteArray("SLLP") << 2 << 799014886 << 16208;
+    // 40000 ft are 12192 m.
+    QTest::newRow("high station") << "SLLP" << 40000 << 6 << 1013.0f << QByteArray("SLLP") << 2 << 12192 * 65536
+                                  << 16208;
     QTest::newRow("global station") << "GLOB" << 1000 << 6 << 1013.0f << QByteArray("GLOB") << 2 << 0 << 16208;
     QTest::newRow("QNH below 900") << "EDDF" << 0 << 6 << 899.9f << QByteArray("EDDF") << 2 << 0 << 16208;
     QTest::newRow("short code") << "XY" << 0 << 6 << 1013.0f << QByteArray("XY\0\0", 4) << 2 << 0 << 16208;
@@ -372,7 +375,7 @@ void TestFsuipcWeatherBuilder::upperLevels()
         return;
     }
     const NewWeatherWindLayer& first = record.WindLayer[2];
-    QCOMPARE(int(first.UpperAlt), static_cast<int>(LevelFeet(700) / 3.28084));
+    QCOMPARE(int(first.UpperAlt), static_cast<int>(aviation::units::FeetToMetres(LevelFeet(700))));
     QCOMPARE(int(first.Speed), 10);
     QCOMPARE(int(first.Dir), Units(220));
     QCOMPARE(int(first.Gust) + first.Turbulence + first.Shear + first.Variance + first.SpeedFract, 0);

@@ -7,6 +7,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
@@ -352,7 +353,7 @@ void TestModelDirectWindControl::windLayersForXPlane()
     std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
     QCOMPARE(int(layers.size()), 3);
     const XPlaneWindLayer& surface = layers[0];
-    QVERIFY(Near(surface.Alt, 364 / 3.2808));
+    QVERIFY(Near(surface.Alt, aviation::units::FeetToMetres(364)));
     QCOMPARE(surface.Dir, 250.0f);
     QCOMPARE(surface.Speed, 15.0f);
     QCOMPARE(surface.Turbulence, 0.5f);
@@ -360,7 +361,7 @@ void TestModelDirectWindControl::windLayersForXPlane()
     QCOMPARE(surface.ShearDir, 40.0f);
     QCOMPARE(surface.ShearSpeed, 13.0f);
     QCOMPARE(surface.Temperature, -100.0f);
-    QVERIFY(Near(layers[1].Alt, 9842 / 3.2808));
+    QVERIFY(Near(layers[1].Alt, aviation::units::FeetToMetres(9842)));
     QCOMPARE(layers[1].Dir, 30.0f);
     QCOMPARE(layers[2].Speed, 60.0f);
     QCOMPARE(layers[2].Turbulence, 0.0f);

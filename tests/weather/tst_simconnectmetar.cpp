@@ -1,10 +1,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "aviation/wrapper/weatherwrapper.h"
 #include "fsinterface/newweather.h"
 #include "support/fixedclock.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/simconnectmetarbuilder.h"
 #include "weatherfixtures.h"
 
 using aviation::weather::Grib;
@@ -26,7 +26,7 @@ NewWeather Record()
 
 QString Render(const Metar& metar, const NewWeather& record)
 {
-    return WeatherWrapper::CreateSimConnectMetar(metar, Synop(), Grib(), record);
+    return SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), Grib(), record);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ void TestSimConnectMetar::intensityCode_data()
 void TestSimConnectMetar::intensityCode()
 {
     QFETCH(int, code);
-    QTEST(WeatherWrapper::GetIntensityCode(static_cast<std::uint16_t>(code)), "letter");
+    QTEST(SimConnectMetarBuilder::GetIntensityCode(static_cast<std::uint16_t>(code)), "letter");
 }
 
 void TestSimConnectMetar::groups_data()
@@ -166,7 +166,7 @@ void TestSimConnectMetar::builtRecord()
     NewWeather record;
     aviation::weather::Station station;
     FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, Synop(), Grib(), &record, 0.0f, &station);
-    QCOMPARE(WeatherWrapper::CreateSimConnectMetar(metar, Synop(), Grib(), record),
+    QCOMPARE(SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), Grib(), record),
              QString("EDDF 131150Z 27010G15KT&D100LG 260V279 35KM&B-500&D1000 RA 7CU012&CU000FMVR001N "
                      "15/10&A00010 14/09&A00210 Q1013 @@@ 9 14 284 12"));
 }

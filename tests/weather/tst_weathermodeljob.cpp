@@ -7,19 +7,19 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
-#include "services/memorycredentialstore.h"
-#include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodeljob.h"
+#include "weather/weatherwrapper.h"
 #include "weatherfixtures.h"
 
 using aviation::Position;
+using aviation::units::kKmPerNm;
 using aviation::weather::Station;
 
 namespace {
@@ -71,7 +71,6 @@ private:
 
     std::unique_ptr<testsupport::TemporaryHome> m_home;
     std::unique_ptr<testsupport::FixedClock> m_clock;
-    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<WeatherWrapper> m_weather;
     QTemporaryDir m_dir;
 
@@ -92,11 +91,7 @@ void TestWeatherModelJob::init()
     m_home = std::make_unique<testsupport::TemporaryHome>();
     QVERIFY(m_home->isValid());
     m_clock = std::make_unique<testsupport::FixedClock>(2026, 12, 13, 12, 30);
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-    m_weather = std::make_unique<WeatherWrapper>(nullptr, m_settings.get());
+    m_weather = std::make_unique<WeatherWrapper>();
     // An airport 5 NM north of the aircraft with its METAR, and upper air at the aircraft.
     m_weather->AddAirport(Station(L"XNEA", L"Near", L"Testland", 300, Position(50.0833, 8.0)));
     m_weather->Initialize(QStringLiteral("XNEA 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"), 1);
@@ -117,7 +112,6 @@ void TestWeatherModelJob::init()
 void TestWeatherModelJob::cleanup()
 {
     m_weather.reset();
-    m_settings.reset();
     m_clock.reset();
     m_home.reset();
 }
@@ -191,11 +185,11 @@ void TestWeatherModelJob::cornerAndSpacingForRange100()
     const WeatherModel model = WeatherModelJob::BuildGrid(kAircraft, 100);
     // The corner lies 40 km south and 40 km west of the aircraft.
     Position south = kAircraft;
-    south.Move(180.0, 40.0 / 1.852);
+    south.Move(180.0, 40.0 / kKmPerNm);
     const WeatherModelPoint corner = model.GetPoint(1);
     // The westward move along a great circle drifts a little towards the equator.
     QVERIFY(qAbs(corner.GetLatitude() - south.GetLatitude()) < 0.01);
-    QVERIFY2(qAbs(corner.DistanceTo(south) - 40.0 / 1.852) < 0.05,
+    QVERIFY2(qAbs(corner.DistanceTo(south) - 40.0 / kKmPerNm) < 0.05,
              qPrintable(QString::number(corner.DistanceTo(south))));
     QVERIFY(corner.GetLongitude() < kAircraft.GetLongitude());
 
@@ -204,17 +198,17 @@ void TestWeatherModelJob::cornerAndSpacingForRange100()
         // Each row starts at the corner's longitude, one spacing north of the last.
         QCOMPARE(first.GetLongitude(), corner.GetLongitude());
         if (row > 0) {
-            QVERIFY(qAbs(first.DistanceTo(model.GetPoint(1 + (row - 1) * 5)) - 16.0 / 1.852) < 0.2);
+            QVERIFY(qAbs(first.DistanceTo(model.GetPoint(1 + (row - 1) * 5)) - 16.0 / kKmPerNm) < 0.2);
         }
         for (int column = 1; column < 5; ++column) {
             const WeatherModelPoint point = model.GetPoint(1 + row * 5 + column);
             QCOMPARE(point.GetLatitude(), first.GetLatitude());
             QVERIFY(point.GetLongitude() > model.GetPoint(row * 5 + column).GetLongitude());
-            QVERIFY(qAbs(point.DistanceTo(model.GetPoint(row * 5 + column)) - 16.0 / 1.852) < 0.05);
+            QVERIFY(qAbs(point.DistanceTo(model.GetPoint(row * 5 + column)) - 16.0 / kKmPerNm) < 0.05);
         }
     }
     // Centred on the aircraft up to half a spacing: row 2, column 2 lies 8 km south and 8 km west of it.
-    QVERIFY(model.GetPoint(1 + 2 * 5 + 2).DistanceTo(kAircraft) < 16.0 / 1.852);
+    QVERIFY(model.GetPoint(1 + 2 * 5 + 2).DistanceTo(kAircraft) < 16.0 / kKmPerNm);
 }
 
 void TestWeatherModelJob::goldenSmallestModel()

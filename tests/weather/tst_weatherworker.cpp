@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
 #include "services/memorycredentialstore.h"
@@ -19,7 +19,10 @@
 #include "support/fixedclock.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "weather/conversionsettings.h"
+#include "weather/fsuipcweatherbuilder.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::Position;
 using aviation::weather::Station;
@@ -94,6 +97,8 @@ private slots:
     void sectionCutting_data();
     void sectionCutting();
     void bundleFromFixtures();
+    void repeatedMetarLinesBySource_data();
+    void repeatedMetarLinesBySource();
     void synopSwitchAndHistoricalFlag_data();
     void synopSwitchAndHistoricalFlag();
     void finishedSignalsInOrder();
@@ -109,6 +114,7 @@ private slots:
     void fsuipcStationList_data();
     void fsuipcStationList();
     void fsuipcSingleStations();
+    void fsuipcRecordUsesFacadeRandomAndLog();
     void simConnectStrings();
     void xplaneJobs();
     void stationJobsWithoutPosition_data();
@@ -137,7 +143,7 @@ void TestWeatherWorker::init()
     environment.credentials = std::make_shared<MemoryCredentialStore>();
     environment.random = [] { return 0u; };
     m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-    m_weather = std::make_unique<WeatherWrapper>(nullptr, m_settings.get());
+    m_weather = std::make_unique<WeatherWrapper>();
     const QStringList lines = Fixture(QStringLiteral("airports.txt")).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList f = line.trimmed().split(QLatin1Char(';'));
@@ -246,12 +252,13 @@ void TestWeatherWorker::sectionCutting()
 
 void TestWeatherWorker::bundleFromFixtures()
 {
-    WeatherWrapper direct(nullptr, m_settings.get());
+    WeatherWrapper direct;
     for (const Station& airport : m_weather->GetAirports()) {
         direct.AddAirport(airport);
     }
     direct.DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
-    direct.Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    // The default weather source is NOAA's, whose repeated METAR lines are stored once.
+    direct.Initialize(Fixture(QStringLiteral("metar_section.txt")), 1, true);
     direct.Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
     direct.Initialize(Fixture(QStringLiteral("taf_section.txt")), 5);
     direct.PurgeOutdatedSynops(25200);
@@ -272,6 +279,32 @@ void TestWeatherWorker::bundleFromFixtures()
     QCOMPARE(m_weather->GetMetarCount(), direct.GetMetarCount());
     QCOMPARE(m_weather->GetSynopCount(), direct.GetSynopCount());
     QCOMPARE(m_weather->GetTaf(QStringLiteral("EDDF")), direct.GetTaf(QStringLiteral("EDDF")));
+}
+
+void TestWeatherWorker::repeatedMetarLinesBySource_data()
+{
+    QTest::addColumn<int>("weatherSource");
+    QTest::addColumn<int>("stored");
+
+    // The fixture holds "EDDF 131150Z ..." twice; NOAA data (source 3) repeats lines.
+    QTest::newRow("NOAA stores it once") << 3 << 1;
+    QTest::newRow("VATSIM stores it twice") << 1 << 2;
+    QTest::newRow("IVAO stores it twice") << 2 << 2;
+}
+
+void TestWeatherWorker::repeatedMetarLinesBySource()
+{
+    QFETCH(int, weatherSource);
+    QFETCH(int, stored);
+
+    m_settings->setWeatherSource(weatherSource);
+    m_worker->SetWeatherData(Bundle());
+    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    int found = 0;
+    for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
+        found += metar.GetRawText().rfind(L"EDDF 131150Z", 0) == 0 ? 1 : 0;
+    }
+    QCOMPARE(found, stored);
 }
 
 void TestWeatherWorker::synopSwitchAndHistoricalFlag_data()
@@ -636,6 +669,43 @@ void TestWeatherWorker::fsuipcSingleStations()
     QTRY_VERIFY(progress.size() >= 5);
     QCOMPARE(progress.at(0).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC"));
     QCOMPARE(progress.at(1).at(2).toString(), QStringLiteral("Prepare Weather FSUIPC 1 of 1, EDDF"));
+}
+
+void TestWeatherWorker::fsuipcRecordUsesFacadeRandomAndLog()
+{
+    // A METAR and no upper air: the record depends on the report, the settings and the cirrus draw.
+    m_weather->Initialize(QStringLiteral("EDDF 131150Z 27010KT 9999 BKN012 15/10 Q1013\n"), 1);
+    SetAircraft(kFrankfurt);
+    m_weather->SeedRandom(11);
+    QSignalSpy log(m_weather.get(), &WeatherWrapper::sigDebugString);
+    QVERIFY(Run({Job(WeatherWorkerJob::JobWeatherFsuipcStation, QStringLiteral("EDDF"))}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+    const std::vector<NewWeather> records = m_worker->GetFsuipcWeather();
+    QCOMPARE(records.size(), std::size_t(1));
+
+    // The same conversion run directly, with a generator of the same seed.
+    Station eddf;
+    QVERIFY(m_weather->GetAirport(QStringLiteral("EDDF"), eddf));
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    QVERIFY(m_weather->GetMetar(eddf.GetPosition(), metar));
+    metar.SetICAO(eddf.GetICAO());
+    m_weather->GetSynop(eddf.GetPosition(), synop);
+    QVERIFY(!m_weather->GetGrib(eddf.GetPosition(), grib));
+    QRandomGenerator random(11);
+    NewWeather direct;
+    FsuipcWeatherBuilder(ConversionSettings::FromSettings(*m_settings), random)
+        .CreateFsuipcWeather(metar, synop, grib, &direct, 0.0f, &eddf);
+    QVERIFY(std::memcmp(&records.front(), &direct, sizeof(NewWeather)) == 0);
+
+    // The record's text goes out through the facade's debug signal.
+    const QString text = QString::fromStdString(FsuipcWeatherBuilder::NewWeatherToString(direct));
+    int logged = 0;
+    for (const QList<QVariant>& line : log) {
+        logged += line.at(0).toString() == text && line.at(1).toInt() == 0 ? 1 : 0;
+    }
+    QCOMPARE(logged, 1);
 }
 
 void TestWeatherWorker::simConnectStrings()

@@ -1,13 +1,15 @@
-#include <QSignalSpy>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "aviation/aircraft.h"
-#include "aviation/wrapper/weatherwrapper.h"
+#include "aviation/units.h"
 #include "services/xplaneweather.h"
 #include "support/fixedclock.h"
 #include "weather/conversionsettings.h"
+#include "weather/xplaneweatherbuilder.h"
 #include "weatherfixtures.h"
 
+using aviation::units::FeetToMetres;
 using aviation::weather::Grib;
 using aviation::weather::Metar;
 using aviation::weather::Synop;
@@ -33,19 +35,18 @@ aviation::structs::AircraftData Aircraft()
 XPlaneWeather Convert(const ConversionSettings& settings, const Metar& metar, bool twelve, const Synop& synop = Synop(),
                       const Grib& grib = Grib(), QStringList* log = nullptr)
 {
-    WeatherWrapper facade(nullptr, nullptr);
-    QSignalSpy spy(&facade, &WeatherWrapper::sigDebugString);
+    QRandomGenerator random;
+    const XPlaneWeatherBuilder builder(settings, random, [log](const std::wstring& text, int) {
+        if (log != nullptr) {
+            log->append(QString::fromStdWString(text));
+        }
+    });
     XPlaneWeather out;
     out.RainPercent = 0.9f; // nothing of an earlier conversion stays
-    const int result = twelve ? facade.CreateXPlane12Weather(settings, metar, synop, grib, &out, 0.0f, Aircraft())
-                              : facade.CreateXPlaneWeather(settings, metar, synop, grib, &out, 0.0f, Aircraft());
+    const int result = twelve ? builder.CreateXPlane12Weather(metar, synop, grib, &out, 0.0f, Aircraft())
+                              : builder.CreateXPlaneWeather(metar, synop, grib, &out, 0.0f, Aircraft());
     if (result != 0) {
         qWarning("converter returned %d", result);
-    }
-    if (log != nullptr) {
-        for (const QList<QVariant>& arguments : spy) {
-            log->append(arguments.at(0).toString());
-        }
     }
     return out;
 }
@@ -190,7 +191,7 @@ void TestXPlaneWeather::cavokLayer()
     settings.cavokCover = 2;
     XPlaneWeather out = Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), false, SynopAt(40.0, "75", 6));
     QCOMPARE(out.Cloudlayer[0].Type, 3); // 6 oktas
-    QCOMPARE(qRound(out.Cloudlayer[0].Base), qRound(5000 / 3.2808));
+    QCOMPARE(qRound(out.Cloudlayer[0].Base), qRound(FeetToMetres(5000)));
     settings.simulatorId = 13;
     out = Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), true, SynopAt(40.0, "75", 9));
     QCOMPARE(out.Cloudlayer[0].Coverage, 1.0f); // the digit 9 gives no more than 8 oktas
@@ -213,7 +214,7 @@ void TestXPlaneWeather::overlapInTwelve()
     XPlaneWeather out = Convert(ForSimulator(13), metar, true);
     QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
     out = Convert(ForSimulator(9), metar, false);
-    QCOMPARE(qRound(out.Cloudlayer[0].Top), qRound(1500 / 3.2808));
+    QCOMPARE(qRound(out.Cloudlayer[0].Top), qRound(FeetToMetres(1500)));
 }
 
 void TestXPlaneWeather::stratusAndRain()
@@ -223,7 +224,7 @@ void TestXPlaneWeather::stratusAndRain()
     const XPlaneWeather out = Convert(settings, Report("27010KT 3000 -RA BR 15/14 Q1013"), false);
     QCOMPARE(out.Cloudlayer[0].Type, 5);
     QCOMPARE(out.Cloudlayer[0].Coverage, 0.0f);
-    QCOMPARE(qRound(out.Cloudlayer[0].Base), qRound(100 / 3.2808));
+    QCOMPARE(qRound(out.Cloudlayer[0].Base), qRound(FeetToMetres(100)));
     QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[0].Base + 500.0f);
     QCOMPARE(out.Cloudlayer[1].Type, 0);
     QCOMPARE(out.RainPercent, 0.2f);
@@ -264,7 +265,7 @@ void TestXPlaneWeather::surfaceWind()
     const XPlaneWindLayer& surface = out.WindLayer.at(0);
     QCOMPARE(surface.Dir, 270.0f);
     QCOMPARE(surface.Speed, 15.0f);
-    QCOMPARE(qRound(surface.Alt * 10), qRound(1000 / 3.2808 * 10));
+    QCOMPARE(qRound(surface.Alt * 10), qRound(FeetToMetres(1000) * 10));
     QCOMPARE(surface.Temperature, -100.0f);
     QTEST(surface.Turbulence, "turbulence");
     QTEST(surface.ShearDir, "shearDir");
@@ -287,7 +288,8 @@ void TestXPlaneWeather::upperWinds()
     out = Convert(ForSimulator(13), Report("27010KT 9999 FEW030 15/08 Q1013"), true);
     QCOMPARE(int(out.WindLayer.size()), 10);
     QCOMPARE(qRound(out.WindLayer[1].Alt * 10), 9885);
-    QCOMPARE(qRound(out.WindLayer[9].Alt * 10), 118873);
+    // 39000 ft are 11887.2 m.
+    QCOMPARE(qRound(out.WindLayer[9].Alt * 10), 118872);
     for (int i = 1; i < 10; ++i) {
         QCOMPARE(out.WindLayer[i].Temperature, -100.0f);
         QCOMPARE(out.WindLayer[i].TempDeviation, 0.0f);

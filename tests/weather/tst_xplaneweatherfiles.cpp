@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "aviation/aircraft.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "support/fixedclock.h"
 #include "weather/conversionsettings.h"
+#include "weather/xplaneweatherbuilder.h"
 #include "weather/xplaneweatherfiles.h"
 #include "weatherfixtures.h"
 
@@ -101,11 +101,12 @@ void TestXPlaneWeatherFiles::metarLine()
 {
     QFETCH(QString, groups);
     Metar metar = MakeMetar("EDDF 011150Z " + groups);
-    WeatherWrapper facade(nullptr, nullptr);
+    QRandomGenerator random;
     QString out;
-    QCOMPARE(facade.CreateXPlaneMetarLine(NoCirrus(), Airport(), metar, Synop(), Grib(), out, 0.0f,
-                                          aviation::structs::AircraftData()),
-             0);
+    QCOMPARE(
+        XPlaneWeatherBuilder(NoCirrus(), random)
+            .CreateXPlaneMetarLine(Airport(), metar, Synop(), Grib(), out, 0.0f, aviation::structs::AircraftData()),
+        0);
     QFETCH(QString, line);
     QCOMPARE(out, kDate + line);
 }
@@ -145,10 +146,10 @@ void TestXPlaneWeatherFiles::synopRules()
     // The SYNOP reports 25 km (visibility code 75).
     const Synop synop = SynopAt(synopDistance, "75", 5, high);
     QVERIFY(synop.IsVisibilityKnown());
-    WeatherWrapper facade(nullptr, nullptr);
+    QRandomGenerator random;
     QString out;
-    facade.CreateXPlaneMetarLine(NoCirrus(), Airport(), metar, synop, Grib(), out, 0.0f,
-                                 aviation::structs::AircraftData());
+    XPlaneWeatherBuilder(NoCirrus(), random)
+        .CreateXPlaneMetarLine(Airport(), metar, synop, Grib(), out, 0.0f, aviation::structs::AircraftData());
     QVERIFY2(out.contains(expected), qPrintable(out));
 }
 
@@ -160,11 +161,10 @@ void TestXPlaneWeatherFiles::cirrusDraw()
         QRandomGenerator random(seed);
         const int height = 33000 + static_cast<int>(random.generate() % 20000);
         const int cover = static_cast<int>(random.generate() % 8);
-        WeatherWrapper facade(nullptr, nullptr);
-        facade.SeedRandom(seed);
+        QRandomGenerator drawn(seed);
         QString out;
-        facade.CreateXPlaneMetarLine(settings, Airport(), metar, Synop(), Grib(), out, 0.0f,
-                                     aviation::structs::AircraftData());
+        XPlaneWeatherBuilder(settings, drawn)
+            .CreateXPlaneMetarLine(Airport(), metar, Synop(), Grib(), out, 0.0f, aviation::structs::AircraftData());
         const QString cirrus = QString::fromStdWString(
             aviation::weather::CloudLayer(height, static_cast<unsigned char>(cover), 1, height).ToMetarGroup());
         if (cover > 0) {
@@ -196,9 +196,9 @@ void TestXPlaneWeatherFiles::windsLine()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     QString out = "old";
-    WeatherWrapper::CreateXPlaneWindsLine(Airport(latitude, longitude), Metar(), Synop(),
-                                          levels.isEmpty() ? Grib() : MakeGrib(levels), out, 0.0f,
-                                          aviation::structs::AircraftData());
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(Airport(latitude, longitude), Metar(), Synop(),
+                                                levels.isEmpty() ? Grib() : MakeGrib(levels), out, 0.0f,
+                                                aviation::structs::AircraftData());
     QTEST(out, "line");
 }
 

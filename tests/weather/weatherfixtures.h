@@ -6,6 +6,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 
 // Reports for the converter tests, built from text the way the stores decode them, and the record
@@ -62,7 +63,7 @@ inline aviation::weather::Grib MakeGrib(const QStringList& levels, const QString
 // The altitude a level of that height decodes to, in feet.
 inline int LevelFeet(int metres)
 {
-    return static_cast<int>(metres * 3.28085);
+    return static_cast<int>(aviation::units::MetresToFeet(metres));
 }
 
 // The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.

@@ -1,11 +1,10 @@
-// The facade's SimConnect form: a new-weather record rendered with its METAR as one extended
-// METAR string (layer heights and thicknesses after "&", winds aloft after "@@@").
-#include "aviation/wrapper/weatherwrapper.h"
+#include "weather/simconnectmetarbuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "aviation/metar.h"
+#include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "services/stringhelpers.h"
 
@@ -14,8 +13,6 @@ using aviation::weather::Metar;
 using aviation::weather::Synop;
 
 namespace {
-
-constexpr double kFeetPerMetre = 3.28084;
 
 QString Letter(const char* const* table, int size, int value, const char* otherwise)
 {
@@ -88,14 +85,14 @@ int Count(std::int32_t counter, int capacity)
 
 } // namespace
 
-QString WeatherWrapper::GetIntensityCode(std::uint16_t code)
+QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
 {
     static const char* const kTable[] = {"N", "L", "M", "H", "S"};
     return Letter(kTable, 5, code, "N");
 }
 
-QString WeatherWrapper::CreateSimConnectMetar(const Metar& metar, const Synop& /*synop*/, const Grib& /*grib*/,
-                                              const NewWeather& record)
+QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& /*synop*/, const Grib& /*grib*/,
+                                                      const NewWeather& record)
 {
     QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
 
@@ -143,7 +140,8 @@ QString WeatherWrapper::CreateSimConnectMetar(const Metar& metar, const Synop& /
         if (cloud.Cover == 0) {
             continue;
         }
-        const int base = static_cast<int>(std::trunc((cloud.LowerAlt * kFeetPerMetre - elevation) / 100.0));
+        const int base =
+            static_cast<int>(std::trunc((aviation::units::MetresToFeet(cloud.LowerAlt) - elevation) / 100.0));
         const QString type = CloudType(cloud.Type);
         text +=
             QString::asprintf("%i%s%03i&%s%03i%s%s%s%s%03i%s ", cloud.Cover, qPrintable(type), base, qPrintable(type),
@@ -169,7 +167,7 @@ QString WeatherWrapper::CreateSimConnectMetar(const Metar& metar, const Synop& /
         }
         const NewWeatherWindLayer& layer = record.WindLayer[k];
         text += QString("%1 %2 %3 %4")
-                    .arg(static_cast<int>(std::trunc(layer.UpperAlt * kFeetPerMetre / 100.0)))
+                    .arg(static_cast<int>(std::trunc(aviation::units::MetresToFeet(layer.UpperAlt) / 100.0)))
                     .arg(record.TempLayer[k].Day)
                     .arg(Degrees(layer.Dir))
                     .arg(layer.Speed);

@@ -1,8 +1,8 @@
-// The facade's lines of X-Plane's own weather files: one METAR.rwx entry and one WINDS.rwx line
-// per airport.
-#include "aviation/wrapper/weatherwrapper.h"
+// The lines of X-Plane's own weather files: one METAR.rwx entry and one WINDS.rwx line per airport.
+#include "weather/xplaneweatherbuilder.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -13,7 +13,6 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "services/stringhelpers.h"
-#include "weather/conversionsettings.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -55,9 +54,9 @@ bool IsCloudCode(int code)
 
 } // namespace
 
-int WeatherWrapper::CreateXPlaneMetarLine(const ConversionSettings& settings, const Station& airport,
-                                          const Metar& metar, const Synop& synop, const Grib& grib, QString& out,
-                                          float /*unused*/, const aviation::structs::AircraftData& /*aircraft*/)
+int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Metar& metar, const Synop& synop,
+                                                const Grib& grib, QString& out, float /*unused*/,
+                                                const aviation::structs::AircraftData& /*aircraft*/) const
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
     out += QString("%1\n%2 %3Z ")
@@ -106,9 +105,9 @@ int WeatherWrapper::CreateXPlaneMetarLine(const ConversionSettings& settings, co
         if (layers.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
             layers.emplace_back(2000, 4, 9, 2000);
         }
-        if (layers.empty() && settings.cavokCover > 0) {
-            layers.emplace_back(settings.cavokHeight, static_cast<unsigned char>(std::min(settings.cavokCover, 8)), 9,
-                                settings.cavokHeight);
+        if (layers.empty() && m_settings.cavokCover > 0) {
+            layers.emplace_back(m_settings.cavokHeight, static_cast<unsigned char>(std::min(m_settings.cavokCover, 8)),
+                                9, m_settings.cavokHeight);
         }
         bool highCloud = false;
         if (layers.size() < 3) {
@@ -120,9 +119,9 @@ int WeatherWrapper::CreateXPlaneMetarLine(const ConversionSettings& settings, co
                 highCloud = true;
             }
         }
-        if (layers.size() < 3 && settings.generateCirrus && !highCloud) {
-            const int height = 33000 + static_cast<int>(Random().generate() % 20000);
-            const int cover = static_cast<int>(Random().generate() % 8);
+        if (layers.size() < 3 && m_settings.generateCirrus && !highCloud) {
+            const int height = 33000 + static_cast<int>(m_random->generate() % 20000);
+            const int cover = static_cast<int>(m_random->generate() % 8);
             if (cover > 0) {
                 layers.emplace_back(height, static_cast<unsigned char>(cover), 1, height);
             }
@@ -138,9 +137,9 @@ int WeatherWrapper::CreateXPlaneMetarLine(const ConversionSettings& settings, co
     return 0;
 }
 
-int WeatherWrapper::CreateXPlaneWindsLine(const Station& airport, const Metar& /*metar*/, const Synop& /*synop*/,
-                                          const Grib& grib, QString& out, float /*unused*/,
-                                          const aviation::structs::AircraftData& /*aircraft*/)
+int XPlaneWeatherBuilder::CreateXPlaneWindsLine(const Station& airport, const Metar& /*metar*/, const Synop& /*synop*/,
+                                                const Grib& grib, QString& out, float /*unused*/,
+                                                const aviation::structs::AircraftData& /*aircraft*/)
 {
     static constexpr int kAltitudes[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
     // Finding a level may decode the report first; the caller's copy stays as it is.

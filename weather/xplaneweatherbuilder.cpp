@@ -1,6 +1,8 @@
-// The facade's X-Plane weather values: one set of values for the region around the aircraft, in the
-// coding of X-Plane up to version 11 or of X-Plane 12.
-#include "aviation/wrapper/weatherwrapper.h"
+// X-Plane's weather values: one set of values for the region around the aircraft, in the coding of
+// X-Plane up to version 11 or of X-Plane 12.
+#include "weather/xplaneweatherbuilder.h"
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +13,12 @@
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "services/simulatorids.h"
 #include "services/xplaneweather.h"
-#include "weather/conversionsettings.h"
+#include "weather/fsuipcweatherbuilder.h"
 
+using aviation::units::FeetToMetres;
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
 using aviation::weather::GribLayer;
@@ -24,7 +28,6 @@ using aviation::weather::Wind;
 
 namespace {
 
-constexpr double kFeetPerMetre = 3.2808;
 constexpr int kUnlimitedVisibility = 100000;
 constexpr int kNotSet = -99;
 
@@ -89,12 +92,42 @@ std::string WeatherText(const std::wstring& text)
     return clean;
 }
 
-// One conversion, both codings: twelve selects the X-Plane 12 converter.
-void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const Metar& metar, const Synop& synop,
-             const Grib& grib, XPlaneWeather* out, const aviation::structs::AircraftData& aircraft, bool twelve)
+} // namespace
+
+XPlaneWeatherBuilder::XPlaneWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random,
+                                           ConversionLog log)
+    : m_settings(settings), m_random(&random), m_log(std::move(log))
+{
+}
+
+void XPlaneWeatherBuilder::Log(const std::wstring& text, int level) const
+{
+    if (m_log) {
+        m_log(text, level);
+    }
+}
+
+int XPlaneWeatherBuilder::CreateXPlaneWeather(const Metar& metar, const Synop& synop, const Grib& grib,
+                                              XPlaneWeather* out, float /*unused*/,
+                                              const aviation::structs::AircraftData& aircraft) const
+{
+    Convert(metar, synop, grib, out, aircraft, false);
+    return 0;
+}
+
+int XPlaneWeatherBuilder::CreateXPlane12Weather(const Metar& metar, const Synop& synop, const Grib& grib,
+                                                XPlaneWeather* out, float /*unused*/,
+                                                const aviation::structs::AircraftData& aircraft) const
+{
+    Convert(metar, synop, grib, out, aircraft, true);
+    return 0;
+}
+
+void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const Grib& grib, XPlaneWeather* out,
+                                   const aviation::structs::AircraftData& aircraft, bool twelve) const
 {
     *out = XPlaneWeather();
-    const bool id13 = settings.simulatorId == simulatorids::kXPlane12;
+    const bool id13 = m_settings.simulatorId == simulatorids::kXPlane12;
     const double synopDistance = synop.GetDistance(metar, 0);
     const int elevation = metar.GetElevation();
 
@@ -103,13 +136,13 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         synop.GetVisibility() != 99999) {
         visibility = synop.GetVisibility();
     } else if (metar.GetVisibility() == 9999) {
-        visibility = settings.vis9999 * 1000;
+        visibility = m_settings.vis9999 * 1000;
     }
-    if (visibility < settings.visMin) {
-        visibility = settings.visMin;
+    if (visibility < m_settings.visMin) {
+        visibility = m_settings.visMin;
     }
-    if (visibility > settings.visMax && settings.visMax != kUnlimitedVisibility) {
-        visibility = settings.visMax;
+    if (visibility > m_settings.visMax && m_settings.visMax != kUnlimitedVisibility) {
+        visibility = m_settings.visMax;
     }
     out->Vis = static_cast<float>(visibility);
     out->Temp = metar.GetTemperatureSeaLevel();
@@ -128,24 +161,24 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
             }
         }
     }
-    if (metar.IsCavok() && settings.cavokCover > 0) {
-        int cover = std::min(settings.cavokCover, 8);
+    if (metar.IsCavok() && m_settings.cavokCover > 0) {
+        int cover = std::min(m_settings.cavokCover, 8);
         const int low = synop.GetCloudTypeLow();
         // The low-cloud type digit taken as oktas, never more than a sky can hold.
         if (synopDistance < 100.0 && low > 1 && low <= 9) {
             cover = std::min(low, 8);
         }
-        layers.emplace_back(settings.cavokHeight, static_cast<unsigned char>(cover), 9,
-                            settings.cavokHeight + elevation);
+        layers.emplace_back(m_settings.cavokHeight, static_cast<unsigned char>(cover), 9,
+                            m_settings.cavokHeight + elevation);
     }
 
     std::vector<XPlaneCloudLayer> entries;
     for (CloudLayer& layer : layers) {
         layer.SetTop(layer.GetBase() + 500);
-        WeatherWrapper::SetCloudLayerTop(metar, grib, layer);
+        FsuipcWeatherBuilder::SetCloudLayerTop(metar, grib, layer);
         XPlaneCloudLayer entry;
-        entry.Base = static_cast<float>((layer.GetBase() + elevation) / kFeetPerMetre);
-        entry.Top = static_cast<float>((layer.GetTop() + elevation) / kFeetPerMetre);
+        entry.Base = static_cast<float>(FeetToMetres(layer.GetBase() + elevation));
+        entry.Top = static_cast<float>(FeetToMetres(layer.GetTop() + elevation));
         Classify(layer, elevation, id13, twelve, entry);
         if (twelve && !entries.empty() && entries.back().Top > entry.Base) {
             entries.back().Top = entry.Base - 10.0f;
@@ -155,19 +188,19 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
 
     const std::wstring phenomena = metar.GetWeatherText();
     if ((Contains(phenomena, L"RA") || Contains(phenomena, L"SN")) && Contains(phenomena, L"BR") &&
-        settings.generateStratus && metar.GetVisibility() <= 5000 && entries.empty()) {
+        m_settings.generateStratus && metar.GetVisibility() <= 5000 && entries.empty()) {
         XPlaneCloudLayer stratus;
         stratus.Type = 5;
-        stratus.Base = static_cast<float>((elevation + 100) / kFeetPerMetre);
+        stratus.Base = static_cast<float>(FeetToMetres(elevation + 100));
         stratus.Top = stratus.Base + 500.0f;
         entries.push_back(stratus);
     }
-    if (entries.size() < 3 && !highFromSynop && settings.generateCirrus) {
-        const int height = 33000 + static_cast<int>(facade.Random().generate() % 20000);
-        const int cover = static_cast<int>(facade.Random().generate() % 8);
+    if (entries.size() < 3 && !highFromSynop && m_settings.generateCirrus) {
+        const int height = 33000 + static_cast<int>(m_random->generate() % 20000);
+        const int cover = static_cast<int>(m_random->generate() % 8);
         if (cover > 0) {
             XPlaneCloudLayer cirrus;
-            cirrus.Base = static_cast<float>(std::trunc(height / kFeetPerMetre));
+            cirrus.Base = static_cast<float>(std::trunc(FeetToMetres(height)));
             cirrus.Type = id13 ? 0 : 1;
             cirrus.Coverage = id13 ? static_cast<float>(cover * 0.125) : static_cast<float>(cover);
             cirrus.Top = cirrus.Base + 50.0f;
@@ -178,7 +211,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         out->Cloudlayer[i] = entries[i];
     }
     if (entries.size() > out->Cloudlayer.size()) {
-        facade.NotifyDebugString(L"(Weather Converter) - XPlane clouds > 3", 0);
+        Log(L"(Weather Converter) - XPlane clouds > 3", 0);
     }
 
     Wind wind = metar.GetWind();
@@ -190,7 +223,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         }
     }
     XPlaneWindLayer surface;
-    surface.Alt = static_cast<float>(elevation / kFeetPerMetre);
+    surface.Alt = static_cast<float>(FeetToMetres(elevation));
     surface.Dir = static_cast<float>(wind.GetDirection());
     surface.Speed = static_cast<float>(wind.GetSpeed());
     surface.Temperature = -100.0f;
@@ -213,7 +246,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         }
         surface.ShearDir = static_cast<float>(shear);
     }
-    if (!settings.gustySurfaceWind) {
+    if (!m_settings.gustySurfaceWind) {
         surface.Turbulence = 0.0f;
         surface.ShearDir = 0.0f;
         surface.ShearSpeed = 0.0f;
@@ -232,7 +265,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         for (std::size_t i = 0; i < std::size(kAltitudes); ++i) {
             const GribLayer level = report.GetLayer(kAltitudes[i]);
             XPlaneWindLayer layer;
-            layer.Alt = static_cast<float>(kAltitudes[i] / kFeetPerMetre);
+            layer.Alt = static_cast<float>(FeetToMetres(kAltitudes[i]));
             layer.Dir = static_cast<float>(level.GetWind().GetDirection());
             layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
             // Without upper-air data a level has no temperature: "none", not -99 degrees.
@@ -248,7 +281,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         for (int altitude : {30000, 50000}) {
             const GribLayer level = report.GetLayer(altitude);
             XPlaneWindLayer layer;
-            layer.Alt = static_cast<float>(level.GetAltitude() / kFeetPerMetre);
+            layer.Alt = static_cast<float>(FeetToMetres(level.GetAltitude()));
             layer.Dir = static_cast<float>(level.GetWind().GetDirection());
             layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
             layer.Temperature = -100.0f;
@@ -256,7 +289,7 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
         }
         const GribLayer tropopause = report.GetTropopauseLayer();
         out->TempTropo = tropopause.GetTemperature();
-        out->TropoAltMeter = static_cast<float>(tropopause.GetAltitude() / kFeetPerMetre);
+        out->TropoAltMeter = static_cast<float>(FeetToMetres(tropopause.GetAltitude()));
     } else {
         out->WindLayer.push_back(surface);
         out->WindLayer.push_back(surface);
@@ -274,22 +307,4 @@ void Convert(WeatherWrapper& facade, const ConversionSettings& settings, const M
     if (twelve) {
         out->WX = WeatherText(phenomena);
     }
-}
-
-} // namespace
-
-int WeatherWrapper::CreateXPlaneWeather(const ConversionSettings& settings, const Metar& metar, const Synop& synop,
-                                        const Grib& grib, XPlaneWeather* out, float /*unused*/,
-                                        const aviation::structs::AircraftData& aircraft)
-{
-    Convert(*this, settings, metar, synop, grib, out, aircraft, false);
-    return 0;
-}
-
-int WeatherWrapper::CreateXPlane12Weather(const ConversionSettings& settings, const Metar& metar, const Synop& synop,
-                                          const Grib& grib, XPlaneWeather* out, float /*unused*/,
-                                          const aviation::structs::AircraftData& aircraft)
-{
-    Convert(*this, settings, metar, synop, grib, out, aircraft, true);
-    return 0;
 }

@@ -6,13 +6,10 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
-#include "aviation/wrapper/weatherwrapper.h"
 #include "navdata/navdataintern.h"
-#include "services/memorycredentialstore.h"
-#include "services/settings.h"
 #include "support/fixedclock.h"
-#include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "weather/weatherwrapper.h"
 
 using aviation::Position;
 using aviation::weather::Metar;
@@ -46,7 +43,7 @@ class TestWeatherWrapper : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
+    void initTestCase();
     void cleanup();
 
     void airportsOfTheBuiltInList();
@@ -61,40 +58,27 @@ private slots:
     void debugHookAndRandom();
 
 private:
-    WeatherWrapper* MakeWrapper(int weatherSource);
+    WeatherWrapper* MakeWrapper();
 
-    std::unique_ptr<testsupport::TemporaryHome> m_home;
-    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<WeatherWrapper> m_wrapper;
     QVector<QAirport> m_airports;
 };
 
-void TestWeatherWrapper::init()
+void TestWeatherWrapper::initTestCase()
 {
-    m_home = std::make_unique<testsupport::TemporaryHome>();
-    QVERIFY(m_home->isValid());
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-    if (m_airports.isEmpty()) {
-        NavdataIntern navdata;
-        QVERIFY(navdata.LoadAirports(QString()));
-        m_airports = navdata.Airports();
-    }
+    NavdataIntern navdata;
+    QVERIFY(navdata.LoadAirports(QString()));
+    m_airports = navdata.Airports();
 }
 
 void TestWeatherWrapper::cleanup()
 {
     m_wrapper.reset();
-    m_settings.reset();
-    m_home.reset();
 }
 
-WeatherWrapper* TestWeatherWrapper::MakeWrapper(int weatherSource)
+WeatherWrapper* TestWeatherWrapper::MakeWrapper()
 {
-    m_settings->setWeatherSource(weatherSource);
-    m_wrapper = std::make_unique<WeatherWrapper>(nullptr, m_settings.get());
+    m_wrapper = std::make_unique<WeatherWrapper>();
     for (const QAirport& airport : m_airports) {
         m_wrapper->AddAirport(airport);
     }
@@ -103,7 +87,7 @@ WeatherWrapper* TestWeatherWrapper::MakeWrapper(int weatherSource)
 
 void TestWeatherWrapper::airportsOfTheBuiltInList()
 {
-    WeatherWrapper* wrapper = MakeWrapper(3);
+    WeatherWrapper* wrapper = MakeWrapper();
     QCOMPARE(wrapper->GetAirportCount(), m_airports.size());
     QCOMPARE(int(wrapper->GetAirports().size()), m_airports.size());
 
@@ -151,11 +135,11 @@ void TestWeatherWrapper::metarSectionAtBuiltInAirports()
     QFETCH(int, stored);
 
     FixedClock clock(2026, 12, 13, 14, 10);
-    WeatherWrapper* wrapper = MakeWrapper(weatherSource);
+    WeatherWrapper* wrapper = MakeWrapper();
     QSignalSpy progress(wrapper, &WeatherWrapper::sigProgress);
     QSignalSpy debug(wrapper, &WeatherWrapper::sigDebugString);
 
-    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+    wrapper->Initialize(Section(QStringLiteral("METAR")), 1, WeatherWrapper::DropsDuplicateMetars(weatherSource));
     QCOMPARE(wrapper->GetMetarCount(), stored);
     QCOMPARE(int(wrapper->GetMetars().size()), stored);
     QCOMPARE(wrapper->GetMetarStationsFailed(),
@@ -179,7 +163,7 @@ void TestWeatherWrapper::metarSectionAtBuiltInAirports()
 void TestWeatherWrapper::nearestMetarAndAirport()
 {
     FixedClock clock(2026, 12, 13, 14, 10);
-    WeatherWrapper* wrapper = MakeWrapper(3);
+    WeatherWrapper* wrapper = MakeWrapper();
     wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
 
     Metar metar;
@@ -247,7 +231,7 @@ void TestWeatherWrapper::freshness()
 void TestWeatherWrapper::staleReportIsFlaggedInTheStore()
 {
     FixedClock clock(2026, 12, 13, 14, 10);
-    WeatherWrapper* wrapper = MakeWrapper(3);
+    WeatherWrapper* wrapper = MakeWrapper();
     wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
 
     const auto outdated = [wrapper](const QString& icao) {
@@ -285,7 +269,7 @@ void TestWeatherWrapper::staleReportIsFlaggedInTheStore()
 void TestWeatherWrapper::synopsAndStations()
 {
     FixedClock clock(2026, 12, 13, 13, 0);
-    WeatherWrapper* wrapper = MakeWrapper(3);
+    WeatherWrapper* wrapper = MakeWrapper();
     wrapper->DecodeWeatherStations(
         QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/wxstations_berlin.txt"))));
     QCOMPARE(wrapper->GetWeatherStationCount(), 1);
@@ -314,7 +298,7 @@ void TestWeatherWrapper::synopsAndStations()
 
 void TestWeatherWrapper::upperAirAndTaf()
 {
-    WeatherWrapper* wrapper = MakeWrapper(3);
+    WeatherWrapper* wrapper = MakeWrapper();
     wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"), 3);
 
     aviation::weather::Grib grib;
@@ -341,7 +325,7 @@ void TestWeatherWrapper::upperAirAndTaf()
 
 void TestWeatherWrapper::debugHookAndRandom()
 {
-    WeatherWrapper wrapper(nullptr, m_settings.get());
+    WeatherWrapper wrapper;
     QSignalSpy debug(&wrapper, &WeatherWrapper::sigDebugString);
     QSignalSpy progress(&wrapper, &WeatherWrapper::sigProgress);
     wrapper.NotifyDebugString(L"(Controller) - Grüße", 2);

@@ -1,4 +1,4 @@
-#include "aviation/wrapper/weatherwrapper.h"
+#include "weather/weatherwrapper.h"
 
 #include <QDebug>
 #include <limits>
@@ -7,13 +7,13 @@
 #include "aviation/position.h"
 #include "aviation/wstringhelpers.h"
 #include "navdata/qairport.h"
-#include "services/settings.h"
 #include "services/stringhelpers.h"
 
 namespace {
 
 constexpr std::int64_t kFreshSeconds = 3 * 3600;
 constexpr int kNearestAirportNm = 20;
+constexpr int kNoaaWeatherSource = 3;
 
 QStringList ToStringList(const std::vector<std::wstring>& texts)
 {
@@ -27,8 +27,7 @@ QStringList ToStringList(const std::vector<std::wstring>& texts)
 
 } // namespace
 
-WeatherWrapper::WeatherWrapper(QObject* parent, Settings* settings)
-    : QObject(parent), m_settings(settings), m_random(static_cast<quint32>(aviation::UtcNow()))
+WeatherWrapper::WeatherWrapper(QObject* parent) : QObject(parent), m_random(static_cast<quint32>(aviation::UtcNow()))
 {
 }
 
@@ -44,10 +43,14 @@ void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
     emit sigDebugString(WStringToQString(text), level);
 }
 
-void WeatherWrapper::Initialize(const QString& text, int kind)
+void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicates)
 {
-    const bool dropDuplicates = m_settings != nullptr && m_settings->getWeatherSource() == 3;
     WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
+}
+
+bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)
+{
+    return weatherSource == kNoaaWeatherSource;
 }
 
 void WeatherWrapper::DecodeWeatherStations(const QString& text)

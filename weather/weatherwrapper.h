@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "aviation/weathermanager.h"
+
+class QAirport;
+
+namespace aviation {
+class Position;
+}
+
+// The one Qt-facing object over the weather stores: converts strings, takes the navigation data's
+// airports as weather stations and turns the stores' hooks into signals. It reads no settings:
+// callers pass what a call depends on. Emits on the calling thread; receivers connect queued or
+// automatically. The conversions for the simulators are the builders beside it.
+class WeatherWrapper : public QObject, private aviation::weather::WeatherManager
+{
+    Q_OBJECT
+
+public:
+    explicit WeatherWrapper(QObject* parent = nullptr);
+    ~WeatherWrapper() override;
+
+    // Store hooks, public so that other parts can log through the facade.
+    void NotifyProgress(int value, int total, const std::wstring& text) override;
+    void NotifyDebugString(const std::wstring& text, int level) override;
+
+    // Kinds: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF. dropDuplicates stores a repeated METAR line once;
+    // the other kinds ignore it.
+    void Initialize(const QString& text, int kind, bool dropDuplicates = false);
+    // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
+    // set (3) repeats lines.
+    static bool DropsDuplicateMetars(int weatherSource);
+    void DecodeWeatherStations(const QString& text);
+    void AddAirport(const QAirport& airport);
+    void AddAirport(const aviation::weather::Station& airport);
+    int PurgeOutdatedSynops(int maxAgeSeconds);
+
+    // Queries hand out copies; reports come decoded.
+    bool GetMetar(const aviation::Position& position, aviation::weather::Metar& out);
+    bool GetSynop(const aviation::Position& position, aviation::weather::Synop& out);
+    bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
+    // Nearest airport within 20 NM; out unchanged when there is none.
+    void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out);
+    bool GetAirport(const QString& icao, aviation::weather::Station& out);
+    void GetAirportsInRadius(const aviation::Position& position, int radiusNm,
+                             std::vector<aviation::weather::Station>& out);
+    std::vector<aviation::weather::Station> GetAirports();
+    std::vector<aviation::weather::Metar> GetMetars();
+    std::vector<aviation::weather::Synop> GetSynops();
+    int GetAirportCount();
+    int GetWeatherStationCount();
+    int GetMetarCount();
+    int GetSynopCount();
+    QString GetTaf(const QString& icao);
+    // Raw texts of the last section's reports that found no airport or weather station.
+    QStringList GetMetarStationsFailed();
+    QStringList GetSynopStationsFailed();
+
+    // True when a report of that day, hour and minute ("DDHHMM") was observed at most three hours
+    // before the clock's now, placed in this or the previous month.
+    static bool IsFresh(const std::wstring& timeText);
+
+    // The generator for the converters' random draws (the worker hands it to the builders), seeded
+    // once from the clock; Qt seeds qrand per thread, so a worker thread would otherwise draw
+    // unseeded numbers.
+    QRandomGenerator& Random() { return m_random; }
+    void SeedRandom(quint32 seed) { m_random.seed(seed); }
+
+signals:
+    void sigProgress(qint64 value, qint64 total, const QString& text);
+    void sigDebugString(const QString& text, int level);
+
+private:
+    QRandomGenerator m_random;
+};
