@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QIODevice>
-#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -20,6 +18,7 @@
 
 class AircraftConfigStore;
 class BackendBase;
+class BridgeReceiver;
 class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
@@ -33,7 +32,6 @@ class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
 class QMutex;
-class QUdpSocket;
 class QWidget;
 class RecorderWorker;
 class Settings;
@@ -208,7 +206,8 @@ private:
 
     BackendBase* m_window;
     Settings* m_settings;
-    QUdpSocket* m_udpSocket = nullptr;
+    // The bridge's datagrams, from the UDP-port answer until the disconnect.
+    BridgeReceiver* m_bridgeReceiver = nullptr;
     ControllerHistoryWX* m_history = nullptr;
     ControllerPlugin* m_plugin = nullptr;
     ControllerEventWX* m_eventWx = nullptr;
@@ -268,7 +267,9 @@ private:
     int HandleConnectResult(int error);
     void HandleDisconnectResult();
     void HandleUdpPortResult(const QString& jobName);
-    void LookUpBridge(const QString& host);
+    // Handled like the aircraft job's result.
+    void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);
+    void CloseBridgeReceiver();
     // The open connection's interface type; the bridge is 4 whatever it reports.
     int ConnectedInterfaceType() const;
     // Milliseconds since the clock's last restart (0 when it never ran), restarting it.
@@ -282,10 +283,6 @@ private:
     std::function<void(int)> m_connectPause;
     // The connection was opened through the bridge (interface/interfacetype 4 at connect).
     bool m_bridgeConnection = false;
-    // The bridge's addresses: the only senders whose datagrams are read.
-    QList<QHostAddress> m_bridgeAddresses;
-    // The running lookup of the bridge's host name; -1 = none.
-    int m_bridgeLookup = -1;
 
     // Updater and weather events.
     const InstallerVerifier& Verifier();
@@ -357,7 +354,9 @@ private:
     void ShowStationWeather(const QString& icao, int error);
     // False when the result's handling ends without the common end.
     bool HandleAircraftResult(int error);
-    bool HandleStationCreated(const QString& jobName);
+    // The aircraft record in m_aircraft goes to the window, the recorder and the title check.
+    bool ShowAircraft();
+    bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     void FinishConnectJob(int jobId, const QString& jobName, int error);
 
     std::function<void(int)> m_pause;

@@ -4,24 +4,14 @@
 #include "core/controller.h"
 
 #include <QAction>
-#include <QDebug>
-#include <QHostInfo>
 #include <QThread>
-#include <QUdpSocket>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "aviation/wstringhelpers.h"
 #include "core/backendbase.h"
 #include "core/userprompt.h"
-#include "fsinterface/bridgemessage.h"
-#include "fsinterface/caircraft.h"
+#include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
-#include "fsinterface/fsinterfacetcpclient.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 
@@ -31,24 +21,11 @@ namespace {
 
 using simulatorids::kInterfaceBridge;
 
-constexpr int kApiVersionMismatch = 100;
 constexpr int kConnectWaitMs = 500;
-constexpr std::uint8_t kAircraftMessage = 2;
-// The aircraft answer's fields up to the parking brake; fewer is no aircraft.
-constexpr std::size_t kAircraftFields = 17;
 
 bool IsConnectSuccess(int code)
 {
     return code == FsInterfaceBase::NoError || code == FsInterfaceBase::AlreadyConnected;
-}
-
-bool IsFrom(const QList<QHostAddress>& bridge, const QHostAddress& sender)
-{
-    for (const QHostAddress& address : bridge) {
-        if (address.isEqual(sender, QHostAddress::TolerantConversion))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -68,12 +45,7 @@ void Controller::OnConnectClicked()
     if (m_connectWorker->IsConnected()) {
         m_connectWorker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
         m_connectWorker->start();
-        if (m_udpSocket) {
-            m_udpSocket->close();
-            m_udpSocket->deleteLater();
-            m_udpSocket = nullptr;
-            m_udpBound = false;
-        }
+        CloseBridgeReceiver();
     } else {
         m_connectWorker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
         m_connectWorker->start();
@@ -101,7 +73,7 @@ void Controller::OnConnectClicked()
 int Controller::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
-        if (error == kApiVersionMismatch) {
+        if (error == FsInterfaceBase::ApiVersionMismatch) {
             m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"),
                            QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
         }
@@ -154,56 +126,40 @@ void Controller::HandleDisconnectResult()
     m_window->GetDockWidgetData()->SetSimInterfaceInfo(QStringLiteral("not connected"));
     m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
-    if (m_udpSocket) {
-        m_udpSocket->close();
-        m_udpSocket->deleteLater();
-        m_udpSocket = nullptr;
-    }
-    m_udpBound = false;
+    CloseBridgeReceiver();
     m_bridgeConnection = false;
-    m_bridgeAddresses.clear();
-    if (m_bridgeLookup != -1) {
-        QHostInfo::abortHostLookup(m_bridgeLookup);
-        m_bridgeLookup = -1;
-    }
 }
 
-// The host's addresses as a bridge sender may show them. A name is looked up without waiting on
-// the window; until its answer comes, no datagram counts as the bridge's.
-void Controller::LookUpBridge(const QString& host)
+void Controller::CloseBridgeReceiver()
 {
-    const QHostAddress address(host);
-    if (!address.isNull()) {
-        m_bridgeAddresses = {address};
-        return;
+    if (m_bridgeReceiver) {
+        m_bridgeReceiver->Close();
+        m_bridgeReceiver->deleteLater();
+        m_bridgeReceiver = nullptr;
     }
-    m_bridgeLookup = QHostInfo::lookupHost(host, this, [this](const QHostInfo& info) {
-        if (info.lookupId() != m_bridgeLookup)
-            return;
-        m_bridgeLookup = -1;
-        m_bridgeAddresses = info.addresses();
-        if (info.error() != QHostInfo::NoError)
-            EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + info.errorString(), 3);
-    });
+    m_udpBound = false;
 }
 
 void Controller::HandleUdpPortResult(const QString& jobName)
 {
-    if (m_udpSocket)
+    if (m_bridgeReceiver)
         return;
-    bool portRead = false;
-    const quint16 port = jobName.trimmed().toUShort(&portRead, 10);
     const QString address = m_settings->getInterfaceMyIp();
     if (address.isEmpty()) {
         OnDebugString(QStringLiteral("(Controller) - UDP bind failed: IP not selected"), 3);
         return;
     }
-    m_udpSocket = new QUdpSocket(this);
-    connect(m_udpSocket, &QUdpSocket::readyRead, this, &Controller::udpReadReady);
-    // Port 0 would bind anywhere the bridge never sends to.
-    m_udpBound = portRead && port != 0 && m_udpSocket->bind(QHostAddress(address), port);
+    m_bridgeReceiver = new BridgeReceiver(this);
+    connect(m_bridgeReceiver, &BridgeReceiver::sigAircraftData, this, &Controller::OnBridgeAircraftData);
+    connect(m_bridgeReceiver, &BridgeReceiver::sigDatagramDropped, this, [this](QString sender, QString reason) {
+        EmitDebugString(QStringLiteral("(Controller) - UDP datagram from %1 dropped: %2").arg(sender, reason), 0);
+    });
+    connect(m_bridgeReceiver, &BridgeReceiver::sigBridgeNotFound, this, [this](QString error) {
+        EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + error, 3);
+    });
+    m_udpBound = m_bridgeReceiver->Bind(address, jobName);
     if (m_udpBound) {
-        LookUpBridge(m_settings->getInterfaceIp());
+        m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp());
         OnDebugString(QStringLiteral("(Controller) - UDP bind IP:%1 Port:%2 ").arg(address, jobName), 1);
     } else {
         OnDebugString(QStringLiteral("(Controller) - UDP bind failed IP:%1 Port:%2 ").arg(address, jobName), 3);
@@ -212,45 +168,13 @@ void Controller::HandleUdpPortResult(const QString& jobName)
 
 void Controller::udpReadReady()
 {
-    if (!m_udpSocket || !m_udpSocket->hasPendingDatagrams())
-        return;
-    const qint64 size = m_udpSocket->pendingDatagramSize();
-    QByteArray datagram(static_cast<int>(std::max<qint64>(size, 0)), '\0');
-    QHostAddress sender;
-    quint16 senderPort = 0;
-    const qint64 read = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
-    datagram.resize(static_cast<int>(std::max<qint64>(read, 0)));
-    qDebug() << "Message from: " << sender.toString();
-    qDebug() << "Message port: " << senderPort;
-    qDebug() << "Message: " << datagram;
+    if (m_bridgeReceiver)
+        m_bridgeReceiver->ReadPending();
+}
 
-    auto drop = [this, &sender](const QString& why) {
-        EmitDebugString(QStringLiteral("(Controller) - UDP datagram from %1 dropped: %2").arg(sender.toString(), why),
-                        0);
-    };
-    // Anyone on the network may send to the port: only the bridge's own datagrams count.
-    if (!IsFrom(m_bridgeAddresses, sender)) {
-        drop(QStringLiteral("not the bridge"));
-        return;
-    }
-    const int end = datagram.indexOf('\0');
-    const QByteArray text = end < 0 ? datagram : datagram.left(end);
-    const BridgeMessage message = BridgeMessage::FromString(std::string(text.constData(), text.size()));
-    if (message.GetCommand() != FsInterfaceTcpClient::Answer || message.GetMsgId() != kAircraftMessage) {
-        drop(QStringLiteral("not an aircraft answer"));
-        return;
-    }
-    const std::string data = message.GetDataString();
-    if (static_cast<std::int64_t>(data.size()) < message.GetLength()) {
-        drop(QStringLiteral("truncated"));
-        return;
-    }
-    std::vector<std::string> fields;
-    aviation::SplitString(data, ':', fields);
-    if (fields.size() < kAircraftFields) {
-        drop(QStringLiteral("no aircraft record"));
-        return;
-    }
-    m_aircraft = CAIRCRAFT::FromString(message);
-    OnJobConnectWorkerFinished(JobAircraftData, QStringLiteral("Aircraft data from UDP"), 0);
+void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft)
+{
+    m_aircraft = aircraft;
+    if (ShowAircraft())
+        FinishConnectJob(JobAircraftData, QStringLiteral("Aircraft data from UDP"), FsInterfaceBase::NoError);
 }

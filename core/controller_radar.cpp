@@ -10,6 +10,7 @@
 #include "core/backendbase.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
+#include "services/job.h"
 
 #include "ui/dlgweathersearch.h"
 #include "ui/widgetradar.h"
@@ -29,7 +30,7 @@ void Controller::OnTestFunction()
 
 void Controller::OnRequestCloudsRGB(int range, int tilt)
 {
-    m_connectWorker->AddJob(Job(JobGetCloudsRGB, QStringLiteral("%1:%2").arg(range).arg(tilt)));
+    m_connectWorker->AddJob(connectjobs::GetCloudsRGB(range, tilt));
     m_connectWorker->start();
 }
 
@@ -62,17 +63,17 @@ void Controller::OnDlgWeatherSearch()
 
 void Controller::StartWeatherSearch(DlgWeatherSearch* dialog)
 {
-    // The validators keep ';' out of the fields; text set by other means must not split the criteria either.
-    QString icao = dialog->GetIcao();
-    QString weather = dialog->GetWeather().toUpper();
-    icao.remove(QLatin1Char(';'));
-    weather.remove(QLatin1Char(';'));
-    const QString criteria = QStringLiteral("%1;%2;%3;%4;%5;%6")
-                                 .arg(dialog->GetMinWindSpeed())
-                                 .arg(dialog->GetMaxWindSpeed())
-                                 .arg(dialog->GetMinVisibility())
-                                 .arg(dialog->GetMaxVisibility())
-                                 .arg(weather, icao);
-    m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobWeatherSearch, criteria));
+    WeatherSearchPayload criteria;
+    criteria.windMin = dialog->GetMinWindSpeed();
+    criteria.windMax = dialog->GetMaxWindSpeed();
+    criteria.visibilityMin = dialog->GetMinVisibility();
+    criteria.visibilityMax = dialog->GetMaxVisibility();
+    criteria.weatherCodes = dialog->GetWeather().toUpper();
+    criteria.icaoPrefix = dialog->GetIcao();
+    // The validators keep ';' out of the fields; text set by other means must not blur the job's
+    // name in the log either.
+    criteria.weatherCodes.remove(QLatin1Char(';'));
+    criteria.icaoPrefix.remove(QLatin1Char(';'));
+    m_weatherWorker->AddJob(WeatherWorkerJob::Search(criteria));
     m_weatherWorker->start();
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMutexLocker>
-#include <QStringList>
 #include <QThread>
 
 #include "aviation/grib.h"
@@ -20,6 +19,7 @@
 #include "core/recorderworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
 #include "services/settings.h"
@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr int CodeSimInPause = 19;
-constexpr int CodeConnectionLost = 13;
-constexpr int CodeCloudsArrived = 20;
 constexpr int PhaseLanding = 10;
 
 const QString UpdateWeatherInFs()
@@ -124,7 +121,7 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
         m_connectWorker->start();
         break;
     case WeatherWorkerJob::JobNearestWeatherDwc:
-        if (error == 0 && m_directWind) {
+        if (error == WeatherWorkerJob::NoError && m_directWind) {
             const LastWeather last(*m_weatherWorker);
             m_directWind->SetWeather(last.metar, last.synop, last.grib);
         }
@@ -191,7 +188,7 @@ bool Controller::WriteXPlaneFiles()
 
 void Controller::ShowNearestWeather(int error)
 {
-    if (error != 0) {
+    if (error != WeatherWorkerJob::NoError) {
         DoDisplayMetar(NoWeather());
         return;
     }
@@ -246,7 +243,7 @@ void Controller::ShowStationWeather(const QString& icao, int error)
         else if (synopDistance < 50)
             metar.SetSynopVisibility(synop.GetVisibility());
     }
-    if (error != 0)
+    if (error != WeatherWorkerJob::NoError)
         EmitDebugString(
             QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
@@ -267,8 +264,8 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         HandleUdpPortResult(jobName);
         break;
     case JobAircraftData:
-        // A lost connection always reaches the common end, which disconnects.
-        if (!HandleAircraftResult(error) && error != CodeConnectionLost)
+        // A time-out always reaches the common end, which disconnects.
+        if (!HandleAircraftResult(error) && error != FsInterfaceBase::TimeOut)
             return;
         break;
     case JobGetFuel:
@@ -294,7 +291,7 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         m_connectWorker->start();
         break;
     case JobCreateStations:
-        if (!HandleStationCreated(jobName))
+        if (!HandleStationCreated(jobName, m_connectWorker->GetJobPayload()))
             return;
         break;
     case JobGetSimMetar: {
@@ -312,11 +309,11 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         break;
     }
     case JobGetCloudsRGB:
-        if (error == CodeCloudsArrived)
+        if (error == FsInterfaceBase::CloudsReceived)
             DeliverCloudsToRadar();
         break;
     case JobLoadFlightplan:
-        if (error == 0) {
+        if (error == FsInterfaceBase::NoError) {
             EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent: %1").arg(jobName), 1);
             m_connectWorker->AddJob(Job(JobShowText, QStringLiteral("Nimbrava: flight plan imported")));
             m_connectWorker->start();
@@ -327,7 +324,7 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         }
         break;
     case JobSetWindAtAircraft:
-        if (error != 0)
+        if (error != FsInterfaceBase::NoError)
             EmitDebugString(QStringLiteral("(Controller) DWC-ErrorNum:%1").arg(error), 3);
         break;
     case JobGetRadios:
@@ -341,15 +338,20 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
 
 bool Controller::HandleAircraftResult(int error)
 {
-    if (error == CodeSimInPause) {
+    if (error == FsInterfaceBase::SimInPause) {
         // The weather tick then waits with "Sim not ready".
         m_aircraftDataReceived = false;
         return false;
     }
-    m_aircraftDataReceived = true;
-    // With the UDP channel the record was filled from the datagram already.
+    // With the UDP channel bound the record comes from the bridge's datagrams.
     if (!m_udpBound)
         m_connectWorker->GetAircraftData(m_aircraft);
+    return ShowAircraft();
+}
+
+bool Controller::ShowAircraft()
+{
+    m_aircraftDataReceived = true;
     m_window->SetAircraftData(m_aircraft);
     if (m_recorder) {
         m_recorder->setAircraftData(m_aircraft);
@@ -375,11 +377,11 @@ bool Controller::HandleAircraftResult(int error)
     return true;
 }
 
-bool Controller::HandleStationCreated(const QString& jobName)
+bool Controller::HandleStationCreated(const QString& jobName, const JobPayload& values)
 {
     EmitDebugString(QStringLiteral("(ConnectWorker) Station created: %1").arg(jobName), 1);
-    const QStringList parts = jobName.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    if (parts.size() < 5)
+    const auto* station = std::get_if<StationPayload>(&values);
+    if (!station)
         return false;
     const int interfaceType = m_connectWorker->GetInterfaceType();
     int weatherJob = 0;
@@ -389,7 +391,7 @@ bool Controller::HandleStationCreated(const QString& jobName)
     else if (interfaceType == simulatorids::kInterfaceFsuipc)
         weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;
     if (weatherJob != 0) {
-        m_weatherWorker->AddJob(Job(weatherJob, parts.first()));
+        m_weatherWorker->AddJob(Job(weatherJob, station->icao));
         m_weatherWorker->start();
     }
     return true;
@@ -398,7 +400,7 @@ bool Controller::HandleStationCreated(const QString& jobName)
 void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
 {
     emit sigFinishJobForAircraftEditor(jobId, jobName, error);
-    if (error == 0) {
+    if (error == FsInterfaceBase::NoError) {
         EmitDebugString(
             QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished").arg(QString::number(jobId), jobName), 0);
         return;
@@ -406,9 +408,10 @@ void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
     EmitDebugString(QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished, Error: %3")
                         .arg(QString::number(jobId), jobName, QString::number(error)),
                     3);
-    // Only a connection still marked open is dropped: the later ends of jobs queued before the drop
-    // carry the same code and must not connect again.
-    if (error == CodeConnectionLost && m_connectWorker->IsConnected())
+    // The worker dropped the interface on the time-out; only a connection still marked open is
+    // closed: the later ends of jobs queued before the drop carry the same code and must not
+    // connect again.
+    if (error == FsInterfaceBase::TimeOut && m_connectWorker->IsConnected())
         OnConnectClicked();
 }
 

@@ -4,7 +4,6 @@
 #include "core/controller.h"
 
 #include <QAction>
-#include <QLocale>
 
 #include <algorithm>
 #include <chrono>
@@ -276,10 +275,7 @@ void Controller::UpdateWindAtAircraft()
 
     m_directWind->Update();
     const aviation::weather::Wind wind = m_directWind->GetWind();
-    m_connectWorker->AddJob(
-        Job(JobSetWindAtAircraft, QStringLiteral("%1:%2")
-                                      .arg(QString::number(wind.GetDirection(), 'g', QLocale::FloatingPointShortest))
-                                      .arg(QString::number(wind.GetSpeed(), 'g', QLocale::FloatingPointShortest))));
+    m_connectWorker->AddJob(connectjobs::SetWindAtAircraft(wind.GetDirection(), wind.GetSpeed()));
     m_connectWorker->start();
     m_window->SetTargetWind(wind);
 }
@@ -293,7 +289,7 @@ void Controller::SetXPlaneVisibility()
     const int visibility =
         updateschedule::XPlaneVisibility(m_xplaneVisibility, m_aircraft.heightAboveGround, m_settings->getVisMax());
     EmitDebugString(QStringLiteral("(WeatherManager)  set visibility xplane: %1 m").arg(visibility), 0);
-    m_connectWorker->AddJob(Job(JobSetXPlaneVisibility, QString::number(visibility)));
+    m_connectWorker->AddJob(connectjobs::SetXPlaneVisibility(visibility));
     m_connectWorker->start();
     m_counterVisibility = 0;
 }

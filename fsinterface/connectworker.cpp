@@ -76,6 +76,7 @@ void ConnectWorker::run()
         Outcome outcome;
         outcome.id = job.getId();
         outcome.name = job.getName();
+        outcome.values = job.payload;
         RunJob(job, outcome);
         const int code = outcome.code;
         Log(QStringLiteral("(ConnectWorker) - Job finished ID: %1, Name: %2").arg(outcome.id).arg(outcome.name), 0);
@@ -122,6 +123,7 @@ void ConnectWorker::DeliverNext()
         if (outcome.clouds) {
             m_shared->cloudsOut = std::move(*outcome.clouds);
         }
+        m_shared->valuesOut = outcome.values;
     }
     emit sigJobFinish(outcome.id, outcome.name, outcome.code);
 }
@@ -209,6 +211,12 @@ aviation::structs::RadioFrequencys ConnectWorker::GetRadios() const
 {
     QMutexLocker locker(&m_shared->lock);
     return m_shared->radiosOut;
+}
+
+JobPayload ConnectWorker::GetJobPayload() const
+{
+    QMutexLocker locker(&m_shared->lock);
+    return m_shared->valuesOut;
 }
 
 void ConnectWorker::SetAircraftFuel(const aviation::structs::AircraftFuel& fuel)

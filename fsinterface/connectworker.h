@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fsinterface/connectworkerjob.h"
+#include "services/jobpayload.h"
 #include "services/jobthread.h"
 
 class FsInterfaceBase;
@@ -57,6 +58,8 @@ public:
     void GetAircraftPayload(aviation::structs::AircraftPayload& out) const;
     void GetCloudsRGB(std::vector<unsigned char>& out) const;
     aviation::structs::RadioFrequencys GetRadios() const;
+    // The values the job carried (a created station), or its typed answer (the simulator's time).
+    JobPayload GetJobPayload() const;
 
     // Inputs of the next set jobs; a job takes them when it starts.
     void SetAircraftFuel(const aviation::structs::AircraftFuel& fuel);
@@ -99,10 +102,10 @@ private:
     int SendMetarLines(const QStringList& metarLines, const QStringList& windLines);
     int SendFsuipcRecords(std::vector<NewWeather>& records);
     int RunSetTheme(const QString& name);
-    int RunCreateStation(const QString& name);
-    int RunGetSimMetar(Outcome& outcome);
-    int RunSetWindAtAircraft(const QString& name);
-    int RunGetClouds(Outcome& outcome);
+    int RunCreateStation(const Job& job);
+    int RunGetSimMetar(const Job& job, Outcome& outcome);
+    int RunSetWindAtAircraft(const Job& job);
+    int RunGetClouds(const Job& job, Outcome& outcome);
 
     Settings* m_settings;
     std::unique_ptr<Shared> m_shared;

@@ -145,7 +145,13 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         code = fs ? fs->SetXPlaneWind(job.windLayers) : none;
         break;
     case JobSetXPlaneVisibility:
-        code = fs ? fs->SetVisibility(name.toInt()) : none;
+        if (!fs) {
+            code = none;
+        } else if (const auto* visibility = job.getPayload<VisibilityPayload>()) {
+            code = fs->SetVisibility(visibility->metres);
+        } else {
+            code = FsInterfaceBase::BadArguments;
+        }
         break;
     case JobSetGlobalWindFile:
         if (fs) {
@@ -179,13 +185,13 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         break;
     case JobCreateStations:
     case JobCreateStations2:
-        code = RunCreateStation(name);
+        code = RunCreateStation(job);
         break;
     case JobGetSimMetar:
-        code = RunGetSimMetar(outcome);
+        code = RunGetSimMetar(job, outcome);
         break;
     case JobGetCloudsRGB:
-        code = RunGetClouds(outcome);
+        code = RunGetClouds(job, outcome);
         break;
     case JobLoadFlightplan:
         code = fs ? fs->LoadFlightplan(name) : none;
@@ -198,7 +204,7 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         }
         break;
     case JobSetWindAtAircraft:
-        code = RunSetWindAtAircraft(name);
+        code = RunSetWindAtAircraft(job);
         break;
     case JobGetRadios:
         if (fs) {
@@ -229,6 +235,7 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
             QDateTime when;
             code = fs->GetSimDateTime(when);
             outcome.name = when.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+            outcome.values = SimDateTimePayload{when};
         } else {
             code = none;
         }
@@ -280,7 +287,7 @@ int ConnectWorker::RunSetWeather()
         if (m_shared->metarLines.isEmpty() && m_shared->records.empty()) {
             locker.unlock();
             Log(QStringLiteral("(ConnectWorker) - Set Weather failed. Weather data is empty"), 3);
-            return 5;
+            return FsInterfaceBase::NoWeatherToSet;
         }
         records.swap(m_shared->records);
         windLines = m_shared->windLines;
@@ -397,63 +404,57 @@ int ConnectWorker::RunSetTheme(const QString& name)
     return code;
 }
 
-int ConnectWorker::RunCreateStation(const QString& name)
+int ConnectWorker::RunCreateStation(const Job& job)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
-    const QStringList parts = name.split(QLatin1Char(':'));
-    if (parts.size() < 5) {
-        return 7;
+    const auto* station = job.getPayload<StationPayload>();
+    if (!station) {
+        return FsInterfaceBase::StationIncomplete;
     }
-    const QByteArray icao = parts.at(0).toLatin1();
-    const QByteArray stationName = parts.at(1).toLatin1();
-    const int code = m_interface->CreateWeatherStation(icao.constData(), stationName.constData(), parts.at(2).toFloat(),
-                                                       parts.at(3).toFloat(), parts.at(4).toFloat());
+    const QByteArray icao = station->icao.toLatin1();
+    const QByteArray stationName = station->name.toLatin1();
+    const int code = m_interface->CreateWeatherStation(
+        icao.constData(), stationName.constData(), static_cast<float>(station->latitude),
+        static_cast<float>(station->longitude), static_cast<float>(station->altitude));
     if (code != FsInterfaceBase::NoError) {
-        Log(QStringLiteral("(ConnectWorker) Create Station Failed, ICAO: %1").arg(parts.at(0)), 3);
+        Log(QStringLiteral("(ConnectWorker) Create Station Failed, ICAO: %1").arg(station->icao), 3);
     }
     return code;
 }
 
-int ConnectWorker::RunGetSimMetar(Outcome& outcome)
+int ConnectWorker::RunGetSimMetar(const Job& job, Outcome& outcome)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
-    const QStringList parts = outcome.name.split(QLatin1Char(';'));
-    if (parts.size() < 2) {
-        return 11;
+    const auto* place = job.getPayload<PositionPayload>();
+    if (!place) {
+        return FsInterfaceBase::PositionMissing;
     }
     QString metar;
-    const int code = m_interface->GetSimMetar(&metar, parts.at(0).toDouble(), parts.at(1).toDouble());
+    const int code = m_interface->GetSimMetar(&metar, place->latitude, place->longitude);
     outcome.name = metar;
     return code;
 }
 
-int ConnectWorker::RunSetWindAtAircraft(const QString& name)
+int ConnectWorker::RunSetWindAtAircraft(const Job& job)
 {
-    constexpr int outOfRange = 17;
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
-    const QStringList parts = name.split(QLatin1Char(':'));
-    if (parts.size() != 2) {
-        return outOfRange;
+    const auto* wanted = job.getPayload<WindPayload>();
+    // Written so that NaN fails too.
+    if (!wanted || !(wanted->direction >= 0.0 && wanted->direction <= 360.0) ||
+        !(wanted->speed >= 0.0 && wanted->speed <= 400.0)) {
+        return FsInterfaceBase::BadArguments;
     }
-    bool directionOk = false;
-    bool speedOk = false;
-    const double direction = parts.at(0).toDouble(&directionOk);
-    const double speed = parts.at(1).toDouble(&speedOk);
-    // A text that is no number must not turn into a calm wind from the north.
-    if (!directionOk || !speedOk || !(direction >= 0.0 && direction <= 360.0) || !(speed >= 0.0 && speed <= 400.0)) {
-        return outOfRange;
-    }
-    aviation::weather::Wind wind(direction, speed, -1.0, 0.0);
+    aviation::weather::Wind wind(wanted->direction, wanted->speed, -1.0, 0.0);
     return m_interface->SetWindAtAircraft(wind);
 }
 
-int ConnectWorker::RunGetClouds(Outcome& outcome)
+int ConnectWorker::RunGetClouds(const Job& job, Outcome& outcome)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
@@ -464,12 +465,12 @@ int ConnectWorker::RunGetClouds(Outcome& outcome)
         type = m_shared->interfaceType;
     }
     auto* simConnect = dynamic_cast<SimConnectWeatherOperations*>(m_interface);
-    const QStringList parts = outcome.name.split(QLatin1Char(':'));
-    if ((type != 2 && type != 3) || !simConnect || parts.size() != 2) {
+    const auto* box = job.getPayload<CloudBoxPayload>();
+    if ((type != 2 && type != 3) || !simConnect || !box) {
         return FsInterfaceBase::NotImplemented;
     }
-    const int range = parts.at(0).toInt();
-    const qint64 tilt = parts.at(1).toInt();
+    const int range = box->range;
+    const qint64 tilt = box->tilt;
     const aviation::structs::AircraftData& aircraft = m_shared->lastAircraft;
     aviation::Position southWest(aircraft.position.GetLatitude(), aircraft.position.GetLongitude());
     aviation::Position northEast = southWest;
@@ -484,7 +485,7 @@ int ConnectWorker::RunGetClouds(Outcome& outcome)
         static_cast<float>(southWest.GetLatitude()), static_cast<float>(southWest.GetLongitude()),
         static_cast<float>(lower), static_cast<float>(northEast.GetLatitude()),
         static_cast<float>(northEast.GetLongitude()), static_cast<float>(upper), bytes);
-    if (code == 20) {
+    if (code == FsInterfaceBase::CloudsReceived) {
         outcome.clouds = std::move(bytes);
     }
     return code;

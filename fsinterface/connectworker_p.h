@@ -12,6 +12,7 @@
 #include "aviation/aircraft.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/newweather.h"
+#include "services/jobpayload.h"
 #include "services/jobqueue.h"
 
 // What one job produced; it travels to the GUI thread with the job's end.
@@ -20,6 +21,8 @@ struct ConnectWorker::Outcome
     int id = -1;
     QString name;
     int code = 0;
+    // The job's values; for the jobs that answer with values, the answer.
+    JobPayload values;
     std::optional<aviation::structs::AircraftData> aircraft;
     std::optional<aviation::structs::AircraftPayload> payload;
     std::optional<aviation::structs::AircraftFuel> fuel;
@@ -55,6 +58,7 @@ struct ConnectWorker::Shared
     aviation::structs::AircraftPayload payloadOut;
     aviation::structs::RadioFrequencys radiosOut;
     std::vector<unsigned char> cloudsOut;
+    JobPayload valuesOut;
 
     // Ended jobs whose end has not reached the GUI thread yet, oldest first.
     std::deque<Outcome> pending;

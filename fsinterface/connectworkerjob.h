@@ -1,5 +1,8 @@
 #pragma once
 
+struct Job;
+struct StationPayload;
+
 // Job ids of the connection worker; the names the callers give the jobs are theirs.
 enum ConnectWorkerJob : int {
     JobConnect = 1,
@@ -37,3 +40,19 @@ enum ConnectWorkerJob : int {
     JobGetConfigFile = 39,
     JobRequestString = 40,
 };
+
+// The connection jobs that carry values: the values travel typed, the name is what the log shows.
+namespace connectjobs {
+
+// Job 21, named the metres.
+Job SetXPlaneVisibility(int metres);
+// Job 26, named "ICAO:name:latitude:longitude:altitude".
+Job CreateStation(const StationPayload& station);
+// Job 29, named "latitude;longitude".
+Job GetSimMetar(double latitude, double longitude);
+// Job 30, named "range:tilt".
+Job GetCloudsRGB(int range, int tilt);
+// Job 35, named "direction:speed".
+Job SetWindAtAircraft(double direction, double speed);
+
+} // namespace connectjobs

@@ -31,15 +31,41 @@ class FsInterfaceBase : public QObject
     Q_OBJECT
 
 public:
+    // Result codes. Those without a text of their own (GetErrorText) read "Error number not found".
     enum ResultCode {
         NoError = 0,
         NotConnected = 1,
         AlreadyConnected = 2,
         ConnectionLost = 3,
         WrongFsVersion = 4,
+        // The connection worker's set-weather job found nothing to set.
+        NoWeatherToSet = 5,
+        StationNotCreated = 6,
+        // The connection worker's station job came without its station.
+        StationIncomplete = 7,
+        // A SimConnect call failed, or the simulator is not running.
+        SimCallFailed = 8,
+        FlightplanNotLoaded = 9,
+        // The bridge answered about another message.
+        AnswerToOtherMessage = 10,
+        // The bridge refused the request.
+        RequestRefused = 11,
+        // The same value: the connection worker's simulator-METAR job came without its place.
+        PositionMissing = 11,
+        FileNotSent = 12,
+        // "Time out. Connection lost": the connection worker drops the interface on it.
         TimeOut = 13,
         NotInitialized = 14,
+        FileNotOpened = 15,
+        // The connection worker's wind or visibility job came without its values or with a wind
+        // out of range.
+        BadArguments = 17,
+        CloudStateFailed = 18,
         SimInPause = 19,
+        // The cloud state arrived (the success of the cloud-state request).
+        CloudsReceived = 20,
+        // The bridge speaks another API version.
+        ApiVersionMismatch = 100,
         NotImplemented = 200,
     };
 

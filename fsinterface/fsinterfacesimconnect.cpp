@@ -191,7 +191,7 @@ int FsInterfaceSimConnect::GetAircraftData(aviation::structs::AircraftData& data
         return NoError;
     }
     if (code == SimConnectWrapper::CloudStateReceived) {
-        return 20;
+        return CloudsReceived;
     }
     if (code == SimConnectWrapper::SimNotRunning) {
         return SimInPause;
@@ -262,12 +262,12 @@ int FsInterfaceSimConnect::CreateWeatherStation(const char* icao, const char* na
                                                 float altitude)
 {
     const simconnect::Result result = m_simConnect.WeatherCreateStation(icao, name, latitude, longitude, altitude);
-    return simconnect::Failed(result) ? 6 : NoError;
+    return simconnect::Failed(result) ? StationNotCreated : NoError;
 }
 
 int FsInterfaceSimConnect::LoadFlightplan(QString path)
 {
-    return simconnect::Failed(m_simConnect.FlightPlanLoad(path.toStdString())) ? 9 : NoError;
+    return simconnect::Failed(m_simConnect.FlightPlanLoad(path.toStdString())) ? FlightplanNotLoaded : NoError;
 }
 
 int FsInterfaceSimConnect::SetWeatherText(QString text)
@@ -298,7 +298,7 @@ int FsInterfaceSimConnect::RequestCloudState(float minLatitude, float minLongitu
 {
     if (simconnect::Failed(m_simConnect.WeatherRequestCloudState(minLatitude, minLongitude, minAltitude, maxLatitude,
                                                                  maxLongitude, maxAltitude))) {
-        return 18;
+        return CloudStateFailed;
     }
     qDebug().noquote() << QStringLiteral("Request Cloud state, SentId: %1").arg(m_simConnect.GetLastSentPacketId());
     if (Dispatch() != SimConnectWrapper::CloudStateReceived) {
@@ -306,5 +306,5 @@ int FsInterfaceSimConnect::RequestCloudState(float minLatitude, float minLongitu
         return kNoAnswer;
     }
     cloudBytes = m_cloudBytes;
-    return 20;
+    return CloudsReceived;
 }

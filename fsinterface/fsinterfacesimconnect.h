@@ -19,7 +19,7 @@ class FsInterfaceSimConnect : public FsInterfaceBase, public SimConnectWeatherOp
 
 public:
     // Code of a request whose answer did not come in time.
-    static constexpr int kNoAnswer = 8;
+    static constexpr int kNoAnswer = SimCallFailed;
 
     explicit FsInterfaceSimConnect(QObject* parent = nullptr);
     ~FsInterfaceSimConnect() override;

@@ -109,7 +109,7 @@ int FsInterfaceTcpClient::ConnectToServer(const QString& host, std::uint16_t por
                     (client > server ? QStringLiteral("Please update your Server version (Corvalis or Nimbrava-Bridge)")
                                      : QStringLiteral("Please update your Client version (Nimbrava 3.0)")),
                 3);
-            return 100;
+            return ApiVersionMismatch;
         }
     }
     return IsFsConnected();

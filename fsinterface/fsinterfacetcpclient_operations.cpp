@@ -56,7 +56,7 @@ int FsInterfaceTcpClient::Exchange(const BridgeMessage& request, AnswerRule rule
         break; // the empty message matches no request id below
     }
     if (received.GetMsgId() != request.GetMsgId()) {
-        return 10;
+        return AnswerToOtherMessage;
     }
     if (received.GetCommand() == Answer) {
         if (answer) {
@@ -64,7 +64,7 @@ int FsInterfaceTcpClient::Exchange(const BridgeMessage& request, AnswerRule rule
         }
         return NoError;
     }
-    return received.GetCommand() == Refused ? 11 : TimeOut;
+    return received.GetCommand() == Refused ? RequestRefused : TimeOut;
 }
 
 int FsInterfaceTcpClient::GetAircraftData(aviation::structs::AircraftData& data)
@@ -227,15 +227,15 @@ int FsInterfaceTcpClient::SendFile(const std::string& path)
     QFile file(QString::fromLocal8Bit(path.data(), static_cast<int>(path.size())));
     if (!file.open(QIODevice::ReadOnly)) {
         Log(QStringLiteral("(Client) - no good file failed! "), 3);
-        return 15;
+        return FileNotOpened;
     }
     if (!Frameable(file.size())) {
         Log(QStringLiteral("(Client) - file too large to send: %1 bytes").arg(file.size()), 3);
-        return 12;
+        return FileNotSent;
     }
     const QByteArray bytes = file.readAll();
     if (WriteFrame(Text(Writ, 11, bytes).ToString()) == 0) {
-        return 12;
+        return FileNotSent;
     }
     BridgeMessage answer;
     if (ReadAnswer(answer) == ReadResult::Lost) {
@@ -244,7 +244,7 @@ int FsInterfaceTcpClient::SendFile(const std::string& path)
     if (answer.GetCommand() == Refused && answer.GetMsgId() == 11) {
         const std::string text = answer.GetDataString();
         Log(QStringLiteral("(Client) - ") + QString::fromLatin1(text.data(), static_cast<int>(text.size())), 3);
-        return 12;
+        return FileNotSent;
     }
     return NoError;
 }

@@ -1,5 +1,7 @@
 #include "services/job.h"
 
+#include <utility>
+
 Job::Job(int id, const QString& name) : name(name), id(id)
 {
 }
@@ -14,5 +16,9 @@ Job::Job(int id, const QString& name, const QByteArray& data) : name(name), id(i
 }
 
 Job::Job(int id, const XPlaneWeather& weather, const QString& name) : name(name), id(id), weather(weather)
+{
+}
+
+Job::Job(int id, const QString& name, JobPayload payload) : name(name), id(id), payload(std::move(payload))
 {
 }

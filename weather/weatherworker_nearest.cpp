@@ -24,13 +24,12 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
         }
         place = station.GetPosition();
     } else if (id == WeatherWorkerJob::JobNearestWeatherLatLon) {
-        const QStringList parts = job.getName().split(QLatin1Char(','));
-        if (parts.size() < 2) {
+        const auto* at = job.getPayload<PositionPayload>();
+        if (!at) {
             s.last = LastWeather();
             return WeatherWorkerJob::NoWeather;
         }
-        // A part that is not a number reads as 0.
-        place = aviation::Position(parts.at(0).trimmed().toDouble(), parts.at(1).trimmed().toDouble());
+        place = aviation::Position(at->latitude, at->longitude);
     } else {
         place = s.aircraft.position;
     }
@@ -65,17 +64,16 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
 
 int WeatherWorker::NewJobWeatherSearch(const Job& job)
 {
-    const QStringList fields = job.getName().split(QLatin1Char(';'));
-    if (fields.size() < 6) {
+    const auto* criteria = job.getPayload<WeatherSearchPayload>();
+    if (!criteria) {
         return WeatherWorkerJob::NoWeather;
     }
-    // A field that is not a number reads as 0.
-    const int windMin = fields.at(0).trimmed().toInt();
-    const int windMax = fields.at(1).trimmed().toInt();
-    const int visibilityMin = fields.at(2).trimmed().toInt();
-    const int visibilityMax = fields.at(3).trimmed().toInt();
-    const std::wstring codes = fields.at(4).toUpper().toStdWString();
-    const std::wstring prefix = fields.at(5).toUpper().toStdWString();
+    const int windMin = criteria->windMin;
+    const int windMax = criteria->windMax;
+    const int visibilityMin = criteria->visibilityMin;
+    const int visibilityMax = criteria->visibilityMax;
+    const std::wstring codes = criteria->weatherCodes.toUpper().toStdWString();
+    const std::wstring prefix = criteria->icaoPrefix.toUpper().toStdWString();
 
     std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
     const qlonglong total = static_cast<qlonglong>(metars.size());

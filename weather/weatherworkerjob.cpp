@@ -1,6 +1,9 @@
 #include "weather/weatherworkerjob.h"
 
+#include <QLocale>
 #include <QString>
+
+#include "services/job.h"
 
 QString WeatherWorkerJob::ErrorText(int code)
 {
@@ -34,4 +37,22 @@ QString WeatherWorkerJob::ErrorText(int code)
     default:
         return QStringLiteral("unknown error");
     }
+}
+
+Job WeatherWorkerJob::Search(const WeatherSearchPayload& criteria)
+{
+    const QString name = QStringLiteral("%1;%2;%3;%4;%5;%6")
+                             .arg(criteria.windMin)
+                             .arg(criteria.windMax)
+                             .arg(criteria.visibilityMin)
+                             .arg(criteria.visibilityMax)
+                             .arg(criteria.weatherCodes, criteria.icaoPrefix);
+    return Job(JobWeatherSearch, name, criteria);
+}
+
+Job WeatherWorkerJob::NearestAt(double latitude, double longitude)
+{
+    const QString name = QString::number(latitude, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',') +
+                         QString::number(longitude, 'g', QLocale::FloatingPointShortest);
+    return Job(JobNearestWeatherLatLon, name, PositionPayload{latitude, longitude});
 }

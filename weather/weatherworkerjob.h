@@ -1,6 +1,8 @@
 #pragma once
 
 class QString;
+struct Job;
+struct WeatherSearchPayload;
 
 // Job ids and result codes of the weather worker. Ids are what callers put into Job records;
 // codes are what each job's finished signal carries.
@@ -44,4 +46,10 @@ struct WeatherWorkerJob
 
     // The text of a result code; "unknown error" for a code outside the table.
     static QString ErrorText(int code);
+
+    // The jobs that carry values; the name is what the log shows.
+    // Job 16, named "windMin;windMax;visibilityMin;visibilityMax;codes;prefix".
+    static Job Search(const WeatherSearchPayload& criteria);
+    // Job 17, named "latitude,longitude".
+    static Job NearestAt(double latitude, double longitude);
 };

@@ -147,20 +147,13 @@ void TestConnection::datagrams_data()
     QTest::addColumn<QString>("sender");
     QTest::addColumn<bool>("accepted");
 
+    // Which datagrams count is the receiver's (tests/fsinterface/tst_bridgereceiver.cpp); here the
+    // record reaches the controller, a dropped one is logged, and the bridge's address is the setting's.
     const QByteArray aircraft = QByteArray::fromStdString(BridgePeer::AircraftText(Climbing()));
     const QByteArray good = BridgePeer::FrameText(7, 2, aircraft);
     QTest::newRow("aircraft answer") << good << "127.0.0.1" << true;
-    QTest::newRow("NUL padding after the text") << good + QByteArray(64, '\0') + "junk"
-                                                << "127.0.0.1" << true;
     QTest::newRow("another sender") << good << "127.0.0.2" << false;
-    QTest::newRow("a request, not an answer") << BridgePeer::FrameText(6, 2, aircraft) << "127.0.0.1" << false;
-    QTest::newRow("an error answer") << BridgePeer::FrameText(8, 2, aircraft) << "127.0.0.1" << false;
-    QTest::newRow("fuel answer") << BridgePeer::FrameText(7, 3, aircraft) << "127.0.0.1" << false;
     QTest::newRow("cut short") << good.left(good.size() - 40) << "127.0.0.1" << false;
-    QTest::newRow("header only") << good.left(20) << "127.0.0.1" << false;
-    QTest::newRow("too few fields") << BridgePeer::FrameText(7, 2, "AltAGL=10:Alt=20:TAS=30") << "127.0.0.1" << false;
-    QTest::newRow("garbage") << QByteArray("\x01\xff hello bridge \x7f") << "127.0.0.1" << false;
-    QTest::newRow("empty") << QByteArray() << "127.0.0.1" << false;
     // The bridge named by its host name: looked up without waiting, then its datagrams count.
     QTest::newRow("bridge by name") << good << "127.0.0.1" << true;
 }
@@ -197,6 +190,12 @@ void TestConnection::datagrams()
         QTRY_COMPARE(rig.view->aircraftRecords, records + 1);
         QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
         QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(47.4647, 8.5492));
+        // Handled like the aircraft job's result: a title no profile lists ends without the finish
+        // line, the next record with that title has it.
+        QVERIFY(BridgePeer::SendDatagram(datagram, kLoopback, bridge.udpPort, QHostAddress(sender)));
+        QTRY_VERIFY(
+            rig.view->HasLine(QStringLiteral("(Controller) - JobID:4 JobName:Aircraft data from UDP  Finished"), 0));
+        QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 ")).size(), 1);
     } else {
         QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - UDP datagram from ")).isEmpty());
         const auto line = rig.view->LinesWith(QStringLiteral("(Controller) - UDP datagram from ")).first();

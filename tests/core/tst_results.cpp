@@ -318,13 +318,11 @@ void TestResults::connectionResults_data()
     QTest::newRow("turbulence file") << 23 << "turb" << 0
                                      << QStringList{"1 (ConnectWorker) Activate weather XPlane", finished(23, "turb")}
                                      << true << "24 activate weather xplane";
-    QTest::newRow("station name too short")
-        << 26 << "EDDF:Frankfurt:50:8" << 0 << QStringList{"1 (ConnectWorker) Station created: EDDF:Frankfurt:50:8"}
-        << false << "";
-    QTest::newRow("station") << 26 << "EDDF:Frankfurt:50:8:364" << 0
-                             << QStringList{"1 (ConnectWorker) Station created: EDDF:Frankfurt:50:8:364",
-                                            finished(26, "EDDF:Frankfurt:50:8:364")}
-                             << true << "";
+    // No station job ran, so no station came back: only the first line (a created station is
+    // stationCreatedAsksForItsWeather).
+    QTest::newRow("station without its station")
+        << 26 << "EDDF:Frankfurt:50:8:364" << 0
+        << QStringList{"1 (ConnectWorker) Station created: EDDF:Frankfurt:50:8:364"} << false << "";
     QTest::newRow("direct wind rejected")
         << 35 << "400:20" << 2 << QStringList{"3 (Controller) DWC-ErrorNum:2", failed(35, "400:20", 2)} << true << "";
     QTest::newRow("direct wind") << 35 << "270:20" << 0 << QStringList{finished(35, "270:20")} << true << "";
@@ -548,17 +546,22 @@ void TestResults::stationCreatedAsksForItsWeather()
     QVERIFY(rig.Connect());
     QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
 
     // The new station's weather is made for the connected interface and then set like an update.
-    rig.controller->OnJobConnectWorkerFinished(JobCreateStations, QStringLiteral("EDDF:Frankfurt:50.03:8.57:364"), 0);
+    rig.controller->GetConnectWorker()->AddJob(
+        connectjobs::CreateStation({QStringLiteral("EDDF"), QStringLiteral("Frankfurt"), 50.03, 8.57, 364}));
+    rig.controller->GetConnectWorker()->start();
     QVERIFY(rig.Settle());
     QStringList jobs;
     for (const QList<QVariant>& job : weatherJobs)
         jobs << QStringLiteral("%1:%2").arg(job.at(0).toInt()).arg(job.at(1).toString());
     QCOMPARE(jobs, QStringList{weatherJob});
-    QCOMPARE(Ends(ends), QStringList{setJob});
+    QCOMPARE(Ends(ends), (QStringList{QStringLiteral("26 EDDF:Frankfurt:50.03:8.57:364"), setJob}));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(ConnectWorker) Station created: EDDF:Frankfurt:50.03:8.57:364"), 1));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:26 JobName:EDDF:Frankfurt:50.03:8.57:364  Finished"),
                               0));
+    QCOMPARE(relay.first(), (QList<QVariant>{26, QStringLiteral("EDDF:Frankfurt:50.03:8.57:364"), 0}));
 }
 
 QTEST_MAIN(TestResults)

@@ -282,7 +282,7 @@ void TestUpperAir::insideWeatherJob()
         return HttpResponse::Data(report);
     });
     QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
-    worker->AddJob(Job(WeatherWorkerJob::JobNearestWeatherLatLon, QStringLiteral("50.03,8.57")));
+    worker->AddJob(WeatherWorkerJob::NearestAt(50.03, 8.57));
     worker->start();
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherLatLon));

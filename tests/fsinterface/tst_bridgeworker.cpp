@@ -90,11 +90,17 @@ void TestBridgeWorker::batchEndToEnd()
     bridge.peer.SetUdpPort(49123);
 
     AircraftData aircraft;
+    QDateTime simTime;
     QStringList names;
     QObject::connect(&bridge.rig.worker, &ConnectWorker::sigJobFinish, [&](int id, QString name) {
         names << name;
         if (id == JobAircraftData) {
             bridge.rig.worker.GetAircraftData(aircraft);
+        } else if (id == JobGetSimDateTime) {
+            const JobPayload answer = bridge.rig.worker.GetJobPayload();
+            if (const auto* time = std::get_if<SimDateTimePayload>(&answer)) {
+                simTime = time->when;
+            }
         }
     });
 
@@ -104,13 +110,13 @@ void TestBridgeWorker::batchEndToEnd()
          Job(JobGetFuel, QStringLiteral("Loadeditor request fuel")),
          Job(JobGetPayload, QStringLiteral("Loadeditor request payload")), Job(JobGetRadios, QStringLiteral("radios")),
          Job(JobGetSimDateTime, QStringLiteral("time")), Job(JobRequestString, QStringLiteral("127.0.0.1")),
-         Job(JobGetConfigFile, QStringLiteral("config")), Job(JobSetXPlaneVisibility, QStringLiteral("9999")),
-         Job(JobSetWindAtAircraft, QStringLiteral("270:15")),
+         Job(JobGetConfigFile, QStringLiteral("config")), connectjobs::SetXPlaneVisibility(9999),
+         connectjobs::SetWindAtAircraft(270, 15),
          Job(JobSetGlobalWindFile, QStringLiteral("Set global wind"), QByteArray("GW\0", 3)),
          Job(JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")),
          Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")), Job(JobSetWeatherTheme, theme),
          Job(JobClearWeather, QStringLiteral("Clear WX")), Job(JobShowText, QStringLiteral("Nimbrava connected")),
-         Job(JobGetSimMetar, QStringLiteral("50.0;8.5")), Job(JobDisconnect, QStringLiteral("Disconnect"))}));
+         connectjobs::GetSimMetar(50.0, 8.5), Job(JobDisconnect, QStringLiteral("Disconnect"))}));
 
     QList<int> expected;
     for (int i = 0; i < 19; ++i) {
@@ -127,6 +133,8 @@ void TestBridgeWorker::batchEndToEnd()
     QCOMPARE(bridge.peer.Fuel().GetTanks().size(), std::size_t(1));
     QCOMPARE(bridge.peer.Fuel().GetTanks()[0].level, 30.0);
     QCOMPARE(names[6], QDateTime::fromSecsSinceEpoch(1765712400).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    // The same time, typed.
+    QCOMPARE(simTime, QDateTime::fromSecsSinceEpoch(1765712400));
     QCOMPARE(names[7], QStringLiteral("49123"));
     QCOMPARE(names[8], QString());
 

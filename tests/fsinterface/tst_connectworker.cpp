@@ -30,6 +30,8 @@ class TestConnectWorker : public QObject
 
 private slots:
     void emptyQueueEndsWithoutSignal();
+    void valueJobsAreNamedAsLogged_data();
+    void valueJobsAreNamedAsLogged();
     void jobTable_data();
     void jobTable();
     void withoutInterface_data();
@@ -62,11 +64,33 @@ void TestConnectWorker::emptyQueueEndsWithoutSignal()
     QCOMPARE(rig.log.count(), 0);
 }
 
+void TestConnectWorker::valueJobsAreNamedAsLogged_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("visibility") << connectjobs::SetXPlaneVisibility(2500) << 21 << "2500";
+    QTest::newRow("station") << connectjobs::CreateStation({"ZZZZ", "Test Field", 50.5, -8.25, 110}) << 26
+                             << "ZZZZ:Test Field:50.5:-8.25:110";
+    QTest::newRow("simulator METAR") << connectjobs::GetSimMetar(50.03, 8.57) << 29 << "50.03;8.57";
+    QTest::newRow("cloud box") << connectjobs::GetCloudsRGB(100, 0) << 30 << "100:0";
+    QTest::newRow("wind") << connectjobs::SetWindAtAircraft(270, 15.5) << 35 << "270:15.5";
+}
+
+void TestConnectWorker::valueJobsAreNamedAsLogged()
+{
+    QFETCH(Job, job);
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QCOMPARE(job.getId(), id);
+    QCOMPARE(job.getName(), name);
+}
+
 void TestConnectWorker::jobTable_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Job>("job");
     QTest::addColumn<QString>("scriptedOperation");
     QTest::addColumn<int>("scriptedCode");
     QTest::addColumn<int>("code");
@@ -74,77 +98,82 @@ void TestConnectWorker::jobTable_data()
     QTest::addColumn<QVariantList>("arguments");
     QTest::addColumn<QString>("finalName");
 
-    const QString same = QStringLiteral("<same>");
     const QString none;
-    auto row = [&](const char* tag, int type, int id, const QString& name, const QString& op, int scripted, int code,
+    auto row = [&](const char* tag, int type, const Job& job, const QString& op, int scripted, int code,
                    const QStringList& calls, const QVariantList& args = {}, const QString& finalName = "<same>") {
-        QTest::newRow(tag) << type << id << name << op << scripted << code << calls << args << finalName;
+        QTest::newRow(tag) << type << job << op << scripted << code << calls << args << finalName;
     };
+    auto named = [](int id, const char* name) { return Job(id, QString::fromUtf8(name)); };
+    const StationPayload testField{QStringLiteral("ZZZZ"), QStringLiteral("Test Field"), 50.5, 8.25, 110};
+    const double nan = qQNaN();
 
-    row("aircraft data", 1, 4, "Aircraft data", none, 0, 0, {"GetAircraftData"});
-    row("aircraft data paused", 1, 4, "Aircraft data", "GetAircraftData", 19, 19, {"GetAircraftData"});
-    row("editor aircraft data", 2, 5, "Get AcData for Aircrafteditor", none, 0, 0, {"GetAircraftData"});
-    row("editor timer aircraft data", 2, 6, "Get AcData for Aircrafteditor", none, 0, 0, {"GetAircraftData"});
-    row("fuel", 1, 7, "Loadeditor request fuel", none, 0, 0, {"GetAircraftFuel"});
-    row("set fuel", 1, 8, "Loadeditor set fuel", none, 0, 0, {"SetAircraftFuel"});
-    row("set payload", 1, 9, "Loadeditor set payload", none, 0, 0, {"SetAircraftPayload"});
-    row("payload", 1, 10, "Loadeditor request payload", none, 0, 0, {"GetAircraftPayload"});
-    row("editor payload", 1, 11, "Get AcPayload for Aircrafteditor", none, 0, 0, {"GetAircraftPayload"});
-    row("set payload again", 1, 12, "Payload", none, 0, 0, {"SetAircraftPayload"});
-    row("theme via SimConnect", 2, 14, "/tmp/theme.WTB", none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
-    row("theme via bridge", 4, 14, "/tmp/theme.WTB", none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
-    row("theme refused", 2, 14, "/tmp/theme.WTB", "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
-    row("x-plane weather", 4, 15, "Set XPWeather", none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
-    row("x-plane 12 weather", 4, 16, "Set XPWeather12", none, 0, 0, {"SetXPlaneWeather"});
-    row("x-plane wind", 4, 19, "Set XPWind", none, 0, 0, {"SetXPlaneWind"});
-    row("visibility", 4, 21, "2500", none, 0, 0, {"SetVisibility"}, {2500});
-    row("global wind", 4, 22, "Set global wind", none, 0, 0, {"SetGlobalWindFile"});
-    row("turbulence", 4, 23, "Turbulence", none, 0, 0, {"SetTurbulenceWindFile"});
-    row("activate", 4, 24, "activate weather xplane", none, 0, 0, {"ActivateWeather"});
-    row("clear", 1, 25, "Clear WX", none, 0, 0, {"ClearWeather"});
-    row("station", 2, 26, "ZZZZ:Test Field:50.5:8.25:110", none, 0, 0, {"CreateWeatherStation"},
+    row("aircraft data", 1, named(4, "Aircraft data"), none, 0, 0, {"GetAircraftData"});
+    row("aircraft data paused", 1, named(4, "Aircraft data"), "GetAircraftData", 19, 19, {"GetAircraftData"});
+    row("editor aircraft data", 2, named(5, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
+    row("editor timer aircraft data", 2, named(6, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
+    row("fuel", 1, named(7, "Loadeditor request fuel"), none, 0, 0, {"GetAircraftFuel"});
+    row("set fuel", 1, named(8, "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"});
+    row("set payload", 1, named(9, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("payload", 1, named(10, "Loadeditor request payload"), none, 0, 0, {"GetAircraftPayload"});
+    row("editor payload", 1, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0, {"GetAircraftPayload"});
+    row("set payload again", 1, named(12, "Payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("theme via SimConnect", 2, named(14, "/tmp/theme.WTB"), none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
+    row("theme via bridge", 4, named(14, "/tmp/theme.WTB"), none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
+    row("theme refused", 2, named(14, "/tmp/theme.WTB"), "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
+    row("x-plane weather", 4, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
+    row("x-plane 12 weather", 4, named(16, "Set XPWeather12"), none, 0, 0, {"SetXPlaneWeather"});
+    row("x-plane wind", 4, named(19, "Set XPWind"), none, 0, 0, {"SetXPlaneWind"});
+    row("visibility", 4, connectjobs::SetXPlaneVisibility(2500), none, 0, 0, {"SetVisibility"}, {2500});
+    row("visibility without its metres", 4, named(21, "2500"), none, 0, 17, {});
+    row("global wind", 4, named(22, "Set global wind"), none, 0, 0, {"SetGlobalWindFile"});
+    row("turbulence", 4, named(23, "Turbulence"), none, 0, 0, {"SetTurbulenceWindFile"});
+    row("activate", 4, named(24, "activate weather xplane"), none, 0, 0, {"ActivateWeather"});
+    row("clear", 1, named(25, "Clear WX"), none, 0, 0, {"ClearWeather"});
+    row("station", 2, connectjobs::CreateStation(testField), none, 0, 0, {"CreateWeatherStation"},
         {"ZZZZ", "Test Field", 50.5, 8.25, 110.0});
-    row("station again", 2, 27, "ZZZZ:Test:50.5:8.25:110:extra", none, 0, 0, {"CreateWeatherStation"});
-    row("station with four parts", 2, 26, "ZZZZ:Test:50.5:8.25", none, 0, 7, {});
-    row("station refused", 2, 26, "ZZZZ:Test:50.5:8.25:110", "CreateWeatherStation", 6, 6, {"CreateWeatherStation"});
-    row("sim metar", 2, 29, "50.5;8.25", none, 0, 0, {"GetSimMetar"}, {50.5, 8.25}, "ZZZZ 021250Z 27010KT");
-    row("sim metar failed", 2, 29, "50.5;8.25", "GetSimMetar", 8, 8, {"GetSimMetar"}, {}, "ZZZZ 021250Z 27010KT");
-    row("sim metar without semicolon", 2, 29, "50.5", none, 0, 11, {});
-    row("clouds on FSUIPC", 1, 30, "50:40", none, 0, 200, {});
-    row("clouds without tilt", 2, 30, "50", none, 0, 200, {});
-    row("clouds on both", 3, 30, "50:40", "RequestCloudState", 20, 20, {"RequestCloudState"});
-    row("flight plan", 2, 32, "/tmp/plan.pln", none, 0, 0, {"LoadFlightplan"}, {"/tmp/plan.pln"});
-    row("show text", 1, 33, "Nimbrava connected", none, 0, 0, {"ShowText"}, {"Nimbrava connected", 5});
-    row("wind", 1, 35, "270:400", none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
-    row("wind at the limits", 1, 35, "0:0", none, 0, 0, {"SetWindAtAircraft"}, {0.0, 0.0, -1.0});
-    row("wind too fast", 1, 35, "270:401", none, 0, 17, {});
-    row("wind negative direction", 1, 35, "-1:20", none, 0, 17, {});
-    row("wind direction above 360", 1, 35, "360.5:20", none, 0, 17, {});
-    row("wind without colon", 1, 35, "270", none, 0, 17, {});
-    row("wind with three parts", 1, 35, "270:20:5", none, 0, 17, {});
-    row("wind not a number", 1, 35, "west:20", none, 0, 17, {});
-    row("radios", 1, 36, "Radios", none, 0, 0, {"GetRadios"});
-    row("set radios", 1, 37, "Set frequency data", none, 0, 0, {"SetRadios"}, {11800, 7000});
-    row("sim time", 4, 38, "time", none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
-    row("config file via bridge", 4, 39, "config", none, 0, 0, {"RequestConfigFile"}, {}, "");
-    row("config file via SimConnect", 2, 39, "config", none, 0, 200, {});
-    row("udp port via bridge", 4, 40, "192.168.1.20", none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
-    row("udp port via SimConnect", 2, 40, "192.168.1.20", none, 0, 14, {});
-    row("41", 1, 41, "x", none, 0, 200, {});
-    row("42", 1, 42, "x", none, 0, 4, {});
-    row("44", 1, 44, "x", none, 0, 4, {});
-    row("2 has no action", 1, 2, "x", none, 0, 0, {});
-    row("18 has no action", 1, 18, "x", none, 0, 0, {});
-    row("28 has no action", 1, 28, "x", none, 0, 0, {});
-    row("100 has no action", 1, 100, "x", none, 0, 0, {});
-    Q_UNUSED(same)
+    row("station again", 2, Job(27, QStringLiteral("Test Field"), testField), none, 0, 0, {"CreateWeatherStation"});
+    row("station without its station", 2, named(26, "ZZZZ:Test:50.5:8.25:110"), none, 0, 7, {});
+    row("station refused", 2, connectjobs::CreateStation(testField), "CreateWeatherStation", 6, 6,
+        {"CreateWeatherStation"});
+    row("sim metar", 2, connectjobs::GetSimMetar(50.5, 8.25), none, 0, 0, {"GetSimMetar"}, {50.5, 8.25},
+        "ZZZZ 021250Z 27010KT");
+    row("sim metar failed", 2, connectjobs::GetSimMetar(50.5, 8.25), "GetSimMetar", 8, 8, {"GetSimMetar"}, {},
+        "ZZZZ 021250Z 27010KT");
+    row("sim metar without its place", 2, named(29, "50.5;8.25"), none, 0, 11, {});
+    row("clouds on FSUIPC", 1, connectjobs::GetCloudsRGB(50, 40), none, 0, 200, {});
+    row("clouds without their box", 2, named(30, "50:40"), none, 0, 200, {});
+    row("clouds on both", 3, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20, 20, {"RequestCloudState"});
+    row("flight plan", 2, named(32, "/tmp/plan.pln"), none, 0, 0, {"LoadFlightplan"}, {"/tmp/plan.pln"});
+    row("show text", 1, named(33, "Nimbrava connected"), none, 0, 0, {"ShowText"}, {"Nimbrava connected", 5});
+    row("wind", 1, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
+    row("wind at the limits", 1, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0, {"SetWindAtAircraft"},
+        {0.0, 0.0, -1.0});
+    row("wind too fast", 1, connectjobs::SetWindAtAircraft(270, 401), none, 0, 17, {});
+    row("wind negative direction", 1, connectjobs::SetWindAtAircraft(-1, 20), none, 0, 17, {});
+    row("wind direction above 360", 1, connectjobs::SetWindAtAircraft(360.5, 20), none, 0, 17, {});
+    row("wind without its values", 1, named(35, "270:20"), none, 0, 17, {});
+    row("wind direction not a number", 1, connectjobs::SetWindAtAircraft(nan, 20), none, 0, 17, {});
+    row("wind speed not a number", 1, connectjobs::SetWindAtAircraft(270, nan), none, 0, 17, {});
+    row("radios", 1, named(36, "Radios"), none, 0, 0, {"GetRadios"});
+    row("set radios", 1, named(37, "Set frequency data"), none, 0, 0, {"SetRadios"}, {11800, 7000});
+    row("sim time", 4, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
+    row("config file via bridge", 4, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {}, "");
+    row("config file via SimConnect", 2, named(39, "config"), none, 0, 200, {});
+    row("udp port via bridge", 4, named(40, "192.168.1.20"), none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
+    row("udp port via SimConnect", 2, named(40, "192.168.1.20"), none, 0, 14, {});
+    row("41", 1, named(41, "x"), none, 0, 200, {});
+    row("42", 1, named(42, "x"), none, 0, 4, {});
+    row("44", 1, named(44, "x"), none, 0, 4, {});
+    row("2 has no action", 1, named(2, "x"), none, 0, 0, {});
+    row("18 has no action", 1, named(18, "x"), none, 0, 0, {});
+    row("28 has no action", 1, named(28, "x"), none, 0, 0, {});
+    row("100 has no action", 1, named(100, "x"), none, 0, 0, {});
 }
 
 void TestConnectWorker::jobTable()
 {
     QFETCH(int, type);
-    QFETCH(int, id);
-    QFETCH(QString, name);
+    QFETCH(Job, job);
     QFETCH(QString, scriptedOperation);
     QFETCH(int, scriptedCode);
     QFETCH(int, code);
@@ -152,6 +181,8 @@ void TestConnectWorker::jobTable()
     QFETCH(QVariantList, arguments);
     QFETCH(QString, finalName);
 
+    const int id = job.getId();
+    const QString name = job.getName();
     Rig rig(type);
     rig.settings.setSimulatorId(13);
     rig.factory.Script(type, [&](ScriptedFsState& state) {
@@ -163,7 +194,7 @@ void TestConnectWorker::jobTable()
         state.SetSimDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         state.SetStringAnswer(QStringLiteral("49003"));
     });
-    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, name)}));
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), job}));
 
     QCOMPARE(rig.finished.count(), 2);
     QCOMPARE(rig.finished.at(0).at(2).toInt(), 0);
@@ -245,7 +276,9 @@ void TestConnectWorker::failedReadsAreLogged()
 
     Rig rig(4);
     rig.factory.Script(4, [&](ScriptedFsState& state) { state.SetResult(operation, code); });
-    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, QStringLiteral("ZZZZ:T:1:2:3"))}));
+    // The station's values ride along; the other jobs take none.
+    const StationPayload station{QStringLiteral("ZZZZ"), QStringLiteral("T"), 1, 2, 3};
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, QStringLiteral("ZZZZ:T:1:2:3"), station)}));
     QCOMPARE(rig.LastCode(), code);
     QCOMPARE(rig.Lines(3), QStringList{line});
 }
@@ -611,7 +644,7 @@ void TestConnectWorker::cloudBox()
         }
     });
     QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
-                     Job(JobGetCloudsRGB, QStringLiteral("50:41"))}));
+                     connectjobs::GetCloudsRGB(50, 41)}));
     QCOMPARE(rig.LastCode(), 20);
     QCOMPARE(seen, (std::vector<unsigned char>{1, 2, 3}));
 

@@ -278,11 +278,11 @@ void TestFsuipcWorker::textAndWindJobs()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(text.data())), QByteArray("Weather updated"));
     QCOMPARE(m_sim->GetU16(0x32FA), std::uint16_t(5));
 
-    QCOMPARE(rig.Run(JobSetWindAtAircraft, "270:35"), 0);
+    QCOMPARE(rig.Run({connectjobs::SetWindAtAircraft(270, 35)}), 0);
     QCOMPARE(m_sim->GetDouble(0x2DE0), 270.0);
     QCOMPARE(m_sim->GetDouble(0x2DE8), 35.0);
     // The worker allows up to 400 kt; the simulator takes at most 200 and the job still succeeds.
-    QCOMPARE(rig.Run(JobSetWindAtAircraft, "90:300"), 0);
+    QCOMPARE(rig.Run({connectjobs::SetWindAtAircraft(90, 300)}), 0);
     QCOMPARE(m_sim->GetDouble(0x2DE8), 35.0);
 }
 

@@ -262,9 +262,10 @@ void TestSimConnectWorker::simConnectWeatherJobs()
         QCOMPARE(m_pauses, (std::vector<int>{100, 100}));
     }
 
-    QVERIFY(Run({Job(JobSetWeatherTheme, "themes/storm.wt"), Job(JobClearWeather, "Clear WX"),
-                 Job(JobCreateStations, "EDDF:Frankfurt:50.03:8.57:364"), Job(JobGetSimMetar, "50.03;8.57"),
-                 Job(JobAircraftData, "Aircraft data"), Job(JobGetCloudsRGB, "60:4000")}));
+    QVERIFY(
+        Run({Job(JobSetWeatherTheme, "themes/storm.wt"), Job(JobClearWeather, "Clear WX"),
+             connectjobs::CreateStation({"EDDF", "Frankfurt", 50.03, 8.57, 364}), connectjobs::GetSimMetar(50.03, 8.57),
+             Job(JobAircraftData, "Aircraft data"), connectjobs::GetCloudsRGB(60, 4000)}));
     QCOMPARE(CodeOf(JobSetWeatherTheme), 0);
     QCOMPARE(CodeOf(JobClearWeather), 0);
     QCOMPARE(CodeOf(JobCreateStations), 0);
@@ -312,8 +313,8 @@ void TestSimConnectWorker::combinedJobs()
 
     m_worker->SetMetarLines({"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012"});
     m_settings->setFsMessage(true);
-    QVERIFY(Run(
-        {Job(JobSetWeather, "Set SimConnect Weather"), Job(JobShowText, "hello"), Job(JobGetCloudsRGB, "60:4000")}));
+    QVERIFY(Run({Job(JobSetWeather, "Set SimConnect Weather"), Job(JobShowText, "hello"),
+                 connectjobs::GetCloudsRGB(60, 4000)}));
     QCOMPARE(CodeOf(JobSetWeather), 0);
     QCOMPARE(CodeOf(JobShowText), 0);
     QCOMPARE(CodeOf(JobGetCloudsRGB), 20);

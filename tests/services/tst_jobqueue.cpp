@@ -19,6 +19,9 @@ private slots:
     void keepsArrivalOrder();
     void producerAndConsumerThreads();
     void jobTravelsThroughQueuedSignal();
+    void payloadsRoundTrip_data();
+    void payloadsRoundTrip();
+    void payloadOfAnotherKindIsNone();
 };
 
 void TestJobQueue::newJobCarriesDefaults()
@@ -180,6 +183,71 @@ void TestJobQueue::jobTravelsThroughQueuedSignal()
     thread.wait();
     QCOMPARE(received.getId(), 15);
     QCOMPARE(received.getWeather().Vis, 9999.0f);
+}
+
+void TestJobQueue::payloadsRoundTrip_data()
+{
+    QTest::addColumn<Job>("job");
+
+    QTest::newRow("none") << Job(4, "Aircraft data");
+    QTest::newRow("station") << Job(
+        26, "EDDF:Frankfurt:50.03:8.57:364",
+        StationPayload{"EDDF", QStringLiteral("Frankfurt \u00fcber Main"), 50.03, 8.57, 364});
+    QTest::newRow("position") << Job(29, "50.5;-8.25", PositionPayload{50.5, -8.25});
+    QTest::newRow("cloud box") << Job(30, "100:-400", CloudBoxPayload{100, -400});
+    QTest::newRow("wind") << Job(35, "270.5:15.25", WindPayload{270.5, 15.25});
+    QTest::newRow("visibility") << Job(21, "9999", VisibilityPayload{9999});
+    QTest::newRow("weather search") << Job(16, "5;10;500;10000;+TSRA;ED",
+                                           WeatherSearchPayload{5, 10, 500, 10000, "+TSRA", "ED"});
+    QTest::newRow("simulator time") << Job(38, "02.01.2026 03:04:05",
+                                           SimDateTimePayload{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)});
+}
+
+void TestJobQueue::payloadsRoundTrip()
+{
+    QFETCH(Job, job);
+
+    // Through the queue, behind and ahead of other jobs.
+    JobQueue queue;
+    queue.AddJob(Job(1, "before"));
+    queue.AddJob(job);
+    queue.AddJob(Job(2, "after", WindPayload{1, 2}));
+    QCOMPARE(queue.NextJob().getId(), 1);
+    const Job out = queue.NextJob();
+    QCOMPARE(out.getId(), job.getId());
+    QCOMPARE(out.getName(), job.getName());
+    QVERIFY(out.payload == job.payload);
+    QCOMPARE(out.payload.index(), job.payload.index());
+    QVERIFY(queue.NextJob().payload == JobPayload(WindPayload{1, 2}));
+
+    // Through a queued signal to another thread.
+    qRegisterMetaType<Job>("Job");
+    JobSender sender;
+    Job received;
+    QThread thread;
+    QObject receiver;
+    receiver.moveToThread(&thread);
+    connect(
+        &sender, &JobSender::sigJob, &receiver, [&received](Job job) { received = job; }, Qt::BlockingQueuedConnection);
+    thread.start();
+    emit sender.sigJob(job);
+    thread.quit();
+    thread.wait();
+    QCOMPARE(received.getId(), job.getId());
+    QVERIFY(received.payload == job.payload);
+}
+
+void TestJobQueue::payloadOfAnotherKindIsNone()
+{
+    const Job wind(35, "270:15", WindPayload{270, 15});
+    QVERIFY(wind.getPayload<WindPayload>());
+    QCOMPARE(wind.getPayload<WindPayload>()->direction, 270.0);
+    QVERIFY(!wind.getPayload<PositionPayload>());
+    QVERIFY(!Job(35, "270:15").getPayload<WindPayload>());
+    // Copies are independent values.
+    Job copy = wind;
+    std::get<WindPayload>(copy.payload).speed = 99;
+    QCOMPARE(wind.getPayload<WindPayload>()->speed, 15.0);
 }
 
 QTEST_GUILESS_MAIN(TestJobQueue)

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <variant>
+
+// The values a job works with, one record per kind of job that has any. The job's name stays what
+// is logged; the worker reads these instead of taking the name apart.
+
+// A weather station for the simulator to create (connection jobs 26 and 27).
+struct StationPayload
+{
+    QString icao;
+    QString name;
+    double latitude = 0; // degrees
+    double longitude = 0;
+    double altitude = 0;
+
+    bool operator==(const StationPayload& other) const
+    {
+        return icao == other.icao && name == other.name && latitude == other.latitude && longitude == other.longitude &&
+               altitude == other.altitude;
+    }
+};
+
+// A place in degrees (connection job 29, the simulator's METAR there; weather job 17).
+struct PositionPayload
+{
+    double latitude = 0;
+    double longitude = 0;
+
+    bool operator==(const PositionPayload& other) const
+    {
+        return latitude == other.latitude && longitude == other.longitude;
+    }
+};
+
+// The box of cloud state the radar asks for (connection job 30).
+struct CloudBoxPayload
+{
+    int range = 0; // nautical miles
+    int tilt = 0;  // feet
+
+    bool operator==(const CloudBoxPayload& other) const { return range == other.range && tilt == other.tilt; }
+};
+
+// The wind to set at the aircraft (connection job 35).
+struct WindPayload
+{
+    double direction = 0; // degrees
+    double speed = 0;     // knots
+
+    bool operator==(const WindPayload& other) const { return direction == other.direction && speed == other.speed; }
+};
+
+// X-Plane's visibility (connection job 21).
+struct VisibilityPayload
+{
+    int metres = 0;
+
+    bool operator==(const VisibilityPayload& other) const { return metres == other.metres; }
+};
+
+// What the weather search looks for (weather job 16); the bounds are inclusive.
+struct WeatherSearchPayload
+{
+    int windMin = 0; // knots
+    int windMax = 0;
+    int visibilityMin = 0; // metres
+    int visibilityMax = 0;
+    QString weatherCodes; // part of the present-weather text
+    QString icaoPrefix;
+
+    bool operator==(const WeatherSearchPayload& other) const
+    {
+        return windMin == other.windMin && windMax == other.windMax && visibilityMin == other.visibilityMin &&
+               visibilityMax == other.visibilityMax && weatherCodes == other.weatherCodes &&
+               icaoPrefix == other.icaoPrefix;
+    }
+};
+
+// The simulator's date and time (the answer of connection job 38).
+struct SimDateTimePayload
+{
+    QDateTime when;
+
+    bool operator==(const SimDateTimePayload& other) const { return when == other.when; }
+};
+
+using JobPayload = std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload,
+                                VisibilityPayload, WeatherSearchPayload, SimDateTimePayload>;
