@@ -346,7 +346,7 @@ void TestWeatherWorker::finishedSignalsInOrder()
     m_worker->SetWeatherData(QString());
     const QList<Job> jobs{Job(16, QStringLiteral("too;few")),
                           Job(-1, QStringLiteral("no job")),
-                          Job(17, QStringLiteral("50.03,8.57")),
+                          WeatherWorkerJob::NearestAt(50.03, 8.57),
                           Job(99, QStringLiteral("odd")),
                           Job(12, QString()),
                           Job(14, QStringLiteral("EDDF")),
@@ -410,8 +410,8 @@ void TestWeatherWorker::resultsStayWithTheirJob()
         m_worker->GetLastWeather(metar, synop, grib);
         seen << name + QLatin1Char('=') + QString::fromStdWString(metar.GetICAO());
     });
-    m_worker->AddJob(Job(17, QStringLiteral("50.03,8.57")));
-    m_worker->AddJob(Job(17, QStringLiteral("-33.95,151.18")));
+    m_worker->AddJob(WeatherWorkerJob::NearestAt(50.03, 8.57));
+    m_worker->AddJob(WeatherWorkerJob::NearestAt(-33.95, 151.18));
     m_worker->AddJob(Job(14, QStringLiteral("EGLL")));
     m_worker->start();
     // Every job has run before the first end is handled here.
@@ -464,7 +464,7 @@ void TestWeatherWorker::nearestWeatherCodes()
     }
     SetAircraft(kFrankfurt);
     QVERIFY(Run({Job(13, QStringLiteral("search nearest weather for DWC")), Job(14, QStringLiteral("EDDF")),
-                 Job(15, QStringLiteral("Search nearst metar")), Job(17, QStringLiteral("50.033333,8.570556"))}));
+                 Job(15, QStringLiteral("Search nearst metar")), WeatherWorkerJob::NearestAt(50.033333, 8.570556)}));
     QList<int> got;
     for (const QList<QVariant>& end : *m_finished) {
         got << end.at(2).toInt();
@@ -479,22 +479,20 @@ void TestWeatherWorker::nearestWeatherCodes()
 
 void TestWeatherWorker::nearestWeatherPlaces_data()
 {
-    QTest::addColumn<int>("job");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<Job>("job");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("station");
 
-    QTest::newRow("station") << 14 << "EGLL" << 0 << "EGLL";
-    QTest::newRow("unknown station") << 14 << "QQQQ" << 10 << "";
-    QTest::newRow("position") << 17 << " 48.35 , 11.79" << 8 << "EDDM";
-    QTest::newRow("position without comma") << 17 << "48.35" << 10 << "";
-    QTest::newRow("aircraft") << 15 << "Search nearst metar" << 0 << "LFPG";
+    QTest::newRow("station") << Job(14, QStringLiteral("EGLL")) << 0 << "EGLL";
+    QTest::newRow("unknown station") << Job(14, QStringLiteral("QQQQ")) << 10 << "";
+    QTest::newRow("position") << WeatherWorkerJob::NearestAt(48.35, 11.79) << 8 << "EDDM";
+    QTest::newRow("position without its place") << Job(17, QStringLiteral("48.35,11.79")) << 10 << "";
+    QTest::newRow("aircraft") << Job(15, QStringLiteral("Search nearst metar")) << 0 << "LFPG";
 }
 
 void TestWeatherWorker::nearestWeatherPlaces()
 {
-    QFETCH(int, job);
-    QFETCH(QString, name);
+    QFETCH(Job, job);
     QFETCH(int, code);
     QFETCH(QString, station);
 
@@ -502,7 +500,7 @@ void TestWeatherWorker::nearestWeatherPlaces()
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     SetAircraft(Position(49.0, 2.55));
     // A job before it leaves results that an unknown place must not show.
-    QVERIFY(Run({Job(17, QStringLiteral("52.3,4.76")), Job(job, name)}));
+    QVERIFY(Run({WeatherWorkerJob::NearestAt(52.3, 4.76), job}));
     QCOMPARE(m_finished->at(1).at(2).toInt(), code);
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
@@ -513,32 +511,37 @@ void TestWeatherWorker::nearestWeatherPlaces()
 
 void TestWeatherWorker::weatherSearch_data()
 {
-    QTest::addColumn<QString>("criteria");
+    QTest::addColumn<Job>("search");
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("stations");
 
-    QTest::newRow("prefix, lower case") << "0;99;0;99999;;ed" << 0 << QStringList{"EDDF", "EDDM"};
-    QTest::newRow("weather code") << "0;99;0;99999;RA;" << 0 << QStringList{"EGLL"};
-    QTest::newRow("weather code lower case") << "0;99;0;99999;sn;" << 0 << QStringList{"ULLI"};
-    QTest::newRow("intensity sign is not in the text") << "0;99;0;99999;-RA;" << 0 << QStringList();
-    QTest::newRow("one letter is no criterion") << "0;99;0;99999;R;EG" << 0 << QStringList{"EGLL"};
-    QTest::newRow("wind bounds inclusive") << "8;8;0;99999;;ED" << 0 << QStringList{"EDDM"};
-    QTest::newRow("visibility bounds inclusive") << "0;99;8000;8000;;" << 0 << QStringList{"LFPG"};
-    QTest::newRow("nothing calm without visibility") << "0;0;0;0;;" << 0 << QStringList();
-    QTest::newRow("not a number reads as 0") << "x;99;0;99999;;EGLL" << 0 << QStringList{"EGLL"};
-    QTest::newRow("five fields") << "0;99;0;99999;RA" << 10 << QStringList();
+    auto search = [](int windMin, int windMax, int visibilityMin, int visibilityMax, const char* codes,
+                     const char* prefix) {
+        return WeatherWorkerJob::Search(
+            {windMin, windMax, visibilityMin, visibilityMax, QString::fromUtf8(codes), QString::fromUtf8(prefix)});
+    };
+    QTest::newRow("prefix, lower case") << search(0, 99, 0, 99999, "", "ed") << 0 << QStringList{"EDDF", "EDDM"};
+    QTest::newRow("weather code") << search(0, 99, 0, 99999, "RA", "") << 0 << QStringList{"EGLL"};
+    QTest::newRow("weather code lower case") << search(0, 99, 0, 99999, "sn", "") << 0 << QStringList{"ULLI"};
+    QTest::newRow("intensity sign is not in the text") << search(0, 99, 0, 99999, "-RA", "") << 0 << QStringList();
+    QTest::newRow("one letter is no criterion") << search(0, 99, 0, 99999, "R", "EG") << 0 << QStringList{"EGLL"};
+    QTest::newRow("wind bounds inclusive") << search(8, 8, 0, 99999, "", "ED") << 0 << QStringList{"EDDM"};
+    QTest::newRow("visibility bounds inclusive") << search(0, 99, 8000, 8000, "", "") << 0 << QStringList{"LFPG"};
+    QTest::newRow("nothing calm without visibility") << search(0, 0, 0, 0, "", "") << 0 << QStringList();
+    QTest::newRow("minimum below zero") << search(-5, 99, 0, 99999, "", "EGLL") << 0 << QStringList{"EGLL"};
+    QTest::newRow("without criteria") << Job(16, QStringLiteral("0;99;0;99999;RA;")) << 10 << QStringList();
 }
 
 void TestWeatherWorker::weatherSearch()
 {
-    QFETCH(QString, criteria);
+    QFETCH(Job, search);
     QFETCH(int, code);
     QFETCH(QStringList, stations);
 
     m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
     QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
-    QVERIFY(Run({Job(16, criteria)}));
+    QVERIFY(Run({search}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), code);
     // Every stored report of a matching station is found (EDDF has two).
     int reports = 0;
@@ -569,7 +572,8 @@ void TestWeatherWorker::searchPresentWeatherSequence()
                                          "LFPG 131130Z 20010KT 8000 BR SCT008 09/08 Q1010\n"),
                           1);
     QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
-    QVERIFY(Run({Job(16, QStringLiteral("0;99;0;99999;TS;")), Job(16, QStringLiteral("0;99;0;99999;SHRA TS;"))}));
+    QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("TS"), QString()}),
+                 WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("SHRA TS"), QString()})}));
     QTRY_COMPARE(found.count(), 4);
     QStringList first;
     for (int i = 0; i < 3; ++i) {
