@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include "support/bridgepeer.h"
@@ -21,13 +20,6 @@ namespace {
 
 // X-Plane 12 weather write of the bridge protocol.
 constexpr int XPlane12WeatherMessage = 28;
-
-quint16 FreeUdpPort()
-{
-    QUdpSocket socket;
-    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return socket.localPort();
-}
 
 QString ReadText(const QString& path)
 {
@@ -58,7 +50,7 @@ void TestProgram::runsAgainstServerAndBridge()
 
     BridgePeer peer;
     QVERIFY(peer.isListening());
-    const quint16 udpPort = FreeUdpPort();
+    const quint16 udpPort = testsupport::BridgePeer::FreeUdpPort();
     QVERIFY(udpPort != 0);
     peer.SetUdpPort(udpPort);
     peer.SetAircraft(BridgePeer::DefaultAircraft());

@@ -24,13 +24,6 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(kLoopback, 0);
-    return probe.localPort();
-}
-
 QByteArray BridgeIni(quint16 tcpPort, const QString& myIp = QStringLiteral("127.0.0.1"),
                      const QString& bridgeHost = QStringLiteral("127.0.0.1"))
 {
@@ -60,7 +53,7 @@ QAction* SetWx(ControllerRig& rig)
 struct Bridge
 {
     Bridge() { peer.SetUdpPort(udpPort); }
-    quint16 udpPort = FreeUdpPort();
+    quint16 udpPort = BridgePeer::FreeUdpPort();
     BridgePeer peer;
 };
 

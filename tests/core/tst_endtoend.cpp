@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include "core/controller.h"
 #include "fsinterface/bridgemessage.h"
@@ -35,10 +34,7 @@ struct MainLoop
               QByteArray::number(mode) + "\n[interface]\ninterfacetype=4\n")
     {
         // A free port for the aircraft datagrams: other tests may hold the bridge's usual one.
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
-        udpPort = probe.localPort();
-        probe.close();
+        udpPort = BridgePeer::FreeUdpPort();
         peer.SetUdpPort(udpPort);
         peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
         peer.SetAircraft(BridgePeer::DefaultAircraft());

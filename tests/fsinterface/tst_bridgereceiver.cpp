@@ -15,25 +15,14 @@ namespace {
 
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-quint16 FreeUdpPort()
+QString FreePort()
 {
-    QUdpSocket probe;
-    probe.bind(kLoopback, 0);
-    return probe.localPort();
-}
-
-AircraftData Climbing()
-{
-    AircraftData data = BridgePeer::DefaultAircraft();
-    data.title = L"Datagram Twin";
-    data.heightAboveGround = 4321;
-    data.position = aviation::Position(47.4647, 8.5492);
-    return data;
+    return QString::number(BridgePeer::FreeUdpPort());
 }
 
 QByteArray AircraftText()
 {
-    return QByteArray::fromStdString(BridgePeer::AircraftText(Climbing()));
+    return QByteArray::fromStdString(BridgePeer::AircraftText(BridgePeer::DefaultAircraft()));
 }
 
 QByteArray GoodDatagram()
@@ -62,7 +51,7 @@ void TestBridgeReceiver::bind_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("bound");
 
-    const QString free = QString::number(FreeUdpPort());
+    const QString free = FreePort();
     QTest::newRow("the bridge's port") << "127.0.0.1" << free << true;
     QTest::newRow("blanks around the port") << "127.0.0.1" << QStringLiteral(" %1\n").arg(free) << true;
     // Port 0 would bind anywhere the bridge never sends to.
@@ -141,7 +130,7 @@ void TestBridgeReceiver::datagrams()
     QFETCH(QString, dropped);
 
     BridgeReceiver receiver;
-    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), QString::number(FreeUdpPort())));
+    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), FreePort()));
     receiver.SetBridgeHost(QStringLiteral("127.0.0.1"));
     QSignalSpy records(&receiver, &BridgeReceiver::sigAircraftData);
     QSignalSpy drops(&receiver, &BridgeReceiver::sigDatagramDropped);
@@ -150,9 +139,10 @@ void TestBridgeReceiver::datagrams()
     QTRY_COMPARE(records.size() + drops.size(), 1);
     if (dropped.isEmpty()) {
         const auto record = records.first().first().value<AircraftData>();
-        QCOMPARE(record.title, std::wstring(L"Datagram Twin"));
-        QCOMPARE(record.heightAboveGround, 4321);
-        QCOMPARE(record.position, aviation::Position(47.4647, 8.5492));
+        const AircraftData sent = BridgePeer::DefaultAircraft();
+        QCOMPARE(record.title, sent.title);
+        QCOMPARE(record.heightAboveGround, sent.heightAboveGround);
+        QCOMPARE(record.position, sent.position);
     } else {
         QCOMPARE(drops.first(), (QList<QVariant>{sender, dropped}));
     }
@@ -162,7 +152,7 @@ void TestBridgeReceiver::bridgeByName()
 {
     // The name is looked up without waiting; until its answer comes, nothing counts as the bridge's.
     BridgeReceiver receiver;
-    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), QString::number(FreeUdpPort())));
+    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), FreePort()));
     QSignalSpy records(&receiver, &BridgeReceiver::sigAircraftData);
     QSignalSpy notFound(&receiver, &BridgeReceiver::sigBridgeNotFound);
     receiver.SetBridgeHost(QStringLiteral("localhost"));
@@ -175,14 +165,14 @@ void TestBridgeReceiver::bridgeByName()
             return false;
         }(),
         10000);
-    QCOMPARE(records.first().first().value<AircraftData>().title, std::wstring(L"Datagram Twin"));
+    QCOMPARE(records.first().first().value<AircraftData>().title, BridgePeer::DefaultAircraft().title);
     QVERIFY(notFound.isEmpty());
 }
 
 void TestBridgeReceiver::closedReceiverStaysQuiet()
 {
     BridgeReceiver receiver;
-    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), QString::number(FreeUdpPort())));
+    QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), FreePort()));
     receiver.SetBridgeHost(QStringLiteral("127.0.0.1"));
     const quint16 port = receiver.LocalPort();
     QSignalSpy records(&receiver, &BridgeReceiver::sigAircraftData);

@@ -165,7 +165,10 @@ signals:
     void sigJob(Job job);
 };
 
-void TestJobQueue::jobTravelsThroughQueuedSignal()
+namespace {
+
+// The job as a receiver in another thread gets it through a queued signal.
+Job ThroughQueuedSignal(const Job& job)
 {
     qRegisterMetaType<Job>("Job");
     JobSender sender;
@@ -173,14 +176,22 @@ void TestJobQueue::jobTravelsThroughQueuedSignal()
     QThread thread;
     QObject receiver;
     receiver.moveToThread(&thread);
-    connect(
+    QObject::connect(
         &sender, &JobSender::sigJob, &receiver, [&received](Job job) { received = job; }, Qt::BlockingQueuedConnection);
     thread.start();
-    XPlaneWeather weather;
-    weather.Vis = 9999;
-    emit sender.sigJob(Job(15, weather, "XPlane weather"));
+    emit sender.sigJob(job);
     thread.quit();
     thread.wait();
+    return received;
+}
+
+} // namespace
+
+void TestJobQueue::jobTravelsThroughQueuedSignal()
+{
+    XPlaneWeather weather;
+    weather.Vis = 9999;
+    const Job received = ThroughQueuedSignal(Job(15, weather, "XPlane weather"));
     QCOMPARE(received.getId(), 15);
     QCOMPARE(received.getWeather().Vis, 9999.0f);
 }
@@ -221,18 +232,7 @@ void TestJobQueue::payloadsRoundTrip()
     QVERIFY(queue.NextJob().payload == JobPayload(WindPayload{1, 2}));
 
     // Through a queued signal to another thread.
-    qRegisterMetaType<Job>("Job");
-    JobSender sender;
-    Job received;
-    QThread thread;
-    QObject receiver;
-    receiver.moveToThread(&thread);
-    connect(
-        &sender, &JobSender::sigJob, &receiver, [&received](Job job) { received = job; }, Qt::BlockingQueuedConnection);
-    thread.start();
-    emit sender.sigJob(job);
-    thread.quit();
-    thread.wait();
+    const Job received = ThroughQueuedSignal(job);
     QCOMPARE(received.getId(), job.getId());
     QVERIFY(received.payload == job.payload);
 }

@@ -559,6 +559,13 @@ QByteArray BridgePeer::FrameText(std::uint8_t command, std::uint8_t msgId, const
     return Frame(command, msgId, data);
 }
 
+quint16 BridgePeer::FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return probe.localPort();
+}
+
 void BridgePeer::SetObserver(std::function<void(const BridgeMessage&)> observer)
 {
     QMutexLocker lock(&m_mutex);

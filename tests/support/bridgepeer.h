@@ -98,6 +98,9 @@ public:
                              const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
     // The bridge's text form of a message: header and data.
     static QByteArray FrameText(std::uint8_t command, std::uint8_t msgId, const QByteArray& data);
+    // A UDP port on 127.0.0.1 that was free a moment ago: for the datagram side, as other tests may
+    // hold the bridge's usual one.
+    static quint16 FreeUdpPort();
 
     // Runs on the peer's thread for every frame received, before it is answered.
     void SetObserver(std::function<void(const BridgeMessage&)> observer);
