@@ -322,7 +322,7 @@ private:
     int RunGribConverter(const QString& gribFile, const QString& csvFile);
     // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
     int FetchServerGrib(const QString& address, bool inflate);
-    // Inside a weather job the caller holds the worker mutex; on the GUI thread it is taken here.
+    // Under the stores' lock, on whichever thread the download runs.
     void HandGribToStores(const QString& text);
     // Historical and stored upper air: the history controller's part of the download.
     int DownloadHistoryGrib(const UpperAirState& state);

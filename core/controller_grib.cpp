@@ -156,11 +156,7 @@ int Controller::FetchServerGrib(const QString& address, bool inflate)
 
 void Controller::HandGribToStores(const QString& text)
 {
-    // Off the GUI thread only weather jobs call, and they hold the (non-recursive) worker mutex.
-    if (!OnGuiThread()) {
-        m_weather->Initialize(text, 3);
-        return;
-    }
+    // Weather jobs call the download with no lock held, like the GUI thread.
     QMutexLocker lock(StoreMutex());
     m_weather->Initialize(text, 3);
 }

@@ -5,8 +5,8 @@ class Position;
 }
 
 // Where the weather worker gets upper-air data for a place its stores do not cover. Called on the
-// worker thread while a job holds the worker mutex: an implementation hands what it fetched to the
-// stores directly and must not take that mutex again.
+// worker thread with no worker lock held: an implementation hands what it fetched to the stores
+// under the worker's store lock.
 class GribDownloader
 {
 public:

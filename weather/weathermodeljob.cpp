@@ -1,7 +1,10 @@
 #include "weather/weathermodeljob.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QThread>
+
+#include <vector>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
@@ -10,6 +13,7 @@
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
+#include "weather/upperairfetch.h"
 #include "weather/weathermodel.h"
 #include "weather/weatherwrapper.h"
 
@@ -94,6 +98,11 @@ int WeatherModelJob::Run(const QString& name, const aviation::structs::AircraftD
     qDebug().noquote() << "NewJobPrepareWeatherFile Filename: " + name;
 
     WeatherModel fresh = BuildGrid(aircraft.position, rangeNm);
+    std::vector<aviation::Position> places;
+    for (int i = 0; i < fresh.GetPointCount(); ++i) {
+        places.push_back(fresh.GetPoint(i).GetPosition());
+    }
+    upperairfetch::FetchMissing(*m_weather, m_environment.storeLock, places, m_environment.downloadGrib);
     const int count = fresh.GetPointCount();
     for (int i = 0; i < count; ++i) {
         FillPoint(i, count, aircraft, fresh);
@@ -136,12 +145,19 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     Log(QStringLiteral("(Controller Weather) - Generate Weather %1 from %2").arg(index + 1).arg(count), 0);
 
     aviation::weather::Metar metar;
-    const bool metarFound = m_weather->GetMetar(place, metar);
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    bool metarFound = false;
+    bool synopFound = false;
+    {
+        QMutexLocker lock(m_environment.storeLock);
+        metarFound = m_weather->GetMetar(place, metar);
+        synopFound = m_weather->GetSynop(place, synop);
+        m_weather->GetGrib(place, grib);
+    }
     if (metarFound && !metar.IsDecoded()) {
         metar.Decode();
     }
-    aviation::weather::Synop synop;
-    const bool synopFound = m_weather->GetSynop(place, synop);
     if (synopFound && synop.Decode() != 0) {
         Log(QStringLiteral("(Controller Weather) - %1, %2, %3")
                 .arg(QString::fromStdWString(synop.GetICAO()))
@@ -156,12 +172,6 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
         synop.ToMetar(metar);
     }
 
-    aviation::weather::Grib grib;
-    m_weather->GetGrib(place, grib);
-    if (grib.GetStatus() == 1 && m_environment.downloadGrib) {
-        m_environment.downloadGrib(place);
-        m_weather->GetGrib(place, grib);
-    }
     if (!grib.IsDecoded() && grib.Decode() != 0) {
         Log(QStringLiteral("(Controller Weather) - Grib Error: %1").arg(grib.GetStatus()), 3);
     }

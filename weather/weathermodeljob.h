@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMutex;
 class WeatherModel;
 class WeatherWrapper;
 struct NewWeather;
@@ -25,8 +26,9 @@ class Synop;
 // The weather worker's weather-model job: a square grid of points around the aircraft, each with the
 // weather profile of its nearest reports, written as the simulator's theme files. The point nearest the
 // aircraft keeps the previous model's weather while the aircraft stays near it, so nothing jumps.
-// Runs on the worker thread under the worker mutex; everything outside the stores comes in through
-// the environment, so tests run it without waiting and without a simulator.
+// Runs on the worker thread; it holds the store lock only while it reads the stores, and fetches missing
+// upper air, writes and waits with no lock held. Everything outside the stores comes in through the
+// environment, so tests run it without waiting and without a simulator.
 class WeatherModelJob
 {
 public:
@@ -39,8 +41,11 @@ public:
     struct Environment
     {
         RecordBuilder createRecord;
-        // Blocking upper-air download for a place the stores do not cover; empty: none.
+        // Blocking upper-air download for a place the stores do not cover; empty: none. Called with
+        // no lock held, before the points are filled.
         std::function<void(const aviation::Position& place)> downloadGrib;
+        // Guards the stores (null: nothing else touches them).
+        QMutex* storeLock = nullptr;
         std::function<void(const QString& text, int level)> log;
         std::function<void(qint64 value, qint64 total, const QString& text)> progress;
         // Empty: the calling thread sleeps.

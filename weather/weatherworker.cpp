@@ -43,27 +43,27 @@ WeatherWorker::~WeatherWorker()
 
 int WeatherWorker::AddJob(const Job& job)
 {
-    QMutexLocker locker(&m_mutex);
+    // The queue's own lock; a running job holds it only to take its next job.
     m_state->queue.AddJob(job);
     return 1;
 }
 
 void WeatherWorker::SetWeatherData(const QString& text)
 {
-    QMutexLocker locker(&m_mutex);
-    m_state->weatherText = text;
+    QMutexLocker locker(&m_state->inputLock);
+    m_state->handedOver.weatherText = text;
 }
 
 void WeatherWorker::SetHistoricalWeather(bool on)
 {
-    QMutexLocker locker(&m_mutex);
-    m_state->historical = on;
+    QMutexLocker locker(&m_state->inputLock);
+    m_state->handedOver.historical = on;
 }
 
 void WeatherWorker::SetAircraftData(const aviation::structs::AircraftData& aircraft)
 {
-    QMutexLocker locker(&m_mutex);
-    m_state->aircraft = aircraft;
+    QMutexLocker locker(&m_state->inputLock);
+    m_state->handedOver.aircraft = aircraft;
 }
 
 QString WeatherWorker::GetErrorText(int code)
@@ -100,9 +100,14 @@ void WeatherWorker::run()
 
 int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
 {
-    // Every job holds the worker mutex for its whole run, downloads included.
-    QMutexLocker locker(&m_mutex);
     State& s = *m_state;
+    // The job works on a copy: what the GUI thread hands over meanwhile is for the next job.
+    {
+        QMutexLocker locker(&s.inputLock);
+        s.weatherText = s.handedOver.weatherText;
+        s.historical = s.handedOver.historical;
+        s.aircraft = s.handedOver.aircraft;
+    }
     int code = WeatherWorkerJob::UnknownJobId;
     if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList &&
         job.getId() <= WeatherWorkerJob::JobWeatherFile) {
@@ -247,6 +252,7 @@ int WeatherWorker::NewJobDecodeWeatherData()
         synops = CutSection(text, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"));
     }
     const QString tafs = CutSection(text, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]"));
+    QMutexLocker locker(&m_mutex);
     m_weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource()));
     m_weather->Initialize(synops, 2);
     m_weather->Initialize(tafs, 5);

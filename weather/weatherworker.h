@@ -32,9 +32,11 @@ class Synop;
 } // namespace aviation
 
 // The thread on which all work on the weather stores runs: bundle decoding, weather for the
-// simulator's stations or the aircraft, nearest weather and the weather search. One mutex guards
-// the stores, the inputs and the jobs' results; each job holds it for its whole run.
-// Each job's results travel with its finished signal, so a later job never overwrites them.
+// simulator's stations or the aircraft, nearest weather and the weather search. Locks guard memory
+// only: a job copies its inputs under the input lock, reads and changes the stores under the store
+// lock in short steps, and fetches missing upper air and sleeps with no lock held, so the GUI
+// thread never waits for a running job. Each job's results travel with its finished signal, so a
+// later job never overwrites them.
 class WeatherWorker : public JobThread
 {
     Q_OBJECT
@@ -44,12 +46,13 @@ public:
     WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib = nullptr);
     ~WeatherWorker() override;
 
-    // GUI-thread calls; each takes the worker mutex and so waits while a job runs.
+    // GUI-thread calls; each takes the short input lock only, never waiting for a running job.
     int AddJob(const Job& job);
     void SetWeatherData(const QString& text);
     void SetHistoricalWeather(bool on);
     void SetAircraftData(const aviation::structs::AircraftData& aircraft);
-    // For the GUI thread's own reads and changes of the weather stores; never hold it across a download.
+    // The stores' lock, for the GUI thread's own reads and changes of the weather stores. Jobs hold
+    // it only while they read or change the stores; never hold it across a download or a wait.
     QMutex& Mutex() { return m_mutex; }
 
     static QString GetErrorText(int code);
@@ -96,10 +99,21 @@ private:
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
     // ownIdentifier: the METAR takes the station's identifier before the conversion.
     QString PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier);
-    void GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib);
+    // Fetches upper air, with no lock held, for the places the stores do not cover: one pass per
+    // job before its conversions; a place that an earlier fetch of the pass covers is not fetched.
+    void FetchMissingUpperAir(const std::vector<aviation::Position>& places);
+    // The nearest METAR, SYNOP and upper-air report at the station, read under the store lock.
+    void StationReports(const aviation::weather::Station& station, aviation::weather::Metar& metar,
+                        aviation::weather::Synop& synop, aviation::weather::Grib& grib);
     QStringList ReadSimStationFile();
+    static bool IsListed(const QStringList& simStations, const QString& icao);
     bool IsSimStation(const QStringList& simStations, const QString& icao);
+    // Under the store lock.
+    bool FindAirport(const QString& icao, aviation::weather::Station& station);
     std::vector<aviation::weather::Station> StationList(const QString& destination);
+    // The positions of the stations the station file lets through.
+    static std::vector<aviation::Position> SimStationPlaces(const std::vector<aviation::weather::Station>& stations,
+                                                            const QStringList& simStations);
     bool HasAircraftPosition() const;
     // The converters' debug lines go out through the facade's signal.
     ConversionLog FacadeLog() const;
@@ -112,7 +126,7 @@ private:
     Settings* m_settings;
     GribDownloader* m_grib;
 
-    // The worker mutex: stores, inputs and the working results below (in State).
+    // The stores' lock; the inputs and results have locks of their own (in State).
     mutable QMutex m_mutex;
     std::unique_ptr<State> m_state;
 };

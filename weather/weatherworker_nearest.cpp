@@ -1,6 +1,8 @@
-// Nearest weather (jobs 13, 14, 15, 17) and the weather search (job 16); run under the worker mutex.
+// Nearest weather (jobs 13, 14, 15, 17) and the weather search (job 16). The stores are read under
+// the store lock; an upper-air fetch runs with no lock held.
 
 #include <QDebug>
+#include <QMutexLocker>
 
 #include "aviation/station.h"
 #include "services/job.h"
@@ -17,7 +19,7 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
     aviation::Position place;
     if (id == WeatherWorkerJob::JobNearestWeatherStation) {
         aviation::weather::Station station;
-        if (!m_weather->GetAirport(job.getName(), station)) {
+        if (!FindAirport(job.getName(), station)) {
             // An unknown station has no place to search; its weather is none.
             s.last = LastWeather();
             return WeatherWorkerJob::NoWeather;
@@ -35,9 +37,15 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
     }
 
     s.last = LastWeather();
-    const bool metarFound = m_weather->GetMetar(place, s.last.metar);
-    const bool synopFound = m_weather->GetSynop(place, s.last.synop);
-    bool gribFound = m_weather->GetGrib(place, s.last.grib);
+    bool metarFound = false;
+    bool synopFound = false;
+    bool gribFound = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        metarFound = m_weather->GetMetar(place, s.last.metar);
+        synopFound = m_weather->GetSynop(place, s.last.synop);
+        gribFound = m_weather->GetGrib(place, s.last.grib);
+    }
     if (!metarFound && !synopFound && !gribFound) {
         return WeatherWorkerJob::NoWeather;
     }
@@ -47,8 +55,10 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
     }
     if (!gribFound) {
         if (m_grib != nullptr) {
+            // Blocking, with no lock held: the download hands its data to the stores under the lock.
             m_grib->DownloadGrib(place, false);
         }
+        QMutexLocker locker(&m_mutex);
         gribFound = m_weather->GetGrib(place, s.last.grib);
         if (!gribFound) {
             code = WeatherWorkerJob::NoGribsFound;
@@ -75,7 +85,11 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     const std::wstring codes = criteria->weatherCodes.toUpper().toStdWString();
     const std::wstring prefix = criteria->icaoPrefix.toUpper().toStdWString();
 
-    std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
+    std::vector<aviation::weather::Metar> metars;
+    {
+        QMutexLocker locker(&m_mutex);
+        metars = m_weather->GetMetars();
+    }
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
     for (aviation::weather::Metar& metar : metars) {

@@ -42,11 +42,24 @@ struct WeatherWorker::Outcome
     std::optional<LastWeather> last;
 };
 
+// What the GUI thread hands over for the jobs to come.
+struct WorkerInputs
+{
+    QString weatherText;
+    bool historical = false;
+    aviation::structs::AircraftData aircraft;
+};
+
 struct WeatherWorker::State
 {
+    // Has a lock of its own.
     JobQueue queue;
 
-    // Inputs and working results; guarded by the worker mutex.
+    // Guards the inputs handed over; held only to copy them in or out.
+    mutable QMutex inputLock;
+    WorkerInputs handedOver;
+
+    // Worker thread only: the running job's copy of the inputs and the working results.
     QString weatherText;
     bool historical = false;
     aviation::structs::AircraftData aircraft;

@@ -1,8 +1,10 @@
-// Weather for the simulator's stations and for the aircraft (jobs 2 to 10); run under the worker mutex.
+// Weather for the simulator's stations and for the aircraft (jobs 2 to 10). The stores are read under
+// the store lock in short steps; missing upper air is fetched first, with no lock held.
 
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/gribdownloader.h"
 #include "weather/simconnectmetarbuilder.h"
+#include "weather/upperairfetch.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
@@ -28,13 +31,35 @@ bool WeatherWorker::HasAircraftPosition() const
     return m_state->aircraft.position != aviation::Position();
 }
 
-void WeatherWorker::GetGribWithDownload(const aviation::Position& place, aviation::weather::Grib& grib)
+void WeatherWorker::FetchMissingUpperAir(const std::vector<aviation::Position>& places)
 {
-    if (m_weather->GetGrib(place, grib) || grib.GetStatus() != 1 || m_grib == nullptr) {
+    if (m_grib == nullptr) {
         return;
     }
-    m_grib->DownloadGrib(place, false);
-    m_weather->GetGrib(place, grib);
+    // Blocking, with no lock held: the download hands its data to the stores under the lock.
+    upperairfetch::FetchMissing(*m_weather, &m_mutex, places,
+                                [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); });
+}
+
+void WeatherWorker::StationReports(const aviation::weather::Station& station, aviation::weather::Metar& metar,
+                                   aviation::weather::Synop& synop, aviation::weather::Grib& grib)
+{
+    QMutexLocker locker(&m_mutex);
+    m_weather->GetMetar(station.GetPosition(), metar);
+    m_weather->GetSynop(station.GetPosition(), synop);
+    m_weather->GetGrib(station.GetPosition(), grib);
+}
+
+std::vector<aviation::Position> WeatherWorker::SimStationPlaces(const std::vector<aviation::weather::Station>& stations,
+                                                                const QStringList& simStations)
+{
+    std::vector<aviation::Position> places;
+    for (const aviation::weather::Station& station : stations) {
+        if (IsListed(simStations, QString::fromStdWString(station.GetICAO()))) {
+            places.push_back(station.GetPosition());
+        }
+    }
+    return places;
 }
 
 QStringList WeatherWorker::ReadSimStationFile()
@@ -55,18 +80,30 @@ QStringList WeatherWorker::ReadSimStationFile()
     return identifiers;
 }
 
-bool WeatherWorker::IsSimStation(const QStringList& simStations, const QString& icao)
+bool WeatherWorker::IsListed(const QStringList& simStations, const QString& icao)
 {
     // Ten identifiers or fewer are no filter.
-    if (simStations.size() <= 10 || simStations.contains(icao)) {
+    return simStations.size() <= 10 || simStations.contains(icao);
+}
+
+bool WeatherWorker::IsSimStation(const QStringList& simStations, const QString& icao)
+{
+    if (IsListed(simStations, icao)) {
         return true;
     }
     Log(QStringLiteral("Remove weather from list %1").arg(icao), 1);
     return false;
 }
 
+bool WeatherWorker::FindAirport(const QString& icao, aviation::weather::Station& station)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_weather->GetAirport(icao, station);
+}
+
 std::vector<aviation::weather::Station> WeatherWorker::StationList(const QString& destination)
 {
+    QMutexLocker locker(&m_mutex);
     std::vector<aviation::weather::Station> stations;
     m_weather->GetAirportsInRadius(m_state->aircraft.position, m_settings->getWeatherRange(), stations);
     aviation::weather::Station target;
@@ -81,10 +118,8 @@ NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& stati
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    m_weather->GetMetar(station.GetPosition(), metar);
+    StationReports(station, metar, synop, grib);
     metar.SetICAO(station.GetICAO());
-    m_weather->GetSynop(station.GetPosition(), synop);
-    GetGribWithDownload(station.GetPosition(), grib);
     NewWeather record;
     // The record's text goes to the facade's debug output.
     FsuipcWeatherBuilder(m_state->conversion, m_weather->Random(), FacadeLog())
@@ -102,6 +137,7 @@ int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
     const QStringList simStations = ReadSimStationFile();
     std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    FetchMissingUpperAir(SimStationPlaces(stations, simStations));
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (aviation::weather::Station& station : stations) {
@@ -125,7 +161,8 @@ int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& job)
 {
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
     aviation::weather::Station station;
-    if (m_weather->GetAirport(job.getName(), station)) {
+    if (FindAirport(job.getName(), station)) {
+        FetchMissingUpperAir({station.GetPosition()});
         m_state->fsuipc.push_back(PrepareWeatherFSUIPC(station));
     }
     return WeatherWorkerJob::NoError;
@@ -147,12 +184,10 @@ QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& statio
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    m_weather->GetMetar(station.GetPosition(), metar);
+    StationReports(station, metar, synop, grib);
     if (ownIdentifier) {
         metar.SetICAO(station.GetICAO());
     }
-    m_weather->GetSynop(station.GetPosition(), synop);
-    GetGribWithDownload(station.GetPosition(), grib);
     NewWeather record;
     FsuipcWeatherBuilder(m_state->conversion, m_weather->Random(), FacadeLog())
         .CreateFsuipcWeather(metar, synop, grib, &record, 0.0f, &station);
@@ -169,6 +204,7 @@ int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
     const QStringList simStations = ReadSimStationFile();
     std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    FetchMissingUpperAir(SimStationPlaces(stations, simStations));
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (aviation::weather::Station& station : stations) {
@@ -199,7 +235,8 @@ int WeatherWorker::PrepareWeatherSimConnect(const Job& job)
     }
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
     aviation::weather::Station station;
-    if (m_weather->GetAirport(job.getName(), station)) {
+    if (FindAirport(job.getName(), station)) {
+        FetchMissingUpperAir({station.GetPosition()});
         m_state->simConnect << PrepareSimConnectMetar(station, true);
     }
     return WeatherWorkerJob::NoError;
@@ -219,11 +256,18 @@ int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    m_weather->GetMetar(place, metar);
+    FetchMissingUpperAir({place});
+    bool synopFound = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_weather->GetMetar(place, metar);
+        synopFound = m_weather->GetSynop(place, synop);
+        m_weather->GetGrib(place, grib);
+    }
     if (!metar.IsDecoded()) {
         metar.Decode();
     }
-    if (m_weather->GetSynop(place, synop)) {
+    if (synopFound) {
         if (!synop.IsDecoded() && synop.Decode() != 0) {
             Log(QStringLiteral("(WeatherWorker) - %1, %2, %3")
                     .arg(QString::fromStdWString(synop.GetICAO()))
@@ -234,7 +278,6 @@ int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
     } else {
         Log(QStringLiteral("(WeatherWorker - no synop found for %1").arg(QString::fromStdWString(metar.GetICAO())), 1);
     }
-    GetGribWithDownload(place, grib);
     if (!grib.IsDecoded() && grib.Decode() != 0) {
         Log(QStringLiteral("(WeatherWorker) - Grib Error: %1").arg(grib.GetStatus()), 3);
     }
@@ -268,7 +311,10 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather XPlane"));
     const aviation::Position place = s.aircraft.position;
     std::vector<aviation::weather::Station> stations;
-    m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
+    {
+        QMutexLocker locker(&m_mutex);
+        m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
+    }
     for (aviation::weather::Station& station : stations) {
         station.SetDistanceNm(station.DistanceTo(place));
     }
@@ -276,6 +322,11 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
                      [](const aviation::weather::Station& a, const aviation::weather::Station& b) {
                          return a.GetDistanceNm() < b.GetDistanceNm();
                      });
+    std::vector<aviation::Position> places;
+    for (const aviation::weather::Station& station : stations) {
+        places.push_back(station.GetPosition());
+    }
+    FetchMissingUpperAir(places);
     const XPlaneWeatherBuilder builder(s.conversion, m_weather->Random(), FacadeLog());
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
@@ -288,9 +339,7 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
         aviation::weather::Metar metar;
         aviation::weather::Synop synop;
         aviation::weather::Grib grib;
-        m_weather->GetMetar(station.GetPosition(), metar);
-        m_weather->GetSynop(station.GetPosition(), synop);
-        GetGribWithDownload(station.GetPosition(), grib);
+        StationReports(station, metar, synop, grib);
         QString line;
         QString windLine;
         builder.CreateXPlaneMetarLine(station, metar, synop, grib, line, 0, s.aircraft);

@@ -133,14 +133,11 @@ bool HasGrib(Rig& rig)
     return rig.controller->GetWeatherWrapper()->GetGrib(Frankfurt, grib);
 }
 
-// The download as a weather job runs it: on the worker's thread, with the worker mutex held.
+// The download as a weather job runs it: on the worker's thread, with no lock held.
 int DownloadGribOnWorkerThread(Rig& rig)
 {
     int result = -2;
-    std::thread worker([&] {
-        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
-        result = rig.controller->DownloadGrib(Frankfurt, false);
-    });
+    std::thread worker([&] { result = rig.controller->DownloadGrib(Frankfurt, false); });
     worker.join();
     return result;
 }

@@ -273,11 +273,11 @@ void TestUpperAir::insideWeatherJob()
     }
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     QMutex& storeMutex = worker->Mutex();
-    std::atomic<bool> heldByJob{false};
+    std::atomic<bool> freeDuringFetch{false};
     rig.server.setHandler([&](const HttpRequest&) {
-        // The job keeps the store mutex for its whole run, the download included.
-        heldByJob = !storeMutex.tryLock();
-        if (!heldByJob)
+        // The job fetches with no lock held: the stores stay open to the window meanwhile.
+        freeDuringFetch = storeMutex.tryLock(5000);
+        if (freeDuringFetch)
             storeMutex.unlock();
         return HttpResponse::Data(report);
     });
@@ -289,7 +289,7 @@ void TestUpperAir::insideWeatherJob()
     QVERIFY(finished.first().at(2).toInt() != WeatherWorkerJob::NoGribsFound);
     QCOMPARE(rig.server.requestCount(), 1);
     QVERIFY(rig.server.requests().first().path.endsWith(kGribPath.toUtf8()));
-    QVERIFY(heldByJob);
+    QVERIFY(freeDuringFetch);
     QVERIFY(rig.HasGrib(kFrankfurt));
 
     // The lines written on the worker's thread reach the window through the queued relay.

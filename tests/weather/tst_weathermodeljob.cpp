@@ -324,13 +324,14 @@ void TestWeatherModelJob::missingUpperAirIsDownloadedOnce()
     QCOMPARE(m_downloads, 1);
     QCOMPARE(m_gribStatus, (QList<int>{0, 0}));
 
-    // Nothing comes: one attempt per point, and the point is built from what there is.
+    // Nothing comes: one attempt per place (the last point repeats the aircraft's), and the points
+    // are built from what there is.
     m_download = nullptr;
     m_downloads = 0;
     m_gribStatus.clear();
     QCOMPARE(MakeJob().Run(m_dir.filePath(QStringLiteral("nimbrava")), Aircraft(Position(-40.0, -100.0)), 17, model),
              0);
-    QCOMPARE(m_downloads, 2);
+    QCOMPARE(m_downloads, 1);
     QCOMPARE(m_gribStatus, (QList<int>{1, 1}));
 }
 

@@ -1,6 +1,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <QSemaphore>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -119,6 +121,9 @@ private slots:
     void xplaneJobs();
     void stationJobsWithoutPosition_data();
     void stationJobsWithoutPosition();
+    void upperAirOncePerJob_data();
+    void upperAirOncePerJob();
+    void handOversWhileUpperAirIsFetched();
 
 private:
     // Queues the jobs, starts the worker and waits for all their ends.
@@ -156,6 +161,7 @@ void TestWeatherWorker::init()
     m_weather->DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
     m_grib = std::make_unique<FakeGribDownloader>(m_weather.get());
     m_worker = std::make_unique<WeatherWorker>(m_weather.get(), nullptr, m_settings.get(), m_grib.get());
+    m_grib->SetStoreLock(&m_worker->Mutex());
     m_finished = std::make_unique<QSignalSpy>(m_worker.get(), &WeatherWorker::sigFinishedJob);
 }
 
@@ -164,6 +170,8 @@ void TestWeatherWorker::cleanup()
     if (m_worker) {
         m_worker->wait();
     }
+    // No job holds the store lock across an upper-air download.
+    const bool lockFreeAtDownloads = !m_grib || !m_grib->lockFree.contains(false);
     m_finished.reset();
     m_worker.reset();
     m_grib.reset();
@@ -171,6 +179,7 @@ void TestWeatherWorker::cleanup()
     m_settings.reset();
     m_home.reset();
     m_clock.reset();
+    QVERIFY(lockFreeAtDownloads);
 }
 
 bool TestWeatherWorker::Run(const QList<Job>& jobs)
@@ -791,6 +800,95 @@ void TestWeatherWorker::stationJobsWithoutPosition()
     QVERIFY(m_worker->GetSimConnectMetars().isEmpty());
     QVERIFY(m_worker->GetXPlaneMetarLines().isEmpty());
     QCOMPARE(m_grib->requests.size(), 0);
+}
+
+void TestWeatherWorker::upperAirOncePerJob_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<bool>("fetchBrings");
+    QTest::addColumn<QStringList>("fetchedAt");
+
+    // Frankfurt and Munich are in range; the destination Frankfurt is in the list twice.
+    const QStringList both{QStringLiteral("EDDF"), QStringLiteral("EDDM")};
+    QTest::newRow("FSUIPC, nothing comes: each place once") << 2 << "EDDF" << false << both;
+    QTest::newRow("FSUIPC, the first answer covers the rest") << 2 << "EDDF" << true << QStringList{"EDDF"};
+    QTest::newRow("SimConnect, nothing comes") << 5 << "" << false << both;
+    QTest::newRow("X-Plane files, nothing comes") << 10 << "" << false << both;
+    QTest::newRow("X-Plane files, the first answer covers the rest") << 10 << "" << true << QStringList{"EDDF"};
+}
+
+void TestWeatherWorker::upperAirOncePerJob()
+{
+    QFETCH(int, job);
+    QFETCH(QString, destination);
+    QFETCH(bool, fetchBrings);
+    QFETCH(QStringList, fetchedAt);
+
+    m_settings->setPathSim(m_home->workingDirectory() + QStringLiteral("/sim"));
+    m_settings->setWeatherRange(180);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    if (fetchBrings) {
+        m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    }
+    SetAircraft(Position(50.0, 8.6));
+    QVERIFY(Run({Job(job, destination)}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+
+    QStringList got;
+    for (const Position& place : m_grib->requests) {
+        aviation::weather::Station airport;
+        m_weather->GetNearestAirport(place, airport);
+        got << QString::fromStdWString(airport.GetICAO()).trimmed();
+    }
+    QCOMPARE(got, fetchedAt);
+    QCOMPARE(m_grib->lockFree, QVector<bool>(fetchedAt.size(), true));
+}
+
+void TestWeatherWorker::handOversWhileUpperAirIsFetched()
+{
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    m_grib->SetHold(true);
+    QStringList seen;
+    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&](int, const QString&, int code) {
+        aviation::weather::Metar metar;
+        aviation::weather::Synop synop;
+        aviation::weather::Grib grib;
+        m_worker->GetLastWeather(metar, synop, grib);
+        seen << QStringLiteral("%1 %2").arg(QString::fromStdWString(metar.GetICAO())).arg(code);
+    });
+    SetAircraft(kFrankfurt);
+    m_worker->AddJob(Job(15, QStringLiteral("Search nearst metar")));
+    m_worker->start();
+    QVERIFY(m_grib->entered.tryAcquire(1, 20000));
+
+    // While the fetch is held open, every hand-over and a store read return: none waits for the job.
+    QSemaphore done;
+    int metars = 0;
+    std::thread window([&] {
+        SetAircraft(Position(48.353783, 11.786086));
+        m_worker->SetWeatherData(QStringLiteral("[METAR]\n[/METAR]\n"));
+        m_worker->SetHistoricalWeather(true);
+        m_worker->AddJob(Job(15, QStringLiteral("Search nearst metar")));
+        {
+            QMutexLocker lock(&m_worker->Mutex());
+            metars = m_weather->GetMetarCount();
+        }
+        done.release();
+    });
+    const bool returned = done.tryAcquire(1, 20000);
+    m_grib->release.release(2);
+    window.join();
+    QVERIFY(returned);
+    QVERIFY(metars > 0);
+
+    // The job goes on with the position it copied at its start and ends with the fetched data; the
+    // next job searches at the position handed over meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 20000);
+    QCOMPARE(seen, (QStringList{QStringLiteral("EDDF 0"), QStringLiteral("EDDM 0")}));
+    QCOMPARE(m_grib->requests.size(), 1);
+    QVERIFY(m_grib->requests.first().DistanceTo(kFrankfurt) < 1.0);
 }
 
 QTEST_MAIN(TestWeatherWorker)
