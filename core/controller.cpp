@@ -52,7 +52,7 @@ Controller::Controller(BackendBase* window, Settings* settings)
     m_plugin = new ControllerPlugin(this);
 
     m_connectWorker = new ConnectWorker(m_window, m_settings);
-    connect(m_connectWorker, &ConnectWorker::sigJobFinish, this, &Controller::OnJobConnectWorkerFinished);
+    connect(m_connectWorker, &ConnectWorker::sigJobFinish, this, &Controller::OnConnectWorkerJobEnded);
     connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
             qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
     connect(m_connectWorker, &ConnectWorker::sigProgressBar, this,

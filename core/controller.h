@@ -4,8 +4,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -257,12 +259,26 @@ private:
 public:
     // Milliseconds of a monotonic clock; the weather tick's counters run on it.
     using ElapsedClock = std::function<qint64()>;
+    // A wait on the GUI thread that never blocks it: runs then once the milliseconds have passed.
+    // The program's form is a single-shot timer; a test's may run then at once or record the wait.
+    using DelayFunction = std::function<void(int milliseconds, std::function<void()> then)>;
     // Seams for tests: the clock (an empty one is the steady clock) and the connect slot's wait
-    // step (500 ms of sleep on the GUI thread).
+    // step (500 ms; an empty function puts the timer back).
     void SetElapsedClock(ElapsedClock clock);
-    void SetConnectPause(std::function<void(int milliseconds)> pause);
+    void SetConnectPause(DelayFunction delay);
+    // True from a connect or disconnect click until the connection worker's run has ended and
+    // the results that came meanwhile have been handled.
+    bool ConnectWaitRunning() const { return m_connectWaiting; }
+
+private slots:
+    // Every end of a connection job comes here first: during a connect wait it is held back, so
+    // the results are handled after the wait as they were when the wait blocked the window.
+    void OnConnectWorkerJobEnded(int jobId, QString jobName, int error);
 
 private:
+    // The connect slot's wait: a step of 500 ms, then more while the connection worker runs.
+    void WaitForConnectWorker();
+    void EndConnectWait();
     // Each returns the code the job's finish line reports.
     int HandleConnectResult(int error);
     void HandleDisconnectResult();
@@ -280,7 +296,16 @@ private:
     // Clock readings of the weather tick's and the base weather's last restart; -1 = never.
     qint64 m_weatherClockStart = -1;
     qint64 m_baseWeatherClockStart = -1;
-    std::function<void(int)> m_connectPause;
+    DelayFunction m_connectPause;
+    bool m_connectWaiting = false;
+    struct ConnectResult
+    {
+        int jobId;
+        QString jobName;
+        int error;
+    };
+    // Ends of connection jobs held back during a connect wait, oldest first.
+    std::deque<ConnectResult> m_heldConnectResults;
     // The connection was opened through the bridge (interface/interfacetype 4 at connect).
     bool m_bridgeConnection = false;
 
@@ -338,18 +363,19 @@ private:
 
     // Job results and the user's weather actions.
 public:
-    // Seam for the GUI thread's waits before it reads X-Plane and theme results (milliseconds);
-    // an empty function puts the real sleep back.
-    void SetPauseFunction(std::function<void(int milliseconds)> pause);
+    // Seam for the GUI thread's waits before the X-Plane and theme hand-overs (milliseconds); an
+    // empty function puts the timer back.
+    void SetPauseFunction(DelayFunction delay);
     // The aircraft profile list the title check and the editors reload.
     AircraftConfigStore* GetAircraftConfigs();
 
 private:
-    void Pause(int milliseconds);
+    // Runs then after the milliseconds without blocking the GUI thread.
+    void After(int milliseconds, std::function<void()> then);
     void ForwardXPlaneValues(int connectJob, const QString& jobName);
     void ForwardXPlaneFiles();
     // False when a file could not be written.
-    bool WriteXPlaneFiles();
+    bool WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
     void ShowNearestWeather(int error);
     void ShowStationWeather(const QString& icao, int error);
     // False when the result's handling ends without the common end.
@@ -359,6 +385,6 @@ private:
     bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     void FinishConnectJob(int jobId, const QString& jobName, int error);
 
-    std::function<void(int)> m_pause;
+    DelayFunction m_pause;
     std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;
 };

@@ -4,7 +4,7 @@
 #include "core/controller.h"
 
 #include <QAction>
-#include <QThread>
+#include <QTimer>
 
 #include "core/backendbase.h"
 #include "core/userprompt.h"
@@ -30,9 +30,9 @@ bool IsConnectSuccess(int code)
 
 } // namespace
 
-void Controller::SetConnectPause(std::function<void(int)> pause)
+void Controller::SetConnectPause(DelayFunction delay)
 {
-    m_connectPause = std::move(pause);
+    m_connectPause = std::move(delay);
 }
 
 int Controller::ConnectedInterfaceType() const
@@ -42,6 +42,11 @@ int Controller::ConnectedInterfaceType() const
 
 void Controller::OnConnectClicked()
 {
+    // A second click while one is under way would queue the same connect or disconnect twice.
+    if (m_connectWaiting) {
+        EmitDebugString(QStringLiteral("(Controller) - connect or disconnect under way, click ignored"), 0);
+        return;
+    }
     if (m_connectWorker->IsConnected()) {
         m_connectWorker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
         m_connectWorker->start();
@@ -51,23 +56,49 @@ void Controller::OnConnectClicked()
         m_connectWorker->start();
     }
 
-    // The window waits for the worker: its results are handled once this slot has returned.
-    auto pause = [this](int ms) {
-        if (m_connectPause)
-            m_connectPause(ms);
-        else
-            QThread::msleep(static_cast<unsigned long>(ms));
-    };
-    pause(kConnectWaitMs);
-    while (m_connectWorker->isRunning())
-        pause(kConnectWaitMs);
+    // The worker's results are handled once the wait has ended, as they were when it blocked.
+    m_connectWaiting = true;
+    WaitForConnectWorker();
+}
 
+void Controller::WaitForConnectWorker()
+{
+    auto step = [this] {
+        if (m_connectWorker->isRunning())
+            WaitForConnectWorker();
+        else
+            EndConnectWait();
+    };
+    if (m_connectPause)
+        m_connectPause(kConnectWaitMs, step);
+    else
+        QTimer::singleShot(kConnectWaitMs, this, step);
+}
+
+void Controller::EndConnectWait()
+{
+    m_connectWaiting = false;
     if (m_connectWorker->IsConnected()) {
         m_window->SetConnectActionText(QStringLiteral("Disconnect"));
     } else {
         m_window->SetConnectActionText(QStringLiteral("Connect"));
         m_window->GetDockWidgetData()->ClearData();
     }
+    // A result may click connect again (a lost connection): the rest then waits for that wait.
+    while (!m_connectWaiting && !m_heldConnectResults.empty()) {
+        const ConnectResult result = m_heldConnectResults.front();
+        m_heldConnectResults.pop_front();
+        OnJobConnectWorkerFinished(result.jobId, result.jobName, result.error);
+    }
+}
+
+void Controller::OnConnectWorkerJobEnded(int jobId, QString jobName, int error)
+{
+    if (m_connectWaiting || !m_heldConnectResults.empty()) {
+        m_heldConnectResults.push_back({jobId, jobName, error});
+        return;
+    }
+    OnJobConnectWorkerFinished(jobId, jobName, error);
 }
 
 int Controller::HandleConnectResult(int error)

@@ -8,7 +8,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMutexLocker>
-#include <QThread>
+#include <QStringList>
+#include <QTimer>
 
 #include "aviation/grib.h"
 #include "aviation/metar.h"
@@ -56,17 +57,17 @@ struct LastWeather
 
 } // namespace
 
-void Controller::SetPauseFunction(std::function<void(int milliseconds)> pause)
+void Controller::SetPauseFunction(DelayFunction delay)
 {
-    m_pause = std::move(pause);
+    m_pause = std::move(delay);
 }
 
-void Controller::Pause(int milliseconds)
+void Controller::After(int milliseconds, std::function<void()> then)
 {
     if (m_pause)
-        m_pause(milliseconds);
+        m_pause(milliseconds, std::move(then));
     else
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        QTimer::singleShot(milliseconds, this, std::move(then));
 }
 
 AircraftConfigStore* Controller::GetAircraftConfigs()
@@ -116,9 +117,11 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
     case WeatherWorkerJob::JobWeatherFile:
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
-        Pause(1000);
-        m_connectWorker->AddJob(Job(JobSetWeatherTheme, jobname + QStringLiteral(".WTB")));
-        m_connectWorker->start();
+        // The simulator is given a second before it is told to load the new files.
+        After(1000, [this, jobname] {
+            m_connectWorker->AddJob(Job(JobSetWeatherTheme, jobname + QStringLiteral(".WTB")));
+            m_connectWorker->start();
+        });
         break;
     case WeatherWorkerJob::JobNearestWeatherDwc:
         if (error == WeatherWorkerJob::NoError && m_directWind) {
@@ -141,45 +144,50 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
 
 void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName)
 {
-    Pause(1000);
+    // Taken now: the job's results are those of the end being handled, not of a later job.
     XPlaneWeather values = m_weatherWorker->GetXPlaneWeather();
-    if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
-        // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
-        XPlaneWindLayer untouched;
-        untouched.Speed = -1;
-        untouched.Temperature = -100;
-        values.WindLayer[1] = untouched;
-    }
-    m_xplaneVisibility = values.Vis;
-    m_connectWorker->AddJob(Job(connectJob, values, jobName));
-    m_connectWorker->start();
+    // X-Plane is given a second before it gets the new weather.
+    After(1000, [this, connectJob, jobName, values]() mutable {
+        if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
+            // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
+            XPlaneWindLayer untouched;
+            untouched.Speed = -1;
+            untouched.Temperature = -100;
+            values.WindLayer[1] = untouched;
+        }
+        m_xplaneVisibility = values.Vis;
+        m_connectWorker->AddJob(Job(connectJob, values, jobName));
+        m_connectWorker->start();
+    });
 }
 
 void Controller::ForwardXPlaneFiles()
 {
-    Pause(1000);
-    const QFileInfo planFolder(m_settings->getPathFlightplanXPlane());
-    if (m_settings->getPathSim().length() >= 3 && planFolder.isDir() && planFolder.isWritable()) {
-        if (WriteXPlaneFiles())
-            DownloadXPlaneGribFiles();
-        // Also after a failed write, so that the next update tries again.
-        m_timerWeather.start();
-        return;
-    }
+    const QStringList metarLines = m_weatherWorker->GetXPlaneMetarLines();
+    const QStringList windLines = m_weatherWorker->GetXPlaneWindLines();
+    After(1000, [this, metarLines, windLines] {
+        const QFileInfo planFolder(m_settings->getPathFlightplanXPlane());
+        if (m_settings->getPathSim().length() >= 3 && planFolder.isDir() && planFolder.isWritable()) {
+            if (WriteXPlaneFiles(metarLines, windLines))
+                DownloadXPlaneGribFiles();
+            // Also after a failed write, so that the next update tries again.
+            m_timerWeather.start();
+            return;
+        }
 
-    m_connectWorker->SetMetarLines(m_weatherWorker->GetXPlaneMetarLines());
-    m_connectWorker->SetWindLines(m_weatherWorker->GetXPlaneWindLines());
-    m_connectWorker->AddJob(Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")));
-    m_connectWorker->start();
-    DownloadXPlaneGribFiles();
-    m_xplaneVisibility = -1.0F;
+        m_connectWorker->SetMetarLines(metarLines);
+        m_connectWorker->SetWindLines(windLines);
+        m_connectWorker->AddJob(Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")));
+        m_connectWorker->start();
+        DownloadXPlaneGribFiles();
+        m_xplaneVisibility = -1.0F;
+    });
 }
 
-bool Controller::WriteXPlaneFiles()
+bool Controller::WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines)
 {
-    const QString failure =
-        xplaneweatherfiles::Write(xplaneweatherfiles::Folder(m_settings->getPathSim(), m_settings->getSimulatorId()),
-                                  m_weatherWorker->GetXPlaneMetarLines(), m_weatherWorker->GetXPlaneWindLines());
+    const QString failure = xplaneweatherfiles::Write(
+        xplaneweatherfiles::Folder(m_settings->getPathSim(), m_settings->getSimulatorId()), metarLines, windLines);
     if (failure.isEmpty())
         return true;
     EmitDebugString(failure, 3);

@@ -90,7 +90,9 @@ void Controller::OnClickedSetWX()
 
 void Controller::OnTimerOneSecond()
 {
-    if (!m_connectWorker->IsConnected())
+    // While a connect or disconnect settles, nothing is queued behind it (the wait once blocked
+    // the ticks).
+    if (m_connectWaiting || !m_connectWorker->IsConnected())
         return;
 
     const int fast = m_settings->getServerUpdateTimeMin();
@@ -110,6 +112,9 @@ void Controller::OnTimerOneSecond()
 
 void Controller::OnTimerWeather()
 {
+    // The next tick counts the time of the connect wait.
+    if (m_connectWaiting)
+        return;
     if (!m_connectWorker->IsConnected()) {
         m_window->setSystrayMessage(QStringLiteral("wait for connect"));
         return;

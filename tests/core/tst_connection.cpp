@@ -102,8 +102,8 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
 
     rig.controller->OnConnectClicked();
-    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
     QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
 
     QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
     QCOMPARE(rig.settings->getSimulatorId(), 13);
@@ -286,8 +286,8 @@ void TestConnection::disconnectThenFsuipc()
     SetWx(rig)->setEnabled(true);
 
     rig.controller->OnConnectClicked();
-    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
     QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
     QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
     QVERIFY(!SetWx(rig)->isEnabled());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished"), 0));
@@ -299,8 +299,8 @@ void TestConnection::disconnectThenFsuipc()
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(10, QStringLiteral("P3D v5")); });
     rig.controller->OnConnectClicked();
-    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
     QVERIFY(rig.SettleConnection());
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
     QCOMPARE(rig.settings->getSimulatorId(), 10);
     rig.controller->OnTimerOneSecond();
     QVERIFY(rig.SettleConnection());

@@ -565,7 +565,8 @@ void TestController::startStepDownloadAndConnect()
         }
         if (connect) {
             QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
-            QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+            // The connect click's wait ends after the start step.
+            QTRY_COMPARE_WITH_TIMEOUT(rig.view->connectText, QStringLiteral("Disconnect"), 20000);
             QVERIFY(factory.Last());
             QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
         } else {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -17,8 +18,10 @@
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/eventloopgap.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
+#include "support/testdata.h"
 #include "ui/dockwidgetdata.h"
 #include "weather/weatherworker.h"
 
@@ -148,6 +151,7 @@ private slots:
     void counterClockRunsWhileStopped();
     void directWind_data();
     void directWind();
+    void windowTurnsWhileUpperAirIsFetched();
 };
 
 void TestTimers::pollIntervalRule_data()
@@ -682,6 +686,62 @@ void TestTimers::directWind()
         QCOMPARE(
             session.rig.view->GetDockWidgetData()->findChild<QLineEdit*>(QStringLiteral("lineEdit_dwc_wind"))->text(),
             QStringLiteral("no DWC, XPlane weather file mode"));
+}
+
+void TestTimers::windowTurnsWhileUpperAirIsFetched()
+{
+    // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
+    // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
+    Session session(1, 12, "[weather]\ndownloadupdatetime=100000\n");
+    QVERIFY(session.rig.WaitForStart());
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 250)));
+    session.rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    const QString upperAirPath = QStringLiteral("/get_gribv3.php");
+    session.rig.server.setResponse(
+        upperAirPath, testsupport::HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    WeatherWorker* worker = session.rig.controller->GetWeatherWorker();
+    QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
+
+    // Each tick sees a minute more than the last, so each hands the aircraft to the weather worker
+    // and queues another search while the first one waits for its upper air.
+    using Clock = std::chrono::steady_clock;
+    QList<Clock::time_point> ticks;
+    QObject::connect(session.weatherTimer, &QTimer::timeout, [&] {
+        ticks << Clock::now();
+        session.rig.Advance(61000);
+    });
+    constexpr int kTickMs = 200;
+    auto fetches = [&session, &upperAirPath] {
+        int count = 0;
+        for (const testsupport::HttpRequest& request : session.rig.server.requests())
+            count += request.path.endsWith(upperAirPath.toUtf8()) ? 1 : 0;
+        return count;
+    };
+    session.weatherTimer->start(kTickMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fetches(), 1, 20000);
+    const int ticksBefore = ticks.size();
+    testsupport::EventLoopGapMeter meter;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= ticksBefore + 5, 20000);
+    const qint64 longestGap = meter.LongestGapMs();
+    session.weatherTimer->stop();
+
+    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    for (int i = ticksBefore + 1; i < ticks.size(); ++i) {
+        const auto between = std::chrono::duration_cast<std::chrono::milliseconds>(ticks[i] - ticks[i - 1]).count();
+        QVERIFY2(between < kTickMs + 100, qPrintable(QStringLiteral("a tick came after %1 ms").arg(between)));
+    }
+    // The first search still waits for its answer; the later ones wait behind it.
+    QCOMPARE(finished.count(), 0);
+
+    // Once the answer comes, the search ends with the upper air, and the later ones need no fetch.
+    session.rig.server.releaseHeld();
+    QVERIFY(session.rig.Settle());
+    QVERIFY(finished.count() >= 6);
+    QCOMPARE(finished.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestMetar));
+    QCOMPARE(finished.first().at(2).toInt(), 0);
+    QCOMPARE(fetches(), 1);
+    QVERIFY(!session.rig.ShownMetar().isEmpty());
 }
 
 QTEST_MAIN(TestTimers)

@@ -91,9 +91,16 @@ ControllerRig::ControllerRig(const QByteArray& ini)
                                                        ini);
     settings = ProgramSettings();
     CreateController();
-    controller->SetPauseFunction([this](int milliseconds) { pauses.append(milliseconds); });
+    controller->SetPauseFunction([this](int milliseconds, std::function<void()> then) {
+        pauses.append(milliseconds);
+        then();
+    });
     controller->SetElapsedClock([this] { return m_elapsed; });
-    controller->SetConnectPause([](int) { QThread::msleep(5); });
+    // The next pass of the event loop, which also lets the connection worker's results come.
+    controller->SetConnectPause(
+        [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
+    // The connection worker's pause between the stations it sets.
+    controller->GetConnectWorker()->SetPauseFunction([](int) {});
     // Tests poll by hand: a poll of the running timer would land between their steps.
     if (auto* oneSecond = controller->findChild<QTimer*>(QStringLiteral("timerOneSecond")))
         oneSecond->stop();
@@ -114,6 +121,9 @@ bool ControllerRig::Settle()
             return false;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // A connect click waits for the worker and then handles what it held back.
+        if (!QTest::qWaitFor([this] { return !controller->ConnectWaitRunning(); }, 20000))
+            return false;
     }
     return !connection->isRunning() && !weather->isRunning();
 }
@@ -122,7 +132,8 @@ bool ControllerRig::SettleConnection(int timeoutMs)
 {
     ConnectWorker* worker = controller->GetConnectWorker();
     // Jobs may stay queued without a start (the greeting after a connect): only the run counts.
-    auto idle = [worker] { return !worker->isRunning(); };
+    Controller* owner = controller;
+    auto idle = [worker, owner] { return !worker->isRunning() && !owner->ConnectWaitRunning(); };
     int handled = 0;
     const QMetaObject::Connection counting =
         QObject::connect(worker, &ConnectWorker::sigJobFinish, [&handled] { ++handled; });

@@ -45,9 +45,11 @@ public:
 };
 
 // One program start for controller tests: a temporary home with the given "nimbrava.ini", the
-// settings, a fake window and prompt, and the controller. Its waits on the GUI thread are recorded
-// instead of slept, its connect slot waits in short steps, its elapsed-time clock moves only when
-// the test moves it, and its one-second timer stands (tests call the tick themselves). Every
+// settings, a fake window and prompt, and the controller. Its waits before the X-Plane and theme
+// hand-overs are recorded and end at once, its connect slot's wait steps last one pass of the event
+// loop, its connection worker does not pause between the stations it sets, its elapsed-time clock
+// moves only when the test moves it, and its one-second timer stands (tests call the tick
+// themselves). Every
 // server address points at a loopback server that knows no path until the test serves one. The
 // controller goes before the window, as in the real main window.
 class ControllerRig : public ProgramStart
@@ -58,10 +60,11 @@ public:
     ControllerRig(const ControllerRig&) = delete;
     ControllerRig& operator=(const ControllerRig&) = delete;
 
-    // Lets both workers run out and their results (and what those queue) reach the controller.
+    // Lets both workers run out and their results (and what those queue) reach the controller,
+    // a connect click's wait included.
     bool Settle();
-    // Runs the event loop until the connection worker's run has ended and no further result of
-    // it is left to handle.
+    // Runs the event loop until the connection worker's run and a connect click's wait have ended
+    // and no further result of the worker is left to handle.
     bool SettleConnection(int timeoutMs = 10000);
     // Runs the connect job on the connection worker and hands its end to the controller; the jobs
     // that end queues (the greeting) run out before it returns.

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "support/testdata.h"
 
@@ -22,6 +24,19 @@ public:
     }
 
     quint16 listen() { return m_server.listen(QHostAddress::LocalHost, 0) ? m_server.serverPort() : 0; }
+
+    // In the server's thread.
+    void releaseHeld()
+    {
+        m_released = true;
+        const QList<QPair<QPointer<QTcpSocket>, HttpResponse>> held = std::move(m_held);
+        m_held.clear();
+        for (const auto& entry : held) {
+            if (entry.first) {
+                answer(entry.first, entry.second);
+            }
+        }
+    }
 
 private:
     void accept()
@@ -82,6 +97,11 @@ private:
         if (response.mode == HttpResponse::Mode::Stall) {
             return;
         }
+        if (response.mode == HttpResponse::Mode::Hold && !m_released) {
+            m_held.append({QPointer<QTcpSocket>(socket), response});
+            QTimer::singleShot(response.holdLimitMs, this, [this] { releaseHeld(); });
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + Reason(response.status) + "\r\n";
         for (const auto& header : response.headers) {
             head += header.first + ": " + header.second + "\r\n";
@@ -97,6 +117,8 @@ private:
     }
 
     LocalHttpServer* m_owner;
+    QList<QPair<QPointer<QTcpSocket>, HttpResponse>> m_held;
+    bool m_released = false;
     // Before the server: its sockets still reach the buffers while it is destroyed.
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QTcpServer m_server;
@@ -132,6 +154,13 @@ HttpResponse HttpResponse::Stalled()
 {
     HttpResponse response;
     response.mode = Mode::Stall;
+    return response;
+}
+
+HttpResponse HttpResponse::Held(const QByteArray& body)
+{
+    HttpResponse response = Data(body);
+    response.mode = Mode::Hold;
     return response;
 }
 
@@ -187,6 +216,13 @@ void LocalHttpServer::serveData(const QString& path, const QByteArray& body, con
 void LocalHttpServer::serveFixture(const QString& path, const QString& fixture, const QByteArray& contentType)
 {
     setResponse(path, HttpResponse::Data(ReadData(fixture), contentType));
+}
+
+void LocalHttpServer::releaseHeld()
+{
+    HttpServerWorker* worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->releaseHeld(); }, Qt::QueuedConnection);
 }
 
 void LocalHttpServer::setHandler(Handler handler)

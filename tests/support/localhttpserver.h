@@ -38,18 +38,23 @@ struct HttpResponse
         Stall,
         // Announces the whole body, sends the first half and closes the connection.
         Truncate,
+        // Answers normally, but only once the test calls releaseHeld() (or after holdLimitMs, so
+        // that a client stuck behind the answer fails its test instead of hanging it).
+        Hold,
     };
 
     int status = 200;
     HttpHeaders headers;
     QByteArray body;
     Mode mode = Mode::Normal;
+    int holdLimitMs = 10000;
 
     static HttpResponse Data(const QByteArray& body,
                              const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
     static HttpResponse Error(int status, const QByteArray& body = QByteArray());
     static HttpResponse Stalled();
     static HttpResponse Truncated(const QByteArray& body);
+    static HttpResponse Held(const QByteArray& body);
 };
 
 class HttpServerWorker;
@@ -80,6 +85,9 @@ public:
                       const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
     // Asked for paths without a set response.
     void setHandler(Handler handler);
+
+    // Sends the answers held so far (and answers later held ones at once); safe from any thread.
+    void releaseHeld();
 
     QList<HttpRequest> requests() const;
     int requestCount() const;
