@@ -255,6 +255,18 @@ private:
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
 
+    // Work that spins a nested event loop on the GUI thread and must not start again inside it
+    // (NestedLoopGuard); the bits of what is spinning now.
+    enum NestedWork : quint32 {
+        NestedUpperAir = 1,
+        NestedWeatherDownload = 2,
+        NestedWeatherEvents = 4,
+        NestedGlobalWind = 8,
+    };
+    quint32 m_nestedWork = 0;
+    // Logs that a second start of the work was dropped.
+    void LogNestedStart(const QString& work);
+
     // Simulator connection and the two timers (controller_connection.cpp, controller_timers.cpp).
 public:
     // Milliseconds of a monotonic clock; the weather tick's counters run on it.

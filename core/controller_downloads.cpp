@@ -15,6 +15,7 @@
 
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
+#include "core/nestedloopguard.h"
 #include "core/userprompt.h"
 #include "core/weatherbundle.h"
 #include "fsinterface/connectworker.h"
@@ -72,6 +73,12 @@ bool Controller::IsFs2020Connected() const
 
 void Controller::DownloadWeather(int source)
 {
+    // The user's addresses and the history files are fetched in a nested event loop.
+    NestedLoopGuard guard(m_nestedWork, NestedWeatherDownload);
+    if (!guard.Entered()) {
+        LogNestedStart(QStringLiteral("weather download"));
+        return;
+    }
     m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
     m_timerWeather.stop();
     m_downloadRunning = true;

@@ -15,7 +15,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <optional>
+
 #include "core/controllerhistorywx.h"
+#include "core/nestedloopguard.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"
@@ -107,8 +110,23 @@ QString Controller::ForLog(const QString& text, const QString& address) const
     return scrubbed;
 }
 
+void Controller::LogNestedStart(const QString& work)
+{
+    EmitDebugString(QStringLiteral("(Controller) - %1 already under way, not started again").arg(work), 0);
+}
+
 int Controller::DownloadGrib(const aviation::Position& position, bool single)
 {
+    // On the GUI thread the download spins a nested event loop; a fetch started from inside it
+    // (a click, a planner query) fetches nothing. Weather jobs fetch on their own thread.
+    std::optional<NestedLoopGuard> guard;
+    if (OnGuiThread()) {
+        guard.emplace(m_nestedWork, NestedUpperAir);
+        if (!guard->Entered()) {
+            LogNestedStart(QStringLiteral("upper-air download"));
+            return 0;
+        }
+    }
     // The user's own address wins even over historical or stored weather.
     if (m_settings->getWxServerType() == OwnAddressServerType &&
         m_settings->getUrlExternGrib().size() >= ShortestOwnAddress)
@@ -252,6 +270,11 @@ int Controller::RunGribConverter(const QString& gribFile, const QString& csvFile
 
 void Controller::DownloadXPlaneGribFiles()
 {
+    NestedLoopGuard guard(m_nestedWork, NestedGlobalWind);
+    if (!guard.Entered()) {
+        LogNestedStart(QStringLiteral("global wind download"));
+        return;
+    }
     const QString base = m_settings->getWeatherServerUrl();
     const QString turbulence = base + QStringLiteral("global_turbulence.grib");
     if (turbulence == m_lastGlobalWindFetch) {

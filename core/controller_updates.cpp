@@ -12,6 +12,7 @@
 #include "core/desktopshell.h"
 #include "core/infofile.h"
 #include "core/installerverifier.h"
+#include "core/nestedloopguard.h"
 #include "core/userprompt.h"
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
@@ -220,6 +221,12 @@ void Controller::onCheckNewVersion()
 
 void Controller::OnWeatherEventsClicked()
 {
+    // The download and the dialog spin nested event loops, where the action can be chosen again.
+    NestedLoopGuard guard(m_nestedWork, NestedWeatherEvents);
+    if (!guard.Entered()) {
+        LogNestedStart(QStringLiteral("weather events"));
+        return;
+    }
     EmitDebugString(QStringLiteral("(Controller) - download weather events file"), 1);
     QByteArray events;
     const QUrl url(m_settings->getUrlWeatherEvents());

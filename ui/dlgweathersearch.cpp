@@ -96,7 +96,7 @@ void DlgWeatherSearch::showContextMenu(QPoint p)
     const QString icao = first->text().left(4);
     aviation::weather::Station airport;
     if (m_owner && m_owner->GetWeatherWrapper()) {
-        // The stores belong to the weather worker while a job runs.
+        // A running job reads and changes the stores under this lock.
         WeatherWorker* worker = m_owner->GetWeatherWorker();
         QMutexLocker lock(worker ? &worker->Mutex() : nullptr);
         m_owner->GetWeatherWrapper()->GetAirport(icao, airport);

@@ -14,6 +14,7 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
+#include "support/eventloopgap.h"
 #include "support/scriptedfsinterface.h"
 #include "ui/dockwidgetdata.h"
 
@@ -93,6 +94,7 @@ private slots:
     void alreadyConnectedCountsAsConnected();
     void lostConnectionDisconnects();
     void connectGreetsAndClearsWeather();
+    void connectWaitLeavesTheWindowFree();
 };
 
 void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
@@ -425,6 +427,63 @@ void TestConnection::connectGreetsAndClearsWeather()
     QCOMPARE(done, (QStringList{QStringLiteral("Nimbrava %1 connected").arg(rig.settings->getProgramVersion()),
                                 QStringLiteral("ClearWeather"), QStringLiteral("Clear WX")}));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:25 JobName:Clear WX  Finished"), 0));
+}
+
+void TestConnection::connectWaitLeavesTheWindowFree()
+{
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    // The start step's loading is not what is measured here.
+    QVERIFY(rig.WaitForStart());
+    // The program's own wait: timers of 500 ms.
+    rig.controller->SetConnectPause({});
+    QString textAtConnectResult;
+    QObject::connect(rig.controller, &Controller::sigIsConnected,
+                     [&rig, &textAtConnectResult] { textAtConnectResult = rig.view->connectText; });
+
+    testsupport::EventLoopGapMeter meter;
+    rig.controller->OnConnectClicked();
+    // The click returns at once; a second one while the first settles queues nothing.
+    QVERIFY(rig.controller->ConnectWaitRunning());
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    const qint64 longestGap = meter.LongestGapMs();
+    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+
+    // The same events as when the wait blocked the window: the action text first, then the
+    // worker's results in order, then what they queued.
+    QCOMPARE(textAtConnectResult, QStringLiteral("Disconnect"));
+    QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+    QStringList ends;
+    for (const QString& text : rig.view->Texts()) {
+        if (text.contains(QLatin1String("  Finished")) || text.contains(QLatin1String("UDP bind")))
+            ends << text;
+    }
+    const QString connectEnd = QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished");
+    const QString bound = QStringLiteral("(Controller) - UDP bind IP:127.0.0.1 Port:%1 ").arg(bridge.udpPort);
+    const QString portEnd = QStringLiteral("(Controller) - JobID:40 JobName:%1  Finished").arg(bridge.udpPort);
+    const QString greetingEnd = QStringLiteral("(Controller) - JobID:33 JobName:Nimbrava %1 connected  Finished")
+                                    .arg(rig.settings->getProgramVersion());
+    QCOMPARE(ends.size(), 4);
+    QCOMPARE(ends.first(), connectEnd);
+    QVERIFY(ends.contains(greetingEnd));
+    QVERIFY(ends.indexOf(bound) >= 0 && ends.indexOf(bound) < ends.indexOf(portEnd));
+    // The bridge hears the greeting, the simulator query, the text and the request for its UDP port.
+    QStringList heard;
+    for (const BridgeMessage& message : bridge.peer.Received())
+        heard << QStringLiteral("%1/%2").arg(message.GetCommand()).arg(message.GetMsgId());
+    QCOMPARE(heard, (QStringList{"1/1", "2/80", "5/20", "6/25"}));
+    QCOMPARE(bridge.peer.ConnectionCount(), 1);
+
+    // Disconnecting: the dock is cleared by the wait's end before the disconnect's result names the
+    // state, as before.
+    meter.Restart();
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QVERIFY(meter.LongestGapMs() < 100);
+    QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
+    QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
 }
 
 QTEST_MAIN(TestConnection)

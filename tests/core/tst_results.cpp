@@ -19,6 +19,7 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
+#include "support/eventloopgap.h"
 #include "support/fixedclock.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
@@ -83,6 +84,8 @@ class TestResults : public QObject
 private slots:
     void weatherResultBecomesConnectionJob_data();
     void weatherResultBecomesConnectionJob();
+    void handOverWaitsOnATimer_data();
+    void handOverWaitsOnATimer();
     void directWindKeepsTheLayerAtTheAircraft_data();
     void directWindKeepsTheLayerAtTheAircraft();
     void xplaneFiles_data();
@@ -177,6 +180,42 @@ void TestResults::weatherResultBecomesConnectionJob()
     QCOMPARE(rig.view->trayMessages.count(QStringLiteral("update weather in FS")), 1);
     // The set job's end starts the weather cycle again.
     QVERIFY(WeatherTimer(rig.controller)->isActive());
+}
+
+void TestResults::handOverWaitsOnATimer_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("connectionJob");
+
+    QTest::newRow("x-plane") << 8 << "" << "15 Set XPWeather";
+    QTest::newRow("x-plane 12") << 9 << "" << "16 Set XPWeather12";
+    QTest::newRow("x-plane files through the bridge") << 10 << "" << "17 Set XPWeather";
+    QTest::newRow("theme") << 11 << "/tmp/nimbrava" << "14 /tmp/nimbrava.WTB";
+}
+
+void TestResults::handOverWaitsOnATimer()
+{
+    QFETCH(int, job);
+    QFETCH(QString, name);
+    QFETCH(QString, connectionJob);
+
+    ControllerRig rig(Ini());
+    QVERIFY(rig.WaitForStart());
+    // The program's own wait: a timer of one second.
+    rig.controller->SetPauseFunction({});
+    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+
+    testsupport::EventLoopGapMeter meter;
+    rig.controller->OnJobWeatherWorkerFinished(job, name, 0);
+    // The handler returns at once: the tray message is out, the set job not yet queued.
+    QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
+    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(Ends(ends), QStringList{connectionJob}, 10000);
+    const qint64 longestGap = meter.LongestGapMs();
+    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QVERIFY(rig.Settle());
+    QCOMPARE(Ends(ends), QStringList{connectionJob});
 }
 
 void TestResults::directWindKeepsTheLayerAtTheAircraft_data()

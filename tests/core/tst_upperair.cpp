@@ -136,6 +136,8 @@ private slots:
     void globalFileDestinations_data();
     void globalFileDestinations();
     void globalFileWriteFails();
+    void secondStartInsideNestedLoop_data();
+    void secondStartInsideNestedLoop();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -581,6 +583,70 @@ void TestUpperAir::globalFileWriteFails()
     QVERIFY(!worker->isRunning());
     QCOMPARE(worker->GetJobCount(), 0);
     QCOMPARE(jobs.count(), 0);
+}
+
+void TestUpperAir::secondStartInsideNestedLoop_data()
+{
+    QTest::addColumn<int>("work");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("upper air") << 0 << kGribPath << QStringLiteral("upper-air download already under way");
+    QTest::newRow("global wind") << 1 << QStringLiteral("/global_wind.grib")
+                                 << QStringLiteral("global wind download already under way");
+    QTest::newRow("weather from own addresses") << 2 << QStringLiteral("/own_metar.txt")
+                                                << QStringLiteral("weather download already under way");
+}
+
+void TestUpperAir::secondStartInsideNestedLoop()
+{
+    QFETCH(int, work);
+    QFETCH(QString, path);
+    QFETCH(QString, logged);
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    rig.settings->setUrlExternMetar(rig.server.url(QStringLiteral("/own_metar.txt")));
+    rig.settings->setUrlExternSynop(rig.server.url(QStringLiteral("/own_synop.txt")));
+    rig.server.serveData(QStringLiteral("/own_synop.txt"), QByteArray());
+    rig.server.setResponse(path, HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    const auto start = [&rig, work] {
+        if (work == 0) {
+            rig.controller->DownloadGrib(kFrankfurt, false);
+        } else if (work == 1) {
+            rig.controller->DownloadXPlaneGribFiles();
+        } else {
+            rig.settings->setWxServerType(3);
+            rig.controller->DownloadWeather(1);
+        }
+    };
+    const auto requestsTo = [&rig, &path] {
+        int count = 0;
+        for (const HttpRequest& request : rig.server.requests())
+            count += request.path.endsWith(path.toUtf8()) ? 1 : 0;
+        return count;
+    };
+
+    // Once the first start's request is held, the window's loop (still turning inside that start)
+    // starts the same work again, then lets the answer go.
+    bool startedAgain = false;
+    QTimer inside;
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (startedAgain || requestsTo() == 0)
+            return;
+        startedAgain = true;
+        start();
+        rig.server.releaseHeld();
+    });
+    inside.start(10);
+    start();
+    inside.stop();
+    // Later downloads (a bundle with too few METARs asks another data set) are not the second start.
+    const int requests = requestsTo();
+
+    QVERIFY(startedAgain);
+    QCOMPARE(requests, 1);
+    QVERIFY(rig.Settle());
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
 }
 
 QTEST_MAIN(TestUpperAir)

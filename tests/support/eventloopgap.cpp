@@ -18,6 +18,12 @@ qint64 EventLoopGapMeter::LongestGapMs() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(m_longest, open)).count();
 }
 
+void EventLoopGapMeter::Restart()
+{
+    m_last = std::chrono::steady_clock::now();
+    m_longest = {};
+}
+
 void EventLoopGapMeter::Pass()
 {
     const auto now = std::chrono::steady_clock::now();

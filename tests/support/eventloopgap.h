@@ -15,6 +15,8 @@ public:
 
     // Milliseconds, the gap still open now included.
     qint64 LongestGapMs() const;
+    // Forgets what was measured so far.
+    void Restart();
 
 private:
     void Pass();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Marks work that spins a nested event loop on the GUI thread (a blocking download, an outside
+// program's wait): while it spins, timers and clicks still run, and the same work must not start
+// again from inside that loop. Entered() is false for such a second start, which then does nothing.
+class NestedLoopGuard
+{
+public:
+    NestedLoopGuard(quint32& running, quint32 work) : m_running(running), m_work(work), m_entered(!(running & work))
+    {
+        m_running |= m_work;
+    }
+    ~NestedLoopGuard()
+    {
+        if (m_entered)
+            m_running &= ~m_work;
+    }
+    NestedLoopGuard(const NestedLoopGuard&) = delete;
+    NestedLoopGuard& operator=(const NestedLoopGuard&) = delete;
+
+    bool Entered() const { return m_entered; }
+
+private:
+    quint32& m_running;
+    quint32 m_work;
+    bool m_entered;
+};
