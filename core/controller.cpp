@@ -190,7 +190,7 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
         return 1;
     if (gribFound)
         return 0;
-    // Outside the worker mutex: the download hands its data to the stores itself.
+    // Outside the stores' lock: the download hands its data to the stores itself.
     DownloadGrib(position, false);
     QMutexLocker lock(StoreMutex());
     m_weather->GetGrib(position, grib);

@@ -75,7 +75,7 @@ public:
     UserPrompt* GetPrompt() const;
 
     // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
-    // position. 1 when no METAR was found, else 0. Waits while a weather job runs.
+    // position. 1 when no METAR was found, else 0. Never waits for a running weather job.
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib);
 

@@ -48,7 +48,7 @@ void Controller::OnGetMetarClicked(QString icao)
         panel->OnBackgroundIcao(icao, false);
         return;
     }
-    // Outside the worker mutex: the download hands its data to the stores itself.
+    // Outside the stores' lock: the download hands its data to the stores itself.
     if (!upperAir && DownloadGrib(airport, false) != 1)
         EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
 

@@ -68,6 +68,8 @@ void ProgramStart::CreateController()
     view = std::make_unique<FakeView>();
     controller = new Controller(view.get(), settings.get());
     controller->SetPrompt(&prompt);
+    // The connection worker does not pause between the stations it sets.
+    controller->GetConnectWorker()->SetPauseFunction([](int) {});
 }
 
 void ProgramStart::End()
@@ -99,8 +101,6 @@ ControllerRig::ControllerRig(const QByteArray& ini)
     // The next pass of the event loop, which also lets the connection worker's results come.
     controller->SetConnectPause(
         [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
-    // The connection worker's pause between the stations it sets.
-    controller->GetConnectWorker()->SetPauseFunction([](int) {});
     // Tests poll by hand: a poll of the running timer would land between their steps.
     if (auto* oneSecond = controller->findChild<QTimer*>(QStringLiteral("timerOneSecond")))
         oneSecond->stop();

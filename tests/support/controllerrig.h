@@ -31,7 +31,8 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // A new fake window and a controller on it and the settings, with the prompt set.
+    // A new fake window and a controller on it and the settings, with the prompt set and the
+    // connection worker's pauses between the stations it sets left out.
     void CreateController();
     // Deletes the controller, then the window and the settings it used.
     void End();
@@ -47,11 +48,10 @@ public:
 // One program start for controller tests: a temporary home with the given "nimbrava.ini", the
 // settings, a fake window and prompt, and the controller. Its waits before the X-Plane and theme
 // hand-overs are recorded and end at once, its connect slot's wait steps last one pass of the event
-// loop, its connection worker does not pause between the stations it sets, its elapsed-time clock
-// moves only when the test moves it, and its one-second timer stands (tests call the tick
-// themselves). Every
-// server address points at a loopback server that knows no path until the test serves one. The
-// controller goes before the window, as in the real main window.
+// loop, its elapsed-time clock moves only when the test moves it, and its one-second timer stands
+// (tests call the tick themselves). Every server address points at a loopback server that knows
+// no path until the test serves one. The controller goes before the window, as in the real main
+// window.
 class ControllerRig : public ProgramStart
 {
 public:
