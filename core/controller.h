@@ -262,6 +262,7 @@ private:
         NestedWeatherDownload = 2,
         NestedWeatherEvents = 4,
         NestedGlobalWind = 8,
+        NestedWeatherTick = 16,
     };
     quint32 m_nestedWork = 0;
     // Logs that a second start of the work was dropped.

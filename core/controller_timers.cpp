@@ -13,6 +13,7 @@
 #include "aviation/wind.h"
 #include "core/backendbase.h"
 #include "core/flightplanworker.h"
+#include "core/nestedloopguard.h"
 #include "core/recorderworker.h"
 #include "core/updateschedule.h"
 #include "fsinterface/connectworker.h"
@@ -114,6 +115,11 @@ void Controller::OnTimerWeather()
 {
     // The next tick counts the time of the connect wait.
     if (m_connectWaiting)
+        return;
+    // A tick's download may spin a nested event loop, where a timer started meanwhile would tick
+    // again and queue the same searches and update twice; the next tick counts its time instead.
+    NestedLoopGuard guard(m_nestedWork, NestedWeatherTick);
+    if (!guard.Entered())
         return;
     if (!m_connectWorker->IsConnected()) {
         m_window->setSystrayMessage(QStringLiteral("wait for connect"));

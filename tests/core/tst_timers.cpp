@@ -152,6 +152,7 @@ private slots:
     void directWind_data();
     void directWind();
     void windowTurnsWhileUpperAirIsFetched();
+    void tickInsideATicksDownloadDoesNothing();
 };
 
 void TestTimers::pollIntervalRule_data()
@@ -742,6 +743,52 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
     QCOMPARE(finished.first().at(2).toInt(), 0);
     QCOMPARE(fetches(), 1);
     QVERIFY(!session.rig.ShownMetar().isEmpty());
+}
+
+void TestTimers::tickInsideATicksDownloadDoesNothing()
+{
+    // The user's own addresses: the tick's download spins a nested event loop until it is answered.
+    Session session(1, 8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.Tick();
+    const QString metarPath = QStringLiteral("/own_metar.txt");
+    session.rig.settings->setUrlExternMetar(session.rig.server.url(metarPath));
+    session.rig.server.setResponse(metarPath, testsupport::HttpResponse::Held(QByteArray()));
+    QSignalSpy ticks(session.rig.controller, &Controller::sigProgress);
+    auto metarAsked = [&session, &metarPath] {
+        for (const testsupport::HttpRequest& request : session.rig.server.requests()) {
+            if (request.path == metarPath.toUtf8())
+                return true;
+        }
+        return false;
+    };
+
+    // Inside the download's loop a tick comes again (a timer started meanwhile would do so).
+    bool tickedAgain = false;
+    int ticksInside = -1;
+    QTimer inside;
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (tickedAgain || !metarAsked())
+            return;
+        tickedAgain = true;
+        const int before = ticks.count();
+        session.rig.Advance(61000);
+        session.rig.controller->OnTimerWeather();
+        ticksInside = ticks.count() - before;
+        session.rig.server.releaseHeld();
+    });
+    inside.start(10);
+    session.rig.Advance(602000);
+    session.rig.controller->OnTimerWeather();
+    inside.stop();
+
+    QVERIFY(tickedAgain);
+    QCOMPARE(ticksInside, 0);
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(session.rig.Settle());
+    // Its time is not lost: the next tick counts it and looks up the nearest weather.
+    QVERIFY(session.Tick().contains(kNearest));
 }
 
 QTEST_MAIN(TestTimers)
