@@ -1,6 +1,8 @@
 #include <QApplication>
 
+#include "core/controller.h"
 #include "nimbrava_version.h"
+#include "services/settings.h"
 #include "terminationsignals.h"
 #include "ui/nimbravaview.h"
 
@@ -9,7 +11,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nimbrava"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBRAVA_VERSION));
-    NimbravaView window;
+
+    // Declared in this order, they go in the reverse: the controller waits for its worker threads
+    // while the window and the settings still stand.
+    Settings settings(QStringLiteral("nimbrava.ini"));
+    NimbravaView window(&settings);
+    Controller controller(&window, &settings);
+    window.AttachController(&controller);
     window.show();
 
     // A window hidden in the tray is closed too, so the settings are saved either way.

@@ -1,7 +1,3 @@
 #include "core/backendbase.h"
 
-BackendBase::BackendBase() : QMainWindow(nullptr)
-{
-}
-
 BackendBase::~BackendBase() = default;

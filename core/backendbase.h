@@ -1,32 +1,37 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
-class DockWidgetData;
-class DockWidgetLoadeditor;
-class MainWidgetFlightplanner;
-class MainWidgetWeather;
-class QAction;
+#include <optional>
+#include <vector>
+
+#include "aviation/aircraft.h"
+#include "core/viewtypes.h"
+#include "core/wxfiledata.h"
+
+class FlightplanWorker;
+class QAirport;
 class QColor;
-class QLineEdit;
-class QSplashScreen;
+class QDate;
 class QTime;
 
-namespace aviation::structs {
-struct AircraftData;
-struct RadioFrequencys;
-} // namespace aviation::structs
 namespace aviation::weather {
+class Grib;
+class Metar;
 class Wind;
-}
+} // namespace aviation::weather
 
-// The main window as the application core sees it. The core talks to the user interface only
-// through these operations, so it runs against any window that provides them (tests use a fake).
-class BackendBase : public QMainWindow
+// The main window as the application core sees it: what to show, what to enable, what to ask.
+// Every call takes and returns values and no call hands out a widget, so the core runs against any
+// window that provides them (tests use one that records the calls). GUI thread only.
+class BackendBase
 {
 public:
-    // The form actions the controller connects to its own slots or labels.
+    // The form actions whose state the core sets.
     enum class FormAction {
         LoadWx,        // action_loadwx
         SaveWx,        // action_savewx
@@ -36,9 +41,13 @@ public:
         Flights,       // action_flights
         ClearWx,       // actionClear_WX
     };
+    // The progress dialogs the core keeps open while it works.
+    enum class ProgressDialog {
+        HistoryParse, // parsing the history list
+        WindDownload, // the global wind file of a stored weather
+    };
 
-    BackendBase();
-    ~BackendBase() override;
+    virtual ~BackendBase();
 
     virtual void SetConnectActionText(QString text) = 0;
     // One log line at level 0 Debug, 1 Notification, 2 Warning or 3 Error; the window filters.
@@ -47,14 +56,31 @@ public:
     virtual void OnProgressBar(qint64 value, qint64 total, QString text) = 0;
     // Called by the window itself as the last step of its construction.
     virtual bool checkStart() = 0;
-    // Both exist before the controller and live as long as the window: never null.
-    virtual MainWidgetWeather* GetMainWidgetWeather() = 0;
-    virtual DockWidgetData* GetDockWidgetData() = 0;
 
-    // The window's own operations that the core calls.
-    virtual void SetAircraftData(aviation::structs::AircraftData& data) = 0;
+    // The METAR/TAF panel.
+    virtual void DisplayMetar(const aviation::weather::Metar& metar) = 0;
+    virtual void SetUpperAirTable(const aviation::weather::Grib& grib) = 0;
+    virtual void SetWeatherTime(const QString& text) = 0;
+    virtual void EnableGetMetarButton(bool enabled) = 0;
+    // Marks the ICAO request field as found or not found.
+    virtual void MarkMetarRequest(const QString& icao, bool found) = 0;
+    // The airport identifiers the ICAO field offers as the user types.
+    virtual void SetAirportIdents(const QStringList& idents) = 0;
+
+    // The live-data dock.
+    virtual void ClearData() = 0;
+    virtual void SetSimInterfaceInfo(const QString& text) = 0;
+    // hold true keeps computed target winds out of the field until the next release.
+    virtual void SetDirectWindControl(const QString& text, bool hold) = 0;
+    virtual void SetJobCount(int count) = 0;
+    virtual void SetInfo(const QString& text) = 0;
+    virtual void SetWeatherUpdateInfo(const QString& text) = 0;
+
+    // The window's own values.
+    virtual void SetAircraftData(const aviation::structs::AircraftData& data) = 0;
     virtual void SetAircraftTitle(const QString& title, const QString& checklist, bool known) = 0;
-    virtual QLineEdit* GetAircraftTitleEdit() = 0;
+    // The toolbar's aircraft-title field.
+    virtual void ShowAircraftTitle(const QString& title) = 0;
     virtual void setFlightStatus(QString status, QColor background, QColor foreground) = 0;
     virtual void setFlightTime(QTime time) = 0;
     virtual void SetFrequencys(const aviation::structs::RadioFrequencys& radios) = 0;
@@ -63,10 +89,58 @@ public:
     virtual void SetTargetWindTooltip(const QString& text) = 0;
     virtual void setSystrayMessage(const QString& text) = 0;
     virtual void OnOpenOptionDlg() = 0;
-    virtual MainWidgetFlightplanner* GetMainWidgetFlightplanner() = 0;
-    // Null while the window has no load editor.
-    virtual DockWidgetLoadeditor* GetDockWidgetLoadeditor() = 0;
-    // The splash shown while the program starts; null once the window has dropped it.
-    virtual QSplashScreen* GetSplashScreen() = 0;
-    virtual QAction* GetFormAction(FormAction action) = 0;
+
+    virtual void SetActionEnabled(FormAction action, bool enabled) = 0;
+    virtual void SetActionChecked(FormAction action, bool checked) = 0;
+    virtual void SetActionText(FormAction action, const QString& text) = 0;
+
+    // Start-up: the splash (each call does nothing once the window has dropped it) and the window.
+    virtual void ShowSplashText(const QString& text) = 0;
+    // Moves the splash to the window's centre.
+    virtual void CenterSplash() = 0;
+    // Shows the splash again, white and slightly transparent.
+    virtual void ShowSplash() = 0;
+    virtual void CloseSplash() = 0;
+    virtual void ShowWindow() = 0;
+
+    // The flight planner's window.
+    virtual void SetPlannerEngine(FlightplanWorker* engine) = 0;
+    virtual void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) = 0;
+    virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
+    virtual void LoadPlannerAircraftList() = 0;
+
+    // The load editor: fuel and payload go to it only while it is shown; without a load editor
+    // the getters give nothing.
+    virtual bool IsLoadEditorShown() = 0;
+    virtual void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) = 0;
+    virtual void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) = 0;
+    virtual std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() = 0;
+    virtual std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() = 0;
+
+    // Windows the window opens on the core's request.
+    virtual void ShowRadar() = 0;
+    // A cloud picture for the radar, when it is open.
+    virtual void SetCloudsRGB(const std::vector<unsigned char>& clouds) = 0;
+    virtual void OpenWeatherSearch() = 0;
+    virtual void OpenAirportList() = 0;
+    virtual void OpenAircraftEditor() = 0;
+    virtual bool IsFlightsShown() = 0;
+    virtual void ShowFlights() = 0;
+    virtual void CloseFlights() = 0;
+
+    // Modal dialogs: each returns when the user has closed it, with the answer.
+    virtual UpdaterChoice RunUpdater(const UpdateOffer& offer) = 0;
+    // The history picker over the dates for which history exists (in list order).
+    virtual HistoryPick PickHistoryTime(const QVector<QDate>& dates) = 0;
+    // The save dialog of a stored weather, filled with the preset; nothing when cancelled.
+    virtual std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) = 0;
+    // The list of stored weathers (newest first); deleting one goes back to the history controller.
+    virtual StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) = 0;
+    // The weather-events dialog with the event list as the web site sent it.
+    virtual void ShowWeatherEvents(const QByteArray& events) = 0;
+
+    // A progress dialog over the window; maximum <= 0 changes only the label.
+    virtual void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) = 0;
+    virtual void SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label) = 0;
+    virtual void CloseProgressDialog(ProgressDialog which) = 0;
 };

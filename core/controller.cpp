@@ -1,6 +1,5 @@
 #include "core/controller.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,17 +13,42 @@
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
-#include "core/userprompt.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
+#include "services/userprompt.h"
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherwrapper.h"
 
 #include "weather/weatherworker.h"
 
-Controller::Controller(BackendBase* window, Settings* settings)
-    : QObject(window), m_window(window), m_settings(settings), m_timerOneSecond(this), m_timerWeather(this),
-      m_defaultPrompt(std::make_unique<MessageBoxPrompt>()), m_prompt(m_defaultPrompt.get())
+namespace {
+
+// Stands in while the window has set no prompt: nobody can answer, so every question is a No and
+// every message goes to the log instead.
+class UnansweredPrompt : public UserPrompt
+{
+public:
+    explicit UnansweredPrompt(Controller& controller) : m_controller(controller) {}
+
+    void Show(Icon, const QString& title, const QString& text) override
+    {
+        m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2").arg(title, text), 2);
+    }
+    bool Ask(const QString& title, const QString& text) override
+    {
+        m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2 - no").arg(title, text), 2);
+        return false;
+    }
+
+private:
+    Controller& m_controller;
+};
+
+} // namespace
+
+Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
+    : QObject(parent), m_window(window), m_settings(settings), m_timerOneSecond(this), m_timerWeather(this),
+      m_defaultPrompt(std::make_unique<UnansweredPrompt>(*this)), m_prompt(m_defaultPrompt.get())
 {
     qRegisterMetaType<Job>("Job");
     m_timerOneSecond.setObjectName(QStringLiteral("timerOneSecond"));
@@ -38,20 +62,10 @@ Controller::Controller(BackendBase* window, Settings* settings)
     connect(this, &Controller::sigProgress, this, qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar),
             Qt::QueuedConnection);
 
-    auto action = [this](BackendBase::FormAction which) { return m_window->GetFormAction(which); };
-    connect(action(BackendBase::FormAction::LoadWx), &QAction::triggered, this, &Controller::OnLoadWX);
-    connect(action(BackendBase::FormAction::SaveWx), &QAction::triggered, this, &Controller::OnSaveWX);
-    connect(action(BackendBase::FormAction::WeatherEvents), &QAction::triggered, this,
-            &Controller::OnWeatherEventsClicked);
-    connect(action(BackendBase::FormAction::SetWxIcao), &QAction::triggered, this, &Controller::OnClickedSetWX);
-    connect(action(BackendBase::FormAction::TestFunction), &QAction::triggered, this, &Controller::OnTestFunction);
-    connect(action(BackendBase::FormAction::Flights), &QAction::triggered, this, &Controller::OnOpenFlights);
-    connect(action(BackendBase::FormAction::ClearWx), &QAction::triggered, this, &Controller::OnClearWX);
-
     m_history = new ControllerHistoryWX(this);
     m_plugin = new ControllerPlugin(this);
 
-    m_connectWorker = new ConnectWorker(m_window, m_settings);
+    m_connectWorker = new ConnectWorker(this, m_settings);
     connect(m_connectWorker, &ConnectWorker::sigJobFinish, this, &Controller::OnConnectWorkerJobEnded);
     connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
             qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
@@ -87,8 +101,6 @@ Controller::Controller(BackendBase* window, Settings* settings)
 
 Controller::~Controller()
 {
-    delete m_radarWindow;
-    m_radarWindow = nullptr;
     m_timerWeather.stop();
     m_timerOneSecond.stop();
     // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
@@ -96,9 +108,6 @@ Controller::~Controller()
     m_weatherWorker->wait();
     delete m_directWind;
     m_directWind = nullptr;
-    // The flights window has no parent either; it must not outlive the controller it calls.
-    delete m_flightsWindow;
-    m_flightsWindow = nullptr;
 }
 
 void Controller::SetPrompt(UserPrompt* prompt)

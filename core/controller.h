@@ -16,6 +16,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "core/upperairsource.h"
+#include "core/viewtypes.h"
 #include "services/job.h"
 
 class AircraftConfigStore;
@@ -26,7 +27,6 @@ class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
 class DesktopShell;
-class DlgWeatherSearch;
 class DownloadManager;
 class FlightplanWorker;
 class InfoFile;
@@ -34,10 +34,10 @@ class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
 class QMutex;
-class QWidget;
 class RecorderWorker;
 class Settings;
 class UserPrompt;
+struct WeatherSearchPayload;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -54,7 +54,8 @@ class Controller : public QObject, public UpperAirSource
     Q_OBJECT
 
 public:
-    Controller(BackendBase* window, Settings* settings);
+    // The window and the settings are not owned and outlive the controller.
+    Controller(BackendBase* window, Settings* settings, QObject* parent = nullptr);
     ~Controller() override;
 
     // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
@@ -70,7 +71,8 @@ public:
     ControllerHistoryWX* GetHistory() const { return m_history; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
 
-    // Seam for every message box of the core; not owned (null puts the message boxes back).
+    // Seam for every message box of the core; not owned. The window sets its own; null leaves the
+    // core without one: questions are then answered No and messages only logged.
     void SetPrompt(UserPrompt* prompt);
     UserPrompt* GetPrompt() const;
 
@@ -151,6 +153,8 @@ public slots:
     void OnRequestCloudsRGB(int range = 100, int tilt = 0);
     void OnOpenFlights();
     void OnOpenAircraftEditor();
+    // The live-data dock's recorder restart button.
+    void OnRestartRecorder();
     void OnDlgAircraftconfigClosed();
     void OnTableGribUpdate(aviation::weather::Grib grib);
     void OnDialogAirportList();
@@ -178,7 +182,8 @@ public slots:
     void OnDlgWeatherSearch();
 
 public:
-    void StartWeatherSearch(DlgWeatherSearch* dialog);
+    // The criteria as entered: the weather codes are searched upper-cased.
+    void StartWeatherSearch(const WeatherSearchPayload& criteria);
 
 private:
     void CheckFolders();
@@ -187,7 +192,7 @@ private:
     void ShowSplashText(const QString& text);
     // The weather worker's mutex, which guards the stores.
     QMutex* StoreMutex() const;
-    // Hands the cloud-state bytes of a finished cloud-state job to the radar window, when it is open.
+    // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
     void DeliverCloudsToRadar();
 
     // Weather downloads and decoding.
@@ -216,9 +221,6 @@ private:
     ConnectWorker* m_connectWorker = nullptr;
     FlightplanWorker* m_flightplanWorker = nullptr;
     RecorderWorker* m_recorder = nullptr;
-    // The radar (WidgetRadar) and the recorded-flights window (WidgetFlights): top-level windows.
-    QWidget* m_radarWindow = nullptr;
-    QWidget* m_flightsWindow = nullptr;
     NavdataBase* m_navdata = nullptr;
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;
@@ -240,6 +242,8 @@ private:
     float m_xplaneVisibility = -1.0F;
     aviation::Position m_lastUpdatePosition;
     QString m_lastShownMetar;
+    // The aircraft title last put into the window's title field.
+    QString m_shownAircraftTitle;
     aviation::structs::AircraftData m_aircraft;
     aviation::structs::AircraftPayload m_payload;
     aviation::structs::AircraftFuel m_fuel;
@@ -322,9 +326,13 @@ private:
     // The connection was opened through the bridge (interface/interfacetype 4 at connect).
     bool m_bridgeConnection = false;
 
-    // Updater and weather events.
+public:
+    // What checks installers and addresses, and what the desktop does for the updater.
     const InstallerVerifier& Verifier();
     DesktopShell& Shell();
+
+private:
+    // Updater and weather events.
     // Runs the updater dialog; true when the user wants the installer at installerPath started.
     bool RunUpdater(const QString& newVersion, const QString& installerUrl, const QString& downloadPage,
                     QString& installerPath);

@@ -4,32 +4,27 @@
 
 #include "core/controller.h"
 
-#include <QAction>
 #include <QMutexLocker>
 #include <QStringList>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/station.h"
-#include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
-#include "core/mainwidgetflightplanner.h"
-#include "core/mainwindowaircraftconfig.h"
-#include "core/widgetflights.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
+#include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
-#include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 
 void Controller::OnGetMetarClicked(QString icao)
 {
-    MainWidgetWeather* panel = m_window->GetMainWidgetWeather();
     if (icao.length() < 4) {
-        panel->OnBackgroundIcao(icao, false);
+        m_window->MarkMetarRequest(icao, false);
         return;
     }
     const QString wanted = icao.toUpper();
@@ -45,21 +40,21 @@ void Controller::OnGetMetarClicked(QString icao)
         }
     }
     if (!known) {
-        panel->OnBackgroundIcao(icao, false);
+        m_window->MarkMetarRequest(icao, false);
         return;
     }
     // Outside the stores' lock: the download hands its data to the stores itself.
     if (!upperAir && DownloadGrib(airport, false) != 1)
         EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
 
-    panel->OnBackgroundIcao(icao, true);
+    m_window->MarkMetarRequest(icao, true);
     m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobNearestWeatherStation, wanted));
     m_weatherWorker->start();
 }
 
 void Controller::DoDisplayMetar(aviation::weather::Metar metar)
 {
-    m_window->GetMainWidgetWeather()->DisplayMetar(metar);
+    m_window->DisplayMetar(metar);
     if (!m_connectWorker->IsConnected())
         return;
     const QString raw = WStringToQString(metar.GetRawText());
@@ -114,43 +109,35 @@ void Controller::OnShowSynopStationsFailed()
 
 void Controller::OnOpenFlights()
 {
-    if (m_flightsWindow) {
-        m_flightsWindow->close();
+    // The window unchecks the action when the flights window closes, whoever closes it.
+    if (m_window->IsFlightsShown()) {
+        m_window->CloseFlights();
         return;
     }
-    auto* flights = new WidgetFlights(this);
-    // A window of its own, yet the main window's close still ends the program; it goes with the
-    // controller.
-    flights->setAttribute(Qt::WA_QuitOnClose, false);
-    m_flightsWindow = flights;
-    m_window->GetFormAction(BackendBase::FormAction::Flights)->setChecked(true);
-    flights->show();
-    connect(
-        flights, &WidgetFlights::sigClosed, this,
-        [this, flights] {
-            flights->deleteLater();
-            if (m_flightsWindow == flights)
-                m_flightsWindow = nullptr;
-            m_window->GetFormAction(BackendBase::FormAction::Flights)->setChecked(false);
-        },
-        Qt::DirectConnection);
+    m_window->SetActionChecked(BackendBase::FormAction::Flights, true);
+    m_window->ShowFlights();
 }
 
 void Controller::OnOpenAircraftEditor()
 {
-    auto* editor = new MainWindowAircraftConfig(m_settings, this, m_window);
-    connect(editor, &MainWindowAircraftConfig::closed, this, &Controller::OnDlgAircraftconfigClosed);
-    editor->show();
+    // Every call makes a new editor; its closing ends in OnDlgAircraftconfigClosed.
+    m_window->OpenAircraftEditor();
 }
 
 void Controller::OnDlgAircraftconfigClosed()
 {
     GetAircraftConfigs()->LoadAircraftList(m_settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
-    if (MainWidgetFlightplanner* planner = m_window->GetMainWidgetFlightplanner())
-        planner->LoadAircraftList();
+    m_window->LoadPlannerAircraftList();
+}
+
+void Controller::OnRestartRecorder()
+{
+    // The recorder exists from the start step on.
+    if (m_recorder)
+        m_recorder->restart();
 }
 
 void Controller::OnTableGribUpdate(aviation::weather::Grib grib)
 {
-    m_window->GetMainWidgetWeather()->SetUpperAirTable(grib);
+    m_window->SetUpperAirTable(grib);
 }

@@ -3,19 +3,16 @@
 
 #include "core/controller.h"
 
-#include <QAction>
 #include <QTimer>
 
 #include "core/backendbase.h"
-#include "core/userprompt.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
-
-#include "ui/dockwidgetdata.h"
+#include "services/userprompt.h"
 
 namespace {
 
@@ -82,7 +79,7 @@ void Controller::EndConnectWait()
         m_window->SetConnectActionText(QStringLiteral("Disconnect"));
     } else {
         m_window->SetConnectActionText(QStringLiteral("Connect"));
-        m_window->GetDockWidgetData()->ClearData();
+        m_window->ClearData();
     }
     // A result may click connect again (a lost connection): the rest then waits for that wait.
     while (!m_connectWaiting && !m_heldConnectResults.empty()) {
@@ -105,7 +102,7 @@ int Controller::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
         if (error == FsInterfaceBase::ApiVersionMismatch) {
-            m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"),
+            m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"),
                            QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
         }
         return error;
@@ -114,9 +111,8 @@ int Controller::HandleConnectResult(int error)
     const int simulatorId = m_connectWorker->GetSimulatorId();
     const int interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == kInterfaceBridge;
-    DockWidgetData* dock = m_window->GetDockWidgetData();
-    dock->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
-                              m_connectWorker->GetInterfaceName());
+    m_window->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
+                                  m_connectWorker->GetInterfaceName());
     m_settings->setSimulatorId(simulatorId);
     emit sigIsConnected(interfaceSetting);
     if (m_settings->getFsMessage()) {
@@ -125,16 +121,16 @@ int Controller::HandleConnectResult(int error)
     }
     switch (simulatorId) {
     case simulatorids::kP3dV4:
-        dock->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
+        m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
         break;
     case simulatorids::kP3dV5:
-        dock->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
+        m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
         break;
     case simulatorids::kFs2020:
-        dock->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
+        m_window->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
         break;
     default:
-        dock->SetDirectWindControl(QString(), false);
+        m_window->SetDirectWindControl(QString(), false);
         break;
     }
     if (m_bridgeConnection) {
@@ -144,7 +140,7 @@ int Controller::HandleConnectResult(int error)
     if (m_settings->getStartupClearWx())
         OnClearWX();
     if (m_downloadRunning)
-        m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(true);
+        m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
     // An interface that was already connected answers 2; that is a connection too.
     return FsInterfaceBase::NoError;
 }
@@ -153,9 +149,9 @@ void Controller::HandleDisconnectResult()
 {
     m_window->SetConnectActionText(QStringLiteral("Connect"));
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
-    m_window->GetDockWidgetData()->ClearData();
-    m_window->GetDockWidgetData()->SetSimInterfaceInfo(QStringLiteral("not connected"));
-    m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(false);
+    m_window->ClearData();
+    m_window->SetSimInterfaceInfo(QStringLiteral("not connected"));
+    m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();
     m_bridgeConnection = false;

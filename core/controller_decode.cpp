@@ -10,17 +10,14 @@
 
 #include "aviation/metar.h"
 #include "core/backendbase.h"
-#include "core/mainwidgetflightplanner.h"
-#include "core/userprompt.h"
 #include "fsinterface/connectworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
-#include "weather/weatherwrapper.h"
-
-#include "ui/mainwidgetweather.h"
+#include "services/userprompt.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 
@@ -92,8 +89,8 @@ void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
     if (!m_connectWorker->IsConnected())
         m_window->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
     ResumeWeatherCycle();
-    m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(true);
-    m_window->GetMainWidgetFlightplanner()->SetMetars(metars);
+    m_window->EnableGetMetarButton(true);
+    m_window->SetPlannerMetars(metars);
 
     const QString exportFolder = m_settings->getExportMetarFile();
     if (exportFolder.isEmpty())
@@ -107,7 +104,7 @@ void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
         EmitDebugString(QStringLiteral("(Controller Weather) - Export Metar, file written ") + path, 1);
     } else {
         EmitDebugString(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, 3);
-        m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
+        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
                        QStringLiteral("Can not open file.\n") + error);
     }
 }

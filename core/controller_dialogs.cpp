@@ -1,10 +1,9 @@
 #include "core/controller.h"
 
-#include "ui/dlgairportlist.h"
+#include "core/backendbase.h"
 
-// The extra-airport editor: modal, no parent, gone when it returns.
+// The extra-airport editor: the window runs it over the weather stores.
 void Controller::OnDialogAirportList()
 {
-    DlgAirportList dialog(m_weather, nullptr, StoreMutex());
-    dialog.exec();
+    m_window->OpenAirportList();
 }

@@ -3,7 +3,6 @@
 
 #include "core/controller.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,7 +15,6 @@
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/nestedloopguard.h"
-#include "core/userprompt.h"
 #include "core/weatherbundle.h"
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
@@ -24,8 +22,7 @@
 #include "services/simulatorids.h"
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
-
-#include "ui/mainwidgetweather.h"
+#include "services/userprompt.h"
 #include "weather/weatherworker.h"
 
 namespace {
@@ -56,7 +53,7 @@ void Controller::ShowDownload(DownloadManager& manager)
 void Controller::OnDownloadWeather()
 {
     if (m_history->IsHistoryWeather() || m_history->IsStoredWeather()) {
-        if (!m_prompt->Ask(m_window, QStringLiteral("Nimbrava - Download Weather"),
+        if (!m_prompt->Ask(QStringLiteral("Nimbrava - Download Weather"),
                            QStringLiteral("Would you like to discard the historical weather and download the "
                                           "current weather?")))
             return;
@@ -79,10 +76,10 @@ void Controller::DownloadWeather(int source)
         LogNestedStart(QStringLiteral("weather download"));
         return;
     }
-    m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
+    m_window->EnableGetMetarButton(false);
     m_timerWeather.stop();
     m_downloadRunning = true;
-    m_window->GetFormAction(BackendBase::FormAction::SetWxIcao)->setEnabled(true);
+    m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
     m_window->setSystrayMessage(QStringLiteral("Download weather"));
     EmitDebugString(QStringLiteral("(Controller Weather) - timer weather stopped"), 0);
     // Every change of the history or stored mode ends in a download: from here on the weather
@@ -138,7 +135,7 @@ void Controller::DownloadWeather(int source)
         address = m_settings->getUrlWeatherNoaa(true);
         EmitDebugString(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
     }
-    m_window->GetMainWidgetWeather()->SetWeatherTime(QString());
+    m_window->SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadWeatherFinished);
@@ -152,7 +149,7 @@ void Controller::DownloadHistoryWeather()
 {
     QString metarFile;
     if (!m_history->getMetarFilename(metarFile)) {
-        m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
                        QStringLiteral("Metar not found"));
         ResumeWeatherCycle();
         return;
@@ -162,7 +159,7 @@ void Controller::DownloadHistoryWeather()
     if (m_history->IsSynopWanted()) {
         QString synopFile;
         if (!m_history->getSynopFilename(synopFile)) {
-            m_prompt->Show(m_window, UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+            m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
                            QStringLiteral("Metar not found"));
             ResumeWeatherCycle();
             return;
@@ -187,7 +184,7 @@ void Controller::DownloadHistoryWeather()
     }
 
     const QDateTime historyTime = m_history->GetHistoryTime();
-    m_window->GetMainWidgetWeather()->SetWeatherTime(historyTime.toString());
+    m_window->SetWeatherTime(historyTime.toString());
     QByteArray metar;
     QByteArray synop;
     {
@@ -234,14 +231,14 @@ void Controller::OnDownloadWeatherFinished(QString filename, int error)
     if (error != 0) {
         const QString text = LogSafe(filename);
         EmitDebugString(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text), 3);
-        m_prompt->Show(nullptr, UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
                        QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
         if (m_failureCount <= MaxServerSwitches) {
             SwitchWeatherServer();
             DownloadWeather(m_settings->getWeatherSource());
             ++m_failureCount;
         } else {
-            m_prompt->Show(nullptr, UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+            m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
                            QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
                                           "Nimbrava."));
             m_timerWeather.stop();

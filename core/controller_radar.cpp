@@ -1,9 +1,7 @@
 // The weather radar and the weather search: the windows that ask the workers for cloud pictures
-// and METAR matches.
+// and METAR matches. The window opens them; the controller queues their jobs.
 
 #include "core/controller.h"
-
-#include <QMutexLocker>
 
 #include <vector>
 
@@ -11,21 +9,13 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
-
-#include "ui/dlgweathersearch.h"
-#include "ui/widgetradar.h"
+#include "services/jobpayload.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 
 void Controller::OnTestFunction()
 {
-    if (!m_radarWindow) {
-        m_radarWindow = new WidgetRadar(nullptr, this);
-        // A window of its own, yet the main window's close still ends the program; the radar goes
-        // with the controller.
-        m_radarWindow->setAttribute(Qt::WA_QuitOnClose, false);
-    }
-    m_radarWindow->show();
+    m_window->ShowRadar();
 }
 
 void Controller::OnRequestCloudsRGB(int range, int tilt)
@@ -38,42 +28,22 @@ void Controller::DeliverCloudsToRadar()
 {
     std::vector<unsigned char> clouds;
     m_connectWorker->GetCloudsRGB(clouds);
-    if (m_radarWindow) {
-        static_cast<WidgetRadar*>(m_radarWindow)->setCloudsRGB(clouds);
-    }
+    m_window->SetCloudsRGB(clouds);
 }
 
 void Controller::OnDlgWeatherSearch()
 {
-    auto* dialog = new DlgWeatherSearch(this, m_window);
-    connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, dialog, &DlgWeatherSearch::OnAddMetarToList);
-    connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, dialog, [dialog](int job, QString, int) {
-        if (job == WeatherWorkerJob::JobWeatherSearch) {
-            dialog->OnFinishedWeatherSearch();
-        }
-    });
-    connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, this, [this, dialog] { StartWeatherSearch(dialog); });
-    // A closed dialog is gone for good: it takes no further results while its deletion waits.
-    connect(dialog, &DlgWeatherSearch::sigClosed, this, [this, dialog] {
-        m_weatherWorker->disconnect(dialog);
-        dialog->deleteLater();
-    });
-    dialog->show();
+    m_window->OpenWeatherSearch();
 }
 
-void Controller::StartWeatherSearch(DlgWeatherSearch* dialog)
+void Controller::StartWeatherSearch(const WeatherSearchPayload& criteria)
 {
-    WeatherSearchPayload criteria;
-    criteria.windMin = dialog->GetMinWindSpeed();
-    criteria.windMax = dialog->GetMaxWindSpeed();
-    criteria.visibilityMin = dialog->GetMinVisibility();
-    criteria.visibilityMax = dialog->GetMaxVisibility();
-    criteria.weatherCodes = dialog->GetWeather().toUpper();
-    criteria.icaoPrefix = dialog->GetIcao();
+    WeatherSearchPayload search = criteria;
+    search.weatherCodes = search.weatherCodes.toUpper();
     // The validators keep ';' out of the fields; text set by other means must not blur the job's
     // name in the log either.
-    criteria.weatherCodes.remove(QLatin1Char(';'));
-    criteria.icaoPrefix.remove(QLatin1Char(';'));
-    m_weatherWorker->AddJob(WeatherWorkerJob::Search(criteria));
+    search.weatherCodes.remove(QLatin1Char(';'));
+    search.icaoPrefix.remove(QLatin1Char(';'));
+    m_weatherWorker->AddJob(WeatherWorkerJob::Search(search));
     m_weatherWorker->start();
 }

@@ -3,25 +3,22 @@
 
 #include "core/controller.h"
 
-#include <QAction>
 #include <QColor>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QTimer>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
-#include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
-#include "core/dockwidgetloadeditor.h"
-#include "core/recorderworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/newweather.h"
+#include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
@@ -278,13 +275,13 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         break;
     case JobGetFuel:
         m_connectWorker->GetAircraftFuel(m_fuel);
-        if (DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor(); editor && editor->isVisible())
-            editor->SetFuel(m_fuel);
+        if (m_window->IsLoadEditorShown())
+            m_window->SetLoadEditorFuel(m_fuel);
         break;
     case JobGetPayload:
         m_connectWorker->GetAircraftPayload(m_payload);
-        if (DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor(); editor && editor->isVisible())
-            editor->SetPayload(m_payload);
+        if (m_window->IsLoadEditorShown())
+            m_window->SetLoadEditorPayload(m_payload);
         break;
     case JobSetWeather:
     case JobSetWeatherTheme:
@@ -302,20 +299,16 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         if (!HandleStationCreated(jobName, m_connectWorker->GetJobPayload()))
             return;
         break;
-    case JobGetSimMetar: {
-        QAction* setWx = m_window->GetFormAction(BackendBase::FormAction::SetWxIcao);
+    case JobGetSimMetar:
         if (jobName.length() < 4) {
             EmitDebugString(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
-            setWx->setEnabled(false);
+            m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
         } else {
-            const QString icao = jobName.left(4);
-            setWx->setEnabled(true);
-            setWx->setText(QStringLiteral("Set WX ") + icao);
-            setWx->setProperty("icao", icao);
+            m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+            m_window->SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + jobName.left(4));
             EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + jobName, 0);
         }
         break;
-    }
     case JobGetCloudsRGB:
         if (error == FsInterfaceBase::CloudsReceived)
             DeliverCloudsToRadar();
@@ -368,11 +361,11 @@ bool Controller::ShowAircraft()
         m_window->setFlightTime(m_recorder->GetFlightTime());
     }
 
-    QLineEdit* titleEdit = m_window->GetAircraftTitleEdit();
     const QString title = WStringToQString(m_aircraft.title);
-    if (!titleEdit || title == titleEdit->text())
+    if (title == m_shownAircraftTitle)
         return true;
-    titleEdit->setText(title);
+    m_shownAircraftTitle = title;
+    m_window->ShowAircraftTitle(title);
     AircraftConfigStore* profiles = GetAircraftConfigs();
     const QString folder = m_settings->getAircraftFilesFolder();
     profiles->LoadAircraftList(folder + QStringLiteral("aircrafts.cfg"));
@@ -425,13 +418,16 @@ void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
 
 void Controller::OnNewJobConnectworker(const Job& job)
 {
-    DockWidgetLoadeditor* editor = m_window->GetDockWidgetLoadeditor();
-    if (job.getId() == JobSetFuel && editor) {
-        m_fuel = editor->GetFuel();
-        m_connectWorker->SetAircraftFuel(m_fuel);
-    } else if (job.getId() == JobSetPayload && editor) {
-        m_payload = editor->GetPayload();
-        m_connectWorker->SetAircraftPayload(m_payload);
+    if (job.getId() == JobSetFuel) {
+        if (const auto fuel = m_window->GetLoadEditorFuel()) {
+            m_fuel = *fuel;
+            m_connectWorker->SetAircraftFuel(m_fuel);
+        }
+    } else if (job.getId() == JobSetPayload) {
+        if (const auto payload = m_window->GetLoadEditorPayload()) {
+            m_payload = *payload;
+            m_connectWorker->SetAircraftPayload(m_payload);
+        }
     }
     m_connectWorker->AddJob(job);
     m_connectWorker->start();

@@ -2,28 +2,20 @@
 
 #include "core/controller.h"
 
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <QMutexLocker>
-#include <QSplashScreen>
-#include <QToolButton>
 
 #include "core/backendbase.h"
-#include "core/flightplanworker.h"
-#include "core/mainwidgetflightplanner.h"
-#include "core/recorderworker.h"
+#include "flightplanner/flightplanworker.h"
+#include "navdata/navdatacarenado.h"
+#include "navdata/navdatadb.h"
 #include "navdata/navdataintern.h"
+#include "navdata/navdatapmdg.h"
+#include "recorder/recorderworker.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
 #include "weather/weatherwrapper.h"
-
-#include "navdata/navdatacarenado.h"
-#include "navdata/navdatadb.h"
-#include "navdata/navdatapmdg.h"
-#include "ui/dockwidgetdata.h"
-#include "ui/mainwidgetweather.h"
 
 namespace {
 
@@ -35,9 +27,8 @@ void Controller::OnStart()
 {
     LoadResources();
 
-    if (QSplashScreen* splash = m_window->GetSplashScreen())
-        splash->close();
-    m_window->show();
+    m_window->CloseSplash();
+    m_window->ShowWindow();
 
     onDownloadFileInfo();
 
@@ -56,8 +47,7 @@ void Controller::OnStart()
 
 void Controller::ShowSplashText(const QString& text)
 {
-    if (QSplashScreen* splash = m_window->GetSplashScreen())
-        splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+    m_window->ShowSplashText(text);
 }
 
 NavdataBase* Controller::CreateNavdataSource()
@@ -99,15 +89,13 @@ void Controller::LoadResources()
 {
     nimbrava::InitNimbravaResources();
 
-    if (QSplashScreen* splash = m_window->GetSplashScreen()) {
-        splash->move(m_window->x() + m_window->width() / 2 - splash->width() / 2,
-                     m_window->y() + m_window->height() / 2 - splash->height() / 2);
-    }
+    m_window->CenterSplash();
     ShowSplashText(QStringLiteral("Loading Airport resource"));
 
     m_flightplanWorker = new FlightplanWorker(this);
 
     m_navdata = CreateNavdataSource();
+    m_flightplanWorker->SetNavdata(m_navdata);
     m_navdata->LoadAirports(QString());
     if (m_navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
         EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
@@ -124,6 +112,7 @@ void Controller::LoadResources()
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
         connect(m_navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
         m_navdata->LoadAirports(QString());
+        m_flightplanWorker->SetNavdata(m_navdata);
         m_flightplanWorker->LoadAirports();
         airports = m_navdata->Airports();
     }
@@ -144,10 +133,7 @@ void Controller::LoadResources()
     else
         EmitDebugString(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1);
 
-    QLineEdit* icaoEdit = m_window->GetMainWidgetWeather()->GetMetarLineEdit();
-    auto* completer = new QCompleter(idents, icaoEdit);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    icaoEdit->setCompleter(completer);
+    m_window->SetAirportIdents(idents);
 
     EmitDebugString(QStringLiteral("(Controller Weather) - Airports: %1").arg(airportCount), 1);
 
@@ -170,20 +156,14 @@ void Controller::LoadResources()
 
     QCoreApplication::processEvents();
 
-    MainWidgetFlightplanner* planner = m_window->GetMainWidgetFlightplanner();
-    connect(planner, &MainWidgetFlightplanner::sigSendFlightplan, this, &Controller::OnSendFlightplan);
-    connect(planner, &MainWidgetFlightplanner::sigDebugString, this,
-            qOverload<QString, int>(&Controller::OnDebugString));
-
+    // The window has wired the planner's signals and the recorder's restart button to the
+    // controller's slots; the planner window gets its engine here.
     m_recorder = new RecorderWorker(this);
-    planner->SetWorker(m_flightplanWorker);
-
-    connect(m_window->GetDockWidgetData()->GetRecorderRestartButton(), &QToolButton::clicked, m_recorder,
-            &RecorderWorker::restart);
+    m_window->SetPlannerEngine(m_flightplanWorker);
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);
 
-    m_window->GetMainWidgetWeather()->OnEnableGetMetarButton(false);
+    m_window->EnableGetMetarButton(false);
 
     m_dataSet = m_settings->getWeatherSource();
 }
@@ -192,17 +172,10 @@ bool Controller::LoadFlightplannerResource()
 {
     if (!m_flightplanWorker || m_flightplanWorker->airports.size() >= MinimumAirports)
         return true;
-    QSplashScreen* splash = m_window->GetSplashScreen();
-    if (splash) {
-        splash->setStyleSheet(QStringLiteral("background-color:white"));
-        splash->setWindowOpacity(0.9);
-        splash->setFont(QFont(QStringLiteral("Times"), 10, 75));
-        splash->show();
-    }
+    m_window->ShowSplash();
     ShowSplashText(QStringLiteral("Loading Flight planner resource"));
     m_flightplanWorker->LoadAirports();
-    m_window->GetMainWidgetFlightplanner()->SetAirports(m_flightplanWorker->airports);
-    if (splash)
-        splash->close();
+    m_window->SetPlannerAirports(m_flightplanWorker->airports);
+    m_window->CloseSplash();
     return true;
 }

@@ -3,8 +3,6 @@
 
 #include "core/controller.h"
 
-#include <QAction>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,18 +10,16 @@
 
 #include "aviation/wind.h"
 #include "core/backendbase.h"
-#include "core/flightplanworker.h"
 #include "core/nestedloopguard.h"
-#include "core/recorderworker.h"
 #include "core/updateschedule.h"
+#include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
+#include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "weather/modeldirectwindcontrol.h"
-
-#include "ui/dockwidgetdata.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 
@@ -108,7 +104,7 @@ void Controller::OnTimerOneSecond()
         m_connectWorker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         m_connectWorker->start();
     }
-    m_window->GetDockWidgetData()->SetJobCount(m_connectWorker->GetJobCount());
+    m_window->SetJobCount(m_connectWorker->GetJobCount());
 }
 
 void Controller::OnTimerWeather()
@@ -149,10 +145,9 @@ void Controller::OnTimerWeather()
     const int halfRange = m_settings->getWeatherRange() / 2;
     const int secondsLeft = updateTime - m_counterUpdate / 1000;
     const int milesLeft = static_cast<int>(halfRange - distance);
-    DockWidgetData* dock = m_window->GetDockWidgetData();
-    dock->SetWeatherUpdateInfo(QStringLiteral("Weather update in %1s / %2NM").arg(secondsLeft).arg(milesLeft));
+    m_window->SetWeatherUpdateInfo(QStringLiteral("Weather update in %1s / %2NM").arg(secondsLeft).arg(milesLeft));
     auto showInfo = [this](const QString& text) {
-        m_window->GetDockWidgetData()->SetInfo(text);
+        m_window->SetInfo(text);
         m_window->OnStatusbarStatus(text);
     };
 
@@ -253,7 +248,7 @@ void Controller::UpdateWindAtAircraft()
     AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
 
     if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == 1) {
-        m_window->GetDockWidgetData()->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
+        m_window->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
 

@@ -2,7 +2,6 @@
 
 #include "core/controller.h"
 
-#include <QDialog>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
@@ -13,11 +12,10 @@
 #include "core/infofile.h"
 #include "core/installerverifier.h"
 #include "core/nestedloopguard.h"
-#include "core/userprompt.h"
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
-#include "ui/dlgupdater.h"
+#include "services/userprompt.h"
 
 namespace {
 
@@ -116,8 +114,8 @@ void Controller::OnDownloadFileInfoFinished(QString filename, int error)
         QString installer;
         if (InfoFile::CompareVersions(own, info.minimum) < 0) {
             EmitDebugString(NewVersionLine(info.minimum), 1);
-            m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
-            m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
+            m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
+            m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle,
                            QStringLiteral("Please download new version ") + info.stable.toHtmlEscaped() +
                                QStringLiteral(".<br>This version is no longer supported.<br>"));
             if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
@@ -161,21 +159,20 @@ void Controller::ChooseServerByLoad(const InfoFile& info)
 bool Controller::RunUpdater(const QString& newVersion, const QString& installerUrl, const QString& downloadPage,
                             QString& installerPath)
 {
-    DlgUpdater dialog(m_settings, m_window);
-    dialog.SetCurrentVersion(QStringLiteral("Nimbrava v") + m_settings->getProgramVersion());
-    dialog.SetNewVersion(QStringLiteral("Nimbrava v") + newVersion);
-    dialog.SetInstallerUrl(installerUrl);
-    dialog.SetVerifier(&Verifier());
-    dialog.SetDesktopShell(&Shell());
+    UpdateOffer offer;
+    offer.currentVersion = QStringLiteral("Nimbrava v") + m_settings->getProgramVersion();
+    offer.newVersion = QStringLiteral("Nimbrava v") + newVersion;
+    offer.installerUrl = installerUrl;
     if (!downloadPage.isEmpty()) {
         const QUrl page(downloadPage, QUrl::StrictMode);
         if (IsHttpsPage(page))
-            dialog.onOutputDebugString(DownloadPageLine(page));
+            offer.outputLine = DownloadPageLine(page);
         else
             EmitDebugString(QStringLiteral("(Controller) - download page not offered, not an https address"), 2);
     }
-    installerPath = dialog.GetInstallerPath();
-    return m_prompt->Exec(dialog) == QDialog::Accepted;
+    const UpdaterChoice choice = m_window->RunUpdater(offer);
+    installerPath = choice.installerPath;
+    return choice.accepted;
 }
 
 bool Controller::StartInstaller(const QString& path)
@@ -208,11 +205,11 @@ void Controller::onCheckNewVersion()
     const QString own = m_settings->getProgramVersion();
     if (InfoFile::CompareVersions(own, info.minimum) < 0) {
         EmitDebugString(NewVersionLine(info.minimum), 1);
-        m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
+        m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
         Shell().Quit();
     } else if (InfoFile::CompareVersions(own, info.stable) < 0) {
         EmitDebugString(NewVersionLine(info.stable), 1);
-        m_prompt->Show(m_window, UserPrompt::Icon::Warning, kBoxTitle,
+        m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle,
                        QStringLiteral("Please download new version ") + info.stable + QStringLiteral(".\n"));
     } else {
         EmitDebugString(QStringLiteral("(Controller) - Nimbravav3 is up to date"), 1);
@@ -239,9 +236,10 @@ void Controller::OnWeatherEventsClicked()
                             DownloadManager::LogAddress(url),
                         3);
     }
-    if (!m_eventWx)
+    if (!m_eventWx) {
         m_eventWx = new ControllerEventWX(this);
+        m_eventWx->SetView(m_window);
+    }
     m_eventWx->SetEventData(events);
-    m_eventWx->SetPrompt(m_prompt);
     m_eventWx->Run();
 }

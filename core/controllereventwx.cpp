@@ -1,9 +1,6 @@
 #include "core/controllereventwx.h"
 
-#include <QDialog>
-
-#include "core/userprompt.h"
-#include "ui_controllereventwx.h"
+#include "core/backendbase.h"
 
 ControllerEventWX::ControllerEventWX(QObject* parent) : QObject(parent)
 {
@@ -14,18 +11,13 @@ void ControllerEventWX::SetEventData(const QByteArray& data)
     m_eventData = data;
 }
 
-void ControllerEventWX::SetPrompt(UserPrompt* prompt)
+void ControllerEventWX::SetView(BackendBase* view)
 {
-    m_prompt = prompt;
+    m_view = view;
 }
 
 void ControllerEventWX::Run()
 {
-    QDialog dialog;
-    Ui::Dialog_EventWX form;
-    form.setupUi(&dialog);
-    if (m_prompt)
-        m_prompt->Exec(dialog);
-    else
-        dialog.exec();
+    if (m_view)
+        m_view->ShowWeatherEvents(m_eventData);
 }

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QObject>
 
-class UserPrompt;
+class BackendBase;
 
-// Keeps the weather-event list as the web site sent it and shows the weather-events dialog.
+// Keeps the weather-event list as the web site sent it and has the window show the weather-events
+// dialog.
 class ControllerEventWX : public QObject
 {
     Q_OBJECT
@@ -16,13 +17,13 @@ public:
     void SetEventData(const QByteArray& data);
     const QByteArray& GetEventData() const { return m_eventData; }
 
-    // Who runs the dialog (not owned); null runs it as a plain modal dialog.
-    void SetPrompt(UserPrompt* prompt);
+    // The window that shows the dialog (not owned); without one Run shows nothing.
+    void SetView(BackendBase* view);
 
     // Shows the dialog modally; returns when it is closed.
     void Run();
 
 private:
     QByteArray m_eventData;
-    UserPrompt* m_prompt = nullptr;
+    BackendBase* m_view = nullptr;
 };

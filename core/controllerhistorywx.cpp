@@ -4,14 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QProgressDialog>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include "aviation/clock.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
-#include "core/modalrunner.h"
 
 namespace {
 
@@ -31,28 +29,13 @@ QString HistoryPath(const HistoryEntry& entry)
 
 } // namespace
 
-ControllerHistoryWX::ControllerHistoryWX(Controller* controller)
-    : QObject(controller), m_controller(controller), m_defaultRunner(std::make_unique<ModalRunner>()),
-      m_runner(m_defaultRunner.get())
+ControllerHistoryWX::ControllerHistoryWX(Controller* controller) : QObject(controller), m_controller(controller)
 {
     qRegisterMetaType<WXFileData>("WXFileData");
     qRegisterMetaType<QList<WXFileData>>("QList<WXFileData>");
 }
 
-ControllerHistoryWX::~ControllerHistoryWX()
-{
-    delete m_windProgress;
-}
-
-void ControllerHistoryWX::SetHistoryPicker(HistoryPicker picker)
-{
-    m_picker = std::move(picker);
-}
-
-void ControllerHistoryWX::SetModalRunner(ModalRunner* runner)
-{
-    m_runner = runner ? runner : m_defaultRunner.get();
-}
+ControllerHistoryWX::~ControllerHistoryWX() = default;
 
 bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
 {
@@ -61,11 +44,9 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
     m_gribHistory.clear();
     const int total = text.size() / 1024;
 
-    QProgressDialog progress(m_controller->GetView());
-    progress.setLabelText(QStringLiteral("Parse history file"));
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, total);
-    progress.show();
+    BackendBase* view = m_controller->GetView();
+    view->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
+                             total);
 
     QXmlStreamReader xml(text);
     qint64 shownBlock = 0;
@@ -74,8 +55,8 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
         if (block == shownBlock)
             return;
         shownBlock = block;
-        progress.setValue(static_cast<int>(block));
-        progress.setLabelText(QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
+        view->SetProgressDialog(BackendBase::ProgressDialog::HistoryParse, static_cast<int>(block), total,
+                                QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
         QCoreApplication::processEvents();
     };
 
@@ -119,6 +100,7 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
         }
     }
     m_controller->PublishUpperAirState();
+    view->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
     if (xml.hasError()) {
         qDebug() << "Parse error: " << xml.errorString() << "Line: " << xml.lineNumber()
                  << "Column Number:" << xml.columnNumber() << " Char. Offset:" << xml.characterOffset();
@@ -157,12 +139,7 @@ int ControllerHistoryWX::showDialog()
         if (entry.type >= 1 && entry.type <= 3)
             dates.append(entry.time.date());
     }
-    HistoryPick pick;
-    if (m_picker)
-        pick = m_picker(dates);
-    else
-        qDebug() << "showDialog"
-                 << "no history picker";
+    const HistoryPick pick = m_controller->GetView()->PickHistoryTime(dates);
     m_withSynop = pick.downloadSynop;
     if (pick.result == 1) {
         SetHistoryTime(pick.dateTime);

@@ -3,28 +3,22 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <cstdint>
-#include <memory>
 
 #include "core/historyentry.h"
-#include "core/historypicker.h"
+#include "core/viewtypes.h"
 #include "core/wxfiledata.h"
 
 class Controller;
-class DlgWxFileDlg;
-class ModalRunner;
-class QListWidget;
-class QPoint;
-class QProgressDialog;
 
 // Weather history and stored weather: the server's history list and the time the user picked in
 // it, the user's stored snapshots, and which files every weather and upper-air download reads
-// while one of the two is in use.
+// while one of the two is in use. Its dialogs are the window's; it hands them values and reads
+// back the answers.
 class ControllerHistoryWX : public QObject
 {
     Q_OBJECT
@@ -33,11 +27,6 @@ public:
     explicit ControllerHistoryWX(Controller* controller);
     ~ControllerHistoryWX() override;
 
-    // The window hands in the history picker; an empty one counts as cancelled.
-    void SetHistoryPicker(HistoryPicker picker);
-    // Not owned; null puts back the one that runs dialogs and menus for the user.
-    void SetModalRunner(ModalRunner* runner);
-
     // The history list: true when the XML had no error.
     bool ParseHistoryXml(const QString& text);
     int CountHistoryEntries(int type) const;
@@ -45,7 +34,7 @@ public:
     const QVector<HistoryEntry>& GetSynopHistory() const { return m_synopHistory; }
     const QVector<HistoryEntry>& GetGribHistory() const { return m_gribHistory; }
 
-    // Runs the history picker over the list's METAR dates; 1 when accepted.
+    // Has the window run the history picker over the list's METAR dates; 1 when accepted.
     int showDialog();
     // The picked time (taken as UTC) plus what has elapsed since; null when none was picked.
     QDateTime GetHistoryTime() const;
@@ -74,19 +63,20 @@ public:
     // One describing XML; false on an open or XML error or a data file name that is not a bare
     // name inside "storedwx/" (that name is then left empty).
     bool ReadWxFile(const QString& path, WXFileData& data);
-    // The file list's context menu at position (viewport coordinates).
-    void DeleteWxFile(QListWidget* listWidget, const QPoint& position, const QString& folder);
+    // "Delete" in the stored-weather list for the XML file name in folder: asks, then removes the
+    // snapshot's three files. True when the user confirmed: the entry then leaves the list, even
+    // when a file could not be removed (that is reported).
+    bool DeleteWxFile(const QString& name, const QString& folder);
 
 public slots:
     void OnDownloadWindFinished(QString filename, int error);
-    void OnSetFileOnListwidget(QListWidget* listWidget, QList<WXFileData> wxData);
 
 private:
     bool FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const;
     bool StoredFile(const QString& name, QString& out) const;
     QString StoredWxFolder() const;
     // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.
-    void WriteStoredWeather(const DlgWxFileDlg& dialog, const QString& stamp, const QString& bundle);
+    void WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp, const QString& bundle);
 
     Controller* m_controller;
     QDateTime m_historyTime;
@@ -101,10 +91,6 @@ private:
     WXFileData m_selectedStored;
     bool m_stored = false;
 
-    HistoryPicker m_picker;
-    std::unique_ptr<ModalRunner> m_defaultRunner;
-    ModalRunner* m_runner;
-    QPointer<QProgressDialog> m_windProgress;
     // Parts of the last save that could not be written, for the message at its end.
     QStringList m_saveMissing;
 };

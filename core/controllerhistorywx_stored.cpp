@@ -7,10 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
-#include <QMenu>
 #include <QMutexLocker>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -24,18 +21,16 @@
 #include "aviation/synop.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
-#include "core/dlgwxfiledlg.h"
-#include "core/dlgwxfileselect.h"
-#include "core/modalrunner.h"
-#include "core/userprompt.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "services/userprompt.h"
 #include "weather/weatherwrapper.h"
 
 namespace {
 
 const QString ShownTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+constexpr auto WindProgress = BackendBase::ProgressDialog::WindDownload;
 const QString BoxTitle = QStringLiteral("Nimbrava - WX File");
 
 // The stored XML is a file anyone can hand over: its data file names are read and deleted, so
@@ -79,12 +74,12 @@ void ControllerHistoryWX::SaveWX()
     }
     const QString icao = WStringToQString(airport.GetICAO());
 
-    DlgWxFileDlg dialog(view);
-    dialog.SetTitle(QStringLiteral("Weather for ") + icao);
-    dialog.SetLocation(icao);
-    dialog.SetDateTime(QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC));
-    dialog.SetButtonText(QStringLiteral("Save WX"));
-    if (m_runner->Exec(dialog) != QDialog::Accepted)
+    StoredWeatherDescription preset;
+    preset.title = QStringLiteral("Weather for ") + icao;
+    preset.location = icao;
+    preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    const std::optional<StoredWeatherDescription> described = view->DescribeStoredWeather(preset);
+    if (!described)
         return;
 
     std::vector<aviation::weather::Metar> metars;
@@ -97,30 +92,23 @@ void ControllerHistoryWX::SaveWX()
 
     Settings* settings = m_controller->GetSettings();
     auto* manager = new DownloadManager(settings, this);
-    delete m_windProgress;
-    m_windProgress = new QProgressDialog(view);
-    m_windProgress->setWindowTitle(QStringLiteral("Nimbrava - Download Wind file"));
-    connect(manager, &DownloadManager::sigDownloadProgress, m_windProgress.data(),
-            [progress = m_windProgress](qlonglong received, qlonglong total, const QString& text) {
-                if (!progress)
-                    return;
-                progress->setLabelText(text);
-                if (total > 0) {
-                    progress->setMaximum(static_cast<int>(total));
-                    progress->setValue(static_cast<int>(received));
-                }
+    view->ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
+    connect(manager, &DownloadManager::sigDownloadProgress, this,
+            [view](qlonglong received, qlonglong total, const QString& text) {
+                view->SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
             });
     connect(manager, &DownloadManager::finished, this, &ControllerHistoryWX::OnDownloadWindFinished);
     manager->append(QUrl(settings->getWeatherServerUrl() + QStringLiteral("grib_1x1.gz")),
                     QStringLiteral("Nimbrava - Download wind file"));
 
-    QString stamp = dialog.GetDateTime().toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
+    QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
     stamp.remove(QLatin1Char(' '));
     m_windFileName = stamp + QStringLiteral(".gz");
-    WriteStoredWeather(dialog, stamp, BundleOf(metars, synops));
+    WriteStoredWeather(*described, stamp, BundleOf(metars, synops));
 }
 
-void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const QString& stamp, const QString& bundle)
+void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp,
+                                             const QString& bundle)
 {
     m_saveMissing.clear();
     const QString folder = StoredWxFolder();
@@ -140,10 +128,10 @@ void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const Q
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("weather"));
-    writer.writeAttribute(QStringLiteral("time"), dialog.GetDateTime().toString(ShownTimeFormat));
-    writer.writeTextElement(QStringLiteral("title"), dialog.GetTitle());
-    writer.writeTextElement(QStringLiteral("desc"), dialog.GetDescription());
-    writer.writeTextElement(QStringLiteral("location"), dialog.GetLocation());
+    writer.writeAttribute(QStringLiteral("time"), description.time.toString(ShownTimeFormat));
+    writer.writeTextElement(QStringLiteral("title"), description.title);
+    writer.writeTextElement(QStringLiteral("desc"), description.description);
+    writer.writeTextElement(QStringLiteral("location"), description.location);
     writer.writeTextElement(QStringLiteral("filewx"), wxName);
     writer.writeTextElement(QStringLiteral("filewind"), m_windFileName);
     writer.writeEndElement();
@@ -169,8 +157,7 @@ void ControllerHistoryWX::WriteStoredWeather(const DlgWxFileDlg& dialog, const Q
 void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
 {
     m_controller->OnProgressBar(0, 0, QString());
-    if (m_windProgress)
-        m_windProgress->deleteLater();
+    m_controller->GetView()->CloseProgressDialog(WindProgress);
     if (m_windFileName.isEmpty())
         return;
     const QString folder = StoredWxFolder();
@@ -190,10 +177,10 @@ void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
     }
     UserPrompt* prompt = m_controller->GetPrompt();
     if (missing.isEmpty()) {
-        prompt->Show(m_controller->GetView(), UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
+        prompt->Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
                      QStringLiteral("Weather saved in ") + folder);
     } else {
-        prompt->Show(m_controller->GetView(), UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
+        prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
                      QStringLiteral("Weather not saved completely in %1\nMissing: %2")
                          .arg(folder, missing.join(QStringLiteral("\n"))));
     }
@@ -212,61 +199,29 @@ bool ControllerHistoryWX::LoadWX()
         files.append(data);
     }
 
-    DlgWxFileSelect dialog(nullptr);
-    QListWidget* list = dialog.GetFileList();
-    OnSetFileOnListwidget(list, files);
-    connect(list, &QListWidget::itemSelectionChanged, &dialog, [this, list, &dialog, folder] {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        if (selected.isEmpty())
-            return;
-        WXFileData data;
-        ReadWxFile(folder + selected.first()->text(), data);
-        dialog.ShowFileData(data);
-    });
-    connect(list, &QListWidget::customContextMenuRequested, &dialog,
-            [this, list, folder](const QPoint& position) { DeleteWxFile(list, position, folder); });
-
-    if (m_runner->Exec(dialog) != QDialog::Accepted)
+    const StoredWeatherChoice choice = m_controller->GetView()->ChooseStoredWeather(files);
+    if (!choice.accepted)
         return false;
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    if (!selected.isEmpty()) {
-        for (const WXFileData& data : files) {
-            if (data.fileName == selected.first()->text()) {
-                m_selectedStored = data;
-                m_stored = true;
-                // One mode at a time: upper air must come from the stored wind file as well.
-                m_historical = false;
-                m_controller->PublishUpperAirState();
-                break;
-            }
+    if (choice.fileName.isEmpty())
+        return true;
+    for (const WXFileData& data : files) {
+        if (data.fileName == choice.fileName) {
+            m_selectedStored = data;
+            m_stored = true;
+            // One mode at a time: upper air must come from the stored wind file as well.
+            m_historical = false;
+            m_controller->PublishUpperAirState();
+            break;
         }
     }
     return true;
 }
 
-void ControllerHistoryWX::OnSetFileOnListwidget(QListWidget* listWidget, QList<WXFileData> wxData)
+bool ControllerHistoryWX::DeleteWxFile(const QString& name, const QString& folder)
 {
-    listWidget->clear();
-    for (const WXFileData& data : wxData) {
-        auto* item = new QListWidgetItem(data.fileName, listWidget);
-        item->setToolTip(QStringLiteral("%1\n%2\nLocation: %3\nDate: %4")
-                             .arg(data.title, data.desc, data.location, data.time.toString(ShownTimeFormat)));
-    }
-}
-
-void ControllerHistoryWX::DeleteWxFile(QListWidget* listWidget, const QPoint& position, const QString& folder)
-{
-    QMenu menu;
-    QAction* remove = menu.addAction(QStringLiteral("Delete"));
-    if (m_runner->Exec(menu, listWidget->viewport()->mapToGlobal(position)) != remove)
-        return;
-    QListWidgetItem* item = listWidget->itemAt(position);
-    if (!item)
-        return;
-    const QString name = item->text();
     UserPrompt* prompt = m_controller->GetPrompt();
-    if (!prompt->Ask(listWidget, BoxTitle, QStringLiteral("Are you sure you want to delete the file?\n") + name))
-        return;
+    if (!prompt->Ask(BoxTitle, QStringLiteral("Are you sure you want to delete the file?\n") + name))
+        return false;
 
     WXFileData data;
     ReadWxFile(folder + name, data);
@@ -276,11 +231,11 @@ void ControllerHistoryWX::DeleteWxFile(QListWidget* listWidget, const QPoint& po
             removed = false;
     }
     if (!removed) {
-        prompt->Show(listWidget, UserPrompt::Icon::Critical, BoxTitle,
+        prompt->Show(UserPrompt::Icon::Critical, BoxTitle,
                      QStringLiteral("Can not delete file \n") + name + QLatin1Char('\n') + data.filewx +
                          QLatin1Char('\n') + data.filewind);
     }
-    delete listWidget->takeItem(listWidget->row(item));
+    return true;
 }
 
 bool ControllerHistoryWX::ReadWxFile(const QString& path, WXFileData& data)

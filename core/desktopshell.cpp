@@ -1,9 +1,10 @@
 #include "core/desktopshell.h"
 
-#include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
+#include <QWindow>
 
 DesktopShell::~DesktopShell() = default;
 
@@ -24,7 +25,12 @@ bool DesktopShell::OpenUrl(const QUrl& url)
 
 void DesktopShell::CloseAllWindows()
 {
-    QApplication::closeAllWindows();
+    // Each visible top-level window gets its close event, as if the user had closed it; the last
+    // one to go ends the program.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible())
+            window->close();
+    }
 }
 
 void DesktopShell::Quit()

@@ -18,12 +18,17 @@
 #include <zlib.h>
 
 #include "core/controller.h"
-#include "core/mainwidgetflightplanner.h"
+#include "flightplanner/mainwidgetflightplanner.h"
+#include "recorder/widgetflights.h"
 #include "resources/nimbravaresources.h"
+#include "services/settings.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/mainwidgetweather.h"
+#include "ui/messageboxprompt.h"
 #include "ui/mystatusbar.h"
+#include "ui/widgetmodalrunner.h"
+#include "ui/widgetradar.h"
 #include "ui_nimbravaview.h"
 
 namespace {
@@ -38,11 +43,17 @@ QIcon ButtonIcon(const QString& resource)
 
 } // namespace
 
-NimbravaView::NimbravaView(Environment environment) : m_environment(std::move(environment))
+NimbravaView::NimbravaView(Settings* settings) : NimbravaView(settings, Environment())
+{
+}
+
+NimbravaView::NimbravaView(Settings* settings, Environment environment)
+    : QMainWindow(nullptr), m_environment(std::move(environment)),
+      m_defaultRunner(std::make_unique<WidgetModalRunner>()), m_prompt(std::make_unique<MessageBoxPrompt>(this)),
+      m_settings(settings)
 {
     nimbrava::InitNimbravaResources();
 
-    m_settings = new Settings(kSettingsFile, m_environment.settings, this);
     // On a first start the work folder does not exist yet; the log then opens after the controller
     // has created it.
     m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
@@ -98,12 +109,6 @@ NimbravaView::NimbravaView(Environment environment) : m_environment(std::move(en
     m_splash->show();
     m_splash->showMessage(tr("Loading GUI"), Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
 
-    m_controller = new Controller(this, m_settings);
-    // The controller's folder step has run: on a first start the work folder exists only now.
-    m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
-    ConnectController();
-    ConnectHistoryPicker();
-
     CreateTrayIcon();
     m_ready = true;
 
@@ -120,21 +125,35 @@ NimbravaView::NimbravaView(Environment environment) : m_environment(std::move(en
     setWindowTitle(windowTitle() + QStringLiteral(" - ") + QStringLiteral("64-Bit"));
     GetStatusBar()->SetVersionText(QStringLiteral("v") + m_settings->getProgramVersion());
     GetStatusBar()->SetStatusText(tr("Weather not loaded"));
-
-    WriteStartupLines();
-    checkStart();
 }
 
 NimbravaView::~NimbravaView()
 {
-    // The controller waits for its worker threads; the windows it reaches must still stand.
-    delete m_controller;
-    m_controller = nullptr;
+    // The windows of their own go first, each hidden before it is deleted: deleting one that is
+    // still shown here leaves Qt's window activation pointing at it while this window comes down.
+    for (QWidget* window : {static_cast<QWidget*>(m_radar), static_cast<QWidget*>(m_flights)}) {
+        if (window) {
+            window->hide();
+            delete window;
+        }
+    }
+    m_radar = nullptr;
+    m_flights = nullptr;
     delete m_flightplanner;
     m_flightplanner = nullptr;
-    delete m_settings;
-    m_settings = nullptr;
     delete m_ui;
+}
+
+void NimbravaView::AttachController(Controller* controller)
+{
+    m_controller = controller;
+    m_controller->SetPrompt(m_prompt.get());
+    // The controller's folder step has run: on a first start the work folder exists only now.
+    m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
+    ConnectController();
+
+    WriteStartupLines();
+    checkStart();
 }
 
 void NimbravaView::BuildToolbar()
@@ -167,6 +186,13 @@ void NimbravaView::BuildToolbar()
 void NimbravaView::ConnectController()
 {
     Controller* c = m_controller;
+    connect(m_ui->action_loadwx, &QAction::triggered, c, &Controller::OnLoadWX);
+    connect(m_ui->action_savewx, &QAction::triggered, c, &Controller::OnSaveWX);
+    connect(m_ui->action_weatherEvents, &QAction::triggered, c, &Controller::OnWeatherEventsClicked);
+    connect(m_ui->action_setWxIcao, &QAction::triggered, c, &Controller::OnClickedSetWX);
+    connect(m_ui->action_test_func, &QAction::triggered, c, &Controller::OnTestFunction);
+    connect(m_ui->action_flights, &QAction::triggered, c, &Controller::OnOpenFlights);
+    connect(m_ui->actionClear_WX, &QAction::triggered, c, &Controller::OnClearWX);
     connect(m_ui->actionDownload_WX, &QAction::triggered, c, &Controller::OnDownloadWeather);
     connect(m_ui->action_downloadHistoryWX, &QAction::triggered, c, &Controller::OnDownloadHistoryXML);
     connect(m_ui->actionAirport_List, &QAction::triggered, c, &Controller::OnDialogAirportList);
@@ -177,6 +203,10 @@ void NimbravaView::ConnectController()
     connect(m_ui->actionCheck_new_version, &QAction::triggered, c, &Controller::onCheckNewVersion);
     connect(m_weatherPanel, &MainWidgetWeather::OnMetarRequest, c, &Controller::OnGetMetarClicked);
     connect(m_ui->actionConnect, &QAction::triggered, c, &Controller::OnConnectClicked);
+    connect(m_flightplanner, &MainWidgetFlightplanner::sigSendFlightplan, c, &Controller::OnSendFlightplan);
+    connect(m_flightplanner, &MainWidgetFlightplanner::sigDebugString, c,
+            qOverload<QString, int>(&Controller::OnDebugString));
+    connect(m_dockData->GetRecorderRestartButton(), &QToolButton::clicked, c, &Controller::OnRestartRecorder);
 }
 
 void NimbravaView::CreateTrayIcon()

@@ -1,30 +1,46 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 #include "core/backendbase.h"
-#include "services/settings.h"
 #include "ui/logfile.h"
 
 class Controller;
+class DockWidgetData;
 class DockWidgetDebug;
+class DockWidgetLoadeditor;
+class MainWidgetFlightplanner;
+class MainWidgetWeather;
+class ModalRunner;
 class MyStatusBar;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QLineEdit;
+class QProgressDialog;
+class QSplashScreen;
 class QSystemTrayIcon;
 class QToolButton;
 class QUrl;
+class Settings;
 class Ui_Nimbravav3Class;
+class UserPrompt;
+class WidgetFlights;
+class WidgetRadar;
 
 // The program's one main window: menus, toolbar, the central METAR/TAF panel, the docks, the
-// separate planner window, splash, tray icon and status bar. It creates the settings object and the
-// controller and is the window the controller talks to.
-class NimbravaView : public BackendBase
+// separate planner window, splash, tray icon and status bar, and the dialogs the controller asks
+// for. It is the window the controller talks to; once the controller exists, AttachController
+// wires the two together.
+class NimbravaView : public QMainWindow, public BackendBase
 {
     Q_OBJECT
 
@@ -32,7 +48,6 @@ public:
     // What tests replace; every empty member takes the desktop's own behaviour.
     struct Environment
     {
-        Settings::Environment settings;
         // Whether a system tray exists.
         std::function<bool()> trayAvailable;
         // A tray balloon (title, text).
@@ -43,25 +58,43 @@ public:
         QString languagesFolder;
         // Where Qt's own "qt_*.qm" lie; empty: Qt's translation path.
         QString qtTranslationsFolder;
-        // Runs a modal dialog of the window and returns its result; empty: QDialog::exec.
-        std::function<int(QDialog&)> runDialog;
+        // Runs the window's modal dialogs and context menus (not owned); null: for real.
+        ModalRunner* runner = nullptr;
     };
 
-    explicit NimbravaView(Environment environment = Environment());
+    // Builds the window and shows the splash; the settings are not owned and outlive the window.
+    explicit NimbravaView(Settings* settings);
+    NimbravaView(Settings* settings, Environment environment);
     ~NimbravaView() override;
+
+    // The rest of the start: connects the window's actions and panels to the controller (not
+    // owned; it must go before the window), gives it the window's prompt, writes the start-up
+    // lines and builds the language menu.
+    void AttachController(Controller* controller);
 
     void SetConnectActionText(QString text) override;
     void OnOutputDebugstring(QString item, int level) override;
     void OnStatusbarStatus(QString text) override;
     void OnProgressBar(qint64 value, qint64 total, QString text) override;
     bool checkStart() override;
-    MainWidgetWeather* GetMainWidgetWeather() override;
-    DockWidgetData* GetDockWidgetData() override;
-    QAction* GetActionDownloadWX();
 
-    void SetAircraftData(aviation::structs::AircraftData& data) override;
+    void DisplayMetar(const aviation::weather::Metar& metar) override;
+    void SetUpperAirTable(const aviation::weather::Grib& grib) override;
+    void SetWeatherTime(const QString& text) override;
+    void EnableGetMetarButton(bool enabled) override;
+    void MarkMetarRequest(const QString& icao, bool found) override;
+    void SetAirportIdents(const QStringList& idents) override;
+
+    void ClearData() override;
+    void SetSimInterfaceInfo(const QString& text) override;
+    void SetDirectWindControl(const QString& text, bool hold) override;
+    void SetJobCount(int count) override;
+    void SetInfo(const QString& text) override;
+    void SetWeatherUpdateInfo(const QString& text) override;
+
+    void SetAircraftData(const aviation::structs::AircraftData& data) override;
     void SetAircraftTitle(const QString& title, const QString& checklist, bool known) override;
-    QLineEdit* GetAircraftTitleEdit() override;
+    void ShowAircraftTitle(const QString& title) override;
     void setFlightStatus(QString status, QColor background, QColor foreground) override;
     void setFlightTime(QTime time) override;
     void SetFrequencys(const aviation::structs::RadioFrequencys& radios) override;
@@ -69,12 +102,65 @@ public:
     void SetTargetWind(const aviation::weather::Wind& wind) override;
     void SetTargetWindTooltip(const QString& text) override;
     void setSystrayMessage(const QString& text) override;
-    MainWidgetFlightplanner* GetMainWidgetFlightplanner() override;
-    DockWidgetLoadeditor* GetDockWidgetLoadeditor() override;
-    QSplashScreen* GetSplashScreen() override;
-    QAction* GetFormAction(FormAction action) override;
 
-    // For tests and the panels.
+    void SetActionEnabled(FormAction action, bool enabled) override;
+    void SetActionChecked(FormAction action, bool checked) override;
+    void SetActionText(FormAction action, const QString& text) override;
+
+    void ShowSplashText(const QString& text) override;
+    void CenterSplash() override;
+    void ShowSplash() override;
+    void CloseSplash() override;
+    void ShowWindow() override;
+
+    void SetPlannerEngine(FlightplanWorker* engine) override;
+    void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
+    void SetPlannerAirports(const QVector<QAirport>& airports) override;
+    void LoadPlannerAircraftList() override;
+
+    bool IsLoadEditorShown() override;
+    void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
+    void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
+    std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() override;
+    std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() override;
+
+    void ShowRadar() override;
+    void SetCloudsRGB(const std::vector<unsigned char>& clouds) override;
+    void OpenWeatherSearch() override;
+    void OpenAirportList() override;
+    void OpenAircraftEditor() override;
+    bool IsFlightsShown() override;
+    void ShowFlights() override;
+    void CloseFlights() override;
+
+    UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
+    HistoryPick PickHistoryTime(const QVector<QDate>& dates) override;
+    std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
+    void ShowWeatherEvents(const QByteArray& events) override;
+
+    void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) override;
+    void SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label) override;
+    void CloseProgressDialog(ProgressDialog which) override;
+
+    // The panels and windows, for tests.
+    MainWidgetWeather* GetMainWidgetWeather() const { return m_weatherPanel; }
+    DockWidgetData* GetDockWidgetData() const { return m_dockData; }
+    MainWidgetFlightplanner* GetMainWidgetFlightplanner() const { return m_flightplanner; }
+    // Null while the window has no load editor.
+    DockWidgetLoadeditor* GetDockWidgetLoadeditor() const { return m_dockLoadeditor; }
+    // The splash shown while the program starts.
+    QSplashScreen* GetSplashScreen() const { return m_splash; }
+    QLineEdit* GetAircraftTitleEdit() const { return m_titleEdit; }
+    QAction* GetFormAction(FormAction action) const;
+    QAction* GetActionDownloadWX();
+    // Null until first opened.
+    WidgetRadar* GetRadar() const { return m_radar; }
+    // Null while closed.
+    WidgetFlights* GetFlights() const { return m_flights; }
+    // The message boxes the window shows for the controller.
+    UserPrompt* GetPrompt() const { return m_prompt.get(); }
+
     Controller* GetController() const { return m_controller; }
     Settings* GetSettings() const { return m_settings; }
     DockWidgetDebug* GetDockWidgetDebug() const { return m_dockDebug; }
@@ -109,7 +195,6 @@ protected:
 private:
     void BuildToolbar();
     void ConnectController();
-    void ConnectHistoryPicker();
     void CreateTrayIcon();
     void WriteStartupLines();
     void ShowTrayBalloon(const QString& title, const QString& text);
@@ -120,9 +205,12 @@ private:
     static QString SystemLanguage();
     void SwitchTranslator(QTranslator& translator, const QString& fileName);
     int RunDialog(QDialog& dialog);
+    ModalRunner& Runner();
     void ShowFromTray();
 
     Environment m_environment;
+    std::unique_ptr<ModalRunner> m_defaultRunner;
+    std::unique_ptr<UserPrompt> m_prompt;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QString m_lastTrayMessage;
     // The connect action's text as the controller last set it (empty before): the connection state.
@@ -146,6 +234,10 @@ private:
     // Never created: radio frequencies are not shown in the window.
     QWidget* m_dockRadios = nullptr;
     DockWidgetLoadeditor* m_dockLoadeditor = nullptr;
+    // Top-level windows of their own; the radar stays once opened, the flights window while open.
+    WidgetRadar* m_radar = nullptr;
+    WidgetFlights* m_flights = nullptr;
+    QMap<ProgressDialog, QPointer<QProgressDialog>> m_progressDialogs;
     LogFile m_logFile;
     Ui_Nimbravav3Class* m_ui = nullptr;
     QSplashScreen* m_splash = nullptr;

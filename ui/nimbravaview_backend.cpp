@@ -1,8 +1,10 @@
-// The window operations the controller calls: log, status, progress, aircraft values, tray.
+// The window operations the controller calls: log, status, progress, the METAR panel, the live-data
+// dock, aircraft values, tray, actions, splash, the planner window and the load editor.
 #include "ui/nimbravaview.h"
 
 #include <QAction>
 #include <QColor>
+#include <QCompleter>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -12,8 +14,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "aircraft/dockwidgetloadeditor.h"
 #include "core/controller.h"
-#include "core/mainwidgetflightplanner.h"
+#include "flightplanner/mainwidgetflightplanner.h"
+#include "services/settings.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/dockwidgetdebug.h"
@@ -53,14 +57,67 @@ void NimbravaView::OnProgressBar(qint64 value, qint64 total)
     OnProgressBar(value, total, QString());
 }
 
-MainWidgetWeather* NimbravaView::GetMainWidgetWeather()
+void NimbravaView::DisplayMetar(const aviation::weather::Metar& metar)
 {
-    return m_weatherPanel;
+    m_weatherPanel->DisplayMetar(metar);
 }
 
-DockWidgetData* NimbravaView::GetDockWidgetData()
+void NimbravaView::SetUpperAirTable(const aviation::weather::Grib& grib)
 {
-    return m_dockData;
+    m_weatherPanel->SetUpperAirTable(grib);
+}
+
+void NimbravaView::SetWeatherTime(const QString& text)
+{
+    m_weatherPanel->SetWeatherTime(text);
+}
+
+void NimbravaView::EnableGetMetarButton(bool enabled)
+{
+    m_weatherPanel->OnEnableGetMetarButton(enabled);
+}
+
+void NimbravaView::MarkMetarRequest(const QString& icao, bool found)
+{
+    m_weatherPanel->OnBackgroundIcao(icao, found);
+}
+
+void NimbravaView::SetAirportIdents(const QStringList& idents)
+{
+    QLineEdit* field = m_weatherPanel->GetMetarLineEdit();
+    auto* completer = new QCompleter(idents, field);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    field->setCompleter(completer);
+}
+
+void NimbravaView::ClearData()
+{
+    m_dockData->ClearData();
+}
+
+void NimbravaView::SetSimInterfaceInfo(const QString& text)
+{
+    m_dockData->SetSimInterfaceInfo(text);
+}
+
+void NimbravaView::SetDirectWindControl(const QString& text, bool hold)
+{
+    m_dockData->SetDirectWindControl(text, hold);
+}
+
+void NimbravaView::SetJobCount(int count)
+{
+    m_dockData->SetJobCount(count);
+}
+
+void NimbravaView::SetInfo(const QString& text)
+{
+    m_dockData->SetInfo(text);
+}
+
+void NimbravaView::SetWeatherUpdateInfo(const QString& text)
+{
+    m_dockData->SetWeatherUpdateInfo(text);
 }
 
 QAction* NimbravaView::GetActionDownloadWX()
@@ -83,13 +140,23 @@ QAction* NimbravaView::FindAction(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-void NimbravaView::SetAircraftData(aviation::structs::AircraftData& data)
+QAction* NimbravaView::GetFormAction(FormAction action) const
 {
+    return m_formActions.value(action);
+}
+
+void NimbravaView::SetAircraftData(const aviation::structs::AircraftData& data)
+{
+    // The panels take the record by reference; each gets the same copy.
+    aviation::structs::AircraftData record = data;
     if (m_dockData && m_dockData->isVisible()) {
-        m_dockData->SetAircraftData(data);
+        m_dockData->SetAircraftData(record);
     }
     if (m_flightplanner && m_flightplanner->isVisible()) {
-        m_flightplanner->SetAircraftData(data);
+        m_flightplanner->SetAircraftData(record);
+    }
+    if (IsLoadEditorShown()) {
+        m_dockLoadeditor->SetAircraftData(record);
     }
 }
 
@@ -110,9 +177,9 @@ void NimbravaView::SetAircraftTitle(const QString& title, const QString& checkli
     m_checklistButton->setProperty("picture", picture);
 }
 
-QLineEdit* NimbravaView::GetAircraftTitleEdit()
+void NimbravaView::ShowAircraftTitle(const QString& title)
 {
-    return m_titleEdit;
+    m_titleEdit->setText(title);
 }
 
 void NimbravaView::setFlightStatus(QString status, QColor background, QColor foreground)
@@ -179,24 +246,112 @@ bool NimbravaView::OpenUrl(const QUrl& url) const
     return m_environment.openUrl ? m_environment.openUrl(url) : QDesktopServices::openUrl(url);
 }
 
-MainWidgetFlightplanner* NimbravaView::GetMainWidgetFlightplanner()
+void NimbravaView::SetActionEnabled(FormAction action, bool enabled)
 {
-    return m_flightplanner;
+    GetFormAction(action)->setEnabled(enabled);
 }
 
-DockWidgetLoadeditor* NimbravaView::GetDockWidgetLoadeditor()
+void NimbravaView::SetActionChecked(FormAction action, bool checked)
 {
-    return m_dockLoadeditor;
+    GetFormAction(action)->setChecked(checked);
 }
 
-QSplashScreen* NimbravaView::GetSplashScreen()
+void NimbravaView::SetActionText(FormAction action, const QString& text)
 {
-    return m_splash;
+    GetFormAction(action)->setText(text);
 }
 
-QAction* NimbravaView::GetFormAction(FormAction action)
+void NimbravaView::ShowSplashText(const QString& text)
 {
-    return m_formActions.value(action);
+    if (m_splash) {
+        m_splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+    }
+}
+
+void NimbravaView::CenterSplash()
+{
+    if (m_splash) {
+        m_splash->move(x() + width() / 2 - m_splash->width() / 2, y() + height() / 2 - m_splash->height() / 2);
+    }
+}
+
+void NimbravaView::ShowSplash()
+{
+    if (m_splash) {
+        m_splash->setStyleSheet(QStringLiteral("background-color:white"));
+        m_splash->setWindowOpacity(0.9);
+        m_splash->setFont(QFont(QStringLiteral("Times"), 10, 75));
+        m_splash->show();
+    }
+}
+
+void NimbravaView::CloseSplash()
+{
+    if (m_splash) {
+        m_splash->close();
+    }
+}
+
+void NimbravaView::ShowWindow()
+{
+    show();
+}
+
+void NimbravaView::SetPlannerEngine(FlightplanWorker* engine)
+{
+    m_flightplanner->SetWorker(engine);
+}
+
+void NimbravaView::SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars)
+{
+    m_flightplanner->SetMetars(metars);
+}
+
+void NimbravaView::SetPlannerAirports(const QVector<QAirport>& airports)
+{
+    m_flightplanner->SetAirports(airports);
+}
+
+void NimbravaView::LoadPlannerAircraftList()
+{
+    if (m_flightplanner) {
+        m_flightplanner->LoadAircraftList();
+    }
+}
+
+bool NimbravaView::IsLoadEditorShown()
+{
+    return m_dockLoadeditor && m_dockLoadeditor->isVisible();
+}
+
+void NimbravaView::SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel)
+{
+    if (m_dockLoadeditor) {
+        m_dockLoadeditor->SetFuel(fuel);
+    }
+}
+
+void NimbravaView::SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload)
+{
+    if (m_dockLoadeditor) {
+        m_dockLoadeditor->SetPayload(payload);
+    }
+}
+
+std::optional<aviation::structs::AircraftFuel> NimbravaView::GetLoadEditorFuel()
+{
+    if (!m_dockLoadeditor) {
+        return std::nullopt;
+    }
+    return m_dockLoadeditor->GetFuel();
+}
+
+std::optional<aviation::structs::AircraftPayload> NimbravaView::GetLoadEditorPayload()
+{
+    if (!m_dockLoadeditor) {
+        return std::nullopt;
+    }
+    return m_dockLoadeditor->GetPayload();
 }
 
 void NimbravaView::OnOpenFlightplanner()
@@ -211,7 +366,7 @@ void NimbravaView::OnOpenFlightplanner()
 
 void NimbravaView::OnSetMenuView(QAction*)
 {
-    if (m_flightplanner && m_flightplanner->isVisible()) {
+    if (m_flightplanner && m_flightplanner->isVisible() && m_controller) {
         m_controller->LoadFlightplannerResource();
     }
 }

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include "core/controller.h"
+#include "services/settings.h"
 #include "ui/dlgsettings.h"
 #include "ui_nimbravaview.h"
 
@@ -138,9 +139,4 @@ void NimbravaView::OnOpenOptionDlg()
     if (RunDialog(dialog) == QDialog::Accepted) {
         OnProfileIndexChanged(dialog.GetProfile());
     }
-}
-
-int NimbravaView::RunDialog(QDialog& dialog)
-{
-    return m_environment.runDialog ? m_environment.runDialog(dialog) : dialog.exec();
 }

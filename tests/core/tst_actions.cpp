@@ -1,16 +1,12 @@
 #include <QtTest>
 
-#include <QAction>
-#include <QLineEdit>
 #include <QSignalSpy>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
-#include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
-#include "core/mainwindowaircraftconfig.h"
-#include "core/widgetflights.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -109,6 +105,7 @@ private slots:
     void failedStations();
     void flightsWindow();
     void aircraftEditor();
+    void radarAndWindows();
 };
 
 void TestActions::nearestWeather_data()
@@ -248,21 +245,21 @@ void TestActions::metarRequest()
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
                     Section(QStringLiteral("upperair_section.txt")));
     QSignalSpy jobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
-    auto* field = rig.view->findChild<QLineEdit*>(QStringLiteral("lineEdit_GetMetar"));
-    QVERIFY(field);
 
     rig.controller->OnGetMetarClicked(typed);
     QVERIFY(rig.Settle());
 
+    // The request field is marked found or not found, with the text as typed.
+    const QList<QVariantList> marks = rig.view->CallsOf(QStringLiteral("MarkMetarRequest"));
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first(), (QVariantList{typed, !job.isEmpty()}));
     if (job.isEmpty()) {
         QCOMPARE(jobs.size(), 0);
-        QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::red));
         return;
     }
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherStation));
     QCOMPARE(jobs.first().at(1).toString(), job);
-    QVERIFY(field->palette().color(QPalette::Text) != QColor(Qt::red));
     // Upper air covered the airport: nothing had to be fetched.
     QVERIFY(rig.view->LinesWith(QStringLiteral("Grib not found")).isEmpty());
 }
@@ -377,38 +374,24 @@ void TestActions::failedStations()
 void TestActions::flightsWindow()
 {
     ControllerRig rig(Ini());
-    QAction* action = rig.view->GetFormAction(BackendBase::FormAction::Flights);
-    const auto windows = [] {
-        QList<WidgetFlights*> open;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* flights = qobject_cast<WidgetFlights*>(widget); flights && flights->isVisible())
-                open << flights;
-        }
-        return open;
-    };
+    const auto flights = BackendBase::FormAction::Flights;
 
-    action->trigger();
-    QCOMPARE(windows().size(), 1);
-    QVERIFY(action->isChecked());
-    action->trigger();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(windows().size(), 0);
-    QVERIFY(!action->isChecked());
+    // Opened: the action is checked and the window shown; chosen again, it is closed (the window
+    // unchecks the action when it goes).
+    rig.controller->OnOpenFlights();
+    QCOMPARE(rig.view->CountOf(QStringLiteral("ShowFlights")), 1);
+    QCOMPARE(rig.view->actionChecked.value(flights), true);
+    QVERIFY(rig.view->flightsShown);
+    rig.controller->OnOpenFlights();
+    QCOMPARE(rig.view->CountOf(QStringLiteral("CloseFlights")), 1);
+    QVERIFY(!rig.view->flightsShown);
 
-    // Closed by the user: forgotten, so the next choice opens a new one.
-    action->trigger();
-    QCOMPARE(windows().size(), 1);
-    windows().first()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!action->isChecked());
-    action->trigger();
-    QCOMPARE(windows().size(), 1);
-    QVERIFY(action->isChecked());
-
-    // An open flights window does not keep the program running once the main window closes.
-    rig.view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-    QVERIFY(testsupport::ClosingEndsProgram(*rig.view));
+    // Closed by the user, which the window notes: the next choice opens it again.
+    rig.controller->OnOpenFlights();
+    rig.view->flightsShown = false;
+    rig.controller->OnOpenFlights();
+    QCOMPARE(rig.view->CountOf(QStringLiteral("ShowFlights")), 3);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("CloseFlights")), 1);
 }
 
 void TestActions::aircraftEditor()
@@ -416,14 +399,34 @@ void TestActions::aircraftEditor()
     ControllerRig rig(Ini());
     rig.controller->OnOpenAircraftEditor();
     rig.controller->OnOpenAircraftEditor();
-    const QList<MainWindowAircraftConfig*> editors = rig.view->findChildren<MainWindowAircraftConfig*>();
-    QCOMPARE(editors.size(), 2);
-    QVERIFY(editors.first()->isVisible());
+    // Every call makes a new editor.
+    QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAircraftEditor")), 2);
     QVERIFY(rig.controller->GetAircraftConfigs()->GetListPath().isEmpty());
 
-    editors.first()->close();
+    // An editor closed: the profile list and the planner's aircraft list are read again.
+    rig.controller->OnDlgAircraftconfigClosed();
     QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
              rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+    QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 1);
+}
+
+// The radar, the weather search and the airport list are the window's; the controller asks for
+// them, and only a cloud-state job that brought a picture feeds the radar.
+void TestActions::radarAndWindows()
+{
+    ControllerRig rig(Ini());
+    rig.controller->OnTestFunction();
+    rig.controller->OnTestFunction();
+    QCOMPARE(rig.view->radarOpened, 2);
+    rig.controller->OnDlgWeatherSearch();
+    rig.controller->OnDialogAirportList();
+    QCOMPARE(rig.view->CountOf(QStringLiteral("OpenWeatherSearch")), 1);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAirportList")), 1);
+
+    rig.controller->OnJobConnectWorkerFinished(JobGetCloudsRGB, QStringLiteral("100:0"), 1);
+    QCOMPARE(rig.view->cloudPictures, 0);
+    rig.controller->OnJobConnectWorkerFinished(JobGetCloudsRGB, QStringLiteral("100:0"), 20);
+    QCOMPARE(rig.view->cloudPictures, 1);
 }
 
 QTEST_MAIN(TestActions)

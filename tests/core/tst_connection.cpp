@@ -1,8 +1,5 @@
 #include <QtTest>
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QUdpSocket>
 
@@ -16,7 +13,6 @@
 #include "support/controllerrig.h"
 #include "support/eventloopgap.h"
 #include "support/scriptedfsinterface.h"
-#include "ui/dockwidgetdata.h"
 
 using testsupport::BridgePeer;
 using testsupport::ControllerRig;
@@ -35,19 +31,15 @@ QByteArray BridgeIni(quint16 tcpPort, const QString& myIp = QStringLiteral("127.
         .toUtf8();
 }
 
+// The live-data dock's field as the core last set it.
 QString DockText(ControllerRig& rig, const char* name)
 {
-    QWidget* dock = rig.view->GetDockWidgetData();
-    if (auto* label = dock->findChild<QLabel*>(QLatin1String(name)))
-        return label->text();
-    if (auto* edit = dock->findChild<QLineEdit*>(QLatin1String(name)))
-        return edit->text();
-    return QStringLiteral("<no field %1>").arg(QLatin1String(name));
+    return rig.view->dock.value(QLatin1String(name), QStringLiteral("<no field %1>").arg(QLatin1String(name)));
 }
 
-QAction* SetWx(ControllerRig& rig)
+bool SetWxEnabled(ControllerRig& rig)
 {
-    return rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao);
+    return rig.view->actionEnabled.value(BackendBase::FormAction::SetWxIcao, false);
 }
 
 // A bridge peer reporting X-Plane 12 whose UDP-port answer is a free port.
@@ -107,7 +99,7 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
 
-    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
     QCOMPARE(rig.settings->getSimulatorId(), 13);
     QCOMPARE(connected.size(), 1);
     QCOMPARE(connected.first().first().toInt(), 4);
@@ -133,7 +125,7 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     QTRY_COMPARE(rig.view->aircraftRecords, before + 1);
     QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
     QCOMPARE(rig.controller->GetAircraftData().heightAboveGround, 4321);
-    QCOMPARE(rig.view->GetAircraftTitleEdit()->text(), QStringLiteral("Datagram Twin"));
+    QCOMPARE(rig.view->aircraftTitle, QStringLiteral("Datagram Twin"));
 }
 
 void TestConnection::datagrams_data()
@@ -285,13 +277,13 @@ void TestConnection::disconnectThenFsuipc()
     ControllerRig rig(BridgeIni(bridge.peer.port()));
     QVERIFY(ConnectBridge(rig));
     QVERIFY(rig.controller->findChild<QUdpSocket*>());
-    SetWx(rig)->setEnabled(true);
+    rig.view->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
 
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
-    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
-    QVERIFY(!SetWx(rig)->isEnabled());
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
+    QVERIFY(!SetWxEnabled(rig));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished"), 0));
     QTRY_VERIFY(!rig.controller->findChild<QUdpSocket*>());
     QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
@@ -343,14 +335,13 @@ void TestConnection::directWindAvailability()
     });
     ControllerRig rig("[interface]\ninterfacetype=2\n[startup]\nclearwx=false\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    DockWidgetData* dock = rig.view->GetDockWidgetData();
-    dock->SetDirectWindControl(QStringLiteral("left over"), false);
+    rig.view->SetDirectWindControl(QStringLiteral("left over"), false);
 
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
-    QCOMPARE(DockText(rig, "lineEdit_dwc_wind"), text);
+    QCOMPARE(DockText(rig, "directWind"), text);
     QCOMPARE(rig.settings->getSimulatorId(), simulatorId);
-    QCOMPARE(DockText(rig, "label_sim_interface_info"),
+    QCOMPARE(DockText(rig, "simInterfaceInfo"),
              QStringLiteral("Sim %1 - ").arg(simulatorId) + factory.Last()->interfaceName);
     // No bridge, no UDP port request.
     QVERIFY(rig.view->LinesWith(QStringLiteral("JobID:40")).isEmpty());
@@ -400,7 +391,7 @@ void TestConnection::lostConnectionDisconnects()
     // clears the window.
     QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished")).isEmpty());
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
-    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
 }
 
@@ -482,7 +473,7 @@ void TestConnection::connectWaitLeavesTheWindowFree()
     QVERIFY(rig.SettleConnection());
     QVERIFY(meter.LongestGapMs() < 100);
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
-    QCOMPARE(DockText(rig, "label_sim_interface_info"), QStringLiteral("not connected"));
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
     QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
 }
 

@@ -1,10 +1,7 @@
 #include <QtTest>
 
-#include <QCompleter>
-#include <QLineEdit>
 #include <QSemaphore>
 #include <QSettings>
-#include <QSplashScreen>
 
 #include <memory>
 
@@ -12,12 +9,11 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/controller.h"
-#include "core/flightplanworker.h"
-#include "core/mainwidgetflightplanner.h"
-#include "core/recorderworker.h"
+#include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "navdata/navdatabase.h"
+#include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -27,8 +23,6 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "weather/weatherwrapper.h"
-
-#include "ui/mainwidgetweather.h"
 
 using aviation::Position;
 
@@ -309,11 +303,13 @@ void TestController::destructionWhileAJobRuns()
         worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
         worker->start();
         QVERIFY(entered.tryAcquire(1, 10000));
+        // The worker goes with the controller; its run must have ended before.
+        bool runEnded = false;
+        QObject::connect(
+            worker, &QThread::finished, worker, [&runEnded] { runEnded = true; }, Qt::DirectConnection);
         delete rig.controller;
         rig.controller = nullptr;
-        // The worker's run had ended before the controller was gone.
-        QVERIFY(worker->isFinished());
-        QVERIFY(worker->IsConnected());
+        QVERIFY(runEnded);
         state = factory.Last();
     }
     FsInterfaceFactory::SetDefault(nullptr);
@@ -378,15 +374,17 @@ void TestController::builtInListAndStations()
     // The planner engine and the recorder exist; the planner window has the engine.
     QVERIFY(rig.controller->GetFlightplanWorker());
     QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), navdata->Airports().size());
-    QCOMPARE(rig.view->GetMainWidgetFlightplanner()->GetWorker(), rig.controller->GetFlightplanWorker());
+    QCOMPARE(rig.view->plannerEngine, rig.controller->GetFlightplanWorker());
     QVERIFY(rig.controller->GetRecorder());
     QCOMPARE(rig.controller->GetRecorder()->parent(), rig.controller);
 
-    QLineEdit* icao = rig.view->GetMainWidgetWeather()->GetMetarLineEdit();
-    QVERIFY(icao->completer());
-    QCOMPARE(icao->completer()->caseSensitivity(), Qt::CaseInsensitive);
-    icao->completer()->setCompletionPrefix(QStringLiteral("edd"));
-    QVERIFY(icao->completer()->completionCount() > 0);
+    // The ICAO field offers every airport's identifier; the request button waits for weather.
+    QCOMPARE(rig.view->airportIdents.size(), navdata->Airports().size());
+    QVERIFY(rig.view->airportIdents.contains(QStringLiteral("EDDF")));
+    QVERIFY(!rig.view->getMetarEnabled);
+    // Both splash texts came before the window showed.
+    QCOMPARE(rig.view->splashTexts, (QStringList{QStringLiteral("Loading Airport resource"),
+                                                 QStringLiteral("Loading Weather station resource")}));
 }
 
 void TestController::extraAirports()
@@ -520,12 +518,14 @@ void TestController::startStepWeatherServer()
                            "[weather]\nwxservertype=%1\n")
                 .arg(serverType)
                 .toUtf8());
-    QVERIFY(rig.view->GetSplashScreen());
-    rig.view->GetSplashScreen()->show();
+    QVERIFY(rig.view->splashShown);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Weather server: ") + label, 1));
-    QVERIFY(!rig.view->GetSplashScreen()->isVisible());
-    QVERIFY(rig.view->isVisible());
+    QVERIFY(!rig.view->splashShown);
+    QVERIFY(rig.view->windowShown);
+    // The splash went to the window's centre first, and closed before the window showed.
+    QCOMPARE(rig.view->CountOf(QStringLiteral("CenterSplash")), 1);
+    QVERIFY(rig.view->IndexOf(QStringLiteral("CloseSplash")) < rig.view->IndexOf(QStringLiteral("ShowWindow")));
     // The resources were loaded before the window showed.
     const QStringList texts = rig.view->Texts();
     const int server = texts.indexOf(QStringLiteral("(Controller) - Weather server: ") + label);
@@ -586,21 +586,21 @@ void TestController::flightplannerResource()
 {
     Rig rig;
     QVERIFY(rig.WaitForStart());
-    MainWidgetFlightplanner* planner = rig.view->GetMainWidgetFlightplanner();
-    QSplashScreen* splash = rig.view->GetSplashScreen();
+    rig.view->splashTexts.clear();
 
     // The engine already holds the airports: nothing is reloaded and no splash shows.
     QVERIFY(rig.controller->LoadFlightplannerResource());
-    QVERIFY(planner->GetAirports().isEmpty());
-    QVERIFY(!splash->isVisible());
+    QCOMPARE(rig.view->CountOf(QStringLiteral("SetPlannerAirports")), 0);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 0);
 
-    // An engine with fewer than 10 airports is refilled and the window gets them.
+    // An engine with fewer than 10 airports is refilled and the window gets them, under the splash.
     rig.controller->GetFlightplanWorker()->airports.resize(9);
     QVERIFY(rig.controller->LoadFlightplannerResource());
-    QCOMPARE(planner->GetAirports().size(), rig.controller->GetNavdata()->Airports().size());
-    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), planner->GetAirports().size());
-    QVERIFY(!splash->isVisible());
-    QCOMPARE(splash->styleSheet(), QStringLiteral("background-color:white"));
+    QCOMPARE(rig.view->plannerAirports.size(), rig.controller->GetNavdata()->Airports().size());
+    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), rig.view->plannerAirports.size());
+    QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 1);
+    QCOMPARE(rig.view->splashTexts, QStringList{QStringLiteral("Loading Flight planner resource")});
+    QVERIFY(!rig.view->splashShown);
 }
 
 QTEST_MAIN(TestController)

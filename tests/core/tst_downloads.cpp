@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,10 +25,8 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
-#include "weather/weatherwrapper.h"
-
-#include "ui/mainwidgetweather.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::HttpResponse;
 using testsupport::LocalHttpServer;
@@ -245,10 +242,7 @@ void TestDownloads::decodeIntoStores()
     rig.controller->DownloadWeather(3);
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
-    auto* getButton =
-        rig.view->GetMainWidgetWeather()->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
-    QVERIFY(getButton);
-    QVERIFY(!getButton->isEnabled());
+    QVERIFY(!rig.view->getMetarEnabled);
     QVERIFY(rig.WaitForDecodes(1));
 
     QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
@@ -259,7 +253,9 @@ void TestDownloads::decodeIntoStores()
     QVERIFY(rig.view->statusTexts.contains(QStringLiteral("wait for connection to FS")));
     QCOMPARE(rig.view->progress.last().value, 0);
     QCOMPARE(rig.view->progress.last().total, 0);
-    QVERIFY(getButton->isEnabled());
+    QVERIFY(rig.view->getMetarEnabled);
+    // The planner gets the METARs too.
+    QCOMPARE(rig.view->CallsOf(QStringLiteral("SetPlannerMetars")).last(), QVariantList{12});
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
 
     QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());

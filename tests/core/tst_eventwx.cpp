@@ -1,10 +1,5 @@
 #include <QtTest>
 
-#include <QDateEdit>
-#include <QDialog>
-#include <QPushButton>
-#include <QTableWidget>
-
 #include <memory>
 
 #include "core/controller.h"
@@ -20,16 +15,6 @@ using testsupport::HttpResponse;
 
 namespace {
 
-// The dialog as the user saw it.
-struct EventsSeen
-{
-    QString title;
-    QSize size;
-    int dateFields = 0;
-    int rows = -1;
-    QStringList buttons;
-};
-
 // A started program whose web site is the given address.
 struct Rig : testsupport::ProgramStart
 {
@@ -42,24 +27,11 @@ struct Rig : testsupport::ProgramStart
         CreateController();
         controller->SetInstallerVerifier(
             std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
-        prompt.onDialog = [this](QDialog& dialog) {
-            EventsSeen one;
-            one.title = dialog.windowTitle();
-            one.size = dialog.size();
-            one.dateFields = dialog.findChildren<QDateEdit*>().size();
-            if (auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget")))
-                one.rows = table->rowCount();
-            for (auto* button : dialog.findChildren<QPushButton*>())
-                one.buttons.append(button->text());
-            seen.append(one);
-            return int(QDialog::Accepted);
-        };
     }
 
     ~Rig() { End(); }
 
     testsupport::TemporaryHome home;
-    QList<EventsSeen> seen;
 };
 
 } // namespace
@@ -107,15 +79,8 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
         QCOMPARE(request.header("User-Agent"), QByteArray("Nimbrava 3.0"));
     }
 
-    // Every click shows the dialog, empty whatever the list holds.
-    QCOMPARE(rig.seen.size(), 3);
-    for (const EventsSeen& one : qAsConst(rig.seen)) {
-        QCOMPARE(one.title, QStringLiteral("Dialog"));
-        QCOMPARE(one.size, QSize(497, 383));
-        QCOMPARE(one.dateFields, 2);
-        QCOMPARE(one.rows, 0);
-        QCOMPARE(one.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
-    }
+    // Every click has the window show the dialog with the list as it came.
+    QCOMPARE(rig.view->weatherEvents, (QList<QByteArray>{"[{\"event\":\"first\"}]", "[]", QByteArray()}));
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - download weather events file")).size(), 3);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - download weather events file")).first().level, 1);
 }
@@ -147,9 +112,7 @@ void TestEventWX::dialogOpensWithoutServer()
 
     QVERIFY(rig.controller->GetEventWX());
     QVERIFY(rig.controller->GetEventWX()->GetEventData().isEmpty());
-    QCOMPARE(rig.prompt.dialogs, QStringList{QStringLiteral("Dialog")});
-    QCOMPARE(rig.seen.size(), 1);
-    QCOMPARE(rig.seen.first().rows, 0);
+    QCOMPARE(rig.view->weatherEvents, QList<QByteArray>{QByteArray()});
     if (!error.isEmpty())
         QTRY_VERIFY(rig.view->HasLine(error, 3));
 }

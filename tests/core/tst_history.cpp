@@ -1,15 +1,7 @@
 #include <QtTest>
 
-#include <QDateTimeEdit>
-#include <QDialog>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMutexLocker>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,7 +10,6 @@
 #include "aviation/position.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
-#include "core/modalrunner.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
@@ -33,33 +24,8 @@
 
 namespace {
 
-// Answers the stored-weather dialogs and menus in place of the user.
-class ScriptedRunner : public ModalRunner
-{
-public:
-    int Exec(QDialog& dialog) override
-    {
-        ++dialogs;
-        return onDialog ? onDialog(dialog) : QDialog::Rejected;
-    }
-    QAction* Exec(QMenu& menu, const QPoint&) override
-    {
-        ++menus;
-        menuTexts.clear();
-        for (QAction* action : menu.actions())
-            menuTexts.append(action->text());
-        return pickFirst && !menu.actions().isEmpty() ? menu.actions().first() : nullptr;
-    }
-
-    std::function<int(QDialog&)> onDialog;
-    bool pickFirst = true;
-    int dialogs = 0;
-    int menus = 0;
-    QStringList menuTexts;
-};
-
 // A program with its weather server on loopback: temporary home, settings, fake window and
-// controller, the history controller answering through the scripted runner.
+// controller; the fake window answers the history and stored-weather dialogs.
 struct Rig : testsupport::ProgramStart
 {
     explicit Rig(int source = 3, bool start = false)
@@ -82,7 +48,6 @@ struct Rig : testsupport::ProgramStart
     {
         delete controller;
         CreateController();
-        history()->SetModalRunner(&runner);
     }
 
     bool WaitForStart() { return ProgramStart::WaitForStart(30000); }
@@ -95,15 +60,26 @@ struct Rig : testsupport::ProgramStart
     void ServeAndPickHistory()
     {
         server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
-        server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("history/metar_1000.gz"));
-        history()->SetHistoryPicker([](const QVector<QDate>&) {
-            return HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
-        });
+        server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+        view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true}};
+    }
+
+    // The stored-weather list accepted with its XML file name selected.
+    void ChooseStored(const QString& fileName) { view->storedAnswers = {StoredWeatherChoice{true, fileName}}; }
+
+    // The save dialog accepted with this title and description, its time set to 11:50 UTC.
+    void DescribeSave(const QString& title = QString(), const QString& description = QString())
+    {
+        StoredWeatherDescription described;
+        described.title = title;
+        described.description = description;
+        described.time = QDateTime(QDate(2026, 12, 13), QTime(11, 50), Qt::UTC);
+        view->descriptionAnswers = {described};
     }
 
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
-    ScriptedRunner runner;
     bool started = false;
 };
 
@@ -188,6 +164,22 @@ void TestHistory::historyListSizes()
     QCOMPARE(history->CountHistoryEntries(2), 1);
     QCOMPARE(history->CountHistoryEntries(7), 1);
     QCOMPARE(history->CountHistoryEntries(4), 0);
+    // The window showed the parse's progress and closed it at the end.
+    const auto parse = rig.view->progressDialogs.value(BackendBase::ProgressDialog::HistoryParse);
+    QCOMPARE(parse.labels.first(), QStringLiteral("Parse history file"));
+    QVERIFY(!parse.open);
+
+    // A list of several kilobytes reports each kilobyte read.
+    const QString padded =
+        HistoryList().replace(QStringLiteral("<dates_available>"),
+                              QStringLiteral("<dates_available>") + QStringLiteral("<!-- padding -->\n").repeated(300));
+    QVERIFY(history->ParseHistoryXml(padded));
+    const auto longer = rig.view->progressDialogs.value(BackendBase::ProgressDialog::HistoryParse);
+    const int total = padded.size() / 1024;
+    QCOMPARE(longer.maximum, total);
+    QVERIFY(longer.labels.contains(QStringLiteral("Parse history file 1 of %1").arg(total)));
+    QVERIFY(!longer.open);
+    QCOMPARE(history->GetMetarHistory().size(), 4);
 
     // A broken list reports its error; a new list replaces the old one.
     QVERIFY(!history->ParseHistoryXml(QStringLiteral("<dates_available><date time=\"2026-12-13 10:00:00\">")));
@@ -202,30 +194,25 @@ void TestHistory::pickerGetsMetarDates()
     Rig rig;
     ControllerHistoryWX* history = rig.history();
     QVERIFY(history->ParseHistoryXml(HistoryList()));
-    QVector<QDate> offered;
-    HistoryPick answer{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true};
-    history->SetHistoryPicker([&](const QVector<QDate>& dates) {
-        offered = dates;
-        return answer;
-    });
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true},
+                                HistoryPick{0, Utc(11, 0), false}};
     history->SetStoredWeather(true);
     QCOMPARE(history->showDialog(), 1);
     // Types 1 to 3 only: the type-7 file is chosen by time but never offered.
-    QCOMPARE(offered, QVector<QDate>(3, QDate(2026, 12, 13)));
+    QCOMPARE(rig.view->historyDates.first(), QVector<QDate>(3, QDate(2026, 12, 13)));
     QVERIFY(!history->IsStoredWeather());
     QVERIFY(history->IsSynopWanted());
     QCOMPARE(history->GetHistoryTime(), Utc(10, 15));
 
-    answer = HistoryPick{0, Utc(11, 0), false};
     QCOMPARE(history->showDialog(), 0);
     QVERIFY(history->GetHistoryTime().isNull());
     QVERIFY(!history->IsSynopWanted());
     QString file;
     QVERIFY(!history->getMetarFilename(file));
 
-    // No picker plugged in: cancelled.
-    history->SetHistoryPicker(HistoryPicker());
+    // The window's answers ran out: a picker closed without a choice counts as cancelled.
     QCOMPARE(history->showDialog(), 0);
+    QCOMPARE(rig.view->historyDates.size(), 3);
 }
 
 void TestHistory::fileForHistoryTime_data()
@@ -300,11 +287,6 @@ void TestHistory::historyRequestType()
     QFETCH(int, source);
     QFETCH(QByteArray, target);
     Rig rig(source);
-    int picked = 0;
-    rig.history()->SetHistoryPicker([&](const QVector<QDate>&) {
-        ++picked;
-        return HistoryPick();
-    });
     rig.history()->SetHistoryWeather(true);
     rig.controller->OnDownloadHistoryXML();
     QTRY_COMPARE_WITH_TIMEOUT(rig.server.requestCount(), 1, 20000);
@@ -312,7 +294,7 @@ void TestHistory::historyRequestType()
     // The server knows no list (404): the flag is cleared and nothing is offered.
     QTRY_VERIFY_WITH_TIMEOUT(!rig.history()->IsHistoryWeather(), 20000);
     QCoreApplication::processEvents();
-    QCOMPARE(picked, 0);
+    QVERIFY(rig.view->historyDates.isEmpty());
 }
 
 void TestHistory::historicalDownloadAndDecode()
@@ -376,10 +358,7 @@ void TestHistory::storedUpperAir()
     QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
     QVERIFY(
         rig.home.writeFile(folder + "202612131150.gz", testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
-    rig.runner.onDialog = [](QDialog& dialog) {
-        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
-        return int(QDialog::Accepted);
-    };
+    rig.ChooseStored(QStringLiteral("202612131150.xml"));
     QVERIFY(rig.history()->LoadWX());
     QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
     QVERIFY(HasGrib(rig));
@@ -404,20 +383,17 @@ void TestHistory::saveAndLoadRoundTrip()
     QVERIFY(metars >= 2);
     QVERIFY(synops >= 2);
 
-    QString shownTitle;
-    QString shownLocation;
-    rig.runner.onDialog = [&](QDialog& dialog) {
-        shownTitle = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->text();
-        shownLocation = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_airport"))->text();
-        dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->setText(QStringLiteral("Gusty Frankfurt"));
-        dialog.findChild<QTextEdit*>(QStringLiteral("textEdit_description"))->setPlainText(QStringLiteral("a & b"));
-        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
-        return int(QDialog::Accepted);
-    };
+    rig.DescribeSave(QStringLiteral("Gusty Frankfurt"), QStringLiteral("a & b"));
     rig.controller->OnSaveWX();
-    // No aircraft position: no airport within 20 NM.
-    QCOMPARE(shownTitle, QStringLiteral("Weather for "));
-    QCOMPARE(shownLocation, QString());
+    // No aircraft position: no airport within 20 NM. The time offered is now, in UTC.
+    QCOMPARE(rig.view->descriptionPresets.size(), 1);
+    QCOMPARE(rig.view->descriptionPresets.first().title, QStringLiteral("Weather for "));
+    QCOMPARE(rig.view->descriptionPresets.first().location, QString());
+    QCOMPARE(rig.view->descriptionPresets.first().time, Utc(12, 0));
+    QCOMPARE(rig.view->descriptionPresets.first().time.timeSpec(), Qt::UTC);
+    // The wind file's download shows its own progress dialog, closed when it has ended.
+    QCOMPARE(rig.view->progressDialogs.value(BackendBase::ProgressDialog::WindDownload).title,
+             QStringLiteral("Nimbrava - Download Wind file"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
     QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Weather saved in ") + rig.stored());
     QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Information);
@@ -433,32 +409,25 @@ void TestHistory::saveAndLoadRoundTrip()
     QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(11, 50)));
     QCOMPARE(data.filewx, QStringLiteral("202612131150.wx"));
     QCOMPARE(data.filewind, QStringLiteral("202612131150.gz"));
+    QVERIFY(!rig.view->progressDialogs.value(BackendBase::ProgressDialog::WindDownload).open);
 
     // The next run: cancelling the list changes nothing, opening the file decodes it.
     rig.NewController();
     QVERIFY(rig.WaitForStart());
     QCOMPARE(rig.controller->GetWeatherWrapper()->GetMetarCount(), 0);
-    QStringList listed;
-    QString shownDescription;
-    rig.runner.onDialog = [&](QDialog& dialog) {
-        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"));
-        for (int i = 0; i < list->count(); ++i)
-            listed.append(list->item(i)->text() + QLatin1Char('|') + list->item(i)->toolTip());
-        list->setCurrentRow(0);
-        shownDescription =
-            dialog.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit_description"))->toPlainText();
-        return int(QDialog::Rejected);
-    };
+    rig.view->storedAnswers = {StoredWeatherChoice{false, QStringLiteral("202612131150.xml")}};
     QVERIFY(!rig.history()->LoadWX());
     QVERIFY(!rig.history()->IsStoredWeather());
-    QCOMPARE(listed, QStringList(QStringLiteral(
-                         "202612131150.xml|Gusty Frankfurt\na & b\nLocation: \nDate: 2026-12-13 11:50")));
-    QCOMPARE(shownDescription, QStringLiteral("a & b"));
+    QCOMPARE(rig.view->storedLists.size(), 1);
+    QCOMPARE(rig.view->storedLists.first().size(), 1);
+    const WXFileData listed = rig.view->storedLists.first().first();
+    QCOMPARE(listed.fileName, QStringLiteral("202612131150.xml"));
+    QCOMPARE(listed.title, QStringLiteral("Gusty Frankfurt"));
+    QCOMPARE(listed.desc, QStringLiteral("a & b"));
+    QCOMPARE(listed.location, QString());
+    QCOMPARE(listed.time, QDateTime(QDate(2026, 12, 13), QTime(11, 50)));
 
-    rig.runner.onDialog = [](QDialog& dialog) {
-        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
-        return int(QDialog::Accepted);
-    };
+    rig.ChooseStored(QStringLiteral("202612131150.xml"));
     rig.history()->SetHistoryWeather(true);
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
     rig.controller->OnLoadWX();
@@ -500,10 +469,7 @@ void TestHistory::saveSaysWhatIsMissing()
         QVERIFY(QDir(rig.stored()).removeRecursively());
         QVERIFY(rig.home.writeFile(rig.stored().chopped(1), "in the way"));
     }
-    rig.runner.onDialog = [](QDialog& dialog) {
-        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
-        return int(QDialog::Accepted);
-    };
+    rig.DescribeSave();
     rig.controller->OnSaveWX();
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
     const auto shown = rig.prompt.shown.first();
@@ -555,12 +521,9 @@ void TestHistory::saveOnFullDisk()
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
     std::optional<testsupport::FileSizeLimit> limit;
     limit.emplace();
-    rig.runner.onDialog = [&limit](QDialog& dialog) {
-        dialog.findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->setDateTime(Utc(11, 50));
-        // Room for a few bytes only, just as the snapshot is written.
-        limit->Apply(8);
-        return int(QDialog::Accepted);
-    };
+    rig.DescribeSave();
+    // Room for a few bytes only, just as the snapshot is written.
+    limit->Apply(8);
     rig.controller->OnSaveWX();
     // The wind file arrives after the disk has room again.
     limit.reset();
@@ -580,18 +543,15 @@ void TestHistory::saveOnFullDisk()
 void TestHistory::deleteStoredWeather_data()
 {
     QTest::addColumn<bool>("windFile");
-    QTest::addColumn<bool>("menuChosen");
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("with wind file") << true << true << true;
-    QTest::newRow("without wind file") << false << true << true;
-    QTest::newRow("not confirmed") << true << true << false;
-    QTest::newRow("menu dismissed") << true << false << true;
+    QTest::newRow("with wind file") << true << true;
+    QTest::newRow("without wind file") << false << true;
+    QTest::newRow("not confirmed") << true << false;
 }
 
 void TestHistory::deleteStoredWeather()
 {
     QFETCH(bool, windFile);
-    QFETCH(bool, menuChosen);
     QFETCH(bool, confirmed);
     Rig rig;
     const QString folder = rig.stored();
@@ -599,27 +559,16 @@ void TestHistory::deleteStoredWeather()
     QVERIFY(rig.home.writeFile(folder + "202612131150.wx", "[METAR]\n[/METAR]\n"));
     if (windFile)
         QVERIFY(rig.home.writeFile(folder + "202612131150.gz", "wind"));
-    QListWidget list;
-    list.addItem(QStringLiteral("202612131150.xml"));
-    list.addItem(QStringLiteral("other.xml"));
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    rig.runner.pickFirst = menuChosen;
     rig.prompt.answers = {confirmed};
 
-    const QPoint onItem = list.visualItemRect(list.item(0)).center();
-    rig.history()->DeleteWxFile(&list, onItem, folder);
-    QCOMPARE(rig.runner.menuTexts, QStringList(QStringLiteral("Delete")));
-    const bool deleted = menuChosen && confirmed;
-    QCOMPARE(rig.prompt.questions.size(), menuChosen ? 1 : 0);
-    if (menuChosen)
-        QCOMPARE(rig.prompt.questions.first(),
-                 QStringLiteral("Are you sure you want to delete the file?\n202612131150.xml"));
-    QCOMPARE(list.count(), deleted ? 1 : 2);
-    QCOMPARE(QFile::exists(folder + "202612131150.xml"), !deleted);
-    QCOMPARE(QFile::exists(folder + "202612131150.wx"), !deleted);
-    QVERIFY(!QFile::exists(folder + "202612131150.gz") || !deleted);
-    if (deleted && !windFile) {
+    // Confirmed, the entry leaves the list, also when a file could not be removed.
+    QCOMPARE(rig.history()->DeleteWxFile(QStringLiteral("202612131150.xml"), folder), confirmed);
+    QCOMPARE(rig.prompt.questions,
+             QStringList(QStringLiteral("Are you sure you want to delete the file?\n202612131150.xml")));
+    QCOMPARE(QFile::exists(folder + "202612131150.xml"), !confirmed);
+    QCOMPARE(QFile::exists(folder + "202612131150.wx"), !confirmed);
+    QVERIFY(!QFile::exists(folder + "202612131150.gz") || !confirmed);
+    if (confirmed && !windFile) {
         QCOMPARE(rig.prompt.shown.size(), 1);
         QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
         QCOMPARE(rig.prompt.shown.first().text,
@@ -627,11 +576,6 @@ void TestHistory::deleteStoredWeather()
     } else {
         QVERIFY(rig.prompt.shown.isEmpty());
     }
-
-    // A click beside every item deletes nothing.
-    rig.prompt.answers = {true};
-    rig.history()->DeleteWxFile(&list, QPoint(5, list.viewport()->height() - 2), folder);
-    QCOMPARE(list.count(), deleted ? 1 : 2);
 }
 
 void TestHistory::maliciousStoredXmlRefused_data()
@@ -663,10 +607,7 @@ void TestHistory::maliciousStoredXmlRefused()
     QVERIFY(data.filewx.isEmpty());
 
     // Chosen as stored weather it yields no file to read, and the victim is never touched.
-    rig.runner.onDialog = [](QDialog& dialog) {
-        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
-        return int(QDialog::Accepted);
-    };
+    rig.ChooseStored(QStringLiteral("evil.xml"));
     rig.controller->OnLoadWX();
     QVERIFY(rig.history()->IsStoredWeather());
     QString file;
@@ -675,16 +616,11 @@ void TestHistory::maliciousStoredXmlRefused()
     QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
 
     // Deleting it removes the XML only.
-    QListWidget list;
-    list.addItem(QStringLiteral("evil.xml"));
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
     rig.prompt.answers = {true};
-    rig.history()->DeleteWxFile(&list, list.visualItemRect(list.item(0)).center(), folder);
+    QVERIFY(rig.history()->DeleteWxFile(QStringLiteral("evil.xml"), folder));
     QVERIFY(!QFile::exists(folder + "evil.xml"));
     QVERIFY(QFile::exists(victim));
     QCOMPARE(testsupport::ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
-    QCOMPARE(list.count(), 0);
 }
 
 QTEST_MAIN(TestHistory)

@@ -1,20 +1,18 @@
 #include <QtTest>
 
-#include <QAction>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
-#include "core/aircraftconfigstore.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
-#include "core/recorderworker.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
+#include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/bridgepeer.h"
@@ -414,16 +412,15 @@ void TestResults::connectionResults()
 void TestResults::simulatorMetarLabelsSetWx()
 {
     ControllerRig rig(Ini());
-    QAction* setWx = rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao);
+    const auto setWx = BackendBase::FormAction::SetWxIcao;
     rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("EDDF 131150Z 24012KT 9999"), 0);
-    QVERIFY(setWx->isEnabled());
-    QCOMPARE(setWx->text(), QStringLiteral("Set WX EDDF"));
-    QCOMPARE(setWx->property("icao").toString(), QStringLiteral("EDDF"));
+    QCOMPARE(rig.view->actionEnabled.value(setWx), true);
+    QCOMPARE(rig.view->actionText.value(setWx), QStringLiteral("Set WX EDDF"));
     QVERIFY(rig.Settle());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
 
     rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("ED"), 0);
-    QVERIFY(!setWx->isEnabled());
+    QCOMPARE(rig.view->actionEnabled.value(setWx), false);
     QVERIFY(rig.Settle());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
 }
@@ -449,7 +446,7 @@ void TestResults::aircraftResults()
 
     // A title no profile lists: the field shows it and the result ends there.
     QVERIFY(poll());
-    QCOMPARE(rig.view->GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
+    QCOMPARE(rig.view->aircraftTitle, QStringLiteral("Cessna Skyhawk"));
     QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(50.0, 8.5));
     QCOMPARE(rig.view->aircraftRecords, 1);
     QVERIFY(rig.view->LinesWith(finished).isEmpty());
@@ -457,8 +454,9 @@ void TestResults::aircraftResults()
     QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
              rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
 
-    // The same title again: the common end.
+    // The same title again: the field keeps it, and the result reaches the common end.
     QVERIFY(poll());
+    QCOMPARE(rig.view->CountOf(QStringLiteral("ShowAircraftTitle")), 1);
     QCOMPARE(rig.view->aircraftRecords, 2);
     QCOMPARE(rig.view->LinesWith(finished).size(), 1);
     QCOMPARE(relay.size(), 1);

@@ -1,8 +1,5 @@
 #include <QtTest>
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -13,16 +10,15 @@
 #include <memory>
 
 #include "core/controller.h"
-#include "core/recorderworker.h"
 #include "core/updateschedule.h"
 #include "fsinterface/connectworker.h"
+#include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/eventloopgap.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
-#include "ui/dockwidgetdata.h"
 #include "weather/weatherworker.h"
 
 using testsupport::ControllerRig;
@@ -42,10 +38,10 @@ aviation::structs::AircraftData Aircraft(int heightAboveGround, int groundSpeed,
     return data;
 }
 
+// The live-data dock's field as the core last set it.
 QString DockText(ControllerRig& rig, const char* name)
 {
-    auto* label = rig.view->GetDockWidgetData()->findChild<QLabel*>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+    return rig.view->dock.value(QLatin1String(name), QStringLiteral("<no field %1>").arg(QLatin1String(name)));
 }
 
 // A controller connected to a scripted simulator; the test hands the aircraft in through the
@@ -214,9 +210,9 @@ void TestTimers::pollsQueueUpWhileWorkerBusy()
     session.rig.controller->OnTimerOneSecond();
     QVERIFY(entered.tryAcquire(1, 10000));
     session.rig.controller->OnTimerOneSecond();
-    QCOMPARE(DockText(session.rig, "label_info_jobs"), QStringLiteral("Jobs: 1"));
+    QCOMPARE(DockText(session.rig, "jobCount"), QStringLiteral("1"));
     session.rig.controller->OnTimerOneSecond();
-    QCOMPARE(DockText(session.rig, "label_info_jobs"), QStringLiteral("Jobs: 2"));
+    QCOMPARE(DockText(session.rig, "jobCount"), QStringLiteral("2"));
     release.release(3);
     QVERIFY(session.rig.SettleConnection());
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("GetAircraftData")), 3);
@@ -299,9 +295,9 @@ void TestTimers::positionThatIsNoNumber()
     // Nothing was counted or stored from it: the first good position finds everything due.
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     QCOMPARE(session.Tick(), (QStringList{kNearest, QStringLiteral("2:")}));
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 600s / 50NM"));
     session.Tick(1000);
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 599s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 599s / 50NM"));
 }
 
 void TestTimers::firstCompleteTick()
@@ -320,8 +316,8 @@ void TestTimers::firstCompleteTick()
     QVERIFY(!session.rig.view->trayMessages.contains(QStringLiteral("Download weather")));
     QVERIFY(server.requests().isEmpty());
     QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility")).isEmpty());
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
-    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 10min"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 600s / 50NM"));
+    QCOMPARE(DockText(session.rig, "info"), QStringLiteral("Weather download in 10min"));
     QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Weather download in 10min"));
     const QString progressText = QStringLiteral("Weather update in 600s/50NM");
     QTRY_VERIFY(std::any_of(session.rig.view->progress.cbegin(), session.rig.view->progress.cend(),
@@ -343,7 +339,7 @@ void TestTimers::downloadDueTimes()
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();
-    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 10min"));
+    QCOMPARE(DockText(session.rig, "info"), QStringLiteral("Weather download in 10min"));
     // The first download of the timer, on the first tick past 600 s; it counts from there.
     session.Tick(600000);
     QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 0);
@@ -353,9 +349,9 @@ void TestTimers::downloadDueTimes()
     QCOMPARE(server.requests().first().path, QByteArray("/weather_noaa.gz"));
 
     session.Tick(480000);
-    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 2min"));
+    QCOMPARE(DockText(session.rig, "info"), QStringLiteral("Weather download in 2min"));
     session.Tick(70000);
-    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("Weather download in 50s"));
+    QCOMPARE(DockText(session.rig, "info"), QStringLiteral("Weather download in 50s"));
     QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Weather download in 50s"));
     session.Tick(50000);
     QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 1);
@@ -386,7 +382,7 @@ void TestTimers::updateByTimeDistanceAndForce()
 
     // Time: due on the first tick past weather/updatetime.
     QVERIFY(!session.Tick(300000).contains(QStringLiteral("2:")));
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 300s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 300s / 50NM"));
     QVERIFY(!session.Tick(300000).contains(QStringLiteral("2:")));
     QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
 
@@ -397,7 +393,7 @@ void TestTimers::updateByTimeDistanceAndForce()
     QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
     const int milesLeft = static_cast<int>(50 - start.DistanceTo(away));
     QVERIFY(milesLeft == 9 || milesLeft == 10);
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"),
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"),
              QStringLiteral("Weather update in 599s / %1NM").arg(milesLeft));
     away.Move(90.0, 10.5);
     QVERIFY(session.Fly(Aircraft(3000, 120, away)));
@@ -409,7 +405,7 @@ void TestTimers::updateByTimeDistanceAndForce()
     session.rig.controller->OnClickedSetWX();
     QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
     QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
-    session.rig.view->GetFormAction(BackendBase::FormAction::SetWxIcao)->trigger();
+    session.rig.controller->OnClickedSetWX();
     QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
 }
 
@@ -497,9 +493,9 @@ void TestTimers::updateWithoutJobKeepsCycle()
     QVERIFY(session.timerRanAfterTick);
     QVERIFY(session.rig.view->HasLine(QStringLiteral("No weather update for interface 4, simulator 7"), 2));
     // The cycle starts over: the next update is due after weather/updatetime again.
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 600s / 50NM"));
     session.Tick(10000);
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 590s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 590s / 50NM"));
     QCOMPARE(session.rig.view->LinesWith(QStringLiteral("No weather update for interface")).size(), 1);
 }
 
@@ -546,7 +542,7 @@ void TestTimers::approachExemption()
     QCOMPARE(session.Tick().contains(QStringLiteral("2:")), !exempt);
     QCOMPARE(session.rig.view->statusTexts.contains(QStringLiteral("No Update, Approach")), exempt);
     if (exempt) {
-        QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("No Update, Approach"));
+        QCOMPARE(DockText(session.rig, "info"), QStringLiteral("No Update, Approach"));
         // Neither time nor distance, only "Set WX".
         QVERIFY(!session.Tick(3600000).contains(QStringLiteral("2:")));
         session.rig.controller->OnClickedSetWX();
@@ -562,7 +558,7 @@ void TestTimers::fs2020()
     session.rig.controller->OnClickedSetWX();
     QCOMPARE(session.Tick(), QStringList{kNearest});
     QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("No weather update in FS2020"));
-    QCOMPARE(DockText(session.rig, "label_info1"), QStringLiteral("No weather update in FS2020"));
+    QCOMPARE(DockText(session.rig, "info"), QStringLiteral("No weather update in FS2020"));
     QCOMPARE(session.Tick(3600000), QStringList{kNearest});
 }
 
@@ -627,7 +623,7 @@ void TestTimers::counterClockRunsWhileStopped()
     session.Tick();
     session.rig.Advance(400000);
     QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
-    QCOMPARE(DockText(session.rig, "label_weatherupdateinterval"), QStringLiteral("Weather update in 199s / 50NM"));
+    QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 199s / 50NM"));
 }
 
 void TestTimers::directWind_data()
@@ -684,9 +680,7 @@ void TestTimers::directWind()
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
              active ? 2 : 0);
     if (interfaceType == 4 && !active)
-        QCOMPARE(
-            session.rig.view->GetDockWidgetData()->findChild<QLineEdit*>(QStringLiteral("lineEdit_dwc_wind"))->text(),
-            QStringLiteral("no DWC, XPlane weather file mode"));
+        QCOMPARE(DockText(session.rig, "directWind"), QStringLiteral("no DWC, XPlane weather file mode"));
 }
 
 void TestTimers::windowTurnsWhileUpperAirIsFetched()
@@ -699,8 +693,8 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
     QVERIFY(session.Fly(Aircraft(3000, 250)));
     session.rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
     const QString upperAirPath = QStringLiteral("/get_gribv3.php");
-    session.rig.server.setResponse(
-        upperAirPath, testsupport::HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    session.rig.server.setResponse(upperAirPath, testsupport::HttpResponse::Held(testsupport::ReadData(
+                                                     QStringLiteral("weather/upperair_section.txt"))));
     WeatherWorker* worker = session.rig.controller->GetWeatherWorker();
     QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
 

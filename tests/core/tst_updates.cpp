@@ -1,12 +1,5 @@
 #include <QtTest>
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTextBrowser>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <memory>
 
 #include "core/controller.h"
@@ -16,83 +9,17 @@
 #include "platform/debugoutput.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/fakeshell.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
-#include "ui/dlgupdater.h"
+#include "support/testkey.h"
 
 using testsupport::HttpResponse;
+using testsupport::TestKey;
 
 namespace {
-
-// A signing key made for this run only.
-class TestKey
-{
-public:
-    TestKey() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")) {}
-    ~TestKey() { EVP_PKEY_free(m_key); }
-    TestKey(const TestKey&) = delete;
-    TestKey& operator=(const TestKey&) = delete;
-
-    bool IsValid() const { return m_key != nullptr; }
-
-    QByteArray PublicPem() const
-    {
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_PUBKEY(bio, m_key);
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
-        const QByteArray pem(data, int(size));
-        BIO_free(bio);
-        return pem;
-    }
-
-    QByteArray Sign(const QByteArray& bytes) const
-    {
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        size_t size = 0;
-        QByteArray signature;
-        if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, m_key) == 1 &&
-            EVP_DigestSignUpdate(context, bytes.constData(), size_t(bytes.size())) == 1 &&
-            EVP_DigestSignFinal(context, nullptr, &size) == 1) {
-            signature.resize(int(size));
-            EVP_DigestSignFinal(context, reinterpret_cast<unsigned char*>(signature.data()), &size);
-            signature.resize(int(size));
-        }
-        EVP_MD_CTX_free(context);
-        return signature;
-    }
-
-private:
-    EVP_PKEY* m_key;
-};
-
-// Records what the program asks of the desktop instead of doing it.
-class FakeShell : public DesktopShell
-{
-public:
-    bool StartDetached(const QString& program, QString& error) override
-    {
-        started.append(program);
-        if (!startWorks)
-            error = QStringLiteral("Process failed to start");
-        return startWorks;
-    }
-    bool OpenUrl(const QUrl& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    void CloseAllWindows() override { ++closed; }
-    void Quit() override { ++quit; }
-
-    bool startWorks = true;
-    QStringList started;
-    QList<QUrl> opened;
-    int closed = 0;
-    int quit = 0;
-};
 
 const QString kInstallerPath = QStringLiteral("/files/nimbrava_installer.exe");
 const QString kDownloadPage = QStringLiteral("https://downloads.nimbrava.example/get?v=3&os=win");
@@ -152,9 +79,12 @@ struct Rig : testsupport::ProgramStart
 
     bool OnSecondary() const { return settings->getWeatherServerUrl() == settings->getWeatherServerUrl2(); }
 
+    // The installer where the updater dialog saves it.
+    QString InstallerPath() const { return settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe"); }
+
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
-    FakeShell shell;
+    testsupport::FakeShell shell;
     QStringList debugLines;
     QString own;
 };
@@ -183,28 +113,6 @@ QByteArray InfoText(const QString& stable, const QString& minimum, const QString
     if (!load.isEmpty())
         text += QStringLiteral("[Serverload]\nserver1=%1\nserver2=0.1\n").arg(load);
     return text.toUtf8();
-}
-
-// What the updater showed when it ran.
-struct UpdaterSeen
-{
-    QString current;
-    QString offered;
-    QString html;
-    QString text;
-};
-
-std::function<int(QDialog&)> Watch(QList<UpdaterSeen>& seen, bool download, int answer)
-{
-    return [&seen, download, answer](QDialog& dialog) {
-        auto* output = dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowser_output"));
-        if (download)
-            dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
-        seen.append({dialog.findChild<QLabel*>(QStringLiteral("label_oldVersion"))->text(),
-                     dialog.findChild<QLabel*>(QStringLiteral("label_newVersion"))->text(), output->toHtml(),
-                     output->toPlainText()});
-        return answer;
-    };
 }
 
 } // namespace
@@ -419,26 +327,25 @@ void TestUpdates::infoFileAtStart()
     Rig rig(*m_key, startup);
     QVERIFY(rig.WaitForStart());
     QVERIFY(!rig.OnSecondary());
-    QList<UpdaterSeen> seen;
-    rig.prompt.onDialog = Watch(seen, false, QDialog::Rejected);
 
     const QString stableVersion = VersionOf(rig.own, stable);
     const QString minVersion = VersionOf(rig.own, minimum);
     const QString betaVersion = VersionOf(rig.own, beta);
     rig.Deliver(InfoText(stableVersion, minVersion, betaVersion, load));
 
-    QCOMPARE(seen.size(), offered.isEmpty() ? 0 : 1);
+    // The window's updater is asked at most once, and declined here.
+    QCOMPARE(rig.view->updateOffers.size(), offered.isEmpty() ? 0 : 1);
     if (!offered.isEmpty()) {
-        QCOMPARE(rig.prompt.dialogs, QStringList{QStringLiteral("Nimbrava -Updater")});
-        QCOMPARE(seen.first().current, QStringLiteral("Current version: Nimbrava v") + rig.own);
-        QCOMPARE(seen.first().offered, QStringLiteral("New Version: Nimbrava v") + VersionOf(rig.own, offered));
-        QCOMPARE(seen.first().text.contains(QStringLiteral("Open download page")), link);
+        const UpdateOffer offer = rig.view->updateOffers.first();
+        QCOMPARE(offer.currentVersion, QStringLiteral("Nimbrava v") + rig.own);
+        QCOMPARE(offer.newVersion, QStringLiteral("Nimbrava v") + VersionOf(rig.own, offered));
+        QCOMPARE(offer.installerUrl, QStringLiteral("https://downloads.nimbrava.example/setup.exe"));
+        QCOMPARE(offer.outputLine.contains(QStringLiteral("Open download page")), link);
         if (link) {
-            QVERIFY(seen.first().text.contains(
-                QStringLiteral("If you want you can also download the installer yourself.\nOpen download page")));
-            QVERIFY2(seen.first().html.contains(
-                         QStringLiteral("href=\"https://downloads.nimbrava.example/get?v=3&amp;os=win\"")),
-                     qPrintable(seen.first().html));
+            QCOMPARE(offer.outputLine,
+                     QStringLiteral("If you want you can also download the installer yourself.<br><a "
+                                    "href=\"https://downloads.nimbrava.example/get?v=3&amp;os=win\">Open download "
+                                    "page</a>"));
         }
     }
 
@@ -484,7 +391,7 @@ void TestUpdates::infoFileFetchedByStartStep()
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Server load Primary: 3.4"), 0));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Nimbravav3 is up to date"), 1));
     QVERIFY(rig.OnSecondary());
-    QVERIFY(rig.prompt.dialogs.isEmpty());
+    QVERIFY(rig.view->updateOffers.isEmpty());
 
     const auto requests = rig.server.requests();
     QCOMPARE(requests.size(), 1);
@@ -514,7 +421,7 @@ void TestUpdates::infoFileMissingOrUnreadable()
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).size(), 1);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).first().level, 3);
     QVERIFY(!rig.OnSecondary());
-    QVERIFY(rig.prompt.dialogs.isEmpty());
+    QVERIFY(rig.view->updateOffers.isEmpty());
 }
 
 void TestUpdates::installerStart_data()
@@ -570,14 +477,16 @@ void TestUpdates::installerStart()
     rig.shell.startWorks = startWorks;
 
     const QByteArray installer = QByteArray("MZ installer of the next version ") + QByteArray(5000, 'i');
-    rig.server.serveData(kInstallerPath, tampered ? installer + "!" : installer);
-    if (signer == QLatin1String("ours"))
-        rig.server.serveData(kInstallerPath + QStringLiteral(".sig"), m_key->Sign(installer));
-    else if (signer == QLatin1String("other"))
-        rig.server.serveData(kInstallerPath + QStringLiteral(".sig"), m_otherKey->Sign(installer));
-
-    QList<UpdaterSeen> seen;
-    rig.prompt.onDialog = Watch(seen, download, QDialog::Accepted);
+    // What the updater's download left in the temp folder; the user then accepts.
+    const QString path = rig.InstallerPath();
+    if (download) {
+        QVERIFY(rig.home.writeFile(path, tampered ? installer + "!" : installer));
+        if (signer == QLatin1String("ours"))
+            QVERIFY(rig.home.writeFile(path + QStringLiteral(".sig"), m_key->Sign(installer)));
+        else if (signer == QLatin1String("other"))
+            QVERIFY(rig.home.writeFile(path + QStringLiteral(".sig"), m_otherKey->Sign(installer)));
+    }
+    rig.view->updaterAnswers = {UpdaterChoice{true, path}};
     const QString newer = VersionOf(rig.own, QStringLiteral("+"));
     const QString url = rig.server.url(kInstallerPath);
     if (offer == QLatin1String("stable"))
@@ -586,17 +495,8 @@ void TestUpdates::installerStart()
         rig.Deliver(InfoText(rig.own, rig.own, newer, QString(), url));
     else
         rig.Deliver(InfoText(VersionOf(rig.own, QStringLiteral("++")), newer, rig.own, QString(), url));
-    QCOMPARE(seen.size(), 1);
-
-    const QString path = rig.settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe");
-    if (download && signer != QLatin1String("none")) {
-        QVERIFY2(seen.first().text.contains(QStringLiteral("(Updater) - Installer written in") + path),
-                 qPrintable(seen.first().text));
-        QVERIFY(seen.first().text.contains(
-            QStringLiteral("Do you want to start the installer then click OK?\n\nNimbrava will then exit.")));
-    }
-    if (signer == QLatin1String("none"))
-        QVERIFY(seen.first().text.contains(QStringLiteral("(Updater) - Download Metar Error: ")));
+    QCOMPARE(rig.view->updateOffers.size(), 1);
+    QCOMPARE(rig.view->updateOffers.first().installerUrl, url);
 
     QCOMPARE(rig.shell.started, starts ? QStringList{path} : QStringList());
     if (!logLine.isEmpty())
@@ -627,12 +527,11 @@ void TestUpdates::plainHttpOnlyForTests()
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - info file not requested, not an https address: "), 3));
     QVERIFY(!rig.OnSecondary());
 
-    QList<UpdaterSeen> seen;
-    rig.prompt.onDialog = Watch(seen, true, QDialog::Accepted);
+    // The updater refuses the plain address (the window's part); accepted, nothing is there to start.
+    rig.view->updaterAnswers = {UpdaterChoice{true, rig.InstallerPath()}};
     rig.Deliver(
         InfoText(VersionOf(rig.own, QStringLiteral("+")), rig.own, rig.own, QString(), rig.server.url(kInstallerPath)));
-    QCOMPARE(seen.size(), 1);
-    QVERIFY(seen.first().text.contains(QStringLiteral("(Updater) - Download refused, not an https address: ")));
+    QCOMPARE(rig.view->updateOffers.size(), 1);
     QCOMPARE(rig.server.requestCount(), 0);
     QVERIFY(rig.shell.started.isEmpty());
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("signature check failed"), 3));
@@ -642,48 +541,37 @@ void TestUpdates::downloadPageLink_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("href");
-    QTest::addColumn<bool>("opens");
     QTest::newRow("https page") << "https://www.nimbrava.example/d?a=1&c='x'"
-                                << "https://www.nimbrava.example/d?a=1&amp;c='x'" << true;
+                                << "https://www.nimbrava.example/d?a=1&amp;c='x'";
     QTest::newRow("quotes and brackets are not offered") << "https://www.nimbrava.example/d?a=\"><b>x</b>"
-                                                         << "" << true;
+                                                         << "";
     QTest::newRow("plain http is not offered") << "http://www.nimbrava.example/download"
-                                               << "" << false;
+                                               << "";
     QTest::newRow("script address is not offered") << "javascript:alert(1)"
-                                                   << "" << false;
+                                                   << "";
     QTest::newRow("local file is not offered") << "file:///etc/passwd"
-                                               << "" << false;
+                                               << "";
 }
 
 void TestUpdates::downloadPageLink()
 {
     QFETCH(QString, page);
     QFETCH(QString, href);
-    QFETCH(bool, opens);
 
     Rig rig(*m_key);
     QVERIFY(rig.WaitForStart());
-    QList<UpdaterSeen> seen;
-    rig.prompt.onDialog = [&](QDialog& dialog) {
-        Watch(seen, false, QDialog::Rejected)(dialog);
-        // A click on a link: only https pages go to the desktop's browser.
-        auto* output = dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowser_output"));
-        emit output->anchorClicked(QUrl(page));
-        return int(QDialog::Rejected);
-    };
     rig.Deliver(InfoText(VersionOf(rig.own, QStringLiteral("+")), rig.own, rig.own, QString(),
                          QStringLiteral("https://downloads.nimbrava.example/setup.exe"), page));
-    QCOMPARE(seen.size(), 1);
+    QCOMPARE(rig.view->updateOffers.size(), 1);
+    const QString line = rig.view->updateOffers.first().outputLine;
     if (href.isEmpty()) {
-        QVERIFY(!seen.first().html.contains(QStringLiteral("href")));
-        QVERIFY(!seen.first().text.contains(QStringLiteral("Open download page")));
+        QVERIFY(line.isEmpty());
         QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - download page not offered"), 2));
     } else {
-        QVERIFY2(seen.first().html.contains(QStringLiteral("href=\"") + href + QStringLiteral("\"")),
-                 qPrintable(seen.first().html));
+        QVERIFY2(line.contains(QStringLiteral("href=\"") + href + QStringLiteral("\"")), qPrintable(line));
     }
-    QVERIFY(!seen.first().html.contains(QStringLiteral("<b>x")));
-    QCOMPARE(rig.shell.opened.size(), opens ? 1 : 0);
+    QVERIFY(!line.contains(QStringLiteral("<b>x")));
+    QVERIFY(rig.shell.opened.isEmpty());
 }
 
 void TestUpdates::manualCheck_data()
@@ -745,7 +633,7 @@ void TestUpdates::manualCheck()
     }
     QCOMPARE(rig.shell.quit, quits);
     // No updater, no beta, no server choice here.
-    QVERIFY(rig.prompt.dialogs.isEmpty());
+    QVERIFY(rig.view->updateOffers.isEmpty());
     QVERIFY(!rig.OnSecondary());
 }
 

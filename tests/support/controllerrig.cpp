@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QListWidget>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -111,10 +110,10 @@ ControllerRig::~ControllerRig()
     End();
 }
 
-bool ControllerRig::Settle()
+bool SettleWorkers(Controller& controller)
 {
-    ConnectWorker* connection = controller->GetConnectWorker();
-    WeatherWorker* weather = controller->GetWeatherWorker();
+    ConnectWorker* connection = controller.GetConnectWorker();
+    WeatherWorker* weather = controller.GetWeatherWorker();
     // Each round delivers what the last one queued; a few rounds cover every chain of jobs here.
     for (int round = 0; round < 6; ++round) {
         if (!connection->wait(20000) || !weather->wait(20000))
@@ -122,10 +121,15 @@ bool ControllerRig::Settle()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         // A connect click waits for the worker and then handles what it held back.
-        if (!QTest::qWaitFor([this] { return !controller->ConnectWaitRunning(); }, 20000))
+        if (!QTest::qWaitFor([&controller] { return !controller.ConnectWaitRunning(); }, 20000))
             return false;
     }
     return !connection->isRunning() && !weather->isRunning();
+}
+
+bool ControllerRig::Settle()
+{
+    return SettleWorkers(*controller);
 }
 
 bool ControllerRig::SettleConnection(int timeoutMs)
@@ -155,21 +159,26 @@ bool ControllerRig::SettleConnection(int timeoutMs)
     return settled;
 }
 
-bool ControllerRig::Connect()
+bool ConnectNow(Controller& controller)
 {
-    ConnectWorker* connection = controller->GetConnectWorker();
+    ConnectWorker* connection = controller.GetConnectWorker();
     connection->AddJob(Job(JobConnect, QStringLiteral("Connect")));
     connection->start();
-    if (!Settle())
+    if (!SettleWorkers(controller))
         return false;
     // The greeting waits in the queue for the worker's next start: it goes now, before the test's
     // own jobs.
     if (connection->GetJobCount() > 0) {
         connection->start();
-        if (!Settle())
+        if (!SettleWorkers(controller))
             return false;
     }
     return connection->IsConnected();
+}
+
+bool ControllerRig::Connect()
+{
+    return ConnectNow(*controller);
 }
 
 void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)
@@ -186,10 +195,7 @@ void ControllerRig::LoadWeather(const QString& metars, const QString& synops, co
 
 QString ControllerRig::ShownMetar() const
 {
-    const auto* list = view->findChild<QListWidget*>(QStringLiteral("listWidget_metarRaw"));
-    if (!list || list->count() == 0)
-        return QString();
-    return list->item(0)->text();
+    return view->ShownMetar();
 }
 
 } // namespace testsupport

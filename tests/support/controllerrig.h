@@ -71,7 +71,7 @@ public:
     bool Connect();
     // Hands the report sections to the weather stores (texts as the bundle carries them).
     void LoadWeather(const QString& metars, const QString& synops = QString(), const QString& upperAir = QString());
-    // The top line of the METAR panel's list (empty when none).
+    // The raw text of the report the METAR panel shows last (empty when none).
     QString ShownMetar() const;
     // Moves the controller's elapsed-time clock on.
     void Advance(qint64 milliseconds) { m_elapsed += milliseconds; }
@@ -98,6 +98,13 @@ std::unique_ptr<Settings> ProgramSettings();
 
 // Runs the event loop until the controller's start step has logged its weather-server line.
 bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);
+
+// Lets both workers of the controller run out and their results (and what those queue) reach it.
+bool SettleWorkers(Controller& controller);
+
+// Runs the connect job on the controller's connection worker and hands its end to the controller;
+// the jobs that end queues (the greeting) run out before it returns.
+bool ConnectNow(Controller& controller);
 
 // Closes the shown main window inside a running event loop and tells whether the application
 // found its last window closed, which ends the program (it tells so only while the loop runs).

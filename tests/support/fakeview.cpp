@@ -1,39 +1,32 @@
 #include "support/fakeview.h"
 
-#include <QAction>
 #include <QColor>
-#include <QDialog>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QSplashScreen>
 #include <QTime>
 
-#include "core/mainwidgetflightplanner.h"
-
-#include "ui/dockwidgetdata.h"
-#include "ui/mainwidgetweather.h"
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/wind.h"
 
 namespace testsupport {
 
-FakeView::FakeView() : m_planner(std::make_unique<MainWidgetFlightplanner>())
+namespace {
+
+QString Raw(const std::wstring& text)
 {
-    QPixmap splashImage(200, 100);
-    splashImage.fill(Qt::gray);
-    m_splash = std::make_unique<QSplashScreen>(splashImage);
-    m_weatherPanel = new MainWidgetWeather(this);
-    setCentralWidget(m_weatherPanel);
-    m_dataDock = new DockWidgetData(this);
-    addDockWidget(Qt::RightDockWidgetArea, m_dataDock);
-    m_titleEdit = new QLineEdit(this);
-    for (auto action : {FormAction::LoadWx, FormAction::SaveWx, FormAction::WeatherEvents, FormAction::SetWxIcao,
-                        FormAction::TestFunction, FormAction::Flights, FormAction::ClearWx})
-        m_actions.insert(action, new QAction(this));
-    m_actions.value(FormAction::Flights)->setCheckable(true);
-    resize(800, 600);
+    return QString::fromStdWString(text);
 }
 
+} // namespace
+
+FakeView::FakeView() = default;
+
 FakeView::~FakeView() = default;
+
+void FakeView::Record(const QString& name, const QVariantList& arguments)
+{
+    calls.append({name, arguments});
+}
 
 QList<FakeView::LogLine> FakeView::LinesWith(const QString& fragment) const
 {
@@ -63,6 +56,25 @@ QStringList FakeView::Texts() const
     return texts;
 }
 
+QList<QVariantList> FakeView::CallsOf(const QString& name) const
+{
+    QList<QVariantList> found;
+    for (const Call& call : calls) {
+        if (call.name == name)
+            found.append(call.arguments);
+    }
+    return found;
+}
+
+int FakeView::IndexOf(const QString& name) const
+{
+    for (int i = 0; i < calls.size(); ++i) {
+        if (calls.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
 void FakeView::SetConnectActionText(QString text)
 {
     connectText = text;
@@ -88,52 +100,123 @@ bool FakeView::checkStart()
     return true;
 }
 
-MainWidgetWeather* FakeView::GetMainWidgetWeather()
+void FakeView::DisplayMetar(const aviation::weather::Metar& metar)
 {
-    return m_weatherPanel;
+    shownMetars.append(Raw(metar.GetRawText()));
+    Record(QStringLiteral("DisplayMetar"), {shownMetars.last()});
 }
 
-DockWidgetData* FakeView::GetDockWidgetData()
+void FakeView::SetUpperAirTable(const aviation::weather::Grib& grib)
 {
-    return m_dataDock;
+    upperAirTables.append(Raw(grib.GetRawText()));
+    Record(QStringLiteral("SetUpperAirTable"));
 }
 
-void FakeView::SetAircraftData(aviation::structs::AircraftData&)
+void FakeView::SetWeatherTime(const QString& text)
+{
+    weatherTime = text;
+    Record(QStringLiteral("SetWeatherTime"), {text});
+}
+
+void FakeView::EnableGetMetarButton(bool enabled)
+{
+    getMetarEnabled = enabled;
+    Record(QStringLiteral("EnableGetMetarButton"), {enabled});
+}
+
+void FakeView::MarkMetarRequest(const QString& icao, bool found)
+{
+    Record(QStringLiteral("MarkMetarRequest"), {icao, found});
+}
+
+void FakeView::SetAirportIdents(const QStringList& idents)
+{
+    airportIdents = idents;
+    Record(QStringLiteral("SetAirportIdents"));
+}
+
+void FakeView::ClearData()
+{
+    dock.clear();
+    Record(QStringLiteral("ClearData"));
+}
+
+void FakeView::SetSimInterfaceInfo(const QString& text)
+{
+    dock.insert(QStringLiteral("simInterfaceInfo"), text);
+    Record(QStringLiteral("SetSimInterfaceInfo"), {text});
+}
+
+void FakeView::SetDirectWindControl(const QString& text, bool hold)
+{
+    dock.insert(QStringLiteral("directWind"), text);
+    Record(QStringLiteral("SetDirectWindControl"), {text, hold});
+}
+
+void FakeView::SetJobCount(int count)
+{
+    dock.insert(QStringLiteral("jobCount"), QString::number(count));
+    Record(QStringLiteral("SetJobCount"), {count});
+}
+
+void FakeView::SetInfo(const QString& text)
+{
+    dock.insert(QStringLiteral("info"), text);
+    Record(QStringLiteral("SetInfo"), {text});
+}
+
+void FakeView::SetWeatherUpdateInfo(const QString& text)
+{
+    dock.insert(QStringLiteral("weatherUpdateInfo"), text);
+    Record(QStringLiteral("SetWeatherUpdateInfo"), {text});
+}
+
+void FakeView::SetAircraftData(const aviation::structs::AircraftData&)
 {
     ++aircraftRecords;
 }
 
-void FakeView::SetAircraftTitle(const QString&, const QString&, bool)
+void FakeView::SetAircraftTitle(const QString& title, const QString& checklist, bool known)
 {
+    Record(QStringLiteral("SetAircraftTitle"), {title, checklist, known});
 }
 
-QLineEdit* FakeView::GetAircraftTitleEdit()
+void FakeView::ShowAircraftTitle(const QString& title)
 {
-    return m_titleEdit;
+    aircraftTitle = title;
+    Record(QStringLiteral("ShowAircraftTitle"), {title});
 }
 
-void FakeView::setFlightStatus(QString, QColor, QColor)
+void FakeView::setFlightStatus(QString status, QColor, QColor)
 {
+    dock.insert(QStringLiteral("flightStatus"), status);
 }
 
-void FakeView::setFlightTime(QTime)
+void FakeView::setFlightTime(QTime time)
 {
+    dock.insert(QStringLiteral("flightTime"), time.toString(QStringLiteral("hh:mm:ss")));
 }
 
 void FakeView::SetFrequencys(const aviation::structs::RadioFrequencys&)
 {
+    Record(QStringLiteral("SetFrequencys"));
 }
 
-void FakeView::SetTargetWind(const QString&)
+void FakeView::SetTargetWind(const QString& text)
 {
+    dock.insert(QStringLiteral("targetWind"), text);
+    Record(QStringLiteral("SetTargetWind"), {text});
 }
 
-void FakeView::SetTargetWind(const aviation::weather::Wind&)
+void FakeView::SetTargetWind(const aviation::weather::Wind& wind)
 {
+    Record(QStringLiteral("SetTargetWind"), {double(wind.GetDirection()), double(wind.GetSpeed())});
 }
 
-void FakeView::SetTargetWindTooltip(const QString&)
+void FakeView::SetTargetWindTooltip(const QString& text)
 {
+    dock.insert(QStringLiteral("targetWindTooltip"), text);
+    Record(QStringLiteral("SetTargetWindTooltip"), {text});
 }
 
 void FakeView::setSystrayMessage(const QString& text)
@@ -143,43 +226,212 @@ void FakeView::setSystrayMessage(const QString& text)
 
 void FakeView::OnOpenOptionDlg()
 {
+    Record(QStringLiteral("OnOpenOptionDlg"));
 }
 
-MainWidgetFlightplanner* FakeView::GetMainWidgetFlightplanner()
+void FakeView::SetActionEnabled(FormAction action, bool enabled)
 {
-    return m_planner.get();
+    actionEnabled.insert(action, enabled);
 }
 
-DockWidgetLoadeditor* FakeView::GetDockWidgetLoadeditor()
+void FakeView::SetActionChecked(FormAction action, bool checked)
 {
-    return nullptr;
+    actionChecked.insert(action, checked);
 }
 
-QSplashScreen* FakeView::GetSplashScreen()
+void FakeView::SetActionText(FormAction action, const QString& text)
 {
-    return m_splash.get();
+    actionText.insert(action, text);
 }
 
-QAction* FakeView::GetFormAction(FormAction action)
+void FakeView::ShowSplashText(const QString& text)
 {
-    return m_actions.value(action);
+    splashTexts.append(text);
 }
 
-void FakePrompt::Show(QWidget*, Icon icon, const QString& title, const QString& text)
+void FakeView::CenterSplash()
+{
+    Record(QStringLiteral("CenterSplash"));
+}
+
+void FakeView::ShowSplash()
+{
+    splashShown = true;
+    Record(QStringLiteral("ShowSplash"));
+}
+
+void FakeView::CloseSplash()
+{
+    splashShown = false;
+    Record(QStringLiteral("CloseSplash"));
+}
+
+void FakeView::ShowWindow()
+{
+    windowShown = true;
+    Record(QStringLiteral("ShowWindow"));
+}
+
+void FakeView::SetPlannerEngine(FlightplanWorker* engine)
+{
+    plannerEngine = engine;
+}
+
+void FakeView::SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars)
+{
+    Record(QStringLiteral("SetPlannerMetars"), {int(metars.size())});
+}
+
+void FakeView::SetPlannerAirports(const QVector<QAirport>& airports)
+{
+    plannerAirports = airports;
+    Record(QStringLiteral("SetPlannerAirports"), {airports.size()});
+}
+
+void FakeView::LoadPlannerAircraftList()
+{
+    Record(QStringLiteral("LoadPlannerAircraftList"));
+}
+
+bool FakeView::IsLoadEditorShown()
+{
+    return loadEditorShown;
+}
+
+void FakeView::SetLoadEditorFuel(const aviation::structs::AircraftFuel&)
+{
+    Record(QStringLiteral("SetLoadEditorFuel"));
+}
+
+void FakeView::SetLoadEditorPayload(const aviation::structs::AircraftPayload&)
+{
+    Record(QStringLiteral("SetLoadEditorPayload"));
+}
+
+std::optional<aviation::structs::AircraftFuel> FakeView::GetLoadEditorFuel()
+{
+    return loadEditorFuel;
+}
+
+std::optional<aviation::structs::AircraftPayload> FakeView::GetLoadEditorPayload()
+{
+    return loadEditorPayload;
+}
+
+void FakeView::ShowRadar()
+{
+    ++radarOpened;
+}
+
+void FakeView::SetCloudsRGB(const std::vector<unsigned char>& picture)
+{
+    clouds = picture;
+    ++cloudPictures;
+}
+
+void FakeView::OpenWeatherSearch()
+{
+    Record(QStringLiteral("OpenWeatherSearch"));
+}
+
+void FakeView::OpenAirportList()
+{
+    Record(QStringLiteral("OpenAirportList"));
+}
+
+void FakeView::OpenAircraftEditor()
+{
+    Record(QStringLiteral("OpenAircraftEditor"));
+}
+
+bool FakeView::IsFlightsShown()
+{
+    return flightsShown;
+}
+
+void FakeView::ShowFlights()
+{
+    flightsShown = true;
+    Record(QStringLiteral("ShowFlights"));
+}
+
+void FakeView::CloseFlights()
+{
+    flightsShown = false;
+    Record(QStringLiteral("CloseFlights"));
+}
+
+UpdaterChoice FakeView::RunUpdater(const UpdateOffer& offer)
+{
+    updateOffers.append(offer);
+    return updaterAnswers.isEmpty() ? UpdaterChoice() : updaterAnswers.takeFirst();
+}
+
+HistoryPick FakeView::PickHistoryTime(const QVector<QDate>& dates)
+{
+    historyDates.append(dates);
+    return historyAnswers.isEmpty() ? HistoryPick() : historyAnswers.takeFirst();
+}
+
+std::optional<StoredWeatherDescription> FakeView::DescribeStoredWeather(const StoredWeatherDescription& preset)
+{
+    descriptionPresets.append(preset);
+    return descriptionAnswers.isEmpty() ? std::nullopt : descriptionAnswers.takeFirst();
+}
+
+StoredWeatherChoice FakeView::ChooseStoredWeather(const QList<WXFileData>& files)
+{
+    storedLists.append(files);
+    if (onStoredList)
+        onStoredList(files);
+    return storedAnswers.isEmpty() ? StoredWeatherChoice() : storedAnswers.takeFirst();
+}
+
+void FakeView::ShowWeatherEvents(const QByteArray& events)
+{
+    weatherEvents.append(events);
+}
+
+void FakeView::ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum)
+{
+    ProgressDialogState state;
+    state.title = title;
+    state.label = label;
+    state.labels = QStringList{label};
+    state.maximum = maximum;
+    state.open = true;
+    progressDialogs.insert(which, state);
+}
+
+void FakeView::SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label)
+{
+    // Like the window's: a dialog that is not open takes no more progress.
+    if (!progressDialogs.value(which).open)
+        return;
+    ProgressDialogState& state = progressDialogs[which];
+    state.label = label;
+    state.labels.append(label);
+    if (maximum > 0) {
+        state.maximum = maximum;
+        state.value = value;
+    }
+}
+
+void FakeView::CloseProgressDialog(ProgressDialog which)
+{
+    if (progressDialogs.contains(which))
+        progressDialogs[which].open = false;
+}
+
+void FakePrompt::Show(Icon icon, const QString& title, const QString& text)
 {
     shown.append({icon, title, text});
 }
 
-bool FakePrompt::Ask(QWidget*, const QString&, const QString& text)
+bool FakePrompt::Ask(const QString&, const QString& text)
 {
     questions.append(text);
     return answers.isEmpty() ? false : answers.takeFirst();
-}
-
-int FakePrompt::Exec(QDialog& dialog)
-{
-    dialogs.append(dialog.windowTitle());
-    return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
 }
 
 } // namespace testsupport

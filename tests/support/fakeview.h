@@ -1,23 +1,26 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVector>
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/backendbase.h"
-#include "core/userprompt.h"
-
-class QLineEdit;
+#include "navdata/qairport.h"
+#include "services/userprompt.h"
 
 namespace testsupport {
 
-// A main window for core tests: it records what the core sends it (log lines, status texts,
-// progress, tray messages, the connect text) and holds the panels the core reaches through it
-// (the real panels when they are in the tree, a stand-in planner window, a splash, the actions).
+// A main window for core tests: it records what the core sends it as values (log lines, status
+// texts, progress, tray messages, the METAR panel's reports, the live-data dock's fields, the
+// actions' state, the windows and dialogs asked for) and answers the dialogs from queues.
 class FakeView : public BackendBase
 {
 public:
@@ -32,6 +35,23 @@ public:
         qint64 total;
         QString text;
     };
+    // One call of the interface with its arguments, in order; the log, the progress and the tray
+    // have lists of their own.
+    struct Call
+    {
+        QString name;
+        QVariantList arguments;
+    };
+    struct ProgressDialogState
+    {
+        QString title;
+        QString label;
+        int value = 0;
+        int maximum = 0;
+        bool open = false;
+        // Every label it showed, in order.
+        QStringList labels;
+    };
 
     FakeView();
     ~FakeView() override;
@@ -41,17 +61,37 @@ public:
     bool HasLine(const QString& fragment, int level) const;
     // The texts with their time prefix taken off, in arrival order.
     QStringList Texts() const;
+    // The arguments of every call of that name, in order.
+    QList<QVariantList> CallsOf(const QString& name) const;
+    int CountOf(const QString& name) const { return CallsOf(name).size(); }
+    // The position of the first call of that name among all calls; -1 when there was none.
+    int IndexOf(const QString& name) const;
+    // The raw text of the report the METAR panel shows last (empty when none).
+    QString ShownMetar() const { return shownMetars.isEmpty() ? QString() : shownMetars.last(); }
 
     void SetConnectActionText(QString text) override;
     void OnOutputDebugstring(QString item, int level) override;
     void OnStatusbarStatus(QString text) override;
     void OnProgressBar(qint64 value, qint64 total, QString text) override;
     bool checkStart() override;
-    MainWidgetWeather* GetMainWidgetWeather() override;
-    DockWidgetData* GetDockWidgetData() override;
-    void SetAircraftData(aviation::structs::AircraftData& data) override;
+
+    void DisplayMetar(const aviation::weather::Metar& metar) override;
+    void SetUpperAirTable(const aviation::weather::Grib& grib) override;
+    void SetWeatherTime(const QString& text) override;
+    void EnableGetMetarButton(bool enabled) override;
+    void MarkMetarRequest(const QString& icao, bool found) override;
+    void SetAirportIdents(const QStringList& idents) override;
+
+    void ClearData() override;
+    void SetSimInterfaceInfo(const QString& text) override;
+    void SetDirectWindControl(const QString& text, bool hold) override;
+    void SetJobCount(int count) override;
+    void SetInfo(const QString& text) override;
+    void SetWeatherUpdateInfo(const QString& text) override;
+
+    void SetAircraftData(const aviation::structs::AircraftData& data) override;
     void SetAircraftTitle(const QString& title, const QString& checklist, bool known) override;
-    QLineEdit* GetAircraftTitleEdit() override;
+    void ShowAircraftTitle(const QString& title) override;
     void setFlightStatus(QString status, QColor background, QColor foreground) override;
     void setFlightTime(QTime time) override;
     void SetFrequencys(const aviation::structs::RadioFrequencys& radios) override;
@@ -60,10 +100,46 @@ public:
     void SetTargetWindTooltip(const QString& text) override;
     void setSystrayMessage(const QString& text) override;
     void OnOpenOptionDlg() override;
-    MainWidgetFlightplanner* GetMainWidgetFlightplanner() override;
-    DockWidgetLoadeditor* GetDockWidgetLoadeditor() override;
-    QSplashScreen* GetSplashScreen() override;
-    QAction* GetFormAction(FormAction action) override;
+
+    void SetActionEnabled(FormAction action, bool enabled) override;
+    void SetActionChecked(FormAction action, bool checked) override;
+    void SetActionText(FormAction action, const QString& text) override;
+
+    void ShowSplashText(const QString& text) override;
+    void CenterSplash() override;
+    void ShowSplash() override;
+    void CloseSplash() override;
+    void ShowWindow() override;
+
+    void SetPlannerEngine(FlightplanWorker* engine) override;
+    void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
+    void SetPlannerAirports(const QVector<QAirport>& airports) override;
+    void LoadPlannerAircraftList() override;
+
+    bool IsLoadEditorShown() override;
+    void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
+    void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
+    std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() override;
+    std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() override;
+
+    void ShowRadar() override;
+    void SetCloudsRGB(const std::vector<unsigned char>& clouds) override;
+    void OpenWeatherSearch() override;
+    void OpenAirportList() override;
+    void OpenAircraftEditor() override;
+    bool IsFlightsShown() override;
+    void ShowFlights() override;
+    void CloseFlights() override;
+
+    UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
+    HistoryPick PickHistoryTime(const QVector<QDate>& dates) override;
+    std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
+    void ShowWeatherEvents(const QByteArray& events) override;
+
+    void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) override;
+    void SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label) override;
+    void CloseProgressDialog(ProgressDialog which) override;
 
     QList<LogLine> logLines;
     QStringList statusTexts;
@@ -71,14 +147,57 @@ public:
     QStringList trayMessages;
     QString connectText;
     int aircraftRecords = 0;
+    QList<Call> calls;
+
+    // The METAR panel: the raw text of every report shown, in order; the upper-air reports' raw
+    // texts; the weather time; the request button; the identifiers offered.
+    QStringList shownMetars;
+    QStringList upperAirTables;
+    QString weatherTime;
+    bool getMetarEnabled = true;
+    QStringList airportIdents;
+    // The live-data dock's fields by name ("simInterfaceInfo", "directWind", "jobCount", "info",
+    // "weatherUpdateInfo", "targetWind", "targetWindTooltip", "flightStatus", "flightTime");
+    // ClearData empties them.
+    QMap<QString, QString> dock;
+    QString aircraftTitle;
+    // The form actions' state as the core set it; unset actions are missing.
+    QMap<FormAction, bool> actionEnabled;
+    QMap<FormAction, bool> actionChecked;
+    QMap<FormAction, QString> actionText;
+    QStringList splashTexts;
+    bool splashShown = true;
+    bool windowShown = false;
+    FlightplanWorker* plannerEngine = nullptr;
+    QVector<QAirport> plannerAirports;
+    // The windows asked for: how often each was opened, and the last cloud picture for the radar.
+    int radarOpened = 0;
+    std::vector<unsigned char> clouds;
+    int cloudPictures = 0;
+    bool flightsShown = false;
+    // Load editor: shown or not, what it got and what it hands back (nothing: no load editor).
+    bool loadEditorShown = false;
+    std::optional<aviation::structs::AircraftFuel> loadEditorFuel;
+    std::optional<aviation::structs::AircraftPayload> loadEditorPayload;
+
+    // The dialogs: what each was given, and the answers it gives in turn (once they run out:
+    // cancelled, or the stored-weather list accepted without a choice when storedAnswers says so).
+    QList<UpdateOffer> updateOffers;
+    QList<UpdaterChoice> updaterAnswers;
+    QList<QVector<QDate>> historyDates;
+    QList<HistoryPick> historyAnswers;
+    QList<StoredWeatherDescription> descriptionPresets;
+    QList<std::optional<StoredWeatherDescription>> descriptionAnswers;
+    QList<QList<WXFileData>> storedLists;
+    QList<StoredWeatherChoice> storedAnswers;
+    // Runs while the stored-weather list is open (before the answer is taken), as the user would
+    // act in it.
+    std::function<void(const QList<WXFileData>&)> onStoredList;
+    QList<QByteArray> weatherEvents;
+    QMap<ProgressDialog, ProgressDialogState> progressDialogs;
 
 private:
-    MainWidgetWeather* m_weatherPanel = nullptr;
-    DockWidgetData* m_dataDock = nullptr;
-    std::unique_ptr<MainWidgetFlightplanner> m_planner;
-    std::unique_ptr<QSplashScreen> m_splash;
-    QLineEdit* m_titleEdit = nullptr;
-    QMap<FormAction, QAction*> m_actions;
+    void Record(const QString& name, const QVariantList& arguments = {});
 };
 
 // Answers the core's message boxes: records each and gives the queued answers to questions
@@ -93,15 +212,10 @@ public:
         QString text;
     };
 
-    void Show(QWidget* parent, Icon icon, const QString& title, const QString& text) override;
-    bool Ask(QWidget* parent, const QString& title, const QString& text) override;
-    // Records the dialog's window title and hands it to onDialog, whose answer is the result;
-    // without onDialog the dialog is rejected at once.
-    int Exec(QDialog& dialog) override;
+    void Show(Icon icon, const QString& title, const QString& text) override;
+    bool Ask(const QString& title, const QString& text) override;
 
     QList<Shown> shown;
-    QStringList dialogs;
-    std::function<int(QDialog&)> onDialog;
     QStringList questions;
     QList<bool> answers;
 };

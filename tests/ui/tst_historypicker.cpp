@@ -193,7 +193,7 @@ void TestHistoryPicker::windowRunsPicker()
     QDate minimum;
     QDate maximum;
     QWidget* parent = &view;
-    start.onDialog = [&](QDialog& shown) {
+    start.runner.onDialog = [&](QDialog& shown) {
         auto* picker = qobject_cast<DlgHistoryWX*>(&shown);
         if (!picker) {
             return int(QDialog::Rejected);
@@ -211,7 +211,7 @@ void TestHistoryPicker::windowRunsPicker()
         return picker->result();
     };
     view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(start.dialogs, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
 
     QCOMPARE(parent, nullptr);
     // Only METAR entries (types 1 to 3) bound the calendar, in list order.

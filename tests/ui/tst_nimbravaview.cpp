@@ -3,26 +3,29 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QSystemTrayIcon>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
 
+#include "aircraft/aircraftconfigstore.h"
+#include "aircraft/mainwindowaircraftconfig.h"
 #include "core/controller.h"
-#include "core/mainwidgetflightplanner.h"
-#include "services/memorycredentialstore.h"
+#include "core/controllereventwx.h"
+#include "flightplanner/mainwidgetflightplanner.h"
+#include "recorder/widgetflights.h"
 #include "services/settings.h"
-#include "support/fakeview.h"
-#include "support/localhttpserver.h"
-#include "support/temporaryhome.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dlgweathersearch.h"
 #include "ui/dockwidgetdata.h"
@@ -30,72 +33,9 @@
 #include "ui/mainwidgetweather.h"
 #include "ui/mystatusbar.h"
 #include "ui/nimbravaview.h"
+#include "windowstart.h"
 
 namespace {
-
-// One program start in a fresh HOME: settings file, work folder and every address on loopback.
-class Rig
-{
-public:
-    Rig() { server.serveData(QStringLiteral("/info/"), QByteArray()); }
-
-    // Lines of nimbrava.ini besides the server addresses, e.g. "main/loggerlevel=0".
-    void WriteIni(const QStringList& lines = {})
-    {
-        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
-        ini.setValue(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
-        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
-        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
-        ini.setValue(QStringLiteral("startup/newversion"), false);
-        for (const QString& line : lines) {
-            const int eq = line.indexOf(QLatin1Char('='));
-            ini.setValue(line.left(eq), line.mid(eq + 1));
-        }
-    }
-
-    NimbravaView& Start()
-    {
-        NimbravaView::Environment environment;
-        environment.settings.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.settings.random = [] { return 0U; };
-        environment.trayAvailable = [this] { return tray; };
-        environment.trayBalloon = [this](const QString& title, const QString& text) {
-            balloons.append(title + QStringLiteral("|") + text);
-        };
-        environment.openUrl = [this](const QUrl& url) {
-            opened.append(url);
-            return true;
-        };
-        view = std::make_unique<NimbravaView>(environment);
-        view->GetController()->SetPrompt(&prompt);
-        return *view;
-    }
-
-    // The controller's start step shows the window again; a test that hides or minimises it waits
-    // for that step first (it closes the splash screen).
-    bool WaitForStartStep() const
-    {
-        return QTest::qWaitFor([this] { return !view->GetSplashScreen()->isVisible(); }, 30000);
-    }
-
-    QString LogText() const
-    {
-        QFile file(home.workFolder() + QStringLiteral("/nimbravav3.log"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            return QString();
-        }
-        return QString::fromLocal8Bit(file.readAll());
-    }
-
-    testsupport::TemporaryHome home;
-    testsupport::LocalHttpServer server;
-    testsupport::FakePrompt prompt;
-    bool tray = false;
-    QStringList balloons;
-    QList<QUrl> opened;
-    std::unique_ptr<NimbravaView> view;
-};
 
 QStringList TitlesOf(const QList<QAction*>& actions)
 {
@@ -138,13 +78,15 @@ private slots:
     void geometryRestore();
     void storedProfile();
     void aboutBox();
+    void flightsWindow();
+    void aircraftEditor();
+    void weatherEventsDialog();
 };
 
 void TestNimbravaView::construction()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
 
     QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0 - 64-Bit"));
     QCOMPARE(view.objectName(), QStringLiteral("Nimbravav3Class"));
@@ -194,9 +136,8 @@ void TestNimbravaView::construction()
 
 void TestNimbravaView::menusAndToolbar()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
 
     QStringList menus;
     for (QAction* action : view.menuBar()->actions()) {
@@ -254,9 +195,8 @@ void TestNimbravaView::menusAndToolbar()
 
 void TestNimbravaView::actionsReachController()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     Controller* controller = view.GetController();
 
     // disconnect() is true only for a connection that stood.
@@ -272,21 +212,31 @@ void TestNimbravaView::actionsReachController()
     QVERIFY(wired("action_ShowSynopsStationFailed", &Controller::OnShowSynopStationsFailed));
     QVERIFY(wired("actionCheck_new_version", &Controller::onCheckNewVersion));
     QVERIFY(wired("actionConnect", &Controller::OnConnectClicked));
-    // The controller's own seven.
+    // The seven the controller once connected itself.
     QVERIFY(wired("action_loadwx", &Controller::OnLoadWX));
     QVERIFY(wired("action_savewx", &Controller::OnSaveWX));
+    QVERIFY(wired("action_weatherEvents", &Controller::OnWeatherEventsClicked));
+    QVERIFY(wired("action_setWxIcao", &Controller::OnClickedSetWX));
+    QVERIFY(wired("action_test_func", &Controller::OnTestFunction));
+    QVERIFY(wired("action_flights", &Controller::OnOpenFlights));
     QVERIFY(wired("actionClear_WX", &Controller::OnClearWX));
     QVERIFY(QObject::disconnect(view.GetMainWidgetWeather(), &MainWidgetWeather::OnMetarRequest, controller,
                                 &Controller::OnGetMetarClicked));
+    // The planner window's flight plans and log lines, and the recorder's restart button.
+    QVERIFY(QObject::disconnect(view.GetMainWidgetFlightplanner(), &MainWidgetFlightplanner::sigSendFlightplan,
+                                controller, &Controller::OnSendFlightplan));
+    QVERIFY(QObject::disconnect(view.GetMainWidgetFlightplanner(), &MainWidgetFlightplanner::sigDebugString, controller,
+                                qOverload<QString, int>(&Controller::OnDebugString)));
+    QVERIFY(QObject::disconnect(view.GetDockWidgetData()->GetRecorderRestartButton(), &QToolButton::clicked, controller,
+                                &Controller::OnRestartRecorder));
 }
 
 void TestNimbravaView::firstStartLog()
 {
     // No work folder yet: the log opens once the controller has created it, and the whole run is in it.
-    Rig rig;
-    rig.WriteIni();
+    WindowStart rig;
     QVERIFY(!QDir(rig.home.workFolder()).exists());
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     QVERIFY(!view.GetLogFileName().isEmpty());
     QTRY_VERIFY(rig.LogText().contains(QStringLiteral("(Main) - Folder created: <b>")));
 
@@ -313,10 +263,9 @@ void TestNimbravaView::firstStartLog()
 
 void TestNimbravaView::logEmptiedAtStart()
 {
-    Rig rig;
-    rig.WriteIni();
+    WindowStart rig;
     QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("nimbravav3.log"), "Error: the last run\n"));
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     QCOMPARE(QFileInfo(view.GetLogFileName()).canonicalFilePath(),
              QFileInfo(rig.home.workFolder() + QStringLiteral("nimbravav3.log")).canonicalFilePath());
     const QString text = rig.LogText();
@@ -340,9 +289,9 @@ void TestNimbravaView::logLevels()
     QFETCH(int, loggerLevel);
     QFETCH(QStringList, shown);
 
-    Rig rig;
-    rig.WriteIni({QStringLiteral("main/loggerlevel=%1").arg(loggerLevel)});
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    rig.SetIni(QStringLiteral("main/loggerlevel"), loggerLevel);
+    NimbravaView& view = rig.Open();
     view.GetDockWidgetDebug()->OnClear();
 
     const QStringList items{"d", "n", "w", "e", "u"};
@@ -366,9 +315,8 @@ void TestNimbravaView::logLevels()
 
 void TestNimbravaView::statusAndProgress()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     view.OnStatusbarStatus(QStringLiteral("Weather loaded"));
     QCOMPARE(view.GetStatusBar()->GetStatusLabel()->text(), QStringLiteral("Weather loaded"));
     QProgressBar* bar = view.GetStatusBar()->GetProgressBar();
@@ -386,10 +334,9 @@ void TestNimbravaView::statusAndProgress()
 
 void TestNimbravaView::trayWithoutTray()
 {
-    Rig rig;
-    rig.WriteIni();
+    WindowStart rig;
     rig.tray = false;
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(rig.WaitForStartStep());
@@ -405,10 +352,9 @@ void TestNimbravaView::trayWithoutTray()
 
 void TestNimbravaView::trayMessages()
 {
-    Rig rig;
-    rig.WriteIni();
+    WindowStart rig;
     rig.tray = true;
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(rig.WaitForStartStep());
@@ -447,9 +393,8 @@ void TestNimbravaView::trayMessages()
 
 void TestNimbravaView::aircraftTitle()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     QToolButton* button = view.GetChecklistButton();
     auto picture = [button] { return button->property("picture").toString(); };
 
@@ -473,9 +418,8 @@ void TestNimbravaView::aircraftTitle()
 
 void TestNimbravaView::windowsMenuAndPlanner()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     view.show();
     QMenu* windows = view.findChild<QMenu*>(QStringLiteral("menuWindows"));
     windows->actions().at(1)->trigger();
@@ -490,9 +434,8 @@ void TestNimbravaView::windowsMenuAndPlanner()
 
 void TestNimbravaView::desktopHandlers()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     view.FindAction(QStringLiteral("actionOpen_Configfile"))->trigger();
     QCOMPARE(rig.opened.size(), 1);
     QCOMPARE(rig.opened.at(0), QUrl::fromLocalFile(view.GetSettings()->getWorkFolder()));
@@ -508,9 +451,8 @@ void TestNimbravaView::desktopHandlers()
 
 void TestNimbravaView::closeSavesSettings()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     view.show();
     view.GetRecordBox()->setChecked(!view.GetRecordBox()->isChecked());
     const bool recorder = view.GetRecordBox()->isChecked();
@@ -525,39 +467,38 @@ void TestNimbravaView::closeSavesSettings()
 
 void TestNimbravaView::geometryRestore()
 {
-    Rig rig;
-    rig.WriteIni();
+    WindowStart rig;
     QSize saved;
     {
-        NimbravaView& view = rig.Start();
+        NimbravaView& view = rig.Open();
         view.resize(700, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         saved = view.size();
         view.close();
-        rig.view.reset();
+        rig.Close();
     }
     {
-        NimbravaView& view = rig.Start();
+        NimbravaView& view = rig.Open();
         QCOMPARE(view.size(), saved);
         view.GetSettings()->setStartupWindowsGeometry(false);
         view.close();
-        rig.view.reset();
+        rig.Close();
     }
     // Switched off: the form's size, whatever was stored.
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     QCOMPARE(view.size(), QSize(844, 526));
 }
 
 void TestNimbravaView::storedProfile()
 {
-    Rig rig;
-    rig.WriteIni({QStringLiteral("main/profile=gone.ini")});
+    WindowStart rig;
+    rig.SetIni(QStringLiteral("main/profile"), QStringLiteral("gone.ini"));
     QVERIFY(
         rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/a.ini"), "[weather]\nupdatetime=300\n"));
     QVERIFY(
         rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/b.ini"), "[weather]\nupdatetime=900\n"));
-    NimbravaView& view = rig.Start();
+    NimbravaView& view = rig.Open();
     QCOMPARE(view.GetProfileBox()->count(), 2);
     QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
 
@@ -575,9 +516,8 @@ void TestNimbravaView::storedProfile()
 
 void TestNimbravaView::aboutBox()
 {
-    Rig rig;
-    rig.WriteIni();
-    NimbravaView& view = rig.Start();
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
     QString version;
     QTimer::singleShot(0, [&version] {
         auto* dialog = qobject_cast<DlgAboutMe*>(QApplication::activeModalWidget());
@@ -588,6 +528,110 @@ void TestNimbravaView::aboutBox()
     });
     view.FindAction(QStringLiteral("actionAbout"))->trigger();
     QCOMPARE(version, QStringLiteral("v") + view.GetSettings()->getProgramVersion());
+}
+
+void TestNimbravaView::flightsWindow()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    QAction* action = view.GetFormAction(BackendBase::FormAction::Flights);
+    const auto windows = [] {
+        QList<WidgetFlights*> open;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* flights = qobject_cast<WidgetFlights*>(widget); flights && flights->isVisible()) {
+                open << flights;
+            }
+        }
+        return open;
+    };
+
+    action->trigger();
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(view.GetFlights(), windows().first());
+    QVERIFY(action->isChecked());
+    action->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(windows().size(), 0);
+    QVERIFY(!view.GetFlights());
+    QVERIFY(!action->isChecked());
+
+    // Closed by the user: forgotten, so the next choice opens a new one.
+    action->trigger();
+    QCOMPARE(windows().size(), 1);
+    windows().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!action->isChecked());
+    action->trigger();
+    QCOMPARE(windows().size(), 1);
+    QVERIFY(action->isChecked());
+
+    // An open flights window does not keep the program running once the main window closes.
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(testsupport::ClosingEndsProgram(view));
+}
+
+void TestNimbravaView::aircraftEditor()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    view.FindAction(QStringLiteral("actionAircraft_Editor"))->trigger();
+    view.FindAction(QStringLiteral("actionAircraft_Editor"))->trigger();
+    const QList<MainWindowAircraftConfig*> editors = view.findChildren<MainWindowAircraftConfig*>();
+    QCOMPARE(editors.size(), 2);
+    QVERIFY(editors.first()->isVisible());
+    // The editors hear of every connection job's end.
+    QVERIFY(QObject::disconnect(rig.controller.get(), &Controller::sigFinishJobForAircraftEditor, editors.last(),
+                                &MainWindowAircraftConfig::OnJobFinished));
+    QVERIFY(rig.controller->GetAircraftConfigs()->GetListPath().isEmpty());
+
+    // Closing one has the controller read the profile list again.
+    editors.first()->close();
+    QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
+             rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+}
+
+// The action fetches the list (here refused: the site's address is plain http) and the window
+// shows the dialog, whose fields stay empty whatever the list holds.
+void TestNimbravaView::weatherEventsDialog()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    struct Seen
+    {
+        QString title;
+        QSize size;
+        int dateFields = 0;
+        int rows = -1;
+        QStringList buttons;
+    };
+    QList<Seen> seen;
+    rig.runner.onDialog = [&seen](QDialog& dialog) {
+        Seen one;
+        one.title = dialog.windowTitle();
+        one.size = dialog.size();
+        one.dateFields = dialog.findChildren<QDateEdit*>().size();
+        if (auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"))) {
+            one.rows = table->rowCount();
+        }
+        for (auto* button : dialog.findChildren<QPushButton*>()) {
+            one.buttons.append(button->text());
+        }
+        seen.append(one);
+        return int(QDialog::Accepted);
+    };
+
+    view.FindAction(QStringLiteral("action_weatherEvents"))->trigger();
+    view.FindAction(QStringLiteral("action_weatherEvents"))->trigger();
+    QCOMPARE(seen.size(), 2);
+    for (const Seen& one : qAsConst(seen)) {
+        QCOMPARE(one.title, QStringLiteral("Dialog"));
+        QCOMPARE(one.size, QSize(497, 383));
+        QCOMPARE(one.dateFields, 2);
+        QCOMPARE(one.rows, 0);
+        QCOMPARE(one.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+    }
+    QCOMPARE(rig.controller->GetEventWX()->parent(), rig.controller.get());
 }
 
 QTEST_MAIN(TestNimbravaView)

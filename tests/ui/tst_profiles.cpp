@@ -131,7 +131,7 @@ void TestProfiles::optionsDialog()
     settings->setWeatherUpdateTime(450);
     const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
 
-    start.onDialog = [&](QDialog& shown) {
+    start.runner.onDialog = [&](QDialog& shown) {
         auto& dialog = static_cast<DlgSettings&>(shown);
         // Both files were written before the dialog opened; with no profile only nimbrava.ini.
         [&] {
@@ -153,7 +153,7 @@ void TestProfiles::optionsDialog()
         return dialog.result();
     };
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
-    QCOMPARE(start.dialogs, 1);
+    QCOMPARE(start.runner.dialogs, 1);
 
     QCOMPARE(settings->getProfile(), profileAfter);
     QCOMPARE(settings->getWeatherUpdateTime(), updateTimeAfter);

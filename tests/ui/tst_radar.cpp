@@ -21,6 +21,7 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "ui/widgetradar.h"
+#include "windowstart.h"
 
 namespace {
 
@@ -359,9 +360,10 @@ void TestRadar::refreshRequestsCloudState()
 
 void TestRadar::openedOnceShownEachTime()
 {
-    auto rig = std::make_unique<testsupport::ControllerRig>(Ini());
+    WindowStart start;
+    start.Open();
     QCOMPARE(OpenRadar(), nullptr);
-    rig->controller->OnTestFunction();
+    start.controller->OnTestFunction();
     QPointer<WidgetRadar> radar = OpenRadar();
     QVERIFY(radar);
     QVERIFY(radar->isVisible());
@@ -370,27 +372,30 @@ void TestRadar::openedOnceShownEachTime()
 
     radar->close();
     QVERIFY(radar->isHidden());
-    rig->controller->OnTestFunction();
+    start.controller->OnTestFunction();
     QCOMPARE(OpenRadar(), radar.data());
+    QCOMPARE(start.view->GetRadar(), radar.data());
     QVERIFY(radar->isVisible());
 
-    rig.reset();
+    // It goes with the program: the controller first, then the window that holds it.
+    start.Close();
     QVERIFY(radar.isNull());
 }
 
 void TestRadar::openRadarDoesNotKeepTheProgramRunning()
 {
-    testsupport::ControllerRig rig(Ini());
-    rig.view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.view.get()));
-    rig.controller->OnTestFunction();
+    WindowStart start;
+    NimbravaView& view = start.Open();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    start.controller->OnTestFunction();
     WidgetRadar* radar = OpenRadar();
     QVERIFY(radar);
     QVERIFY(radar->isVisible());
 
     // Closing the main window ends the program as it does without the radar; the radar goes with
-    // the controller.
-    QVERIFY(testsupport::ClosingEndsProgram(*rig.view));
+    // the window.
+    QVERIFY(testsupport::ClosingEndsProgram(view));
 }
 
 void TestRadar::cloudStateReachesTheRadar()
@@ -404,27 +409,31 @@ void TestRadar::cloudStateReachesTheRadar()
     const std::vector<unsigned char> grid = BandedGrid();
     sim.SetCloudState(grid);
 
-    testsupport::ControllerRig rig(Ini("[interface]\ninterfacetype=2\n"));
+    WindowStart start;
+    start.SetIni(QStringLiteral("interface/interfacetype"), 2);
+    start.SetIni(QStringLiteral("startup/clearwx"), false);
+    start.Open();
+    Controller& controller = *start.controller;
     NoWaitFactory factory;
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = controller.GetConnectWorker();
     worker->SetInterfaceFactory(&factory);
-    QVERIFY(rig.Connect());
+    QVERIFY(testsupport::ConnectNow(controller));
     QCOMPARE(worker->GetInterfaceType(), 2);
 
     // Before the radar is open the picture goes nowhere.
     QSignalSpy finished(worker, &ConnectWorker::sigJobFinish);
-    rig.controller->OnRequestCloudsRGB(60, 4000);
-    QVERIFY(rig.Settle());
+    controller.OnRequestCloudsRGB(60, 4000);
+    QVERIFY(testsupport::SettleWorkers(controller));
     QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
     QCOMPARE(OpenRadar(), nullptr);
 
-    rig.controller->OnTestFunction();
+    controller.OnTestFunction();
     WidgetRadar* radar = OpenRadar();
     QVERIFY(radar);
     radar->findChild<QDial*>(QStringLiteral("dial_range"))->setValue(60);
     radar->findChild<QDial*>(QStringLiteral("dial_tilt"))->setValue(4000);
     radar->OnRefreshClouds();
-    QVERIFY(rig.Settle());
+    QVERIFY(testsupport::SettleWorkers(controller));
     QCOMPARE(LastCloudJob(finished).value(1).toString(), QStringLiteral("60:4000"));
     QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
     QCOMPARE(radar->GetClouds(), grid);
@@ -435,7 +444,7 @@ void TestRadar::cloudStateReachesTheRadar()
 
     worker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
     worker->start();
-    QVERIFY(rig.Settle());
+    QVERIFY(testsupport::SettleWorkers(controller));
 }
 
 QTEST_MAIN(TestRadar)

@@ -15,21 +15,21 @@
 #include "aviation/station.h"
 #include "core/controller.h"
 #include "services/settings.h"
-#include "support/controllerrig.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlgweathersearch.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
+#include "windowstart.h"
 
 using aviation::weather::Station;
 
 namespace {
 
-// A quiet program start with five airports and the METARs of search_metars.txt in the stores.
-struct Rig : testsupport::ControllerRig
+// A window and controller with five airports and the METARs of search_metars.txt in the stores.
+struct Rig : WindowStart
 {
-    Rig() : testsupport::ControllerRig(testsupport::QuietStart()), clock(2026, 12, 13, 12, 30) {}
+    Rig() : clock(2026, 12, 13, 12, 30) { WindowStart::Open(); }
 
     void LoadMetars()
     {
@@ -49,11 +49,11 @@ struct Rig : testsupport::ControllerRig
                             WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     }
 
-    // Opens a dialog through the controller's menu slot and returns the newest one.
+    // Opens a dialog through the Tools menu's entry and returns the newest one.
     DlgWeatherSearch* Open()
     {
         const QList<DlgWeatherSearch*> before = view->findChildren<DlgWeatherSearch*>();
-        controller->OnDlgWeatherSearch();
+        view->FindAction(QStringLiteral("action_weatheSearch"))->trigger();
         for (DlgWeatherSearch* dialog : view->findChildren<DlgWeatherSearch*>()) {
             if (!before.contains(dialog)) {
                 return dialog;
@@ -342,7 +342,7 @@ void TestWeatherSearch::contextMenu()
 {
     Rig rig;
     rig.LoadMetars();
-    RecordingDialog dialog(rig.controller, nullptr);
+    RecordingDialog dialog(rig.controller.get(), nullptr);
     dialog.OnAddMetarToList(QStringLiteral("EDDF 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012"));
     dialog.OnAddMetarToList(QStringLiteral("ZZZZ 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012"));
     QListWidget* list = Child<QListWidget>(&dialog, "listWidget_metars");

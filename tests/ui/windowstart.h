@@ -1,21 +1,25 @@
 #pragma once
 
-// A main window for the window-side tests: fresh HOME, every address on loopback, the language
-// folders and the window's modal dialogs under the test's control.
+// A program start for the window-side tests, assembled as the program's entry does it (settings,
+// window, controller, then the window wired to the controller): fresh HOME, every address on
+// loopback, the language folders, the tray, the desktop and the window's modal dialogs under the
+// test's control.
 #include <QtTest>
 
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
 #include <QSettings>
+#include <QSplashScreen>
 
-#include <functional>
 #include <memory>
 
 #include "core/controller.h"
-#include "services/memorycredentialstore.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
+#include "support/scriptedrunner.h"
 #include "support/temporaryhome.h"
 #include "ui/nimbravaview.h"
 
@@ -24,19 +28,22 @@ struct WindowStart
     WindowStart()
     {
         server.serveData(QStringLiteral("/info/"), QByteArray());
-        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
-        ini.setValue(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
-        ini.setValue(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
-        ini.setValue(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
-        ini.setValue(QStringLiteral("startup/newversion"), false);
+        SetIni(QStringLiteral("url/fileinfo"), server.url(QStringLiteral("/info/")));
+        SetIni(QStringLiteral("url/host"), server.url(QStringLiteral("/")));
+        SetIni(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
+        SetIni(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
+        SetIni(QStringLiteral("startup/newversion"), false);
         languages = home.workingDirectory() + QStringLiteral("/menu");
         QDir().mkpath(languages);
         qtLanguages = home.workingDirectory() + QStringLiteral("/qt");
         QDir().mkpath(qtLanguages);
     }
 
-    ~WindowStart() { QLocale::setDefault(QLocale::c()); }
+    ~WindowStart()
+    {
+        Close();
+        QLocale::setDefault(QLocale::c());
+    }
 
     void SetIni(const QString& key, const QVariant& value)
     {
@@ -53,31 +60,52 @@ struct WindowStart
 
     NimbravaView& Open()
     {
+        Close();
         NimbravaView::Environment environment;
-        environment.settings.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.settings.random = [] { return 0U; };
-        environment.trayAvailable = [] { return false; };
-        environment.openUrl = [](const QUrl&) { return true; };
+        environment.trayAvailable = [this] { return tray; };
+        environment.trayBalloon = [this](const QString& title, const QString& text) {
+            balloons.append(title + QStringLiteral("|") + text);
+        };
+        environment.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
         environment.languagesFolder = languages;
         environment.qtTranslationsFolder = qtLanguages;
-        environment.runDialog = [this](QDialog& dialog) {
-            ++dialogs;
-            dialog.show();
-            return onDialog ? onDialog(dialog) : dialog.result();
-        };
-        view = std::make_unique<NimbravaView>(environment);
-        view->GetController()->SetPrompt(&prompt);
+        environment.runner = &runner;
+        settings = testsupport::ProgramSettings();
+        view = std::make_unique<NimbravaView>(settings.get(), environment);
+        controller = std::make_unique<Controller>(view.get(), settings.get());
+        view->AttachController(controller.get());
+        controller->SetPrompt(&prompt);
         return *view;
     }
 
-    QStringList LogLines() const
+    // The controller goes first, then the window, then the settings, as at the program's end.
+    void Close()
+    {
+        controller.reset();
+        view.reset();
+        settings.reset();
+    }
+
+    // The controller's start step shows the window again; a test that hides or minimises it waits
+    // for that step first (it closes the splash screen).
+    bool WaitForStartStep() const
+    {
+        return QTest::qWaitFor([this] { return !view->GetSplashScreen()->isVisible(); }, 30000);
+    }
+
+    QString LogText() const
     {
         QFile file(home.workFolder() + QStringLiteral("/nimbravav3.log"));
         if (!file.open(QIODevice::ReadOnly)) {
-            return {};
+            return QString();
         }
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromLocal8Bit(file.readAll());
     }
+
+    QStringList LogLines() const { return LogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
     QAction* LanguageAction(const QString& code) const
     {
@@ -94,10 +122,13 @@ struct WindowStart
     testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
     testsupport::FakePrompt prompt;
+    testsupport::ScriptedRunner runner;
     QString languages;
     QString qtLanguages;
-    int dialogs = 0;
-    // Answers each dialog the window runs; it is shown (not modal) when this is called.
-    std::function<int(QDialog&)> onDialog;
+    bool tray = false;
+    QStringList balloons;
+    QList<QUrl> opened;
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<NimbravaView> view;
+    std::unique_ptr<Controller> controller;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Values that pass between the core and the window: what a dialog is to show and what the user
+// answered in it.
+
+// The history picker's answer: the dialog's result (1 = accepted), the chosen date and time (as
+// shown, meant as UTC) and whether the SYNOPs are to come with the historical METARs.
+struct HistoryPick
+{
+    int result = 0;
+    QDateTime dateTime;
+    bool downloadSynop = false;
+};
+
+// A stored weather snapshot as the user describes it before it is written.
+struct StoredWeatherDescription
+{
+    QString title;
+    QString description;
+    QString location;
+    // Shown as given; the time spec travels with the value.
+    QDateTime time;
+};
+
+// The stored-weather list's answer: accepted, and the XML file selected then (empty: none).
+struct StoredWeatherChoice
+{
+    bool accepted = false;
+    QString fileName;
+};
+
+// What the updater dialog offers: the two version texts, the installer's address and a rich-text
+// line for its output (empty: none).
+struct UpdateOffer
+{
+    QString currentVersion;
+    QString newVersion;
+    QString installerUrl;
+    QString outputLine;
+};
+
+// The updater's answer: whether the user wants the installer at installerPath started now.
+struct UpdaterChoice
+{
+    bool accepted = false;
+    QString installerPath;
+};

@@ -1,0 +1,3 @@
+#include "services/modalrunner.h"
+
+ModalRunner::~ModalRunner() = default;

@@ -1,0 +1,3 @@
+#include "services/userprompt.h"
+
+UserPrompt::~UserPrompt() = default;

@@ -1,0 +1,2 @@
+#include "ui/view.h"
+#include "core/controller.h"

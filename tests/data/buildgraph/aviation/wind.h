@@ -1,0 +1,4 @@
+#include <QString>
+#include "services/settings.h"
+#include <cmath>
+#include "aviation/position.h"

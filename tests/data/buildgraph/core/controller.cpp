@@ -1,0 +1,7 @@
+#include "ui/nimbravaview.h"
+#include <QDialog>
+#include <QtWidgets/QMenu>
+#include "ui_form.h"
+#include <QTimer>
+#include "weather/worker.h"
+#include "flightplanner/engine.h"

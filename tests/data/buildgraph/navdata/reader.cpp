@@ -1,0 +1,2 @@
+#include "fsinterface/bridge.h"
+#include "services/job.h"

@@ -1,0 +1,3 @@
+#include "services/settings.h"
+#include "core/controller.h"
+#include "aviation/wind.h"

@@ -1,0 +1,4 @@
+#include "core/controller.h"
+#include "app/main.h"
+#include "settingsui/dialog.h"
+#include <QDialog>

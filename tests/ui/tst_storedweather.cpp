@@ -1,0 +1,204 @@
+// The stored-weather dialogs as the window runs them for the history controller: the save dialog
+// filled with the controller's preset, the list of stored snapshots with its selection and its
+// "Delete" menu.
+
+#include <QtTest>
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "core/controller.h"
+#include "core/controllerhistorywx.h"
+#include "services/settings.h"
+#include "support/fixedclock.h"
+#include "support/testdata.h"
+#include "ui/dlgwxfiledlg.h"
+#include "ui/dlgwxfileselect.h"
+#include "windowstart.h"
+
+namespace {
+
+const QString kXml = QStringLiteral("202612131150.xml");
+
+// A window whose stored-weather folder holds one snapshot (its weather file, and its wind file
+// when asked for).
+struct StoredStart : WindowStart
+{
+    explicit StoredStart(bool windFile = true)
+    {
+        Open();
+        folder = settings->getStoredWxFolder();
+        home.writeFile(folder + kXml, testsupport::ReadData(QStringLiteral("history/stored_202612131150.xml")));
+        home.writeFile(folder + QStringLiteral("202612131150.wx"), "[METAR]\n[/METAR]\n");
+        if (windFile) {
+            home.writeFile(folder + QStringLiteral("202612131150.gz"), "wind");
+        }
+    }
+
+    ControllerHistoryWX* History() const { return controller->GetHistory(); }
+
+    QString folder;
+};
+
+} // namespace
+
+class TestStoredWeather : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveDialog();
+    void listShowsSnapshots();
+    void listSelectionIsTheChoice_data();
+    void listSelectionIsTheChoice();
+    void deleteFromTheList_data();
+    void deleteFromTheList();
+};
+
+void TestStoredWeather::saveDialog()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    WindowStart start;
+    NimbravaView& view = start.Open();
+    QString title;
+    QString location;
+    QString button;
+    QDateTime offered;
+    QWidget* parent = nullptr;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        auto* save = qobject_cast<DlgWxFileDlg*>(&dialog);
+        if (!save) {
+            return int(QDialog::Rejected);
+        }
+        parent = save->parentWidget();
+        title = save->findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->text();
+        location = save->findChild<QLineEdit*>(QStringLiteral("lineEdit_airport"))->text();
+        button = save->findChild<QPushButton*>(QStringLiteral("pushButton_OpenFileDlg"))->text();
+        offered = save->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))->dateTime();
+        save->findChild<QLineEdit*>(QStringLiteral("lineEdit_Title"))->setText(QStringLiteral("Gusty Frankfurt"));
+        save->findChild<QTextEdit*>(QStringLiteral("textEdit_description"))->setPlainText(QStringLiteral("a & b"));
+        save->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit"))
+            ->setDateTime(QDateTime(QDate(2026, 12, 13), QTime(11, 50), Qt::UTC));
+        return int(QDialog::Accepted);
+    };
+
+    view.FindAction(QStringLiteral("action_savewx"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
+    QCOMPARE(parent, &view);
+    // No aircraft position: no airport within 20 NM.
+    QCOMPARE(title, QStringLiteral("Weather for "));
+    QCOMPARE(location, QString());
+    QCOMPARE(button, QStringLiteral("Save WX"));
+    QCOMPARE(offered, QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC));
+
+    // What the user typed is what the controller wrote.
+    WXFileData data;
+    QVERIFY(start.controller->GetHistory()->ReadWxFile(start.settings->getStoredWxFolder() + kXml, data));
+    QCOMPARE(data.title, QStringLiteral("Gusty Frankfurt"));
+    QCOMPARE(data.desc, QStringLiteral("a & b"));
+    QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(11, 50)));
+}
+
+void TestStoredWeather::listShowsSnapshots()
+{
+    StoredStart start;
+    QStringList listed;
+    QString shownDescription;
+    QString shownTime;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"));
+        for (int i = 0; i < list->count(); ++i) {
+            listed.append(list->item(i)->text() + QLatin1Char('|') + list->item(i)->toolTip());
+        }
+        // Selecting reads the file: its fields show beside the list.
+        list->setCurrentRow(0);
+        shownDescription =
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit_description"))->toPlainText();
+        shownTime = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_datetime"))->text();
+        return int(QDialog::Rejected);
+    };
+    start.view->FindAction(QStringLiteral("action_loadwx"))->trigger();
+    QCOMPARE(listed,
+             QStringList(kXml + QStringLiteral("|Weather for EDDF\ngusty\nLocation: EDDF\nDate: 2026-12-13 11:50")));
+    QCOMPARE(shownDescription, QStringLiteral("gusty"));
+    QCOMPARE(shownTime, QStringLiteral("2026-12-13 11:50"));
+    QVERIFY(!start.History()->IsStoredWeather());
+}
+
+void TestStoredWeather::listSelectionIsTheChoice_data()
+{
+    QTest::addColumn<bool>("select");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("selected and opened") << true << int(QDialog::Accepted) << true;
+    QTest::newRow("opened without a selection") << false << int(QDialog::Accepted) << false;
+    QTest::newRow("selected, cancelled") << true << int(QDialog::Rejected) << false;
+}
+
+void TestStoredWeather::listSelectionIsTheChoice()
+{
+    QFETCH(bool, select);
+    QFETCH(int, result);
+    QFETCH(bool, stored);
+    StoredStart start;
+    start.runner.onDialog = [select, result](QDialog& dialog) {
+        if (select) {
+            dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+        }
+        return result;
+    };
+    QCOMPARE(start.History()->LoadWX(), result == QDialog::Accepted);
+    QCOMPARE(start.History()->IsStoredWeather(), stored);
+    if (stored) {
+        QCOMPARE(start.History()->GetSelectedStoredWeather().fileName, kXml);
+    }
+}
+
+void TestStoredWeather::deleteFromTheList_data()
+{
+    QTest::addColumn<bool>("menuChosen");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("onItem");
+    QTest::newRow("deleted") << true << true << true;
+    QTest::newRow("not confirmed") << true << false << true;
+    QTest::newRow("menu dismissed") << false << true << true;
+    QTest::newRow("beside every item") << true << true << false;
+}
+
+void TestStoredWeather::deleteFromTheList()
+{
+    QFETCH(bool, menuChosen);
+    QFETCH(bool, confirmed);
+    QFETCH(bool, onItem);
+    StoredStart start;
+    start.runner.pickFirst = menuChosen;
+    start.prompt.answers = {confirmed};
+    int left = -1;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"));
+        QTest::qWaitForWindowExposed(&dialog);
+        const QPoint at =
+            onItem ? list->visualItemRect(list->item(0)).center() : QPoint(5, list->viewport()->height() - 2);
+        emit list->customContextMenuRequested(at);
+        left = list->count();
+        return int(QDialog::Rejected);
+    };
+    start.History()->LoadWX();
+
+    QCOMPARE(start.runner.menuTexts, QStringList(QStringLiteral("Delete")));
+    const bool asked = menuChosen && onItem;
+    const bool deleted = asked && confirmed;
+    QCOMPARE(start.prompt.questions.size(), asked ? 1 : 0);
+    QCOMPARE(left, deleted ? 0 : 1);
+    QCOMPARE(QFile::exists(start.folder + kXml), !deleted);
+    QCOMPARE(QFile::exists(start.folder + QStringLiteral("202612131150.wx")), !deleted);
+    QCOMPARE(QFile::exists(start.folder + QStringLiteral("202612131150.gz")), !deleted);
+    QVERIFY(start.prompt.shown.isEmpty());
+}
+
+QTEST_MAIN(TestStoredWeather)
+#include "tst_storedweather.moc"

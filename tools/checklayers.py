@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Checks that the library folders point one way.
+
+Each folder is one library; a library may include headers and link libraries only of the folders
+below it. aviation/ uses the standard library alone, and core/ holds no widget: it includes no
+ui/ header, no QtWidgets header and no generated form, and its CMake names no Qt5::Widgets.
+Every offending line is printed as "path:line: reason"; the exit code is 1 when there is one.
+
+With --expect FILE the findings are compared with the lines of FILE instead (a check of the
+checker): the exit code is 0 only when both are the same.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# Lowest first. A folder may use the folders of the rows above its own, never one of its own row
+# or below.
+LAYERS = [
+    ["aviation", "platform", "resources"],
+    ["services"],
+    ["navdata", "fsinterface"],
+    ["weather", "map"],
+    ["flightplanner", "aircraft", "recorder"],
+    ["core"],
+    ["ui", "settingsui"],
+    ["app"],
+]
+RANK = {folder: rank for rank, row in enumerate(LAYERS) for folder in row}
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+LIBRARY_CALL = re.compile(r"nimbrava_library\s*\(([^)]*)\)", re.S)
+LINK_CALL = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+
+
+def widget_headers(folder):
+    """The header names QtWidgets offers (QDialog, qdialog.h, ...)."""
+    if not folder or not os.path.isdir(folder):
+        return set()
+    return set(os.listdir(folder))
+
+
+def sources(root, folder):
+    for directory, _, files in os.walk(os.path.join(root, folder)):
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.join(directory, name)
+
+
+def check_include(folder, kind, target, widgets):
+    """The reason this include breaks the layers, or None."""
+    top = target.split("/", 1)[0] if "/" in target else None
+    if folder == "aviation":
+        if kind == "<" and (target.startswith("Q") or target.startswith("qt")):
+            return "aviation uses the standard library only, not " + target
+        if kind == '"' and top != "aviation":
+            return "aviation includes nothing outside aviation/, not " + target
+        return None
+    if folder == "core":
+        if kind == "<" and (target.split("/", 1)[0] == "QtWidgets" or target in widgets):
+            return "core holds no widget, not " + target
+        if kind == '"' and os.path.basename(target).startswith("ui_"):
+            return "core holds no widget form, not " + target
+    if kind == '"' and top in RANK and top != folder and RANK[top] >= RANK[folder]:
+        where = "above" if RANK[top] > RANK[folder] else "beside"
+        return "%s includes %s, which is %s it" % (folder, target, where)
+    return None
+
+
+def check_cmake(root, folder):
+    path = os.path.join(root, folder, "CMakeLists.txt")
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    findings = []
+    for call in list(LIBRARY_CALL.finditer(text)) + list(LINK_CALL.finditer(text)):
+        for word in re.finditer(r"\S+", call.group(1)):
+            token = word.group(0)
+            line = text.count("\n", 0, call.start(1) + word.start()) + 1
+            reason = None
+            if folder == "aviation" and token.startswith("Qt5::"):
+                reason = "aviation links no Qt library, not " + token
+            elif folder == "core" and token == "Qt5::Widgets":
+                reason = "core links no widget library, not " + token
+            elif token in RANK and token != folder and RANK[token] >= RANK[folder]:
+                where = "above" if RANK[token] > RANK[folder] else "beside"
+                reason = "%s links %s, which is %s it" % (folder, token, where)
+            if reason:
+                findings.append("%s:%d: %s" % (os.path.relpath(path, root), line, reason))
+    return findings
+
+
+def check(root, widgets):
+    findings = []
+    for folder in sorted(RANK, key=lambda name: (RANK[name], name)):
+        if not os.path.isdir(os.path.join(root, folder)):
+            continue
+        for path in sources(root, folder):
+            with open(path, encoding="utf-8", errors="replace") as file:
+                for number, text in enumerate(file, 1):
+                    match = INCLUDE.match(text)
+                    if not match:
+                        continue
+                    reason = check_include(folder, match.group(1), match.group(2), widgets)
+                    if reason:
+                        findings.append("%s:%d: %s" % (os.path.relpath(path, root), number, reason))
+        findings.extend(check_cmake(root, folder))
+    return findings
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True, help="the source tree")
+    parser.add_argument("--widgets", default="", help="the QtWidgets include folder")
+    parser.add_argument("--expect", help="a file of the findings expected")
+    arguments = parser.parse_args()
+
+    findings = check(arguments.root, widget_headers(arguments.widgets))
+    if arguments.expect:
+        with open(arguments.expect, encoding="utf-8") as file:
+            expected = [line.rstrip("\n") for line in file if line.strip() and not line.startswith("#")]
+        if sorted(findings) == sorted(expected):
+            print("%d findings, as expected" % len(findings))
+            return 0
+        for line in sorted(set(expected) - set(findings)):
+            print("missing: " + line)
+        for line in sorted(set(findings) - set(expected)):
+            print("unexpected: " + line)
+        return 1
+    for line in findings:
+        print(line)
+    if findings:
+        print("%d lines break the layers" % len(findings))
+        return 1
+    print("the layers point one way")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,42 @@
+#include "ui/dlgwxfileselect.h"
+
+#include <QListWidget>
+
+#include "ui_dlgwxfileselect.h"
+
+namespace {
+
+const QString ShownTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+} // namespace
+
+DlgWxFileSelect::DlgWxFileSelect(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::DlgWxFileSelect>())
+{
+    ui->setupUi(this);
+    connect(ui->pushButton_openFile, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+DlgWxFileSelect::~DlgWxFileSelect() = default;
+
+QListWidget* DlgWxFileSelect::GetFileList() const
+{
+    return ui->listWidget_files;
+}
+
+void DlgWxFileSelect::OnSetFileOnListwidget(const QList<WXFileData>& wxData)
+{
+    ui->listWidget_files->clear();
+    for (const WXFileData& data : wxData) {
+        auto* item = new QListWidgetItem(data.fileName, ui->listWidget_files);
+        item->setToolTip(QStringLiteral("%1\n%2\nLocation: %3\nDate: %4")
+                             .arg(data.title, data.desc, data.location, data.time.toString(ShownTimeFormat)));
+    }
+}
+
+void DlgWxFileSelect::ShowFileData(const WXFileData& data)
+{
+    ui->lineEdit_title->setText(data.title);
+    ui->plainTextEdit_description->setPlainText(data.desc);
+    ui->lineEdit_location->setText(data.location);
+    ui->lineEdit_datetime->setText(data.time.toString(ShownTimeFormat));
+}

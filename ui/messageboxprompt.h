@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPointer>
+
+#include "services/userprompt.h"
+
+class QWidget;
+
+// The program's prompts: modal message boxes over the given window.
+class MessageBoxPrompt : public UserPrompt
+{
+public:
+    explicit MessageBoxPrompt(QWidget* parent = nullptr);
+
+    void Show(Icon icon, const QString& title, const QString& text) override;
+    bool Ask(const QString& title, const QString& text) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
