@@ -23,6 +23,7 @@
 #include "aircraft/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllereventwx.h"
+#include "core/desktopshell.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
 #include "services/settings.h"
@@ -81,6 +82,7 @@ private slots:
     void flightsWindow();
     void aircraftEditor();
     void weatherEventsDialog();
+    void desktopShellClosesTheWindows();
 };
 
 void TestNimbravaView::construction()
@@ -632,6 +634,31 @@ void TestNimbravaView::weatherEventsDialog()
         QCOMPARE(one.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
     }
     QCOMPARE(rig.controller->GetEventWX()->parent(), rig.controller.get());
+}
+
+// What the updater does after starting an installer: every shown window is closed as the user
+// would close it, so the main window saves the settings and the program ends.
+void TestNimbravaView::desktopShellClosesTheWindows()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.FindAction(QStringLiteral("action_flights"))->trigger();
+    QVERIFY(view.GetFlights());
+
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    DesktopShell shell;
+    QTimer::singleShot(0, &view, [&shell] {
+        shell.CloseAllWindows();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    QVERIFY(!view.isVisible());
+    QVERIFY(!view.GetFlights());
+    QCOMPARE(lastWindowClosed.count(), 1);
+    QSettings ini(rig.home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+    QVERIFY(!ini.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
 }
 
 QTEST_MAIN(TestNimbravaView)
