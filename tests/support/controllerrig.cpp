@@ -44,17 +44,6 @@ bool WaitForStartLine(const FakeView& view, int timeoutMs)
         [&view] { return !view.LinesWith(QStringLiteral("(Controller) - Weather server: ")).isEmpty(); }, timeoutMs);
 }
 
-bool ClosingEndsProgram(QWidget& window)
-{
-    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
-    QTimer::singleShot(0, &window, [&window] {
-        window.close();
-        QCoreApplication::quit();
-    });
-    QCoreApplication::exec();
-    return lastWindowClosed.count() == 1;
-}
-
 ProgramStart::ProgramStart() = default;
 
 ProgramStart::~ProgramStart()

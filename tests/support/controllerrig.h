@@ -11,7 +11,6 @@
 #include "support/temporaryhome.h"
 
 class Controller;
-class QWidget;
 class Settings;
 
 namespace aviation::structs {
@@ -105,9 +104,5 @@ bool SettleWorkers(Controller& controller);
 // Runs the connect job on the controller's connection worker and hands its end to the controller;
 // the jobs that end queues (the greeting) run out before it returns.
 bool ConnectNow(Controller& controller);
-
-// Closes the shown main window inside a running event loop and tells whether the application
-// found its last window closed, which ends the program (it tells so only while the loop runs).
-bool ClosingEndsProgram(QWidget& window);
 
 } // namespace testsupport

@@ -570,7 +570,7 @@ void TestNimbravaView::flightsWindow()
     // An open flights window does not keep the program running once the main window closes.
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(testsupport::ClosingEndsProgram(view));
+    QVERIFY(ClosingEndsProgram(view));
 }
 
 void TestNimbravaView::aircraftEditor()

@@ -395,7 +395,7 @@ void TestRadar::openRadarDoesNotKeepTheProgramRunning()
 
     // Closing the main window ends the program as it does without the radar; the radar goes with
     // the window.
-    QVERIFY(testsupport::ClosingEndsProgram(view));
+    QVERIFY(ClosingEndsProgram(view));
 }
 
 void TestRadar::cloudStateReachesTheRadar()

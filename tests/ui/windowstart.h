@@ -132,3 +132,16 @@ struct WindowStart
     std::unique_ptr<NimbravaView> view;
     std::unique_ptr<Controller> controller;
 };
+
+// Closes the shown main window inside a running event loop and tells whether the application
+// found its last window closed, which ends the program (it tells so only while the loop runs).
+inline bool ClosingEndsProgram(QWidget& window)
+{
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    QTimer::singleShot(0, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    return lastWindowClosed.count() == 1;
+}
