@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplashScreen>
@@ -83,6 +85,8 @@ private slots:
     void aircraftEditor();
     void weatherEventsDialog();
     void desktopShellClosesTheWindows();
+    void viewCallsReachThePanels();
+    void progressDialogs();
 };
 
 void TestNimbravaView::construction()
@@ -644,6 +648,8 @@ void TestNimbravaView::desktopShellClosesTheWindows()
     NimbravaView& view = rig.Open();
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The start step shows the window again: it has run before the windows close.
+    QVERIFY(rig.WaitForStartStep());
     view.FindAction(QStringLiteral("action_flights"))->trigger();
     QVERIFY(view.GetFlights());
 
@@ -659,6 +665,111 @@ void TestNimbravaView::desktopShellClosesTheWindows()
     QCOMPARE(lastWindowClosed.count(), 1);
     QSettings ini(rig.home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
     QVERIFY(!ini.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
+}
+
+// What the controller sends through the window interface ends in the panels, the dock, the
+// toolbar and the actions.
+void TestNimbravaView::viewCallsReachThePanels()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    QWidget* panel = view.GetMainWidgetWeather();
+    QWidget* dock = view.GetDockWidgetData();
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("lineEdit_GetMetar"));
+    const auto text = [](QWidget* parent, const char* name) {
+        if (auto* label = parent->findChild<QLabel*>(QLatin1String(name))) {
+            return label->text();
+        }
+        return parent->findChild<QLineEdit*>(QLatin1String(name))->text();
+    };
+
+    view.MarkMetarRequest(QStringLiteral("EDD"), false);
+    QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::red));
+    view.MarkMetarRequest(QStringLiteral("EDDF"), true);
+    QVERIFY(field->palette().color(QPalette::Text) != QColor(Qt::red));
+
+    view.SetAirportIdents({QStringLiteral("EDDF"), QStringLiteral("EDDM"), QStringLiteral("LFPG")});
+    QVERIFY(field->completer());
+    QCOMPARE(field->completer()->caseSensitivity(), Qt::CaseInsensitive);
+    field->completer()->setCompletionPrefix(QStringLiteral("edd"));
+    QCOMPARE(field->completer()->completionCount(), 2);
+
+    auto* request = panel->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
+    view.EnableGetMetarButton(false);
+    QVERIFY(!request->isEnabled());
+    view.EnableGetMetarButton(true);
+    QVERIFY(request->isEnabled());
+    view.SetWeatherTime(QStringLiteral("Sun Dec 13 10:15:00 2026"));
+    QCOMPARE(text(panel, "label_weatherTime"), QStringLiteral("Sun Dec 13 10:15:00 2026"));
+
+    view.SetSimInterfaceInfo(QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
+    view.SetJobCount(2);
+    view.SetInfo(QStringLiteral("No weather update in FS2020"));
+    view.SetWeatherUpdateInfo(QStringLiteral("Weather update in 600s / 50NM"));
+    view.SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
+    QCOMPARE(text(dock, "label_sim_interface_info"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
+    QCOMPARE(text(dock, "label_info_jobs"), QStringLiteral("Jobs: 2"));
+    QCOMPARE(text(dock, "label_info1"), QStringLiteral("No weather update in FS2020"));
+    QCOMPARE(text(dock, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
+    QCOMPARE(text(dock, "lineEdit_dwc_wind"), QStringLiteral("is not available for P3Dv4"));
+    view.ClearData();
+    QCOMPARE(text(dock, "label_sim_interface_info"), QString());
+
+    QAction* setWx = view.GetFormAction(BackendBase::FormAction::SetWxIcao);
+    view.SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+    view.SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX EDDF"));
+    QVERIFY(setWx->isEnabled());
+    QCOMPARE(setWx->text(), QStringLiteral("Set WX EDDF"));
+    view.SetActionChecked(BackendBase::FormAction::Flights, true);
+    QVERIFY(view.GetFormAction(BackendBase::FormAction::Flights)->isChecked());
+
+    view.ShowAircraftTitle(QStringLiteral("Cessna Skyhawk"));
+    QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
+    QVERIFY(!view.IsLoadEditorShown());
+    QVERIFY(!view.GetLoadEditorFuel());
+    QVERIFY(!view.GetLoadEditorPayload());
+}
+
+void TestNimbravaView::progressDialogs()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    const auto dialogs = [&view] { return view.findChildren<QProgressDialog*>(); };
+
+    // The history list's parse shows at once, without a cancel button.
+    view.ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
+                            6);
+    QCOMPARE(dialogs().size(), 1);
+    QProgressDialog* parse = dialogs().first();
+    QVERIFY(parse->isVisible());
+    QCOMPARE(parse->maximum(), 6);
+    QCOMPARE(parse->labelText(), QStringLiteral("Parse history file"));
+    QVERIFY(!parse->findChild<QPushButton*>());
+    view.SetProgressDialog(BackendBase::ProgressDialog::HistoryParse, 2, 6,
+                           QStringLiteral("Parse history file 2 of 6"));
+    QCOMPARE(parse->value(), 2);
+    QCOMPARE(parse->labelText(), QStringLiteral("Parse history file 2 of 6"));
+    QPointer<QProgressDialog> gone = parse;
+    view.CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+    QVERIFY(!parse->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(gone.isNull());
+
+    // The wind file's download follows the bytes once their total is known.
+    view.ShowProgressDialog(BackendBase::ProgressDialog::WindDownload, QStringLiteral("Nimbrava - Download Wind file"),
+                            QString(), 0);
+    QCOMPARE(dialogs().size(), 1);
+    QProgressDialog* wind = dialogs().first();
+    QCOMPARE(wind->windowTitle(), QStringLiteral("Nimbrava - Download Wind file"));
+    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 10, 0, QStringLiteral("Downloading..."));
+    QCOMPARE(wind->labelText(), QStringLiteral("Downloading..."));
+    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 300, 1000, QStringLiteral("Downloading..."));
+    QCOMPARE(wind->maximum(), 1000);
+    QCOMPARE(wind->value(), 300);
+    view.CloseProgressDialog(BackendBase::ProgressDialog::WindDownload);
+    // Closed, it takes no more progress.
+    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 400, 1000, QStringLiteral("late"));
+    QCOMPARE(wind->labelText(), QStringLiteral("Downloading..."));
 }
 
 QTEST_MAIN(TestNimbravaView)
