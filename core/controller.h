@@ -16,7 +16,6 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "core/upperairsource.h"
-#include "core/viewtypes.h"
 #include "services/job.h"
 
 class AircraftConfigStore;
