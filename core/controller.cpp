@@ -7,12 +7,16 @@
 #include <QMutexLocker>
 #include <QUdpSocket>
 
+#include <type_traits>
+
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
+#include "core/updater.h"
+#include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -47,12 +51,11 @@ private:
 } // namespace
 
 Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
-    : QObject(parent), m_window(window), m_settings(settings), m_timerOneSecond(this), m_timerWeather(this),
+    : QObject(parent), m_window(window), m_settings(settings),
       m_defaultPrompt(std::make_unique<UnansweredPrompt>(*this)), m_prompt(m_defaultPrompt.get())
 {
     qRegisterMetaType<Job>("Job");
-    m_timerOneSecond.setObjectName(QStringLiteral("timerOneSecond"));
-    m_timerWeather.setObjectName(QStringLiteral("timerWeather"));
+    m_cycle = new WeatherCycle(m_settings, this);
     m_directWind = new ModelDirectWindControl(m_settings);
 
     // Queued even from the GUI thread: a line emitted here reaches the window after lines passed
@@ -72,8 +75,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     connect(m_connectWorker, &ConnectWorker::sigProgressBar, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
 
-    connect(&m_timerOneSecond, &QTimer::timeout, this, &Controller::OnTimerOneSecond);
-    m_timerOneSecond.start(m_settings->getServerUpdateTimeMax());
+    connect(m_cycle, &WeatherCycle::sigOneSecond, this, &Controller::OnTimerOneSecond);
+    m_cycle->StartPolling();
 
     m_weather = new WeatherWrapper(this);
     connect(m_weather, &WeatherWrapper::sigProgress, this,
@@ -90,8 +93,47 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     connect(m_weatherWorker, &WeatherWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
 
-    connect(&m_timerWeather, &QTimer::timeout, this, &Controller::OnTimerWeather);
-    m_timerWeather.setInterval(1000);
+    // The weather timer has its interval and waits for the first decoded weather.
+    connect(m_cycle, &WeatherCycle::sigWeatherTick, this, &Controller::OnTimerWeather);
+
+    // The collaborators' log lines and progress go out as the controller's own; the download
+    // managers' progress and errors reach the window from the GUI thread.
+    const auto relayLog = [this](auto* collaborator) {
+        using Collaborator = std::remove_pointer_t<decltype(collaborator)>;
+        connect(collaborator, &Collaborator::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
+                Qt::DirectConnection);
+        connect(collaborator, &Collaborator::sigDownloadProgress, this,
+                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
+    };
+    m_upperAir = new UpperAirFetcher(m_settings, m_weather, StoreMutex(), m_connectWorker, this);
+    m_upperAir->SetStateSource([this] {
+        UpperAirFetcher::State state;
+        state.historical = m_history->IsHistoryWeather();
+        state.stored = m_history->IsStoredWeather();
+        state.gribFileFound = m_history->getGribFilename(state.gribFile);
+        return state;
+    });
+    relayLog(m_upperAir);
+    connect(m_upperAir, &UpperAirFetcher::sigProgress, this, &Controller::sigProgress, Qt::DirectConnection);
+    connect(m_upperAir, &UpperAirFetcher::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
+
+    WeatherDownloads::Parts parts;
+    parts.settings = m_settings;
+    parts.view = m_window;
+    parts.worker = m_weatherWorker;
+    parts.stores = m_weather;
+    parts.history = m_history;
+    parts.connection = m_connectWorker;
+    parts.cycle = m_cycle;
+    parts.upperAir = m_upperAir;
+    m_downloads = new WeatherDownloads(parts, this);
+    m_downloads->SetPrompt(m_prompt);
+    relayLog(m_downloads);
+    connect(m_downloads, &WeatherDownloads::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
+
+    m_updater = new Updater(m_settings, m_window, this);
+    m_updater->SetPrompt(m_prompt);
+    relayLog(m_updater);
 
     QTimer::singleShot(200, this, &Controller::OnStart);
 
@@ -101,8 +143,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 
 Controller::~Controller()
 {
-    m_timerWeather.stop();
-    m_timerOneSecond.stop();
+    m_cycle->Stop();
     // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
     m_connectWorker->wait();
     m_weatherWorker->wait();
@@ -113,6 +154,8 @@ Controller::~Controller()
 void Controller::SetPrompt(UserPrompt* prompt)
 {
     m_prompt = prompt ? prompt : m_defaultPrompt.get();
+    m_downloads->SetPrompt(m_prompt);
+    m_updater->SetPrompt(m_prompt);
 }
 
 UserPrompt* Controller::GetPrompt() const
@@ -209,9 +252,4 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
 QMutex* Controller::StoreMutex() const
 {
     return &m_weatherWorker->Mutex();
-}
-
-QString Controller::WeatherServerLabel(bool primary)
-{
-    return primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QIODevice>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -15,7 +12,9 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "core/upperairfetcher.h"
 #include "core/upperairsource.h"
+#include "core/weathercycle.h"
 #include "services/job.h"
 
 class AircraftConfigStore;
@@ -28,14 +27,15 @@ class ControllerPlugin;
 class DesktopShell;
 class DownloadManager;
 class FlightplanWorker;
-class InfoFile;
 class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
 class QMutex;
 class RecorderWorker;
 class Settings;
+class Updater;
 class UserPrompt;
+class WeatherDownloads;
 struct WeatherSearchPayload;
 class WeatherWorker;
 class WeatherWrapper;
@@ -45,9 +45,11 @@ class Synop;
 }
 
 // The application core: owns the two worker threads, the weather facade, the navigation data and
-// the timers, and every menu action and job result ends in one of its slots. Its implementation is
-// split by concern into controller_*.cpp files. It is also where the weather worker fetches
-// upper-air data for places its stores do not cover.
+// its collaborators (the weather cycle with the timers, the weather downloads, the upper-air
+// fetcher and the updater), and every menu action and job result ends in one of its slots, which
+// act themselves or hand over to a collaborator. Its implementation is split by concern into
+// controller_*.cpp files. It is also where the weather worker fetches upper-air data for places
+// its stores do not cover.
 class Controller : public QObject, public UpperAirSource
 {
     Q_OBJECT
@@ -68,6 +70,10 @@ public:
     FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
     RecorderWorker* GetRecorder() const { return m_recorder; }
     ControllerHistoryWX* GetHistory() const { return m_history; }
+    WeatherCycle* GetWeatherCycle() const { return m_cycle; }
+    WeatherDownloads* GetWeatherDownloads() const { return m_downloads; }
+    UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
+    Updater* GetUpdater() const { return m_updater; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
 
     // Seam for every message box of the core; not owned. The window sets its own; null leaves the
@@ -97,9 +103,6 @@ public:
 
     void UpdateWindAtAircraft();
     void SetXPlaneVisibility();
-
-    // The short names of the two weather-data servers in the log.
-    static QString WeatherServerLabel(bool primary);
 
     // Updater and weather events: what checks installers and addresses, and what the desktop does
     // for them. Tests put in their own; the shell is not owned, null puts the program's back.
@@ -194,22 +197,6 @@ private:
     // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
     void DeliverCloudsToRadar();
 
-    // Weather downloads and decoding.
-    // A download's progress goes to the progress bar, its errors to the log.
-    void ShowDownload(DownloadManager& manager);
-    // Historical or stored weather: one bundle from the history files, decoded at once.
-    void DownloadHistoryWeather();
-    // Queues the decode job for a bundle.
-    void DecodeBundle(const QString& bundle);
-    // After a decode or a download that ended early: the weather timer runs again, so the cycle
-    // goes on.
-    void ResumeWeatherCycle();
-    bool IsFs2020Connected() const;
-    // Replaces a file whole (written aside, then renamed); false with the error text. The mode may
-    // add QIODevice::Text.
-    static bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
-                            QIODevice::OpenMode mode = QIODevice::NotOpen);
-
     BackendBase* m_window;
     Settings* m_settings;
     // The bridge's datagrams, from the UDP-port answer until the disconnect.
@@ -221,60 +208,41 @@ private:
     FlightplanWorker* m_flightplanWorker = nullptr;
     RecorderWorker* m_recorder = nullptr;
     NavdataBase* m_navdata = nullptr;
-    bool m_downloadRunning = false;
-    bool m_weatherDecoded = false;
-    QTimer m_timerOneSecond;
+    // The two timers and the update schedule.
+    WeatherCycle* m_cycle = nullptr;
     ModelDirectWindControl* m_directWind = nullptr;
     WeatherWorker* m_weatherWorker = nullptr;
     WeatherWrapper* m_weather = nullptr;
-    QTimer m_timerWeather;
+    UpperAirFetcher* m_upperAir = nullptr;
+    WeatherDownloads* m_downloads = nullptr;
+    Updater* m_updater = nullptr;
 
-    // Elapsed milliseconds since each action last ran; -1 = due at once.
-    qint32 m_counterUpdate = -1;
-    qint32 m_counterNearest = -1;
-    qint32 m_counterDirectWind = -1;
-    qint32 m_counterDownload = -1;
-    qint32 m_counterBaseWeather = -1;
-    qint32 m_counterVisibility = -1;
-    const qint32 m_directWindInterval = 1000;
     // Metres; -1 = no X-Plane weather sent yet.
     float m_xplaneVisibility = -1.0F;
-    aviation::Position m_lastUpdatePosition;
     QString m_lastShownMetar;
     // The aircraft title last put into the window's title field.
     QString m_shownAircraftTitle;
     aviation::structs::AircraftData m_aircraft;
     aviation::structs::AircraftPayload m_payload;
     aviation::structs::AircraftFuel m_fuel;
-    QString m_xplaneGribText;
-    // Address of the turbulence file at the last global wind fetch (once per server and run).
-    QString m_lastGlobalWindFetch;
     bool m_aircraftDataReceived = false;
-    bool m_forceUpdate = false;
     bool m_udpBound = false;
-    qint32 m_failureCount = 0;
-    qint32 m_dataSet = 0;
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     UserPrompt* m_prompt = nullptr;
 
-    // Work that spins a nested event loop on the GUI thread and must not start again inside it
-    // (NestedLoopGuard); the bits of what is spinning now.
+    // Work of the controller's own that spins a nested event loop on the GUI thread and must not
+    // start again inside it (NestedLoopGuard); the bits of what is spinning now.
     enum NestedWork : quint32 {
-        NestedUpperAir = 1,
-        NestedWeatherDownload = 2,
-        NestedWeatherEvents = 4,
-        NestedGlobalWind = 8,
-        NestedWeatherTick = 16,
+        NestedWeatherEvents = 1,
+        NestedWeatherTick = 2,
     };
     quint32 m_nestedWork = 0;
-    // Logs that a second start of the work was dropped.
-    void LogNestedStart(const QString& work);
 
     // Simulator connection and the two timers (controller_connection.cpp, controller_timers.cpp).
 public:
     // Milliseconds of a monotonic clock; the weather tick's counters run on it.
-    using ElapsedClock = std::function<qint64()>;
+    using ElapsedClock = WeatherCycle::ElapsedClock;
     // A wait on the GUI thread that never blocks it: runs then once the milliseconds have passed.
     // The program's form is a single-shot timer; a test's may run then at once or record the wait.
     using DelayFunction = std::function<void(int milliseconds, std::function<void()> then)>;
@@ -304,14 +272,8 @@ private:
     void CloseBridgeReceiver();
     // The open connection's interface type; the bridge is 4 whatever it reports.
     int ConnectedInterfaceType() const;
-    // Milliseconds since the clock's last restart (0 when it never ran), restarting it.
-    qint64 RestartClock(qint64& start) const;
     void QueueWeatherUpdate(int interfaceType, int simulatorId);
 
-    ElapsedClock m_elapsedClock;
-    // Clock readings of the weather tick's and the base weather's last restart; -1 = never.
-    qint64 m_weatherClockStart = -1;
-    qint64 m_baseWeatherClockStart = -1;
     DelayFunction m_connectPause;
     bool m_connectWaiting = false;
     struct ConnectResult
@@ -330,53 +292,12 @@ public:
     const InstallerVerifier& Verifier();
     DesktopShell& Shell();
 
-private:
-    // Updater and weather events.
-    // Runs the updater dialog; true when the user wants the installer at installerPath started.
-    bool RunUpdater(const QString& newVersion, const QString& installerUrl, const QString& downloadPage,
-                    QString& installerPath);
-    // Starts the installer when it passes the signature check; false (and logged) when it does not.
-    bool StartInstaller(const QString& path);
-    void ChooseServerByLoad(const InfoFile& info);
-    std::shared_ptr<const InstallerVerifier> m_verifier;
-    std::shared_ptr<DesktopShell> m_defaultShell;
-    DesktopShell* m_shell = nullptr;
-
-    // Upper-air downloads (controller_grib.cpp).
-public:
-    // What an upper-air download needs of the history controller. A download on the weather
-    // worker's thread reads the copy last published, under its lock, never the live object.
-    struct UpperAirState
-    {
-        bool historical = false;
-        bool stored = false;
-        bool gribFileFound = false;
-        QString gribFile;
-    };
-    // GUI thread: publishes the history controller's state; call after changing its modes or time.
+    // Upper-air downloads.
+    // GUI thread: publishes the history controller's state to the upper-air downloads, which may
+    // run on the weather worker's thread; call after changing its modes or time.
     void PublishUpperAirState();
     // Seam: how long the GRIB converter may run before it counts as failed (100 s).
-    void SetGribConverterTimeout(int milliseconds) { m_gribConverterTimeoutMs = milliseconds; }
-    // The converter's record selection: variables and levels of the upper-air table.
-    static QString GribMatchPattern();
-
-private:
-    UpperAirState TakeUpperAirState();
-    bool OnGuiThread() const;
-    int DownloadOwnGrib();
-    int RunGribConverter(const QString& gribFile, const QString& csvFile);
-    // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
-    int FetchServerGrib(const QString& address, bool inflate);
-    // Under the stores' lock, on whichever thread the download runs.
-    void HandGribToStores(const QString& text);
-    // Historical and stored upper air: the history controller's part of the download.
-    int DownloadHistoryGrib(const UpperAirState& state);
-    // A text for the log without the address's query and user info or the access key.
-    QString ForLog(const QString& text, const QString& address) const;
-
-    mutable QMutex m_upperAirLock;
-    UpperAirState m_upperAirState;
-    int m_gribConverterTimeoutMs = 100000;
+    void SetGribConverterTimeout(int milliseconds);
 
     // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
     friend class ControllerHistoryWX;

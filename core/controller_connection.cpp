@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/backendbase.h"
+#include "core/weatherdownloads.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -139,7 +140,7 @@ int Controller::HandleConnectResult(int error)
     }
     if (m_settings->getStartupClearWx())
         OnClearWX();
-    if (m_downloadRunning)
+    if (m_downloads->DownloadRunning())
         m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
     // An interface that was already connected answers 2; that is a connection too.
     return FsInterfaceBase::NoError;

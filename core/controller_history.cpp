@@ -8,9 +8,9 @@
 #include <QUrl>
 
 #include "core/controllerhistorywx.h"
+#include "core/weatherdownloads.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
-#include "services/uncompress.h"
 
 void Controller::OnDownloadHistoryXML()
 {
@@ -19,7 +19,7 @@ void Controller::OnDownloadHistoryXML()
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadHistoryXmlFinished);
-    ShowDownload(*manager);
+    m_downloads->ShowDownload(*manager);
     manager->append(QUrl(url), QStringLiteral("Nimbrava - Downloading History XML"));
 }
 
@@ -56,27 +56,4 @@ void Controller::OnLoadWX()
 void Controller::OnSaveWX()
 {
     m_history->SaveWX();
-}
-
-int Controller::DownloadHistoryGrib(const UpperAirState& state)
-{
-    if (state.historical) {
-        // Without a file for the history time there is nothing on the server to ask for.
-        if (!state.gribFileFound) {
-            EmitDebugString(QStringLiteral("(WeatherManager) Download Grib - no upper-air file for the history time"),
-                            3);
-            emit sigProgress(0, 0, QString());
-            return 0;
-        }
-        return FetchServerGrib(m_settings->getWeatherServerUrl() + QStringLiteral("history/") + state.gribFile, true);
-    }
-    QFile file(state.gribFile);
-    if (!state.gribFileFound || !file.open(QIODevice::ReadOnly)) {
-        emit sigProgress(0, 0, QString());
-        return -1;
-    }
-    HandGribToStores(QString::fromUtf8(gUncompress(file.readAll())));
-    EmitDebugString(QStringLiteral("(WeatherManager) Grib decoded"), 1);
-    emit sigProgress(0, 0, QString());
-    return 1;
 }

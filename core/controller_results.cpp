@@ -168,7 +168,7 @@ void Controller::ForwardXPlaneFiles()
             if (WriteXPlaneFiles(metarLines, windLines))
                 DownloadXPlaneGribFiles();
             // Also after a failed write, so that the next update tries again.
-            m_timerWeather.start();
+            m_cycle->StartWeatherTimer();
             return;
         }
 
@@ -288,7 +288,7 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
     case JobSetXPlaneWeather:
     case JobSetXPlaneWeather12:
     case JobSetXPlaneWeatherText:
-        m_timerWeather.start();
+        m_cycle->StartWeatherTimer();
         break;
     case JobSetTurbulenceFile:
         EmitDebugString(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);

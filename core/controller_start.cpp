@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "core/backendbase.h"
+#include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatadb.h"
@@ -36,7 +37,7 @@ void Controller::OnStart()
         EmitDebugString(QStringLiteral("(Controller) - Weather server: extern"), 1);
     } else {
         const bool primary = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
-        EmitDebugString(QStringLiteral("(Controller) - Weather server: ") + WeatherServerLabel(primary), 1);
+        EmitDebugString(QStringLiteral("(Controller) - Weather server: ") + WeatherDownloads::ServerLabel(primary), 1);
     }
 
     if (m_settings->getStartupDownloadWx())
@@ -165,7 +166,7 @@ void Controller::LoadResources()
 
     m_window->EnableGetMetarButton(false);
 
-    m_dataSet = m_settings->getWeatherSource();
+    m_downloads->SetDataSet(m_settings->getWeatherSource());
 }
 
 bool Controller::LoadFlightplannerResource()

@@ -3,15 +3,11 @@
 
 #include "core/controller.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <limits>
-
 #include "aviation/wind.h"
 #include "core/backendbase.h"
 #include "core/nestedloopguard.h"
-#include "core/updateschedule.h"
+#include "core/weathercycle.h"
+#include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -27,37 +23,10 @@ namespace {
 
 using namespace simulatorids;
 
-constexpr qint32 kNearestInterval = 61000;
-constexpr qint32 kBaseWeatherInterval = 120000;
-constexpr qint32 kVisibilityInterval = 11000;
-
-// 0/0 is what the simulator reports before it has an aircraft; one still loading may report a
-// position that is not a number, which no distance or weather search can use either.
-bool IsNoPosition(const aviation::Position& position)
-{
-    const double latitude = position.GetLatitude();
-    const double longitude = position.GetLongitude();
-    return !std::isfinite(latitude) || !std::isfinite(longitude) || (latitude == 0.0 && longitude == 0.0);
-}
-
 // The direct wind counts 7 among the X-Planes up to version 11 as well.
 bool IsXPlaneUpTo11ForWind(int simulatorId)
 {
     return simulatorId == 7 || IsXPlaneUpTo11(simulatorId);
-}
-
-// The counters run for days while their action is not due: they stop at the top instead of
-// wrapping round to a negative "due at once".
-void AddElapsed(qint32& counter, qint64 elapsed)
-{
-    const qint64 sum = static_cast<qint64>(counter) + elapsed;
-    counter = static_cast<qint32>(std::min<qint64>(sum, std::numeric_limits<qint32>::max()));
-}
-
-qint64 SteadyMilliseconds()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 QString LayerText(const XPlaneWindLayer& layer)
@@ -69,20 +38,12 @@ QString LayerText(const XPlaneWindLayer& layer)
 
 void Controller::SetElapsedClock(ElapsedClock clock)
 {
-    m_elapsedClock = std::move(clock);
-}
-
-qint64 Controller::RestartClock(qint64& start) const
-{
-    const qint64 now = m_elapsedClock ? m_elapsedClock() : SteadyMilliseconds();
-    const qint64 elapsed = start < 0 ? 0 : std::max<qint64>(0, now - start);
-    start = now;
-    return elapsed;
+    m_cycle->SetElapsedClock(std::move(clock));
 }
 
 void Controller::OnClickedSetWX()
 {
-    m_forceUpdate = true;
+    m_cycle->ForceUpdate();
 }
 
 void Controller::OnTimerOneSecond()
@@ -92,12 +53,7 @@ void Controller::OnTimerOneSecond()
     if (m_connectWaiting || !m_connectWorker->IsConnected())
         return;
 
-    const int fast = m_settings->getServerUpdateTimeMin();
-    const int slow = m_settings->getServerUpdateTimeMax();
-    const int interval = updateschedule::PollInterval(m_timerOneSecond.interval(), m_aircraft.heightAboveGround,
-                                                      m_aircraft.groundSpeed, fast, slow);
-    if (interval != m_timerOneSecond.interval())
-        m_timerOneSecond.setInterval(interval);
+    m_cycle->FollowAircraft(m_aircraft.heightAboveGround, m_aircraft.groundSpeed);
 
     // With the bridge's datagrams bound the aircraft arrives by itself.
     if (!m_udpBound) {
@@ -125,52 +81,36 @@ void Controller::OnTimerWeather()
         m_window->OnStatusbarStatus(QStringLiteral("Sim not ready"));
         return;
     }
-    if (IsNoPosition(m_aircraft.position)) {
+    if (WeatherCycle::IsNoPosition(m_aircraft.position)) {
         EmitDebugString(QStringLiteral("(Controller Weather) - no aircraft data from fs"), 0);
         return;
     }
     const int interfaceType = ConnectedInterfaceType();
     const int simulatorId = m_connectWorker->GetSimulatorId();
 
-    const qint64 elapsed = RestartClock(m_weatherClockStart);
-    AddElapsed(m_counterUpdate, elapsed);
-    AddElapsed(m_counterVisibility, elapsed);
-    AddElapsed(m_counterNearest, elapsed);
-    AddElapsed(m_counterDirectWind, elapsed);
-    AddElapsed(m_counterDownload, elapsed);
-
-    const double distance =
-        IsNoPosition(m_lastUpdatePosition) ? 0.0 : m_lastUpdatePosition.DistanceTo(m_aircraft.position);
-    const int updateTime = m_settings->getWeatherUpdateTime();
-    const int halfRange = m_settings->getWeatherRange() / 2;
-    const int secondsLeft = updateTime - m_counterUpdate / 1000;
-    const int milesLeft = static_cast<int>(halfRange - distance);
-    m_window->SetWeatherUpdateInfo(QStringLiteral("Weather update in %1s / %2NM").arg(secondsLeft).arg(milesLeft));
+    const WeatherCycle::Countdown countdown = m_cycle->Count(m_aircraft.position);
+    m_window->SetWeatherUpdateInfo(countdown.UpdateInfo());
     auto showInfo = [this](const QString& text) {
         m_window->SetInfo(text);
         m_window->OnStatusbarStatus(text);
     };
+    if (!countdown.download.isEmpty())
+        showInfo(countdown.download);
+    emit sigProgress(countdown.elapsedSeconds, countdown.updateTime, countdown.ProgressText());
 
-    const int downloadTime = m_settings->getWeatherDownloadUpdateTime();
-    const QString countdown = updateschedule::DownloadCountdown(downloadTime - m_counterDownload / 1000);
-    if (!countdown.isEmpty())
-        showInfo(countdown);
-    emit sigProgress(m_counterUpdate / 1000, updateTime,
-                     QStringLiteral("Weather update in %1s/%2NM").arg(secondsLeft).arg(milesLeft));
-
-    if (m_counterDownload / 1000 > downloadTime) {
+    if (m_cycle->DownloadDue()) {
         DownloadWeather(m_settings->getWeatherSource());
-        m_counterDownload = 0;
+        m_cycle->DownloadStarted();
     }
 
-    if (m_counterDirectWind > m_directWindInterval || m_counterDirectWind == -1) {
+    if (m_cycle->DirectWindDue()) {
         m_weatherWorker->SetAircraftData(m_aircraft);
-        m_counterDirectWind = 0;
+        m_cycle->DirectWindStepped();
         UpdateWindAtAircraft();
     }
 
-    if (m_counterNearest >= kNearestInterval || m_counterNearest == -1) {
-        m_counterNearest = 0;
+    if (m_cycle->NearestDue()) {
+        m_cycle->NearestQueued();
         m_weatherWorker->SetAircraftData(m_aircraft);
         m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar")));
         m_weatherWorker->start();
@@ -190,23 +130,20 @@ void Controller::OnTimerWeather()
         return;
     }
 
-    const bool due = m_counterUpdate / 1000 > updateTime || m_counterUpdate == -1 || distance > halfRange;
-    if ((due && !approach) || m_forceUpdate)
+    if (m_cycle->UpdateDue(approach))
         QueueWeatherUpdate(interfaceType, simulatorId);
 
-    if (m_counterVisibility >= kVisibilityInterval)
+    if (m_cycle->VisibilityDue())
         SetXPlaneVisibility();
 }
 
 void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 {
-    m_forceUpdate = false;
-    m_lastUpdatePosition = m_aircraft.position;
+    m_cycle->UpdateQueued(m_aircraft.position);
     m_weatherWorker->SetAircraftData(m_aircraft);
-    m_counterUpdate = 0;
 
     const int mode = m_settings->getWeatherMode();
-    const int jobId = updateschedule::UpdateJob(interfaceType, simulatorId, mode);
+    const int jobId = WeatherCycle::UpdateJob(interfaceType, simulatorId, mode);
     if (jobId == 0) {
         // Nothing to set into this simulator: the cycle goes on, so downloads and the nearest
         // weather keep coming instead of stopping until a later decode.
@@ -216,7 +153,7 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
                         2);
         return;
     }
-    m_timerWeather.stop();
+    m_cycle->StopWeatherTimer();
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->flightplan.destination.ident : QString();
     QString name = station;
@@ -240,20 +177,20 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 void Controller::UpdateWindAtAircraft()
 {
     const int simulatorId = m_connectWorker->GetSimulatorId();
-    if (!m_settings->getFsWindDwc() || !m_weatherDecoded || IsNoPosition(m_aircraft.position) ||
-        ConnectedInterfaceType() == kInterfaceSimConnect || simulatorId == kP3dV4 || simulatorId == kP3dV5 ||
-        simulatorId == kFs2020)
+    if (!m_settings->getFsWindDwc() || !m_downloads->WeatherDecoded() ||
+        WeatherCycle::IsNoPosition(m_aircraft.position) || ConnectedInterfaceType() == kInterfaceSimConnect ||
+        simulatorId == kP3dV4 || simulatorId == kP3dV5 || simulatorId == kFs2020)
         return;
 
-    AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
+    m_cycle->CountBaseWeather();
 
     if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == 1) {
         m_window->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
 
-    if (m_counterBaseWeather > kBaseWeatherInterval || m_counterBaseWeather == -1) {
-        m_counterBaseWeather = 0;
+    if (m_cycle->BaseWeatherDue()) {
+        m_cycle->BaseWeatherRequested();
         m_weatherWorker->AddJob(
             Job(WeatherWorkerJob::JobNearestWeatherDwc, QStringLiteral("search nearest weather for DWC")));
         m_weatherWorker->start();
@@ -293,9 +230,9 @@ void Controller::SetXPlaneVisibility()
         return;
 
     const int visibility =
-        updateschedule::XPlaneVisibility(m_xplaneVisibility, m_aircraft.heightAboveGround, m_settings->getVisMax());
+        WeatherCycle::XPlaneVisibility(m_xplaneVisibility, m_aircraft.heightAboveGround, m_settings->getVisMax());
     EmitDebugString(QStringLiteral("(WeatherManager)  set visibility xplane: %1 m").arg(visibility), 0);
     m_connectWorker->AddJob(connectjobs::SetXPlaneVisibility(visibility));
     m_connectWorker->start();
-    m_counterVisibility = 0;
+    m_cycle->VisibilitySent();
 }

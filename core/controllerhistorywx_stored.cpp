@@ -21,6 +21,7 @@
 #include "aviation/synop.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
+#include "core/replacefile.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
@@ -141,7 +142,7 @@ void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& des
         m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - XML Error"), 3);
 
     QString wxError;
-    if (!Controller::ReplaceFile(folder + wxName, bundle.toUtf8(), wxError, QIODevice::Text)) {
+    if (!ReplaceFile(folder + wxName, bundle.toUtf8(), wxError, QIODevice::Text)) {
         m_controller->EmitDebugString(cannotOpen + wxError, 3);
         m_saveMissing << wxName;
     }

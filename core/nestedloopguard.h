@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Marks work that spins a nested event loop on the GUI thread (a blocking download, an outside
@@ -27,3 +28,9 @@ private:
     quint32 m_work;
     bool m_entered;
 };
+
+// The log line for a second start that such a guard dropped.
+inline QString NestedStartLine(const QString& work)
+{
+    return QStringLiteral("(Controller) - %1 already under way, not started again").arg(work);
+}

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "core/controller.h"
-#include "core/updateschedule.h"
 #include "fsinterface/connectworker.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
@@ -118,13 +117,9 @@ class TestTimers : public QObject
     Q_OBJECT
 
 private slots:
-    void pollIntervalRule_data();
-    void pollIntervalRule();
     void pollIntervalFollowsAircraft();
     void pollsQueueUpWhileWorkerBusy();
     void noPollWhileNotConnected();
-    void downloadCountdownText_data();
-    void downloadCountdownText();
     void weatherTickBeforeItCanRun();
     void positionThatIsNoNumber_data();
     void positionThatIsNoNumber();
@@ -132,8 +127,6 @@ private slots:
     void downloadDueTimes();
     void nearestWeatherEvery61Seconds();
     void updateByTimeDistanceAndForce();
-    void updateJobRule_data();
-    void updateJobRule();
     void updateJobByConnection_data();
     void updateJobByConnection();
     void updateWithoutJobKeepsCycle();
@@ -141,8 +134,6 @@ private slots:
     void approachExemption_data();
     void approachExemption();
     void fs2020();
-    void xplaneVisibilityRule_data();
-    void xplaneVisibilityRule();
     void visibilityNeedsXPlaneValues();
     void counterClockRunsWhileStopped();
     void directWind_data();
@@ -150,32 +141,6 @@ private slots:
     void windowTurnsWhileUpperAirIsFetched();
     void tickInsideATicksDownloadDoesNothing();
 };
-
-void TestTimers::pollIntervalRule_data()
-{
-    QTest::addColumn<int>("current");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("climb-out below 200 ft") << 1000 << 150 << 150 << 200;
-    QTest::newRow("exactly 200 ft keeps fast") << 200 << 200 << 150 << 200;
-    QTest::newRow("exactly 200 ft keeps slow") << 1000 << 200 << 150 << 1000;
-    QTest::newRow("above 200 ft") << 200 << 201 << 150 << 1000;
-    QTest::newRow("taxi at 20 kt stays slow") << 1000 << 0 << 20 << 1000;
-    QTest::newRow("rolling at 21 kt") << 1000 << 0 << 21 << 200;
-    QTest::newRow("exactly 20 kt keeps fast") << 200 << 0 << 20 << 200;
-    QTest::newRow("slowing to 19 kt") << 200 << 0 << 19 << 1000;
-    QTest::newRow("another interval is left alone") << 700 << 300 << 10 << 700;
-}
-
-void TestTimers::pollIntervalRule()
-{
-    QFETCH(int, current);
-    QFETCH(int, height);
-    QFETCH(int, speed);
-    QFETCH(int, expected);
-    QCOMPARE(updateschedule::PollInterval(current, height, speed, 200, 1000), expected);
-}
 
 void TestTimers::pollIntervalFollowsAircraft()
 {
@@ -225,27 +190,6 @@ void TestTimers::noPollWhileNotConnected()
     QCOMPARE(session.rig.controller->GetConnectWorker()->GetJobCount(), 0);
     QVERIFY(!session.rig.controller->GetConnectWorker()->isRunning());
     QVERIFY(!session.factory.Last());
-}
-
-void TestTimers::downloadCountdownText_data()
-{
-    QTest::addColumn<int>("remaining");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("ten minutes") << 600 << "Weather download in 10min";
-    QTest::newRow("480 s since the download") << 120 << "Weather download in 2min";
-    QTest::newRow("just above 100 s") << 101 << "Weather download in 1min";
-    QTest::newRow("100 s") << 100 << "Weather download in 100s";
-    QTest::newRow("550 s since the download") << 50 << "Weather download in 50s";
-    QTest::newRow("one second") << 1 << "Weather download in 1s";
-    QTest::newRow("due") << 0 << "";
-    QTest::newRow("overdue") << -3 << "";
-}
-
-void TestTimers::downloadCountdownText()
-{
-    QFETCH(int, remaining);
-    QFETCH(QString, text);
-    QCOMPARE(updateschedule::DownloadCountdown(remaining), text);
 }
 
 void TestTimers::weatherTickBeforeItCanRun()
@@ -409,38 +353,6 @@ void TestTimers::updateByTimeDistanceAndForce()
     QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
 }
 
-void TestTimers::updateJobRule_data()
-{
-    QTest::addColumn<int>("interfaceType");
-    QTest::addColumn<int>("simulatorId");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("job");
-    QTest::newRow("SimConnect direct") << 2 << 10 << 0 << 5;
-    QTest::newRow("SimConnect file") << 2 << 10 << 1 << 11;
-    QTest::newRow("both direct") << 3 << 6 << 0 << 5;
-    QTest::newRow("both file") << 3 << 6 << 1 << 11;
-    QTest::newRow("FSUIPC direct") << 1 << 8 << 0 << 2;
-    QTest::newRow("FSUIPC file") << 1 << 8 << 1 << 2;
-    QTest::newRow("bridge X-Plane 10") << 4 << 8 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11") << 4 << 9 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11 files") << 4 << 9 << 1 << 10;
-    QTest::newRow("bridge X-Plane 12") << 4 << 13 << 0 << 9;
-    QTest::newRow("bridge X-Plane 12 files") << 4 << 13 << 1 << 10;
-    QTest::newRow("bridge X-Plane 9") << 4 << 7 << 0 << 0;
-    QTest::newRow("bridge other") << 4 << 10 << 1 << 0;
-    QTest::newRow("no interface") << 0 << 8 << 0 << 0;
-    QTest::newRow("unknown interface") << 5 << 13 << 0 << 0;
-}
-
-void TestTimers::updateJobRule()
-{
-    QFETCH(int, interfaceType);
-    QFETCH(int, simulatorId);
-    QFETCH(int, mode);
-    QFETCH(int, job);
-    QCOMPARE(updateschedule::UpdateJob(interfaceType, simulatorId, mode), job);
-}
-
 void TestTimers::updateJobByConnection_data()
 {
     QTest::addColumn<int>("interfaceType");
@@ -560,31 +472,6 @@ void TestTimers::fs2020()
     QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("No weather update in FS2020"));
     QCOMPARE(DockText(session.rig, "info"), QStringLiteral("No weather update in FS2020"));
     QCOMPARE(session.Tick(3600000), QStringList{kNearest});
-}
-
-void TestTimers::xplaneVisibilityRule_data()
-{
-    QTest::addColumn<float>("stored");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("visMax");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("on the ground") << 8000.7f << 0 << 100000 << 8000;
-    QTest::newRow("below 100 ft, not limited") << 8000.0f << 99 << 5000 << 8000;
-    QTest::newRow("100 ft") << 8000.0f << 100 << 100000 << 8200;
-    QTest::newRow("truncated") << 8000.9f << 1000 << 100000 << 10000;
-    QTest::newRow("limited") << 8000.0f << 1000 << 9000 << 9000;
-    QTest::newRow("limit below the stored value") << 8000.0f << 500 << 5000 << 5000;
-    QTest::newRow("100000 is no limit") << 80000.0f << 35000 << 100000 << 150000;
-    QTest::newRow("absurd height") << 8000.0f << 2000000000 << 100000 << 2147483647;
-}
-
-void TestTimers::xplaneVisibilityRule()
-{
-    QFETCH(float, stored);
-    QFETCH(int, height);
-    QFETCH(int, visMax);
-    QFETCH(int, expected);
-    QCOMPARE(updateschedule::XPlaneVisibility(stored, height, visMax), expected);
 }
 
 void TestTimers::visibilityNeedsXPlaneValues()

@@ -13,6 +13,7 @@
 #include "aviation/position.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/upperairfetcher.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
@@ -321,7 +322,7 @@ void TestUpperAir::ownAddressRunsConverter()
     QCOMPARE(saved.readAll(), grib);
     // One argument each, no shell and no quotation marks.
     QCOMPARE(converter.Arguments(), (QStringList{rig.TempFile(QStringLiteral("grib.grib")), QStringLiteral("-match"),
-                                                 Controller::GribMatchPattern(), QStringLiteral("-csv"),
+                                                 UpperAirFetcher::GribMatchPattern(), QStringLiteral("-csv"),
                                                  rig.TempFile(QStringLiteral("grib.csv"))}));
     QVERIFY(QFileInfo(rig.TempFile(QStringLiteral("grib.csv"))).size() > 0);
 
@@ -424,7 +425,7 @@ void TestUpperAir::realConversion()
 
 void TestUpperAir::matchPatternAndDefaultProgram()
 {
-    const QString pattern = Controller::GribMatchPattern();
+    const QString pattern = UpperAirFetcher::GribMatchPattern();
     QVERIFY(pattern.startsWith(
         QStringLiteral("(HGT:(100|200|300|400|500|600|700|850|925|950|1000|surface|max wind|tropopause))|(TMP:(")));
     QVERIFY(pattern.endsWith(QStringLiteral("|(CWAT:(surface))")));
@@ -594,8 +595,8 @@ void TestUpperAir::secondStartInsideNestedLoop_data()
     QTest::newRow("upper air") << 0 << kGribPath << QStringLiteral("upper-air download already under way");
     QTest::newRow("global wind") << 1 << QStringLiteral("/global_wind.grib")
                                  << QStringLiteral("global wind download already under way");
-    QTest::newRow("weather from own addresses") << 2 << QStringLiteral("/own_metar.txt")
-                                                << QStringLiteral("weather download already under way");
+    QTest::newRow("weather from own addresses")
+        << 2 << QStringLiteral("/own_metar.txt") << QStringLiteral("weather download already under way");
 }
 
 void TestUpperAir::secondStartInsideNestedLoop()
@@ -608,7 +609,8 @@ void TestUpperAir::secondStartInsideNestedLoop()
     rig.settings->setUrlExternMetar(rig.server.url(QStringLiteral("/own_metar.txt")));
     rig.settings->setUrlExternSynop(rig.server.url(QStringLiteral("/own_synop.txt")));
     rig.server.serveData(QStringLiteral("/own_synop.txt"), QByteArray());
-    rig.server.setResponse(path, HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    rig.server.setResponse(path,
+                           HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     const auto start = [&rig, work] {
         if (work == 0) {
             rig.controller->DownloadGrib(kFrankfurt, false);
@@ -646,7 +648,8 @@ void TestUpperAir::secondStartInsideNestedLoop()
     QVERIFY(startedAgain);
     QCOMPARE(requests, 1);
     QVERIFY(rig.Settle());
-    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
+    QTRY_VERIFY(
+        rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
 }
 
 QTEST_MAIN(TestUpperAir)

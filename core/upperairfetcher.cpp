@@ -2,7 +2,7 @@
 // inside a weather job), a GRIB2 file from the user's own address through our converter, and the
 // global wind file for X-Plane.
 
-#include "core/controller.h"
+#include "core/upperairfetcher.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -17,11 +17,13 @@
 
 #include <optional>
 
-#include "core/controllerhistorywx.h"
+#include "aviation/position.h"
 #include "core/nestedloopguard.h"
+#include "core/replacefile.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"
+#include "services/job.h"
 #include "services/settings.h"
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
@@ -32,10 +34,18 @@ namespace {
 constexpr int OwnAddressServerType = 3;
 constexpr int ShortestOwnAddress = 6;
 constexpr int ShortestSimFolder = 3;
+constexpr quint32 NestedUpperAir = 1;
+constexpr quint32 NestedGlobalWind = 2;
 
 } // namespace
 
-QString Controller::GribMatchPattern()
+UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, QMutex* storeMutex,
+                                 ConnectWorker* connection, QObject* parent)
+    : QObject(parent), m_settings(settings), m_stores(stores), m_storeMutex(storeMutex), m_connection(connection)
+{
+}
+
+QString UpperAirFetcher::GribMatchPattern()
 {
     const QStringList pressure{QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
                                QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("600"),
@@ -69,31 +79,47 @@ QString Controller::GribMatchPattern()
     return parts.join(QLatin1Char('|'));
 }
 
-bool Controller::OnGuiThread() const
+void UpperAirFetcher::Log(const QString& text, int level)
+{
+    emit sigDebugString(text, level);
+}
+
+bool UpperAirFetcher::OnGuiThread() const
 {
     return QThread::currentThread() == thread();
 }
 
-void Controller::PublishUpperAirState()
+void UpperAirFetcher::SetStateSource(StateSource source)
 {
-    UpperAirState state;
-    state.historical = m_history->IsHistoryWeather();
-    state.stored = m_history->IsStoredWeather();
-    state.gribFileFound = m_history->getGribFilename(state.gribFile);
-    QMutexLocker lock(&m_upperAirLock);
-    m_upperAirState = state;
+    m_stateSource = std::move(source);
 }
 
-Controller::UpperAirState Controller::TakeUpperAirState()
+void UpperAirFetcher::PublishState()
+{
+    if (!m_stateSource)
+        return;
+    const State state = m_stateSource();
+    QMutexLocker lock(&m_stateLock);
+    m_state = state;
+}
+
+UpperAirFetcher::State UpperAirFetcher::TakeState()
 {
     // Only the GUI thread may read the history controller itself.
     if (OnGuiThread())
-        PublishUpperAirState();
-    QMutexLocker lock(&m_upperAirLock);
-    return m_upperAirState;
+        PublishState();
+    QMutexLocker lock(&m_stateLock);
+    return m_state;
 }
 
-QString Controller::ForLog(const QString& text, const QString& address) const
+void UpperAirFetcher::ShowDownload(DownloadManager& manager)
+{
+    // Queued to this object's thread when the manager works on a weather job's thread.
+    connect(&manager, &DownloadManager::sigDownloadProgress, this, &UpperAirFetcher::sigDownloadProgress);
+    connect(&manager, &DownloadManager::sigDownloadError, this, &UpperAirFetcher::sigDownloadError);
+}
+
+QString UpperAirFetcher::ForLog(const QString& text, const QString& address) const
 {
     const QUrl url(address, QUrl::TolerantMode);
     QString scrubbed = DownloadManager::ErrorText(text, url);
@@ -110,12 +136,25 @@ QString Controller::ForLog(const QString& text, const QString& address) const
     return scrubbed;
 }
 
-void Controller::LogNestedStart(const QString& work)
+UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& position, bool single,
+                                                 const State& state) const
 {
-    EmitDebugString(QStringLiteral("(Controller) - %1 already under way, not started again").arg(work), 0);
+    // The user's own address wins even over historical or stored weather.
+    if (m_settings->getWxServerType() == OwnAddressServerType &&
+        m_settings->getUrlExternGrib().size() >= ShortestOwnAddress)
+        return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib())};
+    if (state.historical) {
+        // Without a file for the history time there is nothing on the server to ask for.
+        return {Source::History, state.gribFileFound
+                                     ? m_settings->getWeatherServerUrl() + QStringLiteral("history/") + state.gribFile
+                                     : QString()};
+    }
+    if (state.stored)
+        return {Source::Stored, state.gribFileFound ? state.gribFile : QString()};
+    return {Source::Server, m_settings->getWeatherServerUrl() + m_settings->getGribUrl(position, single)};
 }
 
-int Controller::DownloadGrib(const aviation::Position& position, bool single)
+int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
 {
     // On the GUI thread the download spins a nested event loop; a fetch started from inside it
     // (a click, a planner query) fetches nothing. Weather jobs fetch on their own thread.
@@ -123,27 +162,34 @@ int Controller::DownloadGrib(const aviation::Position& position, bool single)
     if (OnGuiThread()) {
         guard.emplace(m_nestedWork, NestedUpperAir);
         if (!guard->Entered()) {
-            LogNestedStart(QStringLiteral("upper-air download"));
+            Log(NestedStartLine(QStringLiteral("upper-air download")), 0);
             return 0;
         }
     }
-    // The user's own address wins even over historical or stored weather.
-    if (m_settings->getWxServerType() == OwnAddressServerType &&
-        m_settings->getUrlExternGrib().size() >= ShortestOwnAddress)
-        return DownloadOwnGrib();
+    const Request request = Choose(position, single, TakeState());
+    if (request.source == Source::OwnAddress)
+        return DownloadOwnGrib(request.address);
 
-    EmitDebugString(
-        QStringLiteral("(WeatherManager) Download Grib, position: %1, %2")
+    Log(QStringLiteral("(WeatherManager) Download Grib, position: %1, %2")
             .arg(QString::number(position.GetLatitude(), 'f', 2), QString::number(position.GetLongitude(), 'f', 2)),
         1);
     emit sigProgress(0, 0, QStringLiteral("Download Grib"));
-    const UpperAirState state = TakeUpperAirState();
-    if (state.historical || state.stored)
-        return DownloadHistoryGrib(state);
-    return FetchServerGrib(m_settings->getWeatherServerUrl() + m_settings->getGribUrl(position, single), false);
+    switch (request.source) {
+    case Source::History:
+        if (request.address.isEmpty()) {
+            Log(QStringLiteral("(WeatherManager) Download Grib - no upper-air file for the history time"), 3);
+            emit sigProgress(0, 0, QString());
+            return 0;
+        }
+        return FetchServerGrib(request.address, true);
+    case Source::Stored:
+        return ReadStoredGrib(request.address);
+    default:
+        return FetchServerGrib(request.address, false);
+    }
 }
 
-int Controller::FetchServerGrib(const QString& address, bool inflate)
+int UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate)
 {
     QByteArray reply;
     {
@@ -151,45 +197,57 @@ int Controller::FetchServerGrib(const QString& address, bool inflate)
         ShowDownload(manager);
         const int code = manager.download(address, reply);
         if (code != 0) {
-            EmitDebugString(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code), 3);
+            Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code), 3);
             emit sigProgress(0, 0, QString());
             return 0;
         }
     }
     if (inflate)
         reply = gUncompress(reply);
-    EmitDebugString(QStringLiteral("(Controller Weather) Decoding Grib"), 1);
+    Log(QStringLiteral("(Controller Weather) Decoding Grib"), 1);
     const QString text = QString::fromUtf8(reply);
     const int lineEnd = text.indexOf(QLatin1Char('\n'));
     if (lineEnd >= 0 && text.left(lineEnd).contains(QLatin1String("Error"))) {
-        EmitDebugString(QStringLiteral("(Controller Weather) - ") + ForLog(text, address), 3);
+        Log(QStringLiteral("(Controller Weather) - ") + ForLog(text, address), 3);
         emit sigProgress(0, 0, QString());
         return 0;
     }
     HandGribToStores(text);
-    EmitDebugString(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     emit sigProgress(0, 0, QString());
     return 1;
 }
 
-void Controller::HandGribToStores(const QString& text)
+int UpperAirFetcher::ReadStoredGrib(const QString& path)
 {
-    // Weather jobs call the download with no lock held, like the GUI thread.
-    QMutexLocker lock(StoreMutex());
-    m_weather->Initialize(text, 3);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        emit sigProgress(0, 0, QString());
+        return -1;
+    }
+    HandGribToStores(QString::fromUtf8(gUncompress(file.readAll())));
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    emit sigProgress(0, 0, QString());
+    return 1;
 }
 
-int Controller::DownloadOwnGrib()
+void UpperAirFetcher::HandGribToStores(const QString& text)
 {
-    const QString address = ExpandDateTimePlaceholders(m_settings->getUrlExternGrib());
+    // Weather jobs call the download with no lock held, like the GUI thread.
+    QMutexLocker lock(m_storeMutex);
+    m_stores->Initialize(text, 3);
+}
+
+int UpperAirFetcher::DownloadOwnGrib(const QString& address)
+{
     const QString gribFile = m_settings->getTempFolder() + QStringLiteral("grib.grib");
     {
         DownloadManager manager(m_settings);
         ShowDownload(manager);
         if (manager.downloadToFile(address, gribFile) != 0) {
-            EmitDebugString(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") +
-                                ForLog(manager.getLastError(), address),
-                            3);
+            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") +
+                    ForLog(manager.getLastError(), address),
+                3);
             emit sigProgress(0, 0, QString());
             return 0;
         }
@@ -200,17 +258,17 @@ int Controller::DownloadOwnGrib()
     return result;
 }
 
-int Controller::RunGribConverter(const QString& gribFile, const QString& csvFile)
+int UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& csvFile)
 {
     const QString program = m_settings->getGribConverter();
     // A bare name would be looked up along PATH.
     if (!QFileInfo(program).isAbsolute()) {
-        EmitDebugString(QStringLiteral("(Controller) - GRIB converter needs an absolute path: ") + program, 3);
+        Log(QStringLiteral("(Controller) - GRIB converter needs an absolute path: ") + program, 3);
         return 0;
     }
     // A CSV left from an earlier run must not pass for this run's output.
     if (QFile::exists(csvFile) && !QFile::remove(csvFile)) {
-        EmitDebugString(QStringLiteral("(Controller) - cannot remove the old CSV: ") + csvFile, 3);
+        Log(QStringLiteral("(Controller) - cannot remove the old CSV: ") + csvFile, 3);
         return 0;
     }
 
@@ -219,7 +277,7 @@ int Controller::RunGribConverter(const QString& gribFile, const QString& csvFile
     const auto logOutput = [this, &process] {
         const QString text = QString::fromLocal8Bit(process.readAllStandardOutput());
         if (!text.isEmpty())
-            EmitDebugString(QStringLiteral("(Controller) - ") + text, 0);
+            Log(QStringLiteral("(Controller) - ") + text, 0);
     };
     connect(&process, &QProcess::readyReadStandardOutput, this, logOutput, Qt::DirectConnection);
 
@@ -234,66 +292,65 @@ int Controller::RunGribConverter(const QString& gribFile, const QString& csvFile
     });
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     process.start(program, {gribFile, QStringLiteral("-match"), GribMatchPattern(), QStringLiteral("-csv"), csvFile});
-    limit.start(m_gribConverterTimeoutMs);
+    limit.start(m_converterTimeoutMs);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
     limit.stop();
 
     if (process.error() == QProcess::FailedToStart) {
-        EmitDebugString(QStringLiteral("(Controller) - ") + process.errorString(), 3);
+        Log(QStringLiteral("(Controller) - ") + process.errorString(), 3);
         return 0;
     }
     if (process.state() != QProcess::NotRunning) {
         process.disconnect(this);
         process.kill();
         process.waitForFinished(5000);
-        EmitDebugString(QStringLiteral("(Controller) - GRIB converter did not end within %1 ms, stopped")
-                            .arg(m_gribConverterTimeoutMs),
-                        3);
+        Log(QStringLiteral("(Controller) - GRIB converter did not end within %1 ms, stopped").arg(m_converterTimeoutMs),
+            3);
         return 0;
     }
     logOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        EmitDebugString(QStringLiteral("(Controller) - GRIB converter failed: %1")
-                            .arg(process.exitStatus() == QProcess::NormalExit
-                                     ? QStringLiteral("exit code %1").arg(process.exitCode())
-                                     : process.errorString()),
-                        3);
+        Log(QStringLiteral("(Controller) - GRIB converter failed: %1")
+                .arg(process.exitStatus() == QProcess::NormalExit
+                         ? QStringLiteral("exit code %1").arg(process.exitCode())
+                         : process.errorString()),
+            3);
         return 0;
     }
     if (QFileInfo(csvFile).size() <= 0) {
-        EmitDebugString(QStringLiteral("(Controller) - GRIB converter wrote no CSV: ") + csvFile, 3);
+        Log(QStringLiteral("(Controller) - GRIB converter wrote no CSV: ") + csvFile, 3);
         return 0;
     }
     return 1;
 }
 
-void Controller::DownloadXPlaneGribFiles()
+void UpperAirFetcher::DownloadXPlaneGribFiles()
 {
     NestedLoopGuard guard(m_nestedWork, NestedGlobalWind);
     if (!guard.Entered()) {
-        LogNestedStart(QStringLiteral("global wind download"));
+        Log(NestedStartLine(QStringLiteral("global wind download")), 0);
         return;
     }
     const QString base = m_settings->getWeatherServerUrl();
     const QString turbulence = base + QStringLiteral("global_turbulence.grib");
     if (turbulence == m_lastGlobalWindFetch) {
-        EmitDebugString(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
-        m_connectWorker->AddJob(
+        Log(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
+        m_connection->AddJob(
             Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("activate weather xplane")));
-        m_connectWorker->start();
+        m_connection->start();
         return;
     }
 
-    EmitDebugString(QStringLiteral("(Controller) - Download XPlane global wind grib"), 1);
+    Log(QStringLiteral("(Controller) - Download XPlane global wind grib"), 1);
     const QString address = base + QStringLiteral("global_wind.grib");
     QByteArray wind;
     {
         DownloadManager manager(m_settings);
         if (manager.download(address, wind) != 0) {
-            EmitDebugString(QStringLiteral("(Controller) - Download XPlane Global grib Error: %1")
-                                .arg(ForLog(manager.getLastError(), address)),
-                            3);
+            Log(QStringLiteral("(Controller) - Download XPlane Global grib Error: %1")
+                    .arg(ForLog(manager.getLastError(), address)),
+                3);
             return;
         }
     }
@@ -302,7 +359,7 @@ void Controller::DownloadXPlaneGribFiles()
 
     const QString simFolder = m_settings->getPathSim();
     if (simFolder.size() < ShortestSimFolder) {
-        m_connectWorker->AddJob(Job(ConnectWorkerJob::JobSetGlobalWindFile, QStringLiteral("Set global wind"), wind));
+        m_connection->AddJob(Job(ConnectWorkerJob::JobSetGlobalWindFile, QStringLiteral("Set global wind"), wind));
     } else {
         const QFileInfo xplaneFolder(m_settings->getPathFlightplanXPlane());
         // A write that fails leaves the last whole file, and X-Plane is not told to load a
@@ -311,8 +368,8 @@ void Controller::DownloadXPlaneGribFiles()
         if (xplaneFolder.isDir() && xplaneFolder.isWritable() &&
             !ReplaceFile(simFolder + QStringLiteral("/global_winds.grib"), wind, error))
             return;
-        m_connectWorker->AddJob(
+        m_connection->AddJob(
             Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")));
     }
-    m_connectWorker->start();
+    m_connection->start();
 }

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+#include "aviation/position.h"
+
+class Settings;
+
+// The clocks of the program's two main loops: the one-second timer that polls the aircraft, and
+// the weather timer with the counters that say when a download, a direct-wind step, a nearest-weather
+// search, a weather update and X-Plane's visibility are due. It only decides; the controller acts
+// on each decision and reports back what it did. GUI thread only.
+class WeatherCycle : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Milliseconds of a monotonic clock; an empty one is the steady clock.
+    using ElapsedClock = std::function<qint64()>;
+
+    // What a weather tick shows: the countdowns to the next update and the next download.
+    struct Countdown
+    {
+        // Seconds to the update by time, and nautical miles to the update by distance.
+        int secondsLeft = 0;
+        int milesLeft = 0;
+        // Whole seconds since the last update, and weather/updatetime.
+        int elapsedSeconds = 0;
+        int updateTime = 0;
+        // "Weather download in ..."; empty when the download is due.
+        QString download;
+
+        // "Weather update in %1s / %2NM" for the live-data dock.
+        QString UpdateInfo() const;
+        // The same without blanks around the slash, for the progress display.
+        QString ProgressText() const;
+    };
+
+    // The settings are not owned and outlive the cycle.
+    explicit WeatherCycle(Settings* settings, QObject* parent = nullptr);
+
+    void SetElapsedClock(ElapsedClock clock);
+
+    // The one-second timer runs at the slow poll from here on.
+    void StartPolling();
+    // Both timers stand.
+    void Stop();
+    void StartWeatherTimer();
+    void StopWeatherTimer();
+    bool WeatherTimerRunning() const;
+    int PollInterval() const;
+
+    // One-second tick: the poll interval follows the aircraft record.
+    void FollowAircraft(int heightAboveGroundFt, int groundSpeedKt);
+
+    // Weather tick: adds the time since the last tick to every counter and measures the distance
+    // from the last update's position; the due decisions below read what this tick counted.
+    Countdown Count(const aviation::Position& aircraft);
+    bool DownloadDue() const;
+    void DownloadStarted();
+    bool DirectWindDue() const;
+    void DirectWindStepped();
+    bool NearestDue() const;
+    void NearestQueued();
+    // Due by time or distance unless the approach exempts it; a forced update is always due.
+    bool UpdateDue(bool approachExempt) const;
+    // The next update counts its time and distance from here; the force is used up.
+    void UpdateQueued(const aviation::Position& aircraft);
+    bool VisibilityDue() const;
+    void VisibilitySent();
+    // "Set WX": the next tick updates whatever the time, distance or approach.
+    void ForceUpdate();
+    bool UpdateForced() const { return m_forceUpdate; }
+
+    // The direct wind's base weather, on a clock of its own restarted at every wind step.
+    void CountBaseWeather();
+    bool BaseWeatherDue() const;
+    void BaseWeatherRequested();
+
+    // The rules behind the decisions, each on its own.
+    // The one-second timer's interval after an aircraft record: the fast poll below 200 ft above
+    // the ground and faster than 20 kt, the slow poll again above 200 ft or slower than 20 kt; in
+    // between (exactly 200 ft or 20 kt) the current interval stays.
+    static int PollInterval(int currentMs, int heightAboveGroundFt, int groundSpeedKt, int fastMs, int slowMs);
+    // "Weather download in %1s" up to 100 s, else in whole minutes; empty when nothing remains.
+    static QString DownloadCountdown(int remainingSeconds);
+    // The weather worker job an update queues for the open connection (interface type 1 FSUIPC,
+    // 2 SimConnect, 3 both, 4 bridge; weather/mode 1 = file mode); 0 when none fits.
+    static int UpdateJob(int interfaceType, int simulatorId, int weatherMode);
+    // The visibility sent to X-Plane, in metres: the stored one widened by 2 m per foot above the
+    // ground from 100 ft on, at most visMax (100000 = no limit).
+    static int XPlaneVisibility(float storedMetres, int heightAboveGroundFt, int visMax);
+    // 0/0 (no aircraft yet) or a coordinate that is not a number.
+    static bool IsNoPosition(const aviation::Position& position);
+
+signals:
+    void sigOneSecond();
+    void sigWeatherTick();
+
+private:
+    // Milliseconds since the clock's last restart (0 when it never ran), restarting it.
+    qint64 RestartClock(qint64& start) const;
+
+    Settings* m_settings;
+    QTimer m_timerOneSecond;
+    QTimer m_timerWeather;
+    ElapsedClock m_elapsedClock;
+    // Clock readings of the weather tick's and the base weather's last restart; -1 = never.
+    qint64 m_weatherClockStart = -1;
+    qint64 m_baseWeatherClockStart = -1;
+
+    // Elapsed milliseconds since each action last ran; -1 = due at once.
+    qint32 m_counterUpdate = -1;
+    qint32 m_counterNearest = -1;
+    qint32 m_counterDirectWind = -1;
+    qint32 m_counterDownload = -1;
+    qint32 m_counterBaseWeather = -1;
+    qint32 m_counterVisibility = -1;
+    aviation::Position m_lastUpdatePosition;
+    // Nautical miles from the last update's position at the last count.
+    double m_distance = 0.0;
+    bool m_forceUpdate = false;
+};

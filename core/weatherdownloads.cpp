@@ -1,0 +1,390 @@
+// Weather downloads: the data set on the selected server, the user's own addresses, or historical
+// and stored weather, each handed to the weather worker as one bundle; and the end of its decode.
+
+#include "core/weatherdownloads.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+#include "aviation/metar.h"
+#include "core/backendbase.h"
+#include "core/controllerhistorywx.h"
+#include "core/nestedloopguard.h"
+#include "core/replacefile.h"
+#include "core/upperairfetcher.h"
+#include "core/weatherbundle.h"
+#include "core/weathercycle.h"
+#include "fsinterface/connectworker.h"
+#include "services/downloadmanager.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "services/simulatorids.h"
+#include "services/stringhelpers.h"
+#include "services/timehelpers.h"
+#include "services/uncompress.h"
+#include "services/userprompt.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
+
+namespace {
+
+constexpr int OwnAddressServerType = 3;
+constexpr int MaxServerSwitches = 5;
+constexpr int MinimumMetars = 10;
+constexpr int MaxFallbacks = 4;
+constexpr int LastDataSet = 3;
+constexpr quint32 NestedWeatherDownload = 1;
+
+// Addresses and error texts as they may be logged or shown: user info, query and fragment of
+// every address in the text are taken out, as they can carry a password or an access key.
+QString LogSafe(const QString& text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]*@"));
+    static const QRegularExpression query(QStringLiteral("(://[^\\s?#]*)[?#]\\S*"));
+    QString safe = text;
+    safe.replace(userInfo, QStringLiteral("\\1"));
+    safe.replace(query, QStringLiteral("\\1"));
+    return safe;
+}
+
+} // namespace
+
+WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts), m_settings(parts.settings), m_view(parts.view)
+{
+}
+
+QString WeatherDownloads::ServerLabel(bool primary)
+{
+    return primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+}
+
+void WeatherDownloads::Log(const QString& text, int level)
+{
+    emit sigDebugString(text, level);
+}
+
+void WeatherDownloads::ShowDownload(DownloadManager& manager)
+{
+    connect(&manager, &DownloadManager::sigDownloadProgress, this, &WeatherDownloads::sigDownloadProgress);
+    connect(&manager, &DownloadManager::sigDownloadError, this, &WeatherDownloads::sigDownloadError);
+}
+
+void WeatherDownloads::OnDownloadWeather()
+{
+    ControllerHistoryWX* history = m_parts.history;
+    if (history->IsHistoryWeather() || history->IsStoredWeather()) {
+        if (!m_prompt->Ask(QStringLiteral("Nimbrava - Download Weather"),
+                           QStringLiteral("Would you like to discard the historical weather and download the "
+                                          "current weather?")))
+            return;
+        history->SetHistoryWeather(false);
+        history->SetStoredWeather(false);
+    }
+    DownloadWeather(m_settings->getWeatherSource());
+}
+
+bool WeatherDownloads::IsFs2020Connected() const
+{
+    return m_parts.connection->IsConnected() && m_parts.connection->GetSimulatorId() == simulatorids::kFs2020;
+}
+
+void WeatherDownloads::DownloadWeather(int source)
+{
+    // The user's addresses and the history files are fetched in a nested event loop.
+    NestedLoopGuard guard(m_nestedWork, NestedWeatherDownload);
+    if (!guard.Entered()) {
+        Log(NestedStartLine(QStringLiteral("weather download")), 0);
+        return;
+    }
+    m_view->EnableGetMetarButton(false);
+    m_parts.cycle->StopWeatherTimer();
+    m_downloadRunning = true;
+    m_view->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+    m_view->setSystrayMessage(QStringLiteral("Download weather"));
+    Log(QStringLiteral("(Controller Weather) - timer weather stopped"), 0);
+    // Every change of the history or stored mode ends in a download: from here on the weather
+    // worker's upper-air requests see the same mode as this download.
+    m_parts.upperAir->PublishState();
+
+    if (m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather()) {
+        DownloadHistoryWeather();
+        return;
+    }
+    if (m_settings->getWxServerType() == OwnAddressServerType) {
+        DownloadUserAddresses();
+        return;
+    }
+
+    QString address;
+    if (IsFs2020Connected()) {
+        address = m_settings->getUrlWeatherFs2020();
+        Log(QStringLiteral("(Controller Weather) - Download weather from MSFS2020"), 1);
+    } else if (source == 1) {
+        address = m_settings->getUrlWeatherVatsim(true);
+        Log(QStringLiteral("(Controller Weather) - Download weather from VATSIM"), 1);
+    } else if (source == 2) {
+        address = m_settings->getUrlWeatherIvao(true);
+        Log(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1);
+    } else if (source == 3) {
+        address = m_settings->getUrlWeatherNoaa(true);
+        Log(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
+    }
+    m_view->SetWeatherTime(QString());
+    // The chain deletes itself after its finished signal.
+    auto* manager = new DownloadManager(m_settings);
+    connect(manager, &DownloadManager::finished, this, &WeatherDownloads::OnDownloadWeatherFinished);
+    ShowDownload(*manager);
+    manager->append(QUrl(address));
+    m_parts.worker->SetHistoricalWeather(false);
+}
+
+void WeatherDownloads::DownloadUserAddresses()
+{
+    const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
+    const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
+    DownloadManager manager(m_settings);
+    ShowDownload(manager);
+    // A rejected address leaves its section out; a failed download leaves it empty.
+    const auto section = [&](const QString& name, const QString& address, int shortest) -> std::optional<QByteArray> {
+        if (address.size() < shortest) {
+            Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
+            return std::nullopt;
+        }
+        Log(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
+        QByteArray data;
+        if (manager.download(address, data) != 0) {
+            Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + LogSafe(manager.getLastError()), 3);
+            data.clear();
+        }
+        return data;
+    };
+    const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
+    const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
+    m_parts.worker->SetHistoricalWeather(false);
+    DecodeBundle(WeatherBundle::FromUserAddresses(metar, synop));
+}
+
+// Historical weather from the server's history files, or a stored weather file.
+void WeatherDownloads::DownloadHistoryWeather()
+{
+    ControllerHistoryWX* history = m_parts.history;
+    QString metarFile;
+    if (!history->getMetarFilename(metarFile)) {
+        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+                       QStringLiteral("Metar not found"));
+        ResumeWeatherCycle();
+        return;
+    }
+    const QString base = m_settings->getWeatherServerUrl() + QStringLiteral("history/");
+    QString synopAddress;
+    if (history->IsSynopWanted()) {
+        QString synopFile;
+        if (!history->getSynopFilename(synopFile)) {
+            m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
+                           QStringLiteral("Metar not found"));
+            ResumeWeatherCycle();
+            return;
+        }
+        synopAddress = base + synopFile;
+    }
+    // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
+    m_parts.worker->SetHistoricalWeather(history->IsHistoryWeather() || history->IsStoredWeather());
+
+    if (history->IsStoredWeather()) {
+        QFile file(metarFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ResumeWeatherCycle();
+            return;
+        }
+        QString bundle;
+        QTextStream in(&file);
+        while (!in.atEnd())
+            bundle += in.readLine() + QLatin1Char('\n');
+        DecodeBundle(bundle);
+        return;
+    }
+
+    const QDateTime historyTime = history->GetHistoryTime();
+    m_view->SetWeatherTime(historyTime.toString());
+    QByteArray metar;
+    QByteArray synop;
+    {
+        DownloadManager manager(m_settings);
+        ShowDownload(manager);
+        // A file that failed gives an empty section.
+        manager.download(base + metarFile, metar);
+        if (!synopAddress.isEmpty())
+            manager.download(synopAddress, synop);
+    }
+    m_view->OnProgressBar(0, 0, QString());
+    const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
+    Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
+    const QString path =
+        m_settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(historyTime.toSecsSinceEpoch());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream out(&file);
+        out << bundle;
+        out.flush();
+        // A full disk shows only here: the file is then not reported as written.
+        if (out.status() == QTextStream::Ok && file.flush())
+            Log(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
+        else
+            Log(QStringLiteral("(WeatherManager) - can't write file, ") + path + QStringLiteral(" Error: ") +
+                    file.errorString(),
+                3);
+    } else {
+        Log(QStringLiteral("(WeatherManager) - can't open file, ") + path + QStringLiteral(" Error: ") +
+                file.errorString(),
+            3);
+    }
+    DecodeBundle(bundle);
+}
+
+void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
+{
+    m_parts.cycle->StopWeatherTimer();
+    Log(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
+    Log(QStringLiteral("(Downloader) - Weather download finished"), 1);
+    m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
+    m_downloadRunning = false;
+
+    if (error != 0) {
+        const QString text = LogSafe(filename);
+        Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text), 3);
+        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                       QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+        if (m_failureCount <= MaxServerSwitches) {
+            SwitchWeatherServer();
+            DownloadWeather(m_settings->getWeatherSource());
+            ++m_failureCount;
+        } else {
+            m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                           QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
+                                          "Nimbrava."));
+            m_parts.cycle->StopWeatherTimer();
+        }
+        return;
+    }
+
+    const QString exportFolder = m_settings->getExportMetarFile();
+    QString bundleFile = filename;
+    QString openError = QStringLiteral("(WeatherManager) Can not open file: ") + filename;
+    if (!IsFs2020Connected()) {
+        bundleFile = m_settings->getTempFolder() + QStringLiteral("weather.txt");
+        UncompressFile(filename, bundleFile);
+        openError = QStringLiteral("(WeatherManager) Could not open weather.txt");
+    }
+    QFile file(bundleFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log(openError, 3);
+        ResumeWeatherCycle();
+        return;
+    }
+    // Read once: the export gets the bytes as they are, the decoder the text without CRs.
+    QByteArray bundle = file.readAll();
+    file.close();
+    if (!exportFolder.isEmpty()) {
+        const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
+        QString exportError;
+        if (!ReplaceFile(target, bundle, exportError))
+            Log(QStringLiteral("(Controller Weather) - Export weather, Can not write file. ") + target +
+                    QLatin1Char(' ') + exportError,
+                3);
+    }
+    bundle.replace('\r', QByteArray());
+    Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
+    DecodeBundle(QString::fromUtf8(bundle));
+}
+
+void WeatherDownloads::OnDownloadError(int /*errNum*/, const QString& errStr)
+{
+    Log(LogSafe(errStr), 3);
+}
+
+bool WeatherDownloads::SwitchWeatherServer()
+{
+    const bool primarySelected = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
+    m_settings->setWeatherServerUrl(primarySelected ? m_settings->getWeatherServerUrl2()
+                                                    : m_settings->getWeatherServerUrl1());
+    Log(QStringLiteral("(Controller) - Switch to Weather server: ") + ServerLabel(!primarySelected), 1);
+    return true;
+}
+
+void WeatherDownloads::DecodeBundle(const QString& bundle)
+{
+    m_parts.worker->SetWeatherData(bundle);
+    m_parts.worker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
+    m_parts.worker->start();
+}
+
+void WeatherDownloads::ResumeWeatherCycle()
+{
+    // The tick's download counter was reset when this download started, so the next automatic
+    // download follows one download interval later.
+    m_parts.cycle->StartWeatherTimer();
+    Log(QStringLiteral("(Controller Weather) - timer weather started"), 0);
+}
+
+void WeatherDownloads::OnDecodeFinished()
+{
+    m_weatherDecoded = true;
+    int metarCount = 0;
+    int synopCount = 0;
+    std::vector<aviation::weather::Metar> metars;
+    {
+        QMutexLocker lock(&m_parts.worker->Mutex());
+        metarCount = m_parts.stores->GetMetarCount();
+        synopCount = m_parts.stores->GetSynopCount();
+        metars = m_parts.stores->GetMetars();
+    }
+    Log(QStringLiteral("(WeatherManager) finished initialization of weather data: %1 Metars, additional WX:%2")
+            .arg(metarCount)
+            .arg(synopCount),
+        1);
+
+    if (metarCount < MinimumMetars) {
+        ++m_failureCount;
+        Log(QStringLiteral("(WeatherManager) - no metars founded, switch to another source"), 3);
+        ++m_dataSet;
+        if (m_dataSet > LastDataSet)
+            m_dataSet = 1;
+        if (m_failureCount < MaxFallbacks)
+            DownloadWeather(m_dataSet);
+        else
+            Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
+    }
+
+    m_view->OnProgressBar(0, 0, QString());
+    if (!m_parts.connection->IsConnected())
+        m_view->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
+    ResumeWeatherCycle();
+    m_view->EnableGetMetarButton(true);
+    m_view->SetPlannerMetars(metars);
+
+    const QString exportFolder = m_settings->getExportMetarFile();
+    if (exportFolder.isEmpty())
+        return;
+    QByteArray text;
+    for (const aviation::weather::Metar& metar : metars)
+        text += WStringToQString(metar.GetRawText()).toUtf8() + '\n';
+    const QString path = exportFolder + QStringLiteral("/metar.txt");
+    QString error;
+    if (ReplaceFile(path, text, error)) {
+        Log(QStringLiteral("(Controller Weather) - Export Metar, file written ") + path, 1);
+    } else {
+        Log(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, 3);
+        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
+                       QStringLiteral("Can not open file.\n") + error);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class BackendBase;
+class ConnectWorker;
+class ControllerHistoryWX;
+class DownloadManager;
+class Settings;
+class UpperAirFetcher;
+class UserPrompt;
+class WeatherCycle;
+class WeatherWorker;
+class WeatherWrapper;
+
+// The weather downloads: the data set from the selected server, the user's own addresses, or
+// historical and stored weather, each handed to the weather worker as one bundle to decode; the
+// end of the decode with its exports and the fall-back to the next data set; and the switch to the
+// other server when a download fails. Failed downloads and bundles with too few METARs share one
+// failure count for the run. GUI thread only.
+class WeatherDownloads : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the downloads work with; none of it is owned.
+    struct Parts
+    {
+        Settings* settings = nullptr;
+        BackendBase* view = nullptr;
+        WeatherWorker* worker = nullptr;
+        WeatherWrapper* stores = nullptr;
+        ControllerHistoryWX* history = nullptr;
+        ConnectWorker* connection = nullptr;
+        WeatherCycle* cycle = nullptr;
+        UpperAirFetcher* upperAir = nullptr;
+    };
+
+    explicit WeatherDownloads(const Parts& parts, QObject* parent = nullptr);
+
+    // Every box of the downloads; not owned, never null.
+    void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
+
+    // The download action: asks before historical or stored weather is discarded.
+    void OnDownloadWeather();
+    // Data set 1 VATSIM, 2 IVAO, 3 NOAA.
+    void DownloadWeather(int source);
+    // Always true.
+    bool SwitchWeatherServer();
+    void OnDownloadError(int errNum, const QString& errStr);
+    // The end of the worker's decode job.
+    void OnDecodeFinished();
+    // A download's progress goes to the progress bar, its errors to the log.
+    void ShowDownload(DownloadManager& manager);
+
+    // The data set the fall-back goes on from (weather/source at the start step).
+    void SetDataSet(int dataSet) { m_dataSet = dataSet; }
+    int DataSet() const { return m_dataSet; }
+    int FailureCount() const { return m_failureCount; }
+    // From the start of a download to the end of its server request.
+    bool DownloadRunning() const { return m_downloadRunning; }
+    // Once a bundle was decoded.
+    bool WeatherDecoded() const { return m_weatherDecoded; }
+
+    // The short names of the two weather-data servers in the log.
+    static QString ServerLabel(bool primary);
+
+signals:
+    void sigDebugString(QString item, int level);
+    // A download manager's progress and errors.
+    void sigDownloadProgress(qlonglong value, qlonglong total, QString text);
+    void sigDownloadError(int errNum, QString errStr);
+
+public slots:
+    void OnDownloadWeatherFinished(QString filename, int error);
+
+private:
+    void Log(const QString& text, int level);
+    bool IsFs2020Connected() const;
+    // Historical or stored weather: one bundle from the history files, decoded at once.
+    void DownloadHistoryWeather();
+    // The user's own METAR and SYNOP addresses, fetched here and decoded at once.
+    void DownloadUserAddresses();
+    // Queues the decode job for a bundle.
+    void DecodeBundle(const QString& bundle);
+    // After a decode or a download that ended early: the weather timer runs again, so the cycle
+    // goes on.
+    void ResumeWeatherCycle();
+
+    Parts m_parts;
+    Settings* m_settings;
+    BackendBase* m_view;
+    UserPrompt* m_prompt = nullptr;
+    bool m_downloadRunning = false;
+    bool m_weatherDecoded = false;
+    qint32 m_failureCount = 0;
+    qint32 m_dataSet = 0;
+    // A download spinning a nested event loop (NestedLoopGuard).
+    quint32 m_nestedWork = 0;
+};

@@ -1,0 +1,424 @@
+#include <QtTest>
+
+#include <QPoint>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+
+#include "aviation/position.h"
+#include "core/weathercycle.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/temporaryhome.h"
+
+using aviation::Position;
+
+namespace {
+
+const Position kStart(50.0, 8.0);
+
+// A cycle on settings read from an "nimbrava.ini" of its own, with a clock the test moves.
+struct Cycle
+{
+    explicit Cycle(const QByteArray& ini = QByteArray())
+    {
+        home.writeFile(QStringLiteral("nimbrava.ini"), "[weather]\nupdatetime=600\ndownloadupdatetime=600\nrange=100\n"
+                                                       "[interface]\nserverupdatetimemin=250\n"
+                                                       "serverupdatetimemax=1500\n" +
+                                                           ini);
+        settings = testsupport::ProgramSettings();
+        cycle = std::make_unique<WeatherCycle>(settings.get());
+        cycle->SetElapsedClock([this] { return now; });
+    }
+
+    // A tick at the position; what it found due is done, as the controller does it.
+    WeatherCycle::Countdown Tick(const Position& aircraft = kStart)
+    {
+        const WeatherCycle::Countdown countdown = cycle->Count(aircraft);
+        if (cycle->DownloadDue())
+            cycle->DownloadStarted();
+        if (cycle->DirectWindDue())
+            cycle->DirectWindStepped();
+        if (cycle->NearestDue())
+            cycle->NearestQueued();
+        if (cycle->UpdateDue(false))
+            cycle->UpdateQueued(aircraft);
+        if (cycle->VisibilityDue())
+            cycle->VisibilitySent();
+        return countdown;
+    }
+
+    // The actions the last count found due, in the tick's order.
+    QString Due(bool approach = false) const
+    {
+        QStringList due;
+        if (cycle->DownloadDue())
+            due << QStringLiteral("download");
+        if (cycle->DirectWindDue())
+            due << QStringLiteral("wind");
+        if (cycle->NearestDue())
+            due << QStringLiteral("nearest");
+        if (cycle->UpdateDue(approach))
+            due << QStringLiteral("update");
+        if (cycle->VisibilityDue())
+            due << QStringLiteral("visibility");
+        return due.join(QLatin1Char(' '));
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<WeatherCycle> cycle;
+    qint64 now = 100000;
+};
+
+} // namespace
+
+class TestWeatherCycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void timersAfterConstruction();
+    void firstTick();
+    void dueAfterTheFirstTick_data();
+    void dueAfterTheFirstTick();
+    void countdowns_data();
+    void countdowns();
+    void forcedUpdateOnce();
+    void baseWeather_data();
+    void baseWeather();
+    void pollFollowsAircraft_data();
+    void pollFollowsAircraft();
+    void pollIntervalRule_data();
+    void pollIntervalRule();
+    void downloadCountdownText_data();
+    void downloadCountdownText();
+    void updateJobRule_data();
+    void updateJobRule();
+    void xplaneVisibilityRule_data();
+    void xplaneVisibilityRule();
+    void noPosition_data();
+    void noPosition();
+};
+
+void TestWeatherCycle::timersAfterConstruction()
+{
+    Cycle cycle;
+    auto* oneSecond = cycle.cycle->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
+    auto* weather = cycle.cycle->findChild<QTimer*>(QStringLiteral("timerWeather"));
+    QVERIFY(oneSecond && weather);
+    QVERIFY(!oneSecond->isActive());
+    QCOMPARE(weather->interval(), 1000);
+    QVERIFY(!cycle.cycle->WeatherTimerRunning());
+
+    cycle.cycle->StartPolling();
+    QVERIFY(oneSecond->isActive());
+    QCOMPARE(cycle.cycle->PollInterval(), 1500);
+    cycle.cycle->StartWeatherTimer();
+    QVERIFY(cycle.cycle->WeatherTimerRunning());
+    cycle.cycle->StopWeatherTimer();
+    QVERIFY(!weather->isActive());
+    cycle.cycle->StartWeatherTimer();
+    cycle.cycle->Stop();
+    QVERIFY(!oneSecond->isActive() && !weather->isActive());
+}
+
+void TestWeatherCycle::firstTick()
+{
+    // Every counter starts at "due at once"; the download and the visibility wait their interval.
+    Cycle cycle;
+    cycle.cycle->Count(kStart);
+    QCOMPARE(cycle.Due(), QStringLiteral("wind nearest update"));
+    // An approach holds the update back; nothing else.
+    QCOMPARE(cycle.Due(true), QStringLiteral("wind nearest"));
+}
+
+void TestWeatherCycle::dueAfterTheFirstTick_data()
+{
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<double>("movedNm");
+    QTest::addColumn<bool>("approach");
+    QTest::addColumn<QString>("due");
+
+    QTest::newRow("a second") << qint64(1000) << 0.0 << false << "";
+    QTest::newRow("just over a second") << qint64(1001) << 0.0 << false << "wind";
+    QTest::newRow("10999 ms") << qint64(10999) << 0.0 << false << "wind";
+    // The download and visibility counters were never reset: they count from -1.
+    QTest::newRow("11 s") << qint64(11000) << 0.0 << false << "wind";
+    QTest::newRow("11001 ms") << qint64(11001) << 0.0 << false << "wind visibility";
+    QTest::newRow("60999 ms") << qint64(60999) << 0.0 << false << "wind visibility";
+    QTest::newRow("61 s") << qint64(61000) << 0.0 << false << "wind nearest visibility";
+    QTest::newRow("600 s is not past 600 s") << qint64(600999) << 0.0 << false << "wind nearest visibility";
+    QTest::newRow("601 s") << qint64(601000) << 0.0 << false << "wind nearest update visibility";
+    QTest::newRow("601001 ms") << qint64(601001) << 0.0 << false << "download wind nearest update visibility";
+    QTest::newRow("601001 ms on an approach") << qint64(601001) << 0.0 << true << "download wind nearest visibility";
+    QTest::newRow("49 NM away") << qint64(1000) << 49.0 << false << "";
+    QTest::newRow("51 NM away") << qint64(1000) << 51.0 << false << "update";
+    QTest::newRow("51 NM away on an approach") << qint64(1000) << 51.0 << true << "";
+    // The counters stop at the top instead of wrapping round.
+    QTest::newRow("forty days") << qint64(40) * 24 * 3600 * 1000 << 0.0 << false
+                                << "download wind nearest update visibility";
+}
+
+void TestWeatherCycle::dueAfterTheFirstTick()
+{
+    QFETCH(qint64, elapsed);
+    QFETCH(double, movedNm);
+    QFETCH(bool, approach);
+    QFETCH(QString, due);
+    Cycle cycle;
+    cycle.Tick();
+    QCOMPARE(cycle.Due(), QString());
+
+    cycle.now += elapsed;
+    Position aircraft = kStart;
+    aircraft.Move(90.0, movedNm);
+    cycle.cycle->Count(aircraft);
+    QCOMPARE(cycle.Due(approach), due);
+}
+
+void TestWeatherCycle::countdowns_data()
+{
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<double>("movedNm");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<int>("elapsedSeconds");
+    QTest::addColumn<QString>("download");
+
+    QTest::newRow("at the update") << qint64(0) << 0.0 << "Weather update in 600s / 50NM"
+                                   << "Weather update in 600s/50NM" << 0 << "Weather download in 10min";
+    QTest::newRow("120 s on, 20.5 NM away") << qint64(120000) << 20.5 << "Weather update in 480s / 29NM"
+                                            << "Weather update in 480s/29NM" << 120 << "Weather download in 8min";
+    QTest::newRow("550 s on") << qint64(550000) << 0.0 << "Weather update in 50s / 50NM"
+                              << "Weather update in 50s/50NM" << 550 << "Weather download in 50s";
+    QTest::newRow("download due") << qint64(600000) << 0.0 << "Weather update in 0s / 50NM"
+                                  << "Weather update in 0s/50NM" << 600 << "";
+}
+
+void TestWeatherCycle::countdowns()
+{
+    QFETCH(qint64, elapsed);
+    QFETCH(double, movedNm);
+    QFETCH(QString, info);
+    QFETCH(QString, progress);
+    QFETCH(int, elapsedSeconds);
+    QFETCH(QString, download);
+    Cycle cycle;
+    cycle.Tick();
+    // As if the tick had downloaded too.
+    cycle.cycle->DownloadStarted();
+
+    cycle.now += elapsed;
+    Position aircraft = kStart;
+    aircraft.Move(90.0, movedNm);
+    const WeatherCycle::Countdown countdown = cycle.cycle->Count(aircraft);
+    QCOMPARE(countdown.UpdateInfo(), info);
+    QCOMPARE(countdown.ProgressText(), progress);
+    QCOMPARE(countdown.elapsedSeconds, elapsedSeconds);
+    QCOMPARE(countdown.updateTime, 600);
+    QCOMPARE(countdown.download, download);
+}
+
+void TestWeatherCycle::forcedUpdateOnce()
+{
+    Cycle cycle;
+    cycle.Tick();
+    cycle.cycle->ForceUpdate();
+    QVERIFY(cycle.cycle->UpdateForced());
+    cycle.now += 1000;
+    cycle.cycle->Count(kStart);
+    // "Set WX" wins over the approach too.
+    QVERIFY(cycle.cycle->UpdateDue(true));
+
+    // The update counts the next time and distance from its own position.
+    Position away = kStart;
+    away.Move(90.0, 40.0);
+    cycle.cycle->UpdateQueued(away);
+    QVERIFY(!cycle.cycle->UpdateForced());
+    cycle.now += 1000;
+    Position further = away;
+    further.Move(90.0, 40.0);
+    const int milesLeft = static_cast<int>(50 - away.DistanceTo(further));
+    QCOMPARE(cycle.cycle->Count(further).UpdateInfo(), QStringLiteral("Weather update in 599s / %1NM").arg(milesLeft));
+    QVERIFY(!cycle.cycle->UpdateDue(false));
+}
+
+void TestWeatherCycle::baseWeather_data()
+{
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("a second after the request") << qint64(1000) << false;
+    QTest::newRow("120 s") << qint64(120000) << false;
+    QTest::newRow("120001 ms") << qint64(120001) << true;
+}
+
+void TestWeatherCycle::baseWeather()
+{
+    QFETCH(qint64, elapsed);
+    QFETCH(bool, due);
+    Cycle cycle;
+    // The first wind step asks for its base weather at once.
+    cycle.cycle->CountBaseWeather();
+    QVERIFY(cycle.cycle->BaseWeatherDue());
+    cycle.cycle->BaseWeatherRequested();
+    QVERIFY(!cycle.cycle->BaseWeatherDue());
+
+    // Its clock is its own: the weather tick's counting does not move it on.
+    cycle.now += elapsed;
+    cycle.cycle->Count(kStart);
+    QVERIFY(!cycle.cycle->BaseWeatherDue());
+    cycle.cycle->CountBaseWeather();
+    QCOMPARE(cycle.cycle->BaseWeatherDue(), due);
+}
+
+void TestWeatherCycle::pollFollowsAircraft_data()
+{
+    QTest::addColumn<QList<QPoint>>("records");
+    QTest::addColumn<int>("interval");
+    // Each record as height above the ground (ft) and ground speed (kt).
+    QTest::newRow("climb-out") << QList<QPoint>{{150, 150}} << 250;
+    QTest::newRow("through 200 ft") << QList<QPoint>{{150, 150}, {200, 150}} << 250;
+    QTest::newRow("above 200 ft") << QList<QPoint>{{150, 150}, {200, 150}, {250, 150}} << 1500;
+    QTest::newRow("taxi at 20 kt") << QList<QPoint>{{0, 20}} << 1500;
+    QTest::newRow("take-off roll, then stopped") << QList<QPoint>{{0, 80}, {0, 20}, {0, 0}} << 1500;
+}
+
+void TestWeatherCycle::pollFollowsAircraft()
+{
+    QFETCH(QList<QPoint>, records);
+    QFETCH(int, interval);
+    Cycle cycle;
+    cycle.cycle->StartPolling();
+    for (const QPoint& record : records)
+        cycle.cycle->FollowAircraft(record.x(), record.y());
+    QCOMPARE(cycle.cycle->PollInterval(), interval);
+}
+
+void TestWeatherCycle::pollIntervalRule_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("climb-out below 200 ft") << 1000 << 150 << 150 << 200;
+    QTest::newRow("exactly 200 ft keeps fast") << 200 << 200 << 150 << 200;
+    QTest::newRow("exactly 200 ft keeps slow") << 1000 << 200 << 150 << 1000;
+    QTest::newRow("above 200 ft") << 200 << 201 << 150 << 1000;
+    QTest::newRow("taxi at 20 kt stays slow") << 1000 << 0 << 20 << 1000;
+    QTest::newRow("rolling at 21 kt") << 1000 << 0 << 21 << 200;
+    QTest::newRow("exactly 20 kt keeps fast") << 200 << 0 << 20 << 200;
+    QTest::newRow("slowing to 19 kt") << 200 << 0 << 19 << 1000;
+    QTest::newRow("another interval is left alone") << 700 << 300 << 10 << 700;
+}
+
+void TestWeatherCycle::pollIntervalRule()
+{
+    QFETCH(int, current);
+    QFETCH(int, height);
+    QFETCH(int, speed);
+    QFETCH(int, expected);
+    QCOMPARE(WeatherCycle::PollInterval(current, height, speed, 200, 1000), expected);
+}
+
+void TestWeatherCycle::downloadCountdownText_data()
+{
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ten minutes") << 600 << "Weather download in 10min";
+    QTest::newRow("480 s since the download") << 120 << "Weather download in 2min";
+    QTest::newRow("just above 100 s") << 101 << "Weather download in 1min";
+    QTest::newRow("100 s") << 100 << "Weather download in 100s";
+    QTest::newRow("550 s since the download") << 50 << "Weather download in 50s";
+    QTest::newRow("one second") << 1 << "Weather download in 1s";
+    QTest::newRow("due") << 0 << "";
+    QTest::newRow("overdue") << -3 << "";
+}
+
+void TestWeatherCycle::downloadCountdownText()
+{
+    QFETCH(int, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(WeatherCycle::DownloadCountdown(remaining), text);
+}
+
+void TestWeatherCycle::updateJobRule_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("job");
+    QTest::newRow("SimConnect direct") << 2 << 10 << 0 << 5;
+    QTest::newRow("SimConnect file") << 2 << 10 << 1 << 11;
+    QTest::newRow("both direct") << 3 << 6 << 0 << 5;
+    QTest::newRow("both file") << 3 << 6 << 1 << 11;
+    QTest::newRow("FSUIPC direct") << 1 << 8 << 0 << 2;
+    QTest::newRow("FSUIPC file") << 1 << 8 << 1 << 2;
+    QTest::newRow("bridge X-Plane 10") << 4 << 8 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11") << 4 << 9 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11 files") << 4 << 9 << 1 << 10;
+    QTest::newRow("bridge X-Plane 12") << 4 << 13 << 0 << 9;
+    QTest::newRow("bridge X-Plane 12 files") << 4 << 13 << 1 << 10;
+    QTest::newRow("bridge X-Plane 9") << 4 << 7 << 0 << 0;
+    QTest::newRow("bridge other") << 4 << 10 << 1 << 0;
+    QTest::newRow("no interface") << 0 << 8 << 0 << 0;
+    QTest::newRow("unknown interface") << 5 << 13 << 0 << 0;
+}
+
+void TestWeatherCycle::updateJobRule()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(int, simulatorId);
+    QFETCH(int, mode);
+    QFETCH(int, job);
+    QCOMPARE(WeatherCycle::UpdateJob(interfaceType, simulatorId, mode), job);
+}
+
+void TestWeatherCycle::xplaneVisibilityRule_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("visMax");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("on the ground") << 8000.7f << 0 << 100000 << 8000;
+    QTest::newRow("below 100 ft, not limited") << 8000.0f << 99 << 5000 << 8000;
+    QTest::newRow("100 ft") << 8000.0f << 100 << 100000 << 8200;
+    QTest::newRow("truncated") << 8000.9f << 1000 << 100000 << 10000;
+    QTest::newRow("limited") << 8000.0f << 1000 << 9000 << 9000;
+    QTest::newRow("limit below the stored value") << 8000.0f << 500 << 5000 << 5000;
+    QTest::newRow("100000 is no limit") << 80000.0f << 35000 << 100000 << 150000;
+    QTest::newRow("absurd height") << 8000.0f << 2000000000 << 100000 << 2147483647;
+}
+
+void TestWeatherCycle::xplaneVisibilityRule()
+{
+    QFETCH(float, stored);
+    QFETCH(int, height);
+    QFETCH(int, visMax);
+    QFETCH(int, expected);
+    QCOMPARE(WeatherCycle::XPlaneVisibility(stored, height, visMax), expected);
+}
+
+void TestWeatherCycle::noPosition_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("none");
+    QTest::newRow("0/0") << 0.0 << 0.0 << true;
+    QTest::newRow("on the equator") << 0.0 << 8.57 << false;
+    QTest::newRow("latitude not a number") << std::numeric_limits<double>::quiet_NaN() << 8.57 << true;
+    QTest::newRow("longitude infinite") << 50.03 << -std::numeric_limits<double>::infinity() << true;
+    QTest::newRow("Frankfurt") << 50.03 << 8.57 << false;
+}
+
+void TestWeatherCycle::noPosition()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, none);
+    QCOMPARE(WeatherCycle::IsNoPosition(Position(latitude, longitude)), none);
+}
+
+QTEST_MAIN(TestWeatherCycle)
+#include "tst_weathercycle.moc"
