@@ -1,0 +1,237 @@
+#include <QtTest>
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <memory>
+
+#include "aviation/grib.h"
+#include "aviation/position.h"
+#include "core/upperairfetcher.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/fixedclock.h"
+#include "support/localhttpserver.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "weather/weatherwrapper.h"
+
+using aviation::Position;
+using Source = UpperAirFetcher::Source;
+using State = UpperAirFetcher::State;
+using testsupport::HttpRequest;
+
+Q_DECLARE_METATYPE(UpperAirFetcher::Source)
+
+namespace {
+
+const Position kFrankfurt(50.03, 8.57);
+
+// A fetcher on its own: settings read from an "nimbrava.ini" of its own (the selected weather
+// server is the given address), empty stores with their lock, and no connection.
+struct Fetcher
+{
+    explicit Fetcher(const QString& server, const QByteArray& ini = QByteArray())
+    {
+        home.writeFile(QStringLiteral("nimbrava.ini"),
+                       "[server]\nweatherurl1=" + server.toUtf8() + "\n[weather]\nwxservertype=1\n" + ini);
+        settings = testsupport::ProgramSettings();
+        fetcher = std::make_unique<UpperAirFetcher>(settings.get(), &stores, &storeMutex, nullptr);
+        log = std::make_unique<QSignalSpy>(fetcher.get(), &UpperAirFetcher::sigDebugString);
+    }
+
+    bool HasGrib()
+    {
+        aviation::weather::Grib grib;
+        QMutexLocker lock(&storeMutex);
+        return stores.GetGrib(kFrankfurt, grib);
+    }
+
+    QStringList Logged() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& line : *log)
+            texts << line.at(0).toString();
+        return texts;
+    }
+
+    testsupport::FixedClock clock{2026, 12, 13, 12, 30};
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    WeatherWrapper stores;
+    QMutex storeMutex;
+    std::unique_ptr<UpperAirFetcher> fetcher;
+    std::unique_ptr<QSignalSpy> log;
+};
+
+State HistoryState(bool historical, bool stored, const QString& file)
+{
+    State state;
+    state.historical = historical;
+    state.stored = stored;
+    state.gribFileFound = !file.isEmpty();
+    state.gribFile = file;
+    return state;
+}
+
+} // namespace
+
+class TestUpperAirFetcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addressChoice_data();
+    void addressChoice();
+    void downloadBySource_data();
+    void downloadBySource();
+    void workerThreadReadsPublishedState();
+};
+
+void TestUpperAirFetcher::addressChoice_data()
+{
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<QString>("ownAddress");
+    QTest::addColumn<bool>("historical");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<QString>("address");
+
+    const QString report = QStringLiteral("https://wx1.nimbrava.example//get_gribv3.php?lat=50.03&lon=8.57&mode=%1"
+                                          "&key=60718");
+    const QString own = QStringLiteral("https://own.example/gfs_%Y%m%d_%h.grib2");
+    const QString ownNow = QStringLiteral("https://own.example/gfs_20261213_12.grib2");
+    QTest::newRow("server report") << 1 << QString() << false << false << QString() << false << Source::Server
+                                   << report.arg(QStringLiteral("multi"));
+    QTest::newRow("server report, one point") << 1 << QString() << false << false << QString() << true
+                                              << Source::Server << report.arg(QStringLiteral("single"));
+    QTest::newRow("own address") << 3 << own << false << false << QString() << false << Source::OwnAddress << ownNow;
+    QTest::newRow("own address over history")
+        << 3 << own << true << false << QStringLiteral("grib/grib_0600.gz") << false << Source::OwnAddress << ownNow;
+    QTest::newRow("own address of 5 characters") << 3 << QStringLiteral("ab/cd") << false << false << QString()
+                                                 << false << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("own address, other server type") << 1 << own << false << false << QString() << false
+                                                    << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("history file")
+        << 1 << QString() << true << false << QStringLiteral("grib/grib_0600.gz") << false << Source::History
+        << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
+    QTest::newRow("history time without a file")
+        << 1 << QString() << true << false << QString() << false << Source::History << QString();
+    QTest::newRow("history wins over stored") << 1 << QString() << true << true << QStringLiteral("grib/grib_0600.gz")
+                                              << false << Source::History
+                                              << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
+    QTest::newRow("stored file") << 1 << QString() << false << true << QStringLiteral("/home/storedwx/1150.gz")
+                                 << false << Source::Stored << QStringLiteral("/home/storedwx/1150.gz");
+    QTest::newRow("stored without a file")
+        << 1 << QString() << false << true << QString() << false << Source::Stored << QString();
+}
+
+void TestUpperAirFetcher::addressChoice()
+{
+    QFETCH(int, serverType);
+    QFETCH(QString, ownAddress);
+    QFETCH(bool, historical);
+    QFETCH(bool, stored);
+    QFETCH(QString, file);
+    QFETCH(bool, single);
+    QFETCH(Source, source);
+    QFETCH(QString, address);
+    Fetcher fetcher(QStringLiteral("https://wx1.nimbrava.example/"));
+    fetcher.settings->setWxServerType(serverType);
+    fetcher.settings->setUrlExternGrib(ownAddress);
+
+    const UpperAirFetcher::Request request =
+        fetcher.fetcher->Choose(kFrankfurt, single, HistoryState(historical, stored, file));
+    QCOMPARE(request.source, source);
+    QCOMPARE(request.address, address);
+}
+
+void TestUpperAirFetcher::downloadBySource_data()
+{
+    QTest::addColumn<bool>("historical");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("requested");
+    QTest::addColumn<bool>("grib");
+    QTest::addColumn<QString>("lastLine");
+
+    QTest::newRow("server report") << false << false << QString() << 1 << QByteArray("/get_gribv3.php") << true
+                                   << "(WeatherManager) Grib decoded";
+    QTest::newRow("history file, inflated") << true << false << QStringLiteral("grib/grib_0600.gz") << 1
+                                            << QByteArray("/history/grib/grib_0600.gz") << true
+                                            << "(WeatherManager) Grib decoded";
+    QTest::newRow("history time without a file")
+        << true << false << QString() << 0 << QByteArray() << false
+        << "(WeatherManager) Download Grib - no upper-air file for the history time";
+    QTest::newRow("stored file, never the network") << false << true << QStringLiteral("<stored>") << 1
+                                                    << QByteArray() << true << "(WeatherManager) Grib decoded";
+    QTest::newRow("stored file missing") << false << true << QStringLiteral("<missing>") << -1 << QByteArray()
+                                         << false << "(WeatherManager) Download Grib, position: 50.03, 8.57";
+}
+
+void TestUpperAirFetcher::downloadBySource()
+{
+    QFETCH(bool, historical);
+    QFETCH(bool, stored);
+    QFETCH(QString, file);
+    QFETCH(int, result);
+    QFETCH(QByteArray, requested);
+    QFETCH(bool, grib);
+    QFETCH(QString, lastLine);
+    testsupport::LocalHttpServer server;
+    server.serveFixture(QStringLiteral("/get_gribv3.php"), QStringLiteral("weather/upperair_section.txt"));
+    server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    Fetcher fetcher(server.url(QStringLiteral("/")));
+    const QString storedFile = fetcher.home.workingDirectory() + QStringLiteral("/storedwx/1150.gz");
+    QVERIFY(fetcher.home.writeFile(storedFile, testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
+    file.replace(QStringLiteral("<stored>"), storedFile);
+    file.replace(QStringLiteral("<missing>"), fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz"));
+    fetcher.fetcher->SetStateSource([&] { return HistoryState(historical, stored, file); });
+
+    QCOMPARE(fetcher.fetcher->DownloadGrib(kFrankfurt, false), result);
+    QCOMPARE(server.requestCount(), requested.isEmpty() ? 0 : 1);
+    if (!requested.isEmpty())
+        QVERIFY2(server.requests().first().path.endsWith(requested), server.requests().first().target.constData());
+    QCOMPARE(fetcher.HasGrib(), grib);
+    QVERIFY(!fetcher.Logged().isEmpty());
+    QCOMPARE(fetcher.Logged().last(), lastLine);
+}
+
+void TestUpperAirFetcher::workerThreadReadsPublishedState()
+{
+    testsupport::LocalHttpServer server;
+    server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    Fetcher fetcher(server.url(QStringLiteral("/")));
+    QList<QThread*> askedOn;
+    bool historical = true;
+    fetcher.fetcher->SetStateSource([&] {
+        askedOn << QThread::currentThread();
+        return HistoryState(historical, false, QStringLiteral("grib/grib_0600.gz"));
+    });
+    fetcher.fetcher->PublishState();
+    // The history changes without publishing: a weather job still sees the last published state.
+    historical = false;
+
+    int result = -100;
+    QThread* job = QThread::create([&] { result = fetcher.fetcher->DownloadGrib(kFrankfurt, false); });
+    job->start();
+    QVERIFY(job->wait(30000));
+    delete job;
+    QCOMPARE(result, 1);
+    QCOMPARE(askedOn, QList<QThread*>{QThread::currentThread()});
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(server.requests().first().path, QByteArray("/history/grib/grib_0600.gz"));
+
+    // On the GUI thread the download reads the history itself.
+    QCOMPARE(fetcher.fetcher->DownloadGrib(kFrankfurt, false), 0);
+    QCOMPARE(askedOn.size(), 2);
+    QCOMPARE(server.requestCount(), 2);
+    QVERIFY(server.requests().last().path.endsWith("/get_gribv3.php"));
+}
+
+QTEST_MAIN(TestUpperAirFetcher)
+#include "tst_upperairfetcher.moc"
