@@ -106,25 +106,25 @@ void TestUpperAirFetcher::addressChoice_data()
     const QString ownNow = QStringLiteral("https://own.example/gfs_20261213_12.grib2");
     QTest::newRow("server report") << 1 << QString() << false << false << QString() << false << Source::Server
                                    << report.arg(QStringLiteral("multi"));
-    QTest::newRow("server report, one point") << 1 << QString() << false << false << QString() << true
-                                              << Source::Server << report.arg(QStringLiteral("single"));
+    QTest::newRow("server report, one point") << 1 << QString() << false << false << QString() << true << Source::Server
+                                              << report.arg(QStringLiteral("single"));
     QTest::newRow("own address") << 3 << own << false << false << QString() << false << Source::OwnAddress << ownNow;
     QTest::newRow("own address over history")
         << 3 << own << true << false << QStringLiteral("grib/grib_0600.gz") << false << Source::OwnAddress << ownNow;
-    QTest::newRow("own address of 5 characters") << 3 << QStringLiteral("ab/cd") << false << false << QString()
-                                                 << false << Source::Server << report.arg(QStringLiteral("multi"));
-    QTest::newRow("own address, other server type") << 1 << own << false << false << QString() << false
-                                                    << Source::Server << report.arg(QStringLiteral("multi"));
-    QTest::newRow("history file")
-        << 1 << QString() << true << false << QStringLiteral("grib/grib_0600.gz") << false << Source::History
-        << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
+    QTest::newRow("own address of 5 characters") << 3 << QStringLiteral("ab/cd") << false << false << QString() << false
+                                                 << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("own address, other server type")
+        << 1 << own << false << false << QString() << false << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("history file") << 1 << QString() << true << false << QStringLiteral("grib/grib_0600.gz") << false
+                                  << Source::History
+                                  << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
     QTest::newRow("history time without a file")
         << 1 << QString() << true << false << QString() << false << Source::History << QString();
-    QTest::newRow("history wins over stored") << 1 << QString() << true << true << QStringLiteral("grib/grib_0600.gz")
-                                              << false << Source::History
-                                              << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
-    QTest::newRow("stored file") << 1 << QString() << false << true << QStringLiteral("/home/storedwx/1150.gz")
-                                 << false << Source::Stored << QStringLiteral("/home/storedwx/1150.gz");
+    QTest::newRow("history wins over stored")
+        << 1 << QString() << true << true << QStringLiteral("grib/grib_0600.gz") << false << Source::History
+        << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
+    QTest::newRow("stored file") << 1 << QString() << false << true << QStringLiteral("/home/storedwx/1150.gz") << false
+                                 << Source::Stored << QStringLiteral("/home/storedwx/1150.gz");
     QTest::newRow("stored without a file")
         << 1 << QString() << false << true << QString() << false << Source::Stored << QString();
 }
@@ -161,16 +161,16 @@ void TestUpperAirFetcher::downloadBySource_data()
 
     QTest::newRow("server report") << false << false << QString() << 1 << QByteArray("/get_gribv3.php") << true
                                    << "(WeatherManager) Grib decoded";
-    QTest::newRow("history file, inflated") << true << false << QStringLiteral("grib/grib_0600.gz") << 1
-                                            << QByteArray("/history/grib/grib_0600.gz") << true
-                                            << "(WeatherManager) Grib decoded";
+    QTest::newRow("history file, inflated")
+        << true << false << QStringLiteral("grib/grib_0600.gz") << 1 << QByteArray("/history/grib/grib_0600.gz") << true
+        << "(WeatherManager) Grib decoded";
     QTest::newRow("history time without a file")
         << true << false << QString() << 0 << QByteArray() << false
         << "(WeatherManager) Download Grib - no upper-air file for the history time";
-    QTest::newRow("stored file, never the network") << false << true << QStringLiteral("<stored>") << 1
-                                                    << QByteArray() << true << "(WeatherManager) Grib decoded";
-    QTest::newRow("stored file missing") << false << true << QStringLiteral("<missing>") << -1 << QByteArray()
-                                         << false << "(WeatherManager) Download Grib, position: 50.03, 8.57";
+    QTest::newRow("stored file, never the network")
+        << false << true << QStringLiteral("<stored>") << 1 << QByteArray() << true << "(WeatherManager) Grib decoded";
+    QTest::newRow("stored file missing") << false << true << QStringLiteral("<missing>") << -1 << QByteArray() << false
+                                         << "(WeatherManager) Download Grib, position: 50.03, 8.57";
 }
 
 void TestUpperAirFetcher::downloadBySource()

@@ -164,8 +164,7 @@ void TestWeatherDownloads::dataSetFallBack_data()
     QTest::newRow("VATSIM after a short NOAA") << QStringList{"vatsim"} << QStringList{"noaa", "vatsim"} << 1 << 1;
     QTest::newRow("IVAO after two short ones")
         << QStringList{"ivao"} << QStringList{"noaa", "vatsim", "ivao"} << 2 << 2;
-    QTest::newRow("four short ones stop")
-        << QStringList() << QStringList{"noaa", "vatsim", "ivao", "noaa"} << 1 << 4;
+    QTest::newRow("four short ones stop") << QStringList() << QStringList{"noaa", "vatsim", "ivao", "noaa"} << 1 << 4;
 }
 
 void TestWeatherDownloads::dataSetFallBack()
