@@ -113,6 +113,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         state.gribFileFound = m_history->getGribFilename(state.gribFile);
         return state;
     });
+    m_upperAir->SetPrompt(m_prompt);
     relayLog(m_upperAir);
     connect(m_upperAir, &UpperAirFetcher::sigProgress, this, &Controller::sigProgress, Qt::DirectConnection);
     connect(m_upperAir, &UpperAirFetcher::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
@@ -154,6 +155,7 @@ Controller::~Controller()
 void Controller::SetPrompt(UserPrompt* prompt)
 {
     m_prompt = prompt ? prompt : m_defaultPrompt.get();
+    m_upperAir->SetPrompt(m_prompt);
     m_downloads->SetPrompt(m_prompt);
     m_updater->SetPrompt(m_prompt);
 }

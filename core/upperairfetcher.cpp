@@ -244,6 +244,9 @@ int UpperAirFetcher::DownloadOwnGrib(const QString& address)
     {
         DownloadManager manager(m_settings);
         ShowDownload(manager);
+        // The manager asks the user only on the GUI thread.
+        if (OnGuiThread())
+            manager.setPrompt(m_prompt);
         if (manager.downloadToFile(address, gribFile) != 0) {
             Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") +
                     ForLog(manager.getLastError(), address),

@@ -9,6 +9,7 @@
 class ConnectWorker;
 class DownloadManager;
 class Settings;
+class UserPrompt;
 class WeatherWrapper;
 
 namespace aviation {
@@ -58,6 +59,8 @@ public:
     // GUI thread: takes the history's state for the downloads on any thread; call after changing
     // its modes or time.
     void PublishState();
+    // Where a download's warnings go on the GUI thread; not owned.
+    void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     // How long the GRIB converter may run before it counts as failed (100 s).
     void SetConverterTimeout(int milliseconds) { m_converterTimeoutMs = milliseconds; }
 
@@ -98,6 +101,7 @@ private:
     WeatherWrapper* m_stores;
     QMutex* m_storeMutex;
     ConnectWorker* m_connection;
+    UserPrompt* m_prompt = nullptr;
     StateSource m_stateSource;
     mutable QMutex m_stateLock;
     State m_state;

@@ -1,16 +1,16 @@
 #include "services/downloadmanager.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
 
 #include "services/settings.h"
+#include "services/userprompt.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ void DownloadManager::setTransferTimeout(int milliseconds)
     m_transferTimeoutMs = milliseconds;
 }
 
-void DownloadManager::setWarningPrompt(WarningPrompt prompt)
+void DownloadManager::setPrompt(UserPrompt* prompt)
 {
-    m_prompt = std::move(prompt);
+    m_prompt = prompt;
 }
 
 QString DownloadManager::getLastError() const
@@ -124,14 +124,13 @@ QString DownloadManager::ProgressText(qint64 bytesReceived, qint64 elapsedMs)
 void DownloadManager::warn(const QString& title, const QString& text)
 {
     // A box would block a worker thread (and cannot be shown there): only the GUI thread asks the user.
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    const bool guiThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (guiThread && m_prompt) {
+        m_prompt->Show(UserPrompt::Icon::Warning, title, text);
         return;
     }
-    if (m_prompt) {
-        m_prompt(title, text);
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
-    }
+    qWarning().noquote() << title + QStringLiteral(": ") + text;
 }
 
 int DownloadManager::get(const QString& address, const QByteArray& authorization, QByteArray* body,

@@ -8,12 +8,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <functional>
-
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 class Settings;
+class UserPrompt;
 
 // The program's HTTP fetcher. Blocking downloads wait in a local event loop on the calling thread;
 // a chain downloads appended addresses one after another into the temp folder, emits finished once
@@ -23,9 +22,6 @@ class DownloadManager : public QObject
     Q_OBJECT
 
 public:
-    // Shows a warning to the user; only called on the GUI thread.
-    using WarningPrompt = std::function<void(const QString& title, const QString& text)>;
-
     DownloadManager(Settings* settings, QObject* parent = nullptr);
     ~DownloadManager() override;
 
@@ -41,7 +37,9 @@ public:
     void append(const QUrl& url, const QString& unused = QString());
 
     void setTransferTimeout(int milliseconds);
-    void setWarningPrompt(WarningPrompt prompt);
+    // Where a warning goes on the GUI thread; not owned. Without one, and on other threads, the
+    // warning is only logged.
+    void setPrompt(UserPrompt* prompt);
 
     // "Downloading...<speed> <unit>" for the bytes received so far.
     static QString ProgressText(qint64 bytesReceived, qint64 elapsedMs);
@@ -84,5 +82,5 @@ private:
     QTimer m_chainTimer;
     bool m_chainTimedOut = false;
     int m_transferTimeoutMs = 60000;
-    WarningPrompt m_prompt;
+    UserPrompt* m_prompt = nullptr;
 };

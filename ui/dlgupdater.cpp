@@ -52,6 +52,11 @@ void DlgUpdater::SetDesktopShell(DesktopShell* shell)
     m_shell = shell;
 }
 
+void DlgUpdater::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+}
+
 void DlgUpdater::onOutputDebugString(QString text)
 {
     m_ui->textBrowser_output->append(text);
@@ -100,6 +105,7 @@ void DlgUpdater::onStartDownload()
     // A half-written file must not be accepted while the download runs in its local event loop.
     m_ui->buttonBox->setEnabled(false);
     auto* manager = new DownloadManager(m_settings, this);
+    manager->setPrompt(m_prompt);
     connect(manager, &DownloadManager::sigDownloadProgress, this, &DlgUpdater::onProgressbar);
     int result = manager->downloadToFile(m_installerUrl, m_installerPath);
     if (result == 0)

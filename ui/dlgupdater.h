@@ -9,6 +9,7 @@ class DesktopShell;
 class InstallerVerifier;
 class QUrl;
 class Settings;
+class UserPrompt;
 
 namespace Ui {
 class DlgUpdater;
@@ -32,6 +33,8 @@ public:
     // before the user can act.
     void SetVerifier(const InstallerVerifier* verifier);
     void SetDesktopShell(DesktopShell* shell);
+    // Where the download's warnings go; not owned.
+    void SetPrompt(UserPrompt* prompt);
 
     QString GetInstallerPath() const { return m_installerPath; }
 
@@ -49,6 +52,7 @@ private:
     Settings* m_settings;
     const InstallerVerifier* m_verifier = nullptr;
     DesktopShell* m_shell = nullptr;
+    UserPrompt* m_prompt = nullptr;
     QString m_installerUrl;
     QString m_installerPath;
 };

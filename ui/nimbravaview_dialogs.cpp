@@ -132,6 +132,7 @@ UpdaterChoice NimbravaView::RunUpdater(const UpdateOffer& offer)
     dialog.SetInstallerUrl(offer.installerUrl);
     dialog.SetVerifier(&m_controller->Verifier());
     dialog.SetDesktopShell(&m_controller->Shell());
+    dialog.SetPrompt(m_controller->GetPrompt());
     if (!offer.outputLine.isEmpty()) {
         dialog.onOutputDebugString(offer.outputLine);
     }

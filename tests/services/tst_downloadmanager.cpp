@@ -10,6 +10,7 @@
 #include "services/downloadmanager.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
@@ -57,6 +58,7 @@ private slots:
     void blockingDownloads();
     void everyRequestCarriesUserAgent();
     void downloadToFile();
+    void unopenableFileSendsNothing_data();
     void unopenableFileSendsNothing();
     void stalledServerTimesOut();
     void truncatedBodyIsAnError();
@@ -171,15 +173,32 @@ void TestDownloadManager::downloadToFile()
     QCOMPARE(testsupport::ReadFile(target), QByteArray());
 }
 
+void TestDownloadManager::unopenableFileSendsNothing_data()
+{
+    QTest::addColumn<bool>("withPrompt");
+    QTest::newRow("a prompt shows the warning") << true;
+    QTest::newRow("without a prompt it is logged") << false;
+}
+
 void TestDownloadManager::unopenableFileSendsNothing()
 {
+    QFETCH(bool, withPrompt);
     m_server->serveData("/a", "x");
     DownloadManager manager(m_settings.get());
-    QStringList prompts;
-    manager.setWarningPrompt([&prompts](const QString& title, const QString& text) { prompts << title << text; });
+    testsupport::FakePrompt prompt;
+    if (withPrompt)
+        manager.setPrompt(&prompt);
     const QString target = m_home->workingDirectory() + "/no/such/folder/a.txt";
+    LogCapture log;
     QCOMPARE(manager.downloadToFile(m_server->url("/a"), target), -1);
-    QCOMPARE(prompts, QStringList({"Nimbrava - Download Error", "Can not open file " + target}));
+    const QString warning = "Can not open file " + target;
+    QCOMPARE(prompt.shown.size(), withPrompt ? 1 : 0);
+    if (withPrompt) {
+        QCOMPARE(prompt.shown.first().icon, UserPrompt::Icon::Warning);
+        QCOMPARE(prompt.shown.first().title, QString("Nimbrava - Download Error"));
+        QCOMPARE(prompt.shown.first().text, warning);
+    }
+    QCOMPARE(log.all().contains("Nimbrava - Download Error: " + warning), !withPrompt);
     QVERIFY(!manager.getLastError().isEmpty());
     QCOMPARE(m_server->requestCount(), 0);
 }
@@ -260,13 +279,13 @@ void TestDownloadManager::blockingDownloadOnWorkerThread()
     int code = -100;
     QByteArray bytes;
     int fileCode = 0;
-    int prompts = 0;
+    testsupport::FakePrompt prompt;
     Settings* settings = m_settings.get();
     const QString url = m_server->url("/upper");
     const QString badFile = m_home->workingDirectory() + "/no/such/folder/a.txt";
     QThread* worker = QThread::create([&] {
         DownloadManager manager(settings);
-        manager.setWarningPrompt([&prompts](const QString&, const QString&) { ++prompts; });
+        manager.setPrompt(&prompt);
         code = manager.download(url, bytes);
         fileCode = manager.downloadToFile(url, badFile);
     });
@@ -277,7 +296,7 @@ void TestDownloadManager::blockingDownloadOnWorkerThread()
     QCOMPARE(bytes, QByteArray("GRIB text"));
     // No box on a worker thread: the error is only returned.
     QCOMPARE(fileCode, -1);
-    QCOMPARE(prompts, 0);
+    QVERIFY(prompt.shown.isEmpty());
 }
 
 void TestDownloadManager::chainFinishesOnceAndDeletesItself()
