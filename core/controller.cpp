@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <type_traits>
@@ -16,6 +17,8 @@
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
 #include "core/updater.h"
+#include "core/upperairfetcher.h"
+#include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
@@ -130,7 +133,6 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_downloads = new WeatherDownloads(parts, this);
     m_downloads->SetPrompt(m_prompt);
     relayLog(m_downloads);
-    connect(m_downloads, &WeatherDownloads::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
 
     m_updater = new Updater(m_settings, m_window, this);
     m_updater->SetPrompt(m_prompt);

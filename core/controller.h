@@ -12,9 +12,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
-#include "core/upperairfetcher.h"
 #include "core/upperairsource.h"
-#include "core/weathercycle.h"
 #include "services/job.h"
 
 class AircraftConfigStore;
@@ -25,7 +23,6 @@ class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
 class DesktopShell;
-class DownloadManager;
 class FlightplanWorker;
 class InstallerVerifier;
 class ModelDirectWindControl;
@@ -34,7 +31,9 @@ class QMutex;
 class RecorderWorker;
 class Settings;
 class Updater;
+class UpperAirFetcher;
 class UserPrompt;
+class WeatherCycle;
 class WeatherDownloads;
 struct WeatherSearchPayload;
 class WeatherWorker;
@@ -242,7 +241,7 @@ private:
     // Simulator connection and the two timers (controller_connection.cpp, controller_timers.cpp).
 public:
     // Milliseconds of a monotonic clock; the weather tick's counters run on it.
-    using ElapsedClock = WeatherCycle::ElapsedClock;
+    using ElapsedClock = std::function<qint64()>;
     // A wait on the GUI thread that never blocks it: runs then once the milliseconds have passed.
     // The program's form is a single-shot timer; a test's may run then at once or record the wait.
     using DelayFunction = std::function<void(int milliseconds, std::function<void()> then)>;

@@ -14,6 +14,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/backendbase.h"
+#include "core/weathercycle.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"

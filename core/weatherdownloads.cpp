@@ -76,7 +76,7 @@ void WeatherDownloads::Log(const QString& text, int level)
 void WeatherDownloads::ShowDownload(DownloadManager& manager)
 {
     connect(&manager, &DownloadManager::sigDownloadProgress, this, &WeatherDownloads::sigDownloadProgress);
-    connect(&manager, &DownloadManager::sigDownloadError, this, &WeatherDownloads::sigDownloadError);
+    connect(&manager, &DownloadManager::sigDownloadError, this, &WeatherDownloads::OnDownloadError);
 }
 
 void WeatherDownloads::OnDownloadWeather()
@@ -178,11 +178,15 @@ void WeatherDownloads::DownloadUserAddresses()
 void WeatherDownloads::DownloadHistoryWeather()
 {
     ControllerHistoryWX* history = m_parts.history;
-    QString metarFile;
-    if (!history->getMetarFilename(metarFile)) {
+    // The same box for either file.
+    const auto notFound = [this] {
         m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
                        QStringLiteral("Metar not found"));
         ResumeWeatherCycle();
+    };
+    QString metarFile;
+    if (!history->getMetarFilename(metarFile)) {
+        notFound();
         return;
     }
     const QString base = m_settings->getWeatherServerUrl() + QStringLiteral("history/");
@@ -190,9 +194,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     if (history->IsSynopWanted()) {
         QString synopFile;
         if (!history->getSynopFilename(synopFile)) {
-            m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
-                           QStringLiteral("Metar not found"));
-            ResumeWeatherCycle();
+            notFound();
             return;
         }
         synopAddress = base + synopFile;
@@ -307,7 +309,7 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     DecodeBundle(QString::fromUtf8(bundle));
 }
 
-void WeatherDownloads::OnDownloadError(int /*errNum*/, const QString& errStr)
+void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)
 {
     Log(LogSafe(errStr), 3);
 }

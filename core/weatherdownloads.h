@@ -48,7 +48,6 @@ public:
     void DownloadWeather(int source);
     // Always true.
     bool SwitchWeatherServer();
-    void OnDownloadError(int errNum, const QString& errStr);
     // The end of the worker's decode job.
     void OnDecodeFinished();
     // A download's progress goes to the progress bar, its errors to the log.
@@ -68,12 +67,13 @@ public:
 
 signals:
     void sigDebugString(QString item, int level);
-    // A download manager's progress and errors.
+    // A download manager's progress.
     void sigDownloadProgress(qlonglong value, qlonglong total, QString text);
-    void sigDownloadError(int errNum, QString errStr);
 
 public slots:
     void OnDownloadWeatherFinished(QString filename, int error);
+    // Every download's errors: logged without user info or query.
+    void OnDownloadError(int errNum, QString errStr);
 
 private:
     void Log(const QString& text, int level);
