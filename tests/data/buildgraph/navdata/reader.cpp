@@ -1,2 +1,3 @@
 #include "fsinterface/bridge.h"
 #include "services/job.h"
+#include "recorder/flight.h"

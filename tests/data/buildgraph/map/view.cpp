@@ -1,0 +1,3 @@
+#include "recorder/flight.h"
+#include "recorder/recorderworker.h"
+#include "navdata/qairport.h"
