@@ -12,6 +12,7 @@ static void InitAll()
     Q_INIT_RESOURCE(wxstations);
     Q_INIT_RESOURCE(ui);
     Q_INIT_RESOURCE(mainwindow);
+    Q_INIT_RESOURCE(map);
 }
 
 namespace nimbrava {

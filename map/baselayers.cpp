@@ -1,0 +1,47 @@
+#include "map/baselayers.h"
+
+#include "map/graphicviewmap.h"
+#include "map/shapelayer.h"
+
+namespace {
+
+// Widths are scene units, so the lines scale with the zoom.
+QPen LayerPen(const QColor& colour, double width)
+{
+    return QPen(QBrush(colour, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+} // namespace
+
+QVector<BaseLayer> BaseLayers()
+{
+    const QColor water(170, 218, 255);
+    return {
+        {QStringLiteral("./Resources/shape/ne_50m_land.shp"), QString(), LayerPen(Qt::black, 0.25),
+         QBrush(QColor(255, 231, 131), Qt::SolidPattern)},
+        {QStringLiteral("./Resources/shape/ne_50m_lakes.shp"), QStringLiteral("Lakes"), LayerPen(water, 0.2),
+         QBrush(water, Qt::SolidPattern)},
+        {QStringLiteral("./Resources/shape/ne_50m_urban_areas.shp"), QStringLiteral("Urban Areas"),
+         LayerPen(Qt::black, 0.2), QBrush(Qt::lightGray, Qt::SolidPattern)},
+        {QStringLiteral("./Resources/shape/ne_50m_rivers_lake_centerlines.shp"), QStringLiteral("Rivers"),
+         LayerPen(Qt::blue, 1.0), QBrush(Qt::NoBrush)},
+        {QStringLiteral("./Resources/shape/ne_50m_admin_0_boundary_lines_land.shp"), QStringLiteral("Boundary"),
+         LayerPen(Qt::black, 0.25), QBrush(Qt::NoBrush)},
+        {QStringLiteral("./Resources/shape/ne_50m_airports.shp"), QStringLiteral("Major airports"),
+         LayerPen(Qt::red, 1.0), QBrush(Qt::NoBrush)},
+    };
+}
+
+void DrawBaseLayers(GraphicViewMap& map, const std::function<void(const QString& text, int level)>& report)
+{
+    for (const BaseLayer& base : BaseLayers()) {
+        const ShapeLayer layer(base.path, base.name);
+        if (layer.ErrorText().isEmpty()) {
+            report(QStringLiteral("(Flightplanner) - reading ") + layer.Path(), 0);
+        } else {
+            report(layer.ErrorText(), 3);
+        }
+        // A layer that could not be read has no shapes and adds nothing.
+        map.DrawShapeLayer(layer, base.pen, base.brush);
+    }
+}

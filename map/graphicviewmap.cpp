@@ -1,0 +1,191 @@
+#include "map/graphicviewmap.h"
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsPathItem>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsScene>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+
+#include "map/baselayers.h"
+#include "map/mercator.h"
+#include "platform/debugoutput.h"
+#include "resources/nimbravaresources.h"
+
+namespace {
+
+const double kSceneSize = 43200.0;
+const QColor kSea(170, 218, 255);
+const int kWindBarbs = 25;
+
+struct IconSource
+{
+    const char* resource;
+    int width;
+    // Empty: a failed load is not reported.
+    const char* failure;
+};
+
+// In the order of GraphicViewMap::Icon.
+const IconSource kIconSources[] = {
+    {":navi/VOR", 20, "can not load ICON VOR"},
+    {":navi/DVOR", 20, "can not load ICON DVOR"},
+    {":navi/DME", 20, "can not load ICON DME"},
+    {":navi/NDB", 20, "can not load ICON NDB"},
+    {":navi/VORTAC", 20, "can not load ICON VORTAC"},
+    {":navi/TACAN", 20, "can not load ICON TACAN"},
+    {":images/waypoint", 10, "can not load ICON Intersection"},
+    {":navi/airport", 20, ""},
+};
+
+void Debug(const QString& text)
+{
+    platform::OutputDebugText(text.toStdString());
+}
+
+} // namespace
+
+GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsView(parent)
+{
+    nimbrava::InitNimbravaResources();
+    if (settings != nullptr) {
+        SetSettings(settings);
+    }
+    setObjectName(QStringLiteral("graphicsView_map"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &GraphicViewMap::ShowContextMenu);
+    // High-quality antialiasing is plain antialiasing in Qt 5.15.
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+
+    m_scene = new QGraphicsScene(this);
+    setScene(m_scene);
+    m_scene->setSceneRect(0.0, 0.0, kSceneSize, kSceneSize);
+    m_scene->setBackgroundBrush(QBrush(kSea, Qt::SolidPattern));
+
+    LoadWindPixmaps();
+    LoadIcons();
+}
+
+GraphicViewMap::~GraphicViewMap() = default;
+
+void GraphicViewMap::LoadWindPixmaps()
+{
+    for (int speedStep = 1; speedStep <= kWindBarbs; ++speedStep) {
+        const QString path = QStringLiteral(":wind/wind%1").arg(speedStep);
+        QPixmap barb;
+        if (barb.load(path)) {
+            m_windBarbs.append(barb);
+            Debug(QStringLiteral("pixmap resource loaded: ") + path);
+        } else {
+            Debug(QStringLiteral("can not load pixmap ") + path);
+        }
+    }
+}
+
+void GraphicViewMap::LoadIcons()
+{
+    for (int icon = 0; icon < IconCount; ++icon) {
+        const IconSource& source = kIconSources[icon];
+        QPixmap image;
+        if (image.load(QString::fromLatin1(source.resource))) {
+            m_icons[icon] = image.scaledToWidth(source.width, Qt::SmoothTransformation);
+        } else {
+            m_icons[icon] = QPixmap();
+            if (*source.failure != '\0') {
+                Debug(QString::fromLatin1(source.failure));
+            }
+        }
+    }
+}
+
+bool GraphicViewMap::Project(double latitude, double longitude, QPointF& point) const
+{
+    return ProjectMercator(latitude, longitude, m_scene->sceneRect().size(), point);
+}
+
+void GraphicViewMap::InitMap()
+{
+    DrawBaseLayers(*this, [this](const QString& text, int level) { emit sigDebugString(text, level); });
+}
+
+void GraphicViewMap::DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, const QBrush& brush)
+{
+    ShapeLayerXY drawn;
+    drawn.shape = layer;
+    drawn.path = layer.Path();
+    drawn.name = layer.Name();
+    drawn.pen = pen;
+    drawn.brush = brush;
+
+    QPointF point;
+    switch (layer.ShapeType()) {
+    case ShapeLayer::kPolygon:
+        for (const QVector<QPointF>& part : layer.PolygonParts()) {
+            QPolygonF polygon;
+            polygon.reserve(part.size());
+            for (const QPointF& vertex : part) {
+                if (!Project(vertex.y(), vertex.x(), point)) {
+                    break;
+                }
+                polygon.append(point);
+            }
+            drawn.polygonItems.append(m_scene->addPolygon(polygon, pen, brush));
+        }
+        break;
+    case ShapeLayer::kPolyLine:
+        for (const QVector<QPointF>& part : layer.LineParts()) {
+            if (part.size() < 2) {
+                continue;
+            }
+            QPainterPath path;
+            bool started = false;
+            for (const QPointF& vertex : part) {
+                if (!Project(vertex.y(), vertex.x(), point)) {
+                    break;
+                }
+                const double x = std::trunc(point.x());
+                const double y = std::trunc(point.y());
+                // East of the scene (longitudes beyond 180): left out, the line goes on to the next.
+                if (x > kSceneSize) {
+                    continue;
+                }
+                // The first vertex kept starts the line; a line to it would start at the origin.
+                if (started) {
+                    path.lineTo(x, y);
+                } else {
+                    path.moveTo(x, y);
+                    started = true;
+                }
+            }
+            drawn.pathItems.append(m_scene->addPath(path, pen, brush));
+        }
+        break;
+    case ShapeLayer::kPoint:
+        for (const QPointF& vertex : layer.Points()) {
+            // Each point is a shape of its own: one that cannot be placed ends nothing else.
+            if (!Project(vertex.y(), vertex.x(), point)) {
+                continue;
+            }
+            drawn.pointItems.append(m_scene->addEllipse(point.x() - 0.5, point.y() - 0.5, 1.0, 1.0, pen, brush));
+        }
+        break;
+    default:
+        break;
+    }
+
+    m_shapeLayers.append(drawn);
+    viewport()->update();
+}
+
+QVector<WaypointXY> GraphicViewMap::GetNavaids() const
+{
+    return m_navaids;
+}
+
+void GraphicViewMap::SetModalRunner(ModalRunner* runner)
+{
+    m_modalRunner = runner;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QBrush>
+#include <QGraphicsView>
+#include <QPen>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+#include <array>
+
+#include "map/mapbase.h"
+#include "map/shapelayer.h"
+
+class ModalRunner;
+class QGraphicsEllipseItem;
+class QGraphicsScene;
+class QMouseEvent;
+class QWheelEvent;
+
+// One base layer on the vector map's scene: the data read from its file and the items drawn from it.
+struct ShapeLayerXY
+{
+    bool visible = true;
+    ShapeLayer shape;
+    QString path;
+    QString name;
+    QPen pen;
+    QBrush brush;
+    QVector<QGraphicsPathItem*> pathItems;
+    QVector<QGraphicsPolygonItem*> polygonItems;
+    QVector<QGraphicsEllipseItem*> pointItems;
+};
+
+// The vector map: the whole world on one Mercator scene, its base map drawn from shape files,
+// with the route, a recorded flight, airports, navaids, the aircraft, winds and clouds above it.
+class GraphicViewMap : public QGraphicsView, public MapBase
+{
+    Q_OBJECT
+
+public:
+    // Without settings the map works all the same; only the winds consult them.
+    GraphicViewMap(QWidget* parent, Settings* settings);
+    ~GraphicViewMap() override;
+
+    // Reads and draws the six base layers.
+    void InitMap() override;
+    void DrawRoute(QFlightplan plan, QColor colour, double width, bool centre) override;
+    void ShowFlight(Flight flight) override;
+    // The pens of these three are not used.
+    void ShowAirports(QVector<QAirport> airports, QPen pen) override;
+    void ShowNavaids(QVector<QWaypoint> navaids, QPen pen) override;
+    void SetAircraftPosition(aviation::structs::AircraftData& data, QPen pen, bool centre) override;
+    void DrawWinds(QFlightplan plan) override;
+    void DrawClouds(QList<QWaypoint> points) override;
+    void CenterOn(QStation station) override;
+    void SetMetars(std::vector<aviation::weather::Metar> metars) override;
+
+    // Puts one loaded layer on the scene, projected, and keeps it among the shape layers.
+    void DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, const QBrush& brush);
+    // Airport and navaid symbols and labels for the visible area; the owner calls it after
+    // changing the navaid flags.
+    void UpdateVisibleLabels();
+    QVector<WaypointXY> GetNavaids() const;
+
+    // The map's menus run through the runner when one is set, else on their own.
+    void SetModalRunner(ModalRunner* runner);
+
+signals:
+    // The stored plan after a waypoint was deleted on the map.
+    void sigFlighplanChanged(QFlightplan flightplan);
+    void sigDebugString(QString text, int level);
+
+protected slots:
+    void onSlideZoom(int value);
+    void ShowContextMenu(QPoint point);
+    void OnChangeDisplayShader();
+    void OnDeleteWaypoint();
+
+protected:
+    enum Icon { IconVor, IconDvor, IconDme, IconNdb, IconVortac, IconTacan, IconIntersection, IconRunway, IconCount };
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Scene coordinates of a position; false where a walk over points has to end.
+    bool Project(double latitude, double longitude, QPointF& point) const;
+
+    QGraphicsPixmapItem* m_aircraftSymbol = nullptr;
+    QVector<QGraphicsPixmapItem*> m_runwaySymbols;
+    QVector<QGraphicsTextItem*> m_airportLabels;
+    QVector<QGraphicsPixmapItem*> m_navaidSymbols;
+    QVector<QGraphicsTextItem*> m_navaidLabels;
+    bool m_airportsShown = false;
+    // In the order drawn.
+    QVector<ShapeLayerXY> m_shapeLayers;
+    double m_zoomSliderValue = 0.0;
+    std::array<QPixmap, IconCount> m_icons;
+    QGraphicsScene* m_scene = nullptr;
+    ModalRunner* m_modalRunner = nullptr;
+
+private:
+    void LoadWindPixmaps();
+    void LoadIcons();
+};

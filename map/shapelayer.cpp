@@ -1,0 +1,148 @@
+#include "map/shapelayer.h"
+
+#include <algorithm>
+#include <memory>
+#include <shapefil.h>
+#include <string>
+
+#include "platform/debugoutput.h"
+
+namespace {
+
+QString TypeName(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("Point");
+    case 3:
+        return QStringLiteral("PolyLine");
+    case 5:
+        return QStringLiteral("Polygon");
+    case 8:
+        return QStringLiteral("MultiPoint");
+    case 11:
+        return QStringLiteral("PointZ");
+    case 13:
+        return QStringLiteral("PolyLineZ");
+    case 15:
+        return QStringLiteral("PolygonZ");
+    case 18:
+        return QStringLiteral("MultiPointZ");
+    case 21:
+        return QStringLiteral("PointM");
+    case 23:
+        return QStringLiteral("PolyLineM");
+    case 25:
+        return QStringLiteral("PolygonM");
+    case 28:
+        return QStringLiteral("MultiPointM");
+    case 31:
+        return QStringLiteral("MultiPatch");
+    default:
+        return QStringLiteral("Null Shape");
+    }
+}
+
+void Debug(const QString& text)
+{
+    platform::OutputDebugText(text.toStdString());
+}
+
+struct CloseShapeFile
+{
+    void operator()(SHPInfo* handle) const { SHPClose(handle); }
+};
+
+struct DestroyShape
+{
+    void operator()(SHPObject* shape) const { SHPDestroyObject(shape); }
+};
+
+// The parts of one record. A shape file is outside input: part starts are held inside the record's
+// vertices whatever the file says, so a damaged record never reads beyond its arrays.
+void AppendParts(const SHPObject& shape, QVector<QVector<QPointF>>& parts)
+{
+    const int vertices = std::max(shape.nVertices, 0);
+    if (vertices == 0 || shape.padfX == nullptr || shape.padfY == nullptr) {
+        return;
+    }
+    const int partCount = shape.panPartStart == nullptr ? 0 : std::max(shape.nParts, 0);
+    for (int part = 0; part < partCount; ++part) {
+        const int begin = std::clamp(shape.panPartStart[part], 0, vertices);
+        const int end = part + 1 < partCount ? std::clamp(shape.panPartStart[part + 1], begin, vertices) : vertices;
+        QVector<QPointF> points;
+        points.reserve(end - begin);
+        for (int vertex = begin; vertex < end; ++vertex) {
+            points.append(QPointF(shape.padfX[vertex], shape.padfY[vertex]));
+        }
+        parts.append(points);
+    }
+}
+
+} // namespace
+
+ShapeLayer::ShapeLayer() = default;
+
+ShapeLayer::ShapeLayer(const QString& path, const QString& name)
+{
+    if (!Load(path)) {
+        m_errorText = QStringLiteral("Can not open file ") + path;
+    }
+    m_name = name;
+}
+
+ShapeLayer::ShapeLayer(const ShapeLayer& other) = default;
+
+ShapeLayer& ShapeLayer::operator=(const ShapeLayer& other) = default;
+
+ShapeLayer::~ShapeLayer() = default;
+
+bool ShapeLayer::Load(const QString& path)
+{
+    m_path = path;
+    const std::unique_ptr<SHPInfo, CloseShapeFile> handle(SHPOpen(path.toUtf8().constData(), "rb"));
+    if (!handle) {
+        return false;
+    }
+
+    int records = 0;
+    int type = 0;
+    double minimum[4] = {0.0, 0.0, 0.0, 0.0};
+    double maximum[4] = {0.0, 0.0, 0.0, 0.0};
+    SHPGetInfo(handle.get(), &records, &type, minimum, maximum);
+    m_shapeType = type;
+    m_bounds = QRectF(QPointF(minimum[0], minimum[1]), QPointF(maximum[0], maximum[1]));
+
+    Debug(QStringLiteral("File open: ") + path);
+    Debug(QStringLiteral("File length: ") + QString::number(handle->nFileSize));
+    Debug(QStringLiteral("Shape Type: ") + QString::number(m_shapeType) + QLatin1Char(' ') + TypeName(m_shapeType));
+    Debug(QStringLiteral("Bounding X Min: ") + QString::number(minimum[0]));
+    Debug(QStringLiteral("Bounding Y Min: ") + QString::number(minimum[1]));
+    Debug(QStringLiteral("Bounding X Max: ") + QString::number(maximum[0]));
+    Debug(QStringLiteral("Bounding Y Max: ") + QString::number(maximum[1]));
+    Debug(QStringLiteral("Number of records: ") + QString::number(records));
+
+    for (int index = 0; index < records; ++index) {
+        // A record that cannot be read comes back null and is skipped.
+        const std::unique_ptr<SHPObject, DestroyShape> shape(SHPReadObject(handle.get(), index));
+        if (!shape) {
+            continue;
+        }
+        switch (shape->nSHPType) {
+        case kPoint:
+            if (shape->nVertices > 0 && shape->padfX != nullptr && shape->padfY != nullptr) {
+                m_points.append(QPointF(shape->padfX[0], shape->padfY[0]));
+            }
+            break;
+        case kPolygon:
+            AppendParts(*shape, m_polygonParts);
+            break;
+        case kPolyLine:
+            AppendParts(*shape, m_lineParts);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
