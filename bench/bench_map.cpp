@@ -1,0 +1,124 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <shapefil.h>
+
+#include "map/baselayers.h"
+#include "map/graphicviewmap.h"
+#include "map/shapelayer.h"
+#include "platform/debugoutput.h"
+#include "support/shapefiles.h"
+
+// A polygon layer of the land's size (1,500 polygons, about 100,000 vertices, invented from a
+// fixed seed and written to a temporary folder) read and drawn into a vector map. Budget: six
+// such layers in under one second.
+namespace {
+
+QString g_landPath;
+
+QVector<testsupport::ShapeRecord> LandSizedRecords()
+{
+    std::mt19937 random(38);
+    std::uniform_real_distribution<double> longitude(-175.0, 175.0);
+    std::uniform_real_distribution<double> latitude(-80.0, 80.0);
+    std::uniform_real_distribution<double> radius(0.2, 3.0);
+    std::uniform_int_distribution<int> corners(40, 93);
+    QVector<testsupport::ShapeRecord> records;
+    for (int polygon = 0; polygon < 1500; ++polygon) {
+        const double lon = longitude(random);
+        const double lat = latitude(random);
+        const double size = radius(random);
+        const int count = corners(random);
+        QVector<QPointF> ring;
+        for (int corner = 0; corner < count; ++corner) {
+            const double angle = 2.0 * 3.14159265358979 * corner / count;
+            // A ragged coast: the radius wobbles around the polygon.
+            const double reach = size * (0.7 + 0.3 * std::sin(7.0 * angle));
+            ring.append(QPointF(lon + reach * std::cos(angle), lat + reach * std::sin(angle)));
+        }
+        ring.append(ring.first());
+        records.append({ring});
+    }
+    return records;
+}
+
+const BaseLayer& Land()
+{
+    static const BaseLayer land = BaseLayers().first();
+    return land;
+}
+
+void BM_ReadLandLayer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ShapeLayer layer(g_landPath, QString());
+        benchmark::DoNotOptimize(layer.PolygonParts().size());
+    }
+}
+BENCHMARK(BM_ReadLandLayer)->Unit(benchmark::kMillisecond);
+
+void BM_DrawLandLayer(benchmark::State& state)
+{
+    const ShapeLayer layer(g_landPath, QString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = std::make_unique<GraphicViewMap>(nullptr, nullptr);
+        state.ResumeTiming();
+        map->DrawShapeLayer(layer, Land().pen, Land().brush);
+        benchmark::DoNotOptimize(map->scene()->items().size());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DrawLandLayer)->Unit(benchmark::kMillisecond);
+
+// The budget: six land-sized layers read and drawn into one map.
+void BM_SixLandSizedLayers(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = std::make_unique<GraphicViewMap>(nullptr, nullptr);
+        state.ResumeTiming();
+        for (int layer = 0; layer < 6; ++layer) {
+            map->DrawShapeLayer(ShapeLayer(g_landPath, QString()), Land().pen, Land().brush);
+        }
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SixLandSizedLayers)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    // The reader's and the map's load lines are not what is measured.
+    platform::SetDebugOutputSink([](const std::string&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    g_landPath = folder.filePath(QStringLiteral("land.shp"));
+    if (!folder.isValid() || !testsupport::WriteShapeFile(g_landPath, SHPT_POLYGON, LandSizedRecords())) {
+        fprintf(stderr, "cannot write the land-sized layer into %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
