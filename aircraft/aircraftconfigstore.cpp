@@ -1,25 +1,403 @@
 #include "aircraft/aircraftconfigstore.h"
 
-AircraftConfigStore::AircraftConfigStore() = default;
+#include <QFileInfo>
+#include <QPair>
+#include <QSet>
+#include <QSettings>
 
-AircraftConfigStore::~AircraftConfigStore() = default;
+#include "aircraft/inikeyreader.h"
+#include "services/stringhelpers.h"
 
-void AircraftConfigStore::LoadAircraftList(const QString& path)
+namespace {
+
+using aviation::structs::Aircraft;
+using aviation::structs::AircraftPayloadStation;
+using aviation::structs::PerformancePoint;
+
+using KeyValues = QVector<QPair<QString, QVariant>>;
+
+// Heights of the older profile form's climb pairs, in the order they are read.
+const int kOlderClimbHeights[] = {5000, 10000, 20000, 30000};
+// Station types run from "Unknown" to "Baggage".
+constexpr int kLastStationType = 6;
+
+QString WithoutQuotes(QString text)
 {
-    m_listPath = path;
+    return text.remove(QLatin1Char('"'));
 }
 
-bool AircraftConfigStore::ContainsTitle(const QString&) const
+QString WithoutQuotes(const std::wstring& text)
 {
+    return WithoutQuotes(WStringToQString(text));
+}
+
+// The part after the last folder separator of either platform.
+QString FileNamePart(const QString& name)
+{
+    const int slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(slash + 1);
+}
+
+QStringList OlderSpeedKeys()
+{
+    QStringList keys;
+    for (int height : kOlderClimbHeights) {
+        keys << QStringLiteral("Speeds/ClimbSpeed%1").arg(height) << QStringLiteral("Speeds/ClimbRate%1").arg(height);
+    }
+    keys << QStringLiteral("Speeds/DescentSpeed") << QStringLiteral("Speeds/DescentRate");
+    return keys;
+}
+
+std::vector<PerformancePoint> ReadRates(const IniKeyReader& ini, const QString& array)
+{
+    std::vector<PerformancePoint> rates;
+    const int count = ini.ArraySize(array);
+    for (int i = 1; i <= count; ++i) {
+        const QString entry = QStringLiteral("%1/%2/").arg(array).arg(i);
+        PerformancePoint point;
+        point.height = ini.Int(entry + QStringLiteral("height"));
+        point.speed = ini.Int(entry + QStringLiteral("speed"));
+        point.rate = ini.Int(entry + QStringLiteral("rate"));
+        point.fuelFlow = ini.Float(entry + QStringLiteral("fuelflow"));
+        rates.push_back(point);
+    }
+    return rates;
+}
+
+void ReadProfile(const IniKeyReader& ini, Aircraft& record)
+{
+    record.title = QStringToWString(ini.Text(QStringLiteral("Name")));
+    record.atcType = QStringToWString(ini.Text(QStringLiteral("Type")));
+    record.manufacturer = QStringToWString(WithoutQuotes(ini.Text(QStringLiteral("Manufacturer"))));
+    record.checklistPath = QStringToWString(ini.Text(QStringLiteral("Path_Checklist")));
+    record.author = QStringToWString(ini.Text(QStringLiteral("Author")));
+    record.version = QStringToWString(ini.Text(QStringLiteral("Version")));
+    record.atcModel = QStringToWString(ini.Text(QStringLiteral("Code")));
+    record.atcAirline = QStringToWString(ini.Text(QStringLiteral("Airline")));
+    record.atcId = QStringToWString(ini.Text(QStringLiteral("Registration")));
+    record.paxAsWeight = ini.Bool(QStringLiteral("PaxAsWeight"), true) ? 1 : 0;
+    record.paxWeight = ini.Int(QStringLiteral("PaxWeight"), 175);
+
+    record.emptyWeight = ini.Float(QStringLiteral("Weights/EmptyWeight"));
+    record.maxTakeOffWeight = ini.Float(QStringLiteral("Weights/maxTakeOffWeight"));
+    record.maxLandingWeight = ini.Float(QStringLiteral("Weights/maxLandingWeight"));
+    record.maxRampWeight = ini.Float(QStringLiteral("Weights/maxRampWeight"));
+
+    const int stations = ini.ArraySize(QStringLiteral("Payload"));
+    for (int i = 1; i <= stations; ++i) {
+        const QString entry = QStringLiteral("Payload/%1/").arg(i);
+        int type = ini.Int(entry + QStringLiteral("Type"));
+        // The type indexes the table of station names.
+        if (type < 0 || type > kLastStationType)
+            type = 0;
+        record.payload.AddStation(AircraftPayloadStation(QStringToWString(ini.Text(entry + QStringLiteral("Name"))),
+                                                         0.0f, ini.Float(entry + QStringLiteral("maxWeight")),
+                                                         static_cast<unsigned>(type)));
+    }
+
+    record.fuelFlow = ini.Float(QStringLiteral("Fuel/FuelFlow"));
+    record.extraFuel = ini.Float(QStringLiteral("Fuel/ExtraFuel"));
+    record.taxiFuel = ini.Float(QStringLiteral("Fuel/TaxiFuel"));
+    record.holdingFuel = ini.Float(QStringLiteral("Fuel/HoldingFuel"));
+
+    record.cruiseAltitude = ini.Int(QStringLiteral("Speeds/CruiseAlt"));
+    record.cruiseSpeed = ini.Int(QStringLiteral("Speeds/cruiseSpeed"));
+    record.maxAltitude = ini.Int(QStringLiteral("Speeds/maxAlt"));
+    // The older form kept one speed and rate per height; a pair with both set becomes a climb entry.
+    record.climbTable.clear();
+    for (int height : kOlderClimbHeights) {
+        PerformancePoint point;
+        point.height = height;
+        point.speed = ini.Int(QStringLiteral("Speeds/ClimbSpeed%1").arg(height));
+        point.rate = ini.Int(QStringLiteral("Speeds/ClimbRate%1").arg(height));
+        if (point.speed != 0 && point.rate != 0)
+            record.climbTable.push_back(point);
+    }
+    for (const PerformancePoint& point : ReadRates(ini, QStringLiteral("Speeds/ClimbRates")))
+        record.climbTable.push_back(point);
+    record.descentTable = ReadRates(ini, QStringLiteral("Speeds/DescentRates"));
+}
+
+void WriteRates(KeyValues& values, const QString& array, const std::vector<PerformancePoint>& rates)
+{
+    int i = 0;
+    for (const PerformancePoint& point : rates) {
+        const QString entry = QStringLiteral("%1/%2/").arg(array).arg(++i);
+        values.append({entry + QStringLiteral("height"), point.height});
+        values.append({entry + QStringLiteral("speed"), point.speed});
+        values.append({entry + QStringLiteral("rate"), point.rate});
+        // Kept as the INI layer's own float notation, which readers of the older files expect.
+        values.append({entry + QStringLiteral("fuelflow"), QVariant(point.fuelFlow)});
+    }
+    values.append({array + QStringLiteral("/size"), static_cast<int>(rates.size())});
+}
+
+KeyValues ProfileValues(const Aircraft& record)
+{
+    KeyValues values{
+        {QStringLiteral("UnitWeight"), QStringLiteral("lbs")},
+        {QStringLiteral("UnitVolume"), QStringLiteral("gal")},
+        {QStringLiteral("Name"), WithoutQuotes(record.title)},
+        {QStringLiteral("Manufacturer"), WithoutQuotes(record.manufacturer)},
+        {QStringLiteral("Type"), WithoutQuotes(record.atcType)},
+        {QStringLiteral("Code"), WithoutQuotes(record.atcModel)},
+        {QStringLiteral("Airline"), WithoutQuotes(record.atcAirline)},
+        {QStringLiteral("Registration"), WithoutQuotes(record.atcId)},
+        {QStringLiteral("Author"), WithoutQuotes(record.author)},
+        {QStringLiteral("Version"), WithoutQuotes(record.version)},
+        {QStringLiteral("Path_Checklist"), WStringToQString(record.checklistPath)},
+        {QStringLiteral("PaxAsWeight"), record.paxAsWeight != 0},
+        {QStringLiteral("PaxWeight"), record.paxWeight},
+        {QStringLiteral("Weights/EmptyWeight"), TruncateToInt(record.emptyWeight)},
+        {QStringLiteral("Weights/maxTakeOffWeight"), TruncateToInt(record.maxTakeOffWeight)},
+        {QStringLiteral("Weights/maxLandingWeight"), TruncateToInt(record.maxLandingWeight)},
+        {QStringLiteral("Weights/maxRampWeight"), TruncateToInt(record.maxRampWeight)},
+    };
+    int i = 0;
+    for (const AircraftPayloadStation& station : record.payload.GetStations()) {
+        const QString entry = QStringLiteral("Payload/%1/").arg(++i);
+        values.append({entry + QStringLiteral("Name"), WStringToQString(station.name)});
+        values.append({entry + QStringLiteral("maxWeight"), TruncateToInt(station.maxWeight)});
+        values.append({entry + QStringLiteral("Type"), static_cast<int>(station.type)});
+    }
+    values.append({QStringLiteral("Payload/size"), i});
+    values.append({QStringLiteral("Fuel/FuelFlow"), TruncateToInt(record.fuelFlow)});
+    values.append({QStringLiteral("Fuel/ExtraFuel"), TruncateToInt(record.extraFuel)});
+    values.append({QStringLiteral("Fuel/TaxiFuel"), TruncateToInt(record.taxiFuel)});
+    values.append({QStringLiteral("Fuel/HoldingFuel"), TruncateToInt(record.holdingFuel)});
+    values.append({QStringLiteral("Speeds/CruiseAlt"), record.cruiseAltitude});
+    values.append({QStringLiteral("Speeds/cruiseSpeed"), record.cruiseSpeed});
+    values.append({QStringLiteral("Speeds/maxAlt"), record.maxAltitude});
+    WriteRates(values, QStringLiteral("Speeds/ClimbRates"), record.climbTable);
+    WriteRates(values, QStringLiteral("Speeds/DescentRates"), record.descentTable);
+    return values;
+}
+
+// Keys of the file that a save drops: the whole payload group, the older speed keys and every
+// twin of a written key that differs from it only in letter case.
+QStringList KeysToRemove(const QStringList& existing, const KeyValues& values)
+{
+    QSet<QString> written;
+    QSet<QString> foldedWritten;
+    for (const auto& value : values) {
+        written.insert(value.first);
+        foldedWritten.insert(value.first.toLower());
+    }
+    QSet<QString> older;
+    for (const QString& key : OlderSpeedKeys())
+        older.insert(key.toLower());
+    QStringList remove;
+    for (const QString& key : existing) {
+        const QString folded = key.toLower();
+        if (folded.startsWith(QLatin1String("payload/")) || older.contains(folded) ||
+            (foldedWritten.contains(folded) && !written.contains(key)))
+            remove << key;
+    }
+    return remove;
+}
+
+// The group of a list entry: the base name of its file, then a running number where an earlier
+// entry took that name, so no entry overwrites another.
+QString GroupName(const QString& filename, QSet<QString>& used)
+{
+    QString base = FileNamePart(filename);
+    base = base.left(base.indexOf(QLatin1Char('.')));
+    if (base.isEmpty())
+        base = QStringLiteral("aircraft");
+    QString name = base;
+    // Compared without case: groups of one name on a platform that ignores it would merge.
+    for (int n = 2; used.contains(name.toLower()); ++n)
+        name = QStringLiteral("%1_%2").arg(base).arg(n);
+    used.insert(name.toLower());
+    return name;
+}
+
+// Whether the file at the path may be read or rewritten through the INI layer; a missing file may.
+bool UsableIni(const QString& path, QString& error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = AircraftConfigStore::tr("%1 is not a file.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString AircraftConfigEntry::DisplayName() const
+{
+    return WithoutQuotes(manufacturer + QLatin1Char(' ') + type);
+}
+
+bool AircraftConfigStore::Fail(const QString& message)
+{
+    m_lastError = message;
     return false;
 }
 
-bool AircraftConfigStore::FindEntryByTitle(const QString&, AircraftConfigEntry&) const
+bool AircraftConfigStore::LoadAircraftConfig(const QString& path)
 {
+    file = path;
+    m_lastError.clear();
+    if (!QFileInfo::exists(path))
+        return false;
+    QString error;
+    if (!UsableIni(path, error))
+        return Fail(error);
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft profile %1 cannot be read or is badly formed.").arg(path));
+    aircraft = Aircraft();
+    ReadProfile(IniKeyReader(settings), aircraft);
+    return true;
+}
+
+bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft& record)
+{
+    file = path;
+    m_lastError.clear();
+    QString error;
+    if (!UsableIni(path, error))
+        return Fail(error);
+    QSettings settings(path, QSettings::IniFormat);
+    // Rewriting a file the INI layer could not read whole would drop what it skipped.
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is.").arg(path));
+    const KeyValues values = ProfileValues(record);
+    for (const QString& key : KeysToRemove(settings.allKeys(), values))
+        settings.remove(key);
+    for (const auto& value : values)
+        settings.setValue(value.first, value.second);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft profile %1 cannot be written.").arg(path));
+    return true;
+}
+
+bool AircraftConfigStore::ReadAircraftList(QVector<AircraftConfigEntry>& list, const QString& path)
+{
+    list.clear();
+    entries.clear();
+    m_lastError.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    QString error;
+    if (!UsableIni(path, error))
+        return Fail(error);
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft list %1 cannot be read or is badly formed.").arg(path));
+    const IniKeyReader ini(settings);
+    for (const QString& group : ini.Groups()) {
+        AircraftConfigEntry entry;
+        entry.group = group;
+        entry.filename = ini.Text(group + QStringLiteral("/filename"));
+        entry.manufacturer = ini.Text(group + QStringLiteral("/manufacturer"));
+        entry.type = ini.Text(group + QStringLiteral("/type"));
+        const QString variations = group + QStringLiteral("/variations");
+        const int count = ini.ArraySize(variations);
+        for (int i = 1; i <= count; ++i)
+            entry.variations << ini.Text(QStringLiteral("%1/%2/name").arg(variations).arg(i));
+        list.append(entry);
+    }
+    entries = list;
+    return true;
+}
+
+bool AircraftConfigStore::LoadAircraftList(const QString& path)
+{
+    QVector<AircraftConfigEntry> list;
+    return ReadAircraftList(list, path);
+}
+
+bool AircraftConfigStore::SaveAircraftList(const QVector<AircraftConfigEntry>& list, const QString& path)
+{
+    m_lastError.clear();
+    QString error;
+    if (!UsableIni(path, error))
+        return Fail(error);
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft list %1 cannot be read or is badly formed; it is left as it is.").arg(path));
+    settings.clear();
+    QSet<QString> used;
+    for (const AircraftConfigEntry& entry : list) {
+        settings.beginGroup(GroupName(entry.filename, used));
+        settings.setValue(QStringLiteral("filename"), entry.filename);
+        settings.setValue(QStringLiteral("manufacturer"), entry.manufacturer);
+        settings.setValue(QStringLiteral("type"), entry.type);
+        settings.beginWriteArray(QStringLiteral("variations"), entry.variations.size());
+        for (int i = 0; i < entry.variations.size(); ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue(QStringLiteral("name"), entry.variations.at(i));
+        }
+        settings.endArray();
+        settings.endGroup();
+    }
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return Fail(tr("The aircraft list %1 cannot be written.").arg(path));
+    entries = list;
+    return true;
+}
+
+QStringList AircraftConfigStore::GetAircraftNames() const
+{
+    QStringList names;
+    for (const AircraftConfigEntry& entry : entries)
+        names << entry.DisplayName();
+    return names;
+}
+
+bool AircraftConfigStore::FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const
+{
+    for (const AircraftConfigEntry& candidate : entries) {
+        if (candidate.variations.contains(title)) {
+            entry = candidate;
+            return true;
+        }
+    }
     return false;
 }
 
-bool AircraftConfigStore::LoadAircraftConfig(const QString&)
+bool AircraftConfigStore::ContainsTitle(const QString& title) const
 {
+    AircraftConfigEntry unused;
+    return FindEntryByTitle(title, unused);
+}
+
+bool AircraftConfigStore::FindEntryByName(const QString& name, AircraftConfigEntry& entry) const
+{
+    for (const AircraftConfigEntry& candidate : entries) {
+        if (candidate.DisplayName() == name) {
+            entry = candidate;
+            entry.manufacturer = WithoutQuotes(entry.manufacturer);
+            entry.type = WithoutQuotes(entry.type);
+            return true;
+        }
+    }
     return false;
+}
+
+Aircraft AircraftConfigStore::NewProfileRecord()
+{
+    Aircraft record;
+    record.paxAsWeight = 1;
+    return record;
+}
+
+QString AircraftConfigStore::ListPath(const QString& folder)
+{
+    return ProfilePath(folder, QStringLiteral("aircrafts.cfg"));
+}
+
+QString AircraftConfigStore::ProfilePath(const QString& folder, const QString& filename)
+{
+    const QString name = FileNamePart(filename);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
 }

@@ -1,35 +1,80 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "aviation/aircraft.h"
 
-// One line of the aircraft profile list: a simulator title and the profile file that serves it.
+// One group of the aircraft list: a profile file and the simulator titles assigned to it.
 struct AircraftConfigEntry
 {
-    QString title;
-    QString fileName;
+    // Relative to the aircraft files folder; AircraftConfigStore::ProfilePath builds the path.
+    QString filename;
+    // The list group it was read from; a save names groups itself.
+    QString group;
+    QString manufacturer;
+    QString type;
+    QStringList variations;
+
+    // Manufacturer, a blank and type, without double quotes.
+    QString DisplayName() const;
 };
 
-// Stand-in for the aircraft profile store until the aircraft subsystem exists: it knows no profile,
-// so every simulator title counts as unknown. The store's own AircraftConfigStore replaces this file.
+// The program's aircraft profiles (one INI file per type) and their list "aircrafts.cfg", plus the
+// reader of the simulators' aircraft.cfg files. A plain value: every owner keeps its own copy and
+// instances meet only through the files. Profile keys match without regard to letter case.
 class AircraftConfigStore
 {
+    Q_DECLARE_TR_FUNCTIONS(AircraftConfigStore)
+
 public:
-    AircraftConfigStore();
-    ~AircraftConfigStore();
+    // Path of the profile last loaded or saved through this instance.
+    QString file;
 
-    void LoadAircraftList(const QString& path);
-    bool ContainsTitle(const QString& title) const;
-    bool FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const;
+    // A profile loaded anew: false when no file is at the path (the record stays), or when the file
+    // is a folder, unreadable or badly formed (GetLastError names it).
     bool LoadAircraftConfig(const QString& path);
-    aviation::structs::Aircraft GetAircraft() const { return m_aircraft; }
+    // Writes the record into the profile, keeping the keys it does not know; the old file stays
+    // whole when the write fails or when it is badly formed.
+    bool SaveAircraftConfig(const QString& path, const aviation::structs::Aircraft& record);
+    aviation::structs::Aircraft GetAircraft() const { return aircraft; }
 
-    // The list file of the last load; empty before the first.
-    QString GetListPath() const { return m_listPath; }
+    // A missing list is empty and true; one that cannot be read or is badly formed is empty and false.
+    bool ReadAircraftList(QVector<AircraftConfigEntry>& list, const QString& path);
+    bool LoadAircraftList(const QString& path);
+    // Rewrites the whole list; false, with the old file left as it was, when it cannot be written
+    // or is badly formed.
+    bool SaveAircraftList(const QVector<AircraftConfigEntry>& list, const QString& path);
+    QVector<AircraftConfigEntry> GetEntries() const { return entries; }
+    QStringList GetAircraftNames() const;
+
+    // Titles compare exactly; the first entry in list order wins.
+    bool FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const;
+    bool ContainsTitle(const QString& title) const;
+    bool FindEntryByName(const QString& name, AircraftConfigEntry& entry) const;
+
+    // A simulator aircraft.cfg into the record; false (record untouched) when it cannot be read.
+    bool ReadSimAircraftCfg(const QString& path, aviation::structs::Aircraft& record);
+    // On a match the line becomes the key's value; a trailing "//" comment is cut either way.
+    static bool MatchCfgKey(QString& line, const QString& key);
+
+    // Why the last operation failed, naming the file; empty after one that did not.
+    QString GetLastError() const { return m_lastError; }
+
+    // The record a new profile starts from: passengers loaded as weight.
+    static aviation::structs::Aircraft NewProfileRecord();
+    // The aircraft list in the aircraft files folder.
+    static QString ListPath(const QString& folder);
+    // A profile always lies in the folder: only the file-name part of the entry's name counts.
+    // Empty when there is no usable name.
+    static QString ProfilePath(const QString& folder, const QString& filename);
 
 private:
-    QString m_listPath;
-    aviation::structs::Aircraft m_aircraft;
+    bool Fail(const QString& message);
+
+    aviation::structs::Aircraft aircraft;
+    QVector<AircraftConfigEntry> entries;
+    QString m_lastError;
 };

@@ -322,6 +322,8 @@ private:
     bool HandleAircraftResult(int error);
     // The aircraft record in m_aircraft goes to the window, the recorder and the title check.
     bool ShowAircraft();
+    // Reads the profile list from the aircraft files folder again; a list it cannot read is logged.
+    void ReloadAircraftList();
     bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     void FinishConnectJob(int jobId, const QString& jobName, int error);
 

@@ -7,7 +7,6 @@
 #include <QMutexLocker>
 #include <QStringList>
 
-#include "aircraft/aircraftconfigstore.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/station.h"
@@ -126,7 +125,7 @@ void Controller::OnOpenAircraftEditor()
 
 void Controller::OnDlgAircraftconfigClosed()
 {
-    GetAircraftConfigs()->LoadAircraftList(m_settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+    ReloadAircraftList();
     m_window->LoadPlannerAircraftList();
 }
 

@@ -367,16 +367,30 @@ bool Controller::ShowAircraft()
         return true;
     m_shownAircraftTitle = title;
     m_window->ShowAircraftTitle(title);
+    ReloadAircraftList();
     AircraftConfigStore* profiles = GetAircraftConfigs();
-    const QString folder = m_settings->getAircraftFilesFolder();
-    profiles->LoadAircraftList(folder + QStringLiteral("aircrafts.cfg"));
     const bool known = profiles->ContainsTitle(title);
     AircraftConfigEntry entry;
     if (!profiles->FindEntryByTitle(title, entry))
         return false;
-    profiles->LoadAircraftConfig(folder + entry.fileName);
-    m_window->SetAircraftTitle(title, WStringToQString(profiles->GetAircraft().checklistPath), known);
+    // A profile that does not load offers no checklist, rather than the one of the aircraft before.
+    const QString path = AircraftConfigStore::ProfilePath(m_settings->getAircraftFilesFolder(), entry.filename);
+    QString checklist;
+    if (profiles->LoadAircraftConfig(path))
+        checklist = WStringToQString(profiles->GetAircraft().checklistPath);
+    else if (!profiles->GetLastError().isEmpty())
+        EmitDebugString(QStringLiteral("(Controller) - ") + profiles->GetLastError(), 3);
+    else
+        EmitDebugString(QStringLiteral("(Controller) - Aircraft profile not found: ") + path, 2);
+    m_window->SetAircraftTitle(title, checklist, known);
     return true;
+}
+
+void Controller::ReloadAircraftList()
+{
+    AircraftConfigStore* profiles = GetAircraftConfigs();
+    if (!profiles->LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder())))
+        EmitDebugString(QStringLiteral("(Controller) - ") + profiles->GetLastError(), 3);
 }
 
 bool Controller::HandleStationCreated(const QString& jobName, const JobPayload& values)

@@ -173,6 +173,7 @@ void NimbravaView::BuildToolbar()
 
     m_checklistButton = new QToolButton(toolbar);
     m_checklistButton->setIcon(ButtonIcon(QStringLiteral(":/images/search")));
+    m_checklistButton->setProperty("picture", QStringLiteral(":/images/search"));
     toolbar->addWidget(m_checklistButton);
     connect(m_checklistButton, &QToolButton::clicked, this, &NimbravaView::OnClickedChecklistButton);
     toolbar->addSeparator();

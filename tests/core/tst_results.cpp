@@ -93,6 +93,8 @@ private slots:
     void connectionResults();
     void simulatorMetarLabelsSetWx();
     void aircraftResults();
+    void profileLookup_data();
+    void profileLookup();
     void lostConnectionDisconnectsOnce();
     void lostConnectionWithNewTitleDisconnects();
     void landingRate();
@@ -451,8 +453,7 @@ void TestResults::aircraftResults()
     QCOMPARE(rig.view->aircraftRecords, 1);
     QVERIFY(rig.view->LinesWith(finished).isEmpty());
     QCOMPARE(relay.size(), 0);
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
-             rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+    QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 0);
 
     // The same title again: the field keeps it, and the result reaches the common end.
     QVERIFY(poll());
@@ -467,6 +468,75 @@ void TestResults::aircraftResults()
     QCOMPARE(rig.view->aircraftRecords, 2);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 ")).size(), 1);
     QCOMPARE(relay.size(), 1);
+}
+
+void TestResults::profileLookup_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("assigned");
+    QTest::addColumn<QString>("checklist");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("level");
+
+    const QString checklist = QStringLiteral("/home/pilot/checklists/c172.pdf");
+    // An empty list stands for the fixture's.
+    QTest::newRow("listed") << QByteArray() << "Cessna 172 Skyhawk Floats" << true << checklist << QString() << 0;
+    QTest::newRow("unlisted") << QByteArray() << "Cessna Skyhawk" << false << QString() << QString() << 0;
+    QTest::newRow("letter case differs") << QByteArray() << "cessna 172 skyhawk" << false << QString() << QString()
+                                         << 0;
+    QTest::newRow("profile named outside the folder loads from it")
+        << QByteArray("[Up]\nfilename=../../C172.cfg\nvariations\\1\\name=Up\nvariations\\size=1\n") << "Up"
+        << true << checklist << QString() << 0;
+    QTest::newRow("listed without a profile")
+        << QByteArray("[Ghost]\nfilename=Ghost.cfg\nvariations\\1\\name=Ghost\nvariations\\size=1\n")
+        << "Ghost" << true << QString() << "(Controller) - Aircraft profile not found: %1Ghost.cfg" << 2;
+    QTest::newRow("badly formed profile")
+        << QByteArray("[Broken]\nfilename=Broken.cfg\nvariations\\1\\name=Broken\nvariations\\size=1\n")
+        << "Broken" << true << QString() << "(Controller) - The aircraft profile %1Broken.cfg cannot be read" << 3;
+    QTest::newRow("badly formed list") << QByteArray("[C172\nfilename=C172.cfg\n") << "Cessna 172 Skyhawk" << false
+                                       << QString() << "(Controller) - The aircraft list %1aircrafts.cfg cannot be read"
+                                       << 3;
+}
+
+// A new simulator title is looked up in the profile list of the aircraft files folder: an
+// assigned one reaches the window with its profile's checklist.
+void TestResults::profileLookup()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, title);
+    QFETCH(bool, assigned);
+    QFETCH(QString, checklist);
+    QFETCH(QString, line);
+    QFETCH(int, level);
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [title](testsupport::ScriptedFsState& state) {
+        state.SetAircraftData(AircraftAt(50.0, 8.5, title));
+    });
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    const QString folder = rig.settings->getAircraftFilesFolder();
+    QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), folder));
+    QVERIFY(rig.home.writeFile(folder + QStringLiteral("Broken.cfg"), "[Speeds\nPath_Checklist=/broken.pdf\n"));
+    // A profile of that name above the folder is never the one read.
+    QVERIFY(rig.home.writeFile(QDir(folder).absoluteFilePath(QStringLiteral("../../C172.cfg")),
+                               "Path_Checklist=/elsewhere.pdf\n"));
+    if (!list.isEmpty())
+        QVERIFY(rig.home.writeFile(folder + QStringLiteral("aircrafts.cfg"), list));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
+    worker->start();
+    QVERIFY(rig.Settle());
+
+    QCOMPARE(rig.view->CallsOf(QStringLiteral("ShowAircraftTitle")), (QList<QVariantList>{{title}}));
+    const QList<QVariantList> titles = rig.view->CallsOf(QStringLiteral("SetAircraftTitle"));
+    const QList<QVariantList> expected =
+        assigned ? QList<QVariantList>{{title, checklist, true}} : QList<QVariantList>();
+    QCOMPARE(titles, expected);
+    if (!line.isEmpty())
+        QVERIFY2(rig.view->HasLine(line.arg(folder), level), qPrintable(rig.view->Texts().join('\n')));
 }
 
 void TestResults::lostConnectionDisconnectsOnce()

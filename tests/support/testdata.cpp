@@ -1,5 +1,6 @@
 #include "support/testdata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -18,6 +19,20 @@ QByteArray ReadData(const QString& relative)
         return {};
     }
     return file.readAll();
+}
+
+bool CopyDataFolder(const QString& relative, const QString& target)
+{
+    const QDir source(DataPath(relative));
+    if (!source.exists() || !QDir().mkpath(target))
+        return false;
+    for (const QString& name : source.entryList(QDir::Files)) {
+        const QString to = QDir(target).filePath(name);
+        QFile::remove(to);
+        if (!QFile::copy(source.filePath(name), to))
+            return false;
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -29,6 +29,7 @@
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
 #include "services/settings.h"
+#include "support/testdata.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dlgweathersearch.h"
 #include "ui/dockwidgetdata.h"
@@ -589,12 +590,12 @@ void TestNimbravaView::aircraftEditor()
     // The editors hear of every connection job's end.
     QVERIFY(QObject::disconnect(rig.controller.get(), &Controller::sigFinishJobForAircraftEditor, editors.last(),
                                 &MainWindowAircraftConfig::OnJobFinished));
-    QVERIFY(rig.controller->GetAircraftConfigs()->GetListPath().isEmpty());
+    QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
 
     // Closing one has the controller read the profile list again.
+    QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     editors.first()->close();
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetListPath(),
-             rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg"));
+    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(), QStringList{QStringLiteral("Cessna 172 Skyhawk")});
 }
 
 // The action fetches the list (here refused: the site's address is plain http) and the window

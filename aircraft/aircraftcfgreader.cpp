@@ -1,0 +1,133 @@
+// The simulators' aircraft.cfg files: a line scanner for the handful of keys a profile starts from,
+// not an INI parser (sections are not told apart; for most keys the last line wins).
+
+#include "aircraft/aircraftconfigstore.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include "aircraft/inikeyreader.h"
+#include "services/stringhelpers.h"
+
+namespace {
+
+using aviation::structs::AircraftPayloadStation;
+
+// These files come from Windows: a byte-order mark when there is one, else UTF-8 when the bytes
+// are valid UTF-8, else the Western Windows code page.
+QString DecodeCfgText(const QByteArray& bytes)
+{
+    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr)) {
+        QString text = marked->toUnicode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return utf8;
+    if (QTextCodec* windows = QTextCodec::codecForName("windows-1252"))
+        return windows->toUnicode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+// A line that starts with the key (which ends with "="): its text up to a "//" comment, trimmed.
+bool LeadingKeyValue(const QString& line, const QString& key, QString& value)
+{
+    if (!line.startsWith(key))
+        return false;
+    value = line.mid(key.size());
+    const int comment = value.indexOf(QLatin1String("//"));
+    if (comment >= 0)
+        value.truncate(comment);
+    value = value.trimmed();
+    return true;
+}
+
+QString WithoutQuotes(QString text)
+{
+    return text.remove(QLatin1Char('"'));
+}
+
+} // namespace
+
+bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::structs::Aircraft& record)
+{
+    m_lastError.clear();
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return Fail(tr("The aircraft file %1 cannot be read.").arg(path));
+    const QStringList lines = DecodeCfgText(input.readAll()).split(QLatin1Char('\n'));
+
+    static const QRegularExpression blanksBeforeEquals(QStringLiteral(" +="));
+    int loads = 0;
+    int names = 0;
+    std::vector<AircraftPayloadStation> stations;
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("//")))
+            continue;
+        line.remove(QLatin1Char('\t'));
+        line.replace(blanksBeforeEquals, QStringLiteral("="));
+        line.replace(QLatin1String("= "), QLatin1String("="));
+
+        QString value;
+        if (LeadingKeyValue(line, QStringLiteral("title="), value)) {
+            record.texts.push_back(QStringToWString(value));
+        } else if (LeadingKeyValue(line, QStringLiteral("ui_type="), value)) {
+            record.atcType = QStringToWString(value);
+        } else if (LeadingKeyValue(line, QStringLiteral("atc_model="), value)) {
+            record.atcModel = QStringToWString(value);
+        } else if (MatchCfgKey(line, QStringLiteral("ui_manufacturer="))) {
+            record.manufacturer = QStringToWString(WithoutQuotes(line));
+        } else if (MatchCfgKey(line, QStringLiteral("max_gross_weight="))) {
+            const float weight = TextToFloat(line);
+            record.maxGrossWeight = weight;
+            record.maxTakeOffWeight = weight;
+            record.maxLandingWeight = weight;
+            record.maxRampWeight = weight;
+        } else if (MatchCfgKey(line, QStringLiteral("empty_weight="))) {
+            record.emptyWeight = TextToFloat(line);
+        } else if (MatchCfgKey(line, QStringLiteral("cruise_speed="))) {
+            record.cruiseSpeed = TruncateToInt(TextToFloat(line));
+        } else if (MatchCfgKey(line, QStringLiteral("station_load.%1=").arg(loads))) {
+            // Weight, three position values and, in newer files, the station's name. A load of
+            // fewer parts is skipped and its number looked for again.
+            const QStringList parts = line.split(QLatin1Char(','));
+            if (parts.size() == 4 || parts.size() == 5) {
+                const QString name = parts.size() == 5 ? parts.at(4) : QString();
+                stations.emplace_back(QStringToWString(name), TextToFloat(parts.at(0)), 0.0f, 0u);
+            }
+            if (parts.size() >= 4)
+                ++loads;
+        } else if (MatchCfgKey(line, QStringLiteral("station_name.%1=").arg(names))) {
+            if (names < static_cast<int>(stations.size()))
+                stations[static_cast<std::size_t>(names)].name = QStringToWString(WithoutQuotes(line));
+            ++names;
+        }
+    }
+
+    record.title = record.texts.empty() ? std::wstring(L"not found") : record.texts.front();
+    for (const AircraftPayloadStation& station : stations)
+        record.payload.AddStation(station);
+    return true;
+}
+
+bool AircraftConfigStore::MatchCfgKey(QString& line, const QString& key)
+{
+    if (line.startsWith(QLatin1String("//")))
+        return false;
+    const int comment = line.indexOf(QLatin1String("//"));
+    if (comment > 0)
+        line.truncate(comment);
+    const int equals = line.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return false;
+    const QString keyPart = line.left(equals + 1).remove(QLatin1Char(' '));
+    if (!keyPart.contains(key))
+        return false;
+    line = line.mid(equals + 1).trimmed();
+    return true;
+}
