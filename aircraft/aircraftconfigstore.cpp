@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QSettings>
 
+#include <memory>
+
 #include "aircraft/inikeyreader.h"
 #include "services/stringhelpers.h"
 
@@ -212,15 +214,21 @@ QString GroupName(const QString& filename, QSet<QString>& used)
     return name;
 }
 
-// Whether the file at the path may be read or rewritten through the INI layer; a missing file may.
-bool UsableIni(const QString& path, QString& error)
+// The INI file at the path as the INI layer reads it; null, with the error naming the file, when a
+// folder stands there or the file is unreadable or badly formed. A missing file opens empty.
+std::unique_ptr<QSettings> OpenIni(const QString& path, const QString& unreadable, QString& error)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         error = AircraftConfigStore::tr("%1 is not a file.").arg(path);
-        return false;
+        return nullptr;
     }
-    return true;
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError) {
+        error = unreadable.arg(path);
+        return nullptr;
+    }
+    return settings;
 }
 
 } // namespace
@@ -243,13 +251,11 @@ bool AircraftConfigStore::LoadAircraftConfig(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     QString error;
-    if (!UsableIni(path, error))
+    const auto settings = OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed."), error);
+    if (!settings)
         return Fail(error);
-    const QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return Fail(tr("The aircraft profile %1 cannot be read or is badly formed.").arg(path));
     aircraft = Aircraft();
-    ReadProfile(IniKeyReader(settings), aircraft);
+    ReadProfile(IniKeyReader(*settings), aircraft);
     return true;
 }
 
@@ -257,20 +263,19 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
 {
     file = path;
     m_lastError.clear();
-    QString error;
-    if (!UsableIni(path, error))
-        return Fail(error);
-    QSettings settings(path, QSettings::IniFormat);
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
-    if (settings.status() != QSettings::NoError)
-        return Fail(tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is.").arg(path));
+    QString error;
+    const auto settings = OpenIni(
+        path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."), error);
+    if (!settings)
+        return Fail(error);
     const KeyValues values = ProfileValues(record);
-    for (const QString& key : KeysToRemove(settings.allKeys(), values))
-        settings.remove(key);
+    for (const QString& key : KeysToRemove(settings->allKeys(), values))
+        settings->remove(key);
     for (const auto& value : values)
-        settings.setValue(value.first, value.second);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+        settings->setValue(value.first, value.second);
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
         return Fail(tr("The aircraft profile %1 cannot be written.").arg(path));
     return true;
 }
@@ -283,12 +288,10 @@ bool AircraftConfigStore::ReadAircraftList(QVector<AircraftConfigEntry>& list, c
     if (!QFileInfo::exists(path))
         return true;
     QString error;
-    if (!UsableIni(path, error))
+    const auto settings = OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed."), error);
+    if (!settings)
         return Fail(error);
-    const QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return Fail(tr("The aircraft list %1 cannot be read or is badly formed.").arg(path));
-    const IniKeyReader ini(settings);
+    const IniKeyReader ini(*settings);
     for (const QString& group : ini.Groups()) {
         AircraftConfigEntry entry;
         entry.group = group;
@@ -315,28 +318,27 @@ bool AircraftConfigStore::SaveAircraftList(const QVector<AircraftConfigEntry>& l
 {
     m_lastError.clear();
     QString error;
-    if (!UsableIni(path, error))
+    const auto settings =
+        OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed; it is left as it is."), error);
+    if (!settings)
         return Fail(error);
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        return Fail(tr("The aircraft list %1 cannot be read or is badly formed; it is left as it is.").arg(path));
-    settings.clear();
+    settings->clear();
     QSet<QString> used;
     for (const AircraftConfigEntry& entry : list) {
-        settings.beginGroup(GroupName(entry.filename, used));
-        settings.setValue(QStringLiteral("filename"), entry.filename);
-        settings.setValue(QStringLiteral("manufacturer"), entry.manufacturer);
-        settings.setValue(QStringLiteral("type"), entry.type);
-        settings.beginWriteArray(QStringLiteral("variations"), entry.variations.size());
+        settings->beginGroup(GroupName(entry.filename, used));
+        settings->setValue(QStringLiteral("filename"), entry.filename);
+        settings->setValue(QStringLiteral("manufacturer"), entry.manufacturer);
+        settings->setValue(QStringLiteral("type"), entry.type);
+        settings->beginWriteArray(QStringLiteral("variations"), entry.variations.size());
         for (int i = 0; i < entry.variations.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(QStringLiteral("name"), entry.variations.at(i));
+            settings->setArrayIndex(i);
+            settings->setValue(QStringLiteral("name"), entry.variations.at(i));
         }
-        settings.endArray();
-        settings.endGroup();
+        settings->endArray();
+        settings->endGroup();
     }
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    settings->sync();
+    if (settings->status() != QSettings::NoError)
         return Fail(tr("The aircraft list %1 cannot be written.").arg(path));
     entries = list;
     return true;
