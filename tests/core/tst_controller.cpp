@@ -564,9 +564,9 @@ void TestController::startStepDownloadAndConnect()
             QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
         }
         if (connect) {
-            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
-            // The connect click's wait ends after the start step.
+            // The connect runs on the worker and the click's wait ends after the start step.
             QTRY_COMPARE_WITH_TIMEOUT(rig.view->connectText, QStringLiteral("Disconnect"), 20000);
+            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
             QVERIFY(factory.Last());
             QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
         } else {
