@@ -3,6 +3,7 @@
 #include "core/controller.h"
 #include "nimbrava_version.h"
 #include "services/settings.h"
+#include "settingsui/dlgsettings.h"
 #include "terminationsignals.h"
 #include "ui/nimbravaview.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     NimbravaView window(&settings);
     Controller controller(&window, &settings);
     window.AttachController(&controller);
+    window.SetOptionsDialog(&DlgSettings::Run);
     window.show();
 
     // A window hidden in the tray is closed too, so the settings are saved either way.

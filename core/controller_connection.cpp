@@ -187,7 +187,8 @@ void Controller::HandleUdpPortResult(const QString& jobName)
     });
     m_udpBound = m_bridgeReceiver->Bind(address, jobName);
     if (m_udpBound) {
-        m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp());
+        // Trimmed as the connect step does: older files hold the address with a leading blank.
+        m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp().trimmed());
         OnDebugString(QStringLiteral("(Controller) - UDP bind IP:%1 Port:%2 ").arg(address, jobName), 1);
     } else {
         OnDebugString(QStringLiteral("(Controller) - UDP bind failed IP:%1 Port:%2 ").arg(address, jobName), 3);

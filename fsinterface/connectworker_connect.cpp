@@ -21,7 +21,8 @@ FsInterfaceBase* ConnectWorker::NewInterface(int type)
 {
     FsInterfaceParams params;
     if (m_settings) {
-        params.host = m_settings->getInterfaceIp();
+        // Older settings dialogs stored the address with the input mask's leading blank.
+        params.host = m_settings->getInterfaceIp().trimmed();
         params.port = static_cast<std::uint16_t>(m_settings->getInterfacePort());
         params.clientName = QStringLiteral("Nimbrava v.") + m_settings->getProgramVersion();
     }

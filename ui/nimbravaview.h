@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/backendbase.h"
 #include "ui/logfile.h"
@@ -71,6 +72,12 @@ public:
     // owned; it must go before the window), gives it the window's prompt, writes the start-up
     // lines and builds the language menu.
     void AttachController(Controller* controller);
+
+    // Runs the settings dialog through the runner and gives the chosen profile when it was
+    // accepted. The dialog lives in a library beside this one, so the program's entry hands it in.
+    using OptionsDialog =
+        std::function<std::optional<QString>(Settings*, Controller*, QWidget* parent, ModalRunner& runner)>;
+    void SetOptionsDialog(OptionsDialog dialog) { m_optionsDialog = std::move(dialog); }
 
     void SetConnectActionText(QString text) override;
     void OnOutputDebugstring(QString item, int level) override;
@@ -209,6 +216,7 @@ private:
     void ShowFromTray();
 
     Environment m_environment;
+    OptionsDialog m_optionsDialog;
     std::unique_ptr<ModalRunner> m_defaultRunner;
     std::unique_ptr<UserPrompt> m_prompt;
     QSystemTrayIcon* m_trayIcon = nullptr;

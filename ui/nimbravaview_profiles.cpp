@@ -13,7 +13,6 @@
 
 #include "core/controller.h"
 #include "services/settings.h"
-#include "ui/dlgsettings.h"
 #include "ui_nimbravaview.h"
 
 namespace {
@@ -123,20 +122,17 @@ void NimbravaView::OnProfileIndexChanged(QString name)
 
 void NimbravaView::OnOpenOptionDlg()
 {
+    if (!m_optionsDialog) {
+        OnOutputDebugstring(QStringLiteral("(Main) - No settings dialog in this program"), 2);
+        return;
+    }
     const QString profile = m_settings->getProfile();
     if (!profile.isEmpty()) {
         m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile);
     }
     m_settings->save(QStringLiteral("nimbrava.ini"));
 
-    DlgSettings dialog(m_settings, m_controller, this);
-    if (m_controller) {
-        connect(&dialog, &DlgSettings::sigDebugString, m_controller,
-                qOverload<QString, int>(&Controller::OnDebugString));
-        connect(&dialog, &DlgSettings::sigProgressBar, m_controller,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-    }
-    if (RunDialog(dialog) == QDialog::Accepted) {
-        OnProfileIndexChanged(dialog.GetProfile());
+    if (const std::optional<QString> chosen = m_optionsDialog(m_settings, m_controller, this, Runner())) {
+        OnProfileIndexChanged(*chosen);
     }
 }

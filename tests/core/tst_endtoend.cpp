@@ -27,8 +27,8 @@ const QString kDecoded = QStringLiteral("(WeatherManager) finished initializatio
 // is downloaded and decoded, the bridge connected, the aircraft polled, and then an update is due.
 struct MainLoop
 {
-    // Weather mode 0 sends the values, 1 writes files.
-    explicit MainLoop(int mode)
+    // Weather mode 0 sends the values, 1 writes files; the bridge's address as the file holds it.
+    explicit MainLoop(int mode, const QString& bridgeAddress = QStringLiteral("127.0.0.1"))
         : clock(2026, 12, 13, 12, 30),
           rig(testsupport::QuietStart() + "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\nmode=" +
               QByteArray::number(mode) + "\n[interface]\ninterfacetype=4\n")
@@ -47,7 +47,7 @@ struct MainLoop
                 return HttpResponse::Data(wind);
             return HttpResponse::Error(404);
         });
-        rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
+        rig.settings->setInterfaceIp(bridgeAddress);
         rig.settings->setInterfacePort(peer.port());
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
     }
@@ -86,13 +86,23 @@ class TestEndToEnd : public QObject
     Q_OBJECT
 
 private slots:
+    void weatherReachesTheBridge_data();
     void weatherReachesTheBridge();
     void weatherFilesForXPlane();
 };
 
+void TestEndToEnd::weatherReachesTheBridge_data()
+{
+    QTest::addColumn<QString>("bridgeAddress");
+    QTest::newRow("address") << "127.0.0.1";
+    // Older settings dialogs stored the input mask's leading blank; connect and datagrams work all the same.
+    QTest::newRow("address with a leading blank") << " 127.0.0.1";
+}
+
 void TestEndToEnd::weatherReachesTheBridge()
 {
-    MainLoop loop(0);
+    QFETCH(QString, bridgeAddress);
+    MainLoop loop(0, bridgeAddress);
     QVERIFY(loop.peer.isListening());
     QVERIFY(loop.RunToUpdate());
 

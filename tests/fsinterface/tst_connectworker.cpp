@@ -42,6 +42,7 @@ private slots:
     void connectOutcomes_data();
     void connectOutcomes();
     void connectTwiceOpensNothingNew();
+    void bridgeGetsAddressAndClientName_data();
     void bridgeGetsAddressAndClientName();
     void automaticChoice_data();
     void automaticChoice();
@@ -372,15 +373,28 @@ void TestConnectWorker::connectTwiceOpensNothingNew()
     QCOMPARE(rig.factory.Last()->CountOf(QStringLiteral("Connect")), 2);
 }
 
+void TestConnectWorker::bridgeGetsAddressAndClientName_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("host");
+
+    QTest::newRow("address") << "127.0.0.1" << "127.0.0.1";
+    // Older settings dialogs stored the input mask's leading blank.
+    QTest::newRow("address with a leading blank") << " 192.168.1.20" << "192.168.1.20";
+    QTest::newRow("host name with blanks around") << " bridge.local " << "bridge.local";
+}
+
 void TestConnectWorker::bridgeGetsAddressAndClientName()
 {
+    QFETCH(QString, stored);
+    QFETCH(QString, host);
     Rig rig(4);
-    rig.settings.setInterfaceIp(QStringLiteral("127.0.0.1"));
+    rig.settings.setInterfaceIp(stored);
     rig.settings.setInterfacePort(49010);
     QCOMPARE(rig.worker.Connect(), 0);
     const auto created = rig.factory.CreatedInterfaces();
     QCOMPARE(created.size(), size_t(1));
-    QCOMPARE(created.front().params.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(created.front().params.host, host);
     QCOMPARE(int(created.front().params.port), 49010);
     QCOMPARE(created.front().params.clientName, QStringLiteral("Nimbrava v.") + rig.settings.getProgramVersion());
     QVERIFY(rig.Lines(0).contains(QStringLiteral("(ConnectWorker) - interface type: 4")));

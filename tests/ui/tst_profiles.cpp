@@ -12,10 +12,10 @@
 #include "core/controller.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "settingsui/dlgsettings.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
-#include "ui/dlgsettings.h"
 #include "ui/nimbravaview.h"
 #include "windowstart.h"
 
@@ -94,17 +94,18 @@ void TestProfiles::optionsDialog_data()
     QTest::addColumn<int>("updateTimeAfter");
     QTest::addColumn<QString>("toolbarAfter");
 
-    // The value in use before the dialog is 450 in every row.
-    QTest::newRow("cancelled") << "a.ini" << true << "b.ini" << false << "a.ini" << 450 << "a.ini";
-    QTest::newRow("accepted, same profile") << "a.ini" << true << "a.ini" << true << "a.ini" << 450 << "a.ini";
+    // The value in use before the dialog is 480 in every row; the dialog shows whole minutes, so
+    // every value here is one.
+    QTest::newRow("cancelled") << "a.ini" << true << "b.ini" << false << "a.ini" << 480 << "a.ini";
+    QTest::newRow("accepted, same profile") << "a.ini" << true << "a.ini" << true << "a.ini" << 480 << "a.ini";
     QTest::newRow("accepted, other profile") << "a.ini" << true << "b.ini" << true << "b.ini" << 900 << "b.ini";
     // c.ini appears after the start, so the toolbar cannot show it.
     QTest::newRow("accepted, profile new since the start")
-        << "a.ini" << true << "c.ini" << true << "c.ini" << 120 << "a.ini";
+        << "a.ini" << true << "c.ini" << true << "c.ini" << 1200 << "a.ini";
     // The toolbar has no empty entry and shows the first profile.
-    QTest::newRow("no profile chosen, cancelled") << "" << true << "" << false << "" << 450 << "a.ini";
-    QTest::newRow("no profile chosen, accepted") << "" << true << "" << true << "" << 450 << "a.ini";
-    QTest::newRow("no profiles exist, accepted") << "" << false << "" << true << "" << 450 << "";
+    QTest::newRow("no profile chosen, cancelled") << "" << true << "" << false << "" << 480 << "a.ini";
+    QTest::newRow("no profile chosen, accepted") << "" << true << "" << true << "" << 480 << "a.ini";
+    QTest::newRow("no profiles exist, accepted") << "" << false << "" << true << "" << 480 << "";
 }
 
 void TestProfiles::optionsDialog()
@@ -126,19 +127,19 @@ void TestProfiles::optionsDialog()
     NimbravaView& view = start.Open();
     Settings* settings = view.GetSettings();
     if (withProfiles) {
-        QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("c.ini")), "[weather]\nupdatetime=120\n"));
+        QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("c.ini")), "[weather]\nupdatetime=1200\n"));
     }
-    settings->setWeatherUpdateTime(450);
+    settings->setWeatherUpdateTime(480);
     const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
 
     start.runner.onDialog = [&](QDialog& shown) {
         auto& dialog = static_cast<DlgSettings&>(shown);
         // Both files were written before the dialog opened; with no profile only nimbrava.ini.
         [&] {
-            QCOMPARE(start.UpdateTimeIn(mainIni), 450);
+            QCOMPARE(start.UpdateTimeIn(mainIni), 480);
             QCOMPARE(start.UpdateTimeIn(start.Profile(QStringLiteral("a.ini"))), !withProfiles            ? -1
                                                                                  : startProfile.isEmpty() ? 300
-                                                                                                          : 450);
+                                                                                                          : 480);
             QCOMPARE(QDir(settings->getProfilesFolder()).entryList(QDir::Files).size(), withProfiles ? 3 : 0);
             auto* box = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_profile"));
             QCOMPARE(box->currentText(), startProfile);
@@ -165,7 +166,7 @@ void TestProfiles::optionsDialog()
     }
     // Another profile's file keeps its own values.
     if (withProfiles && choice != startProfile) {
-        QCOMPARE(start.UpdateTimeIn(start.Profile(choice)), choice == QLatin1String("b.ini") ? 900 : 120);
+        QCOMPARE(start.UpdateTimeIn(start.Profile(choice)), choice == QLatin1String("b.ini") ? 900 : 1200);
     }
 }
 

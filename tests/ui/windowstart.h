@@ -16,6 +16,7 @@
 
 #include "core/controller.h"
 #include "services/settings.h"
+#include "settingsui/dlgsettings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
@@ -77,6 +78,7 @@ struct WindowStart
         view = std::make_unique<NimbravaView>(settings.get(), environment);
         controller = std::make_unique<Controller>(view.get(), settings.get());
         view->AttachController(controller.get());
+        view->SetOptionsDialog(&DlgSettings::Run);
         controller->SetPrompt(&prompt);
         return *view;
     }

@@ -1,0 +1,387 @@
+// The options of all seven tabs: the fixed lists, the couplings between widgets, and the copying
+// of every option between the widgets and the settings store.
+#include "settingsui/dlgsettings.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "services/settings.h"
+#include "ui_dlgsettings.h"
+
+namespace {
+
+const QString kMainFile = QStringLiteral("nimbrava.ini");
+
+const char* const kToolNotBuilt = QT_TRANSLATE_NOOP("DlgSettings", "Not available in this version.");
+const char* const kOptionNotUsed = QT_TRANSLATE_NOOP("DlgSettings", "Not used by this version of Nimbrava.");
+
+// The recorder's phases 1 to 10, as its status texts name them.
+QStringList RecorderPhaseNames()
+{
+    return {QStringLiteral("Parking"), QStringLiteral("Boarding"), QStringLiteral("Pushback"), QStringLiteral("Taxi"),
+            QStringLiteral("Take-Off"), QStringLiteral("Climb"), QStringLiteral("Cruise"), QStringLiteral("Descent"),
+            QStringLiteral("Approach"), QStringLiteral("Landing")};
+}
+
+// Four decimal numbers of 0 to 255, nothing else: the bridge connects to this text as it stands.
+bool IsIpv4Address(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    for (int i = 1; i <= 4; ++i) {
+        if (match.captured(i).toInt() > 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Enables a path field and its chooser together; a chooser whose tool is missing stays off.
+void SetPathEnabled(QLineEdit* field, QAbstractButton* chooser, bool enabled)
+{
+    field->setEnabled(enabled);
+    chooser->setEnabled(enabled && !chooser->property("nimbravaWaiting").toBool());
+}
+
+} // namespace
+
+QStringList DlgSettings::DocumentRoots()
+{
+    QStringList roots;
+    // On some systems the application-data folders are one; each is offered once.
+    for (const QString& root :
+         {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/"),
+          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/"),
+          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/NimbravaV3/")}) {
+        if (!roots.contains(root)) {
+            roots.append(root);
+        }
+    }
+    return roots;
+}
+
+QStringList DlgSettings::LocalAddresses()
+{
+    QStringList addresses;
+    for (const QNetworkInterface& device : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = device.flags();
+        if (!device.isValid() || !(flags & QNetworkInterface::IsRunning) ||
+            (flags & QNetworkInterface::IsPointToPoint)) {
+            continue;
+        }
+        for (const QNetworkAddressEntry& entry : device.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                addresses.append(entry.ip().toString());
+            }
+        }
+    }
+    return addresses;
+}
+
+void DlgSettings::FillFixedLists()
+{
+    m_ui->comboBox_interface->addItems({QStringLiteral("Auto"), QStringLiteral("FSUIPC"), QStringLiteral("SimConnect"),
+                                        QStringLiteral("FSUIPC & SimConnect"),
+                                        QStringLiteral("Nimbrava-Bridge (Corvalis)")});
+    m_ui->comboBox_debugLevel->addItems(
+        {QStringLiteral("Debug"), QStringLiteral("Notification"), QStringLiteral("Warning"), QStringLiteral("Error")});
+    m_ui->comboBox_document_root->addItems(DocumentRoots());
+    SelectWorkFolder(m_settings->getWorkFolder());
+    m_ui->comboBox_recStartAcStatus->addItems(RecorderPhaseNames());
+    m_ui->comboBox_myIp->addItems(LocalAddresses());
+
+    // Tools and choosers that come later are shown but cannot be used yet. Changing the work-folder
+    // root without moving the tree would point the program at an empty folder.
+    for (QWidget* waiting : std::initializer_list<QWidget*>{
+             m_ui->comboBox_document_root, m_ui->toolButton_openFolderPathSim, m_ui->pushButton_profileSaveAs,
+             m_ui->pushButton_testconnection, m_ui->pushButton_read_wxStations, m_ui->toolButton_searchICAO,
+             m_ui->toolButton_addWxStationFile, m_ui->toolButton_restoreFile, m_ui->pushButton_checkRecUser,
+             m_ui->toolButton_path_pmdg, m_ui->toolButton_path_carenado, m_ui->toolButton_path_aerosoft,
+             m_ui->pushButton_db_update, m_ui->toolButton_pathExportPMDG, m_ui->toolButton_pathExportMetar}) {
+        waiting->setProperty("nimbravaWaiting", true);
+        waiting->setEnabled(false);
+        waiting->setToolTip(tr(kToolNotBuilt));
+    }
+    for (QWidget* unused : std::initializer_list<QWidget*>{m_ui->checkBox_storepositionbyaircraft, m_ui->groupBox_10,
+                                                           m_ui->groupBox_11}) {
+        unused->setEnabled(false);
+        unused->setToolTip(tr(kOptionNotUsed));
+    }
+}
+
+void DlgSettings::SelectWorkFolder(const QString& folder)
+{
+    int index = m_ui->comboBox_document_root->findText(folder);
+    // A folder set elsewhere is kept as it is, so that saving does not replace it.
+    if (index < 0) {
+        m_ui->comboBox_document_root->addItem(folder);
+        index = m_ui->comboBox_document_root->count() - 1;
+    }
+    m_ui->comboBox_document_root->setCurrentIndex(index);
+}
+
+void DlgSettings::ConnectCouplings()
+{
+    connect(m_ui->checkBox_checkNewVersion, &QAbstractButton::toggled, m_ui->checkBox_checkNewVersionBETA,
+            &QWidget::setEnabled);
+    connect(m_ui->radioButton_wxserver_externurl, &QAbstractButton::toggled, m_ui->groupBox_expert_wxurl,
+            &QWidget::setEnabled);
+
+    const struct {
+        QAbstractButton* source;
+        QLineEdit* field;
+        QAbstractButton* chooser;
+    } airac[] = {
+        {m_ui->radioButton_airac_pmdg, m_ui->lineEdit_airac_path_pmdg, m_ui->toolButton_path_pmdg},
+        {m_ui->radioButton_airac_carenado, m_ui->lineEdit_airac_path_carenado, m_ui->toolButton_path_carenado},
+        {m_ui->radioButton_airac_aerosoft, m_ui->lineEdit_airac_path_aerosoft, m_ui->toolButton_path_aerosoft},
+    };
+    for (const auto& pair : airac) {
+        connect(pair.source, &QAbstractButton::toggled, this,
+                [field = pair.field, chooser = pair.chooser](bool on) { SetPathEnabled(field, chooser, on); });
+    }
+
+    // The minimum never passes the maximum; direct, so they act while loading too.
+    QSpinBox* minimum = m_ui->spinBox_servertimemin;
+    QSpinBox* maximum = m_ui->spinBox_servertimemax;
+    connect(
+        minimum, qOverload<int>(&QSpinBox::valueChanged), this,
+        [minimum, maximum](int value) {
+            if (value > maximum->value()) {
+                minimum->setValue(maximum->value());
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        maximum, qOverload<int>(&QSpinBox::valueChanged), this,
+        [minimum, maximum](int value) {
+            if (value < minimum->value()) {
+                maximum->setValue(minimum->value());
+            }
+        },
+        Qt::DirectConnection);
+}
+
+void DlgSettings::LoadSettings(const QString& file)
+{
+    Settings& s = *m_settings;
+    Ui_DialogSettings& ui = *m_ui;
+    s.load(file);
+
+    ui.comboBox_debugLevel->setCurrentIndex(s.getLoggerLevel());
+    ui.checkBox_systemTrayMessage->setChecked(s.getShowSystemTrayMessage());
+    ui.checkBox_minimizeToTray->setChecked(s.getMinimizeToTray());
+    SelectWorkFolder(s.getWorkFolder());
+    (s.getUnitsWeight() == 1 ? ui.radioButton_unit_weight_lbs : ui.radioButton_unit_weight_kg)->setChecked(true);
+    (s.getUnitsVolume() == 1 ? ui.radioButton_unit_volume_gal : ui.radioButton_unit_volume_liter)->setChecked(true);
+    ui.checkBox_startup_clearwx->setChecked(s.getStartupClearWx());
+    ui.checkBox_startup_downloadweather->setChecked(s.getStartupDownloadWx());
+    ui.checkBox_startup_windowrestore->setChecked(s.getStartupWindowsGeometry());
+    ui.checkBox_checkNewVersion->setChecked(s.getStartupNewVersion());
+    ui.checkBox_checkNewVersionBETA->setChecked(s.getStartupNewVersionBeta());
+    ui.checkBox_autoconnect->setChecked(s.getStartupAutoConnect());
+    ui.checkBox_fsmessage->setChecked(s.getFsMessage());
+    ui.spinBox_fsmessage_duration->setValue(s.getFsMessageTime());
+    ui.checkBox_showTaf->setChecked(s.getShowTaf());
+
+    ui.groupBox_UseAirac->setChecked(s.getAiracUse());
+    if (s.getAiracPmdg()) {
+        ui.radioButton_airac_pmdg->setChecked(true);
+    }
+    ui.lineEdit_airac_path_pmdg->setText(s.getAiracPmdgPath());
+    if (s.getAiracCarenado()) {
+        ui.radioButton_airac_carenado->setChecked(true);
+    }
+    ui.lineEdit_airac_path_carenado->setText(s.getAiracCarenadoPath());
+    if (s.getAiracAerosoft()) {
+        ui.radioButton_airac_aerosoft->setChecked(true);
+    }
+    ui.lineEdit_airac_path_aerosoft->setText(s.getAiracAerosoftPath());
+    ui.groupBox_useDB->setChecked(s.getAiracUseDb());
+    if (s.getMapType() != 0) {
+        ui.radioButton_mapOpenStreet->setChecked(true);
+    }
+
+    const QString simulator = s.getPathSim();
+    ui.lineEdit_path_sim->setText(simulator);
+    if (!simulator.isEmpty()) {
+        ui.lineEdit_pathExportPDMG->setText(simulator + QStringLiteral("/") + s.getPmdgWxFolder());
+    }
+    ui.lineEdit_pathExportAerosoftAirbus->setText(s.getPathExportAerosoftAirbusFp());
+    ui.lineEdit_pathExportMetar->setText(s.getExportMetarFile());
+    ui.lineEdit_FPD_authkey->setText(s.getFlightplanDatabaseAuthKey());
+
+    const int interfaceType = s.getInterfaceType();
+    if (interfaceType >= 0 && interfaceType < ui.comboBox_interface->count()) {
+        ui.comboBox_interface->setCurrentIndex(interfaceType);
+    }
+    ui.lineEdit_ip->setText(s.getInterfaceIp());
+    ui.lineEdit_port->setText(QString::number(s.getInterfacePort()));
+    ui.spinBox_servertimemin->setValue(s.getServerUpdateTimeMin());
+    ui.spinBox_servertimemax->setValue(s.getServerUpdateTimeMax());
+    const int address = ui.comboBox_myIp->findText(s.getInterfaceMyIp());
+    if (address >= 0) {
+        ui.comboBox_myIp->setCurrentIndex(address);
+    }
+
+    QAbstractButton* const sources[] = {ui.radioButton_vatsim, ui.radioButton_ivao, ui.radioButton_noaa};
+    const int source = s.getWeatherSource();
+    if (source >= 1 && source <= 3) {
+        sources[source - 1]->setChecked(true);
+    }
+    QAbstractButton* const servers[] = {ui.radioButton_wxserver_auto, ui.radioButton_wxserver1,
+                                        ui.radioButton_wxserver2, ui.radioButton_wxserver_externurl};
+    const int server = s.getWxServerType();
+    if (server >= 0 && server <= 3) {
+        servers[server]->setChecked(true);
+    }
+    ui.lineEdit_weatherMetarExternUrl->setText(s.getUrlExternMetar());
+    ui.lineEdit_weatherSynopExternUrl->setText(s.getUrlExternSynop());
+    ui.lineEdit_weatherGribUrl->setText(s.getUrlExternGrib());
+    ui.checkBox_synopDisable->setChecked(s.getSynopOff());
+    ui.checkBox_gribDisable->setChecked(s.getGribOff());
+    const int mode = s.getWeatherMode();
+    if (mode == 0) {
+        ui.radioButton_weathermode_direct->setChecked(true);
+    } else if (mode == 1) {
+        ui.radioButton_weathermode_file->setChecked(true);
+    }
+    ui.checkBox_noWeatherApproach->setChecked(s.getNoUpdateApproach());
+    ui.spinBox_weather_range->setValue(s.getWeatherRange());
+    ui.spinBox_weather_update_time->setValue(s.getWeatherUpdateTime() / 60);
+    ui.spinBox_downloadupdatetime->setValue(s.getWeatherDownloadUpdateTime() / 60);
+    ui.spinBox_cavok_cover->setValue(s.getCavokCover());
+    ui.spinBox_cavok_height->setValue(s.getCavokHeight());
+    ui.checkBox_generate_cirrus->setChecked(s.getGenerateCirrus());
+    ui.checkBox_generateStratusAsFog->setChecked(s.getGenerateStratus());
+    ui.checkBox_icingInClouds->setChecked(s.getIcingInClouds());
+    ui.spinBox_metar_9999->setValue(s.getVis9999());
+    ui.spinBox_vis_min->setValue(s.getVisMin());
+    ui.spinBox_vis_max->setValue(s.getVisMax() / 1000);
+    ui.checkBox_mixedclouds->setChecked(s.getMixedClouds());
+    ui.groupBox_directWindControl->setChecked(s.getFsWindDwc());
+    ui.spinBox_DWC_degreesPerSecond->setValue(s.getFsWindDegreesPerSecond());
+    ui.spinBox_DWC_knotsPerSecond->setValue(s.getFsWindKnotsPerSecond());
+    ui.checkBox_FSWindSlightGustySurfaceWind->setChecked(s.getGustySurfaceWind());
+    ui.checkBox_FSWindTurbulenceInCloud->setChecked(s.getTurbulenceInCloud());
+    ui.lineEdit_recorder_userid->setText(s.getRecUsername());
+    ui.lineEdit_recorder_hash->setText(s.getRecUserhash());
+    ui.lineEdit_rec_callsign->setText(s.getRecCallsign());
+    if (s.getRecUseFsTime()) {
+        ui.checkBox_rec_fs_time->setChecked(true);
+    }
+}
+
+void DlgSettings::SaveSettings(const QString& file)
+{
+    Settings& s = *m_settings;
+    const Ui_DialogSettings& ui = *m_ui;
+
+    s.setPathSim(ui.lineEdit_path_sim->text());
+    s.setWorkFolder(ui.comboBox_document_root->currentText());
+    s.setUnitsWeight(ui.radioButton_unit_weight_lbs->isChecked() ? 1 : 2);
+    s.setUnitsVolume(ui.radioButton_unit_volume_gal->isChecked() ? 1 : 2);
+    s.setLoggerLevel(ui.comboBox_debugLevel->currentIndex());
+    s.setStartupClearWx(ui.checkBox_startup_clearwx->isChecked());
+    s.setStartupDownloadWx(ui.checkBox_startup_downloadweather->isChecked());
+    s.setStartupNewVersion(ui.checkBox_checkNewVersion->isChecked());
+    s.setStartupNewVersionBeta(ui.checkBox_checkNewVersionBETA->isChecked());
+    s.setStartupWindowsGeometry(ui.checkBox_startup_windowrestore->isChecked());
+    s.setStartupAutoConnect(ui.checkBox_autoconnect->isChecked());
+    s.setFsMessage(ui.checkBox_fsmessage->isChecked());
+    s.setFsMessageTime(ui.spinBox_fsmessage_duration->value());
+    s.setShowTaf(ui.checkBox_showTaf->isChecked());
+    s.setShowSystemTrayMessage(ui.checkBox_systemTrayMessage->isChecked());
+    s.setMinimizeToTray(ui.checkBox_minimizeToTray->isChecked());
+
+    if (ui.radioButton_vatsim->isChecked()) {
+        s.setWeatherSource(1);
+    } else if (ui.radioButton_ivao->isChecked()) {
+        s.setWeatherSource(2);
+    } else if (ui.radioButton_noaa->isChecked()) {
+        s.setWeatherSource(3);
+    }
+    s.setSynopOff(ui.checkBox_synopDisable->isChecked());
+    s.setGribOff(ui.checkBox_gribDisable->isChecked());
+    s.setWeatherMode(ui.radioButton_weathermode_file->isChecked() ? 1 : 0);
+    s.setWeatherRange(ui.spinBox_weather_range->value());
+    s.setWeatherUpdateTime(ui.spinBox_weather_update_time->value() * 60);
+    s.setWeatherDownloadUpdateTime(ui.spinBox_downloadupdatetime->value() * 60);
+    s.setNoUpdateApproach(ui.checkBox_noWeatherApproach->isChecked());
+    s.setGustySurfaceWind(ui.checkBox_FSWindSlightGustySurfaceWind->isChecked());
+    s.setTurbulenceInCloud(ui.checkBox_FSWindTurbulenceInCloud->isChecked());
+    s.setCavokCover(ui.spinBox_cavok_cover->value());
+    s.setCavokHeight(ui.spinBox_cavok_height->value());
+    s.setMixedClouds(ui.checkBox_mixedclouds->isChecked());
+    s.setGenerateCirrus(ui.checkBox_generate_cirrus->isChecked());
+    s.setGenerateStratus(ui.checkBox_generateStratusAsFog->isChecked());
+    s.setIcingInClouds(ui.checkBox_icingInClouds->isChecked());
+    s.setVis9999(ui.spinBox_metar_9999->value());
+    s.setVisMin(ui.spinBox_vis_min->value());
+    s.setVisMax(ui.spinBox_vis_max->value() * 1000);
+    s.setFsWindDwc(ui.groupBox_directWindControl->isChecked());
+    s.setFsWindDegreesPerSecond(ui.spinBox_DWC_degreesPerSecond->value());
+    s.setFsWindKnotsPerSecond(ui.spinBox_DWC_knotsPerSecond->value());
+
+    s.setInterfaceType(ui.comboBox_interface->currentIndex());
+    // The mask's leading blank stays in the text; the bridge connects to the address alone.
+    const QString ip = ui.lineEdit_ip->text().trimmed();
+    if (IsIpv4Address(ip)) {
+        s.setInterfaceIp(ip);
+    } else {
+        emit sigDebugString(QStringLiteral("(Settings) - Server IP \"%1\" is not a valid IPv4 address, %2 is kept")
+                                .arg(ip, s.getInterfaceIp()),
+                            2);
+    }
+    bool isNumber = false;
+    const int port = ui.lineEdit_port->text().trimmed().toInt(&isNumber, 10);
+    s.setInterfacePort(isNumber ? port : 0);
+    s.setServerUpdateTimeMin(ui.spinBox_servertimemin->value());
+    s.setServerUpdateTimeMax(ui.spinBox_servertimemax->value());
+    s.setInterfaceMyIp(ui.comboBox_myIp->currentText());
+
+    s.setRecUsername(ui.lineEdit_recorder_userid->text());
+    s.setRecUserhash(ui.lineEdit_recorder_hash->text());
+    s.setRecCallsign(ui.lineEdit_rec_callsign->text());
+    s.setRecUseFsTime(ui.checkBox_rec_fs_time->isChecked());
+
+    s.setAiracUse(ui.groupBox_UseAirac->isChecked());
+    s.setAiracPmdg(ui.radioButton_airac_pmdg->isChecked());
+    s.setAiracPmdgPath(ui.lineEdit_airac_path_pmdg->text());
+    s.setAiracCarenado(ui.radioButton_airac_carenado->isChecked());
+    s.setAiracCarenadoPath(ui.lineEdit_airac_path_carenado->text());
+    s.setAiracAerosoft(ui.radioButton_airac_aerosoft->isChecked());
+    s.setAiracAerosoftPath(ui.lineEdit_airac_path_aerosoft->text());
+    s.setAiracUseDb(ui.groupBox_useDB->isChecked());
+    s.setMapType(ui.radioButton_mapOpenStreet->isChecked() ? 1 : 0);
+
+    s.setPathExportPmdg(ui.lineEdit_pathExportPDMG->text());
+    s.setPathExportAerosoftAirbusFp(ui.lineEdit_pathExportAerosoftAirbus->text());
+    s.setExportMetarFile(ui.lineEdit_pathExportMetar->text());
+    s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
+
+    if (ui.radioButton_wxserver1->isChecked()) {
+        s.setWxServerType(1);
+    } else if (ui.radioButton_wxserver2->isChecked()) {
+        s.setWxServerType(2);
+    } else if (ui.radioButton_wxserver_externurl->isChecked()) {
+        s.setWxServerType(3);
+    } else {
+        s.setWxServerType(0);
+    }
+    s.setUrlExternMetar(ui.lineEdit_weatherMetarExternUrl->text());
+    s.setUrlExternSynop(ui.lineEdit_weatherSynopExternUrl->text());
+    s.setUrlExternGrib(ui.lineEdit_weatherGribUrl->text());
+
+    s.setProfile(ui.comboBox_profile->currentText());
+    s.save(file);
+    if (QFileInfo(file).fileName() != kMainFile) {
+        s.save(kMainFile);
+    }
+}

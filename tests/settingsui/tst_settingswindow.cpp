@@ -1,0 +1,75 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "aviation/position.h"
+#include "core/weathercycle.h"
+#include "settingsui/dlgsettings.h"
+#include "ui/windowstart.h"
+
+// The settings dialog as the user reaches it: Nimbrava -> Settings in the main window.
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changedOptionsReachFileAndProgram();
+    void logLinesReachTheWindowLog();
+};
+
+void TestSettingsWindow::changedOptionsReachFileAndProgram()
+{
+    WindowStart start;
+    NimbravaView& view = start.Open();
+    const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+
+    start.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("spinBox_weather_update_time"))->setValue(25);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("radioButton_ivao"))->click();
+        dialog.accept();
+        return dialog.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
+    QCOMPARE(start.runner.dialogTitles, QStringList{QStringLiteral("Settings")});
+
+    QSettings ini(mainIni, QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("weather/updatetime")).toInt(), 1500);
+    QCOMPARE(ini.value(QStringLiteral("weather/source")).toInt(), 2);
+    // The program works with the new values at once: the weather cycle counts to the new interval.
+    QCOMPARE(view.GetSettings()->getWeatherUpdateTime(), 1500);
+    QCOMPARE(start.controller->GetWeatherCycle()->Count(aviation::Position(50.0, 8.5)).updateTime, 1500);
+
+    // Opened again, the dialog shows them.
+    int shownMinutes = 0;
+    bool ivaoShown = false;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        shownMinutes = dialog.findChild<QSpinBox*>(QStringLiteral("spinBox_weather_update_time"))->value();
+        ivaoShown = dialog.findChild<QAbstractButton*>(QStringLiteral("radioButton_ivao"))->isChecked();
+        dialog.reject();
+        return dialog.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.runner.dialogs, 2);
+    QCOMPARE(shownMinutes, 25);
+    QVERIFY(ivaoShown);
+}
+
+void TestSettingsWindow::logLinesReachTheWindowLog()
+{
+    WindowStart start;
+    NimbravaView& view = start.Open();
+    start.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_ip"))->setText(QStringLiteral(" 300.1.1.1"));
+        dialog.accept();
+        return dialog.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("Warning: ")).filter(QStringLiteral("(Settings) - Server IP")).isEmpty());
+    QCOMPARE(view.GetSettings()->getInterfaceIp(), QStringLiteral("127.0.0.1"));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
