@@ -37,7 +37,11 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     m_ui->comboBox_profile->addItems(m_settings->getProfileList());
     m_ui->comboBox_profile->setCurrentIndex(m_ui->comboBox_profile->findText(m_settings->getProfile()));
     connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { OnComboBoxProfileChanged(m_ui->comboBox_profile->itemText(index)); });
+            [this](int index) {
+                if (index >= 0) {
+                    OnComboBoxProfileChanged(m_ui->comboBox_profile->itemText(index));
+                }
+            });
 
     ConnectCouplings();
     m_ui->groupBox_expert_wxurl->setEnabled(false);

@@ -75,4 +75,6 @@ private:
     ModalRunner* m_runner = nullptr;
     // A profile picked here was loaded into the store; cancelling puts the values back.
     bool m_profilePicked = false;
+    // The last server address text refused on saving.
+    std::optional<QString> m_rejectedIp;
 };

@@ -334,7 +334,9 @@ void DlgSettings::SaveSettings(const QString& file)
     const QString ip = ui.lineEdit_ip->text().trimmed();
     if (IsIpv4Address(ip)) {
         s.setInterfaceIp(ip);
-    } else {
+    } else if (m_rejectedIp != ip) {
+        // Saving writes two files; the text is reported once.
+        m_rejectedIp = ip;
         emit sigDebugString(QStringLiteral("(Settings) - Server IP \"%1\" is not a valid IPv4 address, %2 is kept")
                                 .arg(ip, s.getInterfaceIp()),
                             2);

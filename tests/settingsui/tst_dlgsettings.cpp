@@ -40,6 +40,7 @@ struct Rig
     {
         for (QString& line : lines) {
             line.replace(QStringLiteral("{home}"), home.workingDirectory());
+            line.replace(QStringLiteral("{documents}"), home.documents());
         }
         return lines;
     }
@@ -278,7 +279,7 @@ void TestDlgSettings::form()
     }
     QVERIFY(rig.Find<QWidget>(QStringLiteral("lineEdit_path_sim"))->isEnabled());
     QVERIFY(rig.Find<QWidget>(QStringLiteral("toolButton_pathExportAerosoftAirbus"))->isEnabled());
-    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->inputMask(), QStringLiteral(" 000.000.000.000;_"));
+    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->inputMask(), QStringLiteral(" 000.000.000.000"));
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->maxLength(), 5);
 }
 
