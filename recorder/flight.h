@@ -5,9 +5,18 @@
 #include <QString>
 #include <QTime>
 
-// One sample of a recorded track.
+namespace aviation::structs {
+struct AircraftData;
+}
+
+// One sample of a recorded track. A sample read from a file holds only what the file keeps
+// (position, height, time, state); the others are 0.
 struct FlightPosition
 {
+    FlightPosition() = default;
+    // Position, height, speeds, heading and track of the aircraft, with the flight time and phase.
+    FlightPosition(const aviation::structs::AircraftData& data, QTime time, int state);
+
     double lat = 0.0;
     double lon = 0.0;
     // ft above ground
@@ -26,6 +35,16 @@ struct FlightPosition
 // Plain values, so the maps can take it without linking the recorder.
 struct Flight
 {
+    // A ".flt" file: ini with a Flight group and a Positions array. GUI thread only.
+    // Reads a whole file; false for a missing, unreadable or non-file path, the record unchanged.
+    // Otherwise every field but id is replaced (fileName becomes the path), whatever the contents.
+    bool Load(const QString& path);
+    // Reads only the Flight group (and fileName); the samples are dropped. False as Load.
+    bool LoadHeader(const QString& path);
+    // Writes a fresh, whole file at path (id and fileName are not written). True only when it is
+    // complete on disk; a failed write leaves no file there, or the old one as it was.
+    bool Save(const QString& path) const;
+
     // Place in the browser's list.
     int id = 0;
     QString aircraftName;
