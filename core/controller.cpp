@@ -253,6 +253,12 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
     return 0;
 }
 
+void Controller::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
+{
+    QMutexLocker lock(StoreMutex());
+    m_weather->GetNearestAirport(position, out);
+}
+
 QMutex* Controller::StoreMutex() const
 {
     return &m_weatherWorker->Mutex();

@@ -13,6 +13,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "core/upperairsource.h"
+#include "recorder/recorderhost.h"
 #include "services/job.h"
 
 class AircraftConfigStore;
@@ -48,8 +49,8 @@ class Synop;
 // fetcher and the updater), and every menu action and job result ends in one of its slots, which
 // act themselves or hand over to a collaborator. Its implementation is split by concern into
 // controller_*.cpp files. It is also where the weather worker fetches upper-air data for places
-// its stores do not cover.
-class Controller : public QObject, public UpperAirSource
+// its stores do not cover, and the flight recorder's host.
+class Controller : public QObject, public UpperAirSource, public RecorderHost
 {
     Q_OBJECT
 
@@ -59,7 +60,7 @@ public:
     ~Controller() override;
 
     // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
-    Settings* GetSettings() const { return m_settings; }
+    Settings* GetSettings() const override { return m_settings; }
     BackendBase* GetView() const { return m_window; }
     ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
     // Null until the start step has opened a source.
@@ -74,6 +75,10 @@ public:
     UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
     Updater* GetUpdater() const { return m_updater; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
+    // For the recorder: the facade's nearest airport within 20 NM (under the stores' lock), and
+    // the elapsed-time clock the weather tick counts on.
+    void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out) override;
+    qint64 GetElapsedMilliseconds() const override;
 
     // Seam for every message box of the core; not owned. The window sets its own; null leaves the
     // core without one: questions are then answered No and messages only logged.

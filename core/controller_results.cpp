@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int PhaseLanding = 10;
-
 const QString UpdateWeatherInFs()
 {
     return QStringLiteral("update weather in FS");
@@ -450,7 +448,7 @@ void Controller::OnNewJobConnectworker(const Job& job)
 
 void Controller::ShowLandingRate(int status)
 {
-    if (status != PhaseLanding || !m_connectWorker->IsConnected() || !m_recorder)
+    if (status != RecorderWorker::Landing || !m_connectWorker->IsConnected() || !m_recorder)
         return;
     // Runs with the worker's next start, at the latest the next one-second tick.
     m_connectWorker->AddJob(

@@ -159,10 +159,11 @@ void Controller::LoadResources()
 
     // The window has wired the planner's signals and the recorder's restart button to the
     // controller's slots; the planner window gets its engine here.
-    m_recorder = new RecorderWorker(this);
+    m_recorder = new RecorderWorker(this, this);
     m_window->SetPlannerEngine(m_flightplanWorker);
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);
+    connect(m_recorder, &RecorderWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
 
     m_window->EnableGetMetarButton(false);
 

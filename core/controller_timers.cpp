@@ -41,6 +41,11 @@ void Controller::SetElapsedClock(ElapsedClock clock)
     m_cycle->SetElapsedClock(std::move(clock));
 }
 
+qint64 Controller::GetElapsedMilliseconds() const
+{
+    return m_cycle->ElapsedNow();
+}
+
 void Controller::OnClickedSetWX()
 {
     m_cycle->ForceUpdate();
@@ -119,7 +124,7 @@ void Controller::OnTimerWeather()
     bool approach = false;
     if (m_settings->getNoUpdateApproach() && m_recorder) {
         const int phase = m_recorder->GetPhase();
-        if (phase == 9 || phase == 10 || phase == 11) {
+        if (phase == RecorderWorker::Approach || phase == RecorderWorker::Landing || phase == RecorderWorker::GoAround) {
             approach = true;
             showInfo(QStringLiteral("No Update, Approach"));
         }

@@ -110,9 +110,14 @@ void WeatherCycle::FollowAircraft(int heightAboveGroundFt, int groundSpeedKt)
         m_timerOneSecond.setInterval(interval);
 }
 
+qint64 WeatherCycle::ElapsedNow() const
+{
+    return m_elapsedClock ? m_elapsedClock() : SteadyMilliseconds();
+}
+
 qint64 WeatherCycle::RestartClock(qint64& start) const
 {
-    const qint64 now = m_elapsedClock ? m_elapsedClock() : SteadyMilliseconds();
+    const qint64 now = ElapsedNow();
     const qint64 elapsed = start < 0 ? 0 : std::max<qint64>(0, now - start);
     start = now;
     return elapsed;

@@ -44,6 +44,8 @@ public:
     explicit WeatherCycle(Settings* settings, QObject* parent = nullptr);
 
     void SetElapsedClock(ElapsedClock clock);
+    // The clock's reading now.
+    qint64 ElapsedNow() const;
 
     // The one-second timer runs at the slow poll from here on.
     void StartPolling();

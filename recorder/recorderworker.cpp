@@ -1,25 +1,293 @@
 #include "recorder/recorderworker.h"
 
-RecorderWorker::RecorderWorker(QObject* parent) : QObject(parent)
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+#include "aviation/station.h"
+#include "recorder/recorderhost.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+
+namespace {
+
+constexpr qint64 kSampleIntervalMs = 10000;
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+// The time of day that many seconds after midnight; invalid outside one day.
+QTime TimeOfDay(int seconds)
+{
+    if (seconds < 0 || seconds >= kSecondsPerDay)
+        return QTime();
+    return QTime::fromMSecsSinceStartOfDay(seconds * 1000);
+}
+
+// A call sign or registration as one part of a file name: separators and every character a file
+// name may not hold become "_", so the file always lands in the flights folder.
+QString FileNamePart(const QString& text)
+{
+    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
+    QString part = text;
+    for (QChar& c : part) {
+        if (c.unicode() < 32 || c.unicode() == 127 || kForbidden.contains(c))
+            c = QLatin1Char('_');
+    }
+    return part;
+}
+
+// An existing file is never replaced: a number is added to the name instead.
+QString FreePath(const QString& folder, const QString& baseName)
+{
+    QString path = folder + baseName + QStringLiteral(".flt");
+    for (int number = 2; QFileInfo::exists(path); ++number)
+        path = folder + baseName + QStringLiteral("_%1.flt").arg(number);
+    return path;
+}
+
+} // namespace
+
+RecorderWorker::RecorderWorker(RecorderHost* host, QObject* parent) : QObject(parent), m_host(host)
 {
 }
 
 RecorderWorker::~RecorderWorker() = default;
 
-void RecorderWorker::setAircraftData(const aviation::structs::AircraftData&)
+void RecorderWorker::SetWallClock(WallClock clock)
 {
+    m_wallClock = std::move(clock);
+}
+
+qint64 RecorderWorker::WallNow() const
+{
+    return m_wallClock ? m_wallClock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QString RecorderWorker::StatusText(int status)
+{
+    switch (status) {
+    case Parking:
+        return QStringLiteral("Parking");
+    case Boarding:
+        return QStringLiteral("Boarding");
+    case Pushback:
+        return QStringLiteral("Pushback");
+    case Taxi:
+        return QStringLiteral("Taxi");
+    case TakeOff:
+        return QStringLiteral("Take-Off");
+    case Climb:
+        return QStringLiteral("Climb");
+    case Cruise:
+        return QStringLiteral("Cruise");
+    case Descent:
+        return QStringLiteral("Descent");
+    case Approach:
+        return QStringLiteral("Approach");
+    case Landing:
+        return QStringLiteral("Landing");
+    case GoAround:
+        return QStringLiteral("Go Around");
+    default:
+        return QStringLiteral("no status");
+    }
 }
 
 QString RecorderWorker::GetStatusText() const
 {
-    return QString();
+    return StatusText(m_status);
 }
 
 QTime RecorderWorker::GetFlightTime() const
 {
-    return QTime(0, 0);
+    return TimeOfDay(m_flightSeconds);
+}
+
+void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data)
+{
+    m_aircraftData = data;
+    if (m_host->GetSettings()->getRecUseFsTime())
+        m_now = QDateTime::fromSecsSinceEpoch(data.simulatorTime);
+    else
+        m_now = QDateTime::fromMSecsSinceEpoch(WallNow(), Qt::UTC);
+    m_maxAltitude = std::max(m_maxAltitude, data.altitude);
+    if (m_now.isNull() || !m_now.isValid())
+        return;
+
+    if (m_sampleStart >= 0) {
+        const qint64 elapsed = m_host->GetElapsedMilliseconds();
+        if (elapsed - m_sampleStart > kSampleIntervalMs) {
+            m_sampleStart = elapsed;
+            m_flight.positions.append(FlightPosition(data, TimeOfDay(m_flightSeconds), m_status));
+        }
+    }
+
+    ApplyRules(data);
+
+    qint64 seconds = m_takeOffTime.isNull() ? 0 : m_takeOffTime.secsTo(m_now);
+    seconds = std::clamp<qint64>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    m_flightSeconds = static_cast<int>(seconds);
+
+    qDebug().noquote() << QStringLiteral("setAircraftData AircraftStatus: ") + GetStatusText();
+}
+
+void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
+{
+    const int s = m_status;
+    const bool ground = data.onGround != 0;
+    const bool brake = data.parkingBrake != 0;
+    const bool engineOff = data.engineOff != 0;
+    const bool door = data.doorOpen != 0;
+    const int agl = data.heightAboveGround;
+    const int alt = data.altitude;
+    const int gs = data.groundSpeed;
+    const int max = m_maxAltitude;
+    auto from = [s](std::initializer_list<int> phases) { return std::find(phases.begin(), phases.end(), s) != phases.end(); };
+
+    if (s == NoStatus && ground && !door && brake && engineOff) {
+        SetStatus(Parking);
+        return;
+    }
+    // After a landing a door may open before the stop at the stand is seen: the flight waits for
+    // that stop rather than ending in Boarding unsaved.
+    if (s != RolledOut && ground && brake && engineOff && door) {
+        SetStatus(Boarding);
+        return;
+    }
+    if (from({NoStatus, Parking, Boarding, Taxi}) && ground && !brake && !engineOff && !door && gs <= 30) {
+        SetStatus(Taxi);
+        return;
+    }
+    if (from({NoStatus, Taxi, TakeOff}) && !ground && !brake && !engineOff && !door && gs >= 40 && agl <= 100) {
+        if (m_takeOffTime.isNull())
+            RecordTakeOff(data, s);
+        SetStatus(TakeOff);
+        return;
+    }
+    if (from({NoStatus, TakeOff, Climb, Cruise, GoAround}) && agl >= 100 && alt > m_topAltitude) {
+        m_topAltitude = alt;
+        if (m_takeOffTime.isNull())
+            m_takeOffTime = m_now;
+        if (m_sampleStart < 0 && RecordingEnabled())
+            StartSampleClock();
+        SetStatus(Climb);
+        return;
+    }
+    if (from({Climb, Cruise}) && agl >= 100 && alt >= max - 100 && alt <= max + 100) {
+        m_topAltitude = alt;
+        if (m_takeOffTime.isNull())
+            m_takeOffTime = m_now;
+        SetStatus(Cruise);
+        return;
+    }
+    // The reference follows the descent as soon as the aircraft is a tenth below the top, also
+    // when it is already too low for Descent and a later rule applies.
+    if (from({Cruise, Descent}) && agl >= 100 && alt < max - max / 10) {
+        m_topAltitude = alt;
+        if (alt >= max / 3) {
+            SetStatus(Descent);
+            return;
+        }
+    }
+    if (from({Descent, Approach}) && !ground && alt <= max / 3) {
+        SetStatus(Approach);
+        return;
+    }
+    if (s == Approach && ground && gs >= 20) {
+        RecordLanding(data);
+        return;
+    }
+    if (from({Approach, Landing, GoAround}) && !ground && gs >= 20 && agl > 50) {
+        SetStatus(GoAround);
+        return;
+    }
+    if (s == Landing && ground && gs <= 20) {
+        SetStatus(RolledOut);
+        return;
+    }
+    if (s == RolledOut && ground && gs <= 1 && brake && engineOff)
+        EndFlight();
+}
+
+void RecorderWorker::SetStatus(int status)
+{
+    m_status = status;
+    emit sigAircraftStatusChanged(m_status);
+}
+
+bool RecorderWorker::RecordingEnabled() const
+{
+    return m_host->GetSettings()->getRecorderEnable();
+}
+
+void RecorderWorker::StartSampleClock()
+{
+    m_sampleStart = m_host->GetElapsedMilliseconds();
+}
+
+QString RecorderWorker::NearestAirport(const aviation::structs::AircraftData& data) const
+{
+    aviation::weather::Station airport;
+    m_host->GetNearestAirport(data.position, airport);
+    return WStringToQString(airport.GetICAO());
+}
+
+void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, int previous)
+{
+    m_flight.aircraftName = WStringToQString(data.title);
+    m_flight.aircraftReg = WStringToQString(data.atcId);
+    if (RecordingEnabled())
+        StartSampleClock();
+    m_takeOffTime = m_now;
+    m_flight.takeOffTime = m_now;
+    m_flight.dep = NearestAirport(data);
+    m_flight.positions.append(FlightPosition(data, TimeOfDay(m_flightSeconds), previous));
+}
+
+void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
+{
+    m_status = Landing;
+    m_landingTime = m_now;
+    m_flight.landingTime = m_now;
+    m_flight.dest = NearestAirport(data);
+    m_landingRate = data.landingRate;
+    m_flight.landingRate = data.landingRate;
+    m_flight.aircraftName = WStringToQString(data.title);
+    m_flight.aircraftReg = WStringToQString(data.atcId);
+    emit sigAircraftStatusChanged(m_status);
+}
+
+void RecorderWorker::EndFlight()
+{
+    if (RecordingEnabled()) {
+        m_sampleStart = -1;
+        Settings* settings = m_host->GetSettings();
+        const QString baseName = QStringLiteral("%1_%2_%3")
+                                     .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
+                                          FileNamePart(m_flight.aircraftReg));
+        const QString folder = settings->getFlightsFolder();
+        // A missing folder is made; if that fails the save below says so.
+        QDir().mkpath(folder);
+        const QString path = FreePath(folder, baseName);
+        if (m_flight.Save(path))
+            emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path, 1);
+        else
+            emit sigDebugString(QStringLiteral("(Rec) - flight not saved. ") + path, 3);
+    }
+    restart();
 }
 
 void RecorderWorker::restart()
 {
+    m_flight = Flight();
+    m_flightSeconds = 0;
+    m_status = NoStatus;
+    m_topAltitude = 0;
+    m_maxAltitude = 0;
+    m_landingRate = 0;
+    m_takeOffTime = QDateTime();
+    m_landingTime = QDateTime();
+    emit sigAircraftStatusChanged(m_status);
 }

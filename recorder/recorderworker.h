@@ -1,38 +1,102 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTime>
 
-namespace aviation::structs {
-struct AircraftData;
-}
+#include <functional>
 
-// Stand-in for the flight recorder until the recorder exists: no phase, no flight, nothing
-// recorded. The recorder's own RecorderWorker replaces this file.
+#include "aviation/aircraft.h"
+#include "recorder/flight.h"
+
+class RecorderHost;
+
+// The flight recorder: follows the flight phase from each aircraft record, keeps a track sample
+// every ten seconds during a recording and, when the aircraft stands parked after a landing,
+// writes the flight as a ".flt" file into the flights folder (only with recorder/enable on). No
+// timer and no thread of its own: all work happens in setAircraftData, on the GUI thread.
 class RecorderWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RecorderWorker(QObject* parent);
+    // The flight phase (AircraftStatus), 0..12.
+    enum Phase {
+        NoStatus = 0,
+        Parking = 1,
+        Boarding = 2,
+        Pushback = 3,
+        Taxi = 4,
+        TakeOff = 5,
+        Climb = 6,
+        Cruise = 7,
+        Descent = 8,
+        Approach = 9,
+        Landing = 10,
+        GoAround = 11,
+        // Rolled out after the landing; it has no text of its own.
+        RolledOut = 12,
+    };
+
+    // Milliseconds since 1970 UTC.
+    using WallClock = std::function<qint64()>;
+
+    // The host is not owned and outlives the recorder (normally it is also the parent).
+    RecorderWorker(RecorderHost* host, QObject* parent);
     ~RecorderWorker() override;
 
+    // One update from the aircraft record of a poll.
     void setAircraftData(const aviation::structs::AircraftData& data);
+
+    // "no status" for every value outside 1..11.
+    static QString StatusText(int status);
     QString GetStatusText() const;
+    // The flight time as a time of day; invalid from 24 hours on.
     QTime GetFlightTime() const;
-    // 9 Approach, 10 Landing, 11 Go Around; 0 while nothing is recorded.
-    int GetPhase() const { return m_phase; }
-    // Stand-in only: puts the recorder into a phase, as the phase machine will.
-    void SetPhase(int phase) { m_phase = phase; }
-    int GetLandingRate() const { return 0; }
+    int GetPhase() const { return m_status; }
+    // ft/min at the last touchdown.
+    int GetLandingRate() const { return m_landingRate; }
+    // The flight recorded so far.
+    const Flight& GetFlight() const { return m_flight; }
+
+    // Seam for "now" (unless rec/usefstime takes the simulator's time) and the file names; an
+    // empty clock puts the system clock back.
+    void SetWallClock(WallClock clock);
 
 public slots:
+    // Drops the flight being recorded and starts over at 0; the sample stopwatch keeps running.
     void restart();
 
 signals:
+    // Whenever a phase rule matches, also when the phase stays the same; 0 from restart.
     void sigAircraftStatusChanged(int status);
+    void sigDebugString(QString text, int level);
 
 private:
-    int m_phase = 0;
+    // Applies the first rule that holds, if any.
+    void ApplyRules(const aviation::structs::AircraftData& data);
+    void SetStatus(int status);
+    void RecordTakeOff(const aviation::structs::AircraftData& data, int previous);
+    void RecordLanding(const aviation::structs::AircraftData& data);
+    void EndFlight();
+    bool RecordingEnabled() const;
+    void StartSampleClock();
+    QString NearestAirport(const aviation::structs::AircraftData& data) const;
+    qint64 WallNow() const;
+
+    RecorderHost* m_host;
+    WallClock m_wallClock;
+    // Elapsed-clock reading at the sample stopwatch's last start; -1 = not running.
+    qint64 m_sampleStart = -1;
+    QDateTime m_now;
+    Flight m_flight;
+    aviation::structs::AircraftData m_aircraftData;
+    QDateTime m_takeOffTime;
+    QDateTime m_landingTime;
+    int m_flightSeconds = 0;
+    int m_status = NoStatus;
+    int m_topAltitude = 0;
+    int m_maxAltitude = 0;
+    int m_landingRate = 0;
 };

@@ -19,6 +19,7 @@
 #include "support/controllerrig.h"
 #include "support/eventloopgap.h"
 #include "support/fixedclock.h"
+#include "support/flightprofile.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
@@ -597,15 +598,17 @@ void TestResults::landingRate()
     rig.controller->ShowLandingRate(9);
     rig.controller->ShowLandingRate(11);
     QCOMPARE(worker->GetJobCount(), waiting);
-    // Queued without a start: it goes with the worker's next run.
-    rig.controller->ShowLandingRate(10);
+    // The recorder sees the touchdown: queued without a start, it goes with the worker's next run.
+    testsupport::FlightProfile profile;
+    profile.landingRate = -180;
+    for (const auto& record : profile.Records(testsupport::FlightProfile::Parked, testsupport::FlightProfile::RollOut))
+        rig.controller->GetRecorder()->setAircraftData(record.data);
     QCOMPARE(worker->GetJobCount(), waiting + 1);
     QVERIFY(rig.Settle());
-    QVERIFY(!ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: 0 ft/min")));
+    QVERIFY(!ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: -180 ft/min")));
     worker->start();
     QVERIFY(rig.Settle());
-    // The recorder stand-in reports no landing rate yet.
-    QVERIFY(ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: 0 ft/min")));
+    QVERIFY(ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: -180 ft/min")));
 }
 
 void TestResults::jobsFromTheLoadEditor()

@@ -15,12 +15,14 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/eventloopgap.h"
+#include "support/flightprofile.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
 
 using testsupport::ControllerRig;
+using testsupport::FlightProfile;
 using testsupport::ScriptedFsInterfaceFactory;
 using testsupport::ScriptedFsState;
 
@@ -430,26 +432,48 @@ void TestTimers::fsuipcFileModeWarning()
 void TestTimers::approachExemption_data()
 {
     QTest::addColumn<bool>("setting");
+    // The profile is flown up to and with this stage; a touch-and-go adds one record airborne again.
+    QTest::addColumn<int>("lastStage");
+    QTest::addColumn<bool>("touchAndGo");
     QTest::addColumn<int>("phase");
     QTest::addColumn<bool>("exempt");
-    QTest::newRow("approach") << true << 9 << true;
-    QTest::newRow("landing") << true << 10 << true;
-    QTest::newRow("go around") << true << 11 << true;
-    QTest::newRow("cruise") << true << 5 << false;
-    QTest::newRow("setting off") << false << 9 << false;
+    QTest::newRow("approach") << true << int(FlightProfile::Approach) << false << 9 << true;
+    QTest::newRow("landing") << true << int(FlightProfile::Touchdown) << false << 10 << true;
+    QTest::newRow("go around") << true << int(FlightProfile::Touchdown) << true << 11 << true;
+    QTest::newRow("take-off") << true << int(FlightProfile::TakeOff) << false << 5 << false;
+    QTest::newRow("cruise") << true << int(FlightProfile::Cruise) << false << 7 << false;
+    QTest::newRow("descent") << true << int(FlightProfile::Descent) << false << 8 << false;
+    QTest::newRow("setting off") << false << int(FlightProfile::Approach) << false << 9 << false;
 }
 
 void TestTimers::approachExemption()
 {
     QFETCH(bool, setting);
+    QFETCH(int, lastStage);
+    QFETCH(bool, touchAndGo);
     QFETCH(int, phase);
     QFETCH(bool, exempt);
     Session session(1, 8, QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.rig.controller->GetRecorder());
-    session.rig.controller->GetRecorder()->SetPhase(phase);
     QVERIFY(session.Connect());
-    QVERIFY(session.Fly(Aircraft(800, 90)));
+    // A short flight: the recorder reaches the phase from the aircraft it is given.
+    FlightProfile profile;
+    profile.seconds = {{1, 1, 3, 2, 1, 2, 2, 1, 1, 1}};
+    std::vector<aviation::structs::AircraftData> flight =
+        FlightProfile::Data(profile.Records(FlightProfile::Parked, static_cast<FlightProfile::Stage>(lastStage)));
+    if (touchAndGo) {
+        aviation::structs::AircraftData again = flight.back();
+        again.onGround = 0;
+        again.heightAboveGround = 200;
+        again.altitude += 200;
+        again.groundSpeed = 80;
+        flight.push_back(again);
+    }
+    for (const aviation::structs::AircraftData& data : flight)
+        QVERIFY(session.Fly(data));
+    QCOMPARE(session.rig.controller->GetRecorder()->GetPhase(), phase);
+    QCOMPARE(DockText(session.rig, "flightStatus"), RecorderWorker::StatusText(phase));
 
     QCOMPARE(session.Tick().contains(QStringLiteral("2:")), !exempt);
     QCOMPARE(session.rig.view->statusTexts.contains(QStringLiteral("No Update, Approach")), exempt);
