@@ -64,6 +64,9 @@ void Controller::OnTimerOneSecond()
     if (!m_udpBound) {
         m_connectWorker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         m_connectWorker->start();
+    } else if (m_connectWorker->GetJobCount() > 0) {
+        // Jobs queued without a start (the landing rate) would wait for the next weather job.
+        m_connectWorker->start();
     }
     m_window->SetJobCount(m_connectWorker->GetJobCount());
 }

@@ -7,10 +7,13 @@
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsinterfacefactory.h"
+#include "recorder/flight.h"
+#include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/fixedclock.h"
+#include "support/flightprofile.h"
 #include "support/localhttpserver.h"
 #include "support/testdata.h"
 
@@ -89,6 +92,7 @@ private slots:
     void weatherReachesTheBridge_data();
     void weatherReachesTheBridge();
     void weatherFilesForXPlane();
+    void flightIsRecorded();
 };
 
 void TestEndToEnd::weatherReachesTheBridge_data()
@@ -135,6 +139,64 @@ void TestEndToEnd::weatherFilesForXPlane()
     QCOMPARE(loop.peer.Received(9).size(), 0);
     QTRY_VERIFY(QFile::exists(sim.filePath(QStringLiteral("global_winds.grib"))));
     QVERIFY(loop.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+}
+
+void TestEndToEnd::flightIsRecorded()
+{
+    // The bridge's aircraft flies from stand to stand, every record a datagram and a second.
+    MainLoop loop(0);
+    loop.rig.settings->setRecorderEnable(true);
+    loop.rig.settings->setRecUseFsTime(true);
+    loop.rig.settings->setRecCallsign(QStringLiteral("NB1"));
+    loop.rig.settings->setFsMessage(true);
+    QVERIFY(loop.rig.WaitForStart());
+    loop.rig.controller->GetRecorder()->SetWallClock([] { return qint64(1765712400000); });
+    loop.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&loop] { return !loop.rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
+    loop.rig.controller->OnConnectClicked();
+    QVERIFY(loop.rig.Settle());
+    QVERIFY(loop.rig.controller->GetConnectWorker()->IsConnected());
+
+    testsupport::FlightProfile profile;
+    QStringList phases;
+    QStringList times;
+    for (const testsupport::FlightProfile::Record& record : profile.Records()) {
+        loop.peer.SetAircraft(record.data);
+        QVERIFY(loop.peer.SendAircraftDatagram(QHostAddress::LocalHost, loop.udpPort));
+        QVERIFY(QTest::qWaitFor([&loop, &record] {
+            return loop.rig.controller->GetAircraftData().simulatorTime == record.data.simulatorTime;
+        }, 20000));
+        loop.rig.Advance(1000);
+        loop.rig.controller->OnTimerOneSecond();
+        QVERIFY(loop.rig.Settle());
+        const QString phase = loop.rig.view->dock.value(QStringLiteral("flightStatus"));
+        if (phases.isEmpty() || phases.last() != phase)
+            phases.append(phase);
+        times.append(loop.rig.view->dock.value(QStringLiteral("flightTime")));
+    }
+    // The live-data dock followed the flight; back at the stand the next flight waits.
+    QCOMPARE(phases, (QStringList{"Parking", "Taxi", "Take-Off", "Climb", "Cruise", "Descent", "Approach", "Landing",
+                                  "no status", "Parking"}));
+    QVERIFY(times.contains(QStringLiteral("00:00:30")));
+    QCOMPARE(times.last(), QStringLiteral("00:00:00"));
+
+    QTRY_VERIFY(!loop.peer.Received(20).isEmpty());
+    QStringList shown;
+    for (const BridgeMessage& message : loop.peer.Received(20))
+        shown.append(QString::fromStdString(message.GetDataString()));
+    QCOMPARE(shown.filter(QStringLiteral("Landing rate")), QStringList{QStringLiteral("Landing rate: -180 ft/min")});
+
+    const QString folder = loop.rig.settings->getFlightsFolder();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files);
+    QCOMPARE(files, QStringList{QStringLiteral("1765712400000_NB1_D-EABC.flt")});
+    QVERIFY(loop.rig.view->HasLine(QStringLiteral("(Rec) - flight saved. ") + folder + files.first(), 1));
+    Flight flight;
+    QVERIFY(flight.Load(folder + files.first()));
+    QCOMPARE(flight.dep, QStringLiteral("EDDF"));
+    QCOMPARE(flight.dest, QStringLiteral("EDDK"));
+    QCOMPARE(flight.landingRate, -180);
+    QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
+    QVERIFY(flight.positions.size() >= 3);
 }
 
 QTEST_MAIN(TestEndToEnd)
