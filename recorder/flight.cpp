@@ -58,6 +58,24 @@ QList<FlightPosition> ReadPositions(QSettings& file)
     return positions;
 }
 
+// The file's header and, when whole, its samples into flight; id is kept, fileName set.
+bool Read(Flight& flight, const QString& path, bool whole)
+{
+    if (!Readable(path))
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    Flight read;
+    read.id = flight.id;
+    read.fileName = path;
+    ReadHeader(file, read);
+    if (whole) {
+        qDebug() << "Flight file" << path << "status" << file.status();
+        read.positions = ReadPositions(file);
+    }
+    flight = read;
+    return true;
+}
+
 QString DateTimeText(const QDateTime& time)
 {
     return time.isNull() ? QString() : time.toString(kDateTimeFormat);
@@ -116,30 +134,12 @@ FlightPosition::FlightPosition(const aviation::structs::AircraftData& data, QTim
 
 bool Flight::Load(const QString& path)
 {
-    if (!Readable(path))
-        return false;
-    QSettings file(path, QSettings::IniFormat);
-    Flight read;
-    read.id = id;
-    read.fileName = path;
-    ReadHeader(file, read);
-    qDebug() << "Flight file" << path << "status" << file.status();
-    read.positions = ReadPositions(file);
-    *this = read;
-    return true;
+    return Read(*this, path, true);
 }
 
 bool Flight::LoadHeader(const QString& path)
 {
-    if (!Readable(path))
-        return false;
-    QSettings file(path, QSettings::IniFormat);
-    Flight read;
-    read.id = id;
-    read.fileName = path;
-    ReadHeader(file, read);
-    *this = read;
-    return true;
+    return Read(*this, path, false);
 }
 
 bool Flight::Save(const QString& path) const
