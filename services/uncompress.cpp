@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-QByteArray gUncompress(const QByteArray& data)
+QByteArray gUncompress(const QByteArray& data, qint64 maxSize)
 {
     if (data.size() <= 4) {
         qWarning("gUncompress: Input data is truncated");
@@ -38,7 +38,14 @@ QByteArray gUncompress(const QByteArray& data)
         default:
             break;
         }
-        result.append(out, kChunk - static_cast<int>(stream.avail_out));
+        const int produced = kChunk - static_cast<int>(stream.avail_out);
+        if (result.size() + produced > maxSize) {
+            // A few bytes can inflate to gigabytes: stop before the memory goes.
+            qWarning("gUncompress: inflated data exceeds %lld bytes", static_cast<long long>(maxSize));
+            inflateEnd(&stream);
+            return QByteArray();
+        }
+        result.append(out, produced);
     } while (stream.avail_out == 0 && status != Z_STREAM_END);
 
     inflateEnd(&stream);

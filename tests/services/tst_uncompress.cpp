@@ -32,6 +32,8 @@ private slots:
     void damagedInputGivesNothing();
     void truncatedStreamGivesItsBeginning();
     void onlyFirstGzipMember();
+    void inflationBound_data();
+    void inflationBound();
     void uncompressFile();
     void unreadableInputGivesEmptyFile();
 };
@@ -110,6 +112,34 @@ void TestUncompress::truncatedStreamGivesItsBeginning()
 void TestUncompress::onlyFirstGzipMember()
 {
     QCOMPARE(gUncompress(ReadData("services/two_members.gz")), QByteArray("first member\n"));
+}
+
+void TestUncompress::inflationBound_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<bool>("inflated");
+    // A few kilobytes of zeros stand for data that inflates far beyond its own size.
+    const QByteArray zeros(5000, '\0');
+    QTest::newRow("exactly the bound") << Zlib(zeros) << qint64(5000) << true;
+    QTest::newRow("one byte over") << Zlib(zeros) << qint64(4999) << false;
+    QTest::newRow("over in the first chunk") << Zlib(zeros) << qint64(10) << false;
+    QTest::newRow("gzip under the bound") << ReadData("services/bundle.txt.gz") << qint64(1 << 20) << true;
+    QTest::newRow("gzip over the bound") << ReadData("services/bundle.txt.gz") << qint64(4096) << false;
+}
+
+void TestUncompress::inflationBound()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(qint64, maxSize);
+    QFETCH(bool, inflated);
+    if (!inflated) {
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("gUncompress: inflated data exceeds %1 bytes")
+                                                          .arg(maxSize)));
+    }
+    const QByteArray result = gUncompress(input, maxSize);
+    QCOMPARE(!result.isEmpty(), inflated);
+    QVERIFY(result.size() <= maxSize);
 }
 
 void TestUncompress::uncompressFile()
