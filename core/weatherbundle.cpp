@@ -10,6 +10,12 @@ QString WeatherBundle::FromUserAddresses(const std::optional<QByteArray>& metar,
     return QString::fromUtf8(bundle);
 }
 
+QString WeatherBundle::FromDownload(QByteArray bytes)
+{
+    bytes.replace('\r', QByteArray());
+    return QString::fromUtf8(bytes);
+}
+
 QString WeatherBundle::FromHistory(const QByteArray& metar, const QByteArray& synop)
 {
     return QString::fromUtf8("[METAR]\n" + metar + "[/METAR]\n[SYNOP]" + synop + "[/SYNOP]");

@@ -293,8 +293,14 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
         ResumeWeatherCycle();
         return;
     }
+    // No real bundle comes near this size: a larger file is a broken download, not weather.
+    if (file.size() > kMaxInflatedSize) {
+        Log(QStringLiteral("(WeatherManager) - weather file too large: %1 bytes").arg(file.size()), 3);
+        ResumeWeatherCycle();
+        return;
+    }
     // Read once: the export gets the bytes as they are, the decoder the text without CRs.
-    QByteArray bundle = file.readAll();
+    const QByteArray bundle = file.readAll();
     file.close();
     if (!exportFolder.isEmpty()) {
         const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
@@ -304,9 +310,8 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
                     QLatin1Char(' ') + exportError,
                 3);
     }
-    bundle.replace('\r', QByteArray());
     Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
-    DecodeBundle(QString::fromUtf8(bundle));
+    DecodeBundle(WeatherBundle::FromDownload(bundle));
 }
 
 void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)

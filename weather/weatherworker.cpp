@@ -8,28 +8,6 @@
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
 
-namespace {
-
-constexpr int kSynopMaxAgeSeconds = 25200;
-
-// The text between the last opening and the last closing marker. Without an opening marker the
-// section is empty; without a closing marker (or one before the opening) it runs to the end.
-QString CutSection(const QString& text, const QString& open, const QString& close)
-{
-    const int openPos = text.lastIndexOf(open);
-    if (openPos < 0) {
-        return QString();
-    }
-    const int start = openPos + open.size();
-    const int closePos = text.lastIndexOf(close);
-    if (closePos < start) {
-        return text.mid(start);
-    }
-    return text.mid(start, closePos - start);
-}
-
-} // namespace
-
 WeatherWorker::WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib)
     : JobThread(parent), m_weather(weather), m_settings(settings), m_grib(grib), m_state(std::make_unique<State>())
 {
@@ -246,16 +224,10 @@ void WeatherWorker::Log(const QString& text, int level)
 int WeatherWorker::NewJobDecodeWeatherData()
 {
     const QString text = m_state->weatherText;
-    const QString metars = CutSection(text, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]"));
-    QString synops;
-    if (!m_settings->getSynopOff()) {
-        synops = CutSection(text, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"));
-    }
-    const QString tafs = CutSection(text, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]"));
+    const bool withSynops = !m_settings->getSynopOff();
+    const bool dropDuplicates = WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource());
     QMutexLocker locker(&m_mutex);
-    m_weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource()));
-    m_weather->Initialize(synops, 2);
-    m_weather->Initialize(tafs, 5);
+    m_weather->LoadBundle(text, withSynops, dropDuplicates);
     if (!m_state->historical) {
         m_weather->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
     }

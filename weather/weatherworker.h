@@ -42,6 +42,9 @@ class WeatherWorker : public JobThread
     Q_OBJECT
 
 public:
+    // After decoding current weather, SYNOPs older than this are dropped.
+    static constexpr int kSynopMaxAgeSeconds = 25200;
+
     // grib is where jobs fetch missing upper-air data (not owned; may be null: no download).
     WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib = nullptr);
     ~WeatherWorker() override;

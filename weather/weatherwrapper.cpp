@@ -25,6 +25,22 @@ QStringList ToStringList(const std::vector<std::wstring>& texts)
     return list;
 }
 
+// The text between the last opening and the last closing marker. Without an opening marker the
+// section is empty; without a closing marker (or one before the opening) it runs to the end.
+QString CutSection(const QString& text, const QString& open, const QString& close)
+{
+    const int openPos = text.lastIndexOf(open);
+    if (openPos < 0) {
+        return QString();
+    }
+    const int start = openPos + open.size();
+    const int closePos = text.lastIndexOf(close);
+    if (closePos < start) {
+        return text.mid(start);
+    }
+    return text.mid(start, closePos - start);
+}
+
 } // namespace
 
 WeatherWrapper::WeatherWrapper(QObject* parent) : QObject(parent), m_random(static_cast<quint32>(aviation::UtcNow()))
@@ -46,6 +62,15 @@ void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
 void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicates)
 {
     WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
+}
+
+void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
+{
+    Initialize(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")), SectionMetar,
+               dropDuplicateMetars);
+    Initialize(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]")) : QString(),
+               SectionSynop);
+    Initialize(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")), SectionTaf);
 }
 
 bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)

@@ -34,6 +34,10 @@ public:
     // Kinds: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF. dropDuplicates stores a repeated METAR line once;
     // the other kinds ignore it.
     void Initialize(const QString& text, int kind, bool dropDuplicates = false);
+    // A whole weather bundle: its "[METAR]", "[SYNOP]" (unless withSynops is false, which leaves the
+    // SYNOP store empty) and "[TAF]" sections, each from its last opening marker to its last closing
+    // one (or the end), loaded as Initialize loads them.
+    void LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars);
     // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
     // set (3) repeats lines.
     static bool DropsDuplicateMetars(int weatherSource);

@@ -12,10 +12,12 @@
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/weatherbundle.h"
+#include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsinterfacefactory.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "services/uncompress.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
@@ -145,10 +147,13 @@ private slots:
     void userBundleFormat_data();
     void userBundleFormat();
     void historicalBundleFormat();
+    void downloadedBundleFormat_data();
+    void downloadedBundleFormat();
     void userAddresses_data();
     void userAddresses();
     void failuresSwitchServersThenStop();
     void unreadableBundleResumesCycle();
+    void oversizeBundleNotRead();
     void fewMetarsFallBack_data();
     void fewMetarsFallBack();
     void exports_data();
@@ -310,6 +315,24 @@ void TestDownloads::historicalBundleFormat()
              QByteArray("[METAR]\nEDDF 131220Z\n[/METAR]\n[SYNOP][/SYNOP]"));
 }
 
+void TestDownloads::downloadedBundleFormat_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("bundle");
+    QTest::newRow("Windows line ends") << QByteArray("[METAR]\r\nEDDF 131220Z\r\n[/METAR]\r\n")
+                                       << "[METAR]\nEDDF 131220Z\n[/METAR]\n";
+    QTest::newRow("lone carriage return") << QByteArray("EDDF\r131220Z") << "EDDF131220Z";
+    QTest::newRow("UTF-8") << QByteArray("Z\xc3\xbcrich") << QString::fromUtf8("Z\xc3\xbcrich");
+    QTest::newRow("broken UTF-8") << QByteArray("A\xc3") << QStringLiteral("A\ufffd");
+}
+
+void TestDownloads::downloadedBundleFormat()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, bundle);
+    QCOMPARE(WeatherBundle::FromDownload(bytes), bundle);
+}
+
 void TestDownloads::userAddresses_data()
 {
     QTest::addColumn<QString>("metarAddress");
@@ -462,6 +485,36 @@ void TestDownloads::unreadableBundleResumesCycle()
     QVERIFY(rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherManager) Initialize weather data")).isEmpty());
     QCOMPARE(m_server->requestCount(), 1);
+}
+
+// A weather file far larger than any real bundle is not read: the cycle goes on with the weather
+// it had. The FS2020 file is the one read as it came.
+void TestDownloads::oversizeBundleNotRead()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(2, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(12, QStringLiteral("Scripted"));
+    });
+    FsInterfaceFactory::SetDefault(&factory);
+    Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2}});
+    QVERIFY(rig.started);
+    rig.controller->OnConnectClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), 12, 20000);
+
+    const QString path = rig.settings->getTempFolder() + QStringLiteral("metar_fs2020.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Sparse: the size without the disk space.
+    QVERIFY(file.resize(kMaxInflatedSize + 1));
+    file.close();
+
+    rig.controller->GetWeatherDownloads()->OnDownloadWeatherFinished(path, 0);
+    // The log lines reach the window queued.
+    QCoreApplication::processEvents();
+    QVERIFY(rig.view->HasLine(
+        QStringLiteral("(WeatherManager) - weather file too large: %1 bytes").arg(kMaxInflatedSize + 1), 3));
+    QVERIFY(rig.WeatherTimer()->isActive());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherManager) Initialize weather data")).isEmpty());
 }
 
 void TestDownloads::fewMetarsFallBack_data()
