@@ -95,9 +95,7 @@ int FsInterfaceTcpClient::ConnectToServer(const QString& host, std::uint16_t por
         return NotConnected;
     }
 
-    const QStringList parts = Latin1(answer.GetDataString()).split(QLatin1Char('='));
-    if (parts.size() == 2) {
-        m_serverApiVersion = parts.at(1);
+    if (ReadGreeting(answer.GetDataString(), m_serverApiVersion)) {
         Log(QStringLiteral("(Client) - Server API Version = ") + m_serverApiVersion, 1);
         const double server = m_serverApiVersion.toDouble();
         const double client = m_clientApiVersion.toDouble();
@@ -127,23 +125,46 @@ int FsInterfaceTcpClient::IsFsConnected()
     if (answer.GetMsgId() != kSimAnswerId) {
         return NotConnected;
     }
-    const QStringList parts = Latin1(answer.GetDataString()).split(QLatin1Char(';'));
+    // An answer of another form keeps what we had.
+    SimulatorAnswer simulator;
+    if (ReadSimulatorAnswer(answer.GetDataString(), simulator)) {
+        m_bridgeSimId = simulator.simId;
+        m_simName = simulator.simName;
+        m_interfaceId = simulator.interfaceId;
+        m_interfaceName = simulator.interfaceName;
+    }
+    return NoError;
+}
+
+bool FsInterfaceTcpClient::ReadGreeting(const std::string& data, QString& serverApiVersion)
+{
+    const QStringList parts = Latin1(data).split(QLatin1Char('='));
+    if (parts.size() != 2) {
+        return false;
+    }
+    serverApiVersion = parts.at(1);
+    return true;
+}
+
+bool FsInterfaceTcpClient::ReadSimulatorAnswer(const std::string& data, SimulatorAnswer& answer)
+{
+    const QStringList parts = Latin1(data).split(QLatin1Char(';'));
     if (parts.size() != 5) {
-        return NoError;
+        return false;
     }
     QStringList values;
     for (int i = 1; i < parts.size(); ++i) {
         const int equals = parts.at(i).indexOf(QLatin1Char('='));
         if (equals < 0) {
-            return NoError; // not the expected form: keep what we had
+            return false;
         }
         values << parts.at(i).mid(equals + 1);
     }
-    m_bridgeSimId = values.at(0).toInt();
-    m_simName = values.at(1);
-    m_interfaceId = values.at(2).toInt();
-    m_interfaceName = values.at(3);
-    return NoError;
+    answer.simId = values.at(0).toInt();
+    answer.simName = values.at(1);
+    answer.interfaceId = values.at(2).toInt();
+    answer.interfaceName = values.at(3);
+    return true;
 }
 
 int FsInterfaceTcpClient::GetFsVersion(int* simId, QString* simName)

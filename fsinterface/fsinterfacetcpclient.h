@@ -103,6 +103,21 @@ public:
     // Takes the first whole frame off the front of buffer. Bytes before its "@" go to skipped.
     static FrameStatus TakeFrame(QByteArray& buffer, BridgeMessage& message, QByteArray& skipped);
 
+    // The bridge's greeting data "CLIENTAPI=<version>": false when the text is not one key and value.
+    static bool ReadGreeting(const std::string& data, QString& serverApiVersion);
+
+    // The bridge's answer about its simulator, "<query>;<key>=<sim id>;<key>=<sim name>;<key>=<interface
+    // id>;<key>=<interface name>".
+    struct SimulatorAnswer
+    {
+        int simId = 0;
+        QString simName;
+        int interfaceId = 0;
+        QString interfaceName;
+    };
+    // False (answer untouched) when the text is not of that form.
+    static bool ReadSimulatorAnswer(const std::string& data, SimulatorAnswer& answer);
+
     // Seam for tests: how long each wait may take (kDefaultTimeoutMs).
     void SetTimeout(int milliseconds);
 

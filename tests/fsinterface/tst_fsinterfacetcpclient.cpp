@@ -81,6 +81,10 @@ private slots:
     void handshakeFaults();
     void simulatorQueryOfOtherForm_data();
     void simulatorQueryOfOtherForm();
+    void greetingText_data();
+    void greetingText();
+    void simulatorAnswerText_data();
+    void simulatorAnswerText();
     void nobodyListening();
     void aircraftData();
     void dataRequests();
@@ -226,6 +230,71 @@ void TestFsInterfaceTcpClient::simulatorQueryOfOtherForm()
     rig.client.GetFsVersion(&simId, &simName);
     QCOMPARE(simId, 13);
     QCOMPARE(simName, QStringLiteral("X-Plane 12"));
+}
+
+void TestFsInterfaceTcpClient::greetingText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("version") << QByteArray("SERVERAPI=3.3") << true << "3.3";
+    QTest::newRow("any key") << QByteArray("X=4.0") << true << "4.0";
+    QTest::newRow("empty version") << QByteArray("SERVERAPI=") << true << "";
+    QTest::newRow("bare separator") << QByteArray("=") << true << "";
+    QTest::newRow("two separators") << QByteArray("SERVERAPI=3.3=1") << false << "kept";
+    QTest::newRow("no separator") << QByteArray("WELCOME") << false << "kept";
+    QTest::newRow("empty") << QByteArray() << false << "kept";
+    QTest::newRow("Latin-1 and NUL") << QByteArray("K=3.\xe9\0x", 7) << true << QString::fromLatin1("3.\xe9\0x", 5);
+}
+
+void TestFsInterfaceTcpClient::greetingText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QFETCH(QString, version);
+
+    QString out = QStringLiteral("kept");
+    QCOMPARE(FsInterfaceTcpClient::ReadGreeting(text.toStdString(), out), read);
+    QCOMPARE(out, version);
+}
+
+void TestFsInterfaceTcpClient::simulatorAnswerText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("simId");
+    QTest::addColumn<QString>("simName");
+    QTest::addColumn<int>("interfaceId");
+    QTest::addColumn<QString>("interfaceName");
+
+    QTest::newRow("answer") << QByteArray("FS_CONNECTED=1;SIMID=13;SIMNAME=X-Plane 12;INTERFACEID=4;INTERFACENAME=B")
+                            << true << 13 << "X-Plane 12" << 4 << "B";
+    QTest::newRow("values after the first separator")
+        << QByteArray("q;a=8=9;b==X;c=;d=e=f") << true << 0 << "=X" << 0 << "e=f";
+    QTest::newRow("numbers that are none") << QByteArray("q;a=x;b=;c=99999999999;d=") << true << 0 << "" << 0 << "";
+    QTest::newRow("field without separator")
+        << QByteArray("FS_CONNECTED=1;SIMID=8;SIMNAME;INTERFACEID=4;INTERFACENAME=B") << false << -1 << "kept" << -1
+        << "kept";
+    QTest::newRow("four fields") << QByteArray("q;a=1;b=2;c=3") << false << -1 << "kept" << -1 << "kept";
+    QTest::newRow("empty") << QByteArray() << false << -1 << "kept" << -1 << "kept";
+}
+
+void TestFsInterfaceTcpClient::simulatorAnswerText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QFETCH(int, simId);
+    QFETCH(QString, simName);
+    QFETCH(int, interfaceId);
+    QFETCH(QString, interfaceName);
+
+    FsInterfaceTcpClient::SimulatorAnswer answer{-1, QStringLiteral("kept"), -1, QStringLiteral("kept")};
+    QCOMPARE(FsInterfaceTcpClient::ReadSimulatorAnswer(text.toStdString(), answer), read);
+    QCOMPARE(answer.simId, simId);
+    QCOMPARE(answer.simName, simName);
+    QCOMPARE(answer.interfaceId, interfaceId);
+    QCOMPARE(answer.interfaceName, interfaceName);
 }
 
 void TestFsInterfaceTcpClient::nobodyListening()
