@@ -71,9 +71,24 @@ qint64 NavdataTextFile::Size() const
     return m_file.size();
 }
 
+bool ReadBoundedLine(QTextStream& in, QString& line, int maxLength)
+{
+    // The line break counts towards a read's limit: a piece shorter than the limit ends its line.
+    const qint64 limit = qint64(maxLength) + 1;
+    while (in.readLineInto(&line, limit)) {
+        if (line.size() <= maxLength) {
+            return true;
+        }
+        QString rest;
+        while (in.readLineInto(&rest, limit) && rest.size() > maxLength) {
+        }
+    }
+    return false;
+}
+
 bool NavdataTextFile::ReadLine(QString& line)
 {
-    if (!m_stream.readLineInto(&line)) {
+    if (!ReadBoundedLine(m_stream, line)) {
         return false;
     }
     m_bytesRead += Utf8Length(line);
@@ -98,7 +113,7 @@ bool ReadListFile(const QString& path, QChar separator, int minFields,
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
-    while (in.readLineInto(&line)) {
+    while (ReadBoundedLine(in, line)) {
         if (line.startsWith(QLatin1Char('#'))) {
             continue;
         }

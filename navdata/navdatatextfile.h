@@ -40,6 +40,13 @@ private:
     qint64 m_lastReported = 0;
 };
 
+// The longest line the text readers take: far above any real record, so that a broken file cannot
+// fill the memory with one line.
+constexpr int kMaxTextLineLength = 4096;
+
+// The next line of at most maxLength characters; longer lines are skipped whole. False at the end.
+bool ReadBoundedLine(QTextStream& in, QString& line, int maxLength = kMaxTextLineLength);
+
 // Reads a UTF-8 list file (the airport lists, the ICAO renames): lines starting with "#" and
 // lines of fewer than minFields fields are skipped; use() gets the fields of every other line.
 // False when the file cannot be opened.

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "navdata/navdatatextfile.h"
+
 QString ProcedureReader::FileName(const QString& navdataPath, const QString& ident)
 {
     static const QRegularExpression valid(QStringLiteral("^[A-Z0-9]{2,6}$"));
@@ -28,7 +30,7 @@ bool ProcedureReader::ReadFile(const QString& fileName, const QString& keyword, 
     QString block;
     bool inBlock = false;
     QString line;
-    while (in.readLineInto(&line)) {
+    while (ReadBoundedLine(in, line)) {
         if (!inBlock) {
             if (line.startsWith(keyword) && line.split(QLatin1Char(',')).size() >= 4) {
                 block = line + QLatin1Char('\n');
