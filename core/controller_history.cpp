@@ -34,6 +34,10 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
+    if (file.size() > ControllerHistoryWX::kMaxHistoryListSize) {
+        EmitDebugString(QStringLiteral("(Controller) - history xml too large: %1 bytes").arg(file.size()), 3);
+        return;
+    }
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     EmitDebugString(QStringLiteral("(Controller) - parse history xml"), 1);

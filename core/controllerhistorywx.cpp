@@ -39,19 +39,13 @@ ControllerHistoryWX::~ControllerHistoryWX() = default;
 
 bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
 {
-    m_metarHistory.clear();
-    m_synopHistory.clear();
-    m_gribHistory.clear();
     const int total = text.size() / 1024;
-
     BackendBase* view = m_controller->GetView();
     view->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
                              total);
-
-    QXmlStreamReader xml(text);
     qint64 shownBlock = 0;
-    const auto report = [&] {
-        const qint64 block = xml.characterOffset() / 1024;
+    const auto report = [&](qint64 offset) {
+        const qint64 block = offset / 1024;
         if (block == shownBlock)
             return;
         shownBlock = block;
@@ -59,10 +53,23 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
                                 QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
         QCoreApplication::processEvents();
     };
+    HistoryLists lists;
+    const bool read = ReadHistoryList(text, lists, report);
+    m_metarHistory = lists.metar;
+    m_synopHistory = lists.synop;
+    m_gribHistory = lists.grib;
+    m_controller->PublishUpperAirState();
+    view->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+    return read;
+}
 
+bool ControllerHistoryWX::ReadHistoryList(const QString& text, HistoryLists& lists,
+                                          const std::function<void(qint64)>& progress)
+{
+    QXmlStreamReader xml(text);
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
-        report();
+        progress(xml.characterOffset());
         if (!xml.isStartElement() || xml.name() != QLatin1String("date") ||
             !xml.attributes().hasAttribute(QStringLiteral("time")))
             continue;
@@ -73,14 +80,14 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
         entry.time.setTimeSpec(Qt::UTC);
         while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
-            report();
+            progress(xml.characterOffset());
             if (xml.isEndElement() && xml.name() == QLatin1String("date")) {
                 if (entry.type == TypeSynop)
-                    m_synopHistory.append(entry);
+                    lists.synop.append(entry);
                 else if (entry.type == TypeGrib)
-                    m_gribHistory.append(entry);
+                    lists.grib.append(entry);
                 else
-                    m_metarHistory.append(entry);
+                    lists.metar.append(entry);
                 break;
             }
             if (!xml.isStartElement())
@@ -99,8 +106,6 @@ bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
             }
         }
     }
-    m_controller->PublishUpperAirState();
-    view->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
     if (xml.hasError()) {
         qDebug() << "Parse error: " << xml.errorString() << "Line: " << xml.lineNumber()
                  << "Column Number:" << xml.columnNumber() << " Char. Offset:" << xml.characterOffset();

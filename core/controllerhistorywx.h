@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 #include "core/historyentry.h"
 #include "core/viewtypes.h"
@@ -27,8 +28,21 @@ public:
     explicit ControllerHistoryWX(Controller* controller);
     ~ControllerHistoryWX() override;
 
+    // Years of files are a few megabytes; a larger list is not read.
+    static constexpr qint64 kMaxHistoryListSize = 64 * 1024 * 1024;
+
     // The history list: true when the XML had no error.
     bool ParseHistoryXml(const QString& text);
+
+    struct HistoryLists
+    {
+        QVector<HistoryEntry> metar;
+        QVector<HistoryEntry> synop;
+        QVector<HistoryEntry> grib;
+    };
+    // Reads the server's history list into lists by file type; progress gets the reader's character
+    // offset as it goes. False when the XML has an error (the lists hold what came before it).
+    static bool ReadHistoryList(const QString& text, HistoryLists& lists, const std::function<void(qint64)>& progress);
     int CountHistoryEntries(int type) const;
     const QVector<HistoryEntry>& GetMetarHistory() const { return m_metarHistory; }
     const QVector<HistoryEntry>& GetSynopHistory() const { return m_synopHistory; }

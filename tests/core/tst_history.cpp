@@ -126,6 +126,8 @@ class TestHistory : public QObject
 
 private slots:
     void historyListSizes();
+    void downloadedListSize_data();
+    void downloadedListSize();
     void pickerGetsMetarDates();
     void fileForHistoryTime_data();
     void fileForHistoryTime();
@@ -186,6 +188,35 @@ void TestHistory::historyListSizes()
     QVERIFY(history->ParseHistoryXml(QStringLiteral("<other/>")));
     QVERIFY(history->GetMetarHistory().isEmpty());
     QVERIFY(history->GetSynopHistory().isEmpty());
+}
+
+void TestHistory::downloadedListSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("the fixture") << qint64(0);
+    QTest::newRow("one byte over the bound") << ControllerHistoryWX::kMaxHistoryListSize + 1;
+}
+
+// A downloaded list far larger than any real one is not read, and no picker opens.
+void TestHistory::downloadedListSize()
+{
+    QFETCH(qint64, size);
+    Rig rig;
+    const QString path = rig.settings->getTempFolder() + QStringLiteral("nimbrava_v3_history.php");
+    QVERIFY(rig.home.writeFile(path, testsupport::ReadData(QStringLiteral("history/history_list.xml"))));
+    if (size > 0) {
+        // Sparse: the size without the disk space.
+        QFile file(path);
+        QVERIFY(file.resize(size));
+    }
+
+    rig.controller->OnDownloadHistoryXmlFinished(path, 0);
+    // The log lines reach the window queued.
+    QCoreApplication::processEvents();
+    const QString tooLarge = QStringLiteral("(Controller) - history xml too large: %1 bytes").arg(size);
+    QCOMPARE(rig.view->historyDates.size(), size > 0 ? 0 : 1);
+    QCOMPARE(rig.view->HasLine(tooLarge, 3), size > 0);
+    QCOMPARE(rig.history()->GetMetarHistory().size(), size > 0 ? 0 : 4);
 }
 
 void TestHistory::pickerGetsMetarDates()
