@@ -45,6 +45,10 @@ bool InfoFile::Read(const QString& path, QString& error)
         error = file.errorString();
         return false;
     }
+    if (file.size() > kMaxSize) {
+        error = QStringLiteral("The file is larger than %1 bytes").arg(kMaxSize);
+        return false;
+    }
     file.close();
 
     const QSettings ini(path, QSettings::IniFormat);

@@ -10,7 +10,10 @@ public:
     // The file's name on the server and in the temp folder.
     static const QString kFileName;
 
-    // False with the file's error text when it cannot be opened.
+    // A few hundred bytes in truth; a larger file is not read.
+    static constexpr qint64 kMaxSize = 64 * 1024;
+
+    // False with the file's error text when it cannot be opened or is larger than kMaxSize.
     bool Read(const QString& path, QString& error);
 
     // Compares two versions number by number (a missing number counts as 0; empty or unreadable

@@ -81,6 +81,8 @@ private slots:
     void installerCheck();
     void serverByLoad_data();
     void serverByLoad();
+    void infoFileSize_data();
+    void infoFileSize();
 
 private:
     std::unique_ptr<TestKey> m_key;
@@ -223,6 +225,36 @@ void TestUpdater::serverByLoad()
     QCOMPARE(rig.Logged(1), secondary
                                 ? QStringList{QStringLiteral("(Controller) - Switch to Weather server: Secondary")}
                                 : QStringList());
+}
+
+void TestUpdater::infoFileSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the bound") << InfoFile::kMaxSize << true;
+    QTest::newRow("one byte over") << InfoFile::kMaxSize + 1 << false;
+}
+
+// A file far larger than any info file is not taken for one.
+void TestUpdater::infoFileSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    Rig rig(*m_key, "[startup]\nnewversion=false\n");
+    const QString path = rig.settings->getTempFolder() + InfoFile::kFileName;
+    QByteArray text = "[Version]\nnimbravav3=99.0.0.0\n;";
+    text += QByteArray(int(size) - text.size() - 1, 'x') + '\n';
+    QVERIFY(rig.home.writeFile(path, text));
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    InfoFile info;
+    QString error;
+    QCOMPARE(info.Read(path, error), read);
+    QCOMPARE(info.stable, read ? QStringLiteral("99.0.0.0") : QString());
+    QCOMPARE(error, read ? QString() : QStringLiteral("The file is larger than 65536 bytes"));
+
+    rig.updater->OnInfoFileFinished(path, 0);
+    QCOMPARE(rig.Logged(3), read ? QStringList() : QStringList{QStringLiteral("(Controller) - ") + error});
 }
 
 QTEST_MAIN(TestUpdater)
