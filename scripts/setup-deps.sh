@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, with apt-get and only when missing, everything Nimbrava needs to build, run and test.
+# With --fuzz also clang and its fuzzer runtime, which only the fuzz targets need.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   xvfb xauth gnome-keyring dbus libsecret-tools
   locales python3
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/ from the test fixtures.
+
+Each seed is named after the SHA-1 of its bytes, as libFuzzer names the inputs it keeps, so that
+running the script again adds nothing twice and kept inputs never clash with seeds. Nothing is
+deleted. Run from anywhere: python3 tools/make_fuzz_seeds.py
+"""
+
+import gzip
+import hashlib
+import os
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DATA = os.path.join(ROOT, "tests", "data")
+CORPUS = os.path.join(ROOT, "fuzz", "corpus")
+# Between the files of an input that stands for several (fuzz/support/fuzzsupport.cpp).
+SEPARATOR = b"\n~~~~\n"
+MAX_SIZE = 64 * 1024
+
+
+def read(*path):
+    with open(os.path.join(*path), "rb") as file:
+        return file.read()
+
+
+def data(path):
+    return read(DATA, path)
+
+
+def literals(test, pattern):
+    """Wide string literals of a test source that match the pattern (escapes left as they are)."""
+    text = read(ROOT, "tests", test).decode("utf-8")
+    return [m.encode("utf-8") for m in re.findall(r'L"((?:[^"\\]|\\.)*)"', text) if re.match(pattern, m)]
+
+
+def write(target, seeds):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    for seed in seeds:
+        if len(seed) > MAX_SIZE:
+            raise SystemExit("%s: a seed of %d bytes is over %d" % (target, len(seed), MAX_SIZE))
+        path = os.path.join(folder, hashlib.sha1(seed).hexdigest())
+        if not os.path.exists(path):
+            with open(path, "wb") as file:
+                file.write(seed)
+
+
+def lines(text):
+    return [line for line in text.replace(b"\r", b"").split(b"\n") if line.strip()]
+
+
+def section(bundle, name):
+    start = bundle.find(b"[" + name + b"]")
+    end = bundle.find(b"[/" + name + b"]")
+    return bundle[start + len(name) + 2:end] if 0 <= start < end else b""
+
+
+def frame(command, msg_id, payload):
+    return b"@%04d;%04d;%08d;" % (command, msg_id, len(payload)) + payload
+
+
+def main():
+    bundles = [data("services/bundle.txt"), data("downloads/bundle.txt")]
+
+    metars = lines(data("weather/metar_section.txt")) + lines(data("ui/search_metars.txt"))
+    for bundle in bundles:
+        metars += lines(section(bundle, b"METAR"))
+    metars += literals("aviation/tst_metar.cpp", r"[A-Z0-9]{3,4} \d{6}Z")
+    metars += lines(read(ROOT, "bench", "data", "metars.txt"))[:150]
+    write("metar", metars)
+
+    synop_text = [data("weather/synop_section.txt")] + [section(b, b"SYNOP") for b in bundles]
+    synops = [piece.strip() for text in synop_text for piece in text.split(b"=") if piece.strip()]
+    synops += literals("aviation/tst_synop.cpp", r"(AAXX|BBXX|OOXX) ")
+    synops += literals("aviation/tst_stores.cpp", r"(AAXX|BBXX|OOXX) ")
+    write("synop", synops)
+
+    tafs = data("weather/taf_section.txt")
+    write("taf", [tafs] + [b"TAF" + block for block in tafs.split(b"TAF")[1:]] +
+          [section(b, b"TAF") for b in bundles])
+
+    upper = data("weather/upperair_section.txt")
+    write("upperair", [upper, data("weather/upperair_error.txt")] + lines(upper)[1:] +
+          literals("aviation/tst_grib.cpp", r"GRIB \d"))
+
+    metar_section = data("weather/metar_section.txt")
+    synop_section = data("weather/synop_section.txt")
+    write("bundle", bundles + [
+        data("services/bundle.txt.gz"),
+        data("downloads/bundle.gz"),
+        gzip.compress(b"[METAR]\n" + metar_section + b"[/METAR]\n[SYNOP]\n" + synop_section +
+                      b"[/SYNOP]\n[TAF]\n" + tafs + b"[/TAF]\n", mtime=0),
+        data("history/metar_1000.gz") + SEPARATOR + data("history/synop_1000.gz"),
+        metar_section + SEPARATOR + synop_section,
+    ])
+
+    aircraft = data("bridge/aircraft_answer.txt").rstrip(b"\n")
+    answers = [
+        frame(1, 1, b"SERVERAPI=3.3"),
+        frame(7, 81, b"FS_CONNECTED=1;SIMID=13;SIMNAME=X-Plane 12;INTERFACEID=4;INTERFACENAME=Nimbrava-Bridge"),
+        frame(7, 2, aircraft),
+        frame(7, 3, b"NumOfStation=2:FuelWeight=6.700000:StationID=3|Name=Left Main|Capacity=50.000000|"
+                    b"Level=40.000000:StationID=7|Name=Right Main|Capacity=50.000000|Level=40.000000"),
+        frame(7, 4, b"NumOfStation=2:StationName=Pilot|Type=1|MaxWeight=300.000000|Weight=170.000000:"
+                    b"StationName=Rear Cargo|Type=5|MaxWeight=120.000000|Weight=40.000000"),
+        frame(7, 18, b"comm1active=11800:comm1standby=11800:comm2active=11800:comm2standby=11800:"
+                     b"nav1active=11030:nav1standby=11030:nav2active=11030:nav2standby=11030"),
+        frame(7, 23, b"Time=1765712400"),
+        frame(8, 11, b"Error: request refused by the bridge"),
+    ]
+    # The first byte is the size of the pieces the stream arrives in, less one.
+    write("bridgestream", [b"\xff" + b"".join(answers), b"\x00" + b"".join(answers[:3]),
+                           b"\x06noise" + answers[2] + answers[3]] + [b"\x13" + a for a in answers])
+    write("bridgedatagram", [frame(7, 2, aircraft), frame(7, 2, aircraft) + b"\0tail", frame(7, 3, aircraft)])
+
+    write("navdatapmdg", [SEPARATOR.join(data("navdata/pmdg/" + name) for name in
+                                         ("airports.dat", "wpNavAPT.txt", "wpNavAID.txt", "wpNavFIX.txt"))])
+    write("navdatacarenado", [SEPARATOR.join(data("navdata/carenado/" + name) for name in
+                                             ("airports.txt", "navaids.txt", "waypoints.txt"))])
+    write("procedures", [data("navdata/PROC/EDDT.txt")])
+    write("infofile", [data("updates/nimbrava_v3_info.php")])
+    write("historylist", [data("history/history_list.xml"), data("ui/history_list.xml")])
+    write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
+
+
+if __name__ == "__main__":
+    main()
