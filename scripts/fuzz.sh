@@ -40,8 +40,10 @@ fi
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A small quarantine keeps the resident memory a measure of what the inputs hold.
-export ASAN_OPTIONS="quarantine_size_mb=64:detect_stack_use_after_return=0"
+# A small quarantine keeps the resident memory a measure of what the inputs hold. Freed memory stays
+# with the process: handing it back to the system could take over a second on a busy machine, and
+# the run took that for an input that hangs.
+export ASAN_OPTIONS="quarantine_size_mb=64:detect_stack_use_after_return=0:allocator_release_to_os_interval_ms=-1"
 quarantine_mb=64
 runs="$build/fuzz-runs"
 
