@@ -10,27 +10,40 @@
 
 namespace {
 
+// The first entry of the list with that identifier, through the list's index. A position whose
+// entry no longer carries the identifier means the list was changed in place: the index is built
+// again and asked once more.
 template <typename T>
-bool FindFirst(const QVector<T>& list, const QString& query, T& out, bool (*same)(const QString&, const QString&))
+int FirstPosition(IdentIndex& index, const QVector<T>& list, const QString& query)
 {
-    for (const T& item : list) {
-        if (same(item.ident, query)) {
-            out = item;
-            return true;
-        }
+    index.Refresh(list);
+    int position = index.First(query);
+    if (position >= 0 && (position >= list.size() || list.at(position).ident.trimmed() != query)) {
+        index.Invalidate();
+        index.Refresh(list);
+        position = index.First(query);
     }
-    return false;
+    return position;
 }
 
 template <typename T>
-bool FindAll(const QVector<T>& list, const QString& query, QList<T>& out, bool (*same)(const QString&, const QString&))
+bool FindFirst(IdentIndex& index, const QVector<T>& list, const QString& query, T& out)
 {
-    bool found = false;
-    for (const T& item : list) {
-        if (same(item.ident, query)) {
-            out.append(item);
-            found = true;
-        }
+    const int position = FirstPosition(index, list, query);
+    if (position < 0) {
+        return false;
+    }
+    out = list.at(position);
+    return true;
+}
+
+template <typename T>
+bool FindAll(IdentIndex& index, const QVector<T>& list, const QString& query, QList<T>& out)
+{
+    int position = FirstPosition(index, list, query);
+    const bool found = position >= 0;
+    for (; position >= 0; position = index.Next(position)) {
+        out.append(list.at(position));
     }
     return found;
 }
@@ -88,34 +101,36 @@ QString NavdataBase::NormalizedIdent(const QString& ident)
     return ident.trimmed().toUpper();
 }
 
-bool NavdataBase::SameIdent(const QString& stored, const QString& normalizedQuery)
-{
-    return stored.trimmed() == normalizedQuery;
-}
-
 bool NavdataBase::FindAirport(const QString& ident, QAirport& out)
 {
-    return FindFirst(airports, NormalizedIdent(ident), out, &SameIdent);
+    return FindFirst(m_airportIndex, airports, NormalizedIdent(ident), out);
 }
 
 bool NavdataBase::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
 {
-    return FindAll(waypoints, NormalizedIdent(ident), out, &SameIdent);
+    return FindAll(m_waypointIndex, waypoints, NormalizedIdent(ident), out);
 }
 
 bool NavdataBase::FindWaypoint(const QString& ident, QWaypoint& out)
 {
-    return FindFirst(waypoints, NormalizedIdent(ident), out, &SameIdent);
+    return FindFirst(m_waypointIndex, waypoints, NormalizedIdent(ident), out);
 }
 
 bool NavdataBase::FindNavaid(const QString& ident, QList<QWaypoint>& out)
 {
-    return FindAll(navaids, NormalizedIdent(ident), out, &SameIdent);
+    return FindAll(m_navaidIndex, navaids, NormalizedIdent(ident), out);
 }
 
 bool NavdataBase::FindNavaid(const QString& ident, QWaypoint& out)
 {
-    return FindFirst(navaids, NormalizedIdent(ident), out, &SameIdent);
+    return FindFirst(m_navaidIndex, navaids, NormalizedIdent(ident), out);
+}
+
+void NavdataBase::ListsChanged()
+{
+    m_airportIndex.Invalidate();
+    m_waypointIndex.Invalidate();
+    m_navaidIndex.Invalidate();
 }
 
 bool NavdataBase::FindRunways(const QString&, QAirport&)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+#include "navdata/identindex.h"
 #include "navdata/qairport.h"
 #include "navdata/qwaypoint.h"
 
@@ -30,7 +31,8 @@ public:
     virtual QVector<QWaypoint> Waypoints();
     virtual QVector<QWaypoint> Navaids();
     // Lookups trim and upper-case the query and compare it with the trimmed stored identifier,
-    // so a three-letter code stored with its padding blank is found.
+    // so a three-letter code stored with its padding blank is found. The in-memory lists are
+    // indexed by identifier; a single lookup gives the first entry in list order.
     virtual bool FindAirport(const QString& ident, QAirport& out);
     virtual bool FindWaypoint(const QString& ident, QList<QWaypoint>& out);
     virtual bool FindWaypoint(const QString& ident, QWaypoint& out);
@@ -51,7 +53,9 @@ public slots:
 
 protected:
     static QString NormalizedIdent(const QString& ident);
-    static bool SameIdent(const QString& stored, const QString& normalizedQuery);
+    // For a source that refills a list in place (same storage, same length): the lookups would
+    // not see the change otherwise.
+    void ListsChanged();
 
     QVector<QAirport> airports;
     QVector<QWaypoint> waypoints;
@@ -61,4 +65,9 @@ protected:
     QString workFolder;
     QString airacCycle;
     QString airacValidity;
+
+private:
+    IdentIndex m_airportIndex;
+    IdentIndex m_waypointIndex;
+    IdentIndex m_navaidIndex;
 };

@@ -17,6 +17,7 @@ NavdataIntern::~NavdataIntern() = default;
 bool NavdataIntern::LoadAirports(QString)
 {
     airports.clear();
+    ListsChanged();
     nimbrava::InitNimbravaResources();
     return ReadListFile(QStringLiteral(":/files/airports"), QLatin1Char(';'), 6, [this](const QStringList& fields) {
         // Three-letter codes keep the blank that pads them to four characters.

@@ -12,6 +12,14 @@ class FilledNavdata : public NavdataIntern
 public:
     void AddNavaid(const QWaypoint& wp) { navaids.append(wp); }
     void AddWaypoint(const QWaypoint& wp) { waypoints.append(wp); }
+    // Changes a navaid where it stands, telling the lookups when asked to.
+    void ReplaceNavaid(int index, const QWaypoint& wp, bool tell)
+    {
+        navaids[index] = wp;
+        if (tell) {
+            ListsChanged();
+        }
+    }
 };
 
 QWaypoint Navaid(const QString& ident, const QString& name, double lat)
@@ -50,6 +58,7 @@ private slots:
     void additionalAirports();
     void missingAdditionalFile();
     void listLookupsAppend();
+    void lookupsFollowTheLists();
     void noFixesNoNavaidsNoRunways();
 };
 
@@ -213,6 +222,36 @@ void TestNavdataIntern::listLookupsAppend()
     QList<QWaypoint> fixes;
     QVERIFY(navdata.FindWaypoint(QStringLiteral("ABC"), fixes));
     QCOMPARE(fixes.size(), 1);
+}
+
+void TestNavdataIntern::lookupsFollowTheLists()
+{
+    FilledNavdata navdata;
+    navdata.AddNavaid(Navaid(QStringLiteral("FFM"), QStringLiteral("Frankfurt"), 50.0));
+    navdata.AddNavaid(Navaid(QStringLiteral("TAU"), QStringLiteral("Taunus"), 50.2));
+    QWaypoint out;
+    QVERIFY(navdata.FindNavaid(QStringLiteral("FFM"), out));
+    QVERIFY(!navdata.FindNavaid(QStringLiteral("CHA"), out));
+
+    // Entries added after a lookup are found; the first of an ident stays the answer.
+    navdata.AddNavaid(Navaid(QStringLiteral("CHA"), QStringLiteral("Charlie"), 50.0));
+    navdata.AddNavaid(Navaid(QStringLiteral("FFM"), QStringLiteral("Far away"), 10.0));
+    QVERIFY(navdata.FindNavaid(QStringLiteral("CHA"), out));
+    QVERIFY(navdata.FindNavaid(QStringLiteral("FFM"), out));
+    QCOMPARE(out.name, QStringLiteral("Frankfurt"));
+
+    // Changed in place and told: both the new and the old ident are answered anew.
+    navdata.ReplaceNavaid(0, Navaid(QStringLiteral("XYZ"), QStringLiteral("Renamed"), 51.0), true);
+    QVERIFY(navdata.FindNavaid(QStringLiteral("XYZ"), out));
+    QCOMPARE(out.name, QStringLiteral("Renamed"));
+    QVERIFY(navdata.FindNavaid(QStringLiteral("FFM"), out));
+    QCOMPARE(out.name, QStringLiteral("Far away"));
+
+    // Changed in place without a word: an answer that no longer fits is not given.
+    navdata.ReplaceNavaid(0, Navaid(QStringLiteral("ABC"), QStringLiteral("Again"), 52.0), false);
+    QVERIFY(!navdata.FindNavaid(QStringLiteral("XYZ"), out));
+    QVERIFY(navdata.FindNavaid(QStringLiteral("ABC"), out));
+    QCOMPARE(out.name, QStringLiteral("Again"));
 }
 
 void TestNavdataIntern::noFixesNoNavaidsNoRunways()
