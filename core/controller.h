@@ -13,6 +13,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "core/upperairsource.h"
+#include "flightplanner/plannerservices.h"
 #include "recorder/recorderhost.h"
 #include "services/job.h"
 
@@ -49,8 +50,9 @@ class Synop;
 // fetcher and the updater), and every menu action and job result ends in one of its slots, which
 // act themselves or hand over to a collaborator. Its implementation is split by concern into
 // controller_*.cpp files. It is also where the weather worker fetches upper-air data for places
-// its stores do not cover, and the flight recorder's host.
-class Controller : public QObject, public UpperAirSource, public RecorderHost
+// its stores do not cover, the flight recorder's host and what the planner engine reaches the
+// program through.
+class Controller : public QObject, public UpperAirSource, public RecorderHost, public PlannerServices
 {
     Q_OBJECT
 
@@ -64,7 +66,7 @@ public:
     BackendBase* GetView() const { return m_window; }
     ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
     // Null until the start step has opened a source.
-    NavdataBase* GetNavdata() const { return m_navdata; }
+    NavdataBase* GetNavdata() const override { return m_navdata; }
     WeatherWrapper* GetWeatherWrapper() const { return m_weather; }
     WeatherWorker* GetWeatherWorker() const { return m_weatherWorker; }
     FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
@@ -88,7 +90,12 @@ public:
     // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
     // position. 1 when no METAR was found, else 0. Never waits for a running weather job.
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
-                             aviation::weather::Synop& synop, aviation::weather::Grib& grib);
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
+
+    // The weather-station airports, read under the stores' lock, and the planner window's plan.
+    std::vector<aviation::weather::Station> GetAirports() override;
+    bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
+    void ShowFlightplan(const QFlightplan& plan) override;
 
     void EmitDebugString(const QString& text, int level);
 

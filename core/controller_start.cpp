@@ -93,10 +93,15 @@ void Controller::LoadResources()
     m_window->CenterSplash();
     ShowSplashText(QStringLiteral("Loading Airport resource"));
 
-    m_flightplanWorker = new FlightplanWorker(this);
+    // The engine reads the active source through the controller at every call, so it follows the
+    // fall-back below. Its lines reach the log from the first one on.
+    m_flightplanWorker = new FlightplanWorker(this, this);
+    connect(m_flightplanWorker, &FlightplanWorker::sigDebugString, this,
+            qOverload<QString, int>(&Controller::OnDebugString));
+    connect(m_flightplanWorker, &FlightplanWorker::sigProgressBar, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
 
     m_navdata = CreateNavdataSource();
-    m_flightplanWorker->SetNavdata(m_navdata);
     m_navdata->LoadAirports(QString());
     if (m_navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
         EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
@@ -113,7 +118,6 @@ void Controller::LoadResources()
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
         connect(m_navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
         m_navdata->LoadAirports(QString());
-        m_flightplanWorker->SetNavdata(m_navdata);
         m_flightplanWorker->LoadAirports();
         airports = m_navdata->Airports();
     }

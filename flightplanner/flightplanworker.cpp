@@ -1,20 +1,157 @@
+// The engine's lists and lookups: airports, fixes and navaids of the active navigation data.
+
 #include "flightplanner/flightplanworker.h"
 
+#include "aviation/station.h"
+#include "flightplanner/plannerservices.h"
 #include "navdata/navdatabase.h"
+#include "navdata/navdatacarenado.h"
+#include "services/settings.h"
 
-FlightplanWorker::FlightplanWorker(QObject* parent) : QObject(parent)
+FlightplanWorker::FlightplanWorker(PlannerServices* services, QObject* parent)
+    : QObject(parent), m_services(services)
 {
+    SetRouteMeasures(Measure(), Measure());
 }
 
 FlightplanWorker::~FlightplanWorker() = default;
 
-void FlightplanWorker::SetNavdata(NavdataBase* navdata)
+void FlightplanWorker::OnProgressBar(qlonglong value, qlonglong maximum, QString text)
 {
-    m_navdata = navdata;
+    emit sigProgressBar(value, maximum, text);
 }
 
-void FlightplanWorker::LoadAirports()
+void FlightplanWorker::OnDebugString(QString text, int level)
 {
-    if (m_navdata)
-        airports = m_navdata->Airports();
+    emit sigDebugString(text, level);
+}
+
+bool FlightplanWorker::LoadAirports()
+{
+    airports.clear();
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        OnDebugString(QStringLiteral("(Flightplanner) - no airports data available. Import an airac."), 2);
+        for (const aviation::weather::Station& station : m_services->GetAirports()) {
+            airports.append(QAirport(station));
+        }
+        return true;
+    }
+    OnDebugString(QStringLiteral("(Flightplanner) - get airports from airac"), 1);
+    airports = navdata->Airports();
+    for (QAirport& airport : airports) {
+        navdata->FindRunways(airport.ident, airport);
+    }
+    return true;
+}
+
+bool FlightplanWorker::LoadWaypointsAndNavaids()
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        OnDebugString(QStringLiteral("(Flightplanner) - no waypoints data available. Import an airac."), 2);
+        return false;
+    }
+    waypoints.clear();
+    OnDebugString(QStringLiteral("(Flightplanner) - get waypoints from airac"), 1);
+    waypoints = navdata->Waypoints();
+    if (waypoints.isEmpty()) {
+        navdata->LoadWaypoints(QString());
+        waypoints = navdata->Waypoints();
+    }
+    OnDebugString(QStringLiteral("(Flightplanner) - get navaids from airac"), 1);
+    QVector<QWaypoint> navaids = navdata->Navaids();
+    if (navaids.isEmpty()) {
+        navdata->LoadNavaids(QString());
+        navaids = navdata->Navaids();
+    }
+    if (navaids.isEmpty()) {
+        OnDebugString(QStringLiteral("(Flightplanner) - no waypoints found"), 3);
+        return false;
+    }
+    waypoints += navaids;
+    return true;
+}
+
+bool FlightplanWorker::FindAirport(const QString& ident, QAirport& out)
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        aviation::weather::Station station;
+        if (m_services->GetAirport(ident, station)) {
+            out = QAirport(station);
+            return true;
+        }
+        OnDebugString(QStringLiteral("(Flightplanworker) - No nav data enabled"), 1);
+        return false;
+    }
+    if (!navdata->FindAirport(ident, out)) {
+        return false;
+    }
+    if (!out.runways.isEmpty()) {
+        return true;
+    }
+    return FindAirportWithRunways(ident, out);
+}
+
+bool FlightplanWorker::FindAirportWithRunways(const QString& ident, QAirport& out)
+{
+    const Settings* settings = m_services->GetSettings();
+    if (!settings) {
+        return false;
+    }
+    QString folder;
+    if (settings->getAiracCarenado()) {
+        folder = settings->getAiracCarenadoPath();
+    } else if (settings->getAiracAerosoft()) {
+        folder = settings->getAiracAerosoftPath();
+    } else {
+        return false;
+    }
+    // Without a folder the reader would look for "/airports.txt" at the root.
+    if (folder.isEmpty()) {
+        return false;
+    }
+    // A reader of its own for this one look, gone when the look ends whatever it found.
+    NavdataCarenado files;
+    files.SetPath(folder + QLatin1Char('/'));
+    return files.FindAirport(ident, out);
+}
+
+QAirport FlightplanWorker::FindAirport(const QString& ident)
+{
+    QAirport airport;
+    FindAirport(ident, airport);
+    return airport;
+}
+
+bool FlightplanWorker::FindFix(NavdataBase& navdata, const QString& ident, QWaypoint& out)
+{
+    if (navdata.FindWaypoint(ident, out)) {
+        return true;
+    }
+    // Some sources offer only the list form.
+    QList<QWaypoint> fixes;
+    if (!navdata.FindWaypoint(ident, fixes) || fixes.isEmpty()) {
+        return false;
+    }
+    out = fixes.first();
+    return true;
+}
+
+bool FlightplanWorker::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        OnDebugString(QStringLiteral("(Flightplanworker) - No nav data enabled"), 3);
+        return false;
+    }
+    const bool fix = navdata->FindWaypoint(ident, out);
+    const bool navaid = navdata->FindNavaid(ident, out);
+    QAirport airport;
+    const bool airportFound = navdata->FindAirport(ident, airport);
+    if (airportFound) {
+        out.append(QWaypoint(airport));
+    }
+    return fix || navaid || airportFound;
 }

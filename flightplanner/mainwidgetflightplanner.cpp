@@ -27,3 +27,8 @@ void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData&)
 void MainWidgetFlightplanner::LoadAircraftList()
 {
 }
+
+void MainWidgetFlightplanner::SetFlightplan(const QFlightplan& plan)
+{
+    m_flightplan = plan;
+}

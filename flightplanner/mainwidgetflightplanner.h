@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "navdata/qairport.h"
+#include "navdata/qflightplan.h"
 
 class FlightplanWorker;
 
@@ -15,7 +16,7 @@ namespace aviation::weather {
 class Metar;
 }
 
-// Stand-in for the flight-planner window until the flight planner exists: it keeps what the core
+// Stand-in for the flight-planner window until the planner window exists: it keeps what the core
 // hands it and shows nothing. The planner's own window replaces this file.
 class MainWidgetFlightplanner : public QWidget
 {
@@ -32,6 +33,9 @@ public:
     void SetMetars(const std::vector<aviation::weather::Metar>& metars);
     void SetAircraftData(aviation::structs::AircraftData& data);
     void LoadAircraftList();
+    // The plan to show; kept until the window can show it.
+    void SetFlightplan(const QFlightplan& plan);
+    QFlightplan GetFlightplan() const { return m_flightplan; }
 
 signals:
     void sigSendFlightplan(const QString& file);
@@ -40,4 +44,5 @@ signals:
 private:
     FlightplanWorker* m_worker = nullptr;
     QVector<QAirport> m_airports;
+    QFlightplan m_flightplan;
 };

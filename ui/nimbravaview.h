@@ -124,6 +124,7 @@ public:
     void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
+    void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;

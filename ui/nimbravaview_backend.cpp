@@ -319,6 +319,13 @@ void NimbravaView::LoadPlannerAircraftList()
     }
 }
 
+void NimbravaView::SetPlannerFlightplan(const QFlightplan& plan)
+{
+    if (m_flightplanner) {
+        m_flightplanner->SetFlightplan(plan);
+    }
+}
+
 bool NimbravaView::IsLoadEditorShown()
 {
     return m_dockLoadeditor && m_dockLoadeditor->isVisible();

@@ -112,6 +112,7 @@ private slots:
     void startStepWeatherServer();
     void startStepDownloadAndConnect_data();
     void startStepDownloadAndConnect();
+    void plannerServices();
     void flightplannerResource();
 };
 
@@ -371,10 +372,14 @@ void TestController::builtInListAndStations()
     aviation::weather::Station station;
     QVERIFY(weather->GetAirport(QStringLiteral("EDDF"), station));
 
-    // The planner engine and the recorder exist; the planner window has the engine.
+    // The planner engine and the recorder exist; the planner window has the engine, whose
+    // airport line reached the log.
     QVERIFY(rig.controller->GetFlightplanWorker());
+    QCOMPARE(rig.controller->GetFlightplanWorker()->parent(), rig.controller);
     QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), navdata->Airports().size());
     QCOMPARE(rig.view->plannerEngine, rig.controller->GetFlightplanWorker());
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Flightplanner) - get airports from airac")).size(), 1);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Flightplanner) - get airports from airac"), 1));
     QVERIFY(rig.controller->GetRecorder());
     QCOMPARE(rig.controller->GetRecorder()->parent(), rig.controller);
 
@@ -580,6 +585,34 @@ void TestController::startStepDownloadAndConnect()
         }
     }
     FsInterfaceFactory::SetDefault(nullptr);
+}
+
+void TestController::plannerServices()
+{
+    Rig rig;
+    QVERIFY(rig.WaitForStart());
+    PlannerServices* services = rig.controller;
+    QCOMPARE(services->GetNavdata(), rig.controller->GetNavdata());
+    QCOMPARE(services->GetSettings(), rig.controller->GetSettings());
+
+    // The weather-station airports are the weather facade's.
+    const std::vector<aviation::weather::Station> stations = services->GetAirports();
+    QCOMPARE(int(stations.size()), rig.controller->GetWeatherWrapper()->GetAirportCount());
+    aviation::weather::Station station;
+    QVERIFY(services->GetAirport(QStringLiteral("EDDF"), station));
+    QCOMPARE(QString::fromStdWString(station.GetICAO()), QStringLiteral("EDDF"));
+    QVERIFY(!services->GetAirport(QStringLiteral("ZZZZ"), station));
+
+    // The engine finds the built-in list's airports through the controller.
+    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    QFlightplan plan;
+    QVERIFY(engine->ParseRouteText(QStringLiteral("EDDF EGLL"), plan));
+    QCOMPARE(plan.RouteString(), QStringLiteral("EDDF EGLL"));
+
+    // A finished plan goes to the planner window.
+    services->ShowFlightplan(plan);
+    QCOMPARE(rig.view->plannerFlightplans.size(), 1);
+    QCOMPARE(rig.view->plannerFlightplans.first().destination.ident, QStringLiteral("EGLL"));
 }
 
 void TestController::flightplannerResource()

@@ -293,6 +293,12 @@ void FakeView::LoadPlannerAircraftList()
     Record(QStringLiteral("LoadPlannerAircraftList"));
 }
 
+void FakeView::SetPlannerFlightplan(const QFlightplan& plan)
+{
+    plannerFlightplans.append(plan);
+    Record(QStringLiteral("SetPlannerFlightplan"), {plan.RouteString()});
+}
+
 bool FakeView::IsLoadEditorShown()
 {
     return loadEditorShown;

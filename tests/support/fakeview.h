@@ -14,6 +14,7 @@
 
 #include "core/backendbase.h"
 #include "navdata/qairport.h"
+#include "navdata/qflightplan.h"
 #include "services/userprompt.h"
 
 namespace testsupport {
@@ -115,6 +116,7 @@ public:
     void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
+    void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
@@ -170,6 +172,8 @@ public:
     bool windowShown = false;
     FlightplanWorker* plannerEngine = nullptr;
     QVector<QAirport> plannerAirports;
+    // The plans the core handed to the planner window, in order.
+    QList<QFlightplan> plannerFlightplans;
     // The windows asked for: how often each was opened, and the last cloud picture for the radar.
     int radarOpened = 0;
     std::vector<unsigned char> clouds;

@@ -1,0 +1,3 @@
+#include "flightplanner/plannerservices.h"
+
+PlannerServices::~PlannerServices() = default;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class NavdataBase;
+class QFlightplan;
+class Settings;
+
+namespace aviation {
+class Position;
+}
+namespace aviation::weather {
+class Grib;
+class Metar;
+class Station;
+class Synop;
+} // namespace aviation::weather
+
+// What the planner engine needs of the program around it: the navigation data, the weather and
+// the settings, and somewhere to show a plan. The controller provides it; tests provide their
+// own. GUI thread only.
+class PlannerServices
+{
+public:
+    virtual ~PlannerServices();
+
+    // The active navigation source; null until one is open.
+    virtual NavdataBase* GetNavdata() const = 0;
+    // The weather-station airports, in their stored order (empty when none were handed over).
+    virtual std::vector<aviation::weather::Station> GetAirports() = 0;
+    virtual bool GetAirport(const QString& ident, aviation::weather::Station& out) = 0;
+    // Nearest METAR, SYNOP and upper-air report; 1 when no METAR was found, else 0. May download
+    // upper-air data for the position first (blocking).
+    virtual int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                                     aviation::weather::Synop& synop, aviation::weather::Grib& grib) = 0;
+    virtual Settings* GetSettings() const = 0;
+    // Shows a finished plan in the planner window.
+    virtual void ShowFlightplan(const QFlightplan& plan) = 0;
+};

@@ -1,0 +1,504 @@
+#include <QtTest>
+
+#include "flightplanner/flightplanworker.h"
+#include "navdata/navdataintern.h"
+#include "services/settings.h"
+#include "support/fakeplannerservices.h"
+#include "support/memorynavdata.h"
+#include "support/testdata.h"
+
+using testsupport::FakePlannerServices;
+using testsupport::MakeAirport;
+using testsupport::MakeFix;
+using testsupport::MakeNavaid;
+using testsupport::MemoryNavdata;
+
+namespace {
+
+// The engine's log as "level text" lines, in order.
+QStringList Lines(const QSignalSpy& spy)
+{
+    QStringList lines;
+    for (const QList<QVariant>& line : spy) {
+        lines << QStringLiteral("%1 %2").arg(line.at(1).toInt()).arg(line.at(0).toString());
+    }
+    return lines;
+}
+
+QStringList Idents(const QVector<QWaypoint>& points)
+{
+    QStringList idents;
+    for (const QWaypoint& point : points) {
+        idents << point.ident.trimmed();
+    }
+    return idents;
+}
+
+QStringList Idents(const QList<QWaypoint>& points)
+{
+    return Idents(points.toVector());
+}
+
+QString CarenadoFolder()
+{
+    return testsupport::DataPath(QStringLiteral("navdata/carenado"));
+}
+
+// An engine over the planner's sample data.
+struct Rig
+{
+    Rig()
+    {
+        testsupport::FillPlannerSample(navdata);
+        services.navdata = &navdata;
+    }
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    FlightplanWorker worker{&services, nullptr};
+};
+
+} // namespace
+
+class TestFlightplanWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmpty();
+    void logAndProgressRelays();
+    void loadAirportsFromTheSource();
+    void loadAirportsWithoutSource();
+    void loadWaypointsAndNavaids_data();
+    void loadWaypointsAndNavaids();
+    void airportChain_data();
+    void airportChain();
+    void chainLeavesNoReaderBehind();
+    void airportsWithoutSource();
+    void findWaypointOrder_data();
+    void findWaypointOrder();
+    void findWaypointWithoutSource();
+    void routeTexts_data();
+    void routeTexts();
+    void routeTextAppends();
+    void routeTextWithoutSource();
+};
+
+void TestFlightplanWorker::startsEmpty()
+{
+    FakePlannerServices services;
+    QObject owner;
+    auto* worker = new FlightplanWorker(&services, &owner);
+    QCOMPARE(worker->parent(), &owner);
+    QVERIFY(worker->airports.isEmpty());
+    QVERIFY(worker->waypoints.isEmpty());
+    QVERIFY(worker->flightplan.waypoints.isEmpty());
+    QCOMPARE(worker->flightplan.planId, -1);
+    QCOMPARE(QString::fromStdWString(worker->aircraft.atcType), QStringLiteral("unknown"));
+}
+
+void TestFlightplanWorker::logAndProgressRelays()
+{
+    FakePlannerServices services;
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+    QSignalSpy progress(&worker, &FlightplanWorker::sigProgressBar);
+    QVERIFY(QMetaObject::invokeMethod(&worker, "OnDebugString", Q_ARG(QString, QStringLiteral("line")), Q_ARG(int, 2)));
+    QVERIFY(QMetaObject::invokeMethod(&worker, "OnProgressBar", Q_ARG(qlonglong, 3), Q_ARG(qlonglong, 9),
+                                      Q_ARG(QString, QStringLiteral("step"))));
+    QCOMPARE(Lines(log), QStringList{"2 line"});
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress[0][0].toLongLong(), 3);
+    QCOMPARE(progress[0][1].toLongLong(), 9);
+    QCOMPARE(progress[0][2].toString(), QStringLiteral("step"));
+}
+
+void TestFlightplanWorker::loadAirportsFromTheSource()
+{
+    Rig rig;
+    // As the database source: runways come from one query per airport.
+    rig.navdata.SetRunways(QStringLiteral("EDDM"), {QRunway(QStringLiteral("08L"), 83, 13123, 48.34, 11.75, 1,
+                                                            QStringLiteral("109.50"), 1460)});
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    rig.worker.airports.append(MakeAirport(QStringLiteral("OLD"), 1, 1, 0));
+
+    QVERIFY(rig.worker.LoadAirports());
+    QStringList idents;
+    for (const QAirport& airport : qAsConst(rig.worker.airports)) {
+        idents << airport.ident;
+    }
+    QCOMPARE(idents, (QStringList{"EDDF", "EGLL", "EDFH", "EDDM", "LFPG"}));
+    QCOMPARE(rig.navdata.RunwayQueries(), 5);
+    QCOMPARE(rig.worker.airports.at(0).runways.size(), 2);
+    QCOMPARE(rig.worker.airports.at(3).runways.size(), 1);
+    QCOMPARE(rig.worker.airports.at(3).runways.at(0).designator, QStringLiteral("08L"));
+    QVERIFY(rig.worker.airports.at(4).runways.isEmpty());
+    // The source keeps its own list.
+    QVERIFY(rig.navdata.Airports().at(3).runways.isEmpty());
+    QCOMPARE(Lines(log), QStringList{"1 (Flightplanner) - get airports from airac"});
+}
+
+void TestFlightplanWorker::loadAirportsWithoutSource()
+{
+    FakePlannerServices services;
+    services.stations = {FakePlannerServices::Station(QStringLiteral("EDDB"), 52.36, 13.5, 157),
+                         FakePlannerServices::Station(QStringLiteral("EDDH"), 53.63, 9.98, 53)};
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+    QVERIFY(worker.LoadAirports());
+    QCOMPARE(worker.airports.size(), 2);
+    QCOMPARE(worker.airports.at(0).ident, QStringLiteral("EDDB"));
+    QCOMPARE(worker.airports.at(0).name, QStringLiteral("EDDB STATION"));
+    QCOMPARE(worker.airports.at(0).region, QStringLiteral("Testland"));
+    QCOMPARE(worker.airports.at(0).elevation, 157);
+    QCOMPARE(worker.airports.at(1).lat, 53.63);
+    QCOMPARE(Lines(log), QStringList{"2 (Flightplanner) - no airports data available. Import an airac."});
+
+    services.stations.clear();
+    QVERIFY(worker.LoadAirports());
+    QVERIFY(worker.airports.isEmpty());
+}
+
+void TestFlightplanWorker::loadWaypointsAndNavaids_data()
+{
+    QTest::addColumn<bool>("fixesInMemory");
+    QTest::addColumn<bool>("fixFile");
+    QTest::addColumn<bool>("navaidsInMemory");
+    QTest::addColumn<bool>("navaidFile");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<QString>("lastLine");
+
+    const QString navaids = QStringLiteral("1 (Flightplanner) - get navaids from airac");
+    QTest::newRow("both in memory") << true << false << true << false << true << QStringList{"FIXA", "VORA"}
+                                    << navaids;
+    QTest::newRow("both read from the files")
+        << false << true << false << true << true << QStringList{"FIXB", "VORB"} << navaids;
+    QTest::newRow("no fixes anywhere") << false << false << true << false << true << QStringList{"VORA"} << navaids;
+    QTest::newRow("no navaids anywhere: the fixes stay")
+        << true << false << false << false << false << QStringList{"FIXA"}
+        << QStringLiteral("3 (Flightplanner) - no waypoints found");
+}
+
+void TestFlightplanWorker::loadWaypointsAndNavaids()
+{
+    QFETCH(bool, fixesInMemory);
+    QFETCH(bool, fixFile);
+    QFETCH(bool, navaidsInMemory);
+    QFETCH(bool, navaidFile);
+    QFETCH(bool, result);
+    QFETCH(QStringList, idents);
+    QFETCH(QString, lastLine);
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    services.navdata = &navdata;
+    if (fixesInMemory) {
+        navdata.AddFix(MakeFix(QStringLiteral("FIXA"), 50, 8));
+    }
+    if (fixFile) {
+        navdata.SetFixFile({MakeFix(QStringLiteral("FIXB"), 50, 8)});
+    }
+    if (navaidsInMemory) {
+        navdata.AddNavaid(MakeNavaid(QStringLiteral("VORA"), 50, 9));
+    }
+    if (navaidFile) {
+        navdata.SetNavaidFile({MakeNavaid(QStringLiteral("VORB"), 50, 9)});
+    }
+    FlightplanWorker worker(&services, nullptr);
+    worker.waypoints.append(MakeFix(QStringLiteral("OLD"), 1, 1));
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+
+    QCOMPARE(worker.LoadWaypointsAndNavaids(), result);
+    QCOMPARE(Idents(worker.waypoints), idents);
+    QCOMPARE(Lines(log).first(), QStringLiteral("1 (Flightplanner) - get waypoints from airac"));
+    QCOMPARE(Lines(log).last(), lastLine);
+}
+
+void TestFlightplanWorker::airportChain_data()
+{
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<bool>("carenado");
+    QTest::addColumn<QString>("carenadoPath");
+    QTest::addColumn<bool>("aerosoft");
+    QTest::addColumn<QString>("aerosoftPath");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("recordIdent");
+    QTest::addColumn<QStringList>("runways");
+
+    const QString files = CarenadoFolder();
+    QTest::newRow("not found") << "ZZZZ" << true << files << false << QString() << false << QString() << QStringList();
+    QTest::newRow("found with runways")
+        << "eddf" << false << QString() << false << QString() << true << "EDDF" << QStringList{"07C", "25C"};
+    QTest::newRow("without runways, no add-on folder set")
+        << "EDDM" << false << files << false << files << false << "EDDM" << QStringList();
+    // The comma files hold EDDM with one runway line that reads.
+    QTest::newRow("without runways, read again from the Carenado folder")
+        << "EDDM" << true << files << false << QString() << true << "EDDM" << QStringList{"08L"};
+    QTest::newRow("without runways, read again from the Aerosoft folder")
+        << "EDDM" << false << QString() << true << files << true << "EDDM" << QStringList{"08L"};
+    QTest::newRow("both set: the Carenado folder")
+        << "EDDM" << true << files << true << QStringLiteral("/nowhere") << true << "EDDM" << QStringList{"08L"};
+    QTest::newRow("Aerosoft set: its own folder, not the Carenado one")
+        << "EDDM" << false << files << true << QString() << false << "EDDM" << QStringList();
+    QTest::newRow("Carenado set without a folder: no second look")
+        << "EDDM" << true << QString() << false << files << false << "EDDM" << QStringList();
+    QTest::newRow("not in the files: the source's record stays")
+        << "LFPG" << true << files << false << QString() << false << "LFPG" << QStringList();
+    QTest::newRow("folder without files")
+        << "EDDM" << true << QStringLiteral("/nowhere") << false << QString() << false << "EDDM" << QStringList();
+}
+
+void TestFlightplanWorker::airportChain()
+{
+    QFETCH(QString, ident);
+    QFETCH(bool, carenado);
+    QFETCH(QString, carenadoPath);
+    QFETCH(bool, aerosoft);
+    QFETCH(QString, aerosoftPath);
+    QFETCH(bool, result);
+    QFETCH(QString, recordIdent);
+    QFETCH(QStringList, runways);
+
+    Rig rig;
+    rig.services.settings->setAiracCarenado(carenado);
+    rig.services.settings->setAiracCarenadoPath(carenadoPath);
+    rig.services.settings->setAiracAerosoft(aerosoft);
+    rig.services.settings->setAiracAerosoftPath(aerosoftPath);
+
+    QAirport airport;
+    QCOMPARE(rig.worker.FindAirport(ident, airport), result);
+    QCOMPARE(airport.ident, recordIdent);
+    QStringList designators;
+    for (const QRunway& runway : qAsConst(airport.runways)) {
+        designators << runway.designator;
+    }
+    QCOMPARE(designators, runways);
+
+    // The second form gives the record the chain filled, or a default one.
+    const QAirport record = rig.worker.FindAirport(ident);
+    QCOMPARE(record.ident, recordIdent);
+    QCOMPARE(record.runways.size(), runways.size());
+    if (recordIdent.isEmpty()) {
+        QCOMPARE(record.elevation, 0);
+    }
+}
+
+void TestFlightplanWorker::chainLeavesNoReaderBehind()
+{
+    Rig rig;
+    rig.services.settings->setAiracCarenado(true);
+    rig.services.settings->setAiracCarenadoPath(CarenadoFolder());
+    for (int i = 0; i < 50; ++i) {
+        QAirport airport;
+        QVERIFY(!rig.worker.FindAirport(QStringLiteral("LFPG"), airport));
+        QVERIFY(rig.worker.FindAirport(QStringLiteral("EDDM"), airport));
+    }
+    QVERIFY(rig.worker.children().isEmpty());
+}
+
+void TestFlightplanWorker::airportsWithoutSource()
+{
+    FakePlannerServices services;
+    services.stations = {FakePlannerServices::Station(QStringLiteral("EDDB"), 52.36, 13.5, 157)};
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+
+    QAirport airport;
+    QVERIFY(worker.FindAirport(QStringLiteral("EDDB"), airport));
+    QCOMPARE(airport.ident, QStringLiteral("EDDB"));
+    QCOMPARE(airport.elevation, 157);
+    QVERIFY(airport.runways.isEmpty());
+    QVERIFY(log.isEmpty());
+
+    QVERIFY(!worker.FindAirport(QStringLiteral("EDDX"), airport));
+    QCOMPARE(Lines(log), QStringList{"1 (Flightplanworker) - No nav data enabled"});
+}
+
+void TestFlightplanWorker::findWaypointOrder_data()
+{
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<bool>("result");
+    // "type latitude" of each point after the one the list held.
+    QTest::addColumn<QStringList>("points");
+
+    QTest::newRow("fixes, then navaids, then the airport")
+        << "EGLL" << true << QStringList{"8 51.5", "8 51.6", "2 51.4", "1 51.4775"};
+    QTest::newRow("every fix of the ident, in list order") << "abgas" << true << QStringList{"8 49.7533", "8 41"};
+    QTest::newRow("fix and navaid") << "TAU" << true << QStringList{"8 50.3", "2 50.2731"};
+    QTest::newRow("airport alone, without runways") << "LFPG" << true << QStringList{"1 49.0097"};
+    QTest::newRow("nothing") << "NONE" << false << QStringList();
+}
+
+void TestFlightplanWorker::findWaypointOrder()
+{
+    QFETCH(QString, ident);
+    QFETCH(bool, result);
+    QFETCH(QStringList, points);
+
+    Rig rig;
+    rig.navdata.AddNavaid(MakeNavaid(QStringLiteral("EGLL"), 51.4, -0.4));
+    rig.navdata.AddFix(MakeFix(QStringLiteral("EGLL"), 51.5, -0.5));
+    rig.navdata.AddFix(MakeFix(QStringLiteral("EGLL"), 51.6, -0.6));
+
+    QList<QWaypoint> found{MakeFix(QStringLiteral("KEPT"), 1, 1)};
+    QCOMPARE(rig.worker.FindWaypoint(ident, found), result);
+    QCOMPARE(found.first().ident, QStringLiteral("KEPT"));
+    QStringList described;
+    for (int i = 1; i < found.size(); ++i) {
+        described << QStringLiteral("%1 %2").arg(int(found.at(i).type)).arg(found.at(i).lat, 0, 'g', 6);
+        QCOMPARE(found.at(i).ident.trimmed(), ident.toUpper());
+    }
+    QCOMPARE(described, points);
+}
+
+void TestFlightplanWorker::findWaypointWithoutSource()
+{
+    FakePlannerServices services;
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+    QList<QWaypoint> found;
+    QVERIFY(!worker.FindWaypoint(QStringLiteral("TAU"), found));
+    QVERIFY(found.isEmpty());
+    QCOMPARE(Lines(log), QStringList{"3 (Flightplanworker) - No nav data enabled"});
+    QVERIFY(!worker.LoadWaypointsAndNavaids());
+    QCOMPARE(Lines(log).last(), QStringLiteral("2 (Flightplanner) - no waypoints data available. Import an airac."));
+}
+
+void TestFlightplanWorker::routeTexts_data()
+{
+    QTest::addColumn<bool>("builtInList");
+    QTest::addColumn<bool>("singleFixLookup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("result");
+    // "ident type" of each point.
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("log");
+
+    const QString dep = QStringLiteral("1 (Flightplanworker) - Dep airport founded: %1");
+    const QString dest = QStringLiteral("1 (Flightplanworker) - Dest airport founded: %1");
+    const QString fix = QStringLiteral("1 (Flightplanworker) - Waypoint founded: %1");
+    const QString navaid = QStringLiteral("1 (Flightplanworker) - navaid founded: %1");
+    const QString missing = QStringLiteral("1 (Flightplanworker) - Waypoint not found: %1");
+    const QStringList both{"EDDF 1", "EGLL 1"};
+    const QStringList bothLog{dep.arg("EDDF"), dest.arg("EGLL")};
+
+    QTest::newRow("blank") << false << true << "EDDF EGLL" << true << both << "EDDF"
+                           << "EGLL" << bothLog;
+    QTest::newRow("hyphen") << false << true << "EDDF-EGLL" << true << both << "EDDF"
+                            << "EGLL" << bothLog;
+    QTest::newRow("lower case") << false << true << "eddf egll" << true << both << "EDDF"
+                                << "EGLL" << bothLog;
+    QTest::newRow("one token") << false << true << "EDDF" << false << QStringList() << QString() << QString()
+                               << QStringList();
+    QTest::newRow("hyphen and blank: the blank splits") << false << true << "EDDF-EGLL EDDM" << true
+                                                        << QStringList{"EDDM 1"} << QString() << "EDDM"
+                                                        << QStringList{missing.arg("EDDF-EGLL"), dest.arg("EDDM")};
+    QTest::newRow("two blanks: an empty token")
+        << false << true << "EDDF  EGLL" << true << both << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg(QString()), dest.arg("EGLL")};
+    QTest::newRow("middle fix: the first of its ident")
+        << false << true << "EDDF ABGAS EGLL" << true << QStringList{"EDDF 1", "ABGAS 8", "EGLL 1"} << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("ABGAS"), dest.arg("EGLL")};
+    QTest::newRow("middle fix before the navaid of the same ident")
+        << false << true << "EDDF TAU EGLL" << true << QStringList{"EDDF 1", "TAU 8", "EGLL 1"} << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("TAU"), dest.arg("EGLL")};
+    QTest::newRow("middle navaid")
+        << false << true << "EDDF G0512 EGLL" << true << QStringList{"EDDF 1", "G0512 3", "EGLL 1"} << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), navaid.arg("G0512"), dest.arg("EGLL")};
+    QTest::newRow("unknown middle token")
+        << false << true << "EDDF XYZZY EGLL" << true << both << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg("XYZZY"), dest.arg("EGLL")};
+    QTest::newRow("an airport in the middle is no airport")
+        << false << true << "EDDF EDDM EGLL" << true << both << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg("EDDM"), dest.arg("EGLL")};
+    QTest::newRow("first token a fix") << false << true << "ABGAS EGLL" << true << QStringList{"ABGAS 8", "EGLL 1"}
+                                       << QString() << "EGLL" << QStringList{fix.arg("ABGAS"), dest.arg("EGLL")};
+    QTest::newRow("airports held without runways")
+        << false << true << "EDDM LFPG" << true << QStringList{"EDDM 1", "LFPG 1"} << "EDDM"
+        << "LFPG" << QStringList{dep.arg("EDDM"), dest.arg("LFPG")};
+    QTest::newRow("source without the single fix lookup")
+        << false << false << "EDDF ABGAS TAU EGLL" << true << QStringList{"EDDF 1", "ABGAS 8", "TAU 8", "EGLL 1"}
+        << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("ABGAS"), fix.arg("TAU"), dest.arg("EGLL")};
+    QTest::newRow("built-in list") << true << true << "EDDF EGLL" << true << both << "EDDF"
+                                   << "EGLL" << bothLog;
+    QTest::newRow("built-in list, three-letter code")
+        << true << true << "5a8 EGLL" << true << QStringList{"5A8 1", "EGLL 1"} << "5A8 "
+        << "EGLL" << QStringList{dep.arg("5A8"), dest.arg("EGLL")};
+}
+
+void TestFlightplanWorker::routeTexts()
+{
+    QFETCH(bool, builtInList);
+    QFETCH(bool, singleFixLookup);
+    QFETCH(QString, text);
+    QFETCH(bool, result);
+    QFETCH(QStringList, points);
+    QFETCH(QString, departure);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, log);
+
+    Rig rig;
+    NavdataIntern builtIn;
+    if (builtInList) {
+        QVERIFY(builtIn.LoadAirports(QString()));
+        rig.services.navdata = &builtIn;
+    }
+    rig.navdata.SetSingleFixLookupOffered(singleFixLookup);
+    QSignalSpy spy(&rig.worker, &FlightplanWorker::sigDebugString);
+
+    QFlightplan plan;
+    QCOMPARE(rig.worker.ParseRouteText(text, plan), result);
+    QStringList described;
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        described << QStringLiteral("%1 %2").arg(point.ident.trimmed()).arg(int(point.type));
+    }
+    QCOMPARE(described, points);
+    QCOMPARE(plan.departure.ident, departure);
+    QCOMPARE(plan.destination.ident, destination);
+    QCOMPARE(Lines(spy), log);
+    if (!departure.isEmpty()) {
+        QCOMPARE(plan.waypoints.first().lat, plan.departure.lat);
+        QCOMPARE(plan.waypoints.first().elevation, plan.departure.elevation);
+    }
+}
+
+void TestFlightplanWorker::routeTextAppends()
+{
+    Rig rig;
+    QFlightplan plan;
+    plan.cruisingAltitude = 12000;
+    plan.waypoints.append(MakeFix(QStringLiteral("FIRST"), 1, 1));
+    QVERIFY(rig.worker.ParseRouteText(QStringLiteral("EDDF G0512 EGLL"), plan));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"FIRST", "EDDF", "G0512", "EGLL"}));
+    QCOMPARE(plan.cruisingAltitude, 12000);
+
+    // A text of one token changes nothing.
+    const QFlightplan before = plan;
+    QVERIFY(!rig.worker.ParseRouteText(QStringLiteral("EDDM"), plan));
+    QVERIFY(!rig.worker.ParseRouteText(QString(), plan));
+    QCOMPARE(Idents(plan.waypoints), Idents(before.waypoints));
+    QCOMPARE(plan.departure.ident, QStringLiteral("EDDF"));
+    QCOMPARE(plan.destination.ident, QStringLiteral("EGLL"));
+}
+
+void TestFlightplanWorker::routeTextWithoutSource()
+{
+    FakePlannerServices services;
+    services.stations = {FakePlannerServices::Station(QStringLiteral("EDDB"), 52.36, 13.5, 157),
+                         FakePlannerServices::Station(QStringLiteral("EDDH"), 53.63, 9.98, 53)};
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan;
+    QVERIFY(worker.ParseRouteText(QStringLiteral("eddb tau eddh"), plan));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDB", "EDDH"}));
+    QCOMPARE(Lines(log), (QStringList{"1 (Flightplanworker) - Dep airport founded: EDDB",
+                                      "1 (Flightplanworker) - Waypoint not found: TAU",
+                                      "1 (Flightplanworker) - Dest airport founded: EDDH"}));
+}
+
+QTEST_GUILESS_MAIN(TestFlightplanWorker)
+#include "tst_flightplanworker.moc"

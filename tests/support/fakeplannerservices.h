@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "aviation/position.h"
+#include "aviation/station.h"
+#include "flightplanner/plannerservices.h"
+#include "navdata/qflightplan.h"
+#include "support/temporaryhome.h"
+
+namespace testsupport {
+
+// The program around the planner engine for tests: no navigation source until one is set, the
+// weather-station airports as given, the settings of "nimbrava.ini" in a temporary home, weather
+// answered by a function (no METAR by default) and a sink that records every plan it is asked to
+// show.
+class FakePlannerServices : public PlannerServices
+{
+public:
+    using WeatherAnswer = std::function<int(const aviation::Position&, aviation::weather::Metar&,
+                                            aviation::weather::Synop&, aviation::weather::Grib&)>;
+
+    FakePlannerServices();
+    ~FakePlannerServices() override;
+
+    NavdataBase* GetNavdata() const override { return navdata; }
+    std::vector<aviation::weather::Station> GetAirports() override { return stations; }
+    bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
+    int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
+    Settings* GetSettings() const override { return settings.get(); }
+    void ShowFlightplan(const QFlightplan& plan) override { shownPlans.append(plan); }
+
+    // A weather-station airport as the weather facade holds it.
+    static aviation::weather::Station Station(const QString& ident, double lat, double lon, int elevation = 0);
+
+    // Not owned.
+    NavdataBase* navdata = nullptr;
+    std::vector<aviation::weather::Station> stations;
+    WeatherAnswer weather;
+    // Every position the weather was asked for, in order.
+    QList<aviation::Position> weatherAsked;
+    QList<QFlightplan> shownPlans;
+    TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+};
+
+} // namespace testsupport

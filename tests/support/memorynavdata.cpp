@@ -1,0 +1,126 @@
+#include "support/memorynavdata.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+MemoryNavdata::MemoryNavdata(QObject* parent) : NavdataBase(parent)
+{
+}
+
+MemoryNavdata::~MemoryNavdata() = default;
+
+void MemoryNavdata::AddAirport(const QAirport& airport)
+{
+    airports.append(airport);
+}
+
+void MemoryNavdata::AddFix(const QWaypoint& fix)
+{
+    waypoints.append(fix);
+}
+
+void MemoryNavdata::AddNavaid(const QWaypoint& navaid)
+{
+    navaids.append(navaid);
+}
+
+bool MemoryNavdata::LoadAirports(QString)
+{
+    return true;
+}
+
+bool MemoryNavdata::LoadAirportNames(QString)
+{
+    return true;
+}
+
+bool MemoryNavdata::LoadWaypoints(QString)
+{
+    if (m_fixFile.isEmpty()) {
+        return false;
+    }
+    waypoints += m_fixFile;
+    return true;
+}
+
+bool MemoryNavdata::LoadNavaids(QString)
+{
+    ++m_navaidLoads;
+    if (m_navaidFile.isEmpty()) {
+        return false;
+    }
+    navaids += m_navaidFile;
+    return true;
+}
+
+bool MemoryNavdata::FindWaypoint(const QString& ident, QWaypoint& out)
+{
+    return m_singleFixLookup && NavdataBase::FindWaypoint(ident, out);
+}
+
+bool MemoryNavdata::FindRunways(const QString& ident, QAirport& airport)
+{
+    ++m_runwayQueries;
+    const auto found = m_runways.constFind(ident);
+    if (found == m_runways.constEnd()) {
+        return false;
+    }
+    for (const QRunway& runway : found.value()) {
+        airport.AddRunway(runway);
+    }
+    return true;
+}
+
+QAirport MakeAirport(const QString& ident, double lat, double lon, int elevation, const QStringList& runways)
+{
+    QAirport airport(ident + QStringLiteral(" FIELD"), ident, QString(), lat, lon, elevation, 0);
+    for (const QString& designator : runways) {
+        airport.AddRunway(QRunway(designator, 0, 10000, lat, lon, 0, QString(), static_cast<std::uint32_t>(elevation)));
+    }
+    return airport;
+}
+
+QWaypoint MakeNavaid(const QString& ident, double lat, double lon, std::uint8_t type, int elevation)
+{
+    return QWaypoint(type, ident + QStringLiteral(" STATION"), ident, QString(), lat, lon, elevation,
+                     QStringLiteral("113.00"));
+}
+
+QWaypoint MakeFix(const QString& ident, double lat, double lon)
+{
+    return QWaypoint(8, ident, ident, QString(), lat, lon, 0, QString());
+}
+
+QVector<QWaypoint> VorGrid(int south, int west, int rows, int columns, int elevation)
+{
+    QVector<QWaypoint> grid;
+    int count = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column, ++count) {
+            const QString ident = QStringLiteral("G%1%2").arg(row, 2, 10, QLatin1Char('0')).arg(column, 2, 10,
+                                                                                                QLatin1Char('0'));
+            const std::uint8_t type = count % 5 == 4 ? 5 : (count % 2 == 0 ? 2 : 3);
+            grid.append(MakeNavaid(ident, south + row, west + column, type, elevation));
+        }
+    }
+    return grid;
+}
+
+void FillPlannerSample(MemoryNavdata& navdata)
+{
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364, {"07C", "25C"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EGLL"), 51.4775, -0.461389, 83, {"09L", "27R"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDFH"), 49.948611, 7.263889, 1649, {"03", "21"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487));
+    navdata.AddAirport(MakeAirport(QStringLiteral("LFPG"), 49.009722, 2.547778, 392));
+    for (const QWaypoint& navaid : VorGrid(46, -4, 11, 19)) {
+        navdata.AddNavaid(navaid);
+    }
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778, 2));
+    navdata.AddFix(MakeFix(QStringLiteral("ABGAS"), 49.753333, 6.203611));
+    navdata.AddFix(MakeFix(QStringLiteral("ABGAS"), 41.0, 2.0));
+    navdata.AddFix(MakeFix(QStringLiteral("TAU"), 50.3, 8.3));
+}
+
+} // namespace testsupport

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "navdata/navdatabase.h"
+
+namespace testsupport {
+
+// A navigation source held in memory for the planner's tests. Airports, fixes and navaids are put
+// in directly; the "files" are what LoadWaypoints and LoadNavaids read (they fail without one);
+// FindRunways answers from the runways given per airport, one query per call, as the database
+// source does.
+class MemoryNavdata : public NavdataBase
+{
+    Q_OBJECT
+
+public:
+    explicit MemoryNavdata(QObject* parent = nullptr);
+    ~MemoryNavdata() override;
+
+    void AddAirport(const QAirport& airport);
+    void AddFix(const QWaypoint& fix);
+    void AddNavaid(const QWaypoint& navaid);
+    void SetFixFile(const QVector<QWaypoint>& fixes) { m_fixFile = fixes; }
+    void SetNavaidFile(const QVector<QWaypoint>& navaids) { m_navaidFile = navaids; }
+    void SetRunways(const QString& ident, const QVector<QRunway>& runways) { m_runways.insert(ident, runways); }
+    // False makes the single-result fix lookup answer false, as the PMDG source's does.
+    void SetSingleFixLookupOffered(bool offered) { m_singleFixLookup = offered; }
+
+    int RunwayQueries() const { return m_runwayQueries; }
+    int NavaidLoads() const { return m_navaidLoads; }
+
+    // The airports are put in directly: nothing to read.
+    bool LoadAirports(QString fileName) override;
+    bool LoadAirportNames(QString fileName) override;
+    // Append the file's points; false when there is no file.
+    bool LoadWaypoints(QString fileName) override;
+    bool LoadNavaids(QString fileName) override;
+    using NavdataBase::FindWaypoint;
+    bool FindWaypoint(const QString& ident, QWaypoint& out) override;
+    bool FindRunways(const QString& ident, QAirport& airport) override;
+
+private:
+    QVector<QWaypoint> m_fixFile;
+    QVector<QWaypoint> m_navaidFile;
+    QHash<QString, QVector<QRunway>> m_runways;
+    bool m_singleFixLookup = true;
+    int m_runwayQueries = 0;
+    int m_navaidLoads = 0;
+};
+
+// An airport at the position; with designators it holds one runway of each.
+QAirport MakeAirport(const QString& ident, double lat, double lon, int elevation,
+                     const QStringList& runways = QStringList());
+// A navaid of that type (2 VOR, 3 VOR-DME, 5 NDB, ...) and a fix (type 8).
+QWaypoint MakeNavaid(const QString& ident, double lat, double lon, std::uint8_t type = 2, int elevation = 0);
+QWaypoint MakeFix(const QString& ident, double lat, double lon);
+
+// Navaids on a grid of whole degrees from (south, west), rows north and columns east, one degree
+// apart, named "G" + row + column as two digits each ("G0304"). VOR and VOR-DME alternate; every
+// fifth point is an NDB, which the VOR search must pass over. Each stands at the elevation given.
+QVector<QWaypoint> VorGrid(int south, int west, int rows, int columns, int elevation = 0);
+
+// The planner's sample: EDDF, EGLL and EDFH with runways, EDDM and LFPG without; the VOR grid over
+// western Europe (rows from 46 N, columns from 4 W); fixes ABGAS twice (first near Trier, then
+// far south) and TAU, which the navaid TAU (Taunus) shares.
+void FillPlannerSample(MemoryNavdata& navdata);
+
+} // namespace testsupport
