@@ -9,50 +9,15 @@
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatadb.h"
 #include "navdata/navdatapmdg.h"
+#include "navdatasets.h"
 
 // An add-on-sized data set (15,000 airports with runways, 10,000 navaids, 100,000 fixes) that
 // tools/gen_navdata_bench.py writes into the build folder: loading each source, rebuilding the
 // database from it, and single lookups in memory, in the files and in the database.
 namespace {
 
-const QString kData = QStringLiteral(NIMBRAVA_NAVDATA_BENCH_DIR);
-
-QString Folder(const char* source)
-{
-    return kData + QLatin1Char('/') + QLatin1String(source) + QLatin1Char('/');
-}
-
-// The readers trace every point to the debug output; that is not what is measured here.
-void QuietDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg) {
-        fprintf(stderr, "%s\n", qPrintable(text));
-    }
-}
-
-// One table of a rebuild: emptied, then filled inside one transaction.
-template <typename List, typename Item>
-bool Fill(DbManager& db, bool (DbManager::*clear)(), const List& list, bool (DbManager::*add)(const Item&))
-{
-    if (!(db.*clear)()) {
-        return false;
-    }
-    db.Transaction();
-    for (const Item& item : list) {
-        if (!(db.*add)(item)) {
-            return false;
-        }
-    }
-    return db.Commit();
-}
-
-bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
-{
-    return db.Open() && db.CreateTables() && db.DeleteRunways() &&
-           Fill(db, &DbManager::DeleteAirports, airports.Airports(), &DbManager::AddAirport) &&
-           Fill(db, &DbManager::DeleteNavaids, points.Navaids(), &DbManager::AddNavaid) &&
-           Fill(db, &DbManager::DeleteWaypoints, points.Waypoints(), &DbManager::AddWaypoint);
-}
+using navdatasets::Folder;
+using navdatasets::Rebuild;
 
 // Sources loaded once for the rebuild and the lookups.
 struct Loaded
@@ -225,7 +190,7 @@ BENCHMARK_CAPTURE(BM_DbLookup, FindRunways, &NavdataBase::FindRunways)->Unit(ben
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(QuietDebug);
+    qInstallMessageHandler(navdatasets::QuietDebug);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
