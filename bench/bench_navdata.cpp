@@ -189,13 +189,5 @@ BENCHMARK_CAPTURE(BM_DbLookup, FindRunways, &NavdataBase::FindRunways)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(navdatasets::QuietDebug);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return navdatasets::RunBenchmarks(argc, argv);
 }

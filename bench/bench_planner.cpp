@@ -233,13 +233,5 @@ BENCHMARK_CAPTURE(BM_Lookup, Navaid, Lookup::Navaid)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(navdatasets::QuietDebug);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return navdatasets::RunBenchmarks(argc, argv);
 }

@@ -4,10 +4,13 @@
 // folder (15,000 airports with runways, 10,000 navaids, 100,000 fixes), and the database rebuilt
 // from it, for the benchmarks that read navigation data.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
+
+#include <benchmark/benchmark.h>
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatabase.h"
@@ -50,6 +53,20 @@ inline bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
            Fill(db, &DbManager::DeleteAirports, airports.Airports(), &DbManager::AddAirport) &&
            Fill(db, &DbManager::DeleteNavaids, points.Navaids(), &DbManager::AddNavaid) &&
            Fill(db, &DbManager::DeleteWaypoints, points.Waypoints(), &DbManager::AddWaypoint);
+}
+
+// The benchmarks' main: a Qt application for the readers, their trace kept out of the output.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace navdatasets

@@ -58,6 +58,20 @@ QFlightplan SamplePlan(const QString& departure, const QString& destination, int
     return plan;
 }
 
+// An engine over the planner's sample data.
+struct SampleRig
+{
+    SampleRig()
+    {
+        testsupport::FillPlannerSample(navdata);
+        services.navdata = &navdata;
+    }
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    FlightplanWorker worker{&services, nullptr};
+};
+
 } // namespace
 
 class TestVorToVor : public QObject
@@ -179,11 +193,9 @@ void TestVorToVor::searchLimits()
 
 void TestVorToVor::routeOnTheGrid()
 {
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    testsupport::FillPlannerSample(navdata);
-    services.navdata = &navdata;
-    FlightplanWorker worker(&services, nullptr);
+    SampleRig rig;
+    MemoryNavdata& navdata = rig.navdata;
+    FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EGLL"), 12000, navdata);
 
     QVERIFY(worker.BuildRoute(FlightplanWorker::RouteVorToVor, plan));
@@ -211,11 +223,9 @@ void TestVorToVor::routeOnTheGrid()
 
 void TestVorToVor::closeAirportsGiveTwoPoints()
 {
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    testsupport::FillPlannerSample(navdata);
-    services.navdata = &navdata;
-    FlightplanWorker worker(&services, nullptr);
+    SampleRig rig;
+    MemoryNavdata& navdata = rig.navdata;
+    FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EDFH"), 8000, navdata);
     QVERIFY(plan.departure.DistanceTo(plan.destination) < 100.0);
 
@@ -263,11 +273,10 @@ void TestVorToVor::stationAltitude()
 
 void TestVorToVor::departureIdentNeverChosen()
 {
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    testsupport::FillPlannerSample(navdata);
-    services.navdata = &navdata;
-    FlightplanWorker worker(&services, nullptr);
+    SampleRig rig;
+    FakePlannerServices& services = rig.services;
+    MemoryNavdata& navdata = rig.navdata;
+    FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EGLL"), 12000, navdata);
     QVERIFY(worker.BuildRoute(FlightplanWorker::RouteVorToVor, plan));
     const QWaypoint first = plan.waypoints.at(1);
@@ -352,11 +361,9 @@ void TestVorToVor::otherRouteTypes()
     QFETCH(int, type);
     QFETCH(bool, result);
 
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    testsupport::FillPlannerSample(navdata);
-    services.navdata = &navdata;
-    FlightplanWorker worker(&services, nullptr);
+    SampleRig rig;
+    MemoryNavdata& navdata = rig.navdata;
+    FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EGLL"), 12000, navdata);
     QCOMPARE(worker.BuildRoute(type, plan), result);
     QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "ABGAS", "EGLL"}));
