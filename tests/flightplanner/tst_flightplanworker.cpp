@@ -12,6 +12,7 @@ using testsupport::MakeAirport;
 using testsupport::MakeFix;
 using testsupport::MakeNavaid;
 using testsupport::MemoryNavdata;
+using testsupport::PlannerSampleRig;
 
 namespace {
 
@@ -43,20 +44,6 @@ QString CarenadoFolder()
 {
     return testsupport::DataPath(QStringLiteral("navdata/carenado"));
 }
-
-// An engine over the planner's sample data.
-struct Rig
-{
-    Rig()
-    {
-        testsupport::FillPlannerSample(navdata);
-        services.navdata = &navdata;
-    }
-
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    FlightplanWorker worker{&services, nullptr};
-};
 
 } // namespace
 
@@ -115,7 +102,7 @@ void TestFlightplanWorker::logAndProgressRelays()
 
 void TestFlightplanWorker::loadAirportsFromTheSource()
 {
-    Rig rig;
+    PlannerSampleRig rig;
     // As the database source: runways come from one query per airport.
     rig.navdata.SetRunways(QStringLiteral("EDDM"), {QRunway(QStringLiteral("08L"), 83, 13123, 48.34, 11.75, 1,
                                                             QStringLiteral("109.50"), 1460)});
@@ -260,7 +247,7 @@ void TestFlightplanWorker::airportChain()
     QFETCH(QString, recordIdent);
     QFETCH(QStringList, runways);
 
-    Rig rig;
+    PlannerSampleRig rig;
     rig.services.settings->setAiracCarenado(carenado);
     rig.services.settings->setAiracCarenadoPath(carenadoPath);
     rig.services.settings->setAiracAerosoft(aerosoft);
@@ -286,7 +273,7 @@ void TestFlightplanWorker::airportChain()
 
 void TestFlightplanWorker::chainLeavesNoReaderBehind()
 {
-    Rig rig;
+    PlannerSampleRig rig;
     rig.services.settings->setAiracCarenado(true);
     rig.services.settings->setAiracCarenadoPath(CarenadoFolder());
     for (int i = 0; i < 50; ++i) {
@@ -336,7 +323,7 @@ void TestFlightplanWorker::findWaypointOrder()
     QFETCH(bool, result);
     QFETCH(QStringList, points);
 
-    Rig rig;
+    PlannerSampleRig rig;
     rig.navdata.AddNavaid(MakeNavaid(QStringLiteral("EGLL"), 51.4, -0.4));
     rig.navdata.AddFix(MakeFix(QStringLiteral("EGLL"), 51.5, -0.5));
     rig.navdata.AddFix(MakeFix(QStringLiteral("EGLL"), 51.6, -0.6));
@@ -441,7 +428,7 @@ void TestFlightplanWorker::routeTexts()
     QFETCH(QString, destination);
     QFETCH(QStringList, log);
 
-    Rig rig;
+    PlannerSampleRig rig;
     NavdataIntern builtIn;
     if (builtInList) {
         QVERIFY(builtIn.LoadAirports(QString()));
@@ -468,7 +455,7 @@ void TestFlightplanWorker::routeTexts()
 
 void TestFlightplanWorker::routeTextAppends()
 {
-    Rig rig;
+    PlannerSampleRig rig;
     QFlightplan plan;
     plan.cruisingAltitude = 12000;
     plan.waypoints.append(MakeFix(QStringLiteral("FIRST"), 1, 1));

@@ -11,6 +11,7 @@ using testsupport::MakeAirport;
 using testsupport::MakeFix;
 using testsupport::MakeNavaid;
 using testsupport::MemoryNavdata;
+using testsupport::PlannerSampleRig;
 
 namespace {
 
@@ -57,20 +58,6 @@ QFlightplan SamplePlan(const QString& departure, const QString& destination, int
                       QWaypoint(plan.destination)};
     return plan;
 }
-
-// An engine over the planner's sample data.
-struct SampleRig
-{
-    SampleRig()
-    {
-        testsupport::FillPlannerSample(navdata);
-        services.navdata = &navdata;
-    }
-
-    FakePlannerServices services;
-    MemoryNavdata navdata;
-    FlightplanWorker worker{&services, nullptr};
-};
 
 } // namespace
 
@@ -193,7 +180,7 @@ void TestVorToVor::searchLimits()
 
 void TestVorToVor::routeOnTheGrid()
 {
-    SampleRig rig;
+    PlannerSampleRig rig;
     MemoryNavdata& navdata = rig.navdata;
     FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EGLL"), 12000, navdata);
@@ -223,7 +210,7 @@ void TestVorToVor::routeOnTheGrid()
 
 void TestVorToVor::closeAirportsGiveTwoPoints()
 {
-    SampleRig rig;
+    PlannerSampleRig rig;
     MemoryNavdata& navdata = rig.navdata;
     FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EDFH"), 8000, navdata);
@@ -273,7 +260,7 @@ void TestVorToVor::stationAltitude()
 
 void TestVorToVor::departureIdentNeverChosen()
 {
-    SampleRig rig;
+    PlannerSampleRig rig;
     FakePlannerServices& services = rig.services;
     MemoryNavdata& navdata = rig.navdata;
     FlightplanWorker& worker = rig.worker;
@@ -361,7 +348,7 @@ void TestVorToVor::otherRouteTypes()
     QFETCH(int, type);
     QFETCH(bool, result);
 
-    SampleRig rig;
+    PlannerSampleRig rig;
     MemoryNavdata& navdata = rig.navdata;
     FlightplanWorker& worker = rig.worker;
     QFlightplan plan = SamplePlan(QStringLiteral("EDDF"), QStringLiteral("EGLL"), 12000, navdata);

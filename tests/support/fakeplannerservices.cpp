@@ -35,4 +35,10 @@ aviation::weather::Station FakePlannerServices::Station(const QString& ident, do
                                       L"Testland", elevation, aviation::Position(lat, lon));
 }
 
+PlannerSampleRig::PlannerSampleRig()
+{
+    FillPlannerSample(navdata);
+    services.navdata = &navdata;
+}
+
 } // namespace testsupport

@@ -9,8 +9,10 @@
 
 #include "aviation/position.h"
 #include "aviation/station.h"
+#include "flightplanner/flightplanworker.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/qflightplan.h"
+#include "support/memorynavdata.h"
 #include "support/temporaryhome.h"
 
 namespace testsupport {
@@ -48,6 +50,16 @@ public:
     QList<QFlightplan> shownPlans;
     TemporaryHome home;
     std::unique_ptr<Settings> settings;
+};
+
+// An engine over the planner's sample data (FillPlannerSample), with the fake services around it.
+struct PlannerSampleRig
+{
+    PlannerSampleRig();
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    FlightplanWorker worker{&services, nullptr};
 };
 
 } // namespace testsupport
