@@ -121,6 +121,9 @@ def main():
     write("procedures", [data("navdata/PROC/EDDT.txt")])
     write("infofile", [data("updates/nimbrava_v3_info.php")])
     write("historylist", [data("history/history_list.xml"), data("ui/history_list.xml")])
+    write("plancoordinates", ["N47\u00b0 30' 0\",W122\u00b0 15' 0\",+429.00".encode("utf-8"),
+                              b"N47* 30' 0\", W122* 15' 0\", +429.00", b"S33* 56' 46\", E151* 10' 38\", -12.00",
+                              b"N50* 2' 0\"", b"", b"X,*,"])
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
 
 
