@@ -13,7 +13,9 @@
 #include "map/shapelayer.h"
 
 class ModalRunner;
+class QAction;
 class QGraphicsEllipseItem;
+class QMenu;
 class QGraphicsScene;
 class QMouseEvent;
 class QWheelEvent;
@@ -78,6 +80,9 @@ protected slots:
     void OnDeleteWaypoint();
 
 protected:
+    // Item data keys of a waypoint marker.
+    enum MarkerData { MarkerType = 0, MarkerIdent = 1, MarkerName = 2, MarkerIndex = 3, MarkerLatitude = 4,
+                      MarkerLongitude = 5 };
     enum Icon { IconVor, IconDvor, IconDme, IconNdb, IconVortac, IconTacan, IconIntersection, IconRunway, IconCount };
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -101,8 +106,13 @@ protected:
     std::array<QPixmap, IconCount> m_icons;
     QGraphicsScene* m_scene = nullptr;
     ModalRunner* m_modalRunner = nullptr;
+    // The last press opened the waypoint menu; its context-menu request is not answered.
+    bool m_waypointMenuShown = false;
 
 private:
     void LoadWindPixmaps();
     void LoadIcons();
+    // Deletes the route line (or a flight's track) and the route labels.
+    void DiscardRoute();
+    QAction* RunMenu(QMenu& menu, const QPoint& globalPosition);
 };
