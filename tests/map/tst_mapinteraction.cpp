@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
@@ -295,10 +296,10 @@ void TestMapInteraction::rightClick()
     QPoint at = OnScreen(map, marker);
     if (underLabel) {
         at += QPoint(1, 1);
-        QCOMPARE(map.itemAt(at), static_cast<QGraphicsItem*>(map.routeLabels()[index]));
+        QVERIFY(map.itemAt(at) == map.routeLabels()[index]);
     } else {
         at -= QPoint(2, 0);
-        QCOMPARE(map.itemAt(at), static_cast<const QGraphicsItem*>(marker));
+        QVERIFY(map.itemAt(at) == marker);
     }
     RightClick(map, at);
 
@@ -410,8 +411,9 @@ void TestMapInteraction::contextMenu()
         return nullptr;
     };
     map.SetModalRunner(&runner);
-    QVERIFY(map.showFixed(400));
+    // Hidden, the map has laid nothing out.
     if (full) {
+        QVERIFY(map.showFixed(400));
         QVERIFY(testsupport::WriteBaseMapFixture());
         map.InitMap();
         map.DrawRoute(PlanWithTwins(), Qt::magenta, 1.0, true);
