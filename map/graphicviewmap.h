@@ -10,6 +10,7 @@
 #include <array>
 
 #include "map/mapbase.h"
+#include "map/scenegrid.h"
 #include "map/shapelayer.h"
 
 class ModalRunner;
@@ -17,6 +18,7 @@ class QAction;
 class QGraphicsEllipseItem;
 class QMenu;
 class QGraphicsScene;
+class QGraphicsSimpleTextItem;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -96,9 +98,10 @@ protected:
 
     QGraphicsPixmapItem* m_aircraftSymbol = nullptr;
     QVector<QGraphicsPixmapItem*> m_runwaySymbols;
-    QVector<QGraphicsTextItem*> m_airportLabels;
+    // Rebuilt at every scroll step: the light kind of text item.
+    QVector<QGraphicsSimpleTextItem*> m_airportLabels;
     QVector<QGraphicsPixmapItem*> m_navaidSymbols;
-    QVector<QGraphicsTextItem*> m_navaidLabels;
+    QVector<QGraphicsSimpleTextItem*> m_navaidLabels;
     bool m_airportsShown = false;
     // In the order drawn.
     QVector<ShapeLayerXY> m_shapeLayers;
@@ -108,6 +111,9 @@ protected:
     ModalRunner* m_modalRunner = nullptr;
     // The last press opened the waypoint menu; its context-menu request is not answered.
     bool m_waypointMenuShown = false;
+    // Where the airports and navaids lie, so that a layout visits only those near the view.
+    SceneGrid m_airportGrid;
+    SceneGrid m_navaidGrid;
 
 private:
     void LoadWindPixmaps();

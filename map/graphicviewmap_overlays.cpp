@@ -5,6 +5,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -33,10 +34,9 @@ QPen SolidPen(const QColor& colour, double width)
 }
 
 // Idents, names and METARs come from outside: always plain text, never markup.
-QGraphicsTextItem* AddLabel(QGraphicsScene& scene, const QString& text, int pixels, const QPointF& at)
+template <typename Label>
+Label* Placed(Label* label, int pixels, const QPointF& at)
 {
-    QGraphicsTextItem* label = scene.addText(QString());
-    label->setPlainText(text);
     QFont font = label->font();
     font.setPixelSize(pixels);
     label->setFont(font);
@@ -47,9 +47,15 @@ QGraphicsTextItem* AddLabel(QGraphicsScene& scene, const QString& text, int pixe
 
 QGraphicsTextItem* AddRouteLabel(QGraphicsScene& scene, const QString& text, const QPointF& point)
 {
-    QGraphicsTextItem* label = AddLabel(scene, text, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
+    QGraphicsTextItem* label = scene.addText(QString());
+    label->setPlainText(text);
     label->setDefaultTextColor(Qt::red);
-    return label;
+    return Placed(label, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
+}
+
+QGraphicsSimpleTextItem* AddMapLabel(QGraphicsScene& scene, const QString& text, const QPointF& at)
+{
+    return Placed(scene.addSimpleText(text), kMapLabelPixels, at);
 }
 
 // The runway's direction from the designator's leading number: "09L" is 90 degrees. A designator
@@ -68,6 +74,21 @@ QString AirportTooltip(const AirportXY& airport)
 {
     const QString metar = airport.metarText.isEmpty() ? QStringLiteral("no metar") : airport.metarText;
     return Qt::convertFromPlainText(airport.name + QLatin1Char('\n') + metar, Qt::WhiteSpaceNormal);
+}
+
+// Cells per side of the grids that find the airports and navaids near the view.
+const int kGridCells = 80;
+
+// Brings the grid up to the list, which only ever grows; a list that shrank starts it afresh.
+template <typename Points>
+void Sync(SceneGrid& grid, const Points& points, double sceneSide)
+{
+    if (grid.Size() > points.size() || grid.SceneSide() != sceneSide) {
+        grid = SceneGrid(sceneSide, kGridCells);
+    }
+    for (int index = grid.Size(); index < points.size(); ++index) {
+        grid.Append(points[index].x, points[index].y);
+    }
 }
 
 template <typename Item>
@@ -192,26 +213,29 @@ void GraphicViewMap::ShowAirports(QVector<QAirport> airports, QPen /*pen*/)
 {
     m_airports.reserve(m_airports.size() + airports.size());
     QPointF point;
-    for (const QAirport& airport : airports) {
+    for (const QAirport& airport : qAsConst(airports)) {
         AirportXY placed(airport);
         Project(airport.lat, airport.lon, point);
         placed.x = std::int32_t(point.x());
         placed.y = std::int32_t(point.y());
         m_airports.append(placed);
     }
+    // Placed in the grid now, not at the first scroll.
+    Sync(m_airportGrid, m_airports, m_scene->sceneRect().width());
 }
 
 void GraphicViewMap::ShowNavaids(QVector<QWaypoint> navaids, QPen /*pen*/)
 {
     m_navaids.reserve(m_navaids.size() + navaids.size());
     QPointF point;
-    for (const QWaypoint& navaid : navaids) {
+    for (const QWaypoint& navaid : qAsConst(navaids)) {
         WaypointXY placed(navaid);
         Project(navaid.lat, navaid.lon, point);
         placed.x = std::int32_t(point.x());
         placed.y = std::int32_t(point.y());
         m_navaids.append(placed);
     }
+    Sync(m_navaidGrid, m_navaids, m_scene->sceneRect().width());
 }
 
 void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
@@ -247,10 +271,13 @@ void GraphicViewMap::UpdateVisibleLabels()
         return x > visible.left() && x < visible.right() && y > visible.top() && y < visible.bottom();
     };
 
+    const double sceneSide = m_scene->sceneRect().width();
     if (zoom > kAirportZoom) {
         m_airportsShown = true;
         const QPixmap& bar = m_icons[IconRunway];
-        for (const AirportXY& airport : qAsConst(m_airports)) {
+        Sync(m_airportGrid, m_airports, sceneSide);
+        for (int index : m_airportGrid.Candidates(visible)) {
+            const AirportXY& airport = m_airports.at(index);
             if (!inside(airport.x, airport.y)) {
                 continue;
             }
@@ -271,14 +298,16 @@ void GraphicViewMap::UpdateVisibleLabels()
                 previous = heading;
                 first = false;
             }
-            QGraphicsTextItem* label = AddLabel(*m_scene, airport.ident, kMapLabelPixels, QPointF(airport.x, airport.y));
+            QGraphicsSimpleTextItem* label = AddMapLabel(*m_scene, airport.ident, QPointF(airport.x, airport.y));
             label->setToolTip(AirportTooltip(airport));
             m_airportLabels.append(label);
         }
     }
 
     if (zoom > kNavaidZoom) {
-        for (const WaypointXY& navaid : qAsConst(m_navaids)) {
+        Sync(m_navaidGrid, m_navaids, sceneSide);
+        for (int index : m_navaidGrid.Candidates(visible)) {
+            const WaypointXY& navaid = m_navaids.at(index);
             const QPixmap* icon = nullptr;
             switch (navaid.type) {
             case 2:
@@ -307,8 +336,7 @@ void GraphicViewMap::UpdateVisibleLabels()
             const QRectF size = symbol->sceneBoundingRect();
             symbol->setPos(navaid.x - size.width() * 0.5 * 10.0 / zoom, navaid.y - size.height() * 0.5 * 10.0 / zoom);
             m_navaidSymbols.append(symbol);
-            m_navaidLabels.append(
-                AddLabel(*m_scene, navaid.ident, kMapLabelPixels, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
+            m_navaidLabels.append(AddMapLabel(*m_scene, navaid.ident, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
         }
     }
 }

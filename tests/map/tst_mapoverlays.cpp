@@ -4,6 +4,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
 
@@ -525,8 +526,8 @@ void TestMapOverlays::airportTooltip()
     map.UpdateVisibleLabels();
 
     QCOMPARE(map.airportLabels().size(), 1);
-    const QGraphicsTextItem* label = map.airportLabels().first();
-    QCOMPARE(label->toPlainText(), QStringLiteral("EDDF"));
+    const QGraphicsSimpleTextItem* label = map.airportLabels().first();
+    QCOMPARE(label->text(), QStringLiteral("EDDF"));
     QCOMPARE(label->font().pixelSize(), 10);
     QVERIFY(label->flags().testFlag(QGraphicsItem::ItemIgnoresTransformations));
     QCOMPARE(label->pos(), QPointF(map.airports().first().x, map.airports().first().y));
@@ -587,8 +588,8 @@ void TestMapOverlays::navaids()
     const double w = expected.width();
     const double h = expected.height();
     QVERIFY(Near(symbol->pos(), QPointF(navaid.x - w * 0.5 * 10 / zoom, navaid.y - h * 0.5 * 10 / zoom), 1e-3));
-    const QGraphicsTextItem* label = map.navaidLabels().first();
-    QCOMPARE(label->toPlainText(), QStringLiteral("NAV"));
+    const QGraphicsSimpleTextItem* label = map.navaidLabels().first();
+    QCOMPARE(label->text(), QStringLiteral("NAV"));
     QCOMPARE(label->font().pixelSize(), 10);
     QVERIFY(label->flags().testFlag(QGraphicsItem::ItemIgnoresTransformations));
     QVERIFY(Near(label->pos(), QPointF(navaid.x + w * 20 / zoom, navaid.y), 1e-3));

@@ -41,9 +41,9 @@ public:
 
     QGraphicsPixmapItem* aircraftSymbol() const { return m_aircraftSymbol; }
     const QVector<QGraphicsPixmapItem*>& runwaySymbols() const { return m_runwaySymbols; }
-    const QVector<QGraphicsTextItem*>& airportLabels() const { return m_airportLabels; }
+    const QVector<QGraphicsSimpleTextItem*>& airportLabels() const { return m_airportLabels; }
     const QVector<QGraphicsPixmapItem*>& navaidSymbols() const { return m_navaidSymbols; }
-    const QVector<QGraphicsTextItem*>& navaidLabels() const { return m_navaidLabels; }
+    const QVector<QGraphicsSimpleTextItem*>& navaidLabels() const { return m_navaidLabels; }
     bool airportsShown() const { return m_airportsShown; }
 
     // On screen at a fixed square size without scroll bars, so scene and pixels line up.
