@@ -116,8 +116,8 @@ std::unique_ptr<GraphicViewMap> MapWithNavigationData(double south, double north
         const int heading = runway(random);
         airport.AddRunway(QRunway(QStringLiteral("%1").arg(heading, 2, 10, QLatin1Char('0')), 0, 3000, airport.lat,
                                   airport.lon, 0, QString(), 0));
-        airport.AddRunway(QRunway(QStringLiteral("%1").arg(heading + 18), 0, 3000, airport.lat, airport.lon, 0,
-                                  QString(), 0));
+        airport.AddRunway(
+            QRunway(QStringLiteral("%1").arg(heading + 18), 0, 3000, airport.lat, airport.lon, 0, QString(), 0));
         airports.append(airport);
     }
     QVector<QWaypoint> navaids;

@@ -83,8 +83,14 @@ protected slots:
 
 protected:
     // Item data keys of a waypoint marker.
-    enum MarkerData { MarkerType = 0, MarkerIdent = 1, MarkerName = 2, MarkerIndex = 3, MarkerLatitude = 4,
-                      MarkerLongitude = 5 };
+    enum MarkerData {
+        MarkerType = 0,
+        MarkerIdent = 1,
+        MarkerName = 2,
+        MarkerIndex = 3,
+        MarkerLatitude = 4,
+        MarkerLongitude = 5
+    };
     enum Icon { IconVor, IconDvor, IconDme, IconNdb, IconVortac, IconTacan, IconIntersection, IconRunway, IconCount };
 
     void mousePressEvent(QMouseEvent* event) override;

@@ -43,8 +43,7 @@ void TakeOff(QGraphicsScene& scene, QGraphicsItem* item)
     }
 }
 
-template <typename Items>
-void Show(QGraphicsScene& scene, const Items& items, bool shown)
+template <typename Items> void Show(QGraphicsScene& scene, const Items& items, bool shown)
 {
     for (QGraphicsItem* item : items) {
         if (shown) {

@@ -34,8 +34,7 @@ QPen SolidPen(const QColor& colour, double width)
 }
 
 // Idents, names and METARs come from outside: always plain text, never markup.
-template <typename Label>
-Label* Placed(Label* label, int pixels, const QPointF& at)
+template <typename Label> Label* Styled(Label* label, int pixels, const QPointF& at)
 {
     QFont font = label->font();
     font.setPixelSize(pixels);
@@ -50,12 +49,12 @@ QGraphicsTextItem* AddRouteLabel(QGraphicsScene& scene, const QString& text, con
     QGraphicsTextItem* label = scene.addText(QString());
     label->setPlainText(text);
     label->setDefaultTextColor(Qt::red);
-    return Placed(label, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
+    return Styled(label, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
 }
 
 QGraphicsSimpleTextItem* AddMapLabel(QGraphicsScene& scene, const QString& text, const QPointF& at)
 {
-    return Placed(scene.addSimpleText(text), kMapLabelPixels, at);
+    return Styled(scene.addSimpleText(text), kMapLabelPixels, at);
 }
 
 // The runway's direction from the designator's leading number: "09L" is 90 degrees. A designator
@@ -80,8 +79,7 @@ QString AirportTooltip(const AirportXY& airport)
 const int kGridCells = 80;
 
 // Brings the grid up to the list, which only ever grows; a list that shrank starts it afresh.
-template <typename Points>
-void Sync(SceneGrid& grid, const Points& points, double sceneSide)
+template <typename Points> void Sync(SceneGrid& grid, const Points& points, double sceneSide)
 {
     if (grid.Size() > points.size() || grid.SceneSide() != sceneSide) {
         grid = SceneGrid(sceneSide, kGridCells);
@@ -91,8 +89,36 @@ void Sync(SceneGrid& grid, const Points& points, double sceneSide)
     }
 }
 
-template <typename Item>
-void DeleteAll(QVector<Item*>& items)
+// The scene points of a walk over positions, up to the first that cannot be placed.
+template <typename Positions, typename Projection>
+QVector<QPointF> ScenePoints(const Positions& positions, Projection project)
+{
+    QVector<QPointF> points;
+    points.reserve(positions.size());
+    QPointF point;
+    for (const auto& position : positions) {
+        if (!project(position.lat, position.lon, point)) {
+            break;
+        }
+        points.append(point);
+    }
+    return points;
+}
+
+QPainterPath Polyline(const QVector<QPointF>& points)
+{
+    QPainterPath line;
+    for (int index = 0; index < points.size(); ++index) {
+        if (index == 0) {
+            line.moveTo(points[index]);
+        } else {
+            line.lineTo(points[index]);
+        }
+    }
+    return line;
+}
+
+template <typename Item> void DeleteAll(QVector<Item*>& items)
 {
     qDeleteAll(items);
     items.clear();
@@ -122,25 +148,9 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     }
     m_routeShown = true;
 
-    QVector<QPointF> points;
-    points.reserve(plan.waypoints.size());
-    QPointF point;
-    for (const QWaypoint& waypoint : plan.waypoints) {
-        if (!Project(waypoint.lat, waypoint.lon, point)) {
-            break;
-        }
-        points.append(point);
-    }
-
-    QPainterPath line;
-    for (int index = 0; index < points.size(); ++index) {
-        if (index == 0) {
-            line.moveTo(points[index]);
-        } else {
-            line.lineTo(points[index]);
-        }
-    }
-    m_routeLine = m_scene->addPath(line, SolidPen(colour, width), QBrush(Qt::NoBrush));
+    const auto project = [this](double lat, double lon, QPointF& point) { return Project(lat, lon, point); };
+    const QVector<QPointF> points = ScenePoints(plan.waypoints, project);
+    m_routeLine = m_scene->addPath(Polyline(points), SolidPen(colour, width), QBrush(Qt::NoBrush));
 
     QPainterPath square;
     square.addPolygon(QPolygonF({QPointF(0, 0), QPointF(kMarkerSize, 0), QPointF(kMarkerSize, kMarkerSize),
@@ -179,25 +189,9 @@ void GraphicViewMap::ShowFlight(Flight flight)
     // The route's markers stay; its line and labels make way for the track.
     DiscardRoute();
 
-    QVector<QPointF> points;
-    points.reserve(flight.positions.size());
-    QPointF point;
-    for (const FlightPosition& sample : flight.positions) {
-        if (!Project(sample.lat, sample.lon, point)) {
-            break;
-        }
-        points.append(point);
-    }
-
-    QPainterPath track;
-    for (int index = 0; index < points.size(); ++index) {
-        if (index == 0) {
-            track.moveTo(points[index]);
-        } else {
-            track.lineTo(points[index]);
-        }
-    }
-    m_routeLine = m_scene->addPath(track, SolidPen(Qt::black, 1.0), QBrush(Qt::NoBrush));
+    const auto project = [this](double lat, double lon, QPointF& point) { return Project(lat, lon, point); };
+    const QVector<QPointF> points = ScenePoints(flight.positions, project);
+    m_routeLine = m_scene->addPath(Polyline(points), SolidPen(Qt::black, 1.0), QBrush(Qt::NoBrush));
 
     if (!points.isEmpty()) {
         m_routeLabels.append(AddRouteLabel(*m_scene, flight.dep, points.first()));
@@ -336,7 +330,8 @@ void GraphicViewMap::UpdateVisibleLabels()
             const QRectF size = symbol->sceneBoundingRect();
             symbol->setPos(navaid.x - size.width() * 0.5 * 10.0 / zoom, navaid.y - size.height() * 0.5 * 10.0 / zoom);
             m_navaidSymbols.append(symbol);
-            m_navaidLabels.append(AddMapLabel(*m_scene, navaid.ident, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
+            m_navaidLabels.append(
+                AddMapLabel(*m_scene, navaid.ident, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
         }
     }
 }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-SceneGrid::SceneGrid(double sceneSide, int cells)
-    : m_cellSide(sceneSide / cells), m_cells(cells), m_grid(cells * cells)
+SceneGrid::SceneGrid(double sceneSide, int cells) : m_cellSide(sceneSide / cells), m_cells(cells), m_grid(cells * cells)
 {
 }
 

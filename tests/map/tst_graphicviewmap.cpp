@@ -24,6 +24,8 @@
 #include "support/temporaryhome.h"
 
 using testsupport::MapProbe;
+using testsupport::Projected;
+using testsupport::Truncated;
 using testsupport::ShapeRecord;
 
 namespace {
@@ -31,20 +33,6 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QSizeF kScene(43200, 43200);
 const QColor kSea(170, 218, 255);
-
-QPointF Projected(double lat, double lon)
-{
-    QPointF point;
-    ProjectMercator(lat, lon, kScene, point);
-    return point;
-}
-
-// Line vertices are whole scene units.
-QPointF Truncated(double lat, double lon)
-{
-    const QPointF point = Projected(lat, lon);
-    return QPointF(std::trunc(point.x()), std::trunc(point.y()));
-}
 
 QVector<QPointF> PathPoints(const QPainterPath& path)
 {

@@ -25,18 +25,12 @@
 #include "support/temporaryhome.h"
 
 using testsupport::MapProbe;
+using testsupport::Projected;
 using testsupport::ScriptedRunner;
 
 namespace {
 
 const double kStep = 1.15;
-
-QPointF Projected(double lat, double lon)
-{
-    QPointF point;
-    ProjectMercator(lat, lon, QSizeF(43200, 43200), point);
-    return point;
-}
 
 QWaypoint Point(int type, const QString& ident, double lat, double lon)
 {
@@ -145,8 +139,7 @@ bool AllOff(const QList<QGraphicsItem*>& items)
     return true;
 }
 
-template <typename Item>
-QList<QGraphicsItem*> Items(const QVector<Item*>& items)
+template <typename Item> QList<QGraphicsItem*> Items(const QVector<Item*>& items)
 {
     QList<QGraphicsItem*> all;
     for (Item* item : items) {
@@ -391,10 +384,8 @@ void TestMapInteraction::contextMenu_data()
     QTest::newRow("empty map") << false << QStringList{"Datasets", "Flight path:off", "Airports:off", ""};
     // The land has no entry.
     QTest::newRow("base map, route and airports")
-        << true
-        << QStringList{"Datasets",  "Flight path:on", "Airports:on",         "",
-                       "Lakes:on",  "Urban Areas:on", "Rivers:on",           "Boundary:on",
-                       "Major airports:on"};
+        << true << QStringList{"Datasets",  "Flight path:on", "Airports:on",      "", "Lakes:on", "Urban Areas:on",
+                               "Rivers:on", "Boundary:on",    "Major airports:on"};
 }
 
 void TestMapInteraction::contextMenu()

@@ -21,23 +21,10 @@
 #include "support/temporaryhome.h"
 
 using testsupport::MapProbe;
+using testsupport::Projected;
+using testsupport::Truncated;
 
 namespace {
-
-const QSizeF kScene(43200, 43200);
-
-QPointF Projected(double lat, double lon)
-{
-    QPointF point;
-    ProjectMercator(lat, lon, kScene, point);
-    return point;
-}
-
-QPointF Truncated(double lat, double lon)
-{
-    const QPointF point = Projected(lat, lon);
-    return QPointF(std::trunc(point.x()), std::trunc(point.y()));
-}
 
 bool Near(const QPointF& a, const QPointF& b, double tolerance = 1e-6)
 {
@@ -391,8 +378,8 @@ void TestMapOverlays::metars_data()
     QTest::newRow("a later METAR replaces the text") << QStringList{eddf, later} << QStringList{later, "", ""};
     QTest::newRow("idents compare case-sensitively")
         << QStringList{"eddf 121220Z 25010KT CAVOK 12/05 Q1015"} << QStringList{"", "", ""};
-    QTest::newRow("unknown station skipped") << QStringList{"LOWW 121220Z 25010KT CAVOK 12/05 Q1015"}
-                                             << QStringList{"", "", ""};
+    QTest::newRow("unknown station skipped")
+        << QStringList{"LOWW 121220Z 25010KT CAVOK 12/05 Q1015"} << QStringList{"", "", ""};
 }
 
 void TestMapOverlays::metars()
@@ -675,11 +662,11 @@ void TestMapOverlays::clouds_data()
     QTest::newRow("scattered") << "EDDF 121220Z 25010KT 9999 SCT020 12/05 Q1015" << 150;
     QTest::newRow("broken") << "EDDF 121220Z 25010KT 9999 BKN020 12/05 Q1015" << 100;
     QTest::newRow("overcast") << "EDDF 121220Z 25010KT 9999 OVC020 12/05 Q1015" << 50;
-    QTest::newRow("largest coverage of all layers") << "EDDF 121220Z 25010KT 9999 FEW008 SCT030 OVC090 12/05 Q1015"
-                                                    << 50;
+    QTest::newRow("largest coverage of all layers")
+        << "EDDF 121220Z 25010KT 9999 FEW008 SCT030 OVC090 12/05 Q1015" << 50;
     QTest::newRow("first layer at 10,000 ft") << "EDDF 121220Z 25010KT 9999 FEW100 12/05 Q1015" << 0;
-    QTest::newRow("first layer high, lower overcast behind") << "EDDF 121220Z 25010KT 9999 SCT120 OVC020 12/05 Q1015"
-                                                             << 0;
+    QTest::newRow("first layer high, lower overcast behind")
+        << "EDDF 121220Z 25010KT 9999 SCT120 OVC020 12/05 Q1015" << 0;
     QTest::newRow("no clouds") << "EDDF 121220Z 25010KT CAVOK 12/05 Q1015" << 0;
     QTest::newRow("not a METAR") << "no report at this point" << 0;
     QTest::newRow("empty") << "" << 0;

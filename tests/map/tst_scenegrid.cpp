@@ -24,8 +24,8 @@ void TestSceneGrid::candidates_data()
     QTest::newRow("every cell the area touches") << spread << QRectF(90, 40, 20, 100) << QVector<int>{0, 1, 3, 4};
     QTest::newRow("far corner") << spread << QRectF(900, 900, 99, 99) << QVector<int>{2};
     QTest::newRow("nothing there") << spread << QRectF(500, 500, 10, 10) << QVector<int>{};
-    QTest::newRow("area beyond the scene reaches the edge cells") << spread << QRectF(-500, -500, 550, 550)
-                                                                  << QVector<int>{0, 4};
+    QTest::newRow("area beyond the scene reaches the edge cells")
+        << spread << QRectF(-500, -500, 550, 550) << QVector<int>{0, 4};
     // Longitudes past 180 and rounding below zero land beyond the scene's edges.
     const QVector<QPoint> outside = {QPoint(1400, 500), QPoint(-3, 20), QPoint(500, 1000)};
     QTest::newRow("east of the scene in the east cells") << outside << QRectF(950, 450, 10, 100) << QVector<int>{0};

@@ -1,12 +1,32 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointF>
+#include <QSizeF>
 #include <QTest>
 #include <QVector>
 
+#include <cmath>
+
 #include "map/graphicviewmap.h"
+#include "map/mercator.h"
 
 namespace testsupport {
+
+// Where the vector map puts a position on its scene.
+inline QPointF Projected(double lat, double lon)
+{
+    QPointF point;
+    ProjectMercator(lat, lon, QSizeF(43200, 43200), point);
+    return point;
+}
+
+// Line vertices and placed airports and navaids are whole scene units.
+inline QPointF Truncated(double lat, double lon)
+{
+    const QPointF point = Projected(lat, lon);
+    return QPointF(std::trunc(point.x()), std::trunc(point.y()));
+}
 
 // A vector map whose own state and protected slots the map tests can reach.
 class MapProbe : public GraphicViewMap
