@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "map/baselayers.h"
 #include "map/graphicviewmap.h"
+#include "map/mercator.h"
 #include "map/shapelayer.h"
 #include "platform/debugoutput.h"
 #include "support/shapefiles.h"
@@ -96,6 +98,73 @@ void BM_SixLandSizedLayers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SixLandSizedLayers)->Unit(benchmark::kMillisecond);
+
+// Airports and navaids spread over the given area from a fixed seed: 20,000 airports with two
+// runways each, 200,000 navaids of every type.
+std::unique_ptr<GraphicViewMap> MapWithNavigationData(double south, double north, double west, double east)
+{
+    std::mt19937 random(39);
+    std::uniform_real_distribution<double> latitude(south, north);
+    std::uniform_real_distribution<double> longitude(west, east);
+    std::uniform_int_distribution<int> runway(1, 18);
+    std::uniform_int_distribution<int> type(1, 9);
+    QVector<QAirport> airports;
+    airports.reserve(20000);
+    for (int index = 0; index < 20000; ++index) {
+        QAirport airport(QStringLiteral("Airport %1").arg(index), QStringLiteral("A%1").arg(index), QString(),
+                         latitude(random), longitude(random), 0, 3000);
+        const int heading = runway(random);
+        airport.AddRunway(QRunway(QStringLiteral("%1").arg(heading, 2, 10, QLatin1Char('0')), 0, 3000, airport.lat,
+                                  airport.lon, 0, QString(), 0));
+        airport.AddRunway(
+            QRunway(QStringLiteral("%1").arg(heading + 18), 0, 3000, airport.lat, airport.lon, 0, QString(), 0));
+        airports.append(airport);
+    }
+    QVector<QWaypoint> navaids;
+    navaids.reserve(200000);
+    for (int index = 0; index < 200000; ++index) {
+        navaids.append(QWaypoint(std::uint8_t(type(random)), QString(), QStringLiteral("N%1").arg(index), QString(),
+                                 latitude(random), longitude(random), 0, QString()));
+    }
+    auto map = std::make_unique<GraphicViewMap>(nullptr, nullptr);
+    map->resize(1000, 700);
+    map->show();
+    map->ShowAirports(airports, QPen());
+    map->ShowNavaids(navaids, QPen());
+    map->showNavaids = true;
+    map->showIntersections = true;
+    // One scene unit per pixel on a view under 1080 pixels wide: above the zoom that lays out navaids.
+    QPointF middle;
+    ProjectMercator((south + north) / 2.0, (west + east) / 2.0, map->scene()->sceneRect().size(), middle);
+    map->centerOn(middle);
+    return map;
+}
+
+// One scroll step with the labels laid out again: the budget is one frame, 16 ms.
+void ScrollSteps(benchmark::State& state, double south, double north, double west, double east)
+{
+    auto map = MapWithNavigationData(south, north, west, east);
+    QScrollBar* bar = map->horizontalScrollBar();
+    int direction = 1;
+    for (auto _ : state) {
+        bar->setValue(bar->value() + direction);
+        direction = -direction;
+    }
+    state.counters["items"] = double(map->scene()->items().size());
+}
+
+void BM_ScrollStepWorld(benchmark::State& state)
+{
+    ScrollSteps(state, -60.0, 70.0, -180.0, 180.0);
+}
+BENCHMARK(BM_ScrollStepWorld)->Unit(benchmark::kMillisecond);
+
+// Every airport and navaid in and around Europe: far denser than any real data set.
+void BM_ScrollStepEurope(benchmark::State& state)
+{
+    ScrollSteps(state, 30.0, 72.0, -30.0, 60.0);
+}
+BENCHMARK(BM_ScrollStepEurope)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,8 +2,11 @@
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -50,6 +53,8 @@ void Debug(const QString& text)
 GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsView(parent)
 {
     nimbrava::InitNimbravaResources();
+    // The edited plan may travel to a planner on a queued connection.
+    qRegisterMetaType<QFlightplan>();
     if (settings != nullptr) {
         SetSettings(settings);
     }
@@ -69,7 +74,28 @@ GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsV
     LoadIcons();
 }
 
-GraphicViewMap::~GraphicViewMap() = default;
+GraphicViewMap::~GraphicViewMap()
+{
+    // Items switched off in the context menu are off the scene but still the map's; the scene
+    // deletes the rest.
+    const auto release = [](const auto& items) {
+        for (QGraphicsItem* item : items) {
+            if (item != nullptr && item->scene() == nullptr) {
+                delete item;
+            }
+        }
+    };
+    release(QVector<QGraphicsItem*>{m_routeLine});
+    release(m_routeLabels);
+    release(m_waypointMarkers);
+    release(m_runwaySymbols);
+    release(m_airportLabels);
+    for (ShapeLayerXY& layer : m_shapeLayers) {
+        release(layer.pathItems);
+        release(layer.polygonItems);
+        release(layer.pointItems);
+    }
+}
 
 void GraphicViewMap::LoadWindPixmaps()
 {

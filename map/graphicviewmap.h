@@ -10,11 +10,15 @@
 #include <array>
 
 #include "map/mapbase.h"
+#include "map/scenegrid.h"
 #include "map/shapelayer.h"
 
 class ModalRunner;
+class QAction;
 class QGraphicsEllipseItem;
+class QMenu;
 class QGraphicsScene;
+class QGraphicsSimpleTextItem;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -78,6 +82,15 @@ protected slots:
     void OnDeleteWaypoint();
 
 protected:
+    // Item data keys of a waypoint marker.
+    enum MarkerData {
+        MarkerType = 0,
+        MarkerIdent = 1,
+        MarkerName = 2,
+        MarkerIndex = 3,
+        MarkerLatitude = 4,
+        MarkerLongitude = 5
+    };
     enum Icon { IconVor, IconDvor, IconDme, IconNdb, IconVortac, IconTacan, IconIntersection, IconRunway, IconCount };
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -91,9 +104,10 @@ protected:
 
     QGraphicsPixmapItem* m_aircraftSymbol = nullptr;
     QVector<QGraphicsPixmapItem*> m_runwaySymbols;
-    QVector<QGraphicsTextItem*> m_airportLabels;
+    // Rebuilt at every scroll step: the light kind of text item.
+    QVector<QGraphicsSimpleTextItem*> m_airportLabels;
     QVector<QGraphicsPixmapItem*> m_navaidSymbols;
-    QVector<QGraphicsTextItem*> m_navaidLabels;
+    QVector<QGraphicsSimpleTextItem*> m_navaidLabels;
     bool m_airportsShown = false;
     // In the order drawn.
     QVector<ShapeLayerXY> m_shapeLayers;
@@ -101,8 +115,16 @@ protected:
     std::array<QPixmap, IconCount> m_icons;
     QGraphicsScene* m_scene = nullptr;
     ModalRunner* m_modalRunner = nullptr;
+    // The last press opened the waypoint menu; its context-menu request is not answered.
+    bool m_waypointMenuShown = false;
+    // Where the airports and navaids lie, so that a layout visits only those near the view.
+    SceneGrid m_airportGrid;
+    SceneGrid m_navaidGrid;
 
 private:
     void LoadWindPixmaps();
     void LoadIcons();
+    // Deletes the route line (or a flight's track) and the route labels.
+    void DiscardRoute();
+    QAction* RunMenu(QMenu& menu, const QPoint& globalPosition);
 };

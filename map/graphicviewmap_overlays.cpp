@@ -1,26 +1,429 @@
 #include "map/graphicviewmap.h"
 
+#include <QFont>
+#include <QGraphicsPathItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsPolygonItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+#include "aviation/aircraft.h"
 #include "aviation/metar.h"
+#include "services/settings.h"
 
-// Nothing above the base map is drawn yet: no window shows a route, flight, airports or weather on
-// this map so far. These keep the map interface whole until then.
+namespace {
 
-void GraphicViewMap::DrawRoute(QFlightplan /*plan*/, QColor /*colour*/, double /*width*/, bool /*centre*/) {}
+const double kMarkerSize = 5.0;
+const int kRouteLabelPixels = 12;
+const int kMapLabelPixels = 10;
+const int kAirportZoom = 30;
+const int kNavaidZoom = 40;
+const int kCloudCeiling = 10000;
+const double kCloudCell = 0.5;
 
-void GraphicViewMap::ShowFlight(Flight /*flight*/) {}
+QPen SolidPen(const QColor& colour, double width)
+{
+    return QPen(QBrush(colour, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
 
-void GraphicViewMap::ShowAirports(QVector<QAirport> /*airports*/, QPen /*pen*/) {}
+// Idents, names and METARs come from outside: always plain text, never markup.
+template <typename Label> Label* Styled(Label* label, int pixels, const QPointF& at)
+{
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    label->setPos(at);
+    return label;
+}
 
-void GraphicViewMap::ShowNavaids(QVector<QWaypoint> /*navaids*/, QPen /*pen*/) {}
+QGraphicsTextItem* AddRouteLabel(QGraphicsScene& scene, const QString& text, const QPointF& point)
+{
+    QGraphicsTextItem* label = scene.addText(QString());
+    label->setPlainText(text);
+    label->setDefaultTextColor(Qt::red);
+    return Styled(label, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
+}
 
-void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& /*data*/, QPen /*pen*/, bool /*centre*/) {}
+QGraphicsSimpleTextItem* AddMapLabel(QGraphicsScene& scene, const QString& text, const QPointF& at)
+{
+    return Styled(scene.addSimpleText(text), kMapLabelPixels, at);
+}
 
-void GraphicViewMap::DrawWinds(QFlightplan /*plan*/) {}
+// The runway's direction from the designator's leading number: "09L" is 90 degrees. A designator
+// without a number gives 0.
+int RunwayHeading(const QString& designator)
+{
+    int digits = 0;
+    while (digits < designator.size() && designator.at(digits).isDigit()) {
+        ++digits;
+    }
+    return designator.leftRef(digits).toInt() * 10;
+}
 
-void GraphicViewMap::DrawClouds(QList<QWaypoint> /*points*/) {}
+// The airport's name and METAR on two lines; markup in either shows as it stands.
+QString AirportTooltip(const AirportXY& airport)
+{
+    const QString metar = airport.metarText.isEmpty() ? QStringLiteral("no metar") : airport.metarText;
+    return Qt::convertFromPlainText(airport.name + QLatin1Char('\n') + metar, Qt::WhiteSpaceNormal);
+}
 
-void GraphicViewMap::CenterOn(QStation /*station*/) {}
+// Cells per side of the grids that find the airports and navaids near the view.
+const int kGridCells = 80;
 
-void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> /*metars*/) {}
+// Brings the grid up to the list, which only ever grows; a list that shrank starts it afresh.
+template <typename Points> void Sync(SceneGrid& grid, const Points& points, double sceneSide)
+{
+    if (grid.Size() > points.size() || grid.SceneSide() != sceneSide) {
+        grid = SceneGrid(sceneSide, kGridCells);
+    }
+    for (int index = grid.Size(); index < points.size(); ++index) {
+        grid.Append(points[index].x, points[index].y);
+    }
+}
 
-void GraphicViewMap::UpdateVisibleLabels() {}
+// The scene points of a walk over positions, up to the first that cannot be placed.
+template <typename Positions, typename Projection>
+QVector<QPointF> ScenePoints(const Positions& positions, Projection project)
+{
+    QVector<QPointF> points;
+    points.reserve(positions.size());
+    QPointF point;
+    for (const auto& position : positions) {
+        if (!project(position.lat, position.lon, point)) {
+            break;
+        }
+        points.append(point);
+    }
+    return points;
+}
+
+QPainterPath Polyline(const QVector<QPointF>& points)
+{
+    QPainterPath line;
+    for (int index = 0; index < points.size(); ++index) {
+        if (index == 0) {
+            line.moveTo(points[index]);
+        } else {
+            line.lineTo(points[index]);
+        }
+    }
+    return line;
+}
+
+template <typename Item> void DeleteAll(QVector<Item*>& items)
+{
+    qDeleteAll(items);
+    items.clear();
+}
+
+} // namespace
+
+void GraphicViewMap::DiscardRoute()
+{
+    delete m_routeLine;
+    m_routeLine = nullptr;
+    DeleteAll(m_routeLabels);
+}
+
+void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool centre)
+{
+    m_routeWidth = width;
+    m_plan = plan;
+    m_routeColour = colour;
+
+    DiscardRoute();
+    DeleteAll(m_waypointMarkers);
+
+    m_routeShown = false;
+    if (plan.waypoints.size() < 2) {
+        return;
+    }
+    m_routeShown = true;
+
+    const auto project = [this](double lat, double lon, QPointF& point) { return Project(lat, lon, point); };
+    const QVector<QPointF> points = ScenePoints(plan.waypoints, project);
+    m_routeLine = m_scene->addPath(Polyline(points), SolidPen(colour, width), QBrush(Qt::NoBrush));
+
+    QPainterPath square;
+    square.addPolygon(QPolygonF({QPointF(0, 0), QPointF(kMarkerSize, 0), QPointF(kMarkerSize, kMarkerSize),
+                                 QPointF(0, kMarkerSize), QPointF(0, 0)}));
+    QPainterPath triangle;
+    triangle.addPolygon(QPolygonF({QPointF(kMarkerSize / 2.0, 0), QPointF(kMarkerSize, kMarkerSize),
+                                   QPointF(0, kMarkerSize), QPointF(kMarkerSize / 2.0, 0)}));
+    const int last = plan.waypoints.size() - 1;
+    for (int index = 0; index < points.size(); ++index) {
+        const QWaypoint& waypoint = plan.waypoints[index];
+        const bool end = index == 0 || index == last;
+        QGraphicsPathItem* marker = m_scene->addPath(end ? square : triangle, QPen(Qt::blue, 1.0), QBrush(Qt::blue));
+        marker->setData(MarkerType, int(waypoint.type));
+        marker->setData(MarkerIdent, waypoint.ident);
+        marker->setData(MarkerName, waypoint.name);
+        // Which of several waypoints with the same ident the marker stands for.
+        marker->setData(MarkerIndex, index);
+        marker->setData(MarkerLatitude, waypoint.lat);
+        marker->setData(MarkerLongitude, waypoint.lon);
+        marker->setAcceptHoverEvents(true);
+        marker->setPos(points[index].x() - kMarkerSize / 2.0, points[index].y() - kMarkerSize / 2.0);
+        m_waypointMarkers.append(marker);
+    }
+
+    for (int index = 0; index < points.size(); ++index) {
+        m_routeLabels.append(AddRouteLabel(*m_scene, plan.waypoints[index].ident, points[index]));
+    }
+
+    if (centre && !points.isEmpty()) {
+        centerOn(points.first());
+    }
+}
+
+void GraphicViewMap::ShowFlight(Flight flight)
+{
+    // The route's markers stay; its line and labels make way for the track.
+    DiscardRoute();
+
+    const auto project = [this](double lat, double lon, QPointF& point) { return Project(lat, lon, point); };
+    const QVector<QPointF> points = ScenePoints(flight.positions, project);
+    m_routeLine = m_scene->addPath(Polyline(points), SolidPen(Qt::black, 1.0), QBrush(Qt::NoBrush));
+
+    if (!points.isEmpty()) {
+        m_routeLabels.append(AddRouteLabel(*m_scene, flight.dep, points.first()));
+    }
+    if (points.size() > 1) {
+        m_routeLabels.append(AddRouteLabel(*m_scene, flight.dest, points.last()));
+    }
+
+    centerOn(points.isEmpty() ? QPointF(0, 0) : points.first());
+}
+
+void GraphicViewMap::ShowAirports(QVector<QAirport> airports, QPen /*pen*/)
+{
+    m_airports.reserve(m_airports.size() + airports.size());
+    QPointF point;
+    for (const QAirport& airport : qAsConst(airports)) {
+        AirportXY placed(airport);
+        Project(airport.lat, airport.lon, point);
+        placed.x = std::int32_t(point.x());
+        placed.y = std::int32_t(point.y());
+        m_airports.append(placed);
+    }
+    // Placed in the grid now, not at the first scroll.
+    Sync(m_airportGrid, m_airports, m_scene->sceneRect().width());
+}
+
+void GraphicViewMap::ShowNavaids(QVector<QWaypoint> navaids, QPen /*pen*/)
+{
+    m_navaids.reserve(m_navaids.size() + navaids.size());
+    QPointF point;
+    for (const QWaypoint& navaid : qAsConst(navaids)) {
+        WaypointXY placed(navaid);
+        Project(navaid.lat, navaid.lon, point);
+        placed.x = std::int32_t(point.x());
+        placed.y = std::int32_t(point.y());
+        m_navaids.append(placed);
+    }
+    Sync(m_navaidGrid, m_navaids, m_scene->sceneRect().width());
+}
+
+void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
+{
+    for (const aviation::weather::Metar& metar : metars) {
+        const QString ident = QString::fromStdWString(metar.GetICAO());
+        for (AirportXY& airport : m_airports) {
+            if (airport.ident == ident) {
+                airport.metarText = QString::fromStdWString(metar.GetRawText());
+                break;
+            }
+        }
+    }
+}
+
+void GraphicViewMap::UpdateVisibleLabels()
+{
+    m_airportsShown = false;
+    if (m_scene == nullptr) {
+        return;
+    }
+    const QRectF visible =
+        QRectF(mapToScene(QPoint(0, 0)), mapToScene(QPoint(viewport()->width(), viewport()->height()))).normalized();
+    const double zoom = visible.width() > 0.0 ? m_scene->sceneRect().width() / visible.width() : 0.0;
+
+    DeleteAll(m_runwaySymbols);
+    DeleteAll(m_airportLabels);
+    DeleteAll(m_navaidSymbols);
+    DeleteAll(m_navaidLabels);
+
+    // Strictly inside: a point on the edge is not laid out.
+    const auto inside = [&visible](std::int32_t x, std::int32_t y) {
+        return x > visible.left() && x < visible.right() && y > visible.top() && y < visible.bottom();
+    };
+
+    const double sceneSide = m_scene->sceneRect().width();
+    if (zoom > kAirportZoom) {
+        m_airportsShown = true;
+        const QPixmap& bar = m_icons[IconRunway];
+        Sync(m_airportGrid, m_airports, sceneSide);
+        for (int index : m_airportGrid.Candidates(visible)) {
+            const AirportXY& airport = m_airports.at(index);
+            if (!inside(airport.x, airport.y)) {
+                continue;
+            }
+            bool first = true;
+            int previous = 0;
+            for (const QRunway& runway : airport.runways) {
+                const int heading = RunwayHeading(runway.designator);
+                // The other end of the runway just drawn.
+                if (!first && heading == previous + 180) {
+                    continue;
+                }
+                QGraphicsPixmapItem* symbol = m_scene->addPixmap(bar);
+                symbol->setTransformOriginPoint(bar.width() / 2.0, bar.height() / 2.0);
+                symbol->setRotation(heading + 90);
+                symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+                symbol->setPos(airport.x, airport.y);
+                m_runwaySymbols.append(symbol);
+                previous = heading;
+                first = false;
+            }
+            QGraphicsSimpleTextItem* label = AddMapLabel(*m_scene, airport.ident, QPointF(airport.x, airport.y));
+            label->setToolTip(AirportTooltip(airport));
+            m_airportLabels.append(label);
+        }
+    }
+
+    if (zoom > kNavaidZoom) {
+        Sync(m_navaidGrid, m_navaids, sceneSide);
+        for (int index : m_navaidGrid.Candidates(visible)) {
+            const WaypointXY& navaid = m_navaids.at(index);
+            const QPixmap* icon = nullptr;
+            switch (navaid.type) {
+            case 2:
+                icon = showNavaids ? &m_icons[IconVor] : nullptr;
+                break;
+            case 3:
+                icon = showNavaids ? &m_icons[IconDvor] : nullptr;
+                break;
+            case 4:
+                icon = showNavaids ? &m_icons[IconDme] : nullptr;
+                break;
+            case 5:
+                icon = showNavaids ? &m_icons[IconNdb] : nullptr;
+                break;
+            case 8:
+                icon = showIntersections ? &m_icons[IconIntersection] : nullptr;
+                break;
+            default:
+                break;
+            }
+            if (icon == nullptr || !inside(navaid.x, navaid.y)) {
+                continue;
+            }
+            QGraphicsPixmapItem* symbol = m_scene->addPixmap(*icon);
+            symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+            const QRectF size = symbol->sceneBoundingRect();
+            symbol->setPos(navaid.x - size.width() * 0.5 * 10.0 / zoom, navaid.y - size.height() * 0.5 * 10.0 / zoom);
+            m_navaidSymbols.append(symbol);
+            m_navaidLabels.append(
+                AddMapLabel(*m_scene, navaid.ident, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
+        }
+    }
+}
+
+void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen /*pen*/, bool centre)
+{
+    if (m_aircraftSymbol == nullptr) {
+        const QPixmap image = QPixmap(QStringLiteral(":/images/airplane")).scaledToHeight(20, Qt::SmoothTransformation);
+        m_aircraftSymbol = m_scene->addPixmap(image);
+        m_aircraftSymbol->setTransformOriginPoint(image.width() / 2.0, image.height() / 2.0);
+        m_aircraftSymbol->setToolTip(QStringLiteral("your Aircraft"));
+    }
+    QPointF point;
+    if (!Project(data.position.GetLatitude(), data.position.GetLongitude(), point)) {
+        return;
+    }
+    m_aircraftSymbol->setPos(point);
+    if (centre) {
+        centerOn(point);
+    }
+    m_aircraftSymbol->setRotation(data.heading);
+}
+
+void GraphicViewMap::CenterOn(QStation station)
+{
+    QPointF point;
+    if (Project(station.lat, station.lon, point)) {
+        centerOn(point);
+    }
+}
+
+void GraphicViewMap::DrawWinds(QFlightplan plan)
+{
+    DeleteAll(m_windSymbols);
+    // Without settings there is no switch to turn the winds on.
+    if (m_settings == nullptr || !m_settings->getMapWind()) {
+        return;
+    }
+    QPointF point;
+    for (const QWaypoint& waypoint : plan.waypoints) {
+        if (!Project(waypoint.lat, waypoint.lon, point)) {
+            break;
+        }
+        const int speed = waypoint.windSpeed;
+        // -1: the point has no wind data.
+        if (speed < 0) {
+            continue;
+        }
+        // The smallest barb of at least this speed; none above the last one.
+        const int step = std::max(1, int(std::ceil(speed / 5.0)));
+        QPixmap barb;
+        if (step <= m_windBarbs.size()) {
+            barb = m_windBarbs[step - 1];
+        }
+        QGraphicsPixmapItem* symbol = m_scene->addPixmap(barb);
+        symbol->setRotation(waypoint.windDirection + 90);
+        symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        symbol->setPos(point.x(), point.y() - 15.0);
+        symbol->setToolTip(QString::asprintf("%03d", int(waypoint.windDirection)) + QChar(0x00B0) +
+                           QStringLiteral("/%1 kt").arg(speed));
+        m_windSymbols.append(symbol);
+    }
+}
+
+void GraphicViewMap::DrawClouds(QList<QWaypoint> points)
+{
+    qDeleteAll(m_cloudCells);
+    m_cloudCells.clear();
+
+    QPointF corner;
+    QPointF opposite;
+    for (const QWaypoint& point : points) {
+        if (!Project(point.lat, point.lon, corner)) {
+            break;
+        }
+        if (!Project(point.lat + kCloudCell, point.lon + kCloudCell, opposite)) {
+            continue;
+        }
+        aviation::weather::Metar metar(point.reportText.toStdWString());
+        metar.Decode();
+        const std::vector<aviation::weather::CloudLayer> layers = metar.GetClouds();
+        if (layers.empty() || layers.front().GetBase() >= kCloudCeiling) {
+            continue;
+        }
+        int coverage = 0;
+        for (const aviation::weather::CloudLayer& layer : layers) {
+            coverage = std::max(coverage, int(layer.GetCoverage()));
+        }
+        const int grey = coverage < 3 ? 200 : coverage < 5 ? 150 : coverage < 8 ? 100 : 50;
+        const QBrush brush(QColor(grey, grey, grey, 100), Qt::SolidPattern);
+        const QPen pen(brush, 0.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        const QRectF cell(corner.x(), corner.y(), corner.x() - opposite.x(), corner.y() - opposite.y());
+        m_cloudCells.append(m_scene->addPolygon(QPolygonF(cell), pen, brush));
+    }
+}

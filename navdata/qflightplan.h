@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -34,3 +35,5 @@ public:
     // With fuelWeightUnit 0: 0 not as volume, 1 US gallons, other litres.
     int fuelVolumeUnit = 1;
 };
+
+Q_DECLARE_METATYPE(QFlightplan)

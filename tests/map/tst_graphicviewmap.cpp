@@ -11,6 +11,7 @@
 #include <shapefil.h>
 #include <string>
 
+#include "aviation/aircraft.h"
 #include "map/baselayers.h"
 #include "map/graphicviewmap.h"
 #include "map/mercator.h"
@@ -18,9 +19,13 @@
 #include "platform/debugoutput.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/mapprobe.h"
 #include "support/shapefiles.h"
 #include "support/temporaryhome.h"
 
+using testsupport::MapProbe;
+using testsupport::Projected;
+using testsupport::Truncated;
 using testsupport::ShapeRecord;
 
 namespace {
@@ -28,33 +33,6 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const QSizeF kScene(43200, 43200);
 const QColor kSea(170, 218, 255);
-
-// Reads what the map keeps for itself.
-class MapProbe : public GraphicViewMap
-{
-public:
-    using GraphicViewMap::GraphicViewMap;
-
-    Settings* settings() const { return m_settings; }
-    const QVector<QPixmap>& windBarbs() const { return m_windBarbs; }
-    // VOR, VOR-DME, DME, NDB, VORTAC, TACAN, intersection, runway bar.
-    QVector<QPixmap> icons() const { return QVector<QPixmap>(m_icons.begin(), m_icons.end()); }
-    const QVector<ShapeLayerXY>& shapeLayers() const { return m_shapeLayers; }
-};
-
-QPointF Projected(double lat, double lon)
-{
-    QPointF point;
-    ProjectMercator(lat, lon, kScene, point);
-    return point;
-}
-
-// Line vertices are whole scene units.
-QPointF Truncated(double lat, double lon)
-{
-    const QPointF point = Projected(lat, lon);
-    return QPointF(std::trunc(point.x()), std::trunc(point.y()));
-}
 
 QVector<QPointF> PathPoints(const QPainterPath& path)
 {
@@ -446,7 +424,7 @@ void TestGraphicViewMap::baseMapPicture()
     testsupport::TemporaryHome home;
     QVERIFY(home.isValid());
     QVERIFY(testsupport::WriteBaseMapFixture());
-    GraphicViewMap map(nullptr, nullptr);
+    MapProbe map(nullptr, nullptr);
     map.InitMap();
     map.setFixedSize(400, 400);
     map.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -483,6 +461,31 @@ void TestGraphicViewMap::baseMapPicture()
         QVERIFY(picture.rect().contains(pixel));
         QCOMPARE(QColor(picture.pixel(pixel)), probe.colour);
     }
+
+    // A route and the aircraft over the land, seen close up.
+    QFlightplan plan;
+    plan.waypoints = {QWaypoint(1, "Departure", "DEP", QString(), 5, -8, 0, QString()),
+                      QWaypoint(8, "Fix", "FIX", QString(), 5, -7, 0, QString()),
+                      QWaypoint(1, "Destination", "DEST", QString(), 5, -6, 0, QString())};
+    const QColor routeColour(200, 0, 200);
+    map.DrawRoute(plan, routeColour, 3.0, false);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = aviation::Position(4.5, -7.5);
+    map.SetAircraftPosition(aircraft, QPen(), false);
+    map.fitInView(QRectF(Projected(5.75, -7.75), Projected(4.25, -6.25)), Qt::KeepAspectRatio);
+
+    const QImage route = map.viewport()->grab().toImage();
+    if (!folder.isEmpty()) {
+        QVERIFY(route.save(QDir(folder).filePath(QStringLiteral("routemap.png"))));
+    }
+    const auto at = [&map](const QPointF& point) { return map.mapFromScene(point); };
+    QCOMPARE(QColor(route.pixel(at(Projected(5, -6.5)))), routeColour);
+    QCOMPARE(QColor(route.pixel(at(Projected(5, -7.25)))), routeColour);
+    // The fix's triangle; its label lies to the right of it.
+    QCOMPARE(QColor(route.pixel(at(Projected(5, -7)) + QPoint(-1, 1))), QColor(Qt::blue));
+    QCOMPARE(QColor(route.pixel(at(Projected(4.75, -6.5)))), QColor(255, 231, 131));
+    const QColor plane(route.pixel(at(map.aircraftSymbol()->sceneBoundingRect().center())));
+    QVERIFY2(plane.red() > 150 && plane.green() < 100 && plane.blue() < 100, qPrintable(plane.name()));
 }
 
 QTEST_MAIN(TestGraphicViewMap)

@@ -17,9 +17,16 @@ int ScriptedRunner::Exec(QDialog& dialog)
 QAction* ScriptedRunner::Exec(QMenu& menu, const QPoint&)
 {
     ++menus;
+    menuTitle = menu.title();
     menuTexts.clear();
     for (QAction* action : menu.actions())
         menuTexts.append(action->text());
+    if (onMenu) {
+        QAction* chosen = onMenu(menu);
+        if (chosen != nullptr)
+            chosen->activate(QAction::Trigger);
+        return chosen;
+    }
     return pickFirst && !menu.actions().isEmpty() ? menu.actions().first() : nullptr;
 }
 
