@@ -51,6 +51,8 @@ private slots:
     void copyCarriesOwnFields();
     void infoText();
     void infoTextWithoutRawText();
+    void sectionErrorTexts_data();
+    void sectionErrorTexts();
 };
 
 void TestMetar::decode_data()
@@ -362,6 +364,47 @@ void TestMetar::infoTextWithoutRawText()
     report.SetICAO(L"EDDF");
     QCOMPARE(Q(report.GetInfoText(0)), QString::fromUtf8("Info: \nICAO: EDDF\nName: \nCountry: \n"
                                                          "Position: 0.00°, 0.00°\nElevation: 0ft\n"));
+}
+
+void TestMetar::sectionErrorTexts_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("regexError");
+    QTest::addColumn<QString>("rangeError");
+
+    using Section = Metar::Section;
+    // clang-format off
+    QTest::newRow("header") << int(Section::Header)
+        << "(MetarDecoder) - Error: Metar ICAO Regex-Error" << "(MetarDecoder) - Error: Metar ICAO - out of range";
+    QTest::newRow("wind") << int(Section::Wind)
+        << "Error: Metar Wind Regex-Error" << "Error: Metar Wind - out of range";
+    QTest::newRow("variable sector") << int(Section::VariableSector)
+        << "Error: Metar Wind variableRegex-Error" << "Error: Metar Wind variable - out of range";
+    QTest::newRow("visibility") << int(Section::Visibility)
+        << "(Metar) - Error: Metar Visibility Regex-Error" << "(Metar) - Error: Metar Visibility - out of range";
+    QTest::newRow("runway visual range") << int(Section::RunwayVisualRange)
+        << "(Metar) - Error: Metar Runway Regex-Error" << "Error: Metar Runway - out of range";
+    QTest::newRow("weather") << int(Section::Weather)
+        << "(Metar) - Error: Metar Weather phenomena Regex-Error"
+        << "(Metar) - Error: Metar Weather phenomena - out of range";
+    QTest::newRow("clouds") << int(Section::Clouds)
+        << "(Metar) - Error: Metar Cloud Regex-Error" << "(Metar) - Error: Metar Cloud - out of range";
+    QTest::newRow("temperature") << int(Section::Temperature)
+        << "(Metar) - Error: Metar Temp/Dew Regex-Error" << "(Metar) - Error: Metar Temp/Dew - out of range";
+    QTest::newRow("pressure") << int(Section::Pressure)
+        << "(Metar) - Error: Metar Pressure Regex-Error" << "Error: Metar Pressure - out of range";
+    // The runway states after the pressure report as runway errors, not as pressure errors.
+    QTest::newRow("runway state") << int(Section::RunwayState)
+        << "(Metar) - Error: Metar Runway Regex-Error" << "Error: Metar Runway - out of range";
+    // clang-format on
+}
+
+void TestMetar::sectionErrorTexts()
+{
+    QFETCH(int, section);
+    const Metar::SectionErrors texts = Metar::ErrorTexts(static_cast<Metar::Section>(section));
+    QTEST(QString::fromWCharArray(texts.regexError), "regexError");
+    QTEST(QString::fromWCharArray(texts.rangeError), "rangeError");
 }
 
 QTEST_APPLESS_MAIN(TestMetar)
