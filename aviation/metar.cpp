@@ -300,14 +300,14 @@ int Metar::DecodeWind(std::wstring& text)
             m_wind = Wind(ReadDouble(match.str(1)), ReadDouble(match.str(2)) / kMetresPerSecondInKnots,
                           ReadDouble(match.str(3)) / kMetresPerSecondInKnots, 0.0);
         } else if (AtFront(p.variableKt, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)), 0.0, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)), 0.0);
         } else if (AtFront(p.variableMps, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)) / kMetresPerSecondInKnots, 0.0, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots, 0.0);
         } else if (AtFront(p.variableGustKt, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)), ReadDouble(match.str(2)), 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)), ReadDouble(match.str(2)));
         } else if (AtFront(p.variableGustMps, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
-                          ReadDouble(match.str(2)) / kMetresPerSecondInKnots, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
+                                    ReadDouble(match.str(2)) / kMetresPerSecondInKnots);
         } else {
             m_status = 2;
             return 2;

@@ -168,6 +168,7 @@ void TestMetar::flags_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<bool>("windKnown");
+    QTest::addColumn<bool>("windVariable");
     QTest::addColumn<bool>("visibilityKnown");
     QTest::addColumn<bool>("cloudsKnown");
     QTest::addColumn<bool>("cavok");
@@ -179,21 +180,29 @@ void TestMetar::flags_data()
 
     // clang-format off
     QTest::newRow("plain") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q1013"
-        << true << true << true << false << false << -1 << -1 << "" << "";
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("cavok") << "EDDF 131150Z VRB03KT CAVOK 21/11 Q1021"
-        << true << true << true << true << false << -1 << -1 << "" << "";
+        << true << true << true << true << true << false << -1 << -1 << "" << "";
     QTest::newRow("wind unknown") << "EDDF 131150Z /////KT 9999 FEW030 15/08 Q1013"
-        << false << true << true << false << false << -1 << -1 << "" << "";
+        << false << false << true << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("no visibility group") << "EDDF 131150Z 27010KT FEW030 15/08 Q1013"
-        << true << false << true << false << false << -1 << -1 << "" << "";
+        << true << false << false << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("variable sector") << "EDDF 131150Z 27010KT 240V300 9999 FEW030 15/08 Q1013"
-        << true << true << true << false << false << 240 << 300 << "" << "";
+        << true << false << true << true << false << false << 240 << 300 << "" << "";
     QTest::newRow("nsc") << "EDDF 131150Z 27010KT 9999 NSC 15/08 Q1013"
-        << true << true << false << false << true << -1 << -1 << "" << "";
+        << true << false << true << false << false << true << -1 << -1 << "" << "";
     QTest::newRow("runway visual ranges") << "EDDF 131150Z 27010KT 0800 R25L/0600N R25R/P1500 FG OVC002 05/05 Q1020"
-        << true << true << true << false << false << -1 << -1 << "R25L/0600N R25R/P1500 " << "";
+        << true << false << true << true << false << false << -1 << -1 << "R25L/0600N R25R/P1500 " << "";
     QTest::newRow("runway state") << "EDDF 131150Z 27010KT 9999 SCT030 M02/M04 Q1013 R25/290050 R18/290050 NOSIG"
-        << true << true << true << false << false << -1 << -1 << "" << "R25/290050 R18/290050 ";
+        << true << false << true << true << false << false << -1 << -1 << "" << "R25/290050 R18/290050 ";
+    QTest::newRow("variable gust") << "EDDF 131150Z VRB03G15KT 9999 FEW030 15/08 Q1013"
+        << true << true << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("variable mps") << "UUEE 131200Z VRB02MPS 9999 SCT040 18/09 Q1016"
+        << true << true << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("calm") << "EDDF 131150Z 00000KT 9999 FEW030 15/08 Q1013"
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("gust") << "EDDF 131150Z 27010G25KT 9999 FEW030 15/08 Q1013"
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
     // clang-format on
 }
 
@@ -203,6 +212,15 @@ void TestMetar::flags()
     Metar report(raw.toStdWString());
     report.Decode();
     QTEST(report.IsWindKnown(), "windKnown");
+    // A variable wind keeps direction 0 for display, and says it is variable.
+    QTEST(report.GetWind().IsVariable(), "windVariable");
+    QFETCH(bool, windVariable);
+    if (windVariable) {
+        QCOMPARE(report.GetWind().GetDirection(), 0.0);
+        Metar copy;
+        copy = report;
+        QVERIFY(copy.GetWind().IsVariable());
+    }
     QTEST(report.IsVisibilityKnown(), "visibilityKnown");
     QTEST(report.IsCloudsKnown(), "cloudsKnown");
     QTEST(report.IsCavok(), "cavok");
