@@ -145,18 +145,46 @@ Metar& Metar::operator=(const Metar& other)
     return *this;
 }
 
-template <typename Step>
-int Metar::Guarded(Step step, std::wstring& text, const wchar_t* regexError, const wchar_t* rangeError)
+Metar::SectionErrors Metar::ErrorTexts(Section section)
+{
+    switch (section) {
+    case Section::Header:
+        return {L"(MetarDecoder) - Error: Metar ICAO Regex-Error",
+                L"(MetarDecoder) - Error: Metar ICAO - out of range"};
+    case Section::Wind:
+        return {L"Error: Metar Wind Regex-Error", L"Error: Metar Wind - out of range"};
+    case Section::VariableSector:
+        return {L"Error: Metar Wind variableRegex-Error", L"Error: Metar Wind variable - out of range"};
+    case Section::Visibility:
+        return {L"(Metar) - Error: Metar Visibility Regex-Error", L"(Metar) - Error: Metar Visibility - out of range"};
+    // Runway visual ranges and runway states share the runway texts.
+    case Section::RunwayVisualRange:
+    case Section::RunwayState:
+        return {L"(Metar) - Error: Metar Runway Regex-Error", L"Error: Metar Runway - out of range"};
+    case Section::Weather:
+        return {L"(Metar) - Error: Metar Weather phenomena Regex-Error",
+                L"(Metar) - Error: Metar Weather phenomena - out of range"};
+    case Section::Clouds:
+        return {L"(Metar) - Error: Metar Cloud Regex-Error", L"(Metar) - Error: Metar Cloud - out of range"};
+    case Section::Temperature:
+        return {L"(Metar) - Error: Metar Temp/Dew Regex-Error", L"(Metar) - Error: Metar Temp/Dew - out of range"};
+    case Section::Pressure:
+        return {L"(Metar) - Error: Metar Pressure Regex-Error", L"Error: Metar Pressure - out of range"};
+    }
+    return {L"", L""};
+}
+
+template <typename Step> int Metar::Guarded(Step step, std::wstring& text, Section section)
 {
     try {
         return (this->*step)(text);
     } catch (const std::out_of_range&) {
-        SetError(rangeError, 3, false);
+        SetError(ErrorTexts(section).rangeError, 3, false);
         m_status = 8;
         return 8;
     } catch (const std::exception&) {
         // std::regex_error and anything else the engine may throw.
-        SetError(regexError, 3, false);
+        SetError(ErrorTexts(section).regexError, 3, false);
         m_status = 1;
         return 1;
     }
@@ -191,8 +219,7 @@ int Metar::DecodeHeader()
         return 1;
     }
     std::wstring text = m_rawText;
-    const int result = Guarded(&Metar::DecodeStationTime, text, L"(MetarDecoder) - Error: Metar ICAO Regex-Error",
-                               L"(MetarDecoder) - Error: Metar ICAO - out of range");
+    const int result = Guarded(&Metar::DecodeStationTime, text, Section::Header);
     if (result != kGoOn) {
         return result;
     }
@@ -219,39 +246,29 @@ int Metar::Decode()
         return 1;
     }
 
-    struct Section
+    struct Step
     {
-        int (Metar::*step)(std::wstring&);
-        const wchar_t* regexError;
-        const wchar_t* rangeError;
+        Section section;
+        int (Metar::*run)(std::wstring&);
     };
-    static const Section sections[] = {
-        {&Metar::DecodeStationTime, L"(MetarDecoder) - Error: Metar ICAO Regex-Error",
-         L"(MetarDecoder) - Error: Metar ICAO - out of range"},
-        {&Metar::DecodeWind, L"Error: Metar Wind Regex-Error", L"Error: Metar Wind - out of range"},
-        {&Metar::DecodeVariableSector, L"Error: Metar Wind variableRegex-Error",
-         L"Error: Metar Wind variable - out of range"},
-        {&Metar::DecodeVisibility, L"(Metar) - Error: Metar Visibility Regex-Error",
-         L"(Metar) - Error: Metar Visibility - out of range"},
-        {&Metar::DecodeRunwayVisualRange, L"(Metar) - Error: Metar Runway Regex-Error",
-         L"Error: Metar Runway - out of range"},
-        {&Metar::DecodeWeather, L"(Metar) - Error: Metar Weather phenomena Regex-Error",
-         L"(Metar) - Error: Metar Weather phenomena - out of range"},
-        {&Metar::DecodeClouds, L"(Metar) - Error: Metar Cloud Regex-Error",
-         L"(Metar) - Error: Metar Cloud - out of range"},
-        {&Metar::DecodeTemperature, L"(Metar) - Error: Metar Temp/Dew Regex-Error",
-         L"(Metar) - Error: Metar Temp/Dew - out of range"},
-        {&Metar::DecodePressure, L"(Metar) - Error: Metar Pressure Regex-Error",
-         L"Error: Metar Pressure - out of range"},
-        {&Metar::DecodeRunwayState, L"(Metar) - Error: Metar Pressure Regex-Error",
-         L"Error: Metar Pressure - out of range"},
+    static const Step steps[] = {
+        {Section::Header, &Metar::DecodeStationTime},
+        {Section::Wind, &Metar::DecodeWind},
+        {Section::VariableSector, &Metar::DecodeVariableSector},
+        {Section::Visibility, &Metar::DecodeVisibility},
+        {Section::RunwayVisualRange, &Metar::DecodeRunwayVisualRange},
+        {Section::Weather, &Metar::DecodeWeather},
+        {Section::Clouds, &Metar::DecodeClouds},
+        {Section::Temperature, &Metar::DecodeTemperature},
+        {Section::Pressure, &Metar::DecodePressure},
+        {Section::RunwayState, &Metar::DecodeRunwayState},
     };
-    for (const Section& section : sections) {
-        const int result = Guarded(section.step, text, section.regexError, section.rangeError);
+    for (const Step& step : steps) {
+        const int result = Guarded(step.run, text, step.section);
         if (result != kGoOn) {
             return result;
         }
-        if (section.step == &Metar::DecodeStationTime) {
+        if (step.section == Section::Header) {
             m_headerDecoded = 1;
         }
     }
@@ -283,14 +300,14 @@ int Metar::DecodeWind(std::wstring& text)
             m_wind = Wind(ReadDouble(match.str(1)), ReadDouble(match.str(2)) / kMetresPerSecondInKnots,
                           ReadDouble(match.str(3)) / kMetresPerSecondInKnots, 0.0);
         } else if (AtFront(p.variableKt, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)), 0.0, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)), 0.0);
         } else if (AtFront(p.variableMps, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)) / kMetresPerSecondInKnots, 0.0, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots, 0.0);
         } else if (AtFront(p.variableGustKt, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)), ReadDouble(match.str(2)), 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)), ReadDouble(match.str(2)));
         } else if (AtFront(p.variableGustMps, text, match)) {
-            m_wind = Wind(0.0, ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
-                          ReadDouble(match.str(2)) / kMetresPerSecondInKnots, 0.0);
+            m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
+                                    ReadDouble(match.str(2)) / kMetresPerSecondInKnots);
         } else {
             m_status = 2;
             return 2;

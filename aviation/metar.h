@@ -45,6 +45,27 @@ public:
     // Multi-line description; a non-zero override replaces the visibility shown.
     std::wstring GetInfoText(unsigned int visibilityOverride) const;
 
+    // The steps of the full decode, in their order.
+    enum class Section {
+        Header,
+        Wind,
+        VariableSector,
+        Visibility,
+        RunwayVisualRange,
+        Weather,
+        Clouds,
+        Temperature,
+        Pressure,
+        RunwayState
+    };
+    // What a step records when the expression engine fails in it, or a field is cut from too short a text.
+    struct SectionErrors
+    {
+        const wchar_t* regexError;
+        const wchar_t* rangeError;
+    };
+    static SectionErrors ErrorTexts(Section section);
+
 private:
     int DecodeStationTime(std::wstring& text);
     int DecodeWind(std::wstring& text);
@@ -57,8 +78,7 @@ private:
     int DecodePressure(std::wstring& text);
     int DecodeRunwayState(std::wstring& text);
     // Runs one section, turning a library failure into the status and error text.
-    template <typename Step>
-    int Guarded(Step step, std::wstring& text, const wchar_t* regexError, const wchar_t* rangeError);
+    template <typename Step> int Guarded(Step step, std::wstring& text, Section section);
 
     std::wstring m_timeText;
     std::uint8_t m_cavok;

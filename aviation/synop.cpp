@@ -409,14 +409,17 @@ void Synop::DecodeSection1(std::wstring& text, Stage& stage)
             m_windKnown = 0;
         } else {
             const int code = ReadLeadingInt(direction);
-            const double degrees = (code == 0 || code == 99) ? 0.0 : code * 10.0;
-            m_wind = Wind(degrees, ToKnots(ReadLeadingInt(speed)), -1.0, 0.0);
-            m_windKnown = 1;
+            // dd 00 is calm, dd 99 variable: both give direction 0, the variable one flagged.
+            const bool variable = code == 99;
+            const double degrees = (code == 0 || variable) ? 0.0 : code * 10.0;
+            double knots = ToKnots(ReadLeadingInt(speed));
             // ff 99: the speed follows in a 00fff group.
             if (ReadLeadingInt(speed) == 99 && AtFront(p.windHigh, text, match)) {
-                m_wind = Wind(degrees, ToKnotsTruncated(ReadLeadingInt(match.str(1))), -1.0, 0.0);
+                knots = ToKnotsTruncated(ReadLeadingInt(match.str(1)));
                 EraseFront(text, static_cast<std::size_t>(match.length(0)));
             }
+            m_wind = variable ? Wind::Variable(knots, -1.0) : Wind(degrees, knots, -1.0, 0.0);
+            m_windKnown = 1;
         }
     }
 
@@ -506,7 +509,7 @@ void Synop::DecodeSection3(std::wstring& text, Stage& stage)
     }
     while (AtFront(p.phenomena, text, match)) {
         if (ReadLeadingInt(match.str(1)) == 11) {
-            m_wind = Wind(m_wind.GetDirection(), m_wind.GetSpeed(), ToKnots(ReadLeadingInt(match.str(2))), 0.0);
+            m_wind.SetGust(ToKnots(ReadLeadingInt(match.str(2))));
         }
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }

@@ -41,7 +41,12 @@ void Synop::ToMetar(Metar& target) const
     }
     text += m_timeText + L" ";
 
-    if (m_wind.GetGust() > 0.0) {
+    // A variable wind is written as one, or the METAR would read it as a wind from the north.
+    if (m_wind.IsVariable() && m_wind.GetGust() > 0.0) {
+        text += FormatWide(L"VRB%02.0fG%02.0fKT ", m_wind.GetSpeed(), m_wind.GetGust());
+    } else if (m_wind.IsVariable()) {
+        text += FormatWide(L"VRB%02.0fKT ", m_wind.GetSpeed());
+    } else if (m_wind.GetGust() > 0.0) {
         text += FormatWide(L"%03.0f%02.0fG%02.0fKT ", m_wind.GetDirection(), m_wind.GetSpeed(), m_wind.GetGust());
     } else {
         text += FormatWide(L"%03.0f%02.0fKT ", m_wind.GetDirection(), m_wind.GetSpeed());

@@ -12,4 +12,11 @@ Wind::Wind(double direction, double speed, double gust, double fourth)
 {
 }
 
+Wind Wind::Variable(double speed, double gust)
+{
+    Wind wind(0.0, speed, gust, 0.0);
+    wind.m_variable = true;
+    return wind;
+}
+
 } // namespace aviation::weather

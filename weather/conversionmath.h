@@ -10,6 +10,9 @@
 // Unit helpers shared by the weather converters.
 namespace conversionmath {
 
+// X-Plane's direction shear of a variable wind: half a circle either way, so from anywhere.
+constexpr float kVariableWindShear = 180.0f;
+
 // Record fields are unsigned 16 bits: a value outside is held at the nearest end instead of wrapping.
 inline std::uint16_t ClampU16(double value)
 {

@@ -134,12 +134,14 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     const Wind reported = report.GetWind();
     int direction = static_cast<int>(std::trunc(reported.GetDirection()));
     int speed = static_cast<int>(std::trunc(reported.GetSpeed()));
+    bool variable = reported.IsVariable();
     if ((direction == 0 && speed == 0) || speed == -1) {
         const Wind synopWind = synop.GetWind();
         if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synopWind.GetDirection() >= 0.0 &&
             synopWind.GetSpeed() > 0.0) {
             direction = static_cast<int>(std::trunc(synopWind.GetDirection()));
             speed = static_cast<int>(std::trunc(synopWind.GetSpeed()));
+            variable = synopWind.IsVariable();
         } else {
             const Wind surface = grib.GetSurfaceLayer().GetWind();
             if (surface.GetSpeed() == -1.0) {
@@ -149,6 +151,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
                 direction = static_cast<int>(std::trunc(surface.GetDirection()));
                 speed = static_cast<int>(std::trunc(surface.GetSpeed()));
             }
+            variable = false;
         }
     }
 
@@ -180,7 +183,8 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     } else if (gusty) {
         surface.Variance = 3640;
     }
-    if (reported.GetDirection() == -1.0) {
+    // A variable wind blows from one degree over a sector of 359 degrees, all round.
+    if (variable) {
         surface.Dir = 182;
         surface.Variance = 65353;
     }
@@ -194,7 +198,8 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
-    double turned = reported.GetDirection() + 15.0;
+    // The report's own direction, -1 for a variable one (so 14 degrees).
+    double turned = (reported.IsVariable() ? -1.0 : reported.GetDirection()) + 15.0;
     if (turned >= 360.0) {
         turned -= 360.0;
     } else if (turned < 0.0) {

@@ -16,6 +16,7 @@
 #include "aviation/units.h"
 #include "aviation/wstringhelpers.h"
 #include "services/settings.h"
+#include "weather/conversionmath.h"
 #include "weather/weathermodellevels.h"
 
 using aviation::weather::GribLayer;
@@ -138,11 +139,13 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     }
 
     const Wind metarWind = m_metar->GetWind();
-    const GribLayer surface(
-        m_metar->GetElevation(),
-        Wind(metarWind.GetDirection() + m_aircraft->magneticVariation, metarWind.GetSpeed(), -1.0, 0.0),
-        static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()), m_metar->GetQNH(),
-        -1.0f);
+    // A variable wind has no direction to lean towards: the lowest level's direction stands for it,
+    // so that the line below that level turns only its speed.
+    const double surfaceDirection = metarWind.IsVariable() ? levels.front().GetWind().GetDirection()
+                                                           : metarWind.GetDirection() + m_aircraft->magneticVariation;
+    const GribLayer surface(m_metar->GetElevation(), Wind(surfaceDirection, metarWind.GetSpeed(), -1.0, 0.0),
+                            static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()),
+                            m_metar->GetQNH(), -1.0f);
 
     // Below the first level the line runs from the surface; above the last, through the top two.
     const int altitude = m_aircraft->altitude;
@@ -280,6 +283,10 @@ void ModelDirectWindControl::BuildWindLayers()
         const int to = m_metar->GetWindVariableTo();
         // A sector across north (350V020) is 30 degrees wide, not -330.
         surface.ShearDir = from > 0 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
+    }
+    // Reported weather, not added gusts: a variable wind varies all round whatever the setting.
+    if (wind.IsVariable()) {
+        surface.ShearDir = conversionmath::kVariableWindShear;
     }
 
     const std::vector<GribLayer> levels = m_grib->GetLayers();

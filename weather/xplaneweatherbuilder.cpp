@@ -16,6 +16,7 @@
 #include "aviation/units.h"
 #include "services/simulatorids.h"
 #include "services/xplaneweather.h"
+#include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
 
 using aviation::units::FeetToMetres;
@@ -25,16 +26,12 @@ using aviation::weather::GribLayer;
 using aviation::weather::Metar;
 using aviation::weather::Synop;
 using aviation::weather::Wind;
+using conversionmath::Contains;
 
 namespace {
 
 constexpr int kUnlimitedVisibility = 100000;
 constexpr int kNotSet = -99;
-
-bool Contains(const std::wstring& text, const wchar_t* part)
-{
-    return text.find(part) != std::wstring::npos;
-}
 
 // Type and coverage of one entry, by coverage, then cloud type, then height.
 void Classify(const CloudLayer& layer, int elevation, bool id13, bool twelve, XPlaneCloudLayer& entry)
@@ -250,6 +247,11 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         surface.Turbulence = 0.0f;
         surface.ShearDir = 0.0f;
         surface.ShearSpeed = 0.0f;
+    }
+    // A variable wind turns up to half a circle either way from its nominal north, gusty or not:
+    // it is reported weather, not added gusts.
+    if (wind.IsVariable()) {
+        surface.ShearDir = conversionmath::kVariableWindShear;
     }
     if (twelve) {
         surface.TempDeviation = metar.GetTemperature() - 15.0f;

@@ -71,18 +71,24 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
+    // A variable wind is written VRB, and a sector around its nominal north would only narrow it.
+    auto windGroupOf = [gust](const aviation::weather::Wind& used) {
+        const QString direction = used.IsVariable() ? QStringLiteral("VRB") : Digits(Truncated(used.GetDirection()), 3);
+        return direction + Digits(Truncated(used.GetSpeed()), 2) + "G" + Digits(Truncated(gust), 2) + "KT";
+    };
     QString windGroup;
+    bool variable = false;
     if (metar.IsWindKnown()) {
-        windGroup = Digits(Truncated(wind.GetDirection()), 3) + Digits(Truncated(wind.GetSpeed()), 2) + "G" +
-                    Digits(Truncated(gust), 2) + "KT";
+        windGroup = windGroupOf(wind);
+        variable = wind.IsVariable();
     } else if (synopDistance < 80.0) {
-        windGroup = Digits(Truncated(synopWind.GetDirection()), 3) + Digits(Truncated(synopWind.GetSpeed()), 2) + "G" +
-                    Digits(Truncated(gust), 2) + "KT";
+        windGroup = windGroupOf(synopWind);
+        variable = synopWind.IsVariable();
     }
     QString sector;
     if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
         sector = Digits(metar.GetWindVariableFrom(), 3) + "V" + Digits(metar.GetWindVariableTo(), 3);
-    } else {
+    } else if (!variable) {
         const int direction = Truncated(wind.GetDirection());
         sector = Digits(Wrapped(direction - 10), 3) + "V" + Digits(Wrapped(direction + 10), 3);
     }

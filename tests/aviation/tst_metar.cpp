@@ -51,6 +51,8 @@ private slots:
     void copyCarriesOwnFields();
     void infoText();
     void infoTextWithoutRawText();
+    void sectionErrorTexts_data();
+    void sectionErrorTexts();
 };
 
 void TestMetar::decode_data()
@@ -166,6 +168,7 @@ void TestMetar::flags_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<bool>("windKnown");
+    QTest::addColumn<bool>("windVariable");
     QTest::addColumn<bool>("visibilityKnown");
     QTest::addColumn<bool>("cloudsKnown");
     QTest::addColumn<bool>("cavok");
@@ -177,21 +180,29 @@ void TestMetar::flags_data()
 
     // clang-format off
     QTest::newRow("plain") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q1013"
-        << true << true << true << false << false << -1 << -1 << "" << "";
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("cavok") << "EDDF 131150Z VRB03KT CAVOK 21/11 Q1021"
-        << true << true << true << true << false << -1 << -1 << "" << "";
+        << true << true << true << true << true << false << -1 << -1 << "" << "";
     QTest::newRow("wind unknown") << "EDDF 131150Z /////KT 9999 FEW030 15/08 Q1013"
-        << false << true << true << false << false << -1 << -1 << "" << "";
+        << false << false << true << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("no visibility group") << "EDDF 131150Z 27010KT FEW030 15/08 Q1013"
-        << true << false << true << false << false << -1 << -1 << "" << "";
+        << true << false << false << true << false << false << -1 << -1 << "" << "";
     QTest::newRow("variable sector") << "EDDF 131150Z 27010KT 240V300 9999 FEW030 15/08 Q1013"
-        << true << true << true << false << false << 240 << 300 << "" << "";
+        << true << false << true << true << false << false << 240 << 300 << "" << "";
     QTest::newRow("nsc") << "EDDF 131150Z 27010KT 9999 NSC 15/08 Q1013"
-        << true << true << false << false << true << -1 << -1 << "" << "";
+        << true << false << true << false << false << true << -1 << -1 << "" << "";
     QTest::newRow("runway visual ranges") << "EDDF 131150Z 27010KT 0800 R25L/0600N R25R/P1500 FG OVC002 05/05 Q1020"
-        << true << true << true << false << false << -1 << -1 << "R25L/0600N R25R/P1500 " << "";
+        << true << false << true << true << false << false << -1 << -1 << "R25L/0600N R25R/P1500 " << "";
     QTest::newRow("runway state") << "EDDF 131150Z 27010KT 9999 SCT030 M02/M04 Q1013 R25/290050 R18/290050 NOSIG"
-        << true << true << true << false << false << -1 << -1 << "" << "R25/290050 R18/290050 ";
+        << true << false << true << true << false << false << -1 << -1 << "" << "R25/290050 R18/290050 ";
+    QTest::newRow("variable gust") << "EDDF 131150Z VRB03G15KT 9999 FEW030 15/08 Q1013"
+        << true << true << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("variable mps") << "UUEE 131200Z VRB02MPS 9999 SCT040 18/09 Q1016"
+        << true << true << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("calm") << "EDDF 131150Z 00000KT 9999 FEW030 15/08 Q1013"
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
+    QTest::newRow("gust") << "EDDF 131150Z 27010G25KT 9999 FEW030 15/08 Q1013"
+        << true << false << true << true << false << false << -1 << -1 << "" << "";
     // clang-format on
 }
 
@@ -201,6 +212,15 @@ void TestMetar::flags()
     Metar report(raw.toStdWString());
     report.Decode();
     QTEST(report.IsWindKnown(), "windKnown");
+    // A variable wind keeps direction 0 for display, and says it is variable.
+    QTEST(report.GetWind().IsVariable(), "windVariable");
+    QFETCH(bool, windVariable);
+    if (windVariable) {
+        QCOMPARE(report.GetWind().GetDirection(), 0.0);
+        Metar copy;
+        copy = report;
+        QVERIFY(copy.GetWind().IsVariable());
+    }
     QTEST(report.IsVisibilityKnown(), "visibilityKnown");
     QTEST(report.IsCloudsKnown(), "cloudsKnown");
     QTEST(report.IsCavok(), "cavok");
@@ -362,6 +382,47 @@ void TestMetar::infoTextWithoutRawText()
     report.SetICAO(L"EDDF");
     QCOMPARE(Q(report.GetInfoText(0)), QString::fromUtf8("Info: \nICAO: EDDF\nName: \nCountry: \n"
                                                          "Position: 0.00°, 0.00°\nElevation: 0ft\n"));
+}
+
+void TestMetar::sectionErrorTexts_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("regexError");
+    QTest::addColumn<QString>("rangeError");
+
+    using Section = Metar::Section;
+    // clang-format off
+    QTest::newRow("header") << int(Section::Header)
+        << "(MetarDecoder) - Error: Metar ICAO Regex-Error" << "(MetarDecoder) - Error: Metar ICAO - out of range";
+    QTest::newRow("wind") << int(Section::Wind)
+        << "Error: Metar Wind Regex-Error" << "Error: Metar Wind - out of range";
+    QTest::newRow("variable sector") << int(Section::VariableSector)
+        << "Error: Metar Wind variableRegex-Error" << "Error: Metar Wind variable - out of range";
+    QTest::newRow("visibility") << int(Section::Visibility)
+        << "(Metar) - Error: Metar Visibility Regex-Error" << "(Metar) - Error: Metar Visibility - out of range";
+    QTest::newRow("runway visual range") << int(Section::RunwayVisualRange)
+        << "(Metar) - Error: Metar Runway Regex-Error" << "Error: Metar Runway - out of range";
+    QTest::newRow("weather") << int(Section::Weather)
+        << "(Metar) - Error: Metar Weather phenomena Regex-Error"
+        << "(Metar) - Error: Metar Weather phenomena - out of range";
+    QTest::newRow("clouds") << int(Section::Clouds)
+        << "(Metar) - Error: Metar Cloud Regex-Error" << "(Metar) - Error: Metar Cloud - out of range";
+    QTest::newRow("temperature") << int(Section::Temperature)
+        << "(Metar) - Error: Metar Temp/Dew Regex-Error" << "(Metar) - Error: Metar Temp/Dew - out of range";
+    QTest::newRow("pressure") << int(Section::Pressure)
+        << "(Metar) - Error: Metar Pressure Regex-Error" << "Error: Metar Pressure - out of range";
+    // The runway states after the pressure report as runway errors, not as pressure errors.
+    QTest::newRow("runway state") << int(Section::RunwayState)
+        << "(Metar) - Error: Metar Runway Regex-Error" << "Error: Metar Runway - out of range";
+    // clang-format on
+}
+
+void TestMetar::sectionErrorTexts()
+{
+    QFETCH(int, section);
+    const Metar::SectionErrors texts = Metar::ErrorTexts(static_cast<Metar::Section>(section));
+    QTEST(QString::fromWCharArray(texts.regexError), "regexError");
+    QTEST(QString::fromWCharArray(texts.rangeError), "rangeError");
 }
 
 QTEST_APPLESS_MAIN(TestMetar)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -137,17 +138,20 @@ void TestSynop::windUnits_data()
     QTest::addColumn<double>("direction");
     QTest::addColumn<double>("speed");
     QTest::addColumn<int>("coverage");
+    QTest::addColumn<bool>("variable");
 
-    QTest::newRow("m/s, indicator 1") << "AAXX 13121 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8;
-    QTest::newRow("m/s, indicator 0") << "AAXX 13120 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8;
-    QTest::newRow("knots, indicator 3") << "AAXX 13123 10384 41598 81005 10125" << true << 100.0 << 5.0 << 8;
-    QTest::newRow("not given") << "AAXX 1312/ 10384 41598 31005 10125" << true << 100.0 << 5.0 << 3;
-    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << 0.0 << 0;
-    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << 0.0 << 8;
-    QTest::newRow("calm") << "AAXX 13124 10384 41598 00000 10125" << true << 0.0 << 0.0 << 0;
-    QTest::newRow("variable") << "AAXX 13124 10384 41598 29904 10125" << true << 0.0 << 4.0 << 2;
-    QTest::newRow("ff 99, knots") << "AAXX 13124 10384 41598 52799 00123 10125" << true << 270.0 << 123.0 << 5;
-    QTest::newRow("ff 99, m/s truncated") << "AAXX 13121 10384 41598 52799 00123 10125" << true << 270.0 << 239.0 << 5;
+    QTest::newRow("m/s, indicator 1") << "AAXX 13121 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8 << false;
+    QTest::newRow("m/s, indicator 0") << "AAXX 13120 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8 << false;
+    QTest::newRow("knots, indicator 3") << "AAXX 13123 10384 41598 81005 10125" << true << 100.0 << 5.0 << 8 << false;
+    QTest::newRow("not given") << "AAXX 1312/ 10384 41598 31005 10125" << true << 100.0 << 5.0 << 3 << false;
+    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << 0.0 << 0 << false;
+    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << 0.0 << 8 << false;
+    QTest::newRow("calm") << "AAXX 13124 10384 41598 00000 10125" << true << 0.0 << 0.0 << 0 << false;
+    QTest::newRow("variable") << "AAXX 13124 10384 41598 29904 10125" << true << 0.0 << 4.0 << 2 << true;
+    QTest::newRow("ff 99, knots") << "AAXX 13124 10384 41598 52799 00123 10125" << true << 270.0 << 123.0 << 5 << false;
+    QTest::newRow("ff 99, m/s truncated")
+        << "AAXX 13121 10384 41598 52799 00123 10125" << true << 270.0 << 239.0 << 5 << false;
+    QTest::newRow("variable, ff 99") << "AAXX 13124 10384 41598 59999 00123 10125" << true << 0.0 << 123.0 << 5 << true;
 }
 
 void TestSynop::windUnits()
@@ -160,6 +164,8 @@ void TestSynop::windUnits()
     QTEST(Rounded(report.GetWind().GetSpeed(), 0.01), "speed");
     QCOMPARE(report.GetWind().GetGust(), -1.0 * report.IsWindKnown());
     QTEST(int(report.GetLowCloudLayer().GetCoverage()), "coverage");
+    // dd 99 is a variable wind: direction 0, flagged; dd 00 is calm.
+    QTEST(report.GetWind().IsVariable(), "variable");
     // The temperature group behind the wind is still read.
     QCOMPARE(report.GetTemperature(), 12.5f);
 }
@@ -424,6 +430,13 @@ void TestSynop::toMetar_data()
     QTest::newRow("land") << land << "LAND 131200Z 21012KT 20KM FEW030 12/08 Q1012 ";
     QTest::newRow("gust") << land + " 91120"
                           << "LAND 131200Z 21012G20KT 20KM FEW030 12/08 Q1012 ";
+    // A variable wind stays variable in the METAR, with or without a gust.
+    const QString variable = "AAXX 13124 10384 41598 19912 10124 20083 30056 40123 58010 333 81630";
+    QTest::newRow("variable") << variable << "LAND 131200Z VRB12KT 20KM FEW030 12/08 Q1012 ";
+    QTest::newRow("variable gust") << variable + " 91120"
+                                   << "LAND 131200Z VRB12G20KT 20KM FEW030 12/08 Q1012 ";
+    QTest::newRow("calm") << "AAXX 13124 10384 41598 10000 10124 20083 30056 40123 58010 333 81630"
+                          << "LAND 131200Z 00000KT 20KM FEW030 12/08 Q1012 ";
     QTest::newRow("10 km") << "AAXX 13124 10384 41560 62112 10124 20083 40123"
                            << "LAND 131200Z 21012KT 10KM BKN033 12/08 Q1012 ";
     QTest::newRow("metres") << "AAXX 13124 10384 41508 02112 10124 20083 40123"
@@ -445,6 +458,8 @@ void TestSynop::toMetar()
     Metar target;
     report.ToMetar(target);
     QTEST(Q(target.GetRawText()), "metar");
+    QCOMPARE(target.GetWind().IsVariable(), report.GetWind().IsVariable());
+    QCOMPARE(target.GetWind().GetGust(), std::max(report.GetWind().GetGust(), 0.0));
     // The whole text decodes, down to the pressure group.
     QCOMPARE(target.GetStatus(), 0);
     QCOMPARE(target.GetQNH(), 1012.0f);

@@ -12,6 +12,7 @@
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/eventloopgap.h"
+#include "support/loopbackname.h"
 #include "support/scriptedfsinterface.h"
 
 using testsupport::BridgePeer;
@@ -152,10 +153,13 @@ void TestConnection::datagrams()
     QFETCH(bool, accepted);
 
     const bool byName = QByteArray(QTest::currentDataTag()) == "bridge by name";
+    if (byName && !testsupport::LoopbackNameResolves()) {
+        QSKIP(testsupport::LoopbackNameMissing());
+    }
 
     Bridge bridge;
     ControllerRig rig(BridgeIni(bridge.peer.port(), QStringLiteral("127.0.0.1"),
-                                byName ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1")));
+                                byName ? testsupport::LoopbackName() : QStringLiteral("127.0.0.1")));
     QVERIFY(ConnectBridge(rig));
     QVERIFY(rig.view->HasLine(QStringLiteral("UDP bind IP:"), 1));
     const std::wstring before = rig.controller->GetAircraftData().title;

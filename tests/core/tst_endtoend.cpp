@@ -1,22 +1,40 @@
 #include <QtTest>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
+#include "aviation/units.h"
 #include "core/controller.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
-#include "fsinterface/fsinterfacefactory.h"
+#include "fsinterface/fsuipcwrapper.h"
+#include "fsinterface/newweather.h"
+#include "platform/debugoutput.h"
+#include "platform/fsuipc/fsuipclink.h"
+#include "platform/fsuipc/sim/simulatedfsuipc.h"
+#include "platform/simconnect/simulatedsimulator.h"
 #include "recorder/flight.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
+#include "support/nowaitfactory.h"
 #include "support/testdata.h"
 
+using platform::fsuipc::SimulatedFsuipc;
+using simconnect::SimulatedSimulator;
 using testsupport::BridgePeer;
 using testsupport::ControllerRig;
 using testsupport::HttpRequest;
@@ -26,37 +44,54 @@ namespace {
 
 const QString kDecoded = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
 
-// The main loop against a loopback weather server and a loopback bridge to X-Plane 11: the bundle
-// is downloaded and decoded, the bridge connected, the aircraft polled, and then an update is due.
-struct MainLoop
+// The upper-air report the server hands out for Frankfurt and Mannheim: the first of the fixture.
+aviation::weather::Grib FrankfurtUpperAir()
 {
-    // Weather mode 0 sends the values, 1 writes files; the bridge's address as the file holds it.
-    explicit MainLoop(int mode, const QString& bridgeAddress = QStringLiteral("127.0.0.1"))
+    const QStringList lines =
+        QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))).split('\n');
+    return aviation::weather::Grib(lines.value(1).trimmed().toStdWString(), true);
+}
+
+// The simulator's station list: the two stations near the aircraft and enough others that the
+// list is a filter (more than ten identifiers).
+const QByteArray kSimStations = QByteArrayLiteral("EDDFEDFMKJFKRJTTYSSYFAORSBGRZBAAUUEECYYZOMDB");
+
+// The weather road from a loopback weather server to one simulated simulator: the Frankfurt
+// bundle and its upper air are served, a program starts for the interface, downloads and decodes,
+// connects, learns where the aircraft is, and then the weather update falls due.
+struct WeatherRoad
+{
+    // Weather mode 0 sends the weather, 1 writes files (X-Plane) or a theme.
+    WeatherRoad(int interfaceType, int mode)
         : clock(2026, 12, 13, 12, 30),
-          rig(testsupport::QuietStart() + "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\nmode=" +
-              QByteArray::number(mode) + "\n[interface]\ninterfacetype=4\n")
+          rig(testsupport::QuietStart() +
+              "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\ngeneratecirrus=false\nmode=" +
+              QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(interfaceType) + "\n")
     {
-        // A free port for the aircraft datagrams: other tests may hold the bridge's usual one.
-        udpPort = BridgePeer::FreeUdpPort();
-        peer.SetUdpPort(udpPort);
-        peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
-        peer.SetAircraft(BridgePeer::DefaultAircraft());
-        const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+        const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
+        const QByteArray upperAir = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
         const QByteArray wind = QByteArrayLiteral("GRIB global wind");
-        rig.server.setHandler([bundle, wind](const HttpRequest& request) {
+        rig.server.setHandler([bundle, upperAir, wind](const HttpRequest& request) {
             if (request.path.endsWith("/weather_noaa.gz"))
                 return HttpResponse::Data(bundle);
+            if (request.path.endsWith("/get_gribv3.php"))
+                return HttpResponse::Data(upperAir);
             if (request.path.endsWith("/global_wind.grib"))
                 return HttpResponse::Data(wind);
             return HttpResponse::Error(404);
         });
-        rig.settings->setInterfaceIp(bridgeAddress);
-        rig.settings->setInterfacePort(peer.port());
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
+        rig.controller->GetConnectWorker()->SetInterfaceFactory(&interfaces);
+        if (sim.isValid() && QDir(sim.path()).mkpath(QStringLiteral("Weather"))) {
+            QFile stations(sim.filePath(QStringLiteral("Weather/wxstationlist.bin")));
+            if (stations.open(QIODevice::WriteOnly))
+                stations.write(kSimStations);
+            rig.settings->setPathSim(sim.path());
+        }
     }
 
-    // Download and decode, connect, one aircraft poll, then the weather tick with the update due.
-    bool RunToUpdate()
+    // Download and decode, connect, then the aircraft arrives (aircraftArrives makes it come), and
+    // the weather tick finds the update due.
+    bool RunToUpdate(const std::function<bool()>& aircraftArrives)
     {
         if (!rig.WaitForStart())
             return false;
@@ -66,8 +101,7 @@ struct MainLoop
         rig.controller->OnConnectClicked();
         if (!rig.Settle() || !rig.controller->GetConnectWorker()->IsConnected())
             return false;
-        // The bridge sends the aircraft as a datagram to the port it named.
-        if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
+        if (!aircraftArrives())
             return false;
         if (!QTest::qWaitFor([this] { return rig.controller->GetAircraftData().position.GetLatitude() != 0.0; }, 20000))
             return false;
@@ -75,25 +109,162 @@ struct MainLoop
         return rig.Settle();
     }
 
+    // The simulator asked for its aircraft, as the one-second tick does.
+    bool PollAircraft()
+    {
+        rig.controller->OnTimerOneSecond();
+        return rig.Settle();
+    }
+
     testsupport::FixedClock clock;
-    BridgePeer peer;
-    quint16 udpPort = 0;
-    StandardFsInterfaceFactory bridges;
+    QTemporaryDir sim;
+    testsupport::NoWaitFactory interfaces;
     ControllerRig rig;
 };
 
+// X-Plane 11 behind the bridge peer, at its address as the settings file holds it; the aircraft
+// comes as datagrams to the port returned, a free one the bridge names (other tests may hold the
+// usual one).
+quint16 SetUpBridge(WeatherRoad& road, BridgePeer& peer, const QString& address = QStringLiteral("127.0.0.1"))
+{
+    const quint16 udpPort = BridgePeer::FreeUdpPort();
+    peer.SetUdpPort(udpPort);
+    peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
+    peer.SetAircraft(BridgePeer::DefaultAircraft());
+    road.rig.settings->setInterfaceIp(address);
+    road.rig.settings->setInterfacePort(peer.port());
+    return udpPort;
+}
+
+// The road through the bridge runs to the update, the aircraft coming as one datagram.
+bool RunThroughBridge(WeatherRoad& road, BridgePeer& peer, const QString& address = QStringLiteral("127.0.0.1"))
+{
+    const quint16 udpPort = SetUpBridge(road, peer, address);
+    return road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); });
+}
+
+// The aircraft of the bridge peer (near Frankfurt, in flight), in the simulated FSUIPC's offsets.
+void PlaceAircraft(SimulatedFsuipc& fsuipc)
+{
+    const aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
+    const double twoTo32 = 4294967296.0;
+    fsuipc.SetI64(0x0560, static_cast<std::int64_t>(aircraft.position.GetLatitude() * 10001750.0 * twoTo32 / 90.0));
+    fsuipc.SetI64(0x0568,
+                  static_cast<std::int64_t>(aircraft.position.GetLongitude() / 360.0 * twoTo32 * twoTo32));
+    fsuipc.SetI64(0x0570, static_cast<std::int64_t>(aviation::units::FeetToMetres(aircraft.altitude) * twoTo32));
+    fsuipc.SetI32(0x31E4, static_cast<std::int32_t>(aviation::units::FeetToMetres(aircraft.heightAboveGround) * 65536));
+    fsuipc.SetI32(0x02B4, static_cast<std::int32_t>(aircraft.groundSpeed * 1852.0 / 3600.0 * 65536));
+    fsuipc.SetText(0x3D00, "Cessna 172 Skyhawk", 256);
+}
+
+// The same aircraft as the simulated SimConnect reports it.
+void PlaceAircraft(SimulatedSimulator& simulator)
+{
+    const aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
+    simulator.SetVariable("PLANE LATITUDE", aircraft.position.GetLatitude());
+    simulator.SetVariable("PLANE LONGITUDE", aircraft.position.GetLongitude());
+    simulator.SetVariable("PLANE ALTITUDE", aircraft.altitude);
+    simulator.SetVariable("PLANE ALT ABOVE GROUND", aircraft.heightAboveGround);
+    simulator.SetVariable("GROUND VELOCITY", aircraft.groundSpeed);
+    simulator.SetTextVariable("TITLE", "Cessna 172 Skyhawk");
+}
+
+std::vector<NewWeather> Records(const SimulatedFsuipc& fsuipc)
+{
+    std::vector<NewWeather> records;
+    for (const std::vector<std::uint8_t>& bytes : fsuipc.WeatherRecords()) {
+        NewWeather record;
+        if (bytes.size() == sizeof record) {
+            std::memcpy(&record, bytes.data(), sizeof record);
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+const NewWeather* Find(const std::vector<NewWeather>& records, const char* icao)
+{
+    for (const NewWeather& record : records) {
+        if (std::memcmp(record.Icao, icao, sizeof record.Icao) == 0)
+            return &record;
+    }
+    return nullptr;
+}
+
+int Units(double degrees)
+{
+    return static_cast<int>(degrees * 65536.0 / 360.0);
+}
+
+int Metres(double feet)
+{
+    return static_cast<int>(std::trunc(aviation::units::FeetToMetres(feet)));
+}
+
+// The METAR string the simulated SimConnect received for a station; empty when none.
+QString Observation(const SimulatedSimulator& simulator, const QString& icao)
+{
+    for (const SimulatedSimulator::Observation& observation : simulator.Observations()) {
+        const QString metar = QString::fromStdString(observation.metar);
+        if (metar.startsWith(icao + ' '))
+            return metar;
+    }
+    return QString();
+}
+
 } // namespace
 
+// The weather road end to end, one test per simulator path.
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
     void weatherReachesTheBridge_data();
     void weatherReachesTheBridge();
     void weatherFilesForXPlane();
+    void weatherReachesFsuipc();
+    void weatherReachesSimConnect();
+    void combinedInterfaceReadsFsuipcAndSetsSimConnect();
     void flightIsRecorded();
+
+private:
+    // Checked against the SimConnect strings of either interface that sets them.
+    void CheckSimConnectWeather(const SimulatedSimulator& simulator);
+
+    std::shared_ptr<SimulatedFsuipc> m_fsuipc;
+    std::unique_ptr<SimulatedSimulator> m_simConnect;
 };
+
+void TestEndToEnd::initTestCase()
+{
+    platform::SetDebugOutputSink([](const std::string&) {});
+}
+
+void TestEndToEnd::init()
+{
+    // Prepar3D v4.5 on both sides; the simulators outlive every program start of a test.
+    m_fsuipc = std::make_shared<SimulatedFsuipc>();
+    m_fsuipc->SetVersions(12, 0x50060000u);
+    m_fsuipc->SetU8(0x3124, 45);
+    PlaceAircraft(*m_fsuipc);
+    platform::fsuipc::SetBackend(m_fsuipc);
+    FsuipcWrapper::ResetWeatherAcknowledgement();
+    m_simConnect = std::make_unique<SimulatedSimulator>();
+    m_simConnect->SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
+    PlaceAircraft(*m_simConnect);
+}
+
+void TestEndToEnd::cleanup()
+{
+    platform::fsuipc::SetBackend(nullptr);
+    m_fsuipc.reset();
+    m_simConnect.reset();
+}
 
 void TestEndToEnd::weatherReachesTheBridge_data()
 {
@@ -106,73 +277,221 @@ void TestEndToEnd::weatherReachesTheBridge_data()
 void TestEndToEnd::weatherReachesTheBridge()
 {
     QFETCH(QString, bridgeAddress);
-    MainLoop loop(0, bridgeAddress);
-    QVERIFY(loop.peer.isListening());
-    QVERIFY(loop.RunToUpdate());
+    BridgePeer peer;
+    QVERIFY(peer.isListening());
+    WeatherRoad road(simulatorids::kInterfaceBridge, 0);
+    QVERIFY(RunThroughBridge(road, peer, bridgeAddress));
 
     // The X-Plane values around the aircraft went out as one weather write.
-    const QList<BridgeMessage> writes = loop.peer.Received(9);
+    const QList<BridgeMessage> writes = peer.Received(9);
     QCOMPARE(writes.size(), 1);
     const QString text = QString::fromStdString(writes.first().GetDataString());
     QVERIFY2(text.startsWith(QStringLiteral("Press=")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("WindLayer{Alt=")));
-    QVERIFY(loop.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1));
-    QVERIFY(loop.rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
+    // Frankfurt's variable wind: nominally from the north, turning all round; the SYNOP beside it
+    // has a steady wind and no gust, which changes neither.
+    QVERIFY2(text.contains(QStringLiteral(
+                 "WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
+             qPrintable(text));
+    QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1));
+    QVERIFY(road.rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
     // Its end started the next weather cycle.
-    QVERIFY(loop.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+    QVERIFY(road.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
 }
 
 void TestEndToEnd::weatherFilesForXPlane()
 {
-    QTemporaryDir sim;
-    QVERIFY(sim.isValid());
-    MainLoop loop(1);
-    loop.rig.settings->setPathSim(sim.path());
-    QVERIFY(loop.RunToUpdate());
+    BridgePeer peer;
+    WeatherRoad road(simulatorids::kInterfaceBridge, 1);
+    QVERIFY(RunThroughBridge(road, peer));
 
-    QFile metars(sim.filePath(QStringLiteral("METAR.rwx")));
+    QFile metars(road.sim.filePath(QStringLiteral("METAR.rwx")));
     QVERIFY(metars.open(QIODevice::ReadOnly));
     const QByteArray metarText = metars.readAll();
-    QVERIFY2(metarText.contains("EDDF 131220Z "), metarText.constData());
-    QVERIFY(QFile::exists(sim.filePath(QStringLiteral("WINDS.rwx"))));
+    // The variable wind is written as one, with no sector around a north it does not have.
+    QVERIFY2(metarText.contains("EDDF 131220Z  VRB03G05KT  "), metarText.constData());
+    QVERIFY2(metarText.contains("EDFM 131220Z  25016G28KT 240V260 6000 RA "), metarText.constData());
+    QVERIFY(QFile::exists(road.sim.filePath(QStringLiteral("WINDS.rwx"))));
     // Written into the folder, not sent; the global winds followed them.
-    QCOMPARE(loop.peer.Received(9).size(), 0);
-    QTRY_VERIFY(QFile::exists(sim.filePath(QStringLiteral("global_winds.grib"))));
-    QVERIFY(loop.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+    QCOMPARE(peer.Received(9).size(), 0);
+    QTRY_VERIFY(QFile::exists(road.sim.filePath(QStringLiteral("global_winds.grib"))));
+    QVERIFY(road.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+}
+
+void TestEndToEnd::weatherReachesFsuipc()
+{
+    WeatherRoad road(simulatorids::kInterfaceFsuipc, 0);
+    QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetSimulatorId(), simulatorids::kP3dV4);
+
+    // The global record (a copy of the first station's) and one per listed station near the aircraft.
+    const std::vector<NewWeather> records = Records(*m_fsuipc);
+    QCOMPARE(int(records.size()), 3);
+    QVERIFY(Find(records, "GLOB"));
+    const aviation::weather::Grib upperAir = FrankfurtUpperAir();
+    const std::vector<aviation::weather::GribLayer> levels = upperAir.GetLayers();
+    QCOMPARE(int(levels.size()), 12);
+
+    // Frankfurt, 364 ft: VRB03KT 9999 FEW040 08/03 Q1012.
+    const NewWeather* eddf = Find(records, "EDDF");
+    QVERIFY(eddf);
+    QCOMPARE(int(eddf->Press), 1012 * 16);
+    QCOMPARE(eddf->Elev, std::int32_t(Metres(364.0 * 65536)));
+    const int eddfHeight = Metres(364);
+    // A variable wind: one degree, 359 degrees wide; the second layer from -1 + 15 degrees.
+    const NewWeatherWindLayer& surface = eddf->WindLayer[0];
+    QCOMPARE(int(surface.Dir), 182);
+    QCOMPARE(int(surface.Variance), 65353);
+    QCOMPARE(int(surface.Speed), 3);
+    QCOMPARE(int(surface.Gust), 5);
+    QCOMPARE(int(surface.UpperAlt), eddfHeight + 100);
+    QCOMPARE(int(eddf->WindLayer[1].Dir), Units(14));
+    QCOMPARE(int(eddf->WindLayer[1].Variance), 65353);
+    QCOMPARE(int(eddf->WindLayer[1].Speed), 5);
+    QCOMPARE(int(eddf->TempLayer[0].Alt), eddfHeight + 10);
+    QCOMPARE(int(eddf->TempLayer[0].Day), 8);
+    QCOMPARE(int(eddf->TempLayer[0].Dew), 3);
+    QCOMPARE(int(eddf->TempLayer[1].Day), 7);
+    // Aloft: every upper-air level 1000 ft or more above the station, in order.
+    int layer = 2;
+    for (const aviation::weather::GribLayer& level : levels) {
+        if (level.GetAltitude() < 364 + 1000)
+            continue;
+        const QByteArray where = "level at " + QByteArray::number(level.GetAltitude()) + " ft";
+        QVERIFY2(layer < eddf->nWindCtr, where.constData());
+        QCOMPARE(int(eddf->WindLayer[layer].UpperAlt), Metres(level.GetAltitude()));
+        QCOMPARE(int(eddf->WindLayer[layer].Dir), Units(level.GetWind().GetDirection()));
+        QCOMPARE(int(eddf->WindLayer[layer].Speed), int(level.GetWind().GetSpeed()));
+        QCOMPARE(int(eddf->TempLayer[layer].Alt), Metres(level.GetAltitude()));
+        QCOMPARE(int(eddf->TempLayer[layer].Day), int(level.GetTemperature()));
+        QCOMPARE(int(eddf->TempLayer[layer].Dew), int(level.GetDewPoint()));
+        ++layer;
+    }
+    QCOMPARE(eddf->nWindCtr, layer);
+    QCOMPARE(eddf->nTempCtr, layer);
+    // 9999 with Frankfurt's SYNOP reporting 10 km beside it: 10000 m at 15.92 m a hundredth is
+    // 628, up the ladder to 994; one cloud layer at 4000 ft above the station.
+    QCOMPARE(int(eddf->Vis.Range), 994);
+    QCOMPARE(eddf->nCloudCtr, 1);
+    QCOMPARE(int(eddf->CloudLayer[0].Cover), 2);
+    QCOMPARE(int(eddf->CloudLayer[0].LowerAlt), int(std::ceil(aviation::units::FeetToMetres(4000 + 364))));
+
+    // Mannheim, 308 ft: 25016G28KT 6000 -RA BKN012 OVC030 07/04 Q1011.
+    const NewWeather* edfm = Find(records, "EDFM");
+    QVERIFY(edfm);
+    QCOMPARE(int(edfm->Press), 1011 * 16);
+    QCOMPARE(int(edfm->WindLayer[0].Dir), Units(250));
+    QCOMPARE(int(edfm->WindLayer[0].Speed), 16);
+    QCOMPARE(int(edfm->WindLayer[0].Gust), 12);
+    QCOMPARE(int(edfm->WindLayer[0].Variance), 3640);
+    QCOMPARE(int(edfm->WindLayer[0].Turbulence), 2);
+    QCOMPARE(int(edfm->WindLayer[1].Dir), Units(265));
+    QCOMPARE(int(edfm->TempLayer[0].Day), 7);
+    QCOMPARE(int(edfm->TempLayer[0].Dew), 4);
+    QCOMPARE(edfm->nWindCtr, layer);
+    // 6000 m is 373 hundredths of a mile, up the ladder to 497.
+    QCOMPARE(int(edfm->Vis.Range), 497);
+    // Both layers carry the light rain.
+    QCOMPARE(edfm->nCloudCtr, 2);
+    QCOMPARE(int(edfm->CloudLayer[0].Cover), 7);
+    QCOMPARE(int(edfm->CloudLayer[0].LowerAlt), int(std::ceil(aviation::units::FeetToMetres(1200 + 308))));
+    QCOMPARE(int(edfm->CloudLayer[0].PrecipType), 1);
+    QCOMPARE(int(edfm->CloudLayer[0].PrecipRate), 1);
+    QCOMPARE(int(edfm->CloudLayer[1].Cover), 8);
+    QCOMPARE(int(edfm->CloudLayer[1].PrecipType), 1);
+
+    QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1));
+    QVERIFY(road.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+}
+
+void TestEndToEnd::CheckSimConnectWeather(const SimulatedSimulator& simulator)
+{
+    QCOMPARE(simulator.WeatherModes().front(), std::string("custom"));
+    // The global station first, then one per listed station near the aircraft.
+    QCOMPARE(int(simulator.Observations().size()), 3);
+    QVERIFY(QString::fromStdString(simulator.Observations().front().metar).startsWith(QStringLiteral("GLOB ")));
+
+    // Frankfurt: the variable wind all round, 10 km of visibility, 8/3 degrees at the station, and
+    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, 13 degrees
+    // as the record's 14 reads back, 5 kt).
+    const QString eddf = Observation(simulator, QStringLiteral("EDDF"));
+    QVERIFY2(eddf.startsWith(QStringLiteral("EDDF 131220Z 00003G08KT&D210NG 181V179 16KM&B-500&D1830 ")),
+             qPrintable(eddf));
+    QVERIFY2(eddf.contains(QStringLiteral(" 2CU040&CU000")), qPrintable(eddf));
+    QVERIFY2(eddf.contains(QStringLiteral(" 08/03&A00120 ")), qPrintable(eddf));
+    QVERIFY2(eddf.contains(QStringLiteral(" Q1012 @@@ 13 7 13 5 | ")), qPrintable(eddf));
+
+    // Mannheim: the gust on its mean wind, light rain, two layers with rain (the rain's base 0, as
+    // the precipitation step sets it), 7/4 degrees.
+    const QString edfm = Observation(simulator, QStringLiteral("EDFM"));
+    QVERIFY2(edfm.startsWith(QStringLiteral("EDFM 131220Z 24916G28KT&D193MG 239V258 7912M&B-500&D1000 ")),
+             qPrintable(edfm));
+    QVERIFY2(edfm.contains(QStringLiteral(" RA 7CU012&CU000FMVR000N 8CU")), qPrintable(edfm));
+    QVERIFY2(edfm.contains(QStringLiteral(" 07/04&A00103 ")), qPrintable(edfm));
+    QVERIFY2(edfm.contains(QStringLiteral(" Q1011 @@@ ")), qPrintable(edfm));
+}
+
+void TestEndToEnd::weatherReachesSimConnect()
+{
+    WeatherRoad road(simulatorids::kInterfaceSimConnect, 0);
+    QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), simulatorids::kInterfaceSimConnect);
+    CheckSimConnectWeather(*m_simConnect);
+    // Nothing went the FSUIPC way.
+    QVERIFY(m_fsuipc->WeatherRecords().empty());
+    QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1));
+    QVERIFY(road.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+}
+
+void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
+{
+    // The combined interface reads the aircraft through FSUIPC and sets the weather as SimConnect
+    // METAR strings; no FSUIPC weather record goes out on this road.
+    m_simConnect->SetVariable("PLANE LATITUDE", 0.0);
+    m_simConnect->SetVariable("PLANE LONGITUDE", 0.0);
+    m_simConnect->SetTextVariable("TITLE", "not read through SimConnect");
+    WeatherRoad road(simulatorids::kInterfaceFsuipcSimConnect, 0);
+    QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), simulatorids::kInterfaceFsuipcSimConnect);
+    QCOMPARE(road.rig.controller->GetAircraftData().title, std::wstring(L"Cessna 172 Skyhawk"));
+    CheckSimConnectWeather(*m_simConnect);
+    QVERIFY(m_fsuipc->WeatherRecords().empty());
 }
 
 void TestEndToEnd::flightIsRecorded()
 {
     // The bridge's aircraft flies from stand to stand, every record a datagram and a second.
-    MainLoop loop(0);
-    loop.rig.settings->setRecorderEnable(true);
-    loop.rig.settings->setRecUseFsTime(true);
-    loop.rig.settings->setRecCallsign(QStringLiteral("NB1"));
-    loop.rig.settings->setFsMessage(true);
-    QVERIFY(loop.rig.WaitForStart());
-    loop.rig.controller->GetRecorder()->SetWallClock([] { return qint64(1765712400000); });
-    loop.rig.controller->DownloadWeather(3);
-    QVERIFY(QTest::qWaitFor([&loop] { return !loop.rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
-    loop.rig.controller->OnConnectClicked();
-    QVERIFY(loop.rig.Settle());
-    QVERIFY(loop.rig.controller->GetConnectWorker()->IsConnected());
+    BridgePeer peer;
+    WeatherRoad road(simulatorids::kInterfaceBridge, 0);
+    const quint16 udpPort = SetUpBridge(road, peer);
+    ControllerRig& rig = road.rig;
+    rig.settings->setRecorderEnable(true);
+    rig.settings->setRecUseFsTime(true);
+    rig.settings->setRecCallsign(QStringLiteral("NB1"));
+    rig.settings->setFsMessage(true);
+    QVERIFY(rig.WaitForStart());
+    rig.controller->GetRecorder()->SetWallClock([] { return qint64(1765712400000); });
+    rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.Settle());
+    QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
 
     testsupport::FlightProfile profile;
     QStringList phases;
     QStringList times;
     for (const testsupport::FlightProfile::Record& record : profile.Records()) {
-        loop.peer.SetAircraft(record.data);
-        QVERIFY(loop.peer.SendAircraftDatagram(QHostAddress::LocalHost, loop.udpPort));
-        QVERIFY(QTest::qWaitFor([&loop, &record] {
-            return loop.rig.controller->GetAircraftData().simulatorTime == record.data.simulatorTime;
+        peer.SetAircraft(record.data);
+        QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
+        QVERIFY(QTest::qWaitFor([&rig, &record] {
+            return rig.controller->GetAircraftData().simulatorTime == record.data.simulatorTime;
         }, 20000));
-        loop.rig.Advance(1000);
-        loop.rig.controller->OnTimerOneSecond();
-        QVERIFY(loop.rig.Settle());
-        const QString phase = loop.rig.view->dock.value(QStringLiteral("flightStatus"));
+        rig.Advance(1000);
+        rig.controller->OnTimerOneSecond();
+        QVERIFY(rig.Settle());
+        const QString phase = rig.view->dock.value(QStringLiteral("flightStatus"));
         if (phases.isEmpty() || phases.last() != phase)
             phases.append(phase);
-        times.append(loop.rig.view->dock.value(QStringLiteral("flightTime")));
+        times.append(rig.view->dock.value(QStringLiteral("flightTime")));
     }
     // The live-data dock followed the flight; back at the stand the next flight waits.
     QCOMPARE(phases, (QStringList{"Parking", "Taxi", "Take-Off", "Climb", "Cruise", "Descent", "Approach", "Landing",
@@ -180,16 +499,16 @@ void TestEndToEnd::flightIsRecorded()
     QVERIFY(times.contains(QStringLiteral("00:00:30")));
     QCOMPARE(times.last(), QStringLiteral("00:00:00"));
 
-    QTRY_VERIFY(!loop.peer.Received(20).isEmpty());
+    QTRY_VERIFY(!peer.Received(20).isEmpty());
     QStringList shown;
-    for (const BridgeMessage& message : loop.peer.Received(20))
+    for (const BridgeMessage& message : peer.Received(20))
         shown.append(QString::fromStdString(message.GetDataString()));
     QCOMPARE(shown.filter(QStringLiteral("Landing rate")), QStringList{QStringLiteral("Landing rate: -180 ft/min")});
 
-    const QString folder = loop.rig.settings->getFlightsFolder();
+    const QString folder = rig.settings->getFlightsFolder();
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files);
     QCOMPARE(files, QStringList{QStringLiteral("1765712400000_NB1_D-EABC.flt")});
-    QVERIFY(loop.rig.view->HasLine(QStringLiteral("(Rec) - flight saved. ") + folder + files.first(), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Rec) - flight saved. ") + folder + files.first(), 1));
     Flight flight;
     QVERIFY(flight.Load(folder + files.first()));
     QCOMPARE(flight.dep, QStringLiteral("EDDF"));

@@ -7,6 +7,7 @@
 #include "aviation/position.h"
 #include "fsinterface/bridgereceiver.h"
 #include "support/bridgepeer.h"
+#include "support/loopbackname.h"
 
 using aviation::structs::AircraftData;
 using testsupport::BridgePeer;
@@ -150,12 +151,15 @@ void TestBridgeReceiver::datagrams()
 
 void TestBridgeReceiver::bridgeByName()
 {
+    if (!testsupport::LoopbackNameResolves()) {
+        QSKIP(testsupport::LoopbackNameMissing());
+    }
     // The name is looked up without waiting; until its answer comes, nothing counts as the bridge's.
     BridgeReceiver receiver;
     QVERIFY(receiver.Bind(QStringLiteral("127.0.0.1"), FreePort()));
     QSignalSpy records(&receiver, &BridgeReceiver::sigAircraftData);
     QSignalSpy notFound(&receiver, &BridgeReceiver::sigBridgeNotFound);
-    receiver.SetBridgeHost(QStringLiteral("localhost"));
+    receiver.SetBridgeHost(testsupport::LoopbackName());
     // The bridge sends again, as it does.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {

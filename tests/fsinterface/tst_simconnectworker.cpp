@@ -8,9 +8,6 @@
 #include "aviation/aircraft.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
-#include "fsinterface/fsinterfacefactory.h"
-#include "fsinterface/fsinterfacefsuipc_simconnect.h"
-#include "fsinterface/fsinterfacesimconnect.h"
 #include "fsinterface/fsuipcwrapper.h"
 #include "platform/debugoutput.h"
 #include "platform/fsuipc/fsuipclink.h"
@@ -19,6 +16,7 @@
 #include "services/job.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/nowaitfactory.h"
 #include "support/temporaryhome.h"
 
 using platform::fsuipc::SimulatedFsuipc;
@@ -26,26 +24,6 @@ using simconnect::SimulatedSimulator;
 using Op = SimulatedSimulator::Operation;
 
 namespace {
-
-// The program's own interfaces, with the SimConnect waits skipped instead of slept.
-class NoWaitFactory : public FsInterfaceFactory
-{
-public:
-    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override
-    {
-        FsInterfaceBase* fs = m_standard.Create(type, params);
-        if (auto* simConnect = dynamic_cast<FsInterfaceSimConnect*>(fs)) {
-            simConnect->SetWaitFunction([](int) {});
-        }
-        if (auto* both = dynamic_cast<FsInterfaceFSUIPC_SimConnect*>(fs)) {
-            both->SetWaitFunction([](int) {});
-        }
-        return fs;
-    }
-
-private:
-    StandardFsInterfaceFactory m_standard;
-};
 
 Settings::Environment Environment()
 {
@@ -88,7 +66,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::shared_ptr<SimulatedFsuipc> m_fsuipc;
     std::unique_ptr<SimulatedSimulator> m_simConnect;
-    NoWaitFactory m_factory;
+    testsupport::NoWaitFactory m_factory;
     std::unique_ptr<ConnectWorker> m_worker;
     std::unique_ptr<QSignalSpy> m_finished;
     std::mutex m_pauseLock;

@@ -14,12 +14,11 @@
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
-#include "fsinterface/fsinterfacefactory.h"
-#include "fsinterface/fsinterfacesimconnect.h"
 #include "platform/debugoutput.h"
 #include "platform/simconnect/simulatedsimulator.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/nowaitfactory.h"
 #include "ui/widgetradar.h"
 #include "windowstart.h"
 
@@ -32,23 +31,6 @@ QByteArray Ini(const QByteArray& more = QByteArray())
 {
     return testsupport::QuietStart() + more;
 }
-
-// The program's own interfaces, with the SimConnect waits skipped instead of slept.
-class NoWaitFactory : public FsInterfaceFactory
-{
-public:
-    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override
-    {
-        FsInterfaceBase* fs = m_standard.Create(type, params);
-        if (auto* simConnect = dynamic_cast<FsInterfaceSimConnect*>(fs)) {
-            simConnect->SetWaitFunction([](int) {});
-        }
-        return fs;
-    }
-
-private:
-    StandardFsInterfaceFactory m_standard;
-};
 
 // The radar with the aircraft's heading set by the test.
 class HeadingRadar : public WidgetRadar
@@ -414,7 +396,7 @@ void TestRadar::cloudStateReachesTheRadar()
     start.SetIni(QStringLiteral("startup/clearwx"), false);
     start.Open();
     Controller& controller = *start.controller;
-    NoWaitFactory factory;
+    testsupport::NoWaitFactory factory;
     ConnectWorker* worker = controller.GetConnectWorker();
     worker->SetInterfaceFactory(&factory);
     QVERIFY(testsupport::ConnectNow(controller));

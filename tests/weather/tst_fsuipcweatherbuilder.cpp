@@ -10,7 +10,6 @@
 using aviation::weather::Grib;
 using aviation::weather::Metar;
 using aviation::weather::Synop;
-using aviation::weather::Wind;
 using testsupport::FixedClock;
 using namespace weatherfixtures;
 
@@ -209,8 +208,10 @@ void TestFsuipcWeatherBuilder::surfaceWind_data()
         << "00000KT" << 25.0 << "09020" << 0.0f << Units(90) << 20 << Units(15) << 22;
     QTest::newRow("calm, nothing else") << "00000KT" << -1.0 << "" << 0.0f << 0 << 0 << Units(15) << 2;
     QTest::newRow("calm upper-air surface") << "00000KT" << -1.0 << "00000" << 0.0f << 0 << 0 << Units(15) << 2;
-    // Variable winds are decoded with direction 0: no substitute once there is a speed.
-    QTest::newRow("variable") << "VRB03KT" << 10.0 << "" << 0.0f << 0 << 3 << Units(15) << 5;
+    // A variable wind blows from 1 degree all round, the second layer from -1 + 15 degrees; with a
+    // speed it keeps it, whatever the SYNOP says.
+    QTest::newRow("variable") << "VRB03KT" << 10.0 << "" << 0.0f << 182 << 3 << Units(14) << 5;
+    QTest::newRow("variable, offset") << "VRB03KT" << -1.0 << "" << 10.0f << 182 << 3 << Units(24) << 5;
     QTest::newRow("offset") << "27010KT" << -1.0 << "" << 10.0f << Units(280) << 10 << Units(295) << 12;
     QTest::newRow("offset across north") << "35510KT" << -1.0 << "" << 10.0f << Units(5) << 10 << Units(20) << 12;
     QTest::newRow("turned across north") << "35010KT" << -1.0 << "" << 0.0f << Units(350) << 10 << Units(5) << 12;
@@ -291,6 +292,9 @@ void TestFsuipcWeatherBuilder::variance_data()
     QTest::newRow("sector, gusty off") << "21010KT 180V240" << false << 10922;
     QTest::newRow("no sector") << "27010KT" << true << 3640;
     QTest::newRow("no sector, gusty off") << "27010KT" << false << 0;
+    QTest::newRow("variable") << "VRB03KT" << true << 65353;
+    QTest::newRow("variable, gusty off") << "VRB03KT" << false << 65353;
+    QTest::newRow("variable with gust") << "VRB03G15KT" << true << 65353;
 }
 
 void TestFsuipcWeatherBuilder::variance()
@@ -325,14 +329,6 @@ void TestFsuipcWeatherBuilder::temperatureLayers()
     record = Build(MakeMetar("EHAM 131150Z 27010KT 9999 FEW030 15/08 Q1013", -11)).record;
     QCOMPARE(int(record.TempLayer[0].Alt), 210);
     QCOMPARE(int(record.WindLayer[0].UpperAlt), 300);
-
-    // A variable wind as some reports give it (direction -1): one degree, 359 degrees wide.
-    Metar variable = MakeMetar("EDDF 131150Z 27004KT 9999 FEW030 15/08 Q1013");
-    variable.SetWind(Wind(-1.0, 4.0, 0.0, 0.0));
-    record = Build(variable).record;
-    QCOMPARE(int(record.WindLayer[0].Dir), 182);
-    QCOMPARE(int(record.WindLayer[0].Variance), 65353);
-    QCOMPARE(int(record.WindLayer[1].Dir), Units(14));
 }
 
 void TestFsuipcWeatherBuilder::upperLevels_data()

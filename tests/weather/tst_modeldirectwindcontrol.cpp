@@ -84,6 +84,10 @@ private slots:
     void staleMetarReplacedBySynop();
     void speedOutOfBoundsKeepsPreviousWind();
     void windLayersForXPlane();
+    void variableWindAtAircraft_data();
+    void variableWindAtAircraft();
+    void variableWindLayerForXPlane_data();
+    void variableWindLayerForXPlane();
 
 private:
     std::unique_ptr<ModelDirectWindControl> MakeModel();
@@ -377,6 +381,83 @@ void TestModelDirectWindControl::windLayersForXPlane()
     QCOMPARE(layers[0].Turbulence, 0.0f);
     QCOMPARE(layers[0].ShearDir, 0.0f);
     QCOMPARE(layers[0].ShearSpeed, 0.0f);
+}
+
+void TestModelDirectWindControl::variableWindAtAircraft_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<bool>("variableSynop");
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    // A variable wind takes the lowest level's direction (10) and no magnetic variation: below that
+    // level only the speed changes, from the METAR's at the station (364 ft) to the level's.
+    QTest::newRow("variable, below the lowest level") << "141150Z VRB03KT" << false << 1822 << 10.0 << 11.5;
+    QTest::newRow("variable, at the station") << "141150Z VRB03KT" << false << 0 << 10.0 << 3.0;
+    QTest::newRow("variable, between two levels") << "141150Z VRB03KT" << false << 6561 << 20.0 << 30.0;
+    // The old METAR gives way to the SYNOP's variable wind (10 kt, station at 0 ft).
+    QTest::newRow("old METAR, variable SYNOP") << "140850Z 25010KT" << true << 1822 << 10.0 << 15.55;
+}
+
+void TestModelDirectWindControl::variableWindAtAircraft()
+{
+    QFETCH(QString, metar);
+    QFETCH(bool, variableSynop);
+    QFETCH(int, altitude);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    m_magneticVariation = 2.0f;
+    Synop synop;
+    if (variableSynop) {
+        synop = Synop(L"AAXX 14124 10637 11560 89910 10042 20011 30124 40149 58007=");
+        synop.Decode();
+        synop.SetLatitude(50.2);
+        synop.SetLongitude(8.57);
+    }
+    auto model = MakeModel();
+    model->SetWeather(MakeMetar("EDDF " + metar + " 9999 FEW030 08/03 Q1015"), synop, MakeGrib(10, 20, 30, 40, 90, 60));
+    Step(*model, altitude);
+    QVERIFY2(Near(model->GetTargetWind().GetDirection(), direction),
+             qPrintable(QString::number(model->GetTargetWind().GetDirection())));
+    QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed),
+             qPrintable(QString::number(model->GetTargetWind().GetSpeed())));
+}
+
+void TestModelDirectWindControl::variableWindLayerForXPlane_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<bool>("gusty");
+    QTest::addColumn<float>("shearDir");
+
+    // A variable wind varies all round, also without the gusty surface wind.
+    QTest::newRow("variable") << "VRB03KT" << true << 180.0f;
+    QTest::newRow("variable, gusty off") << "VRB03KT" << false << 180.0f;
+    QTest::newRow("variable with gust") << "VRB03G15KT" << true << 180.0f;
+    QTest::newRow("steady") << "25015KT" << true << 0.0f;
+    QTest::newRow("sector") << "25015KT 220V280" << true << 60.0f;
+    QTest::newRow("sector, gusty off") << "25015KT 220V280" << false << 0.0f;
+}
+
+void TestModelDirectWindControl::variableWindLayerForXPlane()
+{
+    QFETCH(QString, wind);
+    QFETCH(bool, gusty);
+
+    m_settings->setGustySurfaceWind(gusty);
+    auto model = MakeModel();
+    model->SetWeather(MakeMetar("EDDF 141150Z " + wind + " 9999 FEW030 08/03 Q1015"), Synop(),
+                      MakeGrib(10, 20, 30, 40, 90, 60));
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = 9842;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    QCOMPARE(int(layers.size()), 3);
+    QTEST(layers[0].ShearDir, "shearDir");
+    // The upper layers carry no shear.
+    QCOMPARE(layers[1].ShearDir, 0.0f);
 }
 
 QTEST_GUILESS_MAIN(TestModelDirectWindControl)

@@ -1,0 +1,201 @@
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "aviation/aircraft.h"
+#include "aviation/station.h"
+#include "fsinterface/newweather.h"
+#include "services/simulatorids.h"
+#include "services/xplaneweather.h"
+#include "support/fixedclock.h"
+#include "weather/conversionsettings.h"
+#include "weather/fsuipcweatherbuilder.h"
+#include "weather/simconnectmetarbuilder.h"
+#include "weather/xplaneweatherbuilder.h"
+#include "weatherfixtures.h"
+
+using aviation::weather::Grib;
+using aviation::weather::Metar;
+using aviation::weather::Synop;
+using namespace weatherfixtures;
+
+namespace {
+
+constexpr int kXPlane11 = 8;
+
+// The SYNOP's wind group goes between these, 10 NM from the station.
+const QString kSynopHead = QStringLiteral("AAXX 13124 10384 41598 ");
+const QString kSynopTail = QStringLiteral(" 10125 20083 40123 58010");
+
+ConversionSettings Settings(int simulatorId)
+{
+    ConversionSettings settings;
+    settings.generateCirrus = false;
+    settings.simulatorId = simulatorId;
+    return settings;
+}
+
+int Units(double degrees)
+{
+    return static_cast<int>(degrees * 65536.0 / 360.0);
+}
+
+aviation::structs::AircraftData Aircraft()
+{
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = aviation::Position(kLatitude, kLongitude);
+    return aircraft;
+}
+
+// One wind through every converter.
+struct Converted
+{
+    NewWeather record;
+    QString simConnect;
+    XPlaneWeather xplane;
+    XPlaneWeather xplane12;
+    QString rwx;
+};
+
+Converted ConvertAll(const Metar& metar, const Synop& synop)
+{
+    Converted out;
+    QRandomGenerator random(7);
+    aviation::weather::Station station;
+    FsuipcWeatherBuilder(Settings(simulatorids::kP3dV4), random)
+        .CreateFsuipcWeather(metar, synop, Grib(), &out.record, 0.0f, &station);
+    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, Grib(), out.record);
+    XPlaneWeatherBuilder(Settings(kXPlane11), random)
+        .CreateXPlaneWeather(metar, synop, Grib(), &out.xplane, 0.0f, Aircraft());
+    XPlaneWeatherBuilder(Settings(simulatorids::kXPlane12), random)
+        .CreateXPlane12Weather(metar, synop, Grib(), &out.xplane12, 0.0f, Aircraft());
+    aviation::weather::Station airport;
+    airport.SetICAO(L"EDDF");
+    airport.SetLatitude(kLatitude);
+    airport.SetLongitude(kLongitude);
+    XPlaneWeatherBuilder(Settings(kXPlane11), random)
+        .CreateXPlaneMetarLine(airport, metar, synop, Grib(), out.rwx, 0.0f, Aircraft());
+    return out;
+}
+
+} // namespace
+
+// A wind through the FSUIPC record, the SimConnect METAR, X-Plane's values and X-Plane's METAR
+// file: a variable wind must reach each as a wind from all round, a sector as that sector.
+class TestWindConversion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void throughEveryConverter_data();
+    void throughEveryConverter();
+};
+
+void TestWindConversion::throughEveryConverter_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("time");
+    // The SYNOP's Nddff group; empty: no SYNOP.
+    QTest::addColumn<QString>("synopWind");
+    // FSUIPC: surface layer's direction, speed, gust and variance, the second layer's direction.
+    QTest::addColumn<int>("dir0");
+    QTest::addColumn<int>("speed0");
+    QTest::addColumn<int>("gust0");
+    QTest::addColumn<int>("variance0");
+    QTest::addColumn<int>("dir1");
+    // SimConnect: the surface wind and sector groups.
+    QTest::addColumn<QString>("simConnect");
+    // X-Plane up to 11, and 12: the surface layer.
+    QTest::addColumn<float>("xpDir");
+    QTest::addColumn<float>("xpShearDir");
+    QTest::addColumn<float>("xpShearSpeed");
+    QTest::addColumn<float>("xp12ShearDir");
+    // X-Plane's METAR.rwx: wind and sector groups.
+    QTest::addColumn<QString>("rwx");
+
+    const int variableDir = 182;
+    const int allRound = 65353;
+    // clang-format off
+    QTest::newRow("variable") << "VRB03KT" << "131150" << ""
+        << variableDir << 3 << 5 << allRound << Units(14)
+        << "00003G08KT&D100NG 181V179 "
+        << 0.0f << 180.0f << 5.0f << 180.0f
+        << "VRB03G05KT  9999";
+    QTest::newRow("variable, gust") << "VRB03G15KT" << "131150" << ""
+        << variableDir << 3 << 12 << allRound << Units(14)
+        << "00003G15KT&D100NG 181V179 "
+        << 0.0f << 180.0f << 12.0f << 180.0f
+        << "VRB03G15KT  9999";
+    QTest::newRow("calm") << "00000KT" << "131150" << ""
+        << 0 << 0 << 5 << 3640 << Units(15)
+        << "00000G05KT&D100NG 351V009 "
+        << 0.0f << 5.0f << 5.0f << 0.0f
+        << "00000G02KT 350V010 9999";
+    QTest::newRow("sector") << "27010KT 240V300" << "131150" << ""
+        << Units(270) << 10 << 5 << 10922 << Units(285)
+        << "27010G15KT&D100LG 240V299 "
+        << 270.0f << 30.0f << 5.0f << 30.0f
+        << "27010G12KT 240V300 9999";
+    QTest::newRow("gust") << "27010G25KT" << "131150" << ""
+        << Units(270) << 10 << 15 << 3640 << Units(285)
+        << "27010G25KT&D100LG 260V279 "
+        << 270.0f << 5.0f << 15.0f << 0.0f
+        << "27010G25KT 260V280 9999";
+    // A speed to report: the SYNOP's steady wind does not stand in for the variable one. (X-Plane's
+    // file takes the near SYNOP's 20 km for the METAR's 9999: 13SM.)
+    QTest::newRow("variable near a SYNOP wind") << "VRB03KT" << "131150" << "62710"
+        << variableDir << 3 << 5 << allRound << Units(14)
+        << "00003G08KT&D100NG 181V179 "
+        << 0.0f << 180.0f << 5.0f << 180.0f
+        << "VRB03G05KT  13SM";
+    // A calm METAR takes the SYNOP's wind, variable too, for the FSUIPC record.
+    QTest::newRow("calm near a variable SYNOP wind") << "00000KT" << "131150" << "69910"
+        << variableDir << 10 << 5 << allRound << Units(15)
+        << "00010G15KT&D100LG 181V179 "
+        << 0.0f << 5.0f << 5.0f << 0.0f
+        << "00000G02KT 350V010 13SM";
+    // An old METAR gives way to the SYNOP, written as a METAR with its variable wind.
+    QTest::newRow("old METAR, variable SYNOP") << "27010KT" << "130850" << "69904"
+        << variableDir << 4 << 5 << allRound << Units(14)
+        << "00004G09KT&D100NG 181V179 "
+        << 270.0f << 5.0f << 5.0f << 0.0f
+        << "27010G12KT 260V280 13SM";
+    // clang-format on
+}
+
+void TestWindConversion::throughEveryConverter()
+{
+    QFETCH(QString, wind);
+    QFETCH(QString, time);
+    QFETCH(QString, synopWind);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+
+    const Metar metar = MakeMetar("EDDF " + time + "Z " + wind + " 9999 FEW030 15/08 Q1013");
+    const Synop synop = synopWind.isEmpty() ? Synop() : MakeSynop(kSynopHead + synopWind + kSynopTail, 10.0);
+    const Converted out = ConvertAll(metar, synop);
+
+    const NewWeatherWindLayer& surface = out.record.WindLayer[0];
+    QTEST(int(surface.Dir), "dir0");
+    QTEST(int(surface.Speed), "speed0");
+    QTEST(int(surface.Gust), "gust0");
+    QTEST(int(surface.Variance), "variance0");
+    QTEST(int(out.record.WindLayer[1].Dir), "dir1");
+    // The second surface layer is as wide as the first.
+    QTEST(int(out.record.WindLayer[1].Variance), "variance0");
+
+    QFETCH(QString, simConnect);
+    const QString header = "EDDF " + time + "Z ";
+    QVERIFY2(out.simConnect.startsWith(header + simConnect), qPrintable(out.simConnect));
+
+    const XPlaneWindLayer& xp = out.xplane.WindLayer.front();
+    QTEST(xp.Dir, "xpDir");
+    QTEST(xp.ShearDir, "xpShearDir");
+    QTEST(xp.ShearSpeed, "xpShearSpeed");
+    QTEST(out.xplane12.WindLayer.front().ShearDir, "xp12ShearDir");
+
+    QFETCH(QString, rwx);
+    const QString line = out.rwx.section(QLatin1Char('\n'), 1);
+    QVERIFY2(line.startsWith("EDDF " + time + "Z  " + rwx + " "), qPrintable(line));
+}
+
+QTEST_MAIN(TestWindConversion)
+#include "tst_windconversion.moc"
