@@ -34,6 +34,15 @@ const QString kStopped =
 
 // A started program whose primary weather server is the rig's local server and whose secondary one
 // is another; NOAA is the configured data set.
+// The boxes that told the automatic downloads stopped.
+int StopBoxesIn(const testsupport::ControllerRig& rig)
+{
+    int boxes = 0;
+    for (const auto& shown : rig.prompt.shown)
+        boxes += shown.text.startsWith(kStopped) ? 1 : 0;
+    return boxes;
+}
+
 struct TwoServers
 {
     TwoServers()
@@ -48,13 +57,7 @@ struct TwoServers
     bool OnSecondary() const { return rig.settings->getWeatherServerUrl() == secondary.url(QStringLiteral("/")); }
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
     bool StopShown() const { return StopBoxes() > 0; }
-    int StopBoxes() const
-    {
-        int boxes = 0;
-        for (const auto& shown : rig.prompt.shown)
-            boxes += shown.text.startsWith(kStopped) ? 1 : 0;
-        return boxes;
-    }
+    int StopBoxes() const { return StopBoxesIn(rig); }
 
     LocalHttpServer secondary;
     testsupport::ControllerRig rig;
@@ -123,13 +126,7 @@ struct BridgeFlight
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    int StopBoxes() const
-    {
-        int boxes = 0;
-        for (const auto& shown : rig.prompt.shown)
-            boxes += shown.text.startsWith(kStopped) ? 1 : 0;
-        return boxes;
-    }
+    int StopBoxes() const { return StopBoxesIn(rig); }
 
     // The X-Plane weather values the bridge received last, without the wind layers (empty: none).
     QString LastWeatherValues() const
