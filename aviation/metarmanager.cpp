@@ -25,6 +25,14 @@ void MetarManager::Clear()
     m_metarPositions.Invalidate();
 }
 
+void MetarManager::SwapMetars(MetarManager& other)
+{
+    m_metars.swap(other.m_metars);
+    m_metarIndex.swap(other.m_metarIndex);
+    m_metarPositions.Invalidate();
+    other.m_metarPositions.Invalidate();
+}
+
 std::size_t MetarManager::GetMetarIndex(const std::wstring& identifier) const
 {
     const auto it = m_metarIndex.find(StationKey(identifier));

@@ -24,6 +24,8 @@ public:
 
     // Destroys all METARs and empties the index.
     virtual void Clear();
+    // Trades the METARs with other's.
+    void SwapMetars(MetarManager& other);
 
     int GetMetarCount() const { return static_cast<int>(m_metars.size()); }
     const std::vector<Metar>& GetMetars() const { return m_metars; }

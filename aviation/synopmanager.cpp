@@ -24,6 +24,13 @@ void SynopManager::Clear()
     m_synopPositions.Invalidate();
 }
 
+void SynopManager::SwapSynops(SynopManager& other)
+{
+    m_synops.swap(other.m_synops);
+    m_synopPositions.Invalidate();
+    other.m_synopPositions.Invalidate();
+}
+
 void SynopManager::AddSynop(const Synop& synop)
 {
     m_synops.push_back(synop);

@@ -23,6 +23,8 @@ public:
     SynopManager& operator=(const SynopManager&) = delete;
 
     virtual void Clear();
+    // Trades the SYNOPs with other's.
+    void SwapSynops(SynopManager& other);
 
     int GetSynopCount() const { return static_cast<int>(m_synops.size()); }
     const std::vector<Synop>& GetSynops() const { return m_synops; }

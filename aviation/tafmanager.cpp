@@ -54,6 +54,12 @@ std::wstring TafManager::GetTaf(const std::wstring& identifier) const
     return m_tafs[it->second - 1];
 }
 
+void TafManager::SwapTafs(TafManager& other)
+{
+    m_tafs.swap(other.m_tafs);
+    m_tafIndex.swap(other.m_tafIndex);
+}
+
 void TafManager::ClearTafs()
 {
     m_tafs.clear();

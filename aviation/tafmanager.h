@@ -16,6 +16,8 @@ public:
     TafManager& operator=(const TafManager&) = delete;
 
     int GetTafCount() const { return static_cast<int>(m_tafs.size()); }
+    // Trades the TAFs with other's.
+    void SwapTafs(TafManager& other);
     // The stored text (without the word TAF); empty when the station has none.
     std::wstring GetTaf(const std::wstring& identifier) const;
 

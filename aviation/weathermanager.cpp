@@ -87,6 +87,24 @@ void WeatherManager::AddAirport(const Station& airport)
     m_airportPositions.Invalidate();
 }
 
+void WeatherManager::CopyPlacesFrom(const WeatherManager& other)
+{
+    m_airports = other.m_airports;
+    m_airportIndex = other.m_airportIndex;
+    m_airportPositions.Invalidate();
+    m_weatherStations = other.m_weatherStations;
+    m_weatherStationIndex = other.m_weatherStationIndex;
+}
+
+void WeatherManager::SwapReports(WeatherManager& other)
+{
+    SwapMetars(other);
+    SwapSynops(other);
+    SwapTafs(other);
+    m_metarFailed.swap(other.m_metarFailed);
+    m_synopFailed.swap(other.m_synopFailed);
+}
+
 bool WeatherManager::GetAirport(const std::wstring& identifier, Station& out) const
 {
     const auto it = m_airportIndex.find(StationKey(identifier));

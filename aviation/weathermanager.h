@@ -42,6 +42,13 @@ public:
     // Loads one bundle section: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF; other kinds do nothing.
     void Initialize(const std::wstring& text, int kind, bool dropDuplicates);
 
+    // A bundle can be decoded into a second manager that places its reports where this one does,
+    // and then traded in whole: the places are copied, the reports swapped.
+    void CopyPlacesFrom(const WeatherManager& other);
+    // Trades the METAR, SYNOP and TAF stores and their lists of unplaced reports with other's; the
+    // places and the upper air stay.
+    void SwapReports(WeatherManager& other);
+
     // Gives the report the station part of its airport or synoptic station; false when unknown.
     bool FindAirport(Station& report) const;
     bool FindWeatherStation(Station& report) const;

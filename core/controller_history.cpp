@@ -14,8 +14,11 @@
 
 void Controller::OnDownloadHistoryXML()
 {
+    if (!m_downloads->RequireWeatherServer())
+        return;
     const int type = m_settings->getWeatherSource() == 2 ? 3 : 1;
-    const QString url = m_settings->getWeatherServerUrl() + QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type);
+    const QString url =
+        m_settings->getWeatherServerAddress(QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type));
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadHistoryXmlFinished);

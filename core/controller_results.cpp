@@ -419,8 +419,10 @@ void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
             QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished").arg(QString::number(jobId), jobName), 0);
         return;
     }
+    // The code stays for the log; the words say what it means.
     EmitDebugString(QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished, Error: %3")
-                        .arg(QString::number(jobId), jobName, QString::number(error)),
+                            .arg(QString::number(jobId), jobName, QString::number(error)) +
+                        QStringLiteral(" (%1)").arg(FsInterfaceBase::ReasonText(error)),
                     3);
     // The worker dropped the interface on the time-out; only a connection still marked open is
     // closed: the later ends of jobs queued before the drop carry the same code and must not

@@ -102,11 +102,15 @@ void Controller::OnTimerWeather()
         m_window->SetInfo(text);
         m_window->OnStatusbarStatus(text);
     };
-    if (!countdown.download.isEmpty())
+    // After too many failed downloads in a row only the user starts the next one.
+    const bool downloadsStopped = m_downloads->AutomaticStopped();
+    if (downloadsStopped)
+        showInfo(WeatherDownloads::AutomaticStoppedText());
+    else if (!countdown.download.isEmpty())
         showInfo(countdown.download);
     emit sigProgress(countdown.elapsedSeconds, countdown.updateTime, countdown.ProgressText());
 
-    if (m_cycle->DownloadDue()) {
+    if (!downloadsStopped && m_cycle->DownloadDue()) {
         DownloadWeather(m_settings->getWeatherSource());
         m_cycle->DownloadStarted();
     }
@@ -209,6 +213,10 @@ void Controller::UpdateWindAtAircraft()
     if (IsXPlaneUpTo11ForWind(simulatorId) || simulatorId == kXPlane12) {
         m_directWind->UpdateWindLayers();
         const std::vector<XPlaneWindLayer> layers = m_directWind->GetWindLayers();
+        // Until the base weather has upper air there are no layers: an empty list would only
+        // send X-Plane an empty frame every second.
+        if (layers.empty())
+            return;
         m_connectWorker->AddJob(Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind")));
         m_connectWorker->start();
         QStringList texts;

@@ -99,7 +99,7 @@ void ControllerHistoryWX::SaveWX()
                 view->SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
             });
     connect(manager, &DownloadManager::finished, this, &ControllerHistoryWX::OnDownloadWindFinished);
-    manager->append(QUrl(settings->getWeatherServerUrl() + QStringLiteral("grib_1x1.gz")),
+    manager->append(QUrl(settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"))),
                     QStringLiteral("Nimbrava - Download wind file"));
 
     QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));

@@ -14,6 +14,7 @@
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
+#include "services/stringhelpers.h"
 #include "services/userprompt.h"
 
 namespace {
@@ -99,7 +100,7 @@ Updater::Offer Updater::Compare(const QString& ownVersion, const InfoFile& info,
 void Updater::RequestInfoFile()
 {
     Log(QStringLiteral("(Controller) - download info file"), 1);
-    const QUrl url(m_settings->getUrlFileInfo() + InfoFile::kFileName);
+    const QUrl url(JoinAddress(m_settings->getUrlFileInfo(), InfoFile::kFileName));
     if (!Verifier().IsAllowedAddress(url)) {
         Log(QStringLiteral("(Controller) - info file not requested, not an https address: ") +
                 DownloadManager::LogAddress(url),

@@ -146,12 +146,12 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
     if (state.historical) {
         // Without a file for the history time there is nothing on the server to ask for.
         return {Source::History, state.gribFileFound
-                                     ? m_settings->getWeatherServerUrl() + QStringLiteral("history/") + state.gribFile
+                                     ? m_settings->getWeatherServerAddress(QStringLiteral("history/") + state.gribFile)
                                      : QString()};
     }
     if (state.stored)
         return {Source::Stored, state.gribFileFound ? state.gribFile : QString()};
-    return {Source::Server, m_settings->getWeatherServerUrl() + m_settings->getGribUrl(position, single)};
+    return {Source::Server, m_settings->getWeatherServerAddress(m_settings->getGribUrl(position, single))};
 }
 
 int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
@@ -169,6 +169,11 @@ int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool singl
     const Request request = Choose(position, single, TakeState());
     if (request.source == Source::OwnAddress)
         return DownloadOwnGrib(request.address);
+    if ((request.source == Source::Server || request.source == Source::History) &&
+        m_settings->getWeatherServerUrl().isEmpty()) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - no weather server set"), 3);
+        return 0;
+    }
 
     Log(QStringLiteral("(WeatherManager) Download Grib, position: %1, %2")
             .arg(QString::number(position.GetLatitude(), 'f', 2), QString::number(position.GetLongitude(), 'f', 2)),
@@ -197,7 +202,9 @@ int UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate)
         ShowDownload(manager);
         const int code = manager.download(address, reply);
         if (code != 0) {
-            Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code), 3);
+            Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code) +
+                    QStringLiteral(" (%1)").arg(DownloadManager::ReasonText(code)),
+                3);
             emit sigProgress(0, 0, QString());
             return 0;
         }
@@ -335,8 +342,11 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
         Log(NestedStartLine(QStringLiteral("global wind download")), 0);
         return;
     }
-    const QString base = m_settings->getWeatherServerUrl();
-    const QString turbulence = base + QStringLiteral("global_turbulence.grib");
+    if (m_settings->getWeatherServerUrl().isEmpty()) {
+        Log(QStringLiteral("(Controller) - Download XPlane global wind grib - no weather server set"), 3);
+        return;
+    }
+    const QString turbulence = m_settings->getWeatherServerAddress(QStringLiteral("global_turbulence.grib"));
     if (turbulence == m_lastGlobalWindFetch) {
         Log(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
         m_connection->AddJob(
@@ -346,7 +356,7 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
     }
 
     Log(QStringLiteral("(Controller) - Download XPlane global wind grib"), 1);
-    const QString address = base + QStringLiteral("global_wind.grib");
+    const QString address = m_settings->getWeatherServerAddress(QStringLiteral("global_wind.grib"));
     QByteArray wind;
     {
         DownloadManager manager(m_settings);

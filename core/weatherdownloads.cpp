@@ -39,7 +39,7 @@ namespace {
 
 constexpr int OwnAddressServerType = 3;
 constexpr int MaxServerSwitches = 5;
-constexpr int MinimumMetars = 10;
+constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
 constexpr int LastDataSet = 3;
 constexpr quint32 NestedWeatherDownload = 1;
@@ -66,6 +66,47 @@ WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
 QString WeatherDownloads::ServerLabel(bool primary)
 {
     return primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+}
+
+QString WeatherDownloads::DataSetName(int dataSet)
+{
+    switch (dataSet) {
+    case 1:
+        return QStringLiteral("VATSIM");
+    case 2:
+        return QStringLiteral("IVAO");
+    case 3:
+        return QStringLiteral("NOAA");
+    default:
+        return QString();
+    }
+}
+
+QString WeatherDownloads::AutomaticStoppedText()
+{
+    return QStringLiteral("Automatic weather download stopped - the last weather stays in use; use Download WX to "
+                          "try again");
+}
+
+bool WeatherDownloads::RequireWeatherServer()
+{
+    if (!m_settings->getWeatherServerUrl().isEmpty())
+        return true;
+    Log(QStringLiteral("(Controller Weather) - no weather server set (server/weatherurl1, server/weatherurl2)"), 3);
+    m_view->OnStatusbarStatus(QStringLiteral("No weather server set"));
+    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"),
+                   QStringLiteral("No weather server is set, so no weather can be downloaded.\n\n"
+                                  "Close the program and set the addresses of your weather-data server as "
+                                  "weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; "
+                                  "wxservertype in the [weather] group chooses between them. The README "
+                                  "describes these settings."));
+    return false;
+}
+
+void WeatherDownloads::Configure(DownloadManager& manager) const
+{
+    if (m_transferTimeoutMs > 0)
+        manager.setTransferTimeout(m_transferTimeoutMs);
 }
 
 void WeatherDownloads::Log(const QString& text, int level)
@@ -106,6 +147,12 @@ void WeatherDownloads::DownloadWeather(int source)
         Log(NestedStartLine(QStringLiteral("weather download")), 0);
         return;
     }
+    // Only a stored file and the user's own addresses need no weather-data server.
+    const bool stored = m_parts.history->IsStoredWeather();
+    const bool ownAddresses = !stored && !m_parts.history->IsHistoryWeather() &&
+                              m_settings->getWxServerType() == OwnAddressServerType;
+    if (!stored && !ownAddresses && !RequireWeatherServer())
+        return;
     m_view->EnableGetMetarButton(false);
     m_parts.cycle->StopWeatherTimer();
     m_downloadRunning = true;
@@ -142,6 +189,7 @@ void WeatherDownloads::DownloadWeather(int source)
     m_view->SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
+    Configure(*manager);
     connect(manager, &DownloadManager::finished, this, &WeatherDownloads::OnDownloadWeatherFinished);
     ShowDownload(*manager);
     manager->append(QUrl(address));
@@ -153,6 +201,7 @@ void WeatherDownloads::DownloadUserAddresses()
     const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
     const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
     DownloadManager manager(m_settings);
+    Configure(manager);
     ShowDownload(manager);
     // A rejected address leaves its section out; a failed download leaves it empty.
     const auto section = [&](const QString& name, const QString& address, int shortest) -> std::optional<QByteArray> {
@@ -189,7 +238,9 @@ void WeatherDownloads::DownloadHistoryWeather()
         notFound();
         return;
     }
-    const QString base = m_settings->getWeatherServerUrl() + QStringLiteral("history/");
+    const auto historyAddress = [this](const QString& file) {
+        return m_settings->getWeatherServerAddress(QStringLiteral("history/") + file);
+    };
     QString synopAddress;
     if (history->IsSynopWanted()) {
         QString synopFile;
@@ -197,7 +248,7 @@ void WeatherDownloads::DownloadHistoryWeather()
             notFound();
             return;
         }
-        synopAddress = base + synopFile;
+        synopAddress = historyAddress(synopFile);
     }
     // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
     m_parts.worker->SetHistoricalWeather(history->IsHistoryWeather() || history->IsStoredWeather());
@@ -222,9 +273,10 @@ void WeatherDownloads::DownloadHistoryWeather()
     QByteArray synop;
     {
         DownloadManager manager(m_settings);
+        Configure(manager);
         ShowDownload(manager);
         // A file that failed gives an empty section.
-        manager.download(base + metarFile, metar);
+        manager.download(historyAddress(metarFile), metar);
         if (!synopAddress.isEmpty())
             manager.download(synopAddress, synop);
     }
@@ -262,20 +314,7 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     m_downloadRunning = false;
 
     if (error != 0) {
-        const QString text = LogSafe(filename);
-        Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text), 3);
-        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                       QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
-        if (m_failureCount <= MaxServerSwitches) {
-            SwitchWeatherServer();
-            DownloadWeather(m_settings->getWeatherSource());
-            ++m_failureCount;
-        } else {
-            m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                           QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
-                                          "Nimbrava."));
-            m_parts.cycle->StopWeatherTimer();
-        }
+        HandleFailedDownload(filename, error);
         return;
     }
 
@@ -314,6 +353,43 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     DecodeBundle(WeatherBundle::FromDownload(bundle));
 }
 
+void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
+{
+    const QString text = LogSafe(errorText);
+    const QString reason = DownloadManager::ReasonText(error);
+    Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text) +
+            QStringLiteral(" (%1)").arg(reason),
+        3);
+    m_view->OnStatusbarStatus(QStringLiteral("Weather download failed: ") + reason);
+    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                   QStringLiteral("The weather could not be downloaded: %1.\n\n").arg(reason) +
+                       QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+    if (m_failureCount <= MaxServerSwitches) {
+        SwitchWeatherServer();
+        DownloadWeather(m_settings->getWeatherSource());
+        ++m_failureCount;
+        return;
+    }
+    // Only the automatic downloads stop: the weather in use keeps reaching the simulator, and the
+    // box is shown when they stop, not again for each later failure.
+    if (!m_automaticStopped) {
+        m_automaticStopped = true;
+        Log(QStringLiteral("(Controller Weather) - automatic weather download stopped after %1 failures in a row")
+                .arg(m_failureCount + 1),
+            3);
+        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                       QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
+                                      "Nimbrava.") +
+                           QStringLiteral("\n\nThe last weather that was downloaded stays in use. Download WX "
+                                          "tries again and, once it works, starts the automatic downloads again."));
+    }
+    m_view->OnStatusbarStatus(AutomaticStoppedText());
+    if (m_weatherDecoded) {
+        ResumeWeatherCycle();
+        m_view->EnableGetMetarButton(true);
+    }
+}
+
 void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)
 {
     Log(LogSafe(errStr), 3);
@@ -346,35 +422,54 @@ void WeatherDownloads::ResumeWeatherCycle()
 void WeatherDownloads::OnDecodeFinished()
 {
     m_weatherDecoded = true;
-    int metarCount = 0;
-    int synopCount = 0;
+    // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
+    // not decode left as they were.
+    const WeatherDecodeResult decode = m_parts.worker->GetLastDecode();
     std::vector<aviation::weather::Metar> metars;
     {
         QMutexLocker lock(&m_parts.worker->Mutex());
-        metarCount = m_parts.stores->GetMetarCount();
-        synopCount = m_parts.stores->GetSynopCount();
         metars = m_parts.stores->GetMetars();
     }
     Log(QStringLiteral("(WeatherManager) finished initialization of weather data: %1 Metars, additional WX:%2")
-            .arg(metarCount)
-            .arg(synopCount),
+            .arg(decode.metars)
+            .arg(decode.synops),
         1);
 
-    if (metarCount < MinimumMetars) {
+    QString fallBackStatus;
+    if (decode.metars < MinimumMetars) {
         ++m_failureCount;
         Log(QStringLiteral("(WeatherManager) - no metars founded, switch to another source"), 3);
         ++m_dataSet;
         if (m_dataSet > LastDataSet)
             m_dataSet = 1;
-        if (m_failureCount < MaxFallbacks)
+        if (m_failureCount < MaxFallbacks) {
+            const QString keeps = decode.adopted ? QString()
+                                                 : QStringLiteral("; the weather of the last good download stays "
+                                                                  "in use");
+            Log(QStringLiteral("(WeatherManager) - too few METARs (%1), falling back to the %2 data set")
+                        .arg(decode.metars)
+                        .arg(DataSetName(m_dataSet)) +
+                    keeps,
+                1);
+            fallBackStatus =
+                QStringLiteral("Too few METARs - downloading %1 weather").arg(DataSetName(m_dataSet)) + keeps;
             DownloadWeather(m_dataSet);
-        else
+        } else {
             Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
+        }
+    } else {
+        // Failures count only while they come one after another.
+        m_failureCount = 0;
+        if (m_automaticStopped)
+            Log(QStringLiteral("(Controller Weather) - automatic weather downloads started again"), 1);
+        m_automaticStopped = false;
     }
 
     m_view->OnProgressBar(0, 0, QString());
     if (!m_parts.connection->IsConnected())
         m_view->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
+    if (!fallBackStatus.isEmpty())
+        m_view->OnStatusbarStatus(fallBackStatus);
     ResumeWeatherCycle();
     m_view->EnableGetMetarButton(true);
     m_view->SetPlannerMetars(metars);

@@ -18,7 +18,8 @@ class WeatherWrapper;
 // historical and stored weather, each handed to the weather worker as one bundle to decode; the
 // end of the decode with its exports and the fall-back to the next data set; and the switch to the
 // other server when a download fails. Failed downloads and bundles with too few METARs share one
-// failure count for the run. GUI thread only.
+// count of failures in a row, which a bundle that decodes sets back to 0; too many stop the
+// automatic downloads while the weather in use keeps reaching the simulator. GUI thread only.
 class WeatherDownloads : public QObject
 {
     Q_OBJECT
@@ -52,11 +53,22 @@ public:
     void OnDecodeFinished();
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
+    // False, after telling the user once per call which settings set it, when no weather-data
+    // server is selected.
+    bool RequireWeatherServer();
+    // How long a download may go without data before it fails (the download manager's default
+    // when not set); a seam for tests.
+    void SetTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
     // The data set the fall-back goes on from (weather/source at the start step).
     void SetDataSet(int dataSet) { m_dataSet = dataSet; }
     int DataSet() const { return m_dataSet; }
     int FailureCount() const { return m_failureCount; }
+    // The automatic downloads stopped after too many failures in a row; a download started by the
+    // user that decodes starts them again.
+    bool AutomaticStopped() const { return m_automaticStopped; }
+    // What the status bar says while they stand.
+    static QString AutomaticStoppedText();
     // From the start of a download to the end of its server request.
     bool DownloadRunning() const { return m_downloadRunning; }
     // Once a bundle was decoded.
@@ -64,6 +76,8 @@ public:
 
     // The short names of the two weather-data servers in the log.
     static QString ServerLabel(bool primary);
+    // "VATSIM", "IVAO", "NOAA"; empty for another number.
+    static QString DataSetName(int dataSet);
 
 signals:
     void sigDebugString(QString item, int level);
@@ -84,6 +98,10 @@ private:
     void DownloadUserAddresses();
     // Queues the decode job for a bundle.
     void DecodeBundle(const QString& bundle);
+    // A download manager with the transfer time-out of this object.
+    void Configure(DownloadManager& manager) const;
+    // The end of a failed server download: the other server, or the stop after too many.
+    void HandleFailedDownload(const QString& errorText, int error);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
     void ResumeWeatherCycle();
@@ -94,6 +112,9 @@ private:
     UserPrompt* m_prompt = nullptr;
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;
+    bool m_automaticStopped = false;
+    int m_transferTimeoutMs = 0;
+    // Failed downloads and short bundles since the last bundle that decoded.
     qint32 m_failureCount = 0;
     qint32 m_dataSet = 0;
     // A download spinning a nested event loop (NestedLoopGuard).

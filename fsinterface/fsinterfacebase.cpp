@@ -159,6 +159,42 @@ QString FsInterfaceBase::GetErrorText(int code)
     }
 }
 
+QString FsInterfaceBase::ReasonText(int code)
+{
+    switch (code) {
+    case NoWeatherToSet:
+        return QStringLiteral("there was no weather to set");
+    case StationNotCreated:
+        return QStringLiteral("the weather station could not be created");
+    case StationIncomplete:
+        return QStringLiteral("the weather station was incomplete");
+    case SimCallFailed:
+        return QStringLiteral("the simulator did not take the request");
+    case FlightplanNotLoaded:
+        return QStringLiteral("the flight plan was not loaded");
+    case AnswerToOtherMessage:
+        return QStringLiteral("the bridge answered another request");
+    case RequestRefused:
+        return QStringLiteral("the request was refused or incomplete");
+    case FileNotSent:
+        return QStringLiteral("the file was not sent");
+    case NotInitialized:
+        return QStringLiteral("not connected to a simulator");
+    case FileNotOpened:
+        return QStringLiteral("the file could not be opened");
+    case BadArguments:
+        return QStringLiteral("the values to send were missing or out of range");
+    case CloudStateFailed:
+        return QStringLiteral("the simulator's clouds could not be read");
+    case CloudsReceived:
+        return QStringLiteral("clouds received");
+    case ApiVersionMismatch:
+        return QStringLiteral("the bridge speaks another version of the protocol");
+    default:
+        return GetErrorText(code);
+    }
+}
+
 std::uint16_t FsInterfaceBase::IntToBcd(std::uint16_t value)
 {
     if (value == 0) {

@@ -104,6 +104,8 @@ public:
 
     // "Error number not found" for codes without a text of their own.
     static QString GetErrorText(int code);
+    // What a code means in plain words, for every code: the text above where it has one.
+    static QString ReasonText(int code);
     // Radio frequencies travel as BCD: 2250 <-> 0x2250.
     static std::uint16_t IntToBcd(std::uint16_t value);
     static int BcdToInt(std::uint32_t value);

@@ -47,6 +47,9 @@ public:
     static QString LogAddress(const QUrl& url);
     // A reply's error text with the address's query taken out (Qt names the whole address in it).
     static QString ErrorText(const QString& text, const QUrl& url);
+    // What a download's result code (a network error, or -1 for a file that cannot be written)
+    // means, in plain words for the user.
+    static QString ReasonText(int code);
 
 signals:
     void finished(QString file, int error);

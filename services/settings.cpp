@@ -1,7 +1,9 @@
 #include "services/settings.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
@@ -27,6 +29,19 @@ QString CoordinateText(const QGeoCoordinate& coordinate)
     return QStringLiteral("%1:%2").arg(coordinate.latitude(), 0, 'g', 6).arg(coordinate.longitude(), 0, 'g', 6);
 }
 
+// A value as the ini file spells it.
+QString SettingText(SettingKey key, const QVariant& value)
+{
+    switch (SettingInfo(key).type) {
+    case SettingType::Coordinate:
+        return CoordinateText(value.value<QGeoCoordinate>());
+    case SettingType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace
 
 Settings::Settings(const QString& fileName, QObject* parent) : Settings(fileName, Environment{}, parent)
@@ -46,11 +61,8 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
     for (int i = 0; i < SettingKeyCount; ++i) {
         m_values[i] = SettingDefault(static_cast<SettingKey>(i));
     }
-    {
-        QMutexLocker lock(&m_mutex);
-        openStore(fileName);
-        qDebug() << "Expecting settings at" << m_store->fileName();
-    }
+    // The store is opened by load alone: Qt reads a file once for all its stores, so only the first
+    // store of a file learns that it could not be read.
     load(fileName);
     chooseWeatherServer();
 }
@@ -114,10 +126,44 @@ void Settings::load(const QString& fileName)
             }
             readKey(key);
         }
+        if (m_store->status() == QSettings::FormatError) {
+            backUpUnreadableFile(fileName);
+        }
     }
     if (mainFile) {
         loadCredentials(credentialsInFile);
     }
+}
+
+void Settings::backUpUnreadableFile(const QString& fileName)
+{
+    // The next save rewrites the file from what could be read: the user's original is kept first.
+    const QString folder = getBackupsFolder();
+    const QFileInfo original(fileName);
+    const QString backup = folder + original.completeBaseName() +
+                           QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd-hhmmss")) +
+                           QStringLiteral(".") + original.suffix();
+    QString line;
+    if (QDir().mkpath(folder) && QFile::copy(original.absoluteFilePath(), backup)) {
+        line = QStringLiteral("(Settings) - %1 could not be read completely; it was copied to %2 before it is "
+                              "written again")
+                   .arg(original.fileName(), backup);
+        m_loadReport.backups.append(backup);
+        m_unreadableFile = original.absoluteFilePath();
+    } else {
+        line = QStringLiteral("(Settings) - %1 could not be read completely, and no copy could be made in %2")
+                   .arg(original.fileName(), folder);
+    }
+    qWarning().noquote() << line;
+    m_loadReport.warnings.append(line);
+}
+
+Settings::LoadReport Settings::takeLoadReport()
+{
+    QMutexLocker lock(&m_mutex);
+    LoadReport report;
+    std::swap(report, m_loadReport);
+    return report;
 }
 
 void Settings::readKey(SettingKey key)
@@ -129,29 +175,19 @@ void Settings::readKey(SettingKey key)
         cached = SettingDefault(key);
         return;
     }
-    switch (info.type) {
-    case SettingType::String:
-    case SettingType::Credential:
-        cached = stored.toString();
-        break;
-    case SettingType::Int:
-        cached = stored.toInt();
-        break;
-    case SettingType::Bool:
-        cached = stored.toBool();
-        break;
-    case SettingType::Bytes:
-        cached = stored.toByteArray();
-        break;
-    case SettingType::Coordinate: {
-        const QStringList parts = stored.toString().split(QLatin1Char(':'));
-        if (parts.size() == 2) {
-            // A part that is no number reads as 0.
-            cached = QVariant::fromValue(QGeoCoordinate(parts[0].toDouble(), parts[1].toDouble()));
-        }
-        break;
+    const QVariant checked = CheckedSettingValue(key, stored);
+    if (checked.isValid()) {
+        cached = checked;
+        return;
     }
-    }
+    // A value the program cannot use would act as some other value (text reads as 0, any word as
+    // true): the default applies, and the user learns which line to mend.
+    cached = SettingDefault(key);
+    const QString line = QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
+                             .arg(QFileInfo(m_store->fileName()).fileName(), QString::fromLatin1(info.name),
+                                  stored.toString(), SettingText(key, cached));
+    qWarning().noquote() << line;
+    m_loadReport.warnings.append(line);
 }
 
 void Settings::writeKey(SettingKey key)
@@ -225,7 +261,15 @@ void Settings::save(const QString& fileName)
     const QSet<QString> credentialsStored = mainFile ? storeCredentials() : QSet<QString>();
 
     QMutexLocker lock(&m_mutex);
-    if (!m_store || m_store->fileName() != QFileInfo(fileName).absoluteFilePath()) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    if (!m_unreadableFile.isEmpty() && m_unreadableFile == path) {
+        // Qt writes no file it could not read; the original is in Backups, so the file is written
+        // anew from the values in use.
+        m_store.reset();
+        QFile::remove(path);
+        m_unreadableFile.clear();
+    }
+    if (!m_store || m_store->fileName() != path) {
         openStore(fileName);
     }
     qDebug() << "Expecting settings save at" << m_store->fileName();

@@ -47,6 +47,16 @@ public:
     void save(const QString& fileName);
     QStringList getProfileList() const;
 
+    // What the loads since the last call found wrong in their files: one warning line per value
+    // that fell back to its default (key, value, default) and per file that could not be read,
+    // and the copies of such files made in the Backups folder. Taking the report empties it.
+    struct LoadReport
+    {
+        QStringList warnings;
+        QStringList backups;
+    };
+    LoadReport takeLoadReport();
+
     int getSimulatorId() const;
     void setSimulatorId(int id);
     int getMaxCloudLayers() const { return 8; }
@@ -71,6 +81,8 @@ public:
     QString getUrlWeatherIvao(bool compressed) const;
     QString getUrlWeatherNoaa(bool compressed) const;
     QString getUrlWeatherFs2020() const;
+    // A path on the selected server, joined as JoinAddress does; a bare path while none is selected.
+    QString getWeatherServerAddress(const QString& path) const;
     // Path and query of the upper-air request; the caller puts the selected base in front.
     QString getGribUrl(const aviation::Position& position, bool single) const;
 
@@ -242,6 +254,9 @@ public:
     // The GRIB2-to-CSV converter program; empty in the file means the one next to this program.
     QString getGribConverter() const;
     void setGribConverter(const QString& value);
+    // The language code the user last chose in the Language menu; empty: none chosen.
+    QString getLanguage() const;
+    void setLanguage(const QString& value);
 
 private:
     QVariant value(SettingKey key) const;
@@ -249,6 +264,7 @@ private:
     QString liveValue(const QString& key, const QString& fallback) const;
     void openStore(const QString& fileName);
     void readKey(SettingKey key);
+    void backUpUnreadableFile(const QString& fileName);
     void writeKey(SettingKey key);
     // Tokens still found in the file as clear text, by key name.
     void loadCredentials(const QHash<QString, QString>& inFile);
@@ -261,5 +277,8 @@ private:
     std::array<QVariant, SettingKeyCount> m_values;
     QString m_weatherServerUrl;
     int m_simulatorId = 0;
+    LoadReport m_loadReport;
+    // A file that could not be read and was copied to Backups: the next save writes it anew.
+    QString m_unreadableFile;
     Environment m_environment;
 };

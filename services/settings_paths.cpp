@@ -5,6 +5,7 @@
 
 #include "aviation/position.h"
 #include "services/fileversioninfo.h"
+#include "services/stringhelpers.h"
 
 namespace {
 
@@ -82,27 +83,29 @@ void Settings::setWeatherServerUrl(const QString& url)
     m_weatherServerUrl = url;
 }
 
+QString Settings::getWeatherServerAddress(const QString& path) const
+{
+    return JoinAddress(getWeatherServerUrl(), path);
+}
+
 QString Settings::getUrlWeatherVatsim(bool compressed) const
 {
-    return getWeatherServerUrl() +
-           (compressed ? QStringLiteral("/weather_vatsim.gz") : QStringLiteral("/metar_vatsim.txt"));
+    return getWeatherServerAddress(compressed ? QStringLiteral("/weather_vatsim.gz") : QStringLiteral("/metar_vatsim.txt"));
 }
 
 QString Settings::getUrlWeatherIvao(bool compressed) const
 {
-    return getWeatherServerUrl() +
-           (compressed ? QStringLiteral("/weather_ivao.gz") : QStringLiteral("/metar_ivao.txt"));
+    return getWeatherServerAddress(compressed ? QStringLiteral("/weather_ivao.gz") : QStringLiteral("/metar_ivao.txt"));
 }
 
 QString Settings::getUrlWeatherNoaa(bool compressed) const
 {
-    return getWeatherServerUrl() +
-           (compressed ? QStringLiteral("/weather_noaa.gz") : QStringLiteral("/metar_noaa.txt"));
+    return getWeatherServerAddress(compressed ? QStringLiteral("/weather_noaa.gz") : QStringLiteral("/metar_noaa.txt"));
 }
 
 QString Settings::getUrlWeatherFs2020() const
 {
-    return getWeatherServerUrl() + QStringLiteral("/metar_fs2020.txt");
+    return getWeatherServerAddress(QStringLiteral("/metar_fs2020.txt"));
 }
 
 QString Settings::getGribUrl(const aviation::Position& position, bool single) const
@@ -121,12 +124,12 @@ QString Settings::getUrlHost() const
 QString Settings::getUrlCheckLogin() const
 {
     const QString path = liveValue(QStringLiteral("url/checklogin"), kDefaultCheckLogin);
-    return getUrlHost() + path;
+    return JoinAddress(getUrlHost(), path);
 }
 
 QString Settings::getUrlWeatherEvents() const
 {
-    return getUrlHost() + kWeatherEventsPath;
+    return JoinAddress(getUrlHost(), kWeatherEventsPath);
 }
 
 QString Settings::getUrlFileInfo() const

@@ -805,3 +805,13 @@ void Settings::setGribConverter(const QString& value)
 {
     setValue(SettingKey::GribConverter, value);
 }
+
+QString Settings::getLanguage() const
+{
+    return value(SettingKey::Language).toString();
+}
+
+void Settings::setLanguage(const QString& value)
+{
+    setValue(SettingKey::Language, value);
+}

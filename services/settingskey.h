@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+#include <limits>
+
 // Every key of the settings file: its block, type and default. Settings::load and Settings::save
 // walk this table in order, so a key added here is read and written without further code.
 enum class SettingKey : int {
@@ -88,6 +90,7 @@ enum class SettingKey : int {
     GenerateCirrus,
     IcingInClouds,
     GribConverter,
+    Language,
     Count
 };
 
@@ -106,12 +109,20 @@ struct SettingKeyInfo
     const char* defaultText;
     // The default is appended to the user's Documents folder.
     bool belowDocuments;
+    // The values an Int key takes; anything else read from a file falls back to the default.
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
 };
 
 const SettingKeyInfo& SettingInfo(SettingKey key);
 
 // The default as a value of the key's type.
 QVariant SettingDefault(SettingKey key);
+
+// The value a file holds for the key, checked against its type and range. Empty (invalid) when the
+// text is no value of the key: not a whole number, or outside the key's range; not true, false, 1
+// or 0; not two numbers as latitude:longitude on the globe. Strings and bytes are taken as stored.
+QVariant CheckedSettingValue(SettingKey key, const QVariant& stored);
 
 // The user's Documents folder, without trailing slash.
 QString DocumentsFolder();

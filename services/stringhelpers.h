@@ -9,3 +9,7 @@ std::wstring QStringToWString(const QString& text);
 QString WStringToQString(const std::wstring& text);
 // The standard string is UTF-8.
 QString StringToQString(const std::string& text);
+
+// A server's base address and a path below it, with exactly one "/" between them whether or not
+// the base ends with one or the path starts with one. An empty base gives the path as it stands.
+QString JoinAddress(const QString& base, const QString& path);

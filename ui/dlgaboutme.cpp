@@ -28,7 +28,9 @@ void DlgAboutMe::SetVersion(const QString& version)
 
 QStringList DlgAboutMe::LibraryLines()
 {
-    return {QSslSocket::sslLibraryBuildVersionString(), QSslSocket::sslLibraryVersionString(),
+    const QString inUse = QSslSocket::sslLibraryVersionString();
+    return {QStringLiteral("OpenSSL (built against): ") + QSslSocket::sslLibraryBuildVersionString(),
+            QStringLiteral("OpenSSL (in use): ") + (inUse.isEmpty() ? QStringLiteral("none loaded") : inUse),
             QStringLiteral("zlib %1").arg(QString::fromLatin1(zlibVersion())),
             QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))};
 }

@@ -20,8 +20,8 @@ public:
 
     void SetVersion(const QString& version);
 
-    // The library lines of the box: OpenSSL as built against, OpenSSL found at run time (empty when
-    // none is loaded), "zlib %1", "Qt %1" with the Qt the program runs with.
+    // The library lines of the box, each named: OpenSSL as built against, OpenSSL found at run time
+    // ("none loaded" when none is), "zlib %1", "Qt %1" with the Qt the program runs with.
     static QStringList LibraryLines();
 
 private:

@@ -158,16 +158,19 @@ void DockWidgetData::SetTargetWindTooltip(const QString& text)
 
 void DockWidgetData::SetSimInterfaceInfo(const QString& text)
 {
+    m_simInterfaceInfo = text;
     m_ui->label_sim_interface_info->setText(text);
 }
 
 void DockWidgetData::SetInfo(const QString& text)
 {
+    m_info = text;
     m_ui->label_info1->setText(text);
 }
 
 void DockWidgetData::SetWeatherUpdateInfo(const QString& text)
 {
+    m_weatherUpdateInfo = text;
     m_ui->label_weatherupdateinterval->setText(text);
 }
 
@@ -183,9 +186,10 @@ void DockWidgetData::ClearData()
         field->clear();
     }
     m_ui->lineEdit_dwc_wind->setToolTip(QString());
-    m_ui->label_weatherupdateinterval->clear();
-    m_ui->label_info1->clear();
-    m_ui->label_sim_interface_info->clear();
+    SetWeatherUpdateInfo(QString());
+    SetInfo(QString());
+    SetSimInterfaceInfo(QString());
+    m_jobCount.reset();
     m_ui->label_info_jobs->clear();
 }
 
@@ -204,6 +208,7 @@ void DockWidgetData::SetFlightTime(const QTime& time)
 
 void DockWidgetData::SetJobCount(int count)
 {
+    m_jobCount = count;
     m_ui->label_info_jobs->setText(tr("Jobs: %1").arg(count));
 }
 
@@ -218,6 +223,18 @@ void DockWidgetData::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(m_inner);
         setWindowTitle(tr("Data"));
+        const std::pair<const std::optional<QString>&, QLabel*> shown[] = {
+            {m_simInterfaceInfo, m_ui->label_sim_interface_info},
+            {m_info, m_ui->label_info1},
+            {m_weatherUpdateInfo, m_ui->label_weatherupdateinterval}};
+        for (const auto& [text, label] : shown) {
+            if (text) {
+                label->setText(*text);
+            }
+        }
+        if (m_jobCount) {
+            m_ui->label_info_jobs->setText(tr("Jobs: %1").arg(*m_jobCount));
+        }
     }
     QDockWidget::changeEvent(event);
 }

@@ -3,6 +3,9 @@
 #include <QDockWidget>
 
 #include <memory>
+#include <optional>
+
+#include <QString>
 
 class QEvent;
 
@@ -55,5 +58,11 @@ protected:
 private:
     QWidget* m_inner;
     bool m_showTargetWind = false;
+    // The core's status lines as last set (none: the form's text stands), put back after the
+    // form is translated again, so a new language does not bring back a stale text.
+    std::optional<QString> m_simInterfaceInfo;
+    std::optional<QString> m_info;
+    std::optional<QString> m_weatherUpdateInfo;
+    std::optional<int> m_jobCount;
     std::unique_ptr<Ui::Form_data> m_ui;
 };

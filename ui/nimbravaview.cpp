@@ -122,7 +122,7 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
     setAttribute(Qt::WA_AcceptTouchEvents);
     grabGesture(Qt::SwipeGesture);
 
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + QStringLiteral("64-Bit"));
+    setWindowTitle(FullWindowTitle());
     GetStatusBar()->SetVersionText(QStringLiteral("v") + m_settings->getProgramVersion());
     GetStatusBar()->SetStatusText(tr("Weather not loaded"));
 }
@@ -153,6 +153,7 @@ void NimbravaView::AttachController(Controller* controller)
     ConnectController();
 
     WriteStartupLines();
+    ReportSettingsProblems();
     checkStart();
 }
 
@@ -231,6 +232,12 @@ void NimbravaView::CreateTrayIcon()
     });
 }
 
+QString NimbravaView::FullWindowTitle() const
+{
+    return QCoreApplication::translate("Nimbravav3Class", "Nimbrava 3.0") + QStringLiteral(" - ") +
+           QStringLiteral("64-Bit");
+}
+
 void NimbravaView::ShowFromTray()
 {
     showNormal();
@@ -276,6 +283,8 @@ void NimbravaView::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::LanguageChange:
         m_ui->retranslateUi(this);
+        // The form's title lacks the ending the window adds.
+        setWindowTitle(FullWindowTitle());
         // The form's text would say "Connect" while connected.
         if (!m_connectText.isEmpty()) {
             m_ui->actionConnect->setText(m_connectText);

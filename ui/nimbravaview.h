@@ -205,6 +205,9 @@ private:
     void ConnectController();
     void CreateTrayIcon();
     void WriteStartupLines();
+    // The settings values that fell back to their defaults go to the log, and a settings file that
+    // had to be copied aside is named in a box; kept until the controller is there to report them.
+    void ReportSettingsProblems();
     void ShowTrayBalloon(const QString& title, const QString& text);
     bool TrayAvailable() const;
     bool OpenUrl(const QUrl& url) const;
@@ -215,6 +218,8 @@ private:
     int RunDialog(QDialog& dialog);
     ModalRunner& Runner();
     void ShowFromTray();
+    // The form's title (in the language in use) with " - 64-Bit".
+    QString FullWindowTitle() const;
 
     Environment m_environment;
     OptionsDialog m_optionsDialog;

@@ -166,7 +166,7 @@ void NimbravaView::SetAircraftTitle(const QString& title, const QString& checkli
         return;
     }
     m_aircraftTitle = title;
-    m_titleEdit->setText(title);
+    ShowAircraftTitle(title);
     m_checklistButton->setToolTip(checklist);
     QString picture = QStringLiteral(":/images/search");
     if (known) {
@@ -180,6 +180,9 @@ void NimbravaView::SetAircraftTitle(const QString& title, const QString& checkli
 void NimbravaView::ShowAircraftTitle(const QString& title)
 {
     m_titleEdit->setText(title);
+    // A long title shows its start (the maker and type), not its end; the tooltip holds it whole.
+    m_titleEdit->setCursorPosition(0);
+    m_titleEdit->setToolTip(title);
 }
 
 void NimbravaView::setFlightStatus(QString status, QColor background, QColor foreground)

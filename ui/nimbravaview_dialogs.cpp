@@ -4,6 +4,7 @@
 #include "ui/nimbravaview.h"
 
 #include <QAction>
+#include <QDate>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
@@ -216,6 +217,10 @@ void NimbravaView::ShowWeatherEvents(const QByteArray&)
     QDialog dialog;
     Ui::Dialog_EventWX form;
     form.setupUi(&dialog);
+    // The period starts today, not at the form's placeholder date.
+    const QDate today = QDate::currentDate();
+    form.dateEdit->setDate(today);
+    form.dateEdit_2->setDate(today.addDays(7));
     RunDialog(dialog);
 }
 

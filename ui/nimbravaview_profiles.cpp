@@ -10,12 +10,16 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "core/controller.h"
 #include "services/settings.h"
+#include "services/userprompt.h"
 #include "ui_nimbravaview.h"
 
 namespace {
+
+const QString kEnglish = QStringLiteral("en");
 
 // The first of the files that exists, else the first (whose load then fails).
 QString FirstExisting(const QStringList& files)
@@ -43,9 +47,19 @@ bool NimbravaView::checkStart()
                          : m_environment.languagesFolder;
     const QStringList files =
         QDir(m_languagePath).entryList({QStringLiteral("nimbravav3_*.qm")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList codes;
     for (const QString& file : files) {
         QString code = file.left(file.lastIndexOf(QLatin1Char('.')));
-        code = code.mid(code.indexOf(QLatin1Char('_')) + 1);
+        codes << code.mid(code.indexOf(QLatin1Char('_')) + 1);
+    }
+    // The program's own texts are English and need no file: without this entry a translation
+    // chosen once could not be left again.
+    if (!codes.contains(kEnglish)) {
+        codes.prepend(kEnglish);
+    }
+    const QString chosen = m_settings->getLanguage();
+    QAction* chosenAction = nullptr;
+    for (const QString& code : qAsConst(codes)) {
         auto* action = new QAction(QLocale::languageToString(QLocale(code).language()), this);
         action->setCheckable(true);
         action->setIcon(QIcon(QStringLiteral("%1/%2.png").arg(m_languagePath, code)));
@@ -55,6 +69,14 @@ bool NimbravaView::checkStart()
         if (code == systemLanguage) {
             action->setChecked(true);
         }
+        if (!chosen.isEmpty() && code == chosen) {
+            chosenAction = action;
+        }
+    }
+    // The language chosen at an earlier run comes back.
+    if (chosenAction) {
+        chosenAction->setChecked(true);
+        LoadLanguage(chosen);
     }
     return true;
 }
@@ -70,7 +92,10 @@ QString NimbravaView::SystemLanguage()
 void NimbravaView::OnLanguageChanged(QAction* action)
 {
     if (action) {
-        LoadLanguage(action->data().toString());
+        const QString code = action->data().toString();
+        LoadLanguage(code);
+        // Kept for the next start (written with the settings when the window closes).
+        m_settings->setLanguage(code);
     }
 }
 
@@ -118,6 +143,31 @@ void NimbravaView::OnProfileIndexChanged(QString name)
     if (m_controller) {
         m_controller->OnDebugString(QStringLiteral("(Main) - Profile selected: ") + name, 1);
     }
+    ReportSettingsProblems();
+}
+
+void NimbravaView::ReportSettingsProblems()
+{
+    if (!m_controller) {
+        return;
+    }
+    const Settings::LoadReport report = m_settings->takeLoadReport();
+    for (const QString& line : report.warnings) {
+        m_controller->OnDebugString(line, 2);
+    }
+    if (report.backups.isEmpty()) {
+        return;
+    }
+    const QString text = tr("A settings file could not be read completely. Nimbrava goes on with the values it "
+                            "could read and the defaults for the rest, and saves them when it closes.\n\n"
+                            "The file as it was is kept as:\n%1")
+                             .arg(report.backups.join(QLatin1Char('\n')));
+    // Once the window is up, through the prompt the controller uses then.
+    QTimer::singleShot(0, this, [this, text] {
+        if (m_controller) {
+            m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), text);
+        }
+    });
 }
 
 void NimbravaView::OnOpenOptionDlg()

@@ -40,6 +40,9 @@ WidgetRadar::WidgetRadar(QWidget* parent, Controller* controller)
 
     connect(ui->checkBox_refreshClouds, &QCheckBox::clicked, this, &WidgetRadar::OnSetTimer);
     connect(&m_timer, &QTimer::timeout, this, &WidgetRadar::OnRefreshClouds);
+    // The value labels show their dials from the start, not only once a dial has moved.
+    ui->label_valueRange->setNum(ui->dial_range->value());
+    ui->label_valueTilt->setNum(ui->dial_tilt->value());
 }
 
 WidgetRadar::~WidgetRadar()
@@ -115,6 +118,15 @@ void WidgetRadar::changeEvent(QEvent* event)
         ui->label_valueTilt->setText(tilt);
     }
     QWidget::changeEvent(event);
+}
+
+void WidgetRadar::closeEvent(QCloseEvent* event)
+{
+    // A closed radar asks for nothing: the requests end with the window and start again only
+    // when "request" is checked anew.
+    m_timer.stop();
+    ui->checkBox_refreshClouds->setChecked(false);
+    QWidget::closeEvent(event);
 }
 
 double WidgetRadar::CurrentHeading() const

@@ -47,6 +47,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // The aircraft's heading in degrees for the picture being drawn (a seam for tests).
     virtual double CurrentHeading() const;
 

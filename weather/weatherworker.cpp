@@ -93,7 +93,7 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
     }
     switch (job.getId()) {
     case WeatherWorkerJob::JobDecodeWeatherData:
-        return NewJobDecodeWeatherData();
+        return NewJobDecodeWeatherData(outcome);
     case WeatherWorkerJob::JobWeatherFsuipcList:
         code = NewJobPrepareWeatherFSUIPC(job);
         outcome.fsuipc = s.fsuipc;
@@ -170,6 +170,9 @@ void WeatherWorker::DeliverNext()
         if (outcome.last) {
             s.lastOut = std::move(*outcome.last);
         }
+        if (outcome.decode) {
+            s.decodeOut = *outcome.decode;
+        }
     }
     if (outcome.id == WeatherWorkerJob::JobDecodeWeatherData) {
         emit sigFinishedDecodeWeatherData();
@@ -216,20 +219,54 @@ XPlaneWeather WeatherWorker::GetXPlaneWeather() const
     return m_state->xplaneOut;
 }
 
+WeatherDecodeResult WeatherWorker::GetLastDecode() const
+{
+    QMutexLocker locker(&m_state->resultsLock);
+    return m_state->decodeOut;
+}
+
 void WeatherWorker::Log(const QString& text, int level)
 {
     emit sigDebugString(text, level);
 }
 
-int WeatherWorker::NewJobDecodeWeatherData()
+int WeatherWorker::NewJobDecodeWeatherData(Outcome& outcome)
 {
     const QString text = m_state->weatherText;
     const bool withSynops = !m_settings->getSynopOff();
     const bool dropDuplicates = WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource());
-    QMutexLocker locker(&m_mutex);
-    m_weather->LoadBundle(text, withSynops, dropDuplicates);
-    if (!m_state->historical) {
-        m_weather->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
+    // The parse runs beside the weather in use, so readers of the stores never wait for it, and a
+    // bundle that does not decode never replaces weather that did.
+    std::unique_ptr<StagedWeather> staged;
+    {
+        QMutexLocker locker(&m_mutex);
+        staged = m_weather->Stage();
     }
+    staged->LoadBundle(text, withSynops, dropDuplicates);
+    if (!m_state->historical) {
+        staged->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
+    }
+    WeatherDecodeResult result;
+    result.metars = staged->GetMetarCount();
+    result.synops = staged->GetSynopCount();
+    int metarsInUse = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        metarsInUse = m_weather->GetMetarCount();
+        result.adopted = WeatherWrapper::TakesOver(result.metars, metarsInUse);
+        if (result.adopted) {
+            m_weather->Adopt(*staged);
+        }
+    }
+    // The reports given up are freed here, with no lock held.
+    staged.reset();
+    if (!result.adopted) {
+        Log(QStringLiteral("(WeatherWorker) - The new weather data holds %1 METARs: the weather in use (%2 METARs) "
+                           "stays")
+                .arg(result.metars)
+                .arg(metarsInUse),
+            2);
+    }
+    outcome.decode = result;
     return WeatherWorkerJob::NoError;
 }

@@ -31,6 +31,15 @@ class Synop;
 } // namespace weather
 } // namespace aviation
 
+// What the last bundle decode found and whether its weather is now in use.
+struct WeatherDecodeResult
+{
+    int metars = 0;
+    int synops = 0;
+    // False: the bundle decoded too few METARs and the weather in use before stays.
+    bool adopted = false;
+};
+
 // The thread on which all work on the weather stores runs: bundle decoding, weather for the
 // simulator's stations or the aircraft, nearest weather and the weather search. Locks guard memory
 // only: a job copies its inputs under the input lock, reads and changes the stores under the store
@@ -68,6 +77,7 @@ public:
     QStringList GetXPlaneMetarLines() const;
     QStringList GetXPlaneWindLines() const;
     XPlaneWeather GetXPlaneWeather() const;
+    WeatherDecodeResult GetLastDecode() const;
 
 signals:
     void sigDebugString(QString text, int level);
@@ -87,7 +97,7 @@ private:
     void DeliverNext();
     void Log(const QString& text, int level);
 
-    int NewJobDecodeWeatherData();
+    int NewJobDecodeWeatherData(Outcome& outcome);
 
     // Station weather (jobs 2 to 10).
     int NewJobPrepareWeatherFSUIPC(const Job& job);

@@ -40,6 +40,7 @@ struct WeatherWorker::Outcome
     std::optional<QStringList> xplaneWindLines;
     std::optional<XPlaneWeather> xplane;
     std::optional<LastWeather> last;
+    std::optional<WeatherDecodeResult> decode;
 };
 
 // What the GUI thread hands over for the jobs to come.
@@ -85,4 +86,5 @@ struct WeatherWorker::State
     QStringList xplaneWindLinesOut;
     XPlaneWeather xplaneOut;
     LastWeather lastOut;
+    WeatherDecodeResult decodeOut;
 };

@@ -41,6 +41,20 @@ QString CutSection(const QString& text, const QString& open, const QString& clos
     return text.mid(start, closePos - start);
 }
 
+// Loads a bundle's sections into stores of either kind (the weather in use or staged stores).
+template <class Stores>
+void LoadBundleInto(Stores& stores, const QString& bundle, bool withSynops, bool dropDuplicateMetars)
+{
+    using aviation::weather::WeatherManager;
+    stores.Initialize(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")),
+                      WeatherManager::SectionMetar, dropDuplicateMetars);
+    stores.Initialize(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"))
+                                 : QString(),
+                      WeatherManager::SectionSynop);
+    stores.Initialize(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")),
+                      WeatherManager::SectionTaf);
+}
+
 } // namespace
 
 WeatherWrapper::WeatherWrapper(QObject* parent) : QObject(parent), m_random(static_cast<quint32>(aviation::UtcNow()))
@@ -66,11 +80,65 @@ void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicat
 
 void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
 {
-    Initialize(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")), SectionMetar,
-               dropDuplicateMetars);
-    Initialize(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]")) : QString(),
-               SectionSynop);
-    Initialize(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")), SectionTaf);
+    LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
+}
+
+std::unique_ptr<StagedWeather> WeatherWrapper::Stage()
+{
+    std::unique_ptr<StagedWeather> staged(new StagedWeather(*this));
+    staged->CopyPlacesFrom(*this);
+    return staged;
+}
+
+void WeatherWrapper::Adopt(StagedWeather& staged)
+{
+    WeatherManager::SwapReports(staged);
+}
+
+bool WeatherWrapper::TakesOver(int newMetars, int currentMetars)
+{
+    return newMetars >= kGoodWeatherMetars || currentMetars < kGoodWeatherMetars;
+}
+
+StagedWeather::StagedWeather(WeatherWrapper& wrapper) : m_wrapper(wrapper)
+{
+}
+
+StagedWeather::~StagedWeather() = default;
+
+void StagedWeather::Initialize(const QString& text, int kind, bool dropDuplicates)
+{
+    WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
+}
+
+void StagedWeather::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
+{
+    LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
+}
+
+int StagedWeather::PurgeOutdatedSynops(int maxAgeSeconds)
+{
+    return SynopManager::PurgeOutdated(maxAgeSeconds);
+}
+
+int StagedWeather::GetMetarCount() const
+{
+    return MetarManager::GetMetarCount();
+}
+
+int StagedWeather::GetSynopCount() const
+{
+    return SynopManager::GetSynopCount();
+}
+
+void StagedWeather::NotifyProgress(int value, int total, const std::wstring& text)
+{
+    m_wrapper.NotifyProgress(value, total, text);
+}
+
+void StagedWeather::NotifyDebugString(const std::wstring& text, int level)
+{
+    m_wrapper.NotifyDebugString(text, level);
 }
 
 bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)

@@ -4,12 +4,14 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "aviation/weathermanager.h"
 
 class QAirport;
+class StagedWeather;
 
 namespace aviation {
 class Position;
@@ -38,6 +40,18 @@ public:
     // SYNOP store empty) and "[TAF]" sections, each from its last opening marker to its last closing
     // one (or the end), loaded as Initialize loads them.
     void LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars);
+
+    // A bundle is decoded beside the weather in use, so that the stores' lock is held only for two
+    // short steps: Stage copies the places (airports, weather stations) into new stores, the
+    // decode runs on those with no lock held, and Adopt swaps their reports in. Call both under the
+    // stores' lock; the staged stores must not outlive this object.
+    std::unique_ptr<StagedWeather> Stage();
+    void Adopt(StagedWeather& staged);
+    // The fewest METARs of a bundle that decoded: fewer means a broken or empty file.
+    static constexpr int kGoodWeatherMetars = 10;
+    // Whether a bundle of newMetars replaces weather of currentMetars: one that decoded always; a
+    // short one only where there is no weather that decoded to lose.
+    static bool TakesOver(int newMetars, int currentMetars);
     // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
     // set (3) repeats lines.
     static bool DropsDuplicateMetars(int weatherSource);
@@ -83,4 +97,27 @@ signals:
 
 private:
     QRandomGenerator m_random;
+};
+
+// New report stores for one bundle, placing reports like the wrapper that staged them; their
+// progress and debug lines go out through that wrapper's signals.
+class StagedWeather : private aviation::weather::WeatherManager
+{
+public:
+    ~StagedWeather() override;
+
+    // As WeatherWrapper::Initialize and WeatherWrapper::LoadBundle.
+    void Initialize(const QString& text, int kind, bool dropDuplicates = false);
+    void LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars);
+    int PurgeOutdatedSynops(int maxAgeSeconds);
+    int GetMetarCount() const;
+    int GetSynopCount() const;
+
+private:
+    friend class WeatherWrapper;
+    explicit StagedWeather(WeatherWrapper& wrapper);
+    void NotifyProgress(int value, int total, const std::wstring& text) override;
+    void NotifyDebugString(const std::wstring& text, int level) override;
+
+    WeatherWrapper& m_wrapper;
 };

@@ -430,7 +430,7 @@ void TestDownloads::failuresSwitchServersThenStop()
     const auto stopBoxes = [&rig, &stop] {
         int count = 0;
         for (const auto& shown : rig.prompt.shown)
-            count += shown.text == stop ? 1 : 0;
+            count += shown.text.startsWith(stop) ? 1 : 0;
         return count;
     };
 
@@ -446,7 +446,9 @@ void TestDownloads::failuresSwitchServersThenStop()
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(rig.prompt.shown.at(i).icon, UserPrompt::Icon::Warning);
         QCOMPARE(rig.prompt.shown.at(i).title, QStringLiteral("Nimbrava - Download error"));
-        QVERIFY2(rig.prompt.shown.at(i).text.startsWith(QStringLiteral("Network error: ")),
+        // The reason in words first, then the Part's text with the code.
+        QVERIFY2(rig.prompt.shown.at(i).text.startsWith(QStringLiteral("The weather could not be downloaded: ")) &&
+                     rig.prompt.shown.at(i).text.contains(QStringLiteral("\n\nNetwork error: ")),
                  qPrintable(rig.prompt.shown.at(i).text));
     }
     QCOMPARE(rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
@@ -461,10 +463,11 @@ void TestDownloads::failuresSwitchServersThenStop()
     QVERIFY(!rig.HasText(QStringLiteral("hunter2")));
     QCOMPARE(rig.settings->getWeatherServerUrl(), primary);
 
-    // Started by other means, a further failure only stops again.
+    // Started by other means, a further failure shows its error but not the stop box again.
     rig.controller->DownloadWeather(3);
-    QTRY_COMPARE_WITH_TIMEOUT(stopBoxes(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 9, 20000);
     QCoreApplication::processEvents();
+    QCOMPARE(stopBoxes(), 1);
     QCOMPARE(m_server->requestCount(), 8);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 6);
     QVERIFY(!rig.WeatherTimer()->isActive());

@@ -543,14 +543,17 @@ void TestTimers::directWind_data()
     QTest::addColumn<int>("simulatorId");
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("operation");
+    // How many wind steps reach the simulator over the test's ticks.
+    QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
-    QTest::newRow("FSUIPC") << 1 << 11 << QByteArray() << "SetWindAtAircraft";
-    QTest::newRow("both") << 3 << 11 << QByteArray() << "SetWindAtAircraft";
-    QTest::newRow("X-Plane 12") << 4 << 13 << QByteArray() << "SetXPlaneWind";
-    QTest::newRow("SimConnect alone") << 2 << 8 << QByteArray() << "";
-    QTest::newRow("P3D v5") << 3 << 10 << QByteArray() << "";
-    QTest::newRow("control off") << 1 << 8 << QByteArray("[weather]\nfswinddwc=false\n") << "";
-    QTest::newRow("X-Plane 11 file mode") << 4 << 9 << QByteArray("[weather]\nmode=1\n") << "";
+    QTest::newRow("FSUIPC") << 1 << 11 << QByteArray() << "SetWindAtAircraft" << 2;
+    QTest::newRow("both") << 3 << 11 << QByteArray() << "SetWindAtAircraft" << 2;
+    // The stores hold no upper air here, so there are no wind layers, and nothing is sent for them.
+    QTest::newRow("X-Plane 12 without upper air") << 4 << 13 << QByteArray() << "SetXPlaneWind" << 0;
+    QTest::newRow("SimConnect alone") << 2 << 8 << QByteArray() << "" << 0;
+    QTest::newRow("P3D v5") << 3 << 10 << QByteArray() << "" << 0;
+    QTest::newRow("control off") << 1 << 8 << QByteArray("[weather]\nfswinddwc=false\n") << "" << 0;
+    QTest::newRow("X-Plane 11 file mode") << 4 << 9 << QByteArray("[weather]\nmode=1\n") << "" << 0;
 }
 
 void TestTimers::directWind()
@@ -559,6 +562,7 @@ void TestTimers::directWind()
     QFETCH(int, simulatorId);
     QFETCH(QByteArray, ini);
     QFETCH(QString, operation);
+    QFETCH(int, sent);
     Session session(interfaceType, simulatorId, ini);
     session.rig.server.serveFixture(QStringLiteral("/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
     QVERIFY(session.rig.WaitForStart());
@@ -584,12 +588,12 @@ void TestTimers::directWind()
     session.Tick(1001);
     QVERIFY(session.rig.Settle());
     if (active)
-        QCOMPARE(session.factory.Last()->CountOf(operation), 1);
+        QCOMPARE(session.factory.Last()->CountOf(operation), sent / 2);
     QVERIFY(!session.Tick(117000).contains(QStringLiteral("13:search nearest weather for DWC")));
     QCOMPARE(session.Tick(2001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
-             active ? 2 : 0);
+             sent);
     if (interfaceType == 4 && !active)
         QCOMPARE(DockText(session.rig, "directWind"), QStringLiteral("no DWC, XPlane weather file mode"));
 }
@@ -598,7 +602,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 {
     // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
     // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
-    Session session(1, 12, "[weather]\ndownloadupdatetime=100000\n");
+    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n");
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 250)));

@@ -100,7 +100,7 @@ void TestUpperAirFetcher::addressChoice_data()
     QTest::addColumn<Source>("source");
     QTest::addColumn<QString>("address");
 
-    const QString report = QStringLiteral("https://wx1.nimbrava.example//get_gribv3.php?lat=50.03&lon=8.57&mode=%1"
+    const QString report = QStringLiteral("https://wx1.nimbrava.example/get_gribv3.php?lat=50.03&lon=8.57&mode=%1"
                                           "&key=60718");
     const QString own = QStringLiteral("https://own.example/gfs_%Y%m%d_%h.grib2");
     const QString ownNow = QStringLiteral("https://own.example/gfs_20261213_12.grib2");

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QHostAddress>
+#include <QMutex>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -8,12 +10,18 @@
 #include "core/controller.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
+#include "fsinterface/bridgemessage.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/fsinterfacefactory.h"
 #include "services/settings.h"
+#include "support/bridgepeer.h"
 #include "support/controllerrig.h"
+#include "support/fixedclock.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
+using testsupport::BridgePeer;
 using testsupport::HttpRequest;
 using testsupport::HttpResponse;
 using testsupport::LocalHttpServer;
@@ -26,6 +34,15 @@ const QString kStopped =
 
 // A started program whose primary weather server is the rig's local server and whose secondary one
 // is another; NOAA is the configured data set.
+// The boxes that told the automatic downloads stopped.
+int StopBoxesIn(const testsupport::ControllerRig& rig)
+{
+    int boxes = 0;
+    for (const auto& shown : rig.prompt.shown)
+        boxes += shown.text.startsWith(kStopped) ? 1 : 0;
+    return boxes;
+}
+
 struct TwoServers
 {
     TwoServers()
@@ -39,19 +56,105 @@ struct TwoServers
     bool OnPrimary() const { return rig.settings->getWeatherServerUrl() == rig.server.url(QStringLiteral("/")); }
     bool OnSecondary() const { return rig.settings->getWeatherServerUrl() == secondary.url(QStringLiteral("/")); }
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    bool StopShown() const
-    {
-        for (const auto& shown : rig.prompt.shown) {
-            if (shown.text == kStopped)
-                return true;
-        }
-        return false;
-    }
+    bool StopShown() const { return StopBoxes() > 0; }
+    int StopBoxes() const { return StopBoxesIn(rig); }
 
     LocalHttpServer secondary;
     testsupport::ControllerRig rig;
     WeatherDownloads* downloads = nullptr;
     bool started = false;
+};
+
+// Every weather file the server is asked for gets the next answer of a script; the last answer
+// stands once the script is used up.
+struct ScriptedServer
+{
+    void Serve(LocalHttpServer& server)
+    {
+        server.setHandler([this](const HttpRequest& request) {
+            QMutexLocker lock(&mutex);
+            if (!request.path.contains("/weather_"))
+                return HttpResponse::Error(404);
+            asked << QString::fromUtf8(request.path);
+            return script.size() > 1 ? script.takeFirst() : script.value(0, HttpResponse::Error(404));
+        });
+    }
+    void Play(const QList<HttpResponse>& answers)
+    {
+        QMutexLocker lock(&mutex);
+        script = answers;
+    }
+
+    QMutex mutex;
+    QList<HttpResponse> script;
+    QStringList asked;
+};
+
+// The program flying with X-Plane 11 through a loopback bridge, its weather from the rig's server
+// (NOAA configured); the test ticks and updates by hand.
+struct BridgeFlight
+{
+    BridgeFlight()
+        : clock(2026, 12, 13, 12, 30),
+          rig(testsupport::QuietStart() + "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\n"
+                                          "fswinddwc=false\n[interface]\ninterfacetype=4\n")
+    {
+        udpPort = BridgePeer::FreeUdpPort();
+        peer.SetUdpPort(udpPort);
+        peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
+        peer.SetAircraft(BridgePeer::DefaultAircraft());
+        rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
+        rig.settings->setInterfacePort(peer.port());
+        rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
+        server.Serve(rig.server);
+        downloads = rig.controller->GetWeatherDownloads();
+        // A stalled server fails within half a second instead of a minute.
+        downloads->SetTransferTimeout(500);
+    }
+
+    bool Start()
+    {
+        if (!rig.WaitForStart())
+            return false;
+        rig.controller->OnConnectClicked();
+        if (!rig.Settle() || !rig.controller->GetConnectWorker()->IsConnected())
+            return false;
+        if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
+            return false;
+        return QTest::qWaitFor([this] { return rig.controller->GetAircraftData().position.GetLatitude() != 0.0; },
+                               20000);
+    }
+
+    int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
+    int StopBoxes() const { return StopBoxesIn(rig); }
+
+    // The X-Plane weather values the bridge received last, without the wind layers (empty: none).
+    QString LastWeatherValues() const
+    {
+        const QList<BridgeMessage> writes = peer.Received(9);
+        if (writes.isEmpty())
+            return QString();
+        const QString text = QString::fromStdString(writes.last().GetDataString());
+        return text.left(text.indexOf(QStringLiteral("Cloudlayer{")));
+    }
+
+    // "Set WX" and one weather tick: the weather in use goes to the simulator.
+    bool UpdateNow()
+    {
+        const int before = peer.Received(9).size();
+        rig.controller->OnClickedSetWX();
+        rig.controller->OnTimerWeather();
+        return rig.Settle() && QTest::qWaitFor([&] { return peer.Received(9).size() == before + 1; }, 20000);
+    }
+
+    testsupport::FixedClock clock;
+    BridgePeer peer;
+    quint16 udpPort = 0;
+    StandardFsInterfaceFactory bridges;
+    // Outlives the rig, whose server asks it until it stops.
+    ScriptedServer server;
+    testsupport::ControllerRig rig;
+    WeatherDownloads* downloads = nullptr;
 };
 
 } // namespace
@@ -67,6 +170,12 @@ private slots:
     void failureCount();
     void dataSetFallBack_data();
     void dataSetFallBack();
+    void simulatorKeepsGoodWeather();
+    void stopLeavesUpdatesRunning();
+    void noWeatherServerSaysSoOnce_data();
+    void noWeatherServerSaysSoOnce();
+    void failureSaysWhatFailed_data();
+    void failureSaysWhatFailed();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -115,8 +224,9 @@ void TestWeatherDownloads::failureCount_data()
     QTest::addColumn<bool>("onPrimary");
     QTest::addColumn<bool>("decoded");
 
-    QTest::newRow("one failure") << 1 << 1 << false << true;
-    QTest::newRow("six failures") << 6 << 6 << true << true;
+    // The bundle that finally decodes sets the count back: it counts failures in a row.
+    QTest::newRow("one failure") << 1 << 0 << false << true;
+    QTest::newRow("six failures") << 6 << 0 << true << true;
     QTest::newRow("the seventh stops") << 7 << 6 << true << false;
 }
 
@@ -146,7 +256,9 @@ void TestWeatherDownloads::failureCount()
     QCOMPARE(servers.OnPrimary(), onPrimary);
     QCOMPARE(servers.OnSecondary(), !onPrimary);
     QCOMPARE(servers.downloads->WeatherDecoded(), decoded);
-    QCOMPARE(servers.StopShown(), !decoded);
+    QCOMPARE(servers.StopBoxes(), decoded ? 0 : 1);
+    QCOMPARE(servers.downloads->AutomaticStopped(), !decoded);
+    // Without any weather yet there is nothing to keep sending.
     QCOMPARE(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning(), decoded);
     QVERIFY(!servers.downloads->DownloadRunning());
     QCOMPARE(requests.load(), decoded ? failures + 1 : failures);
@@ -159,11 +271,12 @@ void TestWeatherDownloads::dataSetFallBack_data()
     QTest::addColumn<int>("dataSet");
     QTest::addColumn<int>("count");
 
-    // NOAA is configured; the data sets not listed as full bring no METAR.
+    // NOAA is configured; the data sets not listed as full bring no METAR. A full one sets the
+    // count of failures in a row back to 0.
     QTest::newRow("NOAA full") << QStringList{"noaa"} << QStringList{"noaa"} << 3 << 0;
-    QTest::newRow("VATSIM after a short NOAA") << QStringList{"vatsim"} << QStringList{"noaa", "vatsim"} << 1 << 1;
+    QTest::newRow("VATSIM after a short NOAA") << QStringList{"vatsim"} << QStringList{"noaa", "vatsim"} << 1 << 0;
     QTest::newRow("IVAO after two short ones")
-        << QStringList{"ivao"} << QStringList{"noaa", "vatsim", "ivao"} << 2 << 2;
+        << QStringList{"ivao"} << QStringList{"noaa", "vatsim", "ivao"} << 2 << 0;
     QTest::newRow("four short ones stop") << QStringList() << QStringList{"noaa", "vatsim", "ivao", "noaa"} << 1 << 4;
 }
 
@@ -199,6 +312,164 @@ void TestWeatherDownloads::dataSetFallBack()
     QVERIFY(servers.downloads->WeatherDecoded());
     // The server stays: too few METARs switch the data set, not the server.
     QVERIFY(servers.OnPrimary());
+    // Each fall-back is told as a notification and in the status bar, naming the data set asked.
+    QStringList fallBacks;
+    for (const auto& line : servers.rig.view->LinesWith(QStringLiteral("falling back to the ")))
+        fallBacks << line.text.section(QStringLiteral("falling back to the "), 1).section(QLatin1Char(' '), 0, 0);
+    QStringList expected;
+    for (int i = 1; i < files.size() && i < 4; ++i)
+        expected << files.at(i).toUpper();
+    QCOMPARE(fallBacks, expected);
+    for (const QString& dataSet : expected)
+        QVERIFY(servers.rig.view->statusTexts.contains(
+            QStringLiteral("Too few METARs - downloading %1 weather").arg(dataSet)));
+}
+
+void TestWeatherDownloads::simulatorKeepsGoodWeather()
+{
+    BridgeFlight flight;
+    QVERIFY(flight.peer.isListening());
+    // The airports are there before the first bundle, so that its METARs are placed.
+    QVERIFY(flight.rig.WaitForStart());
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    flight.server.Play({HttpResponse::Data(bundle)});
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+    QVERIFY(flight.UpdateNow());
+    const QString good = flight.LastWeatherValues();
+    QVERIFY2(good.startsWith(QStringLiteral("Press=")), qPrintable(good));
+
+    // A garbage file (too few METARs: the next data set is asked), a body cut off, a server that
+    // stalls, and errors until the automatic downloads stop.
+    flight.server.Play({HttpResponse::Data("<html>502 Bad Gateway</html>"), HttpResponse::Truncated(bundle),
+                        HttpResponse::Stalled(), HttpResponse::Error(500), HttpResponse::Error(500),
+                        HttpResponse::Error(500), HttpResponse::Error(500)});
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.StopBoxes() == 1; }, 30000));
+    QVERIFY(flight.rig.Settle());
+    QCOMPARE(flight.server.asked,
+             (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz", "/weather_noaa.gz",
+                          "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz"}));
+    QCOMPARE(flight.Decodes(), 2);
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("The new weather data holds 0 METARs: the weather in use"), 2));
+    QCOMPARE(flight.downloads->FailureCount(), 6);
+    QVERIFY(flight.downloads->AutomaticStopped());
+
+    // Through all of it the simulator gets the weather of the good bundle, and the weather timer
+    // runs on: "Set WX" alone brings the next update.
+    QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QVERIFY(flight.UpdateNow());
+    QCOMPARE(flight.LastWeatherValues(), good);
+    const int sent = flight.peer.Received(9).size();
+    flight.rig.controller->OnClickedSetWX();
+    QVERIFY(QTest::qWaitFor([&] { return flight.peer.Received(9).size() == sent + 1; }, 20000));
+    QCOMPARE(flight.LastWeatherValues(), good);
+    QCOMPARE(flight.StopBoxes(), 1);
+
+    // One download that decodes sets the count back and starts the automatic downloads again.
+    flight.server.Play({HttpResponse::Data(bundle)});
+    flight.rig.controller->OnDownloadWeather();
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 3; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QCOMPARE(flight.downloads->FailureCount(), 0);
+    QVERIFY(!flight.downloads->AutomaticStopped());
+    QCOMPARE(flight.StopBoxes(), 1);
+}
+
+void TestWeatherDownloads::stopLeavesUpdatesRunning()
+{
+    TwoServers servers;
+    QVERIFY(servers.started);
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    servers.rig.server.serveData(QStringLiteral("/weather_noaa.gz"), bundle);
+    servers.secondary.serveData(QStringLiteral("/weather_noaa.gz"), bundle);
+    servers.downloads->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
+    QVERIFY(servers.rig.Settle());
+
+    // Both servers fail from now on: seven failed downloads in a row stop the automatic ones.
+    servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
+    servers.secondary.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
+    servers.downloads->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return servers.StopShown(); }, 30000));
+    QVERIFY(servers.rig.Settle());
+    QVERIFY(servers.downloads->AutomaticStopped());
+    QVERIFY(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QCOMPARE(servers.rig.view->statusTexts.last(), WeatherDownloads::AutomaticStoppedText());
+    QVERIFY(servers.rig.view->HasLine(QStringLiteral("automatic weather download stopped after 7 failures"), 3));
+
+    // A later failure, here one the user started, shows its error but not the stop box again.
+    const int boxes = servers.rig.prompt.shown.size();
+    servers.downloads->OnDownloadWeather();
+    QVERIFY(QTest::qWaitFor([&] { return servers.rig.prompt.shown.size() > boxes; }, 20000));
+    QVERIFY(servers.rig.Settle());
+    QCOMPARE(servers.StopBoxes(), 1);
+    QCOMPARE(servers.rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
+    QVERIFY(servers.downloads->AutomaticStopped());
+}
+
+void TestWeatherDownloads::noWeatherServerSaysSoOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("download") << "download";
+    QTest::newRow("history list") << "history";
+}
+
+void TestWeatherDownloads::noWeatherServerSaysSoOnce()
+{
+    QFETCH(QString, action);
+    TwoServers servers;
+    QVERIFY(servers.started);
+    servers.rig.settings->setWeatherServerUrl(QString());
+    const int requests = servers.rig.server.requestCount();
+    if (action == QLatin1String("download"))
+        servers.downloads->DownloadWeather(3);
+    else
+        servers.rig.controller->OnDownloadHistoryXML();
+    QVERIFY(servers.rig.Settle());
+    QTest::qWait(50);
+
+    QCOMPARE(servers.rig.prompt.shown.size(), 1);
+    QCOMPARE(servers.rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Weather server"));
+    QVERIFY(servers.rig.prompt.shown.first().text.contains(QStringLiteral("weatherurl1")));
+    QCOMPARE(servers.rig.server.requestCount(), requests);
+    QCOMPARE(servers.downloads->FailureCount(), 0);
+    QVERIFY(!servers.downloads->DownloadRunning());
+    QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("No weather server set"));
+}
+
+void TestWeatherDownloads::failureSaysWhatFailed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << 404 << "the server does not have the file";
+    QTest::newRow("server error") << 500 << "the server reported an error";
+    QTest::newRow("server unavailable") << 503 << "the server is not available at the moment";
+}
+
+void TestWeatherDownloads::failureSaysWhatFailed()
+{
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    TwoServers servers;
+    QVERIFY(servers.started);
+    servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(status));
+    // The retry on the other server decodes.
+    servers.secondary.serveFixture(QStringLiteral("/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    servers.downloads->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
+    QVERIFY(servers.rig.Settle());
+
+    // The box says it in words first; the code and Qt's text follow, as the log keeps them.
+    QCOMPARE(servers.rig.prompt.shown.size(), 1);
+    const QString box = servers.rig.prompt.shown.first().text;
+    QVERIFY2(box.startsWith(QStringLiteral("The weather could not be downloaded: ") + reason + "."), qPrintable(box));
+    QVERIFY(box.contains(QStringLiteral("Network error: ")));
+    QVERIFY(servers.rig.view->statusTexts.contains(QStringLiteral("Weather download failed: ") + reason));
+    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).size(), 1);
+    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).first().text.endsWith(
+        QStringLiteral("(") + reason + ")"));
 }
 
 QTEST_MAIN(TestWeatherDownloads)

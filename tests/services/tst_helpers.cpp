@@ -25,6 +25,8 @@ private slots:
     void placeholders_data();
     void placeholders();
     void stringConversions();
+    void joinAddress_data();
+    void joinAddress();
     void fileVersion_data();
     void fileVersion();
     void fileWithoutRecord();
@@ -91,6 +93,35 @@ void TestHelpers::stringConversions()
     QCOMPARE(WStringToQString(wide), text);
     QCOMPARE(StringToQString(std::string("K\xc3\xb6ln")), QString::fromUtf8("K\xc3\xb6ln"));
     QCOMPARE(WStringToQString(std::wstring()), QString());
+}
+
+void TestHelpers::joinAddress_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("base with slash, path with slash") << "http://wx.example/" << "/weather_noaa.gz"
+                                                      << "http://wx.example/weather_noaa.gz";
+    QTest::newRow("base with slash, bare path") << "http://wx.example/" << "history/m.gz"
+                                                << "http://wx.example/history/m.gz";
+    QTest::newRow("base without slash, bare path") << "http://wx.example" << "history/m.gz"
+                                                   << "http://wx.example/history/m.gz";
+    QTest::newRow("base without slash, path with slash") << "https://wx.example/v3" << "/get_gribv3.php?lat=1"
+                                                         << "https://wx.example/v3/get_gribv3.php?lat=1";
+    QTest::newRow("doubled slashes") << "http://wx.example//" << "//grib_1x1.gz" << "http://wx.example/grib_1x1.gz";
+    QTest::newRow("a slash inside the query stays") << "http://wx.example/" << "x.php?a=b/c"
+                                                    << "http://wx.example/x.php?a=b/c";
+    QTest::newRow("empty path") << "http://wx.example" << "" << "http://wx.example/";
+    QTest::newRow("no base: the path as it stands") << "" << "/weather_noaa.gz" << "/weather_noaa.gz";
+}
+
+void TestHelpers::joinAddress()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, path);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinAddress(base, path), joined);
 }
 
 void TestHelpers::fileVersion_data()

@@ -38,6 +38,16 @@ QVariant StoredValue(const QString& fileName, const QString& key)
     return QSettings(fileName, QSettings::IniFormat).value(key);
 }
 
+bool IsProfileKey(const QString& name)
+{
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKeyInfo& info = SettingInfo(static_cast<SettingKey>(i));
+        if (name == QLatin1String(info.name))
+            return info.block == SettingBlock::Profile;
+    }
+    return false;
+}
+
 // Every cached key: its getter, so tables can name keys by their ini name.
 const QHash<QString, Getter>& Getters()
 {
@@ -185,7 +195,10 @@ private slots:
     void mapLastPosReading();
     void mapLastPosWriting_data();
     void mapLastPosWriting();
-    void unconvertibleTextReadsAsQtConverts();
+    void badValuesFallBackToDefaults_data();
+    void badValuesFallBackToDefaults();
+    void unreadableFileIsBackedUp_data();
+    void unreadableFileIsBackedUp();
     void credentialMovesOutOfIniAtSave();
     void credentialsLoadFromProtectedStorage();
     void unavailableStorageKeepsTokenInMemoryOnly();
@@ -506,12 +519,15 @@ void TestSettings::mapLastPosReading_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
+    // Anything but two numbers on the globe is no position: the default stands.
     QTest::newRow("two numbers") << "48.5:-11.25" << 48.5 << -11.25;
-    QTest::newRow("single number keeps the coordinate") << "48.5" << 51.3 << 13.5;
-    QTest::newRow("three parts keep the coordinate") << "1:2:3" << 51.3 << 13.5;
-    QTest::newRow("no numbers give zero") << "abc:def" << 0.0 << 0.0;
-    QTest::newRow("empty parts give zero") << ":" << 0.0 << 0.0;
-    QTest::newRow("decimal comma is no number") << "48,5:11" << 0.0 << 11.0;
+    QTest::newRow("the poles and the date line") << "-90:180" << -90.0 << 180.0;
+    QTest::newRow("single number") << "48.5" << 51.3 << 13.5;
+    QTest::newRow("three parts") << "1:2:3" << 51.3 << 13.5;
+    QTest::newRow("no numbers") << "abc:def" << 51.3 << 13.5;
+    QTest::newRow("empty parts") << ":" << 51.3 << 13.5;
+    QTest::newRow("decimal comma is no number") << "48,5:11" << 51.3 << 13.5;
+    QTest::newRow("off the globe") << "95:10" << 51.3 << 13.5;
 }
 
 void TestSettings::mapLastPosReading()
@@ -548,14 +564,140 @@ void TestSettings::mapLastPosWriting()
     QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "map/lastpos").toString(), expected);
 }
 
-void TestSettings::unconvertibleTextReadsAsQtConverts()
+void TestSettings::badValuesFallBackToDefaults_data()
 {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    // The part of the warning line after the file name; empty: the value is taken, no warning.
+    QTest::addColumn<QString>("warning");
+
+    const auto bad = [](const char* key, const char* value, const char* fallback) {
+        return QStringLiteral("%1=%2 is not a valid value; the default %3 is used").arg(key, value, fallback);
+    };
+    QTest::newRow("interface type that is no number")
+        << QByteArray("[interface]\ninterfacetype=abc\n") << "interface/interfacetype" << "1"
+        << bad("interface/interfacetype", "abc", "1");
+    QTest::newRow("interface type out of range") << QByteArray("[interface]\ninterfacetype=7\n")
+                                                 << "interface/interfacetype" << "1"
+                                                 << bad("interface/interfacetype", "7", "1");
+    QTest::newRow("negative update time") << QByteArray("[weather]\nupdatetime=-5\n") << "weather/updatetime"
+                                          << "600" << bad("weather/updatetime", "-5", "600");
+    QTest::newRow("range 0") << QByteArray("[weather]\nrange=0\n") << "weather/range" << "100"
+                             << bad("weather/range", "0", "100");
+    QTest::newRow("range as a word") << QByteArray("[weather]\nrange=far\n") << "weather/range" << "100"
+                                     << bad("weather/range", "far", "100");
+    QTest::newRow("port with letters") << QByteArray("[interface]\nport=12x\n") << "interface/port" << "1234"
+                                       << bad("interface/port", "12x", "1234");
+    QTest::newRow("port above 65535") << QByteArray("[interface]\nport=70000\n") << "interface/port" << "1234"
+                                      << bad("interface/port", "70000", "1234");
+    QTest::newRow("unknown data set") << QByteArray("[weather]\nsource=0\n") << "weather/source" << "3"
+                                      << bad("weather/source", "0", "3");
+    QTest::newRow("unknown server type") << QByteArray("[weather]\nwxservertype=4\n") << "weather/wxservertype"
+                                         << "0" << bad("weather/wxservertype", "4", "0");
+    QTest::newRow("logger level") << QByteArray("[main]\nloggerlevel=9\n") << "main/loggerlevel" << "1"
+                                  << bad("main/loggerlevel", "9", "1");
+    QTest::newRow("bool as a word") << QByteArray("[weather]\nsynopoff=maybe\n") << "weather/synopoff" << "false"
+                                    << bad("weather/synopoff", "maybe", "false");
+    QTest::newRow("last position as words") << QByteArray("[map]\nlastpos=north:east\n") << "map/lastpos"
+                                            << "51.3:13.5" << bad("map/lastpos", "north:east", "51.3:13.5");
+    QTest::newRow("polling faster than the simulator answers")
+        << QByteArray("[interface]\nserverupdatetimemin=5\n") << "interface/serverupdatetimemin" << "200"
+        << bad("interface/serverupdatetimemin", "5", "200");
+
+    QTest::newRow("bool as 1") << QByteArray("[weather]\nsynopoff=1\n") << "weather/synopoff" << "true" << "";
+    QTest::newRow("bool in capitals") << QByteArray("[weather]\nsynopoff=TRUE\n") << "weather/synopoff" << "true"
+                                      << "";
+    QTest::newRow("range at its top") << QByteArray("[weather]\nrange=600\n") << "weather/range" << "600" << "";
+    QTest::newRow("update time at its bottom") << QByteArray("[weather]\nupdatetime=300\n") << "weather/updatetime"
+                                               << "300" << "";
+    QTest::newRow("number between blanks") << QByteArray("[interface]\nport=\" 4711 \"\n") << "interface/port"
+                                           << "4711" << "";
+    QTest::newRow("valid last position") << QByteArray("[map]\nlastpos=-33.9:151.2\n") << "map/lastpos"
+                                         << "-33.9:151.2" << "";
+    QTest::newRow("text is taken as it stands") << QByteArray("[interface]\nip=not an address\n") << "interface/ip"
+                                                << "not an address" << "";
+}
+
+void TestSettings::badValuesFallBackToDefaults()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(QString, warning);
     TemporaryHome home;
-    QVERIFY(home.writeFile("nimbrava.ini", "[weather]\nrange=far\nsynopoff=true\n[interface]\nport=12x\n"));
+    QVERIFY(home.writeFile("nimbrava.ini", ini));
     auto settings = MakeSettings("nimbrava.ini");
-    QCOMPARE(settings->getWeatherRange(), 0);
-    QCOMPARE(settings->getInterfacePort(), 0);
-    QCOMPARE(settings->getSynopOff(), true);
+    QCOMPARE(Getters().value(key)(*settings).toString(), expected);
+
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QVERIFY(report.backups.isEmpty());
+    if (warning.isEmpty()) {
+        QCOMPARE(report.warnings, QStringList());
+    } else {
+        QCOMPARE(report.warnings, QStringList{QStringLiteral("(Settings) - nimbrava.ini: ") + warning});
+    }
+    // Taken once.
+    QVERIFY(settings->takeLoadReport().warnings.isEmpty());
+
+    // The same check applies to a profile, naming its file.
+    QVERIFY(home.writeFile(settings->getProfilesFolder() + "p.ini", ini));
+    settings->load(settings->getProfilesFolder() + "p.ini");
+    const QStringList profileWarnings = settings->takeLoadReport().warnings;
+    if (IsProfileKey(key)) {
+        QCOMPARE(profileWarnings.size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QCOMPARE(profileWarnings.first(), QStringLiteral("(Settings) - p.ini: ") + warning);
+    } else {
+        QVERIFY(profileWarnings.isEmpty());
+    }
+}
+
+void TestSettings::unreadableFileIsBackedUp_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("backupStart");
+    QTest::newRow("main file") << "nimbrava.ini" << "nimbrava_";
+    QTest::newRow("profile") << "profiles/night.ini" << "night_";
+}
+
+void TestSettings::unreadableFileIsBackedUp()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, backupStart);
+    TemporaryHome home;
+    // A group header without its closing bracket: Qt's reader stops trusting the file.
+    const QByteArray broken = "[weather\nupdatetime=900\n[interface]\nport=4711\n";
+    QVERIFY(home.writeFile(file, broken));
+    auto settings = MakeSettings("nimbrava.ini");
+    if (file != QLatin1String("nimbrava.ini"))
+        settings->load(file);
+
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QCOMPARE(report.backups.size(), 1);
+    const QFileInfo backup(report.backups.first());
+    QCOMPARE(backup.absolutePath() + "/", QFileInfo(home.workFolder() + "Backups/").absolutePath() + "/");
+    QVERIFY2(backup.fileName().startsWith(backupStart) && backup.fileName().endsWith(".ini"),
+             qPrintable(backup.fileName()));
+    QFile copy(backup.filePath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), broken);
+    QCOMPARE(report.warnings.size(), 1);
+    QVERIFY(report.warnings.first().contains(backup.filePath()));
+    // What could be read is used.
+    QCOMPARE(settings->getInterfacePort(), 4711);
+
+    // The program writes the file again afterwards; the copy stays as it was, and the rewritten
+    // file is read without a further copy.
+    settings->save(file);
+    QVERIFY(copy.seek(0));
+    QCOMPARE(copy.readAll(), broken);
+    const QSettings written(QFileInfo(file).absoluteFilePath(), QSettings::IniFormat);
+    QCOMPARE(written.status(), QSettings::NoError);
+    QCOMPARE(written.value(QStringLiteral("interface/port")).toInt(), 4711);
+    settings->load(file);
+    QCOMPARE(settings->takeLoadReport().backups, QStringList());
+    QCOMPARE(settings->getInterfacePort(), 4711);
 }
 
 void TestSettings::credentialMovesOutOfIniAtSave()

@@ -88,7 +88,8 @@ void TestSettingsPaths::serverChoice_data()
     QTest::newRow("own addresses draw like automatic") << QByteArray("3") << 99u << "http://two.example/";
     QTest::newRow("first") << QByteArray("1") << 99u << "http://one.example/";
     QTest::newRow("second") << QByteArray("2") << 0u << "http://two.example/";
-    QTest::newRow("out of range") << QByteArray("4") << 0u << "";
+    // A type out of range is read as the default 0: either server, here the first.
+    QTest::newRow("out of range") << QByteArray("4") << 0u << "http://one.example/";
 }
 
 void TestSettingsPaths::serverChoice()
@@ -112,13 +113,19 @@ void TestSettingsPaths::weatherFileAddresses()
     TemporaryHome home;
     QVERIFY(home.writeFile("nimbrava.ini", kServers + "[weather]\nwxservertype=1\n"));
     auto settings = MakeSettings();
-    QCOMPARE(settings->getUrlWeatherVatsim(true), QString("http://one.example//weather_vatsim.gz"));
-    QCOMPARE(settings->getUrlWeatherVatsim(false), QString("http://one.example//metar_vatsim.txt"));
-    QCOMPARE(settings->getUrlWeatherIvao(true), QString("http://one.example//weather_ivao.gz"));
-    QCOMPARE(settings->getUrlWeatherIvao(false), QString("http://one.example//metar_ivao.txt"));
-    QCOMPARE(settings->getUrlWeatherNoaa(true), QString("http://one.example//weather_noaa.gz"));
-    QCOMPARE(settings->getUrlWeatherNoaa(false), QString("http://one.example//metar_noaa.txt"));
-    QCOMPARE(settings->getUrlWeatherFs2020(), QString("http://one.example//metar_fs2020.txt"));
+    // One slash between the base and the file, as for every other address on the server.
+    QCOMPARE(settings->getUrlWeatherVatsim(true), QString("http://one.example/weather_vatsim.gz"));
+    QCOMPARE(settings->getUrlWeatherVatsim(false), QString("http://one.example/metar_vatsim.txt"));
+    QCOMPARE(settings->getUrlWeatherIvao(true), QString("http://one.example/weather_ivao.gz"));
+    QCOMPARE(settings->getUrlWeatherIvao(false), QString("http://one.example/metar_ivao.txt"));
+    QCOMPARE(settings->getUrlWeatherNoaa(true), QString("http://one.example/weather_noaa.gz"));
+    QCOMPARE(settings->getUrlWeatherNoaa(false), QString("http://one.example/metar_noaa.txt"));
+    QCOMPARE(settings->getUrlWeatherFs2020(), QString("http://one.example/metar_fs2020.txt"));
+    QCOMPARE(settings->getWeatherServerAddress("history/m.gz"), QString("http://one.example/history/m.gz"));
+    // A base written without its slash gives the same addresses.
+    settings->setWeatherServerUrl("http://one.example");
+    QCOMPARE(settings->getUrlWeatherNoaa(true), QString("http://one.example/weather_noaa.gz"));
+    QCOMPARE(settings->getWeatherServerAddress("history/m.gz"), QString("http://one.example/history/m.gz"));
 
     // No server selected: a bare path, whose download fails.
     settings->setWeatherServerUrl(QString());

@@ -316,10 +316,11 @@ void TestDlgSettings::storedValues_data()
                                                  << QStringList{"weather/updatetime=600"};
     QTest::newRow("maximum visibility in part kilometres") << QStringList{"weather/vis_max=45500"}
                                                            << QStringList{"weather/vis_max=45000"};
+    // A value outside the key's range is read as the key's default before the dialog opens.
     QTest::newRow("METAR 9999 visibility in metres") << QStringList{"weather/vis9999=30000"}
-                                                     << QStringList{"weather/vis9999=50"};
-    QTest::newRow("no weather source") << QStringList{"weather/source=0"} << QStringList{"weather/source=0"};
-    QTest::newRow("unknown weight unit") << QStringList{"units/weight=5"} << QStringList{"units/weight=2"};
+                                                     << QStringList{"weather/vis9999=30"};
+    QTest::newRow("no weather source") << QStringList{"weather/source=0"} << QStringList{"weather/source=3"};
+    QTest::newRow("unknown weight unit") << QStringList{"units/weight=5"} << QStringList{"units/weight=1"};
     QTest::newRow("unknown weather mode") << QStringList{"weather/mode=2"} << QStringList{"weather/mode=0"};
     QTest::newRow("unknown weather server") << QStringList{"weather/wxservertype=7"}
                                             << QStringList{"weather/wxservertype=0"};
@@ -339,7 +340,7 @@ void TestDlgSettings::storedValues_data()
         << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=3000"}
         << QStringList{"interface/serverupdatetimemin=1000", "interface/serverupdatetimemax=3000"};
     QTest::newRow("unknown interface type") << QStringList{"interface/interfacetype=9"}
-                                            << QStringList{"interface/interfacetype=0"};
+                                            << QStringList{"interface/interfacetype=1"};
     QTest::newRow("work folder of the list") << QStringList{"paths/workfolder={documents}/NimbravaV3/"}
                                              << QStringList{"paths/workfolder={documents}/NimbravaV3/"};
     QTest::newRow("work folder set elsewhere") << QStringList{"paths/workfolder={home}/elsewhere/"}

@@ -21,7 +21,7 @@ void TestDlgAboutMe::formAndLibraries()
 {
     DlgAboutMe dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("Dialog"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("About me"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("About Nimbrava"));
     QVERIFY(!dialog.windowIcon().isNull());
     auto* icon = dialog.findChild<QLabel*>(QStringLiteral("label_icon"));
     QVERIFY(icon);
@@ -33,10 +33,12 @@ void TestDlgAboutMe::formAndLibraries()
     QVERIFY(infos->isReadOnly());
     const QStringList lines = infos->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.at(0), QSslSocket::sslLibraryBuildVersionString());
-    QVERIFY(!lines.at(0).isEmpty());
-    // Empty when no OpenSSL library could be loaded at run time; the build line stays.
-    QCOMPARE(lines.at(1), QSslSocket::sslLibraryVersionString());
+    // Each line says what it names.
+    QCOMPARE(lines.at(0), QStringLiteral("OpenSSL (built against): ") + QSslSocket::sslLibraryBuildVersionString());
+    QVERIFY(!QSslSocket::sslLibraryBuildVersionString().isEmpty());
+    const QString inUse = QSslSocket::sslLibraryVersionString();
+    QCOMPARE(lines.at(1),
+             QStringLiteral("OpenSSL (in use): ") + (inUse.isEmpty() ? QStringLiteral("none loaded") : inUse));
     QVERIFY(lines.at(2).startsWith(QStringLiteral("zlib 1.")));
     // The Qt the program runs with, not a fixed number.
     QCOMPARE(lines.at(3), QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));

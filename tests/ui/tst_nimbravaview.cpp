@@ -6,6 +6,7 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,11 +15,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplashScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "aircraft/aircraftconfigstore.h"
@@ -58,6 +63,67 @@ QString WithoutTime(const QString& line)
     return copy.replace(time, QStringLiteral("\\1"));
 }
 
+// WCAG's relative luminance and the contrast ratio of two colours (1 to 21).
+double Luminance(QColor colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(QColor one, QColor other)
+{
+    const double a = Luminance(one);
+    const double b = Luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The colour most of the picture has (the background) and the one that stands out most from it
+// (the darkest or brightest stroke of the text).
+std::pair<QColor, QColor> BackgroundAndText(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    QColor text = QColor(background);
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double contrast = Contrast(QColor(background), QColor(it.key()));
+        if (contrast > best) {
+            best = contrast;
+            text = QColor(it.key());
+        }
+    }
+    return {QColor(background), text};
+}
+
+// A dark palette as desktops set it: light text on dark windows and buttons.
+QPalette DarkPalette()
+{
+    QPalette palette;
+    const QColor window(45, 45, 48);
+    const QColor text(230, 230, 230);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    return palette;
+}
+
 } // namespace
 
 class TestNimbravaView : public QObject
@@ -67,6 +133,8 @@ class TestNimbravaView : public QObject
 private slots:
     void construction();
     void menusAndToolbar();
+    void toolbarReadable_data();
+    void toolbarReadable();
     void actionsReachController();
     void firstStartLog();
     void logEmptiedAtStart();
@@ -198,6 +266,62 @@ void TestNimbravaView::menusAndToolbar()
     // The same action objects as in the menus.
     QVERIFY(trayMenu->actions().contains(view.FindAction(QStringLiteral("actionConnect"))));
     QVERIFY(trayMenu->actions().contains(view.GetActionDownloadWX()));
+}
+
+void TestNimbravaView::toolbarReadable_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("dark");
+    for (const QString& style : QStyleFactory::keys()) {
+        QTest::newRow(qPrintable(style)) << style << false;
+        QTest::newRow(qPrintable(style + QStringLiteral(", dark palette"))) << style << true;
+    }
+}
+
+void TestNimbravaView::toolbarReadable()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, dark);
+    const QString before = QApplication::style()->objectName();
+    const QPalette palette = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(QStyleFactory::create(before));
+        QApplication::setPalette(palette);
+    });
+
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    view.resize(1000, 700);
+    view.SetAircraftTitle(QStringLiteral("Carenado C208B Grand Caravan EX G1000 - Livery 7 (a long repaint name)"),
+                          QString(), false);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* toolbar = view.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+    const QImage bar = toolbar->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("NIMBRAVA_SHOTS")) {
+        bar.save(qEnvironmentVariable("NIMBRAVA_SHOTS") + QStringLiteral("/toolbar-%1%2.png")
+                                                           .arg(style, dark ? QStringLiteral("-dark") : QString()));
+    }
+
+    for (const char* name : {"actionConnect", "actionDownload_WX", "action_flights"}) {
+        QWidget* button = toolbar->widgetForAction(view.FindAction(QLatin1String(name)));
+        QVERIFY(button);
+        // Cut from the bar's picture: the bar draws the background the button stands on.
+        const QImage image = bar.copy(button->geometry());
+        const auto [background, text] = BackgroundAndText(image);
+        // The text stands out from the button as body text must (WCAG's 4.5:1).
+        QVERIFY2(Contrast(background, text) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(QLatin1String(name), text.name(), background.name())));
+    }
+    // The title box shows the start of a long title.
+    QLineEdit* title = view.GetAircraftTitleEdit();
+    QCOMPARE(title->cursorPosition(), 0);
+    QCOMPARE(title->toolTip(), title->text());
+    const auto [titleBackground, titleText] = BackgroundAndText(bar.copy(title->geometry()));
+    QVERIFY2(Contrast(titleBackground, titleText) >= 4.5,
+             qPrintable(QStringLiteral("title: %1 on %2").arg(titleText.name(), titleBackground.name())));
 }
 
 void TestNimbravaView::actionsReachController()
@@ -609,6 +733,9 @@ void TestNimbravaView::weatherEventsDialog()
         QString title;
         QSize size;
         int dateFields = 0;
+        QStringList groups;
+        QDate from;
+        QDate to;
         int rows = -1;
         QStringList buttons;
     };
@@ -618,6 +745,11 @@ void TestNimbravaView::weatherEventsDialog()
         one.title = dialog.windowTitle();
         one.size = dialog.size();
         one.dateFields = dialog.findChildren<QDateEdit*>().size();
+        for (const char* name : {"groupBox", "groupBox_2"}) {
+            one.groups << dialog.findChild<QGroupBox*>(QLatin1String(name))->title();
+        }
+        one.from = dialog.findChild<QDateEdit*>(QStringLiteral("dateEdit"))->date();
+        one.to = dialog.findChild<QDateEdit*>(QStringLiteral("dateEdit_2"))->date();
         if (auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"))) {
             one.rows = table->rowCount();
         }
@@ -632,7 +764,11 @@ void TestNimbravaView::weatherEventsDialog()
     view.FindAction(QStringLiteral("action_weatherEvents"))->trigger();
     QCOMPARE(seen.size(), 2);
     for (const Seen& one : qAsConst(seen)) {
-        QCOMPARE(one.title, QStringLiteral("Dialog"));
+        QCOMPARE(one.title, QStringLiteral("Nimbrava - Weather Events"));
+        QCOMPARE(one.groups, (QStringList{QStringLiteral("Period"), QStringLiteral("Events")}));
+        // The period starts today, not at a placeholder date.
+        QCOMPARE(one.from, QDate::currentDate());
+        QCOMPARE(one.to, QDate::currentDate().addDays(7));
         QCOMPARE(one.size, QSize(497, 383));
         QCOMPARE(one.dateFields, 2);
         QCOMPARE(one.rows, 0);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 
@@ -16,6 +17,7 @@
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
+#include "ui/dockwidgetdata.h"
 #include "ui/nimbravaview.h"
 #include "windowstart.h"
 
@@ -47,6 +49,8 @@ private slots:
     void switchLanguage();
     void languageFallbacks();
     void languageKeepsConnectionState();
+    void languageChoiceKeptForTheNextStart();
+    void languageLeavesCoreTextsAlone();
 };
 
 void TestProfiles::profileSwitch()
@@ -196,13 +200,16 @@ void TestProfiles::languageMenu()
         QVERIFY(action->isCheckable());
         QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
     }
-    // Name order ignoring case; "_" sorts before letters. The tests run in the C locale, whose
-    // system language is empty, so the entry with the empty code is the checked one.
-    QCOMPARE(codes, (QStringList{QString(), QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("pt_BR")}));
-    QCOMPARE(texts.mid(1),
+    // English first, which needs no file; then name order ignoring case, "_" before letters. The
+    // tests run in the C locale, whose system language is empty, so the entry with the empty code
+    // is the checked one.
+    QCOMPARE(codes, (QStringList{QStringLiteral("en"), QString(), QStringLiteral("de"), QStringLiteral("fr"),
+                                 QStringLiteral("pt_BR")}));
+    QCOMPARE(texts.first(), QStringLiteral("English"));
+    QCOMPARE(texts.mid(2),
              (QStringList{QStringLiteral("German"), QStringLiteral("French"), QStringLiteral("Portuguese")}));
-    QCOMPARE(icons, (QList<bool>{false, true, false, false}));
-    QCOMPARE(checked, (QList<bool>{true, false, false, false}));
+    QCOMPARE(icons, (QList<bool>{false, false, true, false, false}));
+    QCOMPARE(checked, (QList<bool>{false, true, false, false, false}));
     // Building the menu loads nothing.
     QCOMPARE(view.GetCurrentLanguage(), QString());
     QVERIFY(start.LogLines().filter(QStringLiteral("Language changed")).isEmpty());
@@ -226,8 +233,8 @@ void TestProfiles::switchLanguage()
     QCOMPARE(QLocale().name(), QStringLiteral("de_DE"));
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
     QCOMPARE(view.FindAction(QStringLiteral("actionSettings"))->text(), QStringLiteral("Einstellungen"));
-    // The form is translated again, so the title loses the ending only the constructor adds.
-    QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0"));
+    // The form is translated again, and the title keeps its ending.
+    QCOMPARE(view.windowTitle(), QStringLiteral("Nimbrava 3.0 - 64-Bit"));
     QCOMPARE(QCoreApplication::translate("QtTranslationFixture", "Marker"), QStringLiteral("Qt-Markierung"));
     QStringList lines = start.LogLines().filter(QStringLiteral("Sprache"));
     QCOMPARE(lines.size(), 1);
@@ -298,6 +305,58 @@ void TestProfiles::languageKeepsConnectionState()
     start.LanguageAction(QStringLiteral("de"))->trigger();
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
     QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+}
+
+void TestProfiles::languageChoiceKeptForTheNextStart()
+{
+    Start start;
+    QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"), start.languages + QStringLiteral("/nimbravav3_de.qm")));
+    NimbravaView& first = start.Open();
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    // Closing the window saves the choice with the other settings.
+    first.close();
+    QCOMPARE(QSettings(start.home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat)
+                 .value(QStringLiteral("main/language"))
+                 .toString(),
+             QStringLiteral("de"));
+
+    NimbravaView& second = start.Open();
+    QCOMPARE(second.GetCurrentLanguage(), QStringLiteral("de"));
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    QVERIFY(start.LanguageAction(QStringLiteral("de"))->isChecked());
+    QCOMPARE(second.windowTitle(), QStringLiteral("Nimbrava 3.0 - 64-Bit"));
+
+    // English is always there to go back to, and is kept as well.
+    start.LanguageAction(QStringLiteral("en"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+    QCOMPARE(second.FindAction(QStringLiteral("actionSettings"))->text(), QStringLiteral("Settings"));
+    second.close();
+    NimbravaView& third = start.Open();
+    QCOMPARE(third.GetCurrentLanguage(), QStringLiteral("en"));
+    QCOMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
+    QVERIFY(start.LanguageAction(QStringLiteral("en"))->isChecked());
+}
+
+void TestProfiles::languageLeavesCoreTextsAlone()
+{
+    Start start;
+    QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"), start.languages + QStringLiteral("/nimbravav3_de.qm")));
+    NimbravaView& view = start.Open();
+    // What the core put into the data dock while connected stays after the form is translated.
+    view.SetSimInterfaceInfo(QStringLiteral("X-Plane 11 - Nimbrava Bridge"));
+    view.SetWeatherUpdateInfo(QStringLiteral("Weather update in 540s / 50NM"));
+    view.SetJobCount(2);
+    start.LanguageAction(QStringLiteral("de"))->trigger();
+    QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
+    const auto label = [&view](const char* name) {
+        return view.GetDockWidgetData()->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    QCOMPARE(label("label_sim_interface_info"), QStringLiteral("X-Plane 11 - Nimbrava Bridge"));
+    QCOMPARE(label("label_weatherupdateinterval"), QStringLiteral("Weather update in 540s / 50NM"));
+    // The form's own texts and the dock's words follow the language.
+    QCOMPARE(label("label_info_jobs"), QStringLiteral("Aufträge: 2"));
+    QCOMPARE(view.GetDockWidgetData()->windowTitle(), QStringLiteral("Daten"));
 }
 
 QTEST_MAIN(TestProfiles)

@@ -111,6 +111,7 @@ private slots:
     void dialsAndLabels();
     void languageChange();
     void refreshRequestsCloudState();
+    void closingStopsRequests();
     void openedOnceShownEachTime();
     void openRadarDoesNotKeepTheProgramRunning();
     void cloudStateReachesTheRadar();
@@ -279,7 +280,9 @@ void TestRadar::dialsAndLabels()
     QCOMPARE(range->maximum(), 200);
     QCOMPARE(tilt->value(), 50);
     QCOMPARE(tilt->minimum(), -5000);
-    QCOMPARE(rangeLabel->text(), QStringLiteral("TextLabel"));
+    // The labels show their dials from the start.
+    QCOMPARE(rangeLabel->text(), QStringLiteral("50"));
+    QCOMPARE(tiltLabel->text(), QStringLiteral("50"));
     range->setValue(120);
     tilt->setValue(-300);
     QCOMPARE(rangeLabel->text(), QStringLiteral("120"));
@@ -301,9 +304,9 @@ void TestRadar::languageChange()
     QCOMPARE(rangeTitle->text(), QStringLiteral("Range"));
     QCOMPARE(request->text(), QStringLiteral("request"));
     QCOMPARE(radar.windowTitle(), QStringLiteral("WeatherRadar"));
-    // The value labels keep what the dials set, or the form's text while a dial was never moved.
+    // The value labels keep the dials' values.
     QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueRange"))->text(), QStringLiteral("120"));
-    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueTilt"))->text(), QStringLiteral("TextLabel"));
+    QCOMPARE(radar.findChild<QLabel*>(QStringLiteral("label_valueTilt"))->text(), QStringLiteral("50"));
 }
 
 void TestRadar::refreshRequestsCloudState()
@@ -338,6 +341,27 @@ void TestRadar::refreshRequestsCloudState()
     // Not connected: no picture, and the radar keeps its last one.
     QVERIFY(finished.at(0).at(2).toInt() != 20);
     QCOMPARE(radar.GetClouds(), last);
+}
+
+void TestRadar::closingStopsRequests()
+{
+    testsupport::ControllerRig rig(Ini());
+    WidgetRadar radar(nullptr, rig.controller);
+    radar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&radar));
+    auto* request = radar.findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
+    request->click();
+    QVERIFY(radar.GetRefreshTimer().isActive());
+
+    radar.close();
+    QVERIFY(!radar.GetRefreshTimer().isActive());
+    QVERIFY(!request->isChecked());
+    // Shown again it asks for nothing until "request" is checked anew.
+    radar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&radar));
+    QVERIFY(!radar.GetRefreshTimer().isActive());
+    request->click();
+    QVERIFY(radar.GetRefreshTimer().isActive());
 }
 
 void TestRadar::openedOnceShownEachTime()

@@ -99,6 +99,8 @@ private slots:
     void sectionCutting_data();
     void sectionCutting();
     void bundleFromFixtures();
+    void badBundleKeepsWeatherInUse_data();
+    void badBundleKeepsWeatherInUse();
     void repeatedMetarLinesBySource_data();
     void repeatedMetarLinesBySource();
     void synopSwitchAndHistoricalFlag_data();
@@ -249,9 +251,12 @@ void TestWeatherWorker::sectionCutting()
     QFETCH(QString, text);
     QFETCH(QStringList, stations);
 
-    // Stores filled before: every decode replaces them.
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
-    QVERIFY(m_weather->GetMetarCount() > 2);
+    // Stores filled before with too few METARs to count as weather: every decode replaces them.
+    m_weather->Initialize(QStringLiteral("EGLL 131150Z 22018G28KT 9999 -RA BKN012 OVC025 10/08 Q1006\n"
+                                         "KJFK 131151Z 31012KT 10SM FEW250 M02/M13 A3012\n"
+                                         "YSSY 131200Z 13010KT CAVOK 23/12 Q1016\n"),
+                          1);
+    QCOMPARE(m_weather->GetMetarCount(), 3);
 
     m_worker->SetWeatherData(text);
     QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
@@ -288,6 +293,71 @@ void TestWeatherWorker::bundleFromFixtures()
     QCOMPARE(m_weather->GetMetarCount(), direct.GetMetarCount());
     QCOMPARE(m_weather->GetSynopCount(), direct.GetSynopCount());
     QCOMPARE(m_weather->GetTaf(QStringLiteral("EDDF")), direct.GetTaf(QStringLiteral("EDDF")));
+}
+
+void TestWeatherWorker::badBundleKeepsWeatherInUse_data()
+{
+    // Sections by name: "good" is the fixture's (more than 10 METARs at known airports), "short"
+    // two METARs, "garbage" no report at all, "none" nothing.
+    QTest::addColumn<QString>("inUse");
+    QTest::addColumn<QString>("bundle");
+    QTest::addColumn<bool>("adopted");
+
+    QTest::newRow("good weather stays over garbage") << "good" << "garbage" << false;
+    QTest::newRow("good weather stays over a short bundle") << "good" << "short" << false;
+    QTest::newRow("good weather stays over a bundle without METARs") << "good" << "none" << false;
+    QTest::newRow("good weather gives way to good weather") << "good" << "good" << true;
+    QTest::newRow("short weather gives way to garbage") << "short" << "garbage" << true;
+    QTest::newRow("no weather gives way to a short bundle") << "none" << "short" << true;
+}
+
+void TestWeatherWorker::badBundleKeepsWeatherInUse()
+{
+    QFETCH(QString, inUse);
+    QFETCH(QString, bundle);
+    QFETCH(bool, adopted);
+    const QHash<QString, QString> sections{
+        {QStringLiteral("good"), Fixture(QStringLiteral("metar_section.txt"))},
+        {QStringLiteral("short"), QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012\n"
+                                                 "EDDM 131150Z 26008KT 9999 SCT035 06/02 Q1014\n")},
+        {QStringLiteral("garbage"), QStringLiteral("<html><body>502 Bad Gateway</body></html>\n\x01\x02\x03\n")},
+        {QStringLiteral("none"), QString()}};
+    const auto bundleOf = [&](const QString& name) {
+        return QStringLiteral("[METAR]\n%1[/METAR]\n[SYNOP]\n%2[/SYNOP]\n")
+            .arg(sections.value(name), name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt"))
+                                                                     : QString());
+    };
+    m_worker->SetWeatherData(bundleOf(inUse));
+    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    const QSet<QString> stationsBefore = MetarStations(*m_weather);
+    const int synopsBefore = m_weather->GetSynopCount();
+    QCOMPARE(m_worker->GetLastDecode().adopted, true);
+    QSignalSpy log(m_worker.get(), &WeatherWorker::sigDebugString);
+
+    m_worker->SetWeatherData(bundleOf(bundle));
+    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QCOMPARE(m_finished->last().at(2).toInt(), 0);
+    const WeatherDecodeResult result = m_worker->GetLastDecode();
+    QCOMPARE(result.adopted, adopted);
+    // The counts are the new bundle's, whether it was taken or not.
+    WeatherWrapper direct;
+    for (const Station& airport : m_weather->GetAirports())
+        direct.AddAirport(airport);
+    direct.Initialize(sections.value(bundle), 1, true);
+    QCOMPARE(result.metars, direct.GetMetarCount());
+
+    if (adopted) {
+        QCOMPARE(MetarStations(*m_weather), MetarStations(direct));
+    } else {
+        // Nothing of the bundle reached the stores: neither its METARs nor its (missing) SYNOPs.
+        QCOMPARE(MetarStations(*m_weather), stationsBefore);
+        QCOMPARE(m_weather->GetSynopCount(), synopsBefore);
+        QVERIFY(synopsBefore > 0);
+    }
+    bool keptLine = false;
+    for (const QList<QVariant>& line : log)
+        keptLine = keptLine || line.at(0).toString().contains(QStringLiteral("the weather in use"));
+    QCOMPARE(keptLine, !adopted);
 }
 
 void TestWeatherWorker::repeatedMetarLinesBySource_data()
