@@ -92,6 +92,10 @@ public:
     // The web site's weather-event list (url/host + the list's path and query).
     QString getUrlWeatherEvents() const;
     QString getUrlFileInfo() const;
+    // The online map's tile server (tiles asked as <address><zoom>/<x>/<y>.png) and the address of
+    // its list of map providers; empty: the map plug-in's own servers. Live, never saved.
+    QString getMapTileHost() const;
+    QString getMapProviders() const;
 
     QString getWorkFolder() const;
     void setWorkFolder(const QString& value);

@@ -137,6 +137,16 @@ QString Settings::getUrlFileInfo() const
     return liveValue(QStringLiteral("url/fileinfo"), kDefaultFileInfo);
 }
 
+QString Settings::getMapTileHost() const
+{
+    return liveValue(QStringLiteral("map/tilehost"), QString());
+}
+
+QString Settings::getMapProviders() const
+{
+    return liveValue(QStringLiteral("map/providers"), QString());
+}
+
 QString Settings::getProgramVersion() const
 {
     FileVersionInfo info;
