@@ -12,8 +12,8 @@
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aircraft/dlgaircraftassign.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/scriptedrunner.h"
@@ -37,10 +37,7 @@ struct Rig
 
     Rig()
     {
-        Settings::Environment environment;
-        environment.credentials = std::make_shared<MemoryCredentialStore>();
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        settings = testsupport::ProgramSettings();
         settings->setWorkFolder(home.home() + QStringLiteral("/work/"));
         profiles = settings->getAircraftFilesFolder();
         listPath = AircraftConfigStore::ListPath(profiles);

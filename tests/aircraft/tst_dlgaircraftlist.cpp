@@ -11,9 +11,9 @@
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aircraft/dlg_aircraftlist.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/aircraftfields.h"
+#include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/simobjects.h"
@@ -26,16 +26,6 @@ using testsupport::FakePrompt;
 
 namespace {
 
-std::unique_ptr<Settings> MakeSettings(const QString& workFolder)
-{
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    auto settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-    settings->setWorkFolder(workFolder);
-    return settings;
-}
-
 // A fresh home with the simulator's aircraft folder and an aircraft files folder holding the
 // listed C172 profile.
 struct Rig
@@ -47,7 +37,8 @@ struct Rig
 
     Rig()
     {
-        settings = MakeSettings(home.home() + QStringLiteral("/work/"));
+        settings = testsupport::ProgramSettings();
+        settings->setWorkFolder(home.home() + QStringLiteral("/work/"));
         airplanes = testsupport::MakeSimObjects(home.home() + QStringLiteral("/Sim"));
         settings->setPathSim(home.home() + QStringLiteral("/Sim"));
         profiles = settings->getAircraftFilesFolder();
@@ -105,6 +96,16 @@ QStringList ListEntries(const QString& profiles)
         entries << QStringList{entry.filename, entry.manufacturer, entry.type, entry.variations.join(QLatin1Char(';'))}
                        .join(QLatin1Char('|'));
     return entries;
+}
+
+// The dialog over the rig's aircraft folder with every row ticked, telling the test's prompt.
+std::unique_ptr<Dlg_AircraftList> AllTicked(Rig& rig, FakePrompt& prompt)
+{
+    auto dialog = std::make_unique<Dlg_AircraftList>(rig.settings.get());
+    dialog->SetPrompt(&prompt);
+    dialog->ScanAircraftFolder(rig.airplanes);
+    SelectAll(*dialog)->setChecked(true);
+    return dialog;
 }
 
 const QString kListedC172 = QStringLiteral("C172.cfg|Cessna|172 Skyhawk|Cessna 172 Skyhawk;Cessna 172 Skyhawk Floats");
@@ -302,11 +303,8 @@ void TestDlgAircraftList::unreadableListIsKept()
     testsupport::WriteTextFile(listPath, {QStringLiteral("[C172"), QStringLiteral("filename=C172.cfg")});
     const QByteArray before = testsupport::ReadFile(listPath);
     FakePrompt prompt;
-    Dlg_AircraftList dialog(rig.settings.get());
-    dialog.SetPrompt(&prompt);
-    dialog.ScanAircraftFolder(rig.airplanes);
-    SelectAll(dialog)->setChecked(true);
-    QCOMPARE(dialog.CreateAircraftConfigs(), QStringList());
+    auto dialog = AllTicked(rig, prompt);
+    QCOMPARE(dialog->CreateAircraftConfigs(), QStringList());
     QCOMPARE(testsupport::ReadFile(listPath), before);
     QVERIFY(!QFileInfo::exists(rig.profiles + QStringLiteral("cessna_172.cfg")));
     QCOMPARE(prompt.shown.size(), 1);
@@ -320,15 +318,12 @@ void TestDlgAircraftList::failedWriteNamesProfiles()
     const QString listPath = AircraftConfigStore::ListPath(rig.profiles);
     const QByteArray before = testsupport::ReadFile(listPath);
     FakePrompt prompt;
-    Dlg_AircraftList dialog(rig.settings.get());
-    dialog.SetPrompt(&prompt);
-    dialog.ScanAircraftFolder(rig.airplanes);
-    SelectAll(dialog)->setChecked(true);
+    auto dialog = AllTicked(rig, prompt);
     QStringList created;
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(16);
-        created = dialog.CreateAircraftConfigs();
+        created = dialog->CreateAircraftConfigs();
     }
     QCOMPARE(created, QStringList());
     QCOMPARE(testsupport::ReadFile(listPath), before);
