@@ -33,13 +33,6 @@ QString WithoutQuotes(const std::wstring& text)
     return WithoutQuotes(WStringToQString(text));
 }
 
-// The part after the last folder separator of either platform.
-QString FileNamePart(const QString& name)
-{
-    const int slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    return name.mid(slash + 1);
-}
-
 QStringList OlderSpeedKeys()
 {
     QStringList keys;
@@ -202,7 +195,7 @@ QStringList KeysToRemove(const QStringList& existing, const KeyValues& values)
 // entry took that name, so no entry overwrites another.
 QString GroupName(const QString& filename, QSet<QString>& used)
 {
-    QString base = FileNamePart(filename);
+    QString base = AircraftConfigStore::FileNamePart(filename);
     base = base.left(base.indexOf(QLatin1Char('.')));
     if (base.isEmpty())
         base = QStringLiteral("aircraft");
@@ -387,6 +380,12 @@ Aircraft AircraftConfigStore::NewProfileRecord()
     Aircraft record;
     record.paxAsWeight = 1;
     return record;
+}
+
+QString AircraftConfigStore::FileNamePart(const QString& name)
+{
+    const int slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(slash + 1);
 }
 
 QString AircraftConfigStore::ListPath(const QString& folder)

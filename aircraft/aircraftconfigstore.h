@@ -70,6 +70,8 @@ public:
     // A profile always lies in the folder: only the file-name part of the entry's name counts.
     // Empty when there is no usable name.
     static QString ProfilePath(const QString& folder, const QString& filename);
+    // The part of a file name after its last folder separator of either platform.
+    static QString FileNamePart(const QString& name);
 
 private:
     bool Fail(const QString& message);

@@ -15,4 +15,11 @@ public:
     virtual void Show(Icon icon, const QString& title, const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Ask(const QString& title, const QString& text) = 0;
+
+    // File and folder choosers starting in folder (a file name after it is suggested); filter as
+    // "Description (*.ext)". The chosen path, or empty when the user cancelled. A prompt that
+    // cannot show choosers answers as cancelled.
+    virtual QString OpenFile(const QString& title, const QString& folder, const QString& filter);
+    virtual QString SaveFile(const QString& title, const QString& folder, const QString& filter);
+    virtual QString ChooseFolder(const QString& title, const QString& folder);
 };

@@ -1,5 +1,6 @@
 #include "ui/messageboxprompt.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 MessageBoxPrompt::MessageBoxPrompt(QWidget* parent) : m_parent(parent)
@@ -24,4 +25,19 @@ void MessageBoxPrompt::Show(Icon icon, const QString& title, const QString& text
 bool MessageBoxPrompt::Ask(const QString& title, const QString& text)
 {
     return QMessageBox::question(m_parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString MessageBoxPrompt::OpenFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
+}
+
+QString MessageBoxPrompt::SaveFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, title, folder, filter);
+}
+
+QString MessageBoxPrompt::ChooseFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, folder, QFileDialog::ShowDirsOnly);
 }

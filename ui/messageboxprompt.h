@@ -6,7 +6,7 @@
 
 class QWidget;
 
-// The program's prompts: modal message boxes over the given window.
+// The program's prompts: modal message boxes and file choosers over the given window.
 class MessageBoxPrompt : public UserPrompt
 {
 public:
@@ -14,6 +14,9 @@ public:
 
     void Show(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString ChooseFolder(const QString& title, const QString& folder) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -440,4 +440,25 @@ bool FakePrompt::Ask(const QString&, const QString& text)
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
+QString FakePrompt::OpenFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return Choose({Chooser::OpenFile, title, folder, filter});
+}
+
+QString FakePrompt::SaveFile(const QString& title, const QString& folder, const QString& filter)
+{
+    return Choose({Chooser::SaveFile, title, folder, filter});
+}
+
+QString FakePrompt::ChooseFolder(const QString& title, const QString& folder)
+{
+    return Choose({Chooser::Folder, title, folder, QString()});
+}
+
+QString FakePrompt::Choose(const Chosen& chooser)
+{
+    choosers.append(chooser);
+    return paths.isEmpty() ? QString() : paths.takeFirst();
+}
+
 } // namespace testsupport

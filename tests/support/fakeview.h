@@ -205,7 +205,7 @@ private:
 };
 
 // Answers the core's message boxes: records each and gives the queued answers to questions
-// (No once they run out).
+// (No once they run out) and to file and folder choosers (cancelled once they run out).
 class FakePrompt : public UserPrompt
 {
 public:
@@ -215,13 +215,30 @@ public:
         QString title;
         QString text;
     };
+    enum class Chooser { OpenFile, SaveFile, Folder };
+    struct Chosen
+    {
+        Chooser chooser;
+        QString title;
+        QString folder;
+        // Empty for folders.
+        QString filter;
+    };
 
     void Show(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
+    QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString ChooseFolder(const QString& title, const QString& folder) override;
 
     QList<Shown> shown;
     QStringList questions;
     QList<bool> answers;
+    QList<Chosen> choosers;
+    QStringList paths;
+
+private:
+    QString Choose(const Chosen& chooser);
 };
 
 } // namespace testsupport

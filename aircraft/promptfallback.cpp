@@ -1,0 +1,40 @@
+#include "aircraft/promptfallback.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "services/modalrunner.h"
+#include "services/userprompt.h"
+
+namespace promptfallback {
+
+QString OpenFile(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& folder,
+                 const QString& filter)
+{
+    if (prompt)
+        return prompt->OpenFile(title, folder, filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString ChooseFolder(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& folder)
+{
+    if (prompt)
+        return prompt->ChooseFolder(title, folder);
+    return QFileDialog::getExistingDirectory(parent, title, folder, QFileDialog::ShowDirsOnly);
+}
+
+void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text)
+{
+    if (prompt)
+        prompt->Show(UserPrompt::Icon::Critical, title, text);
+    else
+        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition)
+{
+    return runner ? runner->Exec(menu, globalPosition) : menu.exec(globalPosition);
+}
+
+} // namespace promptfallback
