@@ -126,6 +126,19 @@ def main():
                               b"N50* 2' 0\"", b"", b"X,*,"])
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
 
+    cfgs = os.path.join(DATA, "aircraft", "cfg")
+    write("aircraftcfg", [read(cfgs, name) for name in sorted(os.listdir(cfgs))])
+    write("aircraftprofile", [data("aircraft/profiles/C172.cfg"), data("aircraft/profiles/aircrafts.cfg")])
+    samples = b"".join(b"Positions\\%d\\lat=%s\nPositions\\%d\\lon=%s\nPositions\\%d\\height=%d\n"
+                       b"Positions\\%d\\time=%s\nPositions\\%d\\state=%d\n"
+                       % (i, lat, i, lon, i, height, i, time, i, state)
+                       for i, lat, lon, height, time, state in ((1, b"50.03", b"8.57", 364, b"10:00:00", 1),
+                                                                 (2, b"50.87", b"7.14", 302, b"10:40:00", 9)))
+    header = (b"[Flight]\n%23Comment=Landingrate in ft/min\nAircraftName=Cessna 172 Skyhawk\nAircraftReg=D-EABC\n"
+              b"Dep=EDDF\nDest=EDDK\nTakeOffTime=15.12.2026 10:00:00\nLandingTime=15.12.2026 10:40:00\n"
+              b"LandingRate=-180\n")
+    write("flightfile", [header + samples + b"Positions\\size=2\n", header + b"Positions\\size=2000000000\n"])
+
 
 if __name__ == "__main__":
     main()

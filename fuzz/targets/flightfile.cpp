@@ -1,0 +1,23 @@
+// A recorded flight's file: its header alone, then the whole file.
+#include <QFile>
+
+#include "fuzz/support/fuzzsupport.h"
+#include "recorder/flight.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A new name each time: the ini reader keeps files it has read by name.
+    static int s_count = 0;
+    const QString path = fuzzsupport::WriteFile(QStringLiteral("flightfile/%1.flt").arg(++s_count), fuzzsupport::Bytes(data, size));
+    Flight flight;
+    flight.LoadHeader(path);
+    flight.Load(path);
+    QFile::remove(path);
+    return 0;
+}
