@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "ui_dlgsettings.h"
 
@@ -18,12 +19,14 @@ const QString kMainFile = QStringLiteral("nimbrava.ini");
 const char* const kToolNotBuilt = QT_TRANSLATE_NOOP("DlgSettings", "Not available in this version.");
 const char* const kOptionNotUsed = QT_TRANSLATE_NOOP("DlgSettings", "Not used by this version of Nimbrava.");
 
-// The recorder's phases 1 to 10, as its status texts name them.
+// The recorder's phases 1 to 10, named as the recorder's status line names them.
 QStringList RecorderPhaseNames()
 {
-    return {QStringLiteral("Parking"), QStringLiteral("Boarding"), QStringLiteral("Pushback"), QStringLiteral("Taxi"),
-            QStringLiteral("Take-Off"), QStringLiteral("Climb"), QStringLiteral("Cruise"), QStringLiteral("Descent"),
-            QStringLiteral("Approach"), QStringLiteral("Landing")};
+    QStringList names;
+    for (int phase = RecorderWorker::Parking; phase <= RecorderWorker::Landing; ++phase) {
+        names << RecorderWorker::StatusText(phase);
+    }
+    return names;
 }
 
 // Four decimal numbers of 0 to 255, nothing else: the bridge connects to this text as it stands.
