@@ -85,6 +85,12 @@ QString WriteFile(const QString& relativePath, const QByteArray& bytes)
     return path;
 }
 
+QString WriteUniqueFile(const QString& folder, const QString& suffix, const QByteArray& bytes)
+{
+    static int s_count = 0;
+    return WriteFile(QStringLiteral("%1/%2%3").arg(folder).arg(++s_count).arg(suffix), bytes);
+}
+
 QString WriteFolder(const QString& folder, const QStringList& names, const QByteArray& input)
 {
     const QList<QByteArray> parts = Parts(input, names.size());

@@ -35,6 +35,10 @@ QString Folder();
 // Replaces the file below Folder() (sub-folders are made) with the bytes; its full path.
 QString WriteFile(const QString& relativePath, const QByteArray& bytes);
 
+// Writes the bytes below Folder()/folder under a name not used before in this process: Qt's ini
+// reader keeps the files it has read by name. Its full path.
+QString WriteUniqueFile(const QString& folder, const QString& suffix, const QByteArray& bytes);
+
 // The input's parts (see Parts) written as the named files, in order, into the folder below
 // Folder(); the folder's full path, ending with "/".
 QString WriteFolder(const QString& folder, const QStringList& names, const QByteArray& input);

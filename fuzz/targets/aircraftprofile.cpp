@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // A new name each time: the ini reader keeps files it has read by name.
-    static int s_count = 0;
-    const QString path = fuzzsupport::WriteFile(QStringLiteral("aircraftprofile/%1.cfg").arg(++s_count), fuzzsupport::Bytes(data, size));
+    const QString path = fuzzsupport::WriteUniqueFile(QStringLiteral("aircraftprofile"), QStringLiteral(".cfg"), fuzzsupport::Bytes(data, size));
     AircraftConfigStore store;
     store.LoadAircraftConfig(path);
     store.LoadAircraftList(path);

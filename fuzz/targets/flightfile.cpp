@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // A new name each time: the ini reader keeps files it has read by name.
-    static int s_count = 0;
-    const QString path = fuzzsupport::WriteFile(QStringLiteral("flightfile/%1.flt").arg(++s_count), fuzzsupport::Bytes(data, size));
+    const QString path = fuzzsupport::WriteUniqueFile(QStringLiteral("flightfile"), QStringLiteral(".flt"), fuzzsupport::Bytes(data, size));
     Flight flight;
     flight.LoadHeader(path);
     flight.Load(path);

@@ -14,9 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // A new name each time: the ini reader keeps files it has read by name.
-    static int s_count = 0;
-    const QString path = fuzzsupport::WriteFile(QStringLiteral("info/%1.php").arg(++s_count), fuzzsupport::Bytes(data, size));
+    const QString path = fuzzsupport::WriteUniqueFile(QStringLiteral("info"), QStringLiteral(".php"), fuzzsupport::Bytes(data, size));
     InfoFile info;
     QString error;
     if (info.Read(path, error)) {
