@@ -11,16 +11,24 @@
 #include "aviation/aircraft.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
+#include "navdata/qprocedure.h"
 #include "navdata/qwaypoint.h"
 
 class NavdataBase;
 class PlannerServices;
 
+namespace aviation::weather {
+class Grib;
+class Metar;
+} // namespace aviation::weather
+
 // The planner's engine: copies the airports, fixes and navaids of the active navigation data,
-// looks them up, turns route texts into plan points, builds direct and VOR-to-VOR routes and
-// writes and reads the coordinate texts of the simulators' plan files. It lives on the GUI
-// thread and every operation runs to its end inside its caller. It reaches the rest of the
-// program only through its services.
+// looks them up, turns route texts into plan points, builds direct and VOR-to-VOR routes,
+// calculates the legs of a plan with the weather, reads SIDs and STARs and puts a SID into a
+// plan, and writes and reads the coordinate texts of the simulators' plan files. It lives on the
+// GUI thread and every operation runs to its end inside its caller (a weather lookup may spin a
+// nested event loop while it downloads). It reaches the rest of the program only through its
+// services.
 class FlightplanWorker : public QObject
 {
     Q_OBJECT
@@ -62,12 +70,34 @@ public:
     // destination (false when there are no navaids to load); Airways builds nothing (false).
     bool BuildRoute(int routeType, QFlightplan& plan);
 
-    // What the VOR search measures with between two points: distance in nautical miles and
-    // initial true course in degrees; the great circle of the records unless set. The great
-    // circle cannot land on a search limit exactly, so tests that need one put in their own.
+    // What the VOR search and the leg calculation measure with between two points: distance in
+    // nautical miles and initial true course in degrees; the great circle of the records unless
+    // set. The great circle cannot land on a search limit or a whole leg time exactly, so tests
+    // that need one put in their own.
     using Measure = std::function<double(const QStation& from, const QStation& to)>;
     // An empty function puts the great circle back.
     void SetRouteMeasures(Measure distance, Measure course);
+
+    // Attaches the weather to every point, caps the plan's cruise altitude by the aircraft and
+    // computes each leg's course, distance, heading, ground speed, time and fuel (pounds), kept on
+    // the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in heading, ground
+    // speed, time and fuel. The finished plan is copied into flightplan and shown. False for a plan
+    // without points, or while a calculation or route lookup already runs (the plan unchanged).
+    bool Calculate(QFlightplan& plan);
+    // The nearest METAR's text on every point (weather source 1), or the upper-air wind at every
+    // point's altitude. False at the first point without a METAR, the points before it filled,
+    // and while a calculation or route lookup already runs.
+    bool GetRouteMetars(QList<QWaypoint>& waypoints);
+    bool GetRouteWinds(QList<QWaypoint>& waypoints);
+
+    // The airport's SIDs or STARs from the procedure file of the active navigation data, replacing
+    // its procedure list. False without a source or a readable file; the airport is then unchanged.
+    bool ReadSIDs(const QString& ident, QAirport& airport);
+    bool ReadSTARs(const QString& ident, QAirport& airport);
+    // Replaces the plan's legs of the procedure's kind: a SID's legs follow the first point that
+    // belongs to no SID; any other kind only removes its legs. An empty plan is first seeded with
+    // its departure and destination. Always true.
+    bool InsertProcedure(QFlightplan& plan, const QProcedure& procedure);
 
     // Coordinate texts of the plan files: hemisphere letter, degrees with the mark, minutes with
     // "'", seconds with a double quote; numbers read and written with "." whatever the locale.
@@ -84,7 +114,8 @@ public:
     // The airports and the fixes followed by the navaids of the navigation data.
     QVector<QAirport> airports;
     QVector<QWaypoint> waypoints;
-    // The profile the leg calculation works with.
+    // The profile the leg calculation works with: cruise speed as true airspeed, fuel flow in
+    // pounds per hour, cruise and maximum altitude.
     aviation::structs::Aircraft aircraft;
     // The last plan the leg calculation finished.
     QFlightplan flightplan;
@@ -102,8 +133,23 @@ private:
     static bool FindFix(NavdataBase& navdata, const QString& ident, QWaypoint& out);
     // The second look at an airport held without runways; false when no folder is configured.
     bool FindAirportWithRunways(const QString& ident, QAirport& out);
+    // True (with a log line) while a calculation or route lookup runs.
+    bool WeatherRunRefused();
+    using RouteWeatherFill =
+        std::function<void(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib& grib)>;
+    // Looks the weather up for every point and hands each answer to fill; false at the first point
+    // without a METAR.
+    bool RouteWeather(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill);
+    // The weather pass of the calculation over the points, in place.
+    void AttachWeather(QVector<QWaypoint>& points);
+    // The legs of the calculation; points holds at least one.
+    void CalculateLegs(QVector<QWaypoint>& points, int cruisingAltitude);
+    // Reads the keyword's blocks of the airport's procedure file into the airport.
+    bool ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport);
 
     PlannerServices* m_services;
     Measure m_distance;
     Measure m_course;
+    // A calculation or route lookup is running: its weather lookup may spin a nested event loop.
+    bool m_weatherRunning = false;
 };

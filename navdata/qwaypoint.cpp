@@ -44,17 +44,17 @@ QString QWaypoint::TypeText() const
     }
 }
 
-void QWaypoint::CalcWindCorrection(double course, double tas, double windDirection, double windSpeed)
+bool QWaypoint::CalcWindCorrection(double course, double tas, double windDirection, double windSpeed)
 {
     if (tas < 1) {
         qDebug().noquote() << "FlightPlanner: WindCorrectionHeading - TAS < 1";
-        return;
+        return false;
     }
     const double d = (windDirection - course) * kPi / 180.0;
     const double x = std::sin(d) * windSpeed / tas;
     if (std::fabs(x) > 1) {
         qDebug().noquote() << "Flight planner - Error-Wind is to high";
-        return;
+        return false;
     }
     double h = std::asin(x) + course * kPi / 180.0;
     if (h < 0) {
@@ -65,4 +65,5 @@ void QWaypoint::CalcWindCorrection(double course, double tas, double windDirecti
     }
     heading = static_cast<int>(h * 180.0 / kPi);
     groundSpeed = static_cast<int>(tas * std::sqrt(1 - x * x) - windSpeed * std::cos(d));
+    return true;
 }

@@ -22,9 +22,9 @@ public:
 
     // "unknown" for 0, "Unknown" for 4, 9 and codes outside the table.
     QString TypeText() const;
-    // Wind-corrected heading and ground speed of the leg into this point; both stay unchanged when
-    // tas < 1 or the cross wind exceeds the airspeed.
-    void CalcWindCorrection(double course, double tas, double windDirection, double windSpeed);
+    // Wind-corrected heading and ground speed of the leg into this point; false, both unchanged,
+    // when tas < 1 or the cross wind exceeds the airspeed.
+    bool CalcWindCorrection(double course, double tas, double windDirection, double windSpeed);
 
     // 0 not classified, 1 airport, 2 VOR, 3 VOR-DME, 4 DME, 5 NDB, 6 ILS, 7 ILS-DME, 8 fix, 9 other navaid.
     std::uint8_t type = 0;
@@ -42,7 +42,7 @@ public:
     QString upperAirText;
     // 0 none, 1 nearest METAR, 3 upper-air report.
     std::uint8_t weatherSource = 0;
-    // -1 in the following five: not calculated.
+    // -1 in the following five: not calculated. Knots, degrees, minutes and pounds.
     int tas = -1;
     int groundSpeed = -1;
     int heading = -1;

@@ -202,6 +202,17 @@ bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weath
     return GribManager::GetGrib(position, out) == 0;
 }
 
+WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position& position,
+                                                        aviation::weather::Metar& metar,
+                                                        aviation::weather::Synop& synop, aviation::weather::Grib& grib)
+{
+    ReportsFound found;
+    found.metar = GetMetar(position, metar);
+    found.synop = GetSynop(position, synop);
+    found.grib = GetGrib(position, grib);
+    return found;
+}
+
 void WeatherWrapper::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
 {
     std::vector<aviation::weather::Station> near;

@@ -64,6 +64,15 @@ public:
     bool GetMetar(const aviation::Position& position, aviation::weather::Metar& out);
     bool GetSynop(const aviation::Position& position, aviation::weather::Synop& out);
     bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
+    // The three queries for one place, as the planner's weather lookup takes them.
+    struct ReportsFound
+    {
+        bool metar = false;
+        bool synop = false;
+        bool grib = false;
+    };
+    ReportsFound GetReports(const aviation::Position& position, aviation::weather::Metar& metar,
+                            aviation::weather::Synop& synop, aviation::weather::Grib& grib);
     // Nearest airport within 20 NM; out unchanged when there is none.
     void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out);
     bool GetAirport(const QString& icao, aviation::weather::Station& out);

@@ -8,6 +8,8 @@
 #include "support/testdata.h"
 
 using testsupport::FakePlannerServices;
+using testsupport::Idents;
+using testsupport::LogLines;
 using testsupport::MakeAirport;
 using testsupport::MakeFix;
 using testsupport::MakeNavaid;
@@ -15,30 +17,6 @@ using testsupport::MemoryNavdata;
 using testsupport::PlannerSampleRig;
 
 namespace {
-
-// The engine's log as "level text" lines, in order.
-QStringList Lines(const QSignalSpy& spy)
-{
-    QStringList lines;
-    for (const QList<QVariant>& line : spy) {
-        lines << QStringLiteral("%1 %2").arg(line.at(1).toInt()).arg(line.at(0).toString());
-    }
-    return lines;
-}
-
-QStringList Idents(const QVector<QWaypoint>& points)
-{
-    QStringList idents;
-    for (const QWaypoint& point : points) {
-        idents << point.ident.trimmed();
-    }
-    return idents;
-}
-
-QStringList Idents(const QList<QWaypoint>& points)
-{
-    return Idents(points.toVector());
-}
 
 QString CarenadoFolder()
 {
@@ -93,7 +71,7 @@ void TestFlightplanWorker::logAndProgressRelays()
     QVERIFY(QMetaObject::invokeMethod(&worker, "OnDebugString", Q_ARG(QString, QStringLiteral("line")), Q_ARG(int, 2)));
     QVERIFY(QMetaObject::invokeMethod(&worker, "OnProgressBar", Q_ARG(qlonglong, 3), Q_ARG(qlonglong, 9),
                                       Q_ARG(QString, QStringLiteral("step"))));
-    QCOMPARE(Lines(log), QStringList{"2 line"});
+    QCOMPARE(LogLines(log), QStringList{"2 line"});
     QCOMPARE(progress.count(), 1);
     QCOMPARE(progress[0][0].toLongLong(), 3);
     QCOMPARE(progress[0][1].toLongLong(), 9);
@@ -122,7 +100,7 @@ void TestFlightplanWorker::loadAirportsFromTheSource()
     QVERIFY(rig.worker.airports.at(4).runways.isEmpty());
     // The source keeps its own list.
     QVERIFY(rig.navdata.Airports().at(3).runways.isEmpty());
-    QCOMPARE(Lines(log), QStringList{"1 (Flightplanner) - get airports from airac"});
+    QCOMPARE(LogLines(log), QStringList{"1 (Flightplanner) - get airports from airac"});
 }
 
 void TestFlightplanWorker::loadAirportsWithoutSource()
@@ -139,7 +117,7 @@ void TestFlightplanWorker::loadAirportsWithoutSource()
     QCOMPARE(worker.airports.at(0).region, QStringLiteral("Testland"));
     QCOMPARE(worker.airports.at(0).elevation, 157);
     QCOMPARE(worker.airports.at(1).lat, 53.63);
-    QCOMPARE(Lines(log), QStringList{"2 (Flightplanner) - no airports data available. Import an airac."});
+    QCOMPARE(LogLines(log), QStringList{"2 (Flightplanner) - no airports data available. Import an airac."});
 
     services.stations.clear();
     QVERIFY(worker.LoadAirports());
@@ -198,8 +176,8 @@ void TestFlightplanWorker::loadWaypointsAndNavaids()
 
     QCOMPARE(worker.LoadWaypointsAndNavaids(), result);
     QCOMPARE(Idents(worker.waypoints), idents);
-    QCOMPARE(Lines(log).first(), QStringLiteral("1 (Flightplanner) - get waypoints from airac"));
-    QCOMPARE(Lines(log).last(), lastLine);
+    QCOMPARE(LogLines(log).first(), QStringLiteral("1 (Flightplanner) - get waypoints from airac"));
+    QCOMPARE(LogLines(log).last(), lastLine);
 }
 
 void TestFlightplanWorker::airportChain_data()
@@ -299,7 +277,7 @@ void TestFlightplanWorker::airportsWithoutSource()
     QVERIFY(log.isEmpty());
 
     QVERIFY(!worker.FindAirport(QStringLiteral("EDDX"), airport));
-    QCOMPARE(Lines(log), QStringList{"1 (Flightplanworker) - No nav data enabled"});
+    QCOMPARE(LogLines(log), QStringList{"1 (Flightplanworker) - No nav data enabled"});
 }
 
 void TestFlightplanWorker::findWaypointOrder_data()
@@ -347,9 +325,9 @@ void TestFlightplanWorker::findWaypointWithoutSource()
     QList<QWaypoint> found;
     QVERIFY(!worker.FindWaypoint(QStringLiteral("TAU"), found));
     QVERIFY(found.isEmpty());
-    QCOMPARE(Lines(log), QStringList{"3 (Flightplanworker) - No nav data enabled"});
+    QCOMPARE(LogLines(log), QStringList{"3 (Flightplanworker) - No nav data enabled"});
     QVERIFY(!worker.LoadWaypointsAndNavaids());
-    QCOMPARE(Lines(log).last(), QStringLiteral("2 (Flightplanner) - no waypoints data available. Import an airac."));
+    QCOMPARE(LogLines(log).last(), QStringLiteral("2 (Flightplanner) - no waypoints data available. Import an airac."));
 }
 
 void TestFlightplanWorker::routeTexts_data()
@@ -446,7 +424,7 @@ void TestFlightplanWorker::routeTexts()
     QCOMPARE(described, points);
     QCOMPARE(plan.departure.ident, departure);
     QCOMPARE(plan.destination.ident, destination);
-    QCOMPARE(Lines(spy), log);
+    QCOMPARE(LogLines(spy), log);
     if (!departure.isEmpty()) {
         QCOMPARE(plan.waypoints.first().lat, plan.departure.lat);
         QCOMPARE(plan.waypoints.first().elevation, plan.departure.elevation);
@@ -482,7 +460,7 @@ void TestFlightplanWorker::routeTextWithoutSource()
     QFlightplan plan;
     QVERIFY(worker.ParseRouteText(QStringLiteral("eddb tau eddh"), plan));
     QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDB", "EDDH"}));
-    QCOMPARE(Lines(log), (QStringList{"1 (Flightplanworker) - Dep airport founded: EDDB",
+    QCOMPARE(LogLines(log), (QStringList{"1 (Flightplanworker) - Dep airport founded: EDDB",
                                       "1 (Flightplanworker) - Waypoint not found: TAU",
                                       "1 (Flightplanworker) - Dest airport founded: EDDH"}));
 }

@@ -7,6 +7,7 @@
 #include "support/memorynavdata.h"
 
 using testsupport::FakePlannerServices;
+using testsupport::Idents;
 using testsupport::MakeAirport;
 using testsupport::MakeFix;
 using testsupport::MakeNavaid;
@@ -14,15 +15,6 @@ using testsupport::MemoryNavdata;
 using testsupport::PlannerSampleRig;
 
 namespace {
-
-QStringList Idents(const QVector<QWaypoint>& points)
-{
-    QStringList idents;
-    for (const QWaypoint& point : points) {
-        idents << point.ident;
-    }
-    return idents;
-}
 
 // Flat measures, so that a candidate can lie exactly on a search limit (the great circle's steps
 // near 10 NM are far coarser than a double's): a point's latitude is read as nautical miles north

@@ -108,7 +108,7 @@ void TestNavRecords::windCorrection()
     QFETCH(int, groundSpeed);
 
     QWaypoint wp;
-    wp.CalcWindCorrection(course, tas, windDirection, windSpeed);
+    QVERIFY(wp.CalcWindCorrection(course, tas, windDirection, windSpeed));
     QCOMPARE(wp.heading, heading);
     QCOMPARE(wp.groundSpeed, groundSpeed);
     QCOMPARE(wp.tas, -1);
@@ -134,7 +134,7 @@ void TestNavRecords::windCorrectionRejected()
     wp.heading = 123;
     wp.groundSpeed = 321;
     QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
-    wp.CalcWindCorrection(10.0, tas, 100.0, windSpeed);
+    QVERIFY(!wp.CalcWindCorrection(10.0, tas, 100.0, windSpeed));
     QCOMPARE(wp.heading, 123);
     QCOMPARE(wp.groundSpeed, 321);
 }

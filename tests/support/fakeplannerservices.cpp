@@ -1,7 +1,10 @@
 #include "support/fakeplannerservices.h"
 
+#include <QSignalSpy>
+
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "weather/weatherwrapper.h"
 
 namespace testsupport {
 
@@ -29,10 +32,41 @@ int FakePlannerServices::GetWeatherAtPosition(const aviation::Position& position
     return weather ? weather(position, metar, synop, grib) : 1;
 }
 
+void FakePlannerServices::AnswerFrom(WeatherWrapper& stores)
+{
+    weather = [&stores](const aviation::Position& position, aviation::weather::Metar& metar,
+                        aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        return stores.GetReports(position, metar, synop, grib).metar ? 0 : 1;
+    };
+}
+
 aviation::weather::Station FakePlannerServices::Station(const QString& ident, double lat, double lon, int elevation)
 {
     return aviation::weather::Station(ident.toStdWString(), (ident + QStringLiteral(" STATION")).toStdWString(),
                                       L"Testland", elevation, aviation::Position(lat, lon));
+}
+
+QStringList Idents(const QVector<QWaypoint>& points)
+{
+    QStringList idents;
+    for (const QWaypoint& point : points) {
+        idents << point.ident.trimmed();
+    }
+    return idents;
+}
+
+QStringList Idents(const QList<QWaypoint>& points)
+{
+    return Idents(points.toVector());
+}
+
+QStringList LogLines(const QSignalSpy& spy)
+{
+    QStringList lines;
+    for (const QList<QVariant>& line : spy) {
+        lines << QStringLiteral("%1 %2").arg(line.at(1).toInt()).arg(line.at(0).toString());
+    }
+    return lines;
 }
 
 PlannerSampleRig::PlannerSampleRig()

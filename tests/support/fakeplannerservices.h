@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,9 @@
 #include "navdata/qflightplan.h"
 #include "support/memorynavdata.h"
 #include "support/temporaryhome.h"
+
+class QSignalSpy;
+class WeatherWrapper;
 
 namespace testsupport {
 
@@ -38,6 +43,10 @@ public:
     Settings* GetSettings() const override { return settings.get(); }
     void ShowFlightplan(const QFlightplan& plan) override { shownPlans.append(plan); }
 
+    // Answers the weather from the stores of a real facade, as the controller does when nothing is
+    // left to download; the facade outlives the services.
+    void AnswerFrom(WeatherWrapper& stores);
+
     // A weather-station airport as the weather facade holds it.
     static aviation::weather::Station Station(const QString& ident, double lat, double lon, int elevation = 0);
 
@@ -61,5 +70,11 @@ struct PlannerSampleRig
     MemoryNavdata navdata;
     FlightplanWorker worker{&services, nullptr};
 };
+
+// The idents of the points, trimmed, in order.
+QStringList Idents(const QVector<QWaypoint>& points);
+QStringList Idents(const QList<QWaypoint>& points);
+// The engine's log caught by a spy on sigDebugString, as "level text" lines in order.
+QStringList LogLines(const QSignalSpy& spy);
 
 } // namespace testsupport

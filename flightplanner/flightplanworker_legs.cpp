@@ -1,0 +1,206 @@
+// The flown plan: the weather at every point and per leg the wind-corrected heading, ground speed,
+// time and fuel at the aircraft's cruise speed; and the weather the planner map shows on a route.
+
+#include "flightplanner/flightplanworker.h"
+
+#include <QScopedValueRollback>
+
+#include <cmath>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "aviation/synop.h"
+#include "flightplanner/plannerservices.h"
+
+namespace {
+
+constexpr std::uint8_t kAirport = 1;
+constexpr std::uint8_t kSourceMetar = 1;
+constexpr std::uint8_t kSourceUpperAir = 3;
+
+QString NoWeatherLine()
+{
+    return QStringLiteral("Please first download the weather");
+}
+
+QString Raw(const aviation::weather::WeatherBase& report)
+{
+    return QString::fromStdWString(report.GetRawText());
+}
+
+aviation::Position PositionOf(const QWaypoint& point)
+{
+    return aviation::Position(point.lat, point.lon);
+}
+
+// The stored wind: direction and speed truncated toward zero.
+void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
+{
+    point.windDirection = static_cast<std::int16_t>(wind.GetDirection());
+    point.windSpeed = static_cast<std::int16_t>(wind.GetSpeed());
+}
+
+} // namespace
+
+bool FlightplanWorker::Calculate(QFlightplan& plan)
+{
+    if (WeatherRunRefused()) {
+        return false;
+    }
+    const QScopedValueRollback<bool> running(m_weatherRunning, true);
+
+    QVector<QWaypoint> points = plan.waypoints;
+    AttachWeather(points);
+    plan.waypoints = points;
+    if (points.isEmpty()) {
+        return false;
+    }
+
+    // A profile without a maximum altitude (0) imposes its cruise altitude whenever it has one.
+    if (aircraft.maxAltitude < plan.cruisingAltitude && aircraft.cruiseAltitude > 0) {
+        plan.cruisingAltitude = aircraft.cruiseAltitude;
+    }
+    CalculateLegs(points, plan.cruisingAltitude);
+    emit sigProgressBar(0, 0, QString());
+
+    points.first().elevation = FindAirport(points.first().ident).elevation;
+    points.last().elevation = FindAirport(points.last().ident).elevation;
+    plan.waypoints = points;
+    flightplan = plan;
+    m_services->ShowFlightplan(plan);
+    return true;
+}
+
+void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
+{
+    // One set of reports for the whole pass: a point without a METAR keeps what the lookup left
+    // of the point before.
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    for (QWaypoint& point : points) {
+        if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
+            OnDebugString(NoWeatherLine(), 2);
+        }
+        point.upperAirText = Raw(grib);
+        point.metarText = Raw(metar);
+        if (point.type == kAirport) {
+            point.reportText = point.metarText;
+            point.weatherSource = kSourceMetar;
+            point.temperature = static_cast<std::int16_t>(metar.GetTemperature());
+            point.dewPoint = static_cast<std::int16_t>(metar.GetDewPoint());
+            SetWind(point, metar.GetWind());
+        } else {
+            point.reportText = point.upperAirText;
+            point.weatherSource = kSourceUpperAir;
+            // The altitude the point holds before this calculation sets the cruise altitude.
+            const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
+            point.temperature = layer.GetTemperature();
+            point.dewPoint = layer.GetDewPoint();
+            SetWind(point, layer.GetWind());
+        }
+    }
+}
+
+void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, int cruisingAltitude)
+{
+    const int legs = points.size() - 1;
+    const int tas = aircraft.cruiseSpeed;
+    const double fuelFlow = aircraft.fuelFlow;
+    for (int i = 0; i < legs; ++i) {
+        emit sigProgressBar(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
+        QWaypoint from = points.at(i);
+        QWaypoint to = points.at(i + 1);
+        const double course = m_course(from, to);
+        const double distance = m_distance(from, to);
+
+        // The wind where the leg begins.
+        QString failure;
+        if (!from.CalcWindCorrection(course, tas, from.windDirection, from.windSpeed)) {
+            failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
+                              : QStringLiteral("the cross wind is stronger than the cruise speed");
+        } else if (from.groundSpeed <= 0) {
+            failure = QStringLiteral("no ground speed against the head wind");
+        }
+
+        if (i == 0) {
+            // The first point ends no leg.
+            QWaypoint first = from;
+            first.legCourse = -1.0f;
+            first.legDistance = -1.0f;
+            first.tas = -1;
+            first.groundSpeed = -1;
+            first.heading = -1;
+            points[0] = first;
+        } else {
+            points[i].elevation = cruisingAltitude;
+        }
+
+        to.legCourse = static_cast<float>(course);
+        to.legDistance = static_cast<float>(distance);
+        to.tas = tas;
+        if (failure.isEmpty()) {
+            const double groundSpeed = from.groundSpeed;
+            to.heading = from.heading;
+            to.groundSpeed = from.groundSpeed;
+            to.legMinutes = static_cast<int>(std::ceil(distance / groundSpeed * 60.0));
+            to.fuel = static_cast<int>(std::ceil(fuelFlow * (distance / groundSpeed)));
+        } else {
+            // Never the values of the leg before: they belong to another course and wind.
+            to.heading = -1;
+            to.groundSpeed = -1;
+            to.legMinutes = -1;
+            to.fuel = -1;
+            OnDebugString(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
+                              .arg(from.ident, to.ident, failure),
+                          2);
+        }
+        points[i + 1] = to;
+    }
+}
+
+bool FlightplanWorker::WeatherRunRefused()
+{
+    if (!m_weatherRunning) {
+        return false;
+    }
+    // The lookup's upper-air download spins a nested event loop: a click in it must not start
+    // another pass over a plan the running one is filling.
+    OnDebugString(QStringLiteral("(Flightplanworker) - Calculation already under way, not started again"), 2);
+    return true;
+}
+
+bool FlightplanWorker::RouteWeather(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill)
+{
+    if (WeatherRunRefused()) {
+        return false;
+    }
+    const QScopedValueRollback<bool> running(m_weatherRunning, true);
+    for (QWaypoint& point : waypoints) {
+        aviation::weather::Metar metar;
+        aviation::weather::Synop synop;
+        aviation::weather::Grib grib;
+        if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
+            OnDebugString(NoWeatherLine(), 2);
+            return false;
+        }
+        fill(point, metar, grib);
+    }
+    return true;
+}
+
+bool FlightplanWorker::GetRouteMetars(QList<QWaypoint>& waypoints)
+{
+    return RouteWeather(waypoints, [](QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib&) {
+        point.reportText = Raw(metar);
+        point.weatherSource = kSourceMetar;
+    });
+}
+
+bool FlightplanWorker::GetRouteWinds(QList<QWaypoint>& waypoints)
+{
+    return RouteWeather(waypoints, [](QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib) {
+        SetWind(point, grib.GetLayer(point.elevation).GetWind());
+    });
+}

@@ -1,0 +1,72 @@
+// SIDs and STARs: an airport's procedures from the navigation data's procedure files, and a chosen
+// SID's legs in a plan.
+
+#include "flightplanner/flightplanworker.h"
+
+#include "flightplanner/plannerservices.h"
+#include "navdata/navdatabase.h"
+#include "navdata/procedurereader.h"
+
+namespace {
+
+constexpr int kSid = 1;
+constexpr int kSeededIdentLength = 4;
+
+} // namespace
+
+bool FlightplanWorker::ReadSIDs(const QString& ident, QAirport& airport)
+{
+    return ReadProcedures(ident, QStringLiteral("SID"), airport);
+}
+
+bool FlightplanWorker::ReadSTARs(const QString& ident, QAirport& airport)
+{
+    return ReadProcedures(ident, QStringLiteral("STAR"), airport);
+}
+
+bool FlightplanWorker::ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport)
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        return false;
+    }
+    // Into a list of its own: a file that cannot be read leaves the airport's procedures alone.
+    QVector<QProcedure> procedures;
+    if (!ProcedureReader::Read(navdata->Path(), ident, keyword, procedures)) {
+        return false;
+    }
+    airport.procedures = procedures;
+    return true;
+}
+
+bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& procedure)
+{
+    QVector<QWaypoint> points = plan.waypoints;
+    if (points.isEmpty()) {
+        // Three-letter codes are stored with a padding blank; they are not seeded.
+        for (const QAirport* airport : {&plan.departure, &plan.destination}) {
+            if (airport->ident.trimmed().size() == kSeededIdentLength) {
+                points.append(QWaypoint(*airport));
+            }
+        }
+    }
+
+    QVector<QWaypoint> kept;
+    for (const QWaypoint& point : qAsConst(points)) {
+        if (point.procedureKind != procedure.kind) {
+            kept.append(point);
+        }
+    }
+
+    if (procedure.kind == kSid) {
+        // After the first point; a plan that holds none is made of the legs alone.
+        int at = kept.isEmpty() ? 0 : 1;
+        for (QWaypoint leg : procedure.legs) {
+            leg.procedureKind = kSid;
+            leg.remarks = procedure.name;
+            kept.insert(at++, leg);
+        }
+    }
+    plan.waypoints = kept;
+    return true;
+}

@@ -1,0 +1,588 @@
+#include <QtTest>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
+#include "aviation/synop.h"
+#include "flightplanner/flightplanworker.h"
+#include "support/fakeplannerservices.h"
+#include "support/fixedclock.h"
+#include "support/memorynavdata.h"
+#include "support/testdata.h"
+#include "weather/weatherwrapper.h"
+
+using aviation::Position;
+using testsupport::LogLines;
+using testsupport::MakeFix;
+using testsupport::MakeNavaid;
+
+namespace {
+
+const QString kNoWeather = QStringLiteral("2 Please first download the weather");
+
+// The planner's sample engine with the route fixtures in a real weather facade behind its
+// services, flying a jet: 400 kt, 5000 lbs per hour, cruise 35,000 ft, at most 41,000 ft.
+struct LegRig : testsupport::PlannerSampleRig
+{
+    LegRig()
+    {
+        for (const QAirport& airport : navdata.Airports()) {
+            stores.AddAirport(airport);
+        }
+        stores.Initialize(Fixture(QStringLiteral("route_metars.txt")), 1);
+        stores.Initialize(Fixture(QStringLiteral("route_upperair.txt")), 3);
+        services.AnswerFrom(stores);
+        worker.aircraft.cruiseSpeed = 400;
+        worker.aircraft.fuelFlow = 5000.0f;
+        worker.aircraft.cruiseAltitude = 35000;
+        worker.aircraft.maxAltitude = 41000;
+    }
+
+    static QString Fixture(const QString& name)
+    {
+        return QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/") + name));
+    }
+
+    QWaypoint Airport(const QString& ident)
+    {
+        QAirport airport;
+        navdata.FindAirport(ident, airport);
+        return QWaypoint(airport);
+    }
+
+    QFlightplan Plan(const QVector<QWaypoint>& points, int cruise = 35000)
+    {
+        QFlightplan plan;
+        plan.waypoints = points;
+        plan.cruisingAltitude = cruise;
+        return plan;
+    }
+
+    // The raw text of the report the stores hold nearest to the place.
+    QString MetarNear(double lat, double lon)
+    {
+        aviation::weather::Metar metar;
+        stores.GetMetar(Position(lat, lon), metar);
+        return QString::fromStdWString(metar.GetRawText());
+    }
+    QString UpperAirNear(double lat, double lon)
+    {
+        aviation::weather::Grib grib;
+        stores.GetGrib(Position(lat, lon), grib);
+        return QString::fromStdWString(grib.GetRawText());
+    }
+
+    // The weather time of the fixtures.
+    testsupport::FixedClock clock{2026, 12, 13, 12, 30};
+    WeatherWrapper stores;
+};
+
+QWaypoint At(QWaypoint point, int altitude)
+{
+    point.elevation = altitude;
+    return point;
+}
+
+// Every point answers with one METAR of the given wind group and no upper air.
+testsupport::FakePlannerServices::WeatherAnswer MetarWind(const QString& wind)
+{
+    return [wind](const Position&, aviation::weather::Metar& metar, aviation::weather::Synop&,
+                  aviation::weather::Grib& grib) {
+        metar = aviation::weather::Metar(
+            (QStringLiteral("EDDF 131150Z ") + wind + QStringLiteral(" 9999 08/04 Q1012")).toStdWString());
+        metar.Decode();
+        grib = aviation::weather::Grib();
+        return 0;
+    };
+}
+
+struct Progress
+{
+    qlonglong value;
+    qlonglong maximum;
+    QString text;
+    bool operator==(const Progress& other) const
+    {
+        return value == other.value && maximum == other.maximum && text == other.text;
+    }
+};
+
+QList<Progress> Steps(const QSignalSpy& spy)
+{
+    QList<Progress> steps;
+    for (const QList<QVariant>& step : spy) {
+        steps.append({step.at(0).toLongLong(), step.at(1).toLongLong(), step.at(2).toString()});
+    }
+    return steps;
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Progress& step)
+{
+    return qstrdup(qPrintable(QStringLiteral("(%1, %2, \"%3\")").arg(step.value).arg(step.maximum).arg(step.text)));
+}
+} // namespace QTest
+
+class TestLegCalculation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void twoAirports();
+    void legValues_data();
+    void legValues();
+    void failedLegAfterAGoodOne_data();
+    void failedLegAfterAGoodOne();
+    void cruiseCap_data();
+    void cruiseCap();
+    void weatherOfEveryKindOfPoint();
+    void singlePoint();
+    void emptyPlan();
+    void progress();
+    void pointsWithoutMetarKeepWhatTheLookupLeft();
+    void nestedCallRefused_data();
+    void nestedCallRefused();
+    void routeWeather_data();
+    void routeWeather();
+};
+
+void TestLegCalculation::twoAirports()
+{
+    LegRig rig;
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const QWaypoint egll = rig.Airport(QStringLiteral("EGLL"));
+    QFlightplan plan = rig.Plan({eddf, egll});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(plan.waypoints.size(), 2);
+    const QWaypoint& first = plan.waypoints.at(0);
+    QCOMPARE(first.legCourse, -1.0f);
+    QCOMPARE(first.legDistance, -1.0f);
+    QCOMPARE(first.tas, -1);
+    QCOMPARE(first.groundSpeed, -1);
+    QCOMPARE(first.heading, -1);
+    QCOMPARE(first.legMinutes, -1);
+    QCOMPARE(first.fuel, -1);
+    QCOMPARE(first.elevation, 364);
+    QCOMPARE(first.metarText, rig.MetarNear(eddf.lat, eddf.lon));
+    QVERIFY(first.metarText.startsWith(QStringLiteral("EDDF 131150Z 24012KT")));
+    QCOMPARE(first.reportText, first.metarText);
+    QCOMPARE(first.upperAirText, rig.UpperAirNear(eddf.lat, eddf.lon));
+    QVERIFY(first.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
+    QCOMPARE(int(first.weatherSource), 1);
+    QCOMPARE(int(first.temperature), 8);
+    QCOMPARE(int(first.dewPoint), 4);
+    QCOMPARE(int(first.windDirection), 240);
+    QCOMPARE(int(first.windSpeed), 12);
+
+    // The leg is flown with the wind where it begins: 240/12 against a course of 287.7 over 354 NM.
+    const QWaypoint& second = plan.waypoints.at(1);
+    QCOMPARE(second.legCourse, float(eddf.CourseTo(egll)));
+    QCOMPARE(second.legDistance, float(eddf.DistanceTo(egll)));
+    QCOMPARE(qRound(second.legCourse), 288);
+    QCOMPARE(qRound(second.legDistance), 354);
+    QCOMPARE(second.tas, 400);
+    QCOMPARE(second.heading, 286);
+    QCOMPARE(second.groundSpeed, 391);
+    QCOMPARE(second.legMinutes, 55);
+    QCOMPARE(second.fuel, 4527);
+    QCOMPARE(second.elevation, 83);
+    QCOMPARE(int(second.weatherSource), 1);
+    QVERIFY(second.metarText.startsWith(QStringLiteral("EGLL 131150Z 27018MPS")));
+    // 18 m/s are 34.99 kt: stored truncated, as is every wind.
+    QCOMPARE(int(second.windDirection), 270);
+    QCOMPARE(int(second.windSpeed), 34);
+    QCOMPARE(int(second.temperature), -3);
+    QCOMPARE(int(second.dewPoint), -7);
+
+    // The engine keeps the plan and hands it to the planner window.
+    QCOMPARE(testsupport::Idents(rig.worker.flightplan.waypoints), (QStringList{"EDDF", "EGLL"}));
+    QCOMPARE(rig.worker.flightplan.waypoints.at(1).legMinutes, 55);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.services.shownPlans.first().waypoints.at(1).fuel, 4527);
+}
+
+void TestLegCalculation::legValues_data()
+{
+    QTest::addColumn<int>("cruiseSpeed");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<int>("groundSpeed");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("fuel");
+    QTest::addColumn<QString>("failure");
+
+    // A course of 0 degrees; fuel flow 5000 lbs per hour.
+    QTest::newRow("100 NM at 400 kt") << 400 << 100.0 << "00000KT" << 0 << 400 << 15 << 1250 << QString();
+    QTest::newRow("101 NM at 400 kt") << 400 << 101.0 << "00000KT" << 0 << 400 << 16 << 1263 << QString();
+    // 400 x sqrt(1 - 0.0225^2) = 399.9 kt: the times use 399.
+    QTest::newRow("399.9 kt is 399") << 400 << 100.0 << "09009KT" << 1 << 399 << 16 << 1254 << QString();
+    QTest::newRow("tail wind") << 400 << 100.0 << "18050KT" << 0 << 450 << 14 << 1112 << QString();
+    QTest::newRow("no cruise speed") << 0 << 100.0 << "00000KT" << -1 << -1 << -1 << -1
+                                     << "the aircraft has no cruise speed";
+    QTest::newRow("cross wind above the airspeed")
+        << 40 << 100.0 << "09050KT" << -1 << -1 << -1 << -1 << "the cross wind is stronger than the cruise speed";
+    QTest::newRow("head wind above the airspeed")
+        << 40 << 100.0 << "36050KT" << -1 << -1 << -1 << -1 << "no ground speed against the head wind";
+}
+
+void TestLegCalculation::legValues()
+{
+    QFETCH(int, cruiseSpeed);
+    QFETCH(double, distance);
+    QFETCH(QString, wind);
+    QFETCH(int, heading);
+    QFETCH(int, groundSpeed);
+    QFETCH(int, minutes);
+    QFETCH(int, fuel);
+    QFETCH(QString, failure);
+    LegRig rig;
+    rig.services.weather = MetarWind(wind);
+    rig.worker.aircraft.cruiseSpeed = cruiseSpeed;
+    rig.worker.SetRouteMeasures([distance](const QStation&, const QStation&) { return distance; },
+                                [](const QStation&, const QStation&) { return 0.0; });
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    const QWaypoint& leg = plan.waypoints.at(1);
+    QCOMPARE(leg.legCourse, 0.0f);
+    QCOMPARE(leg.legDistance, float(distance));
+    QCOMPARE(leg.tas, cruiseSpeed);
+    QCOMPARE(leg.heading, heading);
+    QCOMPARE(leg.groundSpeed, groundSpeed);
+    QCOMPARE(leg.legMinutes, minutes);
+    QCOMPARE(leg.fuel, fuel);
+    QCOMPARE(plan.waypoints.at(0).heading, -1);
+    QCOMPARE(plan.waypoints.at(0).groundSpeed, -1);
+    const QStringList expected =
+        failure.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("2 (Flightplanworker) - Leg EDDF - EGLL not calculated: ") + failure};
+    QCOMPARE(LogLines(log), expected);
+}
+
+void TestLegCalculation::failedLegAfterAGoodOne_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("cross wind") << "09050KT"
+                                << "the cross wind is stronger than the cruise speed";
+    QTest::newRow("head wind") << "36050KT"
+                               << "no ground speed against the head wind";
+}
+
+void TestLegCalculation::failedLegAfterAGoodOne()
+{
+    QFETCH(QString, wind);
+    QFETCH(QString, failure);
+    LegRig rig;
+    // Calm at EDDF, the row's wind at EDFH; 40 kt, legs of 100 NM due north.
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const auto calm = MetarWind(QStringLiteral("00000KT"));
+    const auto windy = MetarWind(wind);
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        return position == Position(eddf.lat, eddf.lon) ? calm(position, metar, synop, grib)
+                                                        : windy(position, metar, synop, grib);
+    };
+    rig.worker.aircraft.cruiseSpeed = 40;
+    rig.worker.SetRouteMeasures([](const QStation&, const QStation&) { return 100.0; },
+                                [](const QStation&, const QStation&) { return 0.0; });
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({eddf, rig.Airport(QStringLiteral("EDFH")), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    const QWaypoint& first = plan.waypoints.at(1);
+    QCOMPARE(first.heading, 0);
+    QCOMPARE(first.groundSpeed, 40);
+    QCOMPARE(first.legMinutes, 150);
+    QCOMPARE(first.fuel, 12500);
+    // Not the values of the leg before.
+    const QWaypoint& second = plan.waypoints.at(2);
+    QCOMPARE(second.heading, -1);
+    QCOMPARE(second.groundSpeed, -1);
+    QCOMPARE(second.legMinutes, -1);
+    QCOMPARE(second.fuel, -1);
+    QCOMPARE(second.tas, 40);
+    QCOMPARE(second.legDistance, 100.0f);
+    QCOMPARE(LogLines(log),
+             QStringList{QStringLiteral("2 (Flightplanworker) - Leg EDFH - EGLL not calculated: ") + failure});
+}
+
+void TestLegCalculation::cruiseCap_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("profileCruise");
+    QTest::addColumn<int>("planCruise");
+    QTest::addColumn<int>("cruise");
+
+    QTest::newRow("above the maximum") << 25000 << 22000 << 35000 << 22000;
+    QTest::newRow("below the maximum") << 25000 << 22000 << 20000 << 20000;
+    QTest::newRow("no maximum: the profile's cruise") << 0 << 22000 << 35000 << 22000;
+    QTest::newRow("no profile cruise") << 25000 << 0 << 35000 << 35000;
+}
+
+void TestLegCalculation::cruiseCap()
+{
+    QFETCH(int, maximum);
+    QFETCH(int, profileCruise);
+    QFETCH(int, planCruise);
+    QFETCH(int, cruise);
+    LegRig rig;
+    rig.worker.aircraft.maxAltitude = maximum;
+    rig.worker.aircraft.cruiseAltitude = profileCruise;
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
+                                 rig.Airport(QStringLiteral("EGLL"))},
+                                planCruise);
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(plan.cruisingAltitude, cruise);
+    QCOMPARE(rig.worker.flightplan.cruisingAltitude, cruise);
+    QCOMPARE(plan.waypoints.at(0).elevation, 364);
+    QCOMPARE(plan.waypoints.at(1).elevation, cruise);
+    QCOMPARE(plan.waypoints.at(2).elevation, 83);
+}
+
+void TestLegCalculation::weatherOfEveryKindOfPoint()
+{
+    LegRig rig;
+    // A fix first and last, an airport and a VOR between; the upper-air levels are read at the
+    // altitudes the points hold before the calculation sets them.
+    QFlightplan plan = rig.Plan({At(MakeFix(QStringLiteral("WPTA"), 50.5, 4.0), 35000),
+                                 rig.Airport(QStringLiteral("EDFH")), MakeNavaid(QStringLiteral("MID"), 50.0, 8.6),
+                                 At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000)});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    const QWaypoint& fixA = plan.waypoints.at(0);
+    QCOMPARE(int(fixA.weatherSource), 3);
+    QCOMPARE(fixA.upperAirText, rig.UpperAirNear(50.5, 4.0));
+    QVERIFY(fixA.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99505 10040")));
+    QCOMPARE(fixA.reportText, fixA.upperAirText);
+    QVERIFY(fixA.metarText.startsWith(QStringLiteral("EDFH ")));
+    QCOMPARE(int(fixA.windDirection), 275);
+    QCOMPARE(int(fixA.windSpeed), 34);
+    QCOMPARE(int(fixA.temperature), -56);
+    QCOMPARE(int(fixA.dewPoint), -72);
+    QCOMPARE(fixA.elevation, 0);
+
+    const QWaypoint& airport = plan.waypoints.at(1);
+    QCOMPARE(int(airport.weatherSource), 1);
+    QVERIFY(airport.metarText.startsWith(QStringLiteral("EDFH 131150Z 31005KT")));
+    QCOMPARE(airport.reportText, airport.metarText);
+    QVERIFY(airport.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
+    QCOMPARE(int(airport.windDirection), 310);
+    QCOMPARE(int(airport.windSpeed), 5);
+    QCOMPARE(int(airport.temperature), 6);
+    QCOMPARE(int(airport.dewPoint), -1);
+    QCOMPARE(airport.elevation, 35000);
+
+    const QWaypoint& vor = plan.waypoints.at(2);
+    QCOMPARE(int(vor.weatherSource), 3);
+    QVERIFY(vor.reportText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
+    QCOMPARE(int(vor.windDirection), 240);
+    QCOMPARE(int(vor.windSpeed), 12);
+    QCOMPARE(int(vor.temperature), 7);
+    QCOMPARE(int(vor.dewPoint), 5);
+    QCOMPARE(vor.elevation, 35000);
+
+    const QWaypoint& fixB = plan.waypoints.at(3);
+    QVERIFY(fixB.reportText.startsWith(QStringLiteral("GRIB 13120 12000 99515 70005")));
+    QCOMPARE(int(fixB.windDirection), 225);
+    QCOMPARE(int(fixB.windSpeed), 36);
+    QCOMPARE(int(fixB.temperature), -9);
+    QCOMPARE(int(fixB.dewPoint), -16);
+    QCOMPARE(fixB.elevation, 0);
+
+    // Calculated again, each point reads the level of the altitude the first run gave it.
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(0).windDirection).arg(plan.waypoints.at(0).windSpeed),
+             QStringLiteral("230/11"));
+    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(2).windDirection).arg(plan.waypoints.at(2).windSpeed),
+             QStringLiteral("260/60"));
+    QCOMPARE(int(plan.waypoints.at(2).temperature), -56);
+    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(3).windDirection).arg(plan.waypoints.at(3).windSpeed),
+             QStringLiteral("220/18"));
+}
+
+void TestLegCalculation::singlePoint()
+{
+    LegRig rig;
+    QSignalSpy progress(&rig.worker, &FlightplanWorker::sigProgressBar);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDFH"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(rig.services.weatherAsked.size(), 1);
+    QCOMPARE(Steps(progress), (QList<Progress>{{0, 0, QString()}}));
+    const QWaypoint& point = plan.waypoints.first();
+    QCOMPARE(point.elevation, 1649);
+    QVERIFY(point.metarText.startsWith(QStringLiteral("EDFH ")));
+    QCOMPARE(point.legMinutes, -1);
+    QCOMPARE(point.heading, -1);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+}
+
+void TestLegCalculation::emptyPlan()
+{
+    LegRig rig;
+    rig.worker.aircraft.maxAltitude = 25000;
+    rig.worker.aircraft.cruiseAltitude = 22000;
+    QSignalSpy progress(&rig.worker, &FlightplanWorker::sigProgressBar);
+    QFlightplan plan = rig.Plan({});
+    plan.departure = QAirport(QStringLiteral("EDDF"));
+
+    QVERIFY(!rig.worker.Calculate(plan));
+    QCOMPARE(plan.cruisingAltitude, 35000);
+    QVERIFY(plan.waypoints.isEmpty());
+    QVERIFY(rig.services.weatherAsked.isEmpty());
+    QVERIFY(rig.services.shownPlans.isEmpty());
+    QCOMPARE(progress.count(), 0);
+    QVERIFY(rig.worker.flightplan.departure.ident.isEmpty());
+}
+
+void TestLegCalculation::progress()
+{
+    LegRig rig;
+    QSignalSpy progress(&rig.worker, &FlightplanWorker::sigProgressBar);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
+                                 rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(Steps(progress), (QList<Progress>{{1, 2, QStringLiteral("Calculate waypoint: EDDF")},
+                                               {2, 2, QStringLiteral("Calculate waypoint: MID")},
+                                               {0, 0, QString()}}));
+}
+
+void TestLegCalculation::pointsWithoutMetarKeepWhatTheLookupLeft()
+{
+    LegRig rig;
+    // The first point finds its weather; the lookups after it find no METAR and leave the reports
+    // as they were.
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    rig.services.weather = [&rig, eddf](const Position& position, aviation::weather::Metar& metar,
+                                        aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        if (position != Position(eddf.lat, eddf.lon)) {
+            return 1;
+        }
+        rig.stores.GetReports(position, metar, synop, grib);
+        return 0;
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan =
+        rig.Plan({eddf, MakeNavaid(QStringLiteral("MID"), 50.8, 4.0), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(LogLines(log), (QStringList{kNoWeather, kNoWeather}));
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        QCOMPARE(point.metarText, plan.waypoints.first().metarText);
+        QCOMPARE(point.upperAirText, plan.waypoints.first().upperAirText);
+    }
+    QVERIFY(plan.waypoints.first().metarText.startsWith(QStringLiteral("EDDF ")));
+    // EGLL is an airport: it takes the METAR's values, EDDF's here.
+    QCOMPARE(int(plan.waypoints.at(2).windDirection), 240);
+    QVERIFY(plan.waypoints.at(2).legMinutes > 0);
+}
+
+void TestLegCalculation::nestedCallRefused_data()
+{
+    QTest::addColumn<int>("inner");
+
+    QTest::newRow("Calculate") << 0;
+    QTest::newRow("GetRouteMetars") << 1;
+    QTest::newRow("GetRouteWinds") << 2;
+}
+
+void TestLegCalculation::nestedCallRefused()
+{
+    QFETCH(int, inner);
+    LegRig rig;
+    QFlightplan other = rig.Plan({rig.Airport(QStringLiteral("EGLL")), rig.Airport(QStringLiteral("EDDF"))});
+    QList<QWaypoint> route = other.waypoints.toList();
+    const auto callInner = [&rig, &other, &route, inner] {
+        if (inner == 0) {
+            return rig.worker.Calculate(other);
+        }
+        return inner == 1 ? rig.worker.GetRouteMetars(route) : rig.worker.GetRouteWinds(route);
+    };
+    // The lookup of the running calculation stands for a download's nested event loop, in which
+    // the user starts another pass.
+    QList<bool> innerResults;
+    const auto answer = rig.services.weather;
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        if (innerResults.isEmpty()) {
+            innerResults.append(callInner());
+        }
+        return answer(position, metar, synop, grib);
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(innerResults, QList<bool>{false});
+    QCOMPARE(LogLines(log),
+             QStringList{QStringLiteral("2 (Flightplanworker) - Calculation already under way, not started again")});
+    QVERIFY(other.waypoints.at(1).legMinutes < 0);
+    QVERIFY(other.waypoints.at(1).metarText.isEmpty());
+    QVERIFY(route.at(0).reportText.isEmpty());
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.worker.flightplan.waypoints.first().ident, QStringLiteral("EDDF"));
+
+    // Once the calculation has ended, the same call runs.
+    rig.services.weather = answer;
+    QVERIFY(callInner());
+}
+
+void TestLegCalculation::routeWeather_data()
+{
+    QTest::addColumn<bool>("winds");
+
+    QTest::newRow("METARs") << false;
+    QTest::newRow("winds") << true;
+}
+
+void TestLegCalculation::routeWeather()
+{
+    QFETCH(bool, winds);
+    LegRig rig;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    // The third point lies out of every METAR's reach; the caller set the altitudes.
+    QList<QWaypoint> route{MakeNavaid(QStringLiteral("MID"), 50.0, 8.6),
+                           At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000),
+                           MakeFix(QStringLiteral("PACIF"), 0.0, -150.0), MakeFix(QStringLiteral("LAST"), 50.0, 8.6)};
+
+    QVERIFY(!(winds ? rig.worker.GetRouteWinds(route) : rig.worker.GetRouteMetars(route)));
+    QCOMPARE(LogLines(log), QStringList{kNoWeather});
+    QCOMPARE(rig.services.weatherAsked.size(), 3);
+    if (winds) {
+        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(0).windDirection).arg(route.at(0).windSpeed),
+                 QStringLiteral("240/12"));
+        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(1).windDirection).arg(route.at(1).windSpeed),
+                 QStringLiteral("225/36"));
+        QVERIFY(route.at(0).reportText.isEmpty());
+    } else {
+        QVERIFY(route.at(0).reportText.startsWith(QStringLiteral("EDDF 131150Z")));
+        QVERIFY(route.at(1).reportText.startsWith(QStringLiteral("EGLL 131150Z")));
+        QCOMPARE(int(route.at(0).weatherSource), 1);
+        QCOMPARE(int(route.at(1).weatherSource), 1);
+        QCOMPARE(int(route.at(0).windSpeed), 0);
+    }
+    // The points from the first without a METAR on are as they were.
+    for (int i = 2; i < route.size(); ++i) {
+        QVERIFY(route.at(i).reportText.isEmpty());
+        QCOMPARE(int(route.at(i).weatherSource), 0);
+        QCOMPARE(int(route.at(i).windSpeed), 0);
+    }
+
+    // Without that point every one is filled.
+    route.removeAt(2);
+    QVERIFY(winds ? rig.worker.GetRouteWinds(route) : rig.worker.GetRouteMetars(route));
+    QCOMPARE(winds ? int(route.at(2).windDirection) : int(route.at(2).weatherSource), winds ? 240 : 1);
+}
+
+QTEST_MAIN(TestLegCalculation)
+#include "tst_legcalculation.moc"

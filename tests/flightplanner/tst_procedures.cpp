@@ -1,0 +1,236 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "flightplanner/flightplanworker.h"
+#include "support/fakeplannerservices.h"
+#include "support/memorynavdata.h"
+#include "support/testdata.h"
+
+using testsupport::Idents;
+using testsupport::MakeFix;
+using testsupport::PlannerSampleRig;
+
+namespace {
+
+// The sample's engine over a navigation folder holding "PROC/EDDF.txt", and beside the "PROC"
+// folder a copy named "EDDF.txt" that no ident may reach.
+struct ProcedureRig : PlannerSampleRig
+{
+    ProcedureRig()
+    {
+        ready = testsupport::CopyDataFolder(QStringLiteral("flightplanner/PROC"),
+                                            folder.filePath(QStringLiteral("PROC"))) &&
+                QFile::copy(testsupport::DataPath(QStringLiteral("flightplanner/PROC/EDDF.txt")),
+                            folder.filePath(QStringLiteral("EDDF.txt")));
+        navdata.SetPath(folder.path() + QLatin1Char('/'));
+    }
+
+    QTemporaryDir folder;
+    bool ready = false;
+};
+
+QStringList Names(const QVector<QProcedure>& procedures)
+{
+    QStringList names;
+    for (const QProcedure& procedure : procedures) {
+        names << procedure.name;
+    }
+    return names;
+}
+
+// A SID of the given legs (fix idents), each at its own place.
+QProcedure Sid(const QString& name, const QStringList& legs)
+{
+    QString text = QStringLiteral("SID,%1,25C,1\n").arg(name);
+    double lat = 50.0;
+    for (const QString& leg : legs) {
+        text += QStringLiteral("TF,%1,%2,8.5\n").arg(leg).arg(lat += 0.1);
+    }
+    return QProcedure(text);
+}
+
+QFlightplan AirportPlan(PlannerSampleRig& rig, const QString& departure, const QString& destination)
+{
+    QFlightplan plan;
+    rig.navdata.FindAirport(departure, plan.departure);
+    rig.navdata.FindAirport(destination, plan.destination);
+    plan.waypoints = {QWaypoint(plan.departure), QWaypoint(plan.destination)};
+    return plan;
+}
+
+} // namespace
+
+class TestProcedures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsOneKindOfBlock_data();
+    void readsOneKindOfBlock();
+    void failedReadLeavesTheAirport_data();
+    void failedReadLeavesTheAirport();
+    void sidBetweenTheAirports();
+    void secondSidReplacesTheFirst();
+    void emptyPlanSeeded_data();
+    void emptyPlanSeeded();
+    void starOnlyRemovesItsLegs();
+};
+
+void TestProcedures::readsOneKindOfBlock_data()
+{
+    QTest::addColumn<bool>("stars");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("runway");
+    QTest::addColumn<QStringList>("legs");
+
+    // The CA line of ABC1A gives no leg.
+    QTest::newRow("SIDs") << false << "ABC1A"
+                          << "25R" << QStringList{"ABC", "NAMEX", "DEF"};
+    QTest::newRow("STARs") << true << "XYZ1B"
+                           << "07" << QStringList{"XYZ", "NAMEX"};
+}
+
+void TestProcedures::readsOneKindOfBlock()
+{
+    QFETCH(bool, stars);
+    QFETCH(QString, name);
+    QFETCH(QString, runway);
+    QFETCH(QStringList, legs);
+    ProcedureRig rig;
+    QVERIFY(rig.ready);
+    QAirport airport;
+    // Each read replaces the whole list.
+    airport.procedures.append(Sid(QStringLiteral("OLD1A"), {QStringLiteral("OLD")}));
+
+    QVERIFY(stars ? rig.worker.ReadSTARs(QStringLiteral(" eddf "), airport)
+                  : rig.worker.ReadSIDs(QStringLiteral(" eddf "), airport));
+    QCOMPARE(Names(airport.procedures), QStringList{name});
+    const QProcedure& procedure = airport.procedures.first();
+    QCOMPARE(procedure.kind, stars ? 2 : 1);
+    QCOMPARE(procedure.runway, runway);
+    QCOMPARE(Idents(procedure.legs), legs);
+    const QWaypoint namex = procedure.legs.at(legs.indexOf(QStringLiteral("NAMEX")));
+    QCOMPARE(namex.lat, 50.1);
+    QCOMPARE(namex.lon, 8.5);
+    QCOMPARE(namex.name, QStringLiteral("NAMEX"));
+}
+
+void TestProcedures::failedReadLeavesTheAirport_data()
+{
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<QString>("ident");
+
+    QTest::newRow("no navigation source") << false << "EDDF";
+    QTest::newRow("no file for the airport") << true << "EDDM";
+    QTest::newRow("ident reaching out of the folder") << true << "../EDDF";
+}
+
+void TestProcedures::failedReadLeavesTheAirport()
+{
+    QFETCH(bool, source);
+    QFETCH(QString, ident);
+    ProcedureRig rig;
+    QVERIFY(rig.ready);
+    if (!source) {
+        rig.services.navdata = nullptr;
+    }
+    QAirport airport;
+    airport.procedures.append(Sid(QStringLiteral("OLD1A"), {QStringLiteral("OLD")}));
+
+    QVERIFY(!rig.worker.ReadSIDs(ident, airport));
+    QVERIFY(!rig.worker.ReadSTARs(ident, airport));
+    QCOMPARE(Names(airport.procedures), QStringList{"OLD1A"});
+    QCOMPARE(Idents(airport.procedures.first().legs), QStringList{"OLD"});
+}
+
+void TestProcedures::sidBetweenTheAirports()
+{
+    ProcedureRig rig;
+    QVERIFY(rig.ready);
+    QAirport eddf;
+    QVERIFY(rig.worker.ReadSIDs(QStringLiteral("EDDF"), eddf));
+    QFlightplan plan = AirportPlan(rig, QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+
+    QVERIFY(rig.worker.InsertProcedure(plan, eddf.procedures.first()));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "ABC", "NAMEX", "DEF", "EGLL"}));
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(int(plan.waypoints.at(i).procedureKind), 1);
+        QCOMPARE(plan.waypoints.at(i).remarks, QStringLiteral("ABC1A"));
+    }
+    QCOMPARE(int(plan.waypoints.first().procedureKind), 0);
+    QVERIFY(plan.waypoints.first().remarks.isEmpty());
+    QCOMPARE(int(plan.waypoints.last().procedureKind), 0);
+}
+
+void TestProcedures::secondSidReplacesTheFirst()
+{
+    PlannerSampleRig rig;
+    QFlightplan plan = AirportPlan(rig, QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    // A point of the en-route part stays where it is.
+    plan.waypoints.insert(1, MakeFix(QStringLiteral("ENR"), 50.5, 5.0));
+    QVERIFY(rig.worker.InsertProcedure(plan, Sid(QStringLiteral("ONE1A"), {"L1", "L2", "L3"})));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "L1", "L2", "L3", "ENR", "EGLL"}));
+
+    QVERIFY(rig.worker.InsertProcedure(plan, Sid(QStringLiteral("TWO2B"), {"M1", "M2"})));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "M1", "M2", "ENR", "EGLL"}));
+    QCOMPARE(plan.waypoints.at(1).remarks, QStringLiteral("TWO2B"));
+}
+
+void TestProcedures::emptyPlanSeeded_data()
+{
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("idents");
+
+    QTest::newRow("both airports") << "EDDF"
+                                   << "EGLL" << QStringList{"EDDF", "L1", "L2", "L3", "EGLL"};
+    // Three-letter codes are stored with a padding blank.
+    QTest::newRow("three-letter departure") << "1A9 "
+                                            << "EGLL" << QStringList{"EGLL", "L1", "L2", "L3"};
+    QTest::newRow("neither airport") << "1A9 " << QString() << QStringList{"L1", "L2", "L3"};
+}
+
+void TestProcedures::emptyPlanSeeded()
+{
+    QFETCH(QString, departure);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, idents);
+    PlannerSampleRig rig;
+    QFlightplan plan;
+    if (!rig.navdata.FindAirport(departure, plan.departure)) {
+        plan.departure = QAirport(departure);
+    }
+    if (!rig.navdata.FindAirport(destination, plan.destination)) {
+        plan.destination = QAirport(destination);
+    }
+
+    QVERIFY(rig.worker.InsertProcedure(plan, Sid(QStringLiteral("ONE1A"), {"L1", "L2", "L3"})));
+    QCOMPARE(Idents(plan.waypoints), idents);
+    QCOMPARE(int(plan.waypoints.at(idents.indexOf(QStringLiteral("L1"))).procedureKind), 1);
+    if (idents.first() == QLatin1String("EDDF")) {
+        QCOMPARE(plan.waypoints.first().lat, plan.departure.lat);
+        QCOMPARE(int(plan.waypoints.first().type), 1);
+    }
+}
+
+void TestProcedures::starOnlyRemovesItsLegs()
+{
+    ProcedureRig rig;
+    QVERIFY(rig.ready);
+    QAirport egll;
+    QVERIFY(rig.worker.ReadSTARs(QStringLiteral("EDDF"), egll));
+    QFlightplan plan = AirportPlan(rig, QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    QVERIFY(rig.worker.InsertProcedure(plan, Sid(QStringLiteral("ONE1A"), {"L1"})));
+    // Legs of an earlier arrival before the destination.
+    QWaypoint arrival = MakeFix(QStringLiteral("ARR"), 51.3, 0.0);
+    arrival.procedureKind = 2;
+    plan.waypoints.insert(plan.waypoints.size() - 1, arrival);
+
+    QVERIFY(rig.worker.InsertProcedure(plan, egll.procedures.first()));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "L1", "EGLL"}));
+}
+
+QTEST_MAIN(TestProcedures)
+#include "tst_procedures.moc"
