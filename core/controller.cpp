@@ -231,28 +231,6 @@ void Controller::OnProgressBar(qlonglong value, qlonglong total)
     OnProgressBar(value, total, QString());
 }
 
-int Controller::GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
-                                     aviation::weather::Synop& synop, aviation::weather::Grib& grib)
-{
-    bool metarFound = false;
-    bool gribFound = false;
-    {
-        QMutexLocker lock(StoreMutex());
-        metarFound = m_weather->GetMetar(position, metar);
-        m_weather->GetSynop(position, synop);
-        gribFound = m_weather->GetGrib(position, grib);
-    }
-    if (!metarFound)
-        return 1;
-    if (gribFound)
-        return 0;
-    // Outside the stores' lock: the download hands its data to the stores itself.
-    DownloadGrib(position, false);
-    QMutexLocker lock(StoreMutex());
-    m_weather->GetGrib(position, grib);
-    return 0;
-}
-
 void Controller::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
 {
     QMutexLocker lock(StoreMutex());

@@ -12,6 +12,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "core/upperairmisses.h"
 #include "core/upperairsource.h"
 #include "flightplanner/plannerservices.h"
 #include "recorder/recorderhost.h"
@@ -88,7 +89,8 @@ public:
     UserPrompt* GetPrompt() const;
 
     // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
-    // position. 1 when no METAR was found, else 0. Never waits for a running weather job.
+    // position, unless a download for its area brought nothing in the last minutes (on the
+    // elapsed clock). 1 when no METAR was found, before any download; else 0. GUI thread only.
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
 
@@ -309,6 +311,10 @@ public:
     void PublishUpperAirState();
     // Seam: how long the GRIB converter may run before it counts as failed (100 s).
     void SetGribConverterTimeout(int milliseconds);
+
+private:
+    // Areas where a weather lookup's upper-air download lately brought nothing.
+    UpperAirMisses m_upperAirMisses;
 
     // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
     friend class ControllerHistoryWX;

@@ -1,12 +1,45 @@
-// What the planner engine reaches the program through: weather-station airports and the plan sink.
+// What the planner engine reaches the program through: the weather at a place, weather-station
+// airports and the plan sink.
 
 #include "core/controller.h"
 
 #include <QMutexLocker>
 
 #include "aviation/station.h"
+#include "aviation/synop.h"
 #include "core/backendbase.h"
+#include "core/upperairfetcher.h"
 #include "weather/weatherwrapper.h"
+
+int Controller::GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                                     aviation::weather::Synop& synop, aviation::weather::Grib& grib)
+{
+    WeatherWrapper::ReportsFound found;
+    {
+        QMutexLocker lock(StoreMutex());
+        found = m_weather->GetReports(position, metar, synop, grib);
+    }
+    // Without a METAR no weather has been downloaded yet: nothing is fetched.
+    if (!found.metar)
+        return 1;
+    if (found.grib)
+        return 0;
+    // An area whose download brought nothing lately is not asked again; a download spinning
+    // below this call would refuse the fetch anyway, and that is no miss.
+    const bool wholeWorld = m_upperAir->UsesOwnAddress();
+    if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) || m_upperAir->DownloadRunning())
+        return 0;
+    // Outside the stores' lock: the download hands its data to the stores itself.
+    DownloadGrib(position, false);
+    bool covered = false;
+    {
+        QMutexLocker lock(StoreMutex());
+        covered = m_weather->GetGrib(position, grib);
+    }
+    if (!covered)
+        m_upperAirMisses.Remember(position, wholeWorld, GetElapsedMilliseconds());
+    return 0;
+}
 
 std::vector<aviation::weather::Station> Controller::GetAirports()
 {

@@ -136,12 +136,22 @@ QString UpperAirFetcher::ForLog(const QString& text, const QString& address) con
     return scrubbed;
 }
 
+bool UpperAirFetcher::UsesOwnAddress() const
+{
+    return m_settings->getWxServerType() == OwnAddressServerType &&
+           m_settings->getUrlExternGrib().size() >= ShortestOwnAddress;
+}
+
+bool UpperAirFetcher::DownloadRunning() const
+{
+    return (m_nestedWork & NestedUpperAir) != 0;
+}
+
 UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& position, bool single,
                                                  const State& state) const
 {
     // The user's own address wins even over historical or stored weather.
-    if (m_settings->getWxServerType() == OwnAddressServerType &&
-        m_settings->getUrlExternGrib().size() >= ShortestOwnAddress)
+    if (UsesOwnAddress())
         return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib())};
     if (state.historical) {
         // Without a file for the history time there is nothing on the server to ask for.

@@ -64,6 +64,11 @@ public:
     // How long the GRIB converter may run before it counts as failed (100 s).
     void SetConverterTimeout(int milliseconds) { m_converterTimeoutMs = milliseconds; }
 
+    // The user's own upper-air address is set and wins over every other source.
+    bool UsesOwnAddress() const;
+    // GUI thread: an upper-air download spins its event loop below the caller.
+    bool DownloadRunning() const;
+
     // The request a download for the position makes in the given history state.
     Request Choose(const aviation::Position& position, bool single, const State& state) const;
 

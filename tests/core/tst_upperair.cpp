@@ -10,10 +10,13 @@
 #include <memory>
 
 #include "aviation/grib.h"
+#include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/synop.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/upperairfetcher.h"
+#include "core/upperairmisses.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
@@ -139,6 +142,9 @@ private slots:
     void globalFileWriteFails();
     void secondStartInsideNestedLoop_data();
     void secondStartInsideNestedLoop();
+    void lookupMissesRemembered_data();
+    void lookupMissesRemembered();
+    void lookupDuringADownloadIsNoMiss();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -650,6 +656,113 @@ void TestUpperAir::secondStartInsideNestedLoop()
     QVERIFY(rig.Settle());
     QTRY_VERIFY(
         rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
+}
+
+namespace {
+
+// The planner's lookup at a place, its reports thrown away.
+int LookUp(Controller& controller, const Position& place)
+{
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    return controller.GetWeatherAtPosition(place, metar, synop, grib);
+}
+
+int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path)
+{
+    int count = 0;
+    for (const HttpRequest& request : server.requests())
+        count += request.path.endsWith(path.toUtf8()) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+void TestUpperAir::lookupMissesRemembered_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("otherAreaRequests");
+
+    QTest::newRow("server fails") << 0 << 1;
+    QTest::newRow("server has no report for the place") << 1 << 1;
+    QTest::newRow("own address: the world is one area") << 2 << 0;
+}
+
+void TestUpperAir::lookupMissesRemembered()
+{
+    QFETCH(int, source);
+    QFETCH(int, otherAreaRequests);
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    QString path = kGribPath;
+    std::unique_ptr<FakeConverter> converter;
+    if (source == 1) {
+        rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+    } else if (source == 2) {
+        path = QStringLiteral("/own.grib2");
+        rig.settings->setWxServerType(3);
+        rig.settings->setUrlExternGrib(rig.server.url(path));
+        rig.server.serveData(path, testsupport::ReadData(QStringLiteral("core/upperair_small.grib2")));
+        converter = std::make_unique<FakeConverter>(*rig.settings, "write");
+    }
+
+    // Ten places in one area (60 to 65 N, 15 to 20 E), out of reach of every upper-air report of
+    // the fixture, within reach of METARs: one download.
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(LookUp(*rig.controller, Position(60.5 + 0.4 * i, 15.5 + 0.4 * i)), 0);
+    QCOMPARE(RequestsTo(rig.server, path), 1);
+    if (source == 1) {
+        // The download brought reports, for other places.
+        aviation::weather::Grib grib;
+        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(kFrankfurt, grib));
+    }
+
+    QCOMPARE(LookUp(*rig.controller, Position(55.5, 25.5)), 0);
+    QCOMPARE(RequestsTo(rig.server, path), 1 + otherAreaRequests);
+
+    // Once the miss has run out the area is asked again.
+    rig.Advance(UpperAirMisses::kLifetimeMs - 1);
+    LookUp(*rig.controller, Position(61.0, 16.0));
+    QCOMPARE(RequestsTo(rig.server, path), 1 + otherAreaRequests);
+    rig.Advance(1);
+    LookUp(*rig.controller, Position(61.0, 16.0));
+    QCOMPARE(RequestsTo(rig.server, path), 2 + otherAreaRequests);
+
+    // Without a METAR in reach nothing is asked for.
+    QCOMPARE(LookUp(*rig.controller, Position(-60.0, -140.0)), 1);
+    QCOMPARE(RequestsTo(rig.server, path), 2 + otherAreaRequests);
+}
+
+void TestUpperAir::lookupDuringADownloadIsNoMiss()
+{
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    rig.server.setResponse(kGribPath,
+                           HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    const Position sweden(61.0, 16.0);
+
+    // While the window's loop turns inside a download, a lookup elsewhere downloads nothing and
+    // remembers no miss.
+    int inside = -1;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (inside >= 0 || RequestsTo(rig.server, kGribPath) == 0)
+            return;
+        inside = LookUp(*rig.controller, sweden);
+        rig.server.releaseHeld();
+    });
+    during.start(10);
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    during.stop();
+    QCOMPARE(inside, 0);
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 1);
+
+    LookUp(*rig.controller, sweden);
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
 }
 
 QTEST_MAIN(TestUpperAir)

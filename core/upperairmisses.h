@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QtGlobal>
+
+namespace aviation {
+class Position;
+}
+
+// The areas where an upper-air download for a weather lookup lately brought no report: a lookup
+// there answers at once for a while instead of downloading again, so that a long plan or a grid of
+// map points starts at most one download per area the server does not cover. With the user's own
+// upper-air address, whose one file would serve every place, the world is one area. Times are
+// milliseconds of the caller's monotonic clock. GUI thread only.
+class UpperAirMisses
+{
+public:
+    // How long a miss is remembered.
+    static constexpr qint64 kLifetimeMs = 5 * 60 * 1000;
+    // Degrees of latitude and of longitude of one area: about the reach of one upper-air report.
+    static constexpr int kAreaDegrees = 5;
+
+    void Remember(const aviation::Position& position, bool wholeWorld, qint64 nowMs);
+    // True while a miss of the position's area is remembered; forgets the misses that ran out.
+    bool Covers(const aviation::Position& position, bool wholeWorld, qint64 nowMs);
+
+private:
+    static int AreaOf(const aviation::Position& position, bool wholeWorld);
+
+    // Area -> the time its miss runs out.
+    QHash<int, qint64> m_until;
+};
