@@ -8,7 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
 #include "aviation/station.h"
+#include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/dbmanager.h"
@@ -16,33 +20,49 @@
 #include "navdata/navdatadb.h"
 #include "navdata/navdatapmdg.h"
 #include "navdatasets.h"
+#include "noaabundle.h"
+#include "weather/weatherwrapper.h"
 
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000
 // fixes): a VOR-to-VOR route of about 2,500 NM, a route text of 50 tokens, the engine's airport
-// list from the database (one runway query per airport) and single lookups by ident.
+// list from the database (one runway query per airport), single lookups by ident, and the leg
+// calculation of a 200-leg plan against the weather stores holding a NOAA-sized bundle.
 namespace {
 
 using navdatasets::Folder;
 
-// The engine needs only the navigation data here: no weather, no settings, no window.
+// The engine needs the navigation data here, and for the calculation the weather stores, which
+// answer as the controller's lookup does when nothing is left to download: no settings, no window.
 class NavdataOnly : public PlannerServices
 {
 public:
-    explicit NavdataOnly(NavdataBase* navdata) : m_navdata(navdata) {}
+    explicit NavdataOnly(NavdataBase* navdata, WeatherWrapper* weather = nullptr)
+        : m_navdata(navdata), m_weather(weather)
+    {
+    }
 
     NavdataBase* GetNavdata() const override { return m_navdata; }
     std::vector<aviation::weather::Station> GetAirports() override { return {}; }
     bool GetAirport(const QString&, aviation::weather::Station&) override { return false; }
-    int GetWeatherAtPosition(const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
-                             aviation::weather::Grib&) override
+    int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib) override
     {
-        return 1;
+        if (!m_weather) {
+            return 1;
+        }
+        const WeatherWrapper::ReportsFound found = m_weather->GetReports(position, metar, synop, grib);
+        // The controller would download these.
+        lookupsWithoutUpperAir += found.grib ? 0 : 1;
+        return found.metar ? 0 : 1;
     }
     Settings* GetSettings() const override { return nullptr; }
     void ShowFlightplan(const QFlightplan&) override {}
 
+    int lookupsWithoutUpperAir = 0;
+
 private:
     NavdataBase* m_navdata;
+    WeatherWrapper* m_weather;
 };
 
 // Sources loaded once: the PMDG files for the engine, the comma files for the database.
@@ -228,6 +248,71 @@ void BM_Lookup(benchmark::State& state, Lookup kind)
 BENCHMARK_CAPTURE(BM_Lookup, Airport, Lookup::Airport)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Lookup, Fix, Lookup::Fix)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Lookup, Navaid, Lookup::Navaid)->Unit(benchmark::kMicrosecond);
+
+// The stores as the program holds them after decoding the bundle.
+void LoadStores(WeatherWrapper& stores)
+{
+    const noaabundle::Bundle& bundle = noaabundle::TheBundle();
+    for (const aviation::weather::Station& airport : bundle.airports) {
+        stores.AddAirport(airport);
+    }
+    stores.DecodeWeatherStations(QString::fromStdWString(bundle.stations));
+    stores.Initialize(QString::fromStdWString(bundle.metars), 1, true);
+    stores.Initialize(QString::fromStdWString(bundle.synops), 2);
+    stores.Initialize(QString::fromStdWString(bundle.gribs), 3);
+}
+
+// Departure, 199 points along the great circle (fixes and VORs by turns, at the cruise altitude)
+// and destination: 200 legs of about 12 NM.
+QFlightplan CalculationPlan()
+{
+    QFlightplan plan = RoutePlan();
+    const QWaypoint departure(plan.departure);
+    const QWaypoint destination(plan.destination);
+    plan.waypoints.append(departure);
+    const aviation::Position end(destination.lat, destination.lon);
+    aviation::Position at(departure.lat, departure.lon);
+    for (int i = 1; i < 200; ++i) {
+        at.Move(aviation::Position::Bearing(at, end), aviation::Position::Distance(at, end) / (201 - i));
+        const std::uint8_t type = i % 2 == 0 ? 2 : 8;
+        plan.waypoints.append(QWaypoint(type, QString(), QStringLiteral("P%1").arg(i), QString(), at.GetLatitude(),
+                                        aviation::NormalizeDegrees(at.GetLongitude() + 180.0) - 180.0,
+                                        plan.cruisingAltitude, QString()));
+    }
+    plan.waypoints.append(destination);
+    return plan;
+}
+
+void BM_Calculate200Legs(benchmark::State& state)
+{
+    if (!Data().Ready()) {
+        state.SkipWithError("no navigation data generated");
+        return;
+    }
+    noaabundle::Clock clock;
+    WeatherWrapper stores;
+    LoadStores(stores);
+    NavdataOnly services(&Data().pmdg, &stores);
+    FlightplanWorker worker(&services, nullptr);
+    worker.aircraft.cruiseSpeed = 450;
+    worker.aircraft.fuelFlow = 5000.0f;
+    worker.aircraft.cruiseAltitude = 35000;
+    worker.aircraft.maxAltitude = 41000;
+    const QFlightplan start = CalculationPlan();
+    for (auto _ : state) {
+        QFlightplan plan = start;
+        if (!worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+            state.SkipWithError("plan not calculated");
+            break;
+        }
+    }
+    if (services.lookupsWithoutUpperAir > 0) {
+        state.SkipWithError("a point without upper air would have downloaded");
+    }
+    state.counters["legs"] = static_cast<double>(start.waypoints.size() - 1);
+    state.counters["route_nm"] = Data().departure.DistanceTo(Data().destination);
+}
+BENCHMARK(BM_Calculate200Legs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
