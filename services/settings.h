@@ -96,6 +96,10 @@ public:
     // its list of map providers; empty: the map plug-in's own servers. Live, never saved.
     QString getMapTileHost() const;
     QString getMapProviders() const;
+    // The flight-plan database's API root and the host of its images (url/flightplandatabase,
+    // url/flightplandatabaseimages).
+    QString getUrlFlightplanDatabase() const;
+    QString getUrlFlightplanDatabaseImages() const;
 
     QString getWorkFolder() const;
     void setWorkFolder(const QString& value);

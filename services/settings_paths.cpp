@@ -13,6 +13,8 @@ namespace {
 const QString kDefaultHost = QStringLiteral("https://www.nimbrava.example");
 const QString kDefaultCheckLogin = QStringLiteral("/index.php?option=com_nimbrava_user&view=checkloginv3");
 const QString kDefaultFileInfo = QStringLiteral("https://info.nimbrava.example/");
+const QString kDefaultFlightplanDatabase = QStringLiteral("https://api.flightplandatabase.com");
+const QString kDefaultFlightplanDatabaseImages = QStringLiteral("https://static.flightplandatabase.com");
 const QString kWeatherEventsPath = QStringLiteral("/index.php?option=com_eventwx&format=json&layout=json");
 
 // The running program's file; the platform's search finds it without a folder.
@@ -145,6 +147,16 @@ QString Settings::getMapTileHost() const
 QString Settings::getMapProviders() const
 {
     return liveValue(QStringLiteral("map/providers"), QString());
+}
+
+QString Settings::getUrlFlightplanDatabase() const
+{
+    return liveValue(QStringLiteral("url/flightplandatabase"), kDefaultFlightplanDatabase);
+}
+
+QString Settings::getUrlFlightplanDatabaseImages() const
+{
+    return liveValue(QStringLiteral("url/flightplandatabaseimages"), kDefaultFlightplanDatabaseImages);
 }
 
 QString Settings::getProgramVersion() const

@@ -333,6 +333,8 @@ void TestSettings::firstSaveWritesBothBlocks()
     QVERIFY(!keys.contains("rec/userhash"));
     QVERIFY(!keys.contains("flightplan/flightplandatabaseauthkey"));
     QVERIFY(!keys.contains("url/host"));
+    QVERIFY(!keys.contains("url/flightplandatabase"));
+    QVERIFY(!keys.contains("url/flightplandatabaseimages"));
     QCOMPARE(StoredValue(file, "map/lastpos").toString(), QString("51.3:13.5"));
     QCOMPARE(StoredValue(file, "pathsexport/pmdg").toString(), QString("{ FS } /PMDG"));
 }
@@ -484,9 +486,12 @@ void TestSettings::liveAddressesFollowCurrentFile()
 {
     TemporaryHome home;
     QVERIFY(home.writeFile("nimbrava.ini", "[url]\nhost=https://main.example\nfileinfo=http://info.main.example/\n"
-                                           "checklogin=/check\n"));
+                                           "checklogin=/check\nflightplandatabase=http://127.0.0.1:8080\n"
+                                           "flightplandatabaseimages=http://127.0.0.1:8081\n"));
     auto settings = MakeSettings("nimbrava.ini");
     QCOMPARE(settings->getUrlHost(), QString("https://main.example"));
+    QCOMPARE(settings->getUrlFlightplanDatabase(), QString("http://127.0.0.1:8080"));
+    QCOMPARE(settings->getUrlFlightplanDatabaseImages(), QString("http://127.0.0.1:8081"));
     QCOMPARE(settings->getUrlCheckLogin(), QString("https://main.example/check"));
     QCOMPARE(settings->getUrlFileInfo(), QString("http://info.main.example/"));
 
@@ -500,6 +505,8 @@ void TestSettings::liveAddressesFollowCurrentFile()
     QCOMPARE(settings->getUrlCheckLogin(),
              QString("https://www.nimbrava.example/index.php?option=com_nimbrava_user&view=checkloginv3"));
     QCOMPARE(settings->getUrlFileInfo(), QString("https://info.nimbrava.example/"));
+    QCOMPARE(settings->getUrlFlightplanDatabase(), QString("https://api.flightplandatabase.com"));
+    QCOMPARE(settings->getUrlFlightplanDatabaseImages(), QString("https://static.flightplandatabase.com"));
 
     settings->load(folder + "own.ini");
     QCOMPARE(settings->getUrlHost(), QString("https://profile.example"));
