@@ -23,7 +23,7 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, &HttpServerWorker::accept);
     }
 
-    quint16 listen() { return m_server.listen(QHostAddress::LocalHost, 0) ? m_server.serverPort() : 0; }
+    quint16 listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port) ? m_server.serverPort() : 0; }
 
     // In the server's thread.
     void releaseHeld()
@@ -171,14 +171,14 @@ HttpResponse HttpResponse::Truncated(const QByteArray& body)
     return response;
 }
 
-LocalHttpServer::LocalHttpServer()
+LocalHttpServer::LocalHttpServer(quint16 port)
 {
     m_thread.setObjectName(QStringLiteral("LocalHttpServer"));
     m_thread.start();
     m_worker = new HttpServerWorker(this);
     m_worker->moveToThread(&m_thread);
     QMetaObject::invokeMethod(
-        m_worker, [this] { m_port = m_worker->listen(); }, Qt::BlockingQueuedConnection);
+        m_worker, [this, port] { m_port = m_worker->listen(port); }, Qt::BlockingQueuedConnection);
 }
 
 LocalHttpServer::~LocalHttpServer()

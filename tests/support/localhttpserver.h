@@ -59,15 +59,15 @@ struct HttpResponse
 
 class HttpServerWorker;
 
-// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port) in a thread of its own, so that blocking
-// clients on any thread are served. Answers by path (query ignored); unknown paths get 404 unless a
-// handler is set. Records every request. Each answer closes its connection.
+// A small HTTP/1.1 server on 127.0.0.1 (an ephemeral port unless one is given) in a thread of its
+// own, so that blocking clients on any thread are served. Answers by path (query ignored); unknown
+// paths get 404 unless a handler is set. Records every request. Each answer closes its connection.
 class LocalHttpServer
 {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
-    LocalHttpServer();
+    explicit LocalHttpServer(quint16 port = 0);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;

@@ -1,0 +1,297 @@
+#include "flightplanner/fpdreplies.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace fpdreplies {
+
+namespace {
+
+// Reads the keys of one JSON object; a present value of the wrong type is noted and reads as
+// absent. null counts as absent, not as wrong.
+class ObjectReader
+{
+public:
+    ObjectReader(const QJsonObject& object, QString where, QStringList& problems)
+        : m_object(object), m_where(std::move(where)), m_problems(problems)
+    {
+    }
+
+    bool Has(const QString& key) const
+    {
+        const QJsonValue value = m_object.value(key);
+        return !value.isUndefined() && !value.isNull();
+    }
+
+    bool Int(const QString& key, int& out) const
+    {
+        if (!Has(key)) {
+            return false;
+        }
+        const QJsonValue value = m_object.value(key);
+        const double number = value.toDouble();
+        const double limit = std::numeric_limits<int>::max();
+        if (!value.isDouble() || std::trunc(number) != number || std::fabs(number) > limit) {
+            Wrong(key, QStringLiteral("a whole number"));
+            return false;
+        }
+        out = static_cast<int>(number);
+        return true;
+    }
+
+    int Int(const QString& key) const
+    {
+        int out = 0;
+        Int(key, out);
+        return out;
+    }
+
+    bool Number(const QString& key, double& out) const
+    {
+        if (!Has(key)) {
+            return false;
+        }
+        const QJsonValue value = m_object.value(key);
+        if (!value.isDouble()) {
+            Wrong(key, QStringLiteral("a number"));
+            return false;
+        }
+        out = value.toDouble();
+        return true;
+    }
+
+    double Number(const QString& key) const
+    {
+        double out = 0.0;
+        Number(key, out);
+        return out;
+    }
+
+    bool Text(const QString& key, QString& out) const
+    {
+        if (!Has(key)) {
+            return false;
+        }
+        const QJsonValue value = m_object.value(key);
+        if (!value.isString()) {
+            Wrong(key, QStringLiteral("a text"));
+            return false;
+        }
+        out = value.toString();
+        return true;
+    }
+
+    QString Text(const QString& key) const
+    {
+        QString out;
+        Text(key, out);
+        return out;
+    }
+
+    bool Object(const QString& key, QJsonObject& out) const
+    {
+        if (!Has(key)) {
+            return false;
+        }
+        const QJsonValue value = m_object.value(key);
+        if (!value.isObject()) {
+            Wrong(key, QStringLiteral("an object"));
+            return false;
+        }
+        out = value.toObject();
+        return true;
+    }
+
+    bool Array(const QString& key, QJsonArray& out) const
+    {
+        if (!Has(key)) {
+            return false;
+        }
+        const QJsonValue value = m_object.value(key);
+        if (!value.isArray()) {
+            Wrong(key, QStringLiteral("an array"));
+            return false;
+        }
+        out = value.toArray();
+        return true;
+    }
+
+private:
+    void Wrong(const QString& key, const QString& expected) const
+    {
+        m_problems << QStringLiteral("%1\"%2\" is not %3").arg(m_where, key, expected);
+    }
+
+    const QJsonObject& m_object;
+    QString m_where;
+    QStringList& m_problems;
+};
+
+// The document with the developer diagnostics of a reply that should be an object or an array.
+QJsonDocument Parse(const QString& body, Notes& notes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    if (document.isNull()) {
+        notes.debugLines << QStringLiteral("Failed to create JSON doc.");
+        notes.problems << QStringLiteral("the reply is not JSON");
+    }
+    if (!document.isObject()) {
+        notes.debugLines << QStringLiteral("JSON is not an object.");
+    }
+    if (!document.isArray()) {
+        notes.debugLines << QStringLiteral("JSON is not an Array.");
+    }
+    return document;
+}
+
+QVector<QWaypoint> ReadNodes(const QJsonObject& plan, const QString& where, QStringList& problems)
+{
+    QVector<QWaypoint> points;
+    QJsonObject route;
+    QJsonArray nodes;
+    if (!ObjectReader(plan, where, problems).Object(QStringLiteral("route"), route) ||
+        !ObjectReader(route, where + QStringLiteral("route: "), problems).Array(QStringLiteral("nodes"), nodes)) {
+        return points;
+    }
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QString nodeWhere = where + QStringLiteral("node %1: ").arg(i + 1);
+        if (!nodes.at(i).isObject()) {
+            problems << nodeWhere + QStringLiteral("not an object");
+            continue;
+        }
+        const QJsonObject node = nodes.at(i).toObject();
+        const ObjectReader reader(node, nodeWhere, problems);
+        QWaypoint point;
+        point.ident = reader.Text(QStringLiteral("ident"));
+        point.name = reader.Text(QStringLiteral("name"));
+        point.elevation = reader.Int(QStringLiteral("alt"));
+        point.lat = reader.Number(QStringLiteral("lat"));
+        point.lon = reader.Number(QStringLiteral("lon"));
+        point.type = NodeType(reader.Text(QStringLiteral("type")));
+        points.append(point);
+    }
+    return points;
+}
+
+} // namespace
+
+std::uint8_t NodeType(const QString& text)
+{
+    if (text == QLatin1String("APT")) {
+        return 1;
+    }
+    if (text == QLatin1String("NDB")) {
+        return 5;
+    }
+    if (text == QLatin1String("VOR")) {
+        return 2;
+    }
+    if (text == QLatin1String("DME")) {
+        return 4;
+    }
+    if (text == QLatin1String("FIX") || text == QLatin1String("LATLON")) {
+        return 8;
+    }
+    return 0;
+}
+
+bool ReadServiceMessage(const QString& body, Notes& notes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    if (document.isNull()) {
+        notes.problems << QStringLiteral("the reply is not JSON");
+        return false;
+    }
+    if (!document.isObject()) {
+        notes.problems << QStringLiteral("the reply is not an object");
+        return false;
+    }
+    const QJsonObject root = document.object();
+    QString message;
+    return ObjectReader(root, QString(), notes.problems).Text(QStringLiteral("message"), message) &&
+           message == QLatin1String("OK");
+}
+
+User ReadUser(const QString& body, Notes& notes)
+{
+    User user;
+    const QJsonDocument document = Parse(body, notes);
+    if (document.isNull()) {
+        return user;
+    }
+    if (!document.isObject()) {
+        notes.problems << QStringLiteral("the reply is not an object");
+        return user;
+    }
+    const QJsonObject object = document.object();
+    const ObjectReader reader(object, QString(), notes.problems);
+    if (!reader.Int(QStringLiteral("id"), user.id)) {
+        return user;
+    }
+    user.found = true;
+    user.name = reader.Text(QStringLiteral("username"));
+    user.location = reader.Text(QStringLiteral("location"));
+    return user;
+}
+
+Plans ReadPlans(const QString& body, Notes& notes)
+{
+    Plans result;
+    const QJsonDocument document = Parse(body, notes);
+    if (document.isNull()) {
+        return result;
+    }
+    if (!document.isArray()) {
+        notes.problems << QStringLiteral("the reply is not an array");
+        return result;
+    }
+    const QJsonArray array = document.array();
+    result.arraySize = array.size();
+    for (int i = 0; i < array.size(); ++i) {
+        const QString where = QStringLiteral("plan %1: ").arg(i + 1);
+        if (!array.at(i).isObject()) {
+            notes.problems << where + QStringLiteral("not an object");
+            continue;
+        }
+        const QJsonObject object = array.at(i).toObject();
+        const ObjectReader reader(object, where, notes.problems);
+        QFlightplan plan;
+        QString from;
+        QString to;
+        const bool hasId = reader.Int(QStringLiteral("id"), plan.planId);
+        const bool hasFrom = reader.Text(QStringLiteral("fromICAO"), from);
+        const bool hasTo = reader.Text(QStringLiteral("toICAO"), to);
+        if (!hasId || !hasFrom || !hasTo) {
+            continue;
+        }
+        const QVector<QWaypoint> points = ReadNodes(object, where, notes.problems);
+
+        QJsonObject user;
+        if (reader.Object(QStringLiteral("user"), user)) {
+            const ObjectReader userReader(user, where + QStringLiteral("user: "), notes.problems);
+            int userId = 0;
+            if (userReader.Int(QStringLiteral("id"), userId)) {
+                plan.userId = userId;
+                plan.userName = userReader.Text(QStringLiteral("username"));
+            }
+        }
+        plan.likes = reader.Int(QStringLiteral("likes"));
+        plan.maxAltitude = reader.Int(QStringLiteral("maxAltitude"));
+        plan.distance = reader.Number(QStringLiteral("distance"));
+        plan.notes = reader.Text(QStringLiteral("notes"));
+        plan.departure.ident = from;
+        plan.departure.name = reader.Text(QStringLiteral("fromName"));
+        plan.destination.ident = to;
+        plan.destination.name = reader.Text(QStringLiteral("toName"));
+        plan.waypoints = points;
+        result.plans.append(plan);
+    }
+    return result;
+}
+
+} // namespace fpdreplies
