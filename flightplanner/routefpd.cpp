@@ -3,8 +3,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <memory>
-
 #include "flightplanner/fpdreplies.h"
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
@@ -14,7 +12,7 @@ namespace {
 
 const QString kTag = QStringLiteral("(FlightPlanDatabase) - ");
 const QString kLogoPath = QStringLiteral("/images/data-banner/light.min.png");
-// A key this short cannot be one the service hands out.
+// A shorter key counts as none: the user is not queried with it.
 constexpr int kShortestKey = 6;
 // Problems named in one log line; a wholly broken reply would otherwise give one line per value.
 constexpr int kProblemsShown = 3;
