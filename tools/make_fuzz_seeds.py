@@ -124,6 +124,9 @@ def main():
     write("plancoordinates", ["N47\u00b0 30' 0\",W122\u00b0 15' 0\",+429.00".encode("utf-8"),
                               b"N47* 30' 0\", W122* 15' 0\", +429.00", b"S33* 56' 46\", E151* 10' 38\", -12.00",
                               b"N50* 2' 0\"", b"", b"X,*,"])
+    fpd = os.path.join(DATA, "flightplanner", "fpd")
+    write("fpdreplies", [read(fpd, name) for name in sorted(os.listdir(fpd))] +
+          [b"<html><body>Down for maintenance</body></html>", b'{"message":"Internal error"}'])
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
 
     cfgs = os.path.join(DATA, "aircraft", "cfg")
