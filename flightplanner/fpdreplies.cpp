@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace fpdreplies {
@@ -22,109 +23,66 @@ public:
     {
     }
 
-    bool Has(const QString& key) const
-    {
-        const QJsonValue value = m_object.value(key);
-        return !value.isUndefined() && !value.isNull();
-    }
-
     bool Int(const QString& key, int& out) const
     {
-        if (!Has(key)) {
-            return false;
-        }
-        const QJsonValue value = m_object.value(key);
-        const double number = value.toDouble();
-        const double limit = std::numeric_limits<int>::max();
-        if (!value.isDouble() || std::trunc(number) != number || std::fabs(number) > limit) {
-            Wrong(key, QStringLiteral("a whole number"));
-            return false;
-        }
-        out = static_cast<int>(number);
-        return true;
-    }
-
-    int Int(const QString& key) const
-    {
-        int out = 0;
-        Int(key, out);
-        return out;
+        const auto isWhole = [](const QJsonValue& value) {
+            const double number = value.toDouble();
+            return value.isDouble() && std::trunc(number) == number &&
+                   std::fabs(number) <= std::numeric_limits<int>::max();
+        };
+        return Read(key, isWhole, "a whole number", [&out](const QJsonValue& value) { out = value.toInt(); });
     }
 
     bool Number(const QString& key, double& out) const
     {
-        if (!Has(key)) {
-            return false;
-        }
-        const QJsonValue value = m_object.value(key);
-        if (!value.isDouble()) {
-            Wrong(key, QStringLiteral("a number"));
-            return false;
-        }
-        out = value.toDouble();
-        return true;
-    }
-
-    double Number(const QString& key) const
-    {
-        double out = 0.0;
-        Number(key, out);
-        return out;
+        return Read(key, std::mem_fn(&QJsonValue::isDouble), "a number",
+                    [&out](const QJsonValue& value) { out = value.toDouble(); });
     }
 
     bool Text(const QString& key, QString& out) const
     {
-        if (!Has(key)) {
-            return false;
-        }
-        const QJsonValue value = m_object.value(key);
-        if (!value.isString()) {
-            Wrong(key, QStringLiteral("a text"));
-            return false;
-        }
-        out = value.toString();
-        return true;
-    }
-
-    QString Text(const QString& key) const
-    {
-        QString out;
-        Text(key, out);
-        return out;
+        return Read(key, std::mem_fn(&QJsonValue::isString), "a text",
+                    [&out](const QJsonValue& value) { out = value.toString(); });
     }
 
     bool Object(const QString& key, QJsonObject& out) const
     {
-        if (!Has(key)) {
-            return false;
-        }
-        const QJsonValue value = m_object.value(key);
-        if (!value.isObject()) {
-            Wrong(key, QStringLiteral("an object"));
-            return false;
-        }
-        out = value.toObject();
-        return true;
+        return Read(key, std::mem_fn(&QJsonValue::isObject), "an object",
+                    [&out](const QJsonValue& value) { out = value.toObject(); });
     }
 
     bool Array(const QString& key, QJsonArray& out) const
     {
-        if (!Has(key)) {
-            return false;
-        }
+        return Read(key, std::mem_fn(&QJsonValue::isArray), "an array",
+                    [&out](const QJsonValue& value) { out = value.toArray(); });
+    }
+
+    // The value, or 0 / an empty text when absent or wrong.
+    int Int(const QString& key) const { return Value<int>(key, &ObjectReader::Int); }
+    double Number(const QString& key) const { return Value<double>(key, &ObjectReader::Number); }
+    QString Text(const QString& key) const { return Value<QString>(key, &ObjectReader::Text); }
+
+private:
+    template <typename Fits, typename Take>
+    bool Read(const QString& key, Fits fits, const char* expected, Take take) const
+    {
         const QJsonValue value = m_object.value(key);
-        if (!value.isArray()) {
-            Wrong(key, QStringLiteral("an array"));
+        if (value.isUndefined() || value.isNull()) {
             return false;
         }
-        out = value.toArray();
+        if (!fits(value)) {
+            m_problems << QStringLiteral("%1\"%2\" is not %3").arg(m_where, key, QLatin1String(expected));
+            return false;
+        }
+        take(value);
         return true;
     }
 
-private:
-    void Wrong(const QString& key, const QString& expected) const
+    template <typename T> T Value(const QString& key, bool (ObjectReader::*read)(const QString&, T&) const) const
     {
-        m_problems << QStringLiteral("%1\"%2\" is not %3").arg(m_where, key, expected);
+        T out{};
+        (this->*read)(key, out);
+        return out;
     }
 
     const QJsonObject& m_object;

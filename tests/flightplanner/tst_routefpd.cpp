@@ -39,6 +39,15 @@ public:
                          });
     }
 
+    // The path answers with the reply file, spoilt by the fault.
+    bool Serve(const QString& path, const QString& reply, Fault fault)
+    {
+        if (!fpd.SetReply(path, reply)) {
+            return false;
+        }
+        fpd.SetFault(path, fault);
+        return true;
+    }
     QStringList LinesWith(const QString& fragment) const { return log.filter(fragment); }
     // The progress entries of the plans, without the download's own.
     QStringList PlanProgress() const { return progress.filter(QStringLiteral("Get plan ID")); }
@@ -124,7 +133,10 @@ class TestRouteFpd : public QObject
 
 private slots:
     // The replies the provider writes to the developer output stay out of the test's own.
-    void init() { platform::SetDebugOutputSink([](const std::string&) {}); }
+    void init()
+    {
+        platform::SetDebugOutputSink([](const std::string&) {});
+    }
     void cleanup() { platform::SetDebugOutputSink(nullptr); }
 
     void baseProvider();
@@ -203,8 +215,7 @@ void TestRouteFpd::serviceCheck()
     QFETCH(QString, errorLine);
     Rig rig;
     rig.provider.SetTransferTimeout(300);
-    QVERIFY(rig.fpd.SetReply(FakeFlightPlanDatabase::kRoot, reply));
-    rig.fpd.SetFault(FakeFlightPlanDatabase::kRoot, fault);
+    QVERIFY(rig.Serve(FakeFlightPlanDatabase::kRoot, reply, fault));
 
     QCOMPARE(rig.provider.checkRouteDataBase(), up);
     QCOMPARE(rig.log.value(0), QString("1 (FlightPlanDatabase) - check "));
@@ -297,8 +308,7 @@ void TestRouteFpd::userReply()
     QFETCH(QString, location);
     QFETCH(QString, errorLine);
     Rig rig;
-    QVERIFY(rig.fpd.SetReply(FakeFlightPlanDatabase::kMe, reply));
-    rig.fpd.SetFault(FakeFlightPlanDatabase::kMe, fault);
+    QVERIFY(rig.Serve(FakeFlightPlanDatabase::kMe, reply, fault));
 
     QCOMPARE(rig.provider.fetchUser(), result);
     QCOMPARE(rig.provider.GetUserId(), userId);
@@ -491,8 +501,7 @@ void TestRouteFpd::unreadableSearch()
     QFETCH(QString, problem);
     QFETCH(QString, debugLine);
     Rig rig;
-    QVERIFY(rig.fpd.SetReply(FakeFlightPlanDatabase::kSearch, reply));
-    rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, fault);
+    QVERIFY(rig.Serve(FakeFlightPlanDatabase::kSearch, reply, fault));
     OutputCapture output;
     QList<QFlightplan> plans;
 
