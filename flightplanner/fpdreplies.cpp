@@ -90,10 +90,11 @@ private:
     QStringList& m_problems;
 };
 
-// The document with the developer diagnostics of a reply that should be an object or an array.
-QJsonDocument Parse(const QString& body, Notes& notes)
+// The reply as a JSON document of the kind asked for, with the developer diagnostics; false (and
+// the problem noted) when it is not JSON or not of that kind.
+bool Parse(const QString& body, bool array, Notes& notes, QJsonDocument& document)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8());
+    document = QJsonDocument::fromJson(body.toUtf8());
     if (document.isNull()) {
         notes.debugLines << QStringLiteral("Failed to create JSON doc.");
         notes.problems << QStringLiteral("the reply is not JSON");
@@ -104,7 +105,15 @@ QJsonDocument Parse(const QString& body, Notes& notes)
     if (!document.isArray()) {
         notes.debugLines << QStringLiteral("JSON is not an Array.");
     }
-    return document;
+    if (document.isNull()) {
+        return false;
+    }
+    if (array != document.isArray()) {
+        notes.problems << (array ? QStringLiteral("the reply is not an array")
+                                 : QStringLiteral("the reply is not an object"));
+        return false;
+    }
+    return true;
 }
 
 QVector<QWaypoint> ReadNodes(const QJsonObject& plan, const QString& where, QStringList& problems)
@@ -178,12 +187,8 @@ bool ReadServiceMessage(const QString& body, Notes& notes)
 User ReadUser(const QString& body, Notes& notes)
 {
     User user;
-    const QJsonDocument document = Parse(body, notes);
-    if (document.isNull()) {
-        return user;
-    }
-    if (!document.isObject()) {
-        notes.problems << QStringLiteral("the reply is not an object");
+    QJsonDocument document;
+    if (!Parse(body, false, notes, document)) {
         return user;
     }
     const QJsonObject object = document.object();
@@ -200,12 +205,8 @@ User ReadUser(const QString& body, Notes& notes)
 Plans ReadPlans(const QString& body, Notes& notes)
 {
     Plans result;
-    const QJsonDocument document = Parse(body, notes);
-    if (document.isNull()) {
-        return result;
-    }
-    if (!document.isArray()) {
-        notes.problems << QStringLiteral("the reply is not an array");
+    QJsonDocument document;
+    if (!Parse(body, true, notes, document)) {
         return result;
     }
     const QJsonArray array = document.array();
