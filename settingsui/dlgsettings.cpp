@@ -1,40 +1,61 @@
 // The dialog's construction, its saving to "nimbrava.ini" and the chosen profile, the profile
-// choice and its folder chooser.
+// choice, the rules of the interface choice and what cancelling puts back.
 #include "settingsui/dlgsettings.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
 #include "core/controller.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"
+#include "services/userprompt.h"
 #include "ui_dlgsettings.h"
 
 namespace {
 
 const QString kMainFile = QStringLiteral("nimbrava.ini");
 
+constexpr int kFsuipc = 1;
+constexpr int kBridge = 4;
+
+// Without the program's prompt (the dialog on its own) a box is only logged and a chooser cancelled.
+class LoggingPrompt : public UserPrompt
+{
+public:
+    void Show(Icon, const QString& title, const QString& text) override { qWarning() << title << text; }
+    bool Ask(const QString& title, const QString& text) override
+    {
+        qWarning() << title << text;
+        return false;
+    }
+};
+
 } // namespace
 
 DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_ui(std::make_unique<Ui_DialogSettings>()), m_settings(settings),
-      m_controller(controller)
+      m_controller(controller), m_prompt(controller ? controller->GetPrompt() : nullptr)
 {
     m_ui->setupUi(this);
     m_ui->tabWidget->setCurrentIndex(0);
 
     FillFixedLists();
     m_ui->lineEdit_path_sim->setEnabled(true);
-    connect(m_ui->toolButton_pathExportAerosoftAirbus, &QAbstractButton::clicked, this,
-            &DlgSettings::OpenFolderDlgPathExportAerosoftAirbus);
+    m_ui->toolButton_openFolderPathSim->setEnabled(true);
+    ConnectChoosers();
+    connect(m_ui->comboBox_interface, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &DlgSettings::OnComboBoxInterfaceChanged);
+    connect(m_ui->comboBox_document_root, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &DlgSettings::OnComboBoxPathsChanged);
 
-    // No profile chosen shows none, not the first file; filled before the handler is connected,
-    // so that filling loads nothing.
-    m_ui->comboBox_profile->addItems(m_settings->getProfileList());
+    // No profile chosen, or one whose file is gone, shows none: OK would otherwise write the
+    // values into a file the user never chose. Filled before the handler is connected, so that
+    // filling loads nothing.
+    m_ui->comboBox_profile->addItems(ProfileNames());
     m_ui->comboBox_profile->setCurrentIndex(m_ui->comboBox_profile->findText(m_settings->getProfile()));
     connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) {
@@ -48,6 +69,9 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
 
     // The opener has just written the file, so this shows the values in use.
     LoadSettings(kMainFile);
+    m_openingProfile = m_settings->getProfile();
+    // After loading, so that loading does not count as the user's pick.
+    connect(m_ui->comboBox_myIp, &QComboBox::currentTextChanged, this, &DlgSettings::OnComboBoxMyIpChanged);
 }
 
 DlgSettings::~DlgSettings() = default;
@@ -79,6 +103,24 @@ void DlgSettings::SetRunner(ModalRunner* runner)
     m_runner = runner;
 }
 
+void DlgSettings::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+}
+
+UserPrompt& DlgSettings::Prompt() const
+{
+    static LoggingPrompt logging;
+    return m_prompt ? *m_prompt : logging;
+}
+
+QStringList DlgSettings::ProfileNames() const
+{
+    QStringList names = m_settings->getProfileList();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 void DlgSettings::Save()
 {
     SaveSettings(kMainFile);
@@ -97,13 +139,33 @@ void DlgSettings::accept()
 
 void DlgSettings::reject()
 {
-    // A profile picked here is in the store already; the opener wrote the values in use to
-    // "nimbrava.ini" before opening, so reading it back leaves every profile file with its own.
-    if (m_profilePicked) {
-        m_settings->load(kMainFile);
+    if (m_profilePicked || m_movedTo) {
+        RestoreOpeningState();
         m_profilePicked = false;
     }
     QDialog::reject();
+}
+
+void DlgSettings::RestoreOpeningState()
+{
+    // The opener wrote "nimbrava.ini" and the opening profile's file just before; "Save as" may
+    // have written "nimbrava.ini" since, so the profile comes from its own file. The main window's
+    // next save then gives every profile file its own values back.
+    m_settings->load(kMainFile);
+    if (m_movedTo) {
+        m_settings->setWorkFolder(*m_movedTo);
+    }
+    m_settings->setProfile(m_openingProfile);
+    if (!m_openingProfile.isEmpty()) {
+        m_settings->load(m_settings->getProfilesFolder() + QStringLiteral("/") + m_openingProfile);
+    }
+    if (m_pickedAddress) {
+        m_settings->setInterfaceMyIp(*m_pickedAddress);
+    }
+    if (m_movedTo) {
+        // The files are in the new tree; the file names it for the next start.
+        m_settings->save(kMainFile);
+    }
 }
 
 void DlgSettings::OnComboBoxProfileChanged(const QString& file)
@@ -114,36 +176,43 @@ void DlgSettings::OnComboBoxProfileChanged(const QString& file)
     m_ui->comboBox_profile->setCurrentText(file);
 }
 
+void DlgSettings::OnComboBoxInterfaceChanged(int index)
+{
+    if (index == kFsuipc && m_ui->radioButton_weathermode_file->isChecked()) {
+        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0 - Settings"),
+                      tr("With FSUIPC the weather can only be written directly.\nWeather mode is changed."));
+        m_ui->radioButton_weathermode_direct->setChecked(true);
+    }
+    const bool bridge = index == kBridge;
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit_ip, m_ui->lineEdit_port,
+                                                          m_ui->spinBox_servertimemin, m_ui->spinBox_servertimemax}) {
+        widget->setEnabled(bridge);
+    }
+}
+
+void DlgSettings::OnComboBoxMyIpChanged(const QString& myIp)
+{
+    m_settings->setInterfaceMyIp(myIp);
+    if (!m_loading) {
+        m_pickedAddress = myIp;
+    }
+}
+
 void DlgSettings::OnDebugString(QString item, int level)
 {
     emit sigDebugString(item, level);
 }
 
-void DlgSettings::OpenFolderDlgPathExportAerosoftAirbus()
+void DlgSettings::OnProgressBar(qlonglong value, qlonglong total, QString text)
 {
-    QString path = m_ui->lineEdit_pathExportAerosoftAirbus->text();
-    if (path.isEmpty()) {
-        path = m_settings->getPathSim();
+    emit sigProgressBar(value, total, text);
+    if (m_progress) {
+        m_progress->setRange(0, static_cast<int>(total));
+        m_progress->setValue(static_cast<int>(value));
+        m_progress->setLabelText(text);
+        // The rebuild runs on this thread; the window repaints only here.
+        QCoreApplication::processEvents();
     }
-    if (OpenFolderDlg(tr("Select Aerosoft Airbus Flightplan path"), path, QString()) == QDialog::Accepted) {
-        m_ui->lineEdit_pathExportAerosoftAirbus->setText(path);
-    }
-}
-
-int DlgSettings::OpenFolderDlg(const QString& caption, QString& path, const QString& filter)
-{
-    // Not the desktop's own dialog: that one cannot be answered by a runner.
-    QFileDialog dialog(this, caption, path, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    const int result = RunModal(dialog);
-    if (result == QDialog::Accepted) {
-        const QStringList chosen = dialog.selectedFiles();
-        const QString folder = chosen.isEmpty() ? dialog.directory().absolutePath() : chosen.first();
-        path = QFileInfo(folder).absoluteFilePath();
-    }
-    return result;
 }
 
 int DlgSettings::RunModal(QDialog& dialog)

@@ -10,9 +10,12 @@
 class Controller;
 class ModalRunner;
 class QAbstractButton;
+class QLineEdit;
+class QProgressDialog;
 class QWidget;
 class Settings;
 class Ui_DialogSettings;
+class UserPrompt;
 
 // The modal settings dialog: every option of the program, loaded from the settings store and
 // written back to "nimbrava.ini" and the chosen profile on OK. Created for each opening.
@@ -39,8 +42,10 @@ public:
     static std::optional<QString> Run(Settings* settings, Controller* controller, QWidget* parent,
                                       ModalRunner& runner);
 
-    // Runs the dialog's own file choosers; without one they run as plain modal dialogs.
+    // Runs the dialog's own modal windows; without one they run as plain modal dialogs.
     void SetRunner(ModalRunner* runner);
+    // Shows the boxes and file choosers; the controller's prompt unless set here.
+    void SetPrompt(UserPrompt* prompt);
 
     // The locations offered as work folder, each once, in the order they are listed.
     static QStringList DocumentRoots();
@@ -56,6 +61,17 @@ signals:
 
 public slots:
     void OnComboBoxProfileChanged(const QString& file);
+    void OnComboBoxInterfaceChanged(int index);
+    void OnComboBoxPathsChanged(int index);
+    void OnComboBoxMyIpChanged(const QString& myIp);
+    void OpenFolderProfiled();
+    void OpenFolderDlgPathP3D();
+    void OpenFolderDlgPathExportPMDG();
+    void OpenFolderDlgPathAiracPMDG();
+    void OpenFolderDlgPathAiracCarenado();
+    void OpenFolderDlgPathAiracAerosoft();
+    void OpenFolderDlgExportMetarFile();
+    void OnProgressBar(qlonglong value, qlonglong total, QString text = QString());
     void OnDebugString(QString item, int level = 0);
 
 private slots:
@@ -64,17 +80,44 @@ private slots:
 private:
     void FillFixedLists();
     void ConnectCouplings();
+    void ConnectChoosers();
     void SelectWorkFolder(const QString& folder);
+    // The profile files, sorted by name.
+    QStringList ProfileNames() const;
+    // Puts back what a pick, a "Save as" or a move changed in the settings store since opening.
+    void RestoreOpeningState();
+    // Creates the folders a work folder needs below root and reports each; false after a warning.
+    bool PrepareWorkFolder(const QString& root, QString& report);
+    void MoveFolder(const QString& source, const QString& target);
+    // A chooser of one folder for a field: starts on the field's text, else on fallback.
+    void ChooseFolderFor(QLineEdit* field, const QString& caption, const QString& fallback);
+    // An AIRAC chooser: the folder of the picked "cycle_info.txt"; warns when it lacks required.
+    void ChooseAiracFolder(QLineEdit* field, const QString& caption, const QString& fallback,
+                           const QString& required, const QString& missingText);
     // A folder chooser on path; on acceptance path becomes the chosen folder. The dialog's result.
     int OpenFolderDlg(const QString& caption, QString& path, const QString& filter);
+    // A file chooser on path; on acceptance path becomes the folder of the chosen file.
+    int OpenFileFolderDlg(const QString& caption, QString& path, const QString& filter);
     int RunModal(QDialog& dialog);
+    UserPrompt& Prompt() const;
 
     std::unique_ptr<Ui_DialogSettings> m_ui;
     Settings* m_settings;
     Controller* m_controller;
     ModalRunner* m_runner = nullptr;
-    // A profile picked here was loaded into the store; cancelling puts the values back.
+    UserPrompt* m_prompt = nullptr;
+    // The navigation-database rebuild's progress window while it runs.
+    QProgressDialog* m_progress = nullptr;
+    // The profile in use when the dialog opened; the opener had just written its file.
+    QString m_openingProfile;
+    // A profile picked or saved here changed the store or "nimbrava.ini"; cancelling puts the
+    // opening profile back.
     bool m_profilePicked = false;
+    // What took effect at once and stays when the dialog is cancelled.
+    std::optional<QString> m_pickedAddress;
+    std::optional<QString> m_movedTo;
+    // Loading sets the local address too; only the user's pick is kept.
+    bool m_loading = false;
     // The last server address text refused on saving.
     std::optional<QString> m_rejectedIp;
 };

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 #include "recorder/recorderworker.h"
@@ -45,11 +46,11 @@ bool IsIpv4Address(const QString& text)
     return true;
 }
 
-// Enables a path field and its chooser together; a chooser whose tool is missing stays off.
+// Enables a path field and its chooser together.
 void SetPathEnabled(QLineEdit* field, QAbstractButton* chooser, bool enabled)
 {
     field->setEnabled(enabled);
-    chooser->setEnabled(enabled && !chooser->property("nimbravaWaiting").toBool());
+    chooser->setEnabled(enabled);
 }
 
 } // namespace
@@ -99,14 +100,11 @@ void DlgSettings::FillFixedLists()
     m_ui->comboBox_recStartAcStatus->addItems(RecorderPhaseNames());
     m_ui->comboBox_myIp->addItems(LocalAddresses());
 
-    // Tools and choosers that come later are shown but cannot be used yet. Changing the work-folder
-    // root without moving the tree would point the program at an empty folder.
+    // Tools that come later are shown but cannot be used yet.
     for (QWidget* waiting : std::initializer_list<QWidget*>{
-             m_ui->comboBox_document_root, m_ui->toolButton_openFolderPathSim, m_ui->pushButton_profileSaveAs,
              m_ui->pushButton_testconnection, m_ui->pushButton_read_wxStations, m_ui->toolButton_searchICAO,
              m_ui->toolButton_addWxStationFile, m_ui->toolButton_restoreFile, m_ui->pushButton_checkRecUser,
-             m_ui->toolButton_path_pmdg, m_ui->toolButton_path_carenado, m_ui->toolButton_path_aerosoft,
-             m_ui->pushButton_db_update, m_ui->toolButton_pathExportPMDG, m_ui->toolButton_pathExportMetar}) {
+             m_ui->pushButton_db_update}) {
         waiting->setProperty("nimbravaWaiting", true);
         waiting->setEnabled(false);
         waiting->setToolTip(tr(kToolNotBuilt));
@@ -175,6 +173,7 @@ void DlgSettings::LoadSettings(const QString& file)
 {
     Settings& s = *m_settings;
     Ui_DialogSettings& ui = *m_ui;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     s.load(file);
 
     ui.comboBox_debugLevel->setCurrentIndex(s.getLoggerLevel());
