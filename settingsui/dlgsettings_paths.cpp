@@ -248,8 +248,10 @@ void DlgSettings::OpenFolderProfiled()
         profiles->setCurrentIndex(profiles->findText(shown));
     }
     const QFileInfo saved(file);
-    if (FolderMove::Canonical(saved.absolutePath()) == FolderMove::Canonical(m_settings->getProfilesFolder())) {
+    const int listed = profiles->findText(saved.fileName());
+    if (listed >= 0 &&
+        FolderMove::Canonical(saved.absolutePath()) == FolderMove::Canonical(m_settings->getProfilesFolder())) {
         // A change of selection loads the saved file, as a pick does.
-        profiles->setCurrentIndex(profiles->findText(saved.fileName()));
+        profiles->setCurrentIndex(listed);
     }
 }

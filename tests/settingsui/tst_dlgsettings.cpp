@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSettings>
@@ -11,85 +10,14 @@
 
 #include <memory>
 
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "settingsui/dlgsettings.h"
-#include "support/scriptedrunner.h"
-#include "support/temporaryhome.h"
+#include "settingsui/settingsrig.h"
 #include "support/textfile.h"
 
 namespace {
 
-// One opening of the dialog on a fresh HOME: "nimbrava.ini" written first, a profile "p.ini"
-// chosen, the secrets in memory.
-struct Rig
-{
-    explicit Rig(const QStringList& iniLines = {})
-    {
-        {
-            QSettings ini(MainIni(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("main/profile"), QStringLiteral("p.ini"));
-            for (const QString& line : Expand(iniLines)) {
-                ini.setValue(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-            }
-        }
-        QVERIFY(home.writeFile(ProfileIni(), QByteArray()));
-    }
-
-    QStringList Expand(QStringList lines) const
-    {
-        for (QString& line : lines) {
-            line.replace(QStringLiteral("{home}"), home.workingDirectory());
-            line.replace(QStringLiteral("{documents}"), home.documents());
-        }
-        return lines;
-    }
-
-    QString MainIni() const { return home.workingDirectory() + QStringLiteral("/nimbrava.ini"); }
-    QString ProfileIni() const { return WorkFolder() + QStringLiteral("profiles/p.ini"); }
-    // The work folder the ini names, or the default one.
-    QString WorkFolder() const
-    {
-        return QSettings(MainIni(), QSettings::IniFormat)
-            .value(QStringLiteral("paths/workfolder"), home.workFolder())
-            .toString();
-    }
-
-    DlgSettings& Open()
-    {
-        Settings::Environment environment;
-        environment.credentials = credentials;
-        environment.random = [] { return 0u; };
-        settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
-        dialog = std::make_unique<DlgSettings>(settings.get(), nullptr);
-        dialog->SetRunner(&runner);
-        return *dialog;
-    }
-
-    template <typename T> T* Find(const QString& name) const
-    {
-        T* widget = dialog->findChild<T*>(name);
-        if (!widget) {
-            qWarning() << "no widget" << name;
-        }
-        return widget;
-    }
-
-    QString MainValue(const QString& key) const
-    {
-        return QSettings(MainIni(), QSettings::IniFormat).value(key, QStringLiteral("<missing>")).toString();
-    }
-    QString ProfileValue(const QString& key) const
-    {
-        return QSettings(ProfileIni(), QSettings::IniFormat).value(key, QStringLiteral("<missing>")).toString();
-    }
-
-    testsupport::TemporaryHome home;
-    std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
-    testsupport::ScriptedRunner runner;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<DlgSettings> dialog;
-};
+using Rig = SettingsRig;
 
 struct Option
 {
@@ -206,8 +134,6 @@ private slots:
     void airacSourceEnablesItsPath();
     void externUrlEnablesUrls_data();
     void externUrlEnablesUrls();
-    void aerosoftFolderChooser_data();
-    void aerosoftFolderChooser();
     void secrets_data();
     void secrets();
     void clearTextSecretMovesToStore();
@@ -268,17 +194,20 @@ void TestDlgSettings::form()
 
     // Tools of later versions are shown but cannot be used; unused recorder options neither.
     for (const char* name :
-         {"comboBox_document_root", "toolButton_openFolderPathSim", "pushButton_profileSaveAs",
-          "pushButton_testconnection", "pushButton_read_wxStations", "toolButton_searchICAO",
-          "toolButton_addWxStationFile", "toolButton_restoreFile", "pushButton_checkRecUser", "toolButton_path_pmdg",
-          "toolButton_path_carenado", "toolButton_path_aerosoft", "pushButton_db_update", "toolButton_pathExportPMDG",
-          "toolButton_pathExportMetar", "checkBox_storepositionbyaircraft", "groupBox_10", "groupBox_11"}) {
+         {"pushButton_testconnection", "pushButton_read_wxStations", "toolButton_searchICAO",
+          "toolButton_addWxStationFile", "toolButton_restoreFile", "pushButton_checkRecUser", "pushButton_db_update",
+          "checkBox_storepositionbyaircraft", "groupBox_10", "groupBox_11"}) {
         auto* widget = rig.Find<QWidget>(QLatin1String(name));
         QVERIFY2(!widget->isEnabled(), name);
         QVERIFY2(!widget->toolTip().isEmpty(), name);
     }
-    QVERIFY(rig.Find<QWidget>(QStringLiteral("lineEdit_path_sim"))->isEnabled());
-    QVERIFY(rig.Find<QWidget>(QStringLiteral("toolButton_pathExportAerosoftAirbus"))->isEnabled());
+    // The work-folder choice, "Save as" and the path choosers work (the AIRAC ones follow their
+    // sources, below).
+    for (const char* name :
+         {"lineEdit_path_sim", "toolButton_openFolderPathSim", "comboBox_document_root", "pushButton_profileSaveAs",
+          "toolButton_pathExportPMDG", "toolButton_pathExportMetar", "toolButton_pathExportAerosoftAirbus"}) {
+        QVERIFY2(rig.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
+    }
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->inputMask(), QStringLiteral(" 000.000.000.000"));
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->maxLength(), 5);
 }
@@ -496,8 +425,8 @@ void TestDlgSettings::airacSourceEnablesItsPath()
     button(source)->click();
     QVERIFY(field(source)->isEnabled());
     QVERIFY(!field(other)->isEnabled());
-    // The choosers follow only once their tool exists.
-    QVERIFY(!chooser(source)->isEnabled());
+    // The choosers follow their fields.
+    QVERIFY(chooser(source)->isEnabled());
     QVERIFY(!chooser(other)->isEnabled());
 }
 
@@ -526,61 +455,6 @@ void TestDlgSettings::externUrlEnablesUrls()
     Rig stored({"weather/wxservertype=3"});
     stored.Open();
     QVERIFY(stored.Find<QGroupBox>(QStringLiteral("groupBox_expert_wxurl"))->isEnabled());
-}
-
-void TestDlgSettings::aerosoftFolderChooser_data()
-{
-    QTest::addColumn<QString>("fieldText");
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<QString>("startFolder");
-    QTest::addColumn<QString>("fieldAfter");
-
-    // Folders below the working directory; "sim" is the simulator path.
-    QTest::newRow("empty field starts on the simulator") << "" << true << "sim" << "picked";
-    QTest::newRow("field starts on its own folder") << "own" << true << "own" << "picked";
-    QTest::newRow("cancelled keeps the field") << "own" << false << "own" << "own";
-}
-
-void TestDlgSettings::aerosoftFolderChooser()
-{
-    QFETCH(QString, fieldText);
-    QFETCH(bool, accept);
-    QFETCH(QString, startFolder);
-    QFETCH(QString, fieldAfter);
-    Rig rig;
-    const QString root = rig.home.workingDirectory() + QStringLiteral("/");
-    for (const char* folder : {"sim", "own", "picked"}) {
-        QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
-    }
-    QSettings(rig.MainIni(), QSettings::IniFormat).setValue(QStringLiteral("paths/sim"), root + "sim");
-    rig.Open();
-    auto* field = rig.Find<QLineEdit>(QStringLiteral("lineEdit_pathExportAerosoftAirbus"));
-    field->setText(fieldText.isEmpty() ? QString() : root + fieldText);
-
-    QString shownOn;
-    QString title;
-    bool foldersOnly = false;
-    rig.runner.onDialog = [&](QDialog& shown) {
-        auto& chooser = dynamic_cast<QFileDialog&>(shown);
-        shownOn = chooser.directory().absolutePath();
-        title = chooser.windowTitle();
-        foldersOnly = chooser.fileMode() == QFileDialog::Directory && chooser.testOption(QFileDialog::ShowDirsOnly);
-        if (!accept) {
-            return int(QDialog::Rejected);
-        }
-        chooser.setDirectory(root + QStringLiteral("picked"));
-        chooser.selectFile(root + QStringLiteral("picked"));
-        return int(QDialog::Accepted);
-    };
-    rig.Find<QAbstractButton>(QStringLiteral("toolButton_pathExportAerosoftAirbus"))->click();
-    QCOMPARE(rig.runner.dialogs, 1);
-    QCOMPARE(title, QStringLiteral("Select Aerosoft Airbus Flightplan path"));
-    QVERIFY(foldersOnly);
-    QCOMPARE(shownOn, root + startFolder);
-    QCOMPARE(field->text(), root + fieldAfter);
-    // Nothing is stored before the dialog is saved.
-    QCOMPARE(rig.settings->getPathExportAerosoftAirbusFp(),
-             Settings(QStringLiteral("none.ini")).getPathExportAerosoftAirbusFp());
 }
 
 void TestDlgSettings::secrets_data()

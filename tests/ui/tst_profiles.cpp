@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSpinBox>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
+#include "support/textfile.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/nimbravaview.h"
 #include "windowstart.h"
@@ -45,6 +47,8 @@ private slots:
     void profileSwitch();
     void optionsDialog_data();
     void optionsDialog();
+    void cancelKeepsProfiles_data();
+    void cancelKeepsProfiles();
     void languageMenu();
     void switchLanguage();
     void languageFallbacks();
@@ -172,6 +176,94 @@ void TestProfiles::optionsDialog()
     if (withProfiles && choice != startProfile) {
         QCOMPARE(start.UpdateTimeIn(start.Profile(choice)), choice == QLatin1String("b.ini") ? 900 : 1200);
     }
+}
+
+void TestProfiles::cancelKeepsProfiles_data()
+{
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("address");
+    QTest::addColumn<bool>("move");
+
+    QTest::newRow("another profile picked") << true << false << false << false;
+    QTest::newRow("another profile picked and edited") << true << true << false << false;
+    QTest::newRow("a local address picked") << false << false << true << false;
+    QTest::newRow("the work folder moved") << false << false << false << true;
+    QTest::newRow("a profile picked after the move") << true << true << false << true;
+}
+
+void TestProfiles::cancelKeepsProfiles()
+{
+    QFETCH(bool, pick);
+    QFETCH(bool, edit);
+    QFETCH(bool, address);
+    QFETCH(bool, move);
+    const QStringList addresses = DlgSettings::LocalAddresses();
+    if (address && addresses.size() < 2) {
+        QSKIP("This computer has a single IPv4 address: there is none to pick");
+    }
+    Start start;
+    // A moved work folder goes to the Documents entry of the list, so it starts elsewhere.
+    const QString oldWork = move ? start.home.workingDirectory() + QStringLiteral("/elsewhere/") : start.home.workFolder();
+    const QString newWork = move ? start.home.workFolder() : oldWork;
+    start.SetIni(QStringLiteral("paths/workfolder"), oldWork);
+    start.SetIni(QStringLiteral("main/profile"), QStringLiteral("a.ini"));
+    // As the program left it: "nimbrava.ini" holds the profile in use's values.
+    start.SetIni(QStringLiteral("weather/updatetime"), 300);
+    QVERIFY(start.home.writeFile(oldWork + QStringLiteral("profiles/a.ini"), "[weather]\nupdatetime=300\n"));
+    QVERIFY(start.home.writeFile(oldWork + QStringLiteral("profiles/b.ini"), "[weather]\nupdatetime=900\n"));
+    NimbravaView& view = start.Open();
+    Settings* settings = view.GetSettings();
+
+    QMap<QString, QByteArray> before;
+    start.runner.onDialog = [&](QDialog& shown) {
+        // As the opener has just written them.
+        for (const QString& name : {QStringLiteral("a.ini"), QStringLiteral("b.ini")}) {
+            before.insert(name, testsupport::ReadFile(oldWork + QStringLiteral("profiles/") + name));
+        }
+        if (move) {
+            shown.findChild<QComboBox*>(QStringLiteral("comboBox_document_root"))->setCurrentText(newWork);
+        }
+        if (pick) {
+            shown.findChild<QComboBox*>(QStringLiteral("comboBox_profile"))->setCurrentText(QStringLiteral("b.ini"));
+        }
+        if (edit) {
+            shown.findChild<QSpinBox*>(QStringLiteral("spinBox_weather_update_time"))->setValue(40);
+        }
+        if (address) {
+            shown.findChild<QComboBox*>(QStringLiteral("comboBox_myIp"))->setCurrentText(addresses.at(1));
+        }
+        static_cast<DlgSettings&>(shown).reject();
+        return shown.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
+    QVERIFY(before.value(QStringLiteral("a.ini")).contains("\nupdatetime=300\n"));
+
+    QCOMPARE(settings->getProfile(), QStringLiteral("a.ini"));
+    QCOMPARE(settings->getWeatherUpdateTime(), 300);
+    QCOMPARE(settings->getWorkFolder(), newWork);
+    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+    if (address) {
+        QCOMPARE(settings->getInterfaceMyIp(), addresses.at(1));
+    }
+
+    // The window's next save gives each profile file its own values, the picked address aside.
+    view.close();
+    QByteArray expectedA = before.value(QStringLiteral("a.ini"));
+    if (address) {
+        expectedA.replace("myip=" + addresses.first().toLatin1(), "myip=" + addresses.at(1).toLatin1());
+    }
+    QCOMPARE(testsupport::ReadFile(newWork + QStringLiteral("profiles/a.ini")), expectedA);
+    QCOMPARE(testsupport::ReadFile(newWork + QStringLiteral("profiles/b.ini")), before.value(QStringLiteral("b.ini")));
+    const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    QCOMPARE(QSettings(mainIni, QSettings::IniFormat).value(QStringLiteral("paths/workfolder")).toString(), newWork);
+
+    // The next start works in the folder the files are in, with the profile in use before.
+    NimbravaView& again = start.Open();
+    QCOMPARE(again.GetSettings()->getWorkFolder(), newWork);
+    QCOMPARE(again.GetSettings()->getProfile(), QStringLiteral("a.ini"));
+    QCOMPARE(again.GetSettings()->getWeatherUpdateTime(), 300);
 }
 
 void TestProfiles::languageMenu()
