@@ -62,6 +62,10 @@ void DlgSettings::OnComboBoxPathsChanged(int index)
     }
     const QString oldFolder = m_settings->getWorkFolder();
     const QString newFolder = m_ui->comboBox_document_root->itemText(index);
+    // Loading shows the folder in use, whatever its form.
+    if (newFolder == oldFolder) {
+        return;
+    }
     const auto keepOld = [this, &oldFolder] {
         const QSignalBlocker blocker(m_ui->comboBox_document_root);
         SelectWorkFolder(oldFolder);

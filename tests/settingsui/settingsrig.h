@@ -3,6 +3,7 @@
 // The settings dialog opened on its own over a fresh HOME, for the dialog's tests.
 #include <QtTest>
 
+#include <QComboBox>
 #include <QSettings>
 
 #include <memory>
@@ -87,3 +88,13 @@ struct SettingsRig
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DlgSettings> dialog;
 };
+
+// The entries of a combo box, in order.
+inline QStringList ComboItems(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+        texts << box->itemText(i);
+    }
+    return texts;
+}

@@ -176,14 +176,7 @@ void TestDlgSettings::form()
                                   "tab_export|Export/Flight Plan", "tab_expert|Expert"}));
     QCOMPARE(tabs->currentIndex(), 0);
 
-    auto items = [&](const char* name) {
-        QStringList texts;
-        auto* box = rig.Find<QComboBox>(QLatin1String(name));
-        for (int i = 0; i < box->count(); ++i) {
-            texts << box->itemText(i);
-        }
-        return texts;
-    };
+    auto items = [&](const char* name) { return ComboItems(rig.Find<QComboBox>(QLatin1String(name))); };
     QCOMPARE(items("comboBox_interface"), (QStringList{"Auto", "FSUIPC", "SimConnect", "FSUIPC & SimConnect",
                                                         "Nimbrava-Bridge (Corvalis)"}));
     QCOMPARE(items("comboBox_debugLevel"), (QStringList{"Debug", "Notification", "Warning", "Error"}));

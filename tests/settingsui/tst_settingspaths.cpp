@@ -12,15 +12,6 @@ namespace {
 
 using Chooser = testsupport::FakePrompt::Chooser;
 
-QStringList Items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i) {
-        texts << box->itemText(i);
-    }
-    return texts;
-}
-
 // The lines the dialog sent at one level.
 QStringList LinesAt(const QSignalSpy& lines, int level)
 {
@@ -51,6 +42,8 @@ private slots:
     void moveWorkFolder();
     void moveRefused_data();
     void moveRefused();
+    void loadingMovesNothing_data();
+    void loadingMovesNothing();
 };
 
 void TestSettingsPaths::folderChoosers_data()
@@ -244,7 +237,7 @@ void TestSettingsPaths::saveAs()
     QCOMPARE(rig.prompt.choosers.first().folder, rig.Profile(QStringLiteral("p.ini")));
     QCOMPARE(rig.prompt.choosers.first().filter, QStringLiteral("Nimbrava-Config (*.ini)"));
     auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
-    QCOMPARE(Items(profiles), listed);
+    QCOMPARE(ComboItems(profiles), listed);
     QCOMPARE(profiles->currentText(), shown);
     if (!written.isEmpty()) {
         QCOMPARE(QSettings(expand(written), QSettings::IniFormat).value(QStringLiteral("weather/updatetime")).toInt(),
@@ -409,6 +402,32 @@ void TestSettingsPaths::moveRefused()
     if (!box.isEmpty()) {
         QVERIFY(!QFileInfo::exists(newRoot + QStringLiteral("aircraftfiles/a320.cfg")));
     }
+}
+
+void TestSettingsPaths::loadingMovesNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("a folder of the list") << "{documents}/NimbravaV3/";
+    QTest::newRow("a folder set elsewhere") << "{home}/elsewhere/";
+    QTest::newRow("a relative folder") << "relative/";
+}
+
+void TestSettingsPaths::loadingMovesNothing()
+{
+    QFETCH(QString, stored);
+    SettingsRig rig({QStringLiteral("paths/workfolder=") + stored});
+    stored = rig.Expand({stored}).first();
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy lines(&dialog, &DlgSettings::sigDebugString);
+    // A profile loaded later shows the folder again.
+    QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n"));
+    dialog.LoadSettings(rig.Profile(QStringLiteral("b.ini")));
+
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(rig.settings->getWorkFolder(), stored);
+    QCOMPARE(rig.Find<QComboBox>(QStringLiteral("comboBox_document_root"))->currentText(), stored);
 }
 
 QTEST_MAIN(TestSettingsPaths)

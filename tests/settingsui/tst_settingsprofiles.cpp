@@ -13,15 +13,6 @@ namespace {
 const QString kFsuipcWarning =
     QStringLiteral("With FSUIPC the weather can only be written directly.\nWeather mode is changed.");
 
-QStringList Items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i) {
-        texts << box->itemText(i);
-    }
-    return texts;
-}
-
 int FsuipcWarnings(const testsupport::FakePrompt& prompt)
 {
     int count = 0;
@@ -195,7 +186,7 @@ void TestSettingsProfiles::profilesListedByName()
     QVERIFY(QDir().mkpath(rig.Profile(QStringLiteral("folder.ini"))));
     rig.Open();
     auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
-    QCOMPARE(Items(profiles), (QStringList{"a.ini", "B.INI", "c.ini", "p.ini"}));
+    QCOMPARE(ComboItems(profiles), (QStringList{"a.ini", "B.INI", "c.ini", "p.ini"}));
     QCOMPARE(profiles->currentText(), QStringLiteral("c.ini"));
 }
 
