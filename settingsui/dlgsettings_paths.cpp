@@ -70,25 +70,25 @@ void DlgSettings::OnComboBoxPathsChanged(int index)
         const QSignalBlocker blocker(m_ui->comboBox_document_root);
         SelectWorkFolder(oldFolder);
     };
+    QString refusal;
     switch (FolderMove::Relate(oldFolder, newFolder)) {
     case FolderMove::Relation::Same:
         return;
     case FolderMove::Relation::NotAbsolute:
-        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
-                      tr("The work folder moves only between two complete folder paths:\n%1\n%2\n"
-                         "The work folder stays as it is.")
-                          .arg(oldFolder, newFolder));
-        keepOld();
-        return;
+        refusal = tr("The work folder moves only between two complete folder paths:\n%1\n%2\n"
+                     "The work folder stays as it is.");
+        break;
     case FolderMove::Relation::Nested:
-        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
-                      tr("The work folder cannot move into a folder inside it, nor into a folder that holds it:\n"
-                         "%1\n%2\nThe work folder stays as it is.")
-                          .arg(oldFolder, newFolder));
-        keepOld();
-        return;
+        refusal = tr("The work folder cannot move into a folder inside it, nor into a folder that holds it:\n"
+                     "%1\n%2\nThe work folder stays as it is.");
+        break;
     case FolderMove::Relation::Apart:
         break;
+    }
+    if (!refusal.isEmpty()) {
+        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"), refusal.arg(oldFolder, newFolder));
+        keepOld();
+        return;
     }
 
     QString report;
