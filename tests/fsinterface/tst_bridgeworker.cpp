@@ -12,7 +12,7 @@
 #include "services/xplaneweather.h"
 #include "services/xplanewindlayer.h"
 #include "support/bridgepeer.h"
-#include "workerrig.h"
+#include "support/workerrig.h"
 
 using aviation::structs::AircraftData;
 using aviation::structs::AircraftFuel;

@@ -8,7 +8,7 @@
 #include "aviation/position.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/newweather.h"
-#include "workerrig.h"
+#include "support/workerrig.h"
 
 using testsupport::ScriptedFsState;
 using Rig = WorkerRig<>;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "aviation/aircraft.h"
-#include "workerrig.h"
+#include "support/workerrig.h"
 
 using testsupport::ScriptedFsState;
 
