@@ -127,6 +127,9 @@ void Controller::OnDlgAircraftconfigClosed()
 {
     ReloadAircraftList();
     m_window->LoadPlannerAircraftList();
+    // A profile may now be assigned to the aircraft flown: the next report looks its title up
+    // again, not only a changed one.
+    m_shownAircraftTitle.clear();
 }
 
 void Controller::OnRestartRecorder()

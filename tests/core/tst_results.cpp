@@ -96,6 +96,7 @@ private slots:
     void aircraftResults();
     void profileLookup_data();
     void profileLookup();
+    void closedEditorLooksTitleUpAgain();
     void lostConnectionDisconnectsOnce();
     void lostConnectionWithNewTitleDisconnects();
     void landingRate();
@@ -538,6 +539,39 @@ void TestResults::profileLookup()
     QCOMPARE(titles, expected);
     if (!line.isEmpty())
         QVERIFY2(rig.view->HasLine(line.arg(folder), level), qPrintable(rig.view->Texts().join('\n')));
+}
+
+// A profile made in the aircraft editor for the aircraft flown counts once the editor closes,
+// although the simulator's title stays the same.
+void TestResults::closedEditorLooksTitleUpAgain()
+{
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(1, [](testsupport::ScriptedFsState& state) {
+        state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Cessna 172 Skyhawk")));
+    });
+    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(rig.Connect());
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    const auto poll = [&] {
+        worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
+        worker->start();
+        return rig.Settle();
+    };
+    QVERIFY(poll());
+    // Assigned while the editor is open: the same title is not looked up again yet.
+    QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
+    QVERIFY(poll());
+    QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 0);
+
+    rig.controller->OnDlgAircraftconfigClosed();
+    QVERIFY(poll());
+    const QList<QVariantList> expected{
+        {QStringLiteral("Cessna 172 Skyhawk"), QStringLiteral("/home/pilot/checklists/c172.pdf"), true}};
+    QCOMPARE(rig.view->CallsOf(QStringLiteral("SetAircraftTitle")), expected);
+    QVERIFY(poll());
+    QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 1);
 }
 
 void TestResults::lostConnectionDisconnectsOnce()
