@@ -1,21 +1,301 @@
+// The editor's window: its menus, the profile files and the simulator reads. The form itself is
+// filled and read in mainwindowaircraftconfig_form.cpp.
 #include "aircraft/mainwindowaircraftconfig.h"
 
 #include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
 
-MainWindowAircraftConfig::MainWindowAircraftConfig(Settings*, QWidget* parent) : QMainWindow(parent)
+#include "aircraft/aircraftconfigstore.h"
+#include "aircraft/dlg_aircraftlist.h"
+#include "aircraft/dlgaircraftassign.h"
+#include "aircraft/promptfallback.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacebase.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+#include "ui_mainwindowaircraftconfig.h"
+
+namespace {
+
+const QString kEditorTitle = QStringLiteral("Nimbrava - Aircraft editor");
+const QString kProfileChooserTitle = QStringLiteral("Select AircraftConfig");
+const QString kAircraftJobName = QStringLiteral("Get AcData for Aircrafteditor");
+constexpr int kTimerIntervalMs = 2000;
+
+// Characters no file system takes in a name; a title like "B737 w/ winglets" still names a file
+// in the folder it is suggested in.
+QString FileNameOf(const QString& title)
 {
+    QString name = title + QStringLiteral(".cfg");
+    for (QChar& c : name) {
+        if (c == QLatin1Char(' ') || c < QLatin1Char(' ') || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return name.toLower();
+}
+
+} // namespace
+
+MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, ConnectWorker* worker, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindowACConfig>()), m_settings(settings),
+      m_aircraft(AircraftConfigStore::NewProfileRecord()), m_worker(worker), m_timer(new QTimer(this))
+{
+    m_ui->setupUi(this);
+    // No editor stays behind hidden: every opening makes a new one.
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Aircraft Editor"));
+
+    connect(m_ui->actionNew, &QAction::triggered, this, &MainWindowAircraftConfig::OnNew);
+    connect(m_ui->actionLoad, &QAction::triggered, this, &MainWindowAircraftConfig::OnLoad);
+    connect(m_ui->actionSave, &QAction::triggered, this, &MainWindowAircraftConfig::OnSave);
+    connect(m_ui->actionSave_As, &QAction::triggered, this, &MainWindowAircraftConfig::OnSaveAs);
+    connect(m_ui->actionImport_Aircraft, &QAction::triggered, this, &MainWindowAircraftConfig::OnImport);
+    connect(m_ui->actionAssign_Aircafts, &QAction::triggered, this, &MainWindowAircraftConfig::OnDlgAircraftAssign);
+    connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->actionLoad_from_FSUIPC, &QAction::triggered, this, &MainWindowAircraftConfig::OnLoadFromFSUIPC);
+    connect(m_ui->actionLoad_from_File, &QAction::triggered, this, &MainWindowAircraftConfig::OnLoadFromFile);
+    connect(m_ui->actionCreate_Configs_from_Aircraft_folder, &QAction::triggered, this,
+            &MainWindowAircraftConfig::OnCreateAircraftconfigs);
+    connect(m_ui->toolButton_path_checklist, &QToolButton::clicked, this,
+            &MainWindowAircraftConfig::OnOpenDlgPathChecklist);
+    m_timer->setObjectName(QStringLiteral("timer_assignAircraft"));
+    m_timer->setInterval(kTimerIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &MainWindowAircraftConfig::OnTimer);
+    connect(m_ui->actionPublish_AircraftConfig, &QAction::triggered, this,
+            &MainWindowAircraftConfig::OnPublishAircraftCfg);
+    // Publishing is not offered yet.
+    m_ui->actionPublish_AircraftConfig->setEnabled(false);
+
+    // Only the user's click changes the enabling; selecting a button from code leaves it.
+    connect(m_ui->radioButton_PaxAsPassenger, &QRadioButton::clicked, this, [this] {
+        m_ui->lineEdit_pax_weight->setEnabled(true);
+        m_ui->label_pax_weight->setEnabled(true);
+    });
+    connect(m_ui->radioButton_PaxAsWeight, &QRadioButton::clicked, this, [this] {
+        m_ui->lineEdit_pax_weight->setEnabled(false);
+        m_ui->label_pax_weight->setEnabled(false);
+    });
+    SetupNumberFields();
+
+    m_baseTitle = windowTitle();
 }
 
 MainWindowAircraftConfig::~MainWindowAircraftConfig() = default;
 
-void MainWindowAircraftConfig::OnJobFinished(int, QString, int)
+void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& aircraft)
 {
+    m_aircraft = aircraft;
+    FillForm();
 }
 
 void MainWindowAircraftConfig::closeEvent(QCloseEvent* event)
 {
+    event->accept();
     emit closed();
-    QMainWindow::closeEvent(event);
+}
+
+void MainWindowAircraftConfig::Log(const QString& text, int level)
+{
+    emit sigDebugString(QStringLiteral("(AircraftEditor) - ") + text, level);
+}
+
+int MainWindowAircraftConfig::RunDialog(QDialog& dialog)
+{
+    return promptfallback::RunDialog(m_runner, dialog);
+}
+
+void MainWindowAircraftConfig::ShowOpenFile()
+{
+    setWindowTitle(m_baseTitle + QStringLiteral(" - ") + m_file);
+}
+
+QString MainWindowAircraftConfig::SuggestedFileName() const
+{
+    const QString name = FileNameOf(WStringToQString(m_aircraft.title));
+    return QDir::toNativeSeparators(QDir::cleanPath(m_settings->getAircraftFilesFolder() + QLatin1Char('/') + name));
+}
+
+void MainWindowAircraftConfig::OnNew()
+{
+    m_aircraft = AircraftConfigStore::NewProfileRecord();
+    m_file.clear();
+    FillForm();
+    setWindowTitle(m_baseTitle);
+}
+
+void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& folder, const QString& filter)
+{
+    const QString path = promptfallback::OpenFile(m_prompt, this, title, folder, filter);
+    if (path.isEmpty())
+        return;
+    AircraftConfigStore store;
+    if (!store.LoadAircraftConfig(path)) {
+        // A missing file changes nothing; one that is there and cannot be read is named.
+        if (!store.GetLastError().isEmpty())
+            promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.GetLastError());
+        return;
+    }
+    m_file = path;
+    m_aircraft = store.GetAircraft();
+    FillForm();
+    ShowOpenFile();
+}
+
+void MainWindowAircraftConfig::OnLoad()
+{
+    OpenProfile(kProfileChooserTitle, m_settings->getAircraftFilesFolder(),
+                QStringLiteral("Nimbrava Aircraft configs (*.cfg *.txt)"));
+}
+
+void MainWindowAircraftConfig::OnImport()
+{
+    promptfallback::ShowInformation(
+        m_prompt, this, QStringLiteral("Import Aircraft (Nimbrava)"),
+        tr("Please do not import from FS aircraft.cfg.") + QLatin1Char('\n') +
+            tr("If you want to import the aircraft data from the FS, you have to do this via the menu") +
+            QStringLiteral(" \"%1\" -> \"%2\".").arg(tr("Load Data from FS"), tr("Load from File")));
+    OpenProfile(kProfileChooserTitle, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+                QStringLiteral("Aircraft configs (*.cfg *.txt)"));
+}
+
+bool MainWindowAircraftConfig::WriteProfile(const QString& path)
+{
+    AircraftConfigStore store;
+    if (!store.SaveAircraftConfig(path, m_aircraft)) {
+        if (!store.GetLastError().isEmpty())
+            Log(store.GetLastError(), 3);
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + path);
+        return false;
+    }
+    return true;
+}
+
+void MainWindowAircraftConfig::OnSave()
+{
+    if (m_file.isEmpty()) {
+        OnSaveAs();
+        return;
+    }
+    ReadForm();
+    WriteProfile(m_file);
+}
+
+void MainWindowAircraftConfig::OnSaveAs()
+{
+    ReadForm();
+    const QString path = promptfallback::SaveFile(m_prompt, this, kProfileChooserTitle, SuggestedFileName(),
+                                                  QStringLiteral("Aircraft configs (*.cfg *.txt)"));
+    if (path.isEmpty() || !WriteProfile(path))
+        return;
+    m_file = path;
+    ShowOpenFile();
+}
+
+void MainWindowAircraftConfig::OnLoadFromFile()
+{
+    const QString path =
+        promptfallback::OpenFile(m_prompt, this, kProfileChooserTitle,
+                                 m_settings->getPathSim() + QStringLiteral("/SimObjects/Airplanes"),
+                                 QStringLiteral("Aircraft configs (aircraft.cfg)"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    // A new profile's record: the file says nothing about how passengers are loaded.
+    aviation::structs::Aircraft record = AircraftConfigStore::NewProfileRecord();
+    if (!AircraftConfigStore().ReadSimAircraftCfg(path, record)) {
+        // An empty record in the form would be saved over the open profile.
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not read file :") + path);
+        return;
+    }
+    m_aircraft = record;
+    FillForm();
+}
+
+void MainWindowAircraftConfig::OnLoadFromFSUIPC()
+{
+    if (!m_worker)
+        return;
+    // They run with the worker's next start, which the program makes while connected.
+    m_worker->AddJob(Job(JobAircraftDataEditor, kAircraftJobName));
+    m_worker->AddJob(Job(JobGetPayloadEditor, QStringLiteral("Get AcPayload for Aircrafteditor")));
+}
+
+void MainWindowAircraftConfig::OnTimer()
+{
+    // Without a simulator the read waits in the queue; more of them would all run at the connect.
+    if (!m_worker || m_timerReadQueued)
+        return;
+    m_timerReadQueued = true;
+    m_worker->AddJob(Job(JobAircraftDataEditorTimer, kAircraftJobName));
+}
+
+void MainWindowAircraftConfig::JobFinished(int job, QString, int error)
+{
+    if (job != JobAircraftDataEditor && job != JobAircraftDataEditorTimer && job != JobGetPayloadEditor)
+        return;
+    if (job == JobAircraftDataEditorTimer)
+        m_timerReadQueued = false;
+    if (!m_worker)
+        return;
+    // What the worker holds after a failed read is an older aircraft or none: it would be saved.
+    if (error != FsInterfaceBase::NoError) {
+        Log(QStringLiteral("Reading the aircraft from the simulator failed (%1), nothing changed")
+                .arg(FsInterfaceBase::ReasonText(error)),
+            job == JobAircraftDataEditorTimer ? 0 : 2);
+        return;
+    }
+    if (job == JobAircraftDataEditorTimer) {
+        aviation::structs::Aircraft reported;
+        m_worker->GetAircraftData(reported);
+        emit sigAircraft(reported);
+        return;
+    }
+    if (job == JobAircraftDataEditor) {
+        m_worker->GetAircraftData(m_aircraft);
+        SetAircraftDataFromSim();
+        // The stations come with their own read, which follows.
+        return;
+    }
+    m_worker->GetAircraftPayload(m_aircraft.payload);
+    FillPayloadTable();
+}
+
+void MainWindowAircraftConfig::OnDlgAircraftAssign()
+{
+    m_timer->start();
+    DlgAircraftAssign dialog(m_settings, this);
+    dialog.SetPrompt(m_prompt);
+    dialog.SetModalRunner(m_runner);
+    connect(this, &MainWindowAircraftConfig::sigAircraft, &dialog, &DlgAircraftAssign::OnUpdateAircraftData);
+    RunDialog(dialog);
+    m_timer->stop();
+}
+
+void MainWindowAircraftConfig::OnCreateAircraftconfigs()
+{
+    Dlg_AircraftList dialog(m_settings, this);
+    dialog.SetPrompt(m_prompt);
+    dialog.ScanAircraftFolder(m_settings->getPathSim() + QStringLiteral("/SimObjects/Airplanes/"));
+    if (RunDialog(dialog) == 0)
+        return;
+    const QStringList created = dialog.CreateAircraftConfigs();
+    qDebug() << created;
+}
+
+void MainWindowAircraftConfig::OnOpenDlgPathChecklist()
+{
+    const QString path =
+        promptfallback::OpenFile(m_prompt, this, QStringLiteral("Aircraft Checklist"),
+                                 m_settings->getAircraftFilesFolder(), QStringLiteral("aircraft checklist (*.pdf)"));
+    if (!path.isEmpty())
+        m_ui->lineEdit_path_checklist->setText(path);
+}
+
+void MainWindowAircraftConfig::OnPublishAircraftCfg()
+{
+    // Its action stays disabled until publishing is built.
 }

@@ -1,28 +1,113 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
-class Settings;
+#include <memory>
 
-// Stand-in for the aircraft editor until the aircraft subsystem exists: an empty window that tells
-// when it closes (it then deletes itself). Its owner feeds it the ends of the connection jobs; it
-// needs none of them yet. The editor's own window replaces this file.
+#include "aviation/aircraft.h"
+
+class ConnectWorker;
+class ModalRunner;
+class QCloseEvent;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimer;
+class Settings;
+class UserPrompt;
+
+namespace Ui {
+class MainWindowACConfig;
+}
+
+// The editor of the program's own aircraft profiles: one record in a form, loaded from a profile,
+// from a simulator aircraft.cfg or from the running simulator, and saved as a profile. It reaches
+// the simulator by queueing jobs on the connection worker; their ends are handed to JobFinished.
 class MainWindowAircraftConfig : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    MainWindowAircraftConfig(Settings* settings, QWidget* parent);
+    // The worker may be null (no simulator reads then); the window deletes itself once closed.
+    MainWindowAircraftConfig(Settings* settings, ConnectWorker* worker, QWidget* parent);
     ~MainWindowAircraftConfig() override;
 
+    // Where the file choosers and boxes go, and what runs the dialogs; null (the default) shows
+    // Qt's own. The dialogs opened from here get the same.
+    void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
+    void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
+
+    // The form into the edited record, and the edited record into the form.
+    void ReadForm();
+    void FillForm();
+    aviation::structs::Aircraft GetAircraft() const { return m_aircraft; }
+    // Replaces the edited record and shows it.
+    void SetAircraft(const aviation::structs::Aircraft& aircraft);
+    // The profile file Save writes to; empty while none is open.
+    QString GetOpenFile() const { return m_file; }
+
 signals:
+    // The simulator's aircraft as the assignment dialog needs it.
+    void sigAircraft(aviation::structs::Aircraft aircraft);
     void closed();
+    void sigDebugString(QString text, int level);
 
 public slots:
-    // The end of a connection job (id, name, result code).
-    void OnJobFinished(int job, QString jobname, int error);
+    // The end of a connection job (id, name, result code), relayed for every job.
+    void JobFinished(int job, QString jobname, int error);
+
+private slots:
+    void OnDlgAircraftAssign();
+    void OnTimer();
+    void OnImport();
+    void OnLoad();
+    void OnNew();
+    void OnSave();
+    void OnSaveAs();
+    void OnLoadFromFSUIPC();
+    void OnLoadFromFile();
+    void OnCreateAircraftconfigs();
+    void OnOpenDlgPathChecklist();
+    void OnPublishAircraftCfg();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One row of the payload table; the widgets belong to the table.
+    struct PayloadRow
+    {
+        QLabel* name;
+        QLabel* weight;
+        QLineEdit* maxWeight;
+        QComboBox* type;
+    };
+
+    void SetAircraftDataFromSim();
+    void FillPayloadTable();
+    void SetupNumberFields();
+    void OpenProfile(const QString& title, const QString& folder, const QString& filter);
+    // Writes the edited record; on success the path becomes the open file.
+    bool WriteProfile(const QString& path);
+    void ShowOpenFile();
+    QString SuggestedFileName() const;
+    int RunDialog(QDialog& dialog);
+    void Log(const QString& text, int level);
+
+    std::unique_ptr<Ui::MainWindowACConfig> m_ui;
+    QString m_file;
+    QString m_baseTitle;
+    Settings* m_settings;
+    aviation::structs::Aircraft m_aircraft;
+    ConnectWorker* m_worker;
+    QTimer* m_timer;
+    QList<PayloadRow> m_payloadRows;
+    UserPrompt* m_prompt = nullptr;
+    ModalRunner* m_runner = nullptr;
+    // A timer read stays queued until its end comes; no second one is queued meanwhile.
+    bool m_timerReadQueued = false;
 };

@@ -1,5 +1,6 @@
 #include "aircraft/promptfallback.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,11 +18,27 @@ QString OpenFile(UserPrompt* prompt, QWidget* parent, const QString& title, cons
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
+QString SaveFile(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& suggested,
+                 const QString& filter)
+{
+    if (prompt)
+        return prompt->SaveFile(title, suggested, filter);
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+}
+
 QString ChooseFolder(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& folder)
 {
     if (prompt)
         return prompt->ChooseFolder(title, folder);
     return QFileDialog::getExistingDirectory(parent, title, folder, QFileDialog::ShowDirsOnly);
+}
+
+void ShowInformation(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text)
+{
+    if (prompt)
+        prompt->Show(UserPrompt::Icon::Information, title, text);
+    else
+        QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
 void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text)
@@ -35,6 +52,11 @@ void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, con
 QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition)
 {
     return runner ? runner->Exec(menu, globalPosition) : menu.exec(globalPosition);
+}
+
+int RunDialog(ModalRunner* runner, QDialog& dialog)
+{
+    return runner ? runner->Exec(dialog) : dialog.exec();
 }
 
 } // namespace promptfallback

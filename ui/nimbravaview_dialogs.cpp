@@ -84,9 +84,13 @@ void NimbravaView::OpenAirportList()
 
 void NimbravaView::OpenAircraftEditor()
 {
-    auto* editor = new MainWindowAircraftConfig(m_settings, this);
-    connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::OnJobFinished);
+    auto* editor = new MainWindowAircraftConfig(m_settings, m_controller->GetConnectWorker(), this);
+    editor->SetPrompt(m_controller->GetPrompt());
+    editor->SetModalRunner(&Runner());
+    connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::JobFinished);
     connect(editor, &MainWindowAircraftConfig::closed, m_controller, &Controller::OnDlgAircraftconfigClosed);
+    connect(editor, &MainWindowAircraftConfig::sigDebugString, m_controller,
+            qOverload<QString, int>(&Controller::OnDebugString));
     editor->show();
 }
 

@@ -713,7 +713,7 @@ void TestNimbravaView::aircraftEditor()
     QVERIFY(editors.first()->isVisible());
     // The editors hear of every connection job's end.
     QVERIFY(QObject::disconnect(rig.controller.get(), &Controller::sigFinishJobForAircraftEditor, editors.last(),
-                                &MainWindowAircraftConfig::OnJobFinished));
+                                &MainWindowAircraftConfig::JobFinished));
     QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
 
     // Closing one has the controller read the profile list again.

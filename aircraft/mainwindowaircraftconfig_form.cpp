@@ -1,0 +1,345 @@
+// The editor's form: the record shown in it and read back from it. Numbers are shown and read in
+// the C locale, floats with their decimals and never with an exponent, so whatever the form
+// shows reads back to the same value.
+#include "aircraft/mainwindowaircraftconfig.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "services/stringhelpers.h"
+#include "ui_mainwindowaircraftconfig.h"
+
+namespace {
+
+using aviation::structs::PerformancePoint;
+
+enum RateColumn { kHeight = 0, kSpeed = 1, kRate = 2, kFuelFlow = 3 };
+enum PayloadColumn { kStationName = 0, kStationWeight = 1, kStationMaxWeight = 2, kStationType = 3 };
+
+// Digits only: a group separator would make a typed number read as 0.
+QLocale NumberLocale()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
+QValidator* FloatValidator(QObject* parent, double bottom, double top)
+{
+    auto* validator = new QDoubleValidator(bottom, top, 6, parent);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    validator->setLocale(NumberLocale());
+    return validator;
+}
+
+QValidator* IntValidator(QObject* parent, int bottom, int top)
+{
+    auto* validator = new QIntValidator(bottom, top, parent);
+    validator->setLocale(NumberLocale());
+    return validator;
+}
+
+// The shortest plain decimal that reads back to the same float.
+QString FloatText(float value)
+{
+    if (!std::isfinite(value) || value == 0.0f)
+        return QStringLiteral("0");
+    QString text;
+    for (int decimals = 0; decimals <= 60; ++decimals) {
+        text = QString::number(double(value), 'f', decimals);
+        if (text.toFloat() == value)
+            break;
+    }
+    return text;
+}
+
+// Empty text and text that is no number read as 0.
+float ReadFloat(const QString& text)
+{
+    bool ok = false;
+    const float value = text.trimmed().toFloat(&ok);
+    return ok ? value : 0.0f;
+}
+
+// A decimal typed into a whole-number field keeps its whole part.
+int ReadInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok)
+        return value;
+    const double decimal = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(decimal))
+        return 0;
+    return static_cast<int>(std::trunc(std::clamp(decimal, double(INT_MIN), double(INT_MAX))));
+}
+
+int CellInt(const QTableWidgetItem* item)
+{
+    return ReadInt(item->data(Qt::EditRole).toString());
+}
+
+// Heights, speeds and rates are held as numbers, so a click on a header sorts them as numbers;
+// every cell is edited with a checked line edit and shown in the C locale.
+class RateDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        if (index.column() == kFuelFlow)
+            edit->setValidator(FloatValidator(edit, -1.0e9, 1.0e9));
+        else
+            edit->setValidator(IntValidator(edit, -999999, 999999));
+        return edit;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
+        if (index.column() == kFuelFlow || text.isEmpty())
+            model->setData(index, text, Qt::EditRole);
+        else
+            model->setData(index, ReadInt(text), Qt::EditRole);
+    }
+
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return value.toString();
+    }
+};
+
+void FillRateTable(QTableWidget* table, std::vector<PerformancePoint>& entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const PerformancePoint& a, const PerformancePoint& b) { return a.height < b.height; });
+    // Items placed while sorting is on would move under the loop's hands.
+    table->setSortingEnabled(false);
+    table->clearContents();
+    if (table->rowCount() < static_cast<int>(entries.size()))
+        table->setRowCount(static_cast<int>(entries.size()));
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        const PerformancePoint& entry = entries.at(static_cast<size_t>(row));
+        const int values[] = {entry.height, entry.speed, entry.rate};
+        for (int column = kHeight; column <= kRate; ++column) {
+            auto* item = new QTableWidgetItem;
+            item->setData(Qt::EditRole, values[column]);
+            table->setItem(row, column, item);
+        }
+        table->setItem(row, kFuelFlow, new QTableWidgetItem(FloatText(entry.fuelFlow)));
+    }
+}
+
+std::vector<PerformancePoint> ReadRateTable(const QTableWidget* table)
+{
+    std::vector<PerformancePoint> entries;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* height = table->item(row, kHeight);
+        const QTableWidgetItem* speed = table->item(row, kSpeed);
+        const QTableWidgetItem* rate = table->item(row, kRate);
+        if (!height || !speed || !rate)
+            continue;
+        PerformancePoint entry;
+        entry.height = CellInt(height);
+        entry.speed = CellInt(speed);
+        entry.rate = CellInt(rate);
+        const QTableWidgetItem* fuelFlow = table->item(row, kFuelFlow);
+        entry.fuelFlow = fuelFlow ? ReadFloat(fuelFlow->text()) : -1.0f;
+        if (entry.rate != 0)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The type a station's name suggests when its stored type says nothing.
+QString GuessedType(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower.contains(QLatin1String("pilot")))
+        return QStringLiteral("Pilot");
+    for (const char* word : {"baggage", "bag", "bay", "cargo"}) {
+        if (lower.contains(QLatin1String(word)))
+            return QStringLiteral("Cargo");
+    }
+    if (lower.contains(QLatin1String("passenger")) || lower.contains(QLatin1String("pax")))
+        return QStringLiteral("Passenger");
+    return QString();
+}
+
+} // namespace
+
+void MainWindowAircraftConfig::SetupNumberFields()
+{
+    struct Field
+    {
+        QLineEdit* edit;
+        QValidator* validator;
+    };
+    const Field fields[] = {
+        {m_ui->lineEdit_emptyWeight, FloatValidator(this, 0.0, 9999999.0)},
+        {m_ui->lineEdit_maxTOW, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_maxLW, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_maxRamp, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_FuelFlow, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_ExtraFuel, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_TaxiFuel, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_HoldingFuel, FloatValidator(this, 0.0, 1.0e9)},
+        {m_ui->lineEdit_CruiseSpeed, IntValidator(this, 0, 9999)},
+        {m_ui->lineEdit_CruiseAlt, IntValidator(this, 0, 99999)},
+        {m_ui->lineEdit_maxAlt, IntValidator(this, 0, 999999)},
+        {m_ui->lineEdit_pax_weight, IntValidator(this, 0, 9999)},
+    };
+    for (const Field& field : fields)
+        field.edit->setValidator(field.validator);
+    for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent})
+        table->setItemDelegate(new RateDelegate(table));
+    // A header click sorts; until then the table keeps the order the record was shown in.
+    m_ui->tableWidget_climb->horizontalHeader()->setSortIndicator(kHeight, Qt::AscendingOrder);
+}
+
+void MainWindowAircraftConfig::FillForm()
+{
+    m_ui->lineEdit_AircraftName->setText(WStringToQString(m_aircraft.title));
+    m_ui->comboBox_aircraftnames->clear();
+    for (const std::wstring& title : m_aircraft.texts)
+        m_ui->comboBox_aircraftnames->addItem(WStringToQString(title));
+
+    m_ui->lineEdit_Registration->setText(WStringToQString(m_aircraft.atcId));
+    m_ui->lineEdit_Type->setText(WStringToQString(m_aircraft.atcType));
+    m_ui->lineEdit_IcaoCode->setText(WStringToQString(m_aircraft.atcModel));
+    m_ui->lineEdit_manufacturer->setText(WStringToQString(m_aircraft.manufacturer));
+    m_ui->lineEdit_path_checklist->setText(WStringToQString(m_aircraft.checklistPath));
+    m_ui->lineEdit_author->setText(WStringToQString(m_aircraft.author));
+    m_ui->lineEdit_version->setText(WStringToQString(m_aircraft.version));
+
+    if (m_aircraft.paxAsWeight)
+        m_ui->radioButton_PaxAsWeight->setChecked(true);
+    else
+        m_ui->radioButton_PaxAsPassenger->setChecked(true);
+    m_ui->lineEdit_pax_weight->setText(QString::number(m_aircraft.paxWeight));
+
+    m_ui->lineEdit_emptyWeight->setText(FloatText(m_aircraft.emptyWeight));
+    m_ui->lineEdit_maxRamp->setText(FloatText(m_aircraft.maxRampWeight));
+    m_ui->lineEdit_maxTOW->setText(FloatText(m_aircraft.maxTakeOffWeight));
+    m_ui->lineEdit_maxLW->setText(FloatText(m_aircraft.maxLandingWeight));
+    m_ui->lineEdit_FuelFlow->setText(FloatText(m_aircraft.fuelFlow));
+    m_ui->lineEdit_ExtraFuel->setText(FloatText(m_aircraft.extraFuel));
+    m_ui->lineEdit_TaxiFuel->setText(FloatText(m_aircraft.taxiFuel));
+    m_ui->lineEdit_HoldingFuel->setText(FloatText(m_aircraft.holdingFuel));
+    m_ui->lineEdit_CruiseAlt->setText(QString::number(m_aircraft.cruiseAltitude));
+    m_ui->lineEdit_CruiseSpeed->setText(QString::number(m_aircraft.cruiseSpeed));
+    m_ui->lineEdit_maxAlt->setText(QString::number(m_aircraft.maxAltitude));
+
+    FillRateTable(m_ui->tableWidget_climb, m_aircraft.climbTable);
+    m_ui->tableWidget_climb->horizontalHeader()->setSortIndicator(kHeight, Qt::AscendingOrder);
+    m_ui->tableWidget_climb->setSortingEnabled(true);
+    FillRateTable(m_ui->tableWidget_descent, m_aircraft.descentTable);
+
+    FillPayloadTable();
+}
+
+void MainWindowAircraftConfig::SetAircraftDataFromSim()
+{
+    m_ui->lineEdit_AircraftName->setText(WStringToQString(m_aircraft.title));
+    m_ui->lineEdit_Registration->setText(WStringToQString(m_aircraft.atcId));
+    m_ui->lineEdit_Type->setText(WStringToQString(m_aircraft.atcType));
+    m_ui->lineEdit_IcaoCode->setText(WStringToQString(m_aircraft.atcModel));
+    m_ui->lineEdit_manufacturer->setText(WStringToQString(m_aircraft.manufacturer));
+    m_ui->lineEdit_path_checklist->setText(WStringToQString(m_aircraft.checklistPath));
+    m_ui->lineEdit_emptyWeight->setText(FloatText(m_aircraft.emptyWeight));
+    m_ui->lineEdit_maxRamp->setText(FloatText(m_aircraft.maxRampWeight));
+    m_ui->lineEdit_maxTOW->setText(FloatText(m_aircraft.maxTakeOffWeight));
+    m_ui->lineEdit_maxLW->setText(FloatText(m_aircraft.maxLandingWeight));
+}
+
+void MainWindowAircraftConfig::FillPayloadTable()
+{
+    const std::vector<aviation::structs::AircraftPayloadStation> stations = m_aircraft.payload.GetStations();
+    QTableWidget* table = m_ui->tableWidget_payload;
+    m_payloadRows.clear();
+    table->clearContents();
+    // The rows go with their widgets.
+    table->setRowCount(0);
+    table->setRowCount(static_cast<int>(stations.size()));
+    for (int row = 0; row < static_cast<int>(stations.size()); ++row) {
+        const aviation::structs::AircraftPayloadStation& station = stations.at(static_cast<size_t>(row));
+        const QString name = WStringToQString(station.name);
+        PayloadRow widgets;
+        widgets.name = new QLabel(name, table);
+        widgets.weight = new QLabel(FloatText(station.weight), table);
+        widgets.maxWeight = new QLineEdit(FloatText(station.maxWeight), table);
+        widgets.maxWeight->setMaximumWidth(60);
+        widgets.maxWeight->setValidator(FloatValidator(widgets.maxWeight, 0.0, 1.0e9));
+        widgets.type = new QComboBox(table);
+        for (const std::wstring& typeName : station.typeNames)
+            widgets.type->addItem(WStringToQString(typeName));
+        // A type beyond the list is one the program does not know.
+        widgets.type->setCurrentIndex(station.type < static_cast<unsigned>(widgets.type->count())
+                                          ? static_cast<int>(station.type)
+                                          : 0);
+        m_payloadRows.append(widgets);
+        table->setCellWidget(row, kStationName, widgets.name);
+        table->setCellWidget(row, kStationWeight, widgets.weight);
+        table->setCellWidget(row, kStationMaxWeight, widgets.maxWeight);
+        table->setCellWidget(row, kStationType, widgets.type);
+
+        // A station named like a type is that type; an unknown one is guessed from its name.
+        widgets.type->setCurrentText(name);
+        if (widgets.type->currentIndex() == 0) {
+            const QString guessed = GuessedType(name);
+            if (!guessed.isEmpty())
+                widgets.type->setCurrentText(guessed);
+        }
+    }
+    table->resizeColumnsToContents();
+}
+
+void MainWindowAircraftConfig::ReadForm()
+{
+    m_aircraft.title = QStringToWString(m_ui->lineEdit_AircraftName->text());
+    m_aircraft.atcId = QStringToWString(m_ui->lineEdit_Registration->text());
+    m_aircraft.atcType = QStringToWString(m_ui->lineEdit_Type->text());
+    m_aircraft.atcModel = QStringToWString(m_ui->lineEdit_IcaoCode->text());
+    m_aircraft.manufacturer = QStringToWString(m_ui->lineEdit_manufacturer->text());
+    m_aircraft.checklistPath = QStringToWString(m_ui->lineEdit_path_checklist->text());
+    m_aircraft.author = QStringToWString(m_ui->lineEdit_author->text());
+    m_aircraft.version = QStringToWString(m_ui->lineEdit_version->text());
+
+    m_aircraft.paxAsWeight = m_ui->radioButton_PaxAsWeight->isChecked() ? 1 : 0;
+    m_aircraft.paxWeight = ReadInt(m_ui->lineEdit_pax_weight->text());
+
+    m_aircraft.emptyWeight = ReadFloat(m_ui->lineEdit_emptyWeight->text());
+    m_aircraft.maxRampWeight = ReadFloat(m_ui->lineEdit_maxRamp->text());
+    m_aircraft.maxTakeOffWeight = ReadFloat(m_ui->lineEdit_maxTOW->text());
+    m_aircraft.maxLandingWeight = ReadFloat(m_ui->lineEdit_maxLW->text());
+    m_aircraft.fuelFlow = ReadFloat(m_ui->lineEdit_FuelFlow->text());
+    m_aircraft.extraFuel = ReadFloat(m_ui->lineEdit_ExtraFuel->text());
+    m_aircraft.taxiFuel = ReadFloat(m_ui->lineEdit_TaxiFuel->text());
+    m_aircraft.holdingFuel = ReadFloat(m_ui->lineEdit_HoldingFuel->text());
+    m_aircraft.cruiseAltitude = ReadInt(m_ui->lineEdit_CruiseAlt->text());
+    m_aircraft.cruiseSpeed = ReadInt(m_ui->lineEdit_CruiseSpeed->text());
+    m_aircraft.maxAltitude = ReadInt(m_ui->lineEdit_maxAlt->text());
+
+    m_aircraft.climbTable = ReadRateTable(m_ui->tableWidget_climb);
+    m_aircraft.descentTable = ReadRateTable(m_ui->tableWidget_descent);
+
+    aviation::structs::AircraftPayload payload;
+    for (const PayloadRow& row : m_payloadRows) {
+        payload.AddStation(aviation::structs::AircraftPayloadStation(QStringToWString(row.name->text()), 0.0f,
+                                                                     ReadFloat(row.maxWeight->text()),
+                                                                     static_cast<unsigned>(row.type->currentIndex())));
+    }
+    m_aircraft.payload = payload;
+}

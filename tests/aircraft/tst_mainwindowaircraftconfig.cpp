@@ -1,0 +1,913 @@
+// The aircraft editor offscreen: the form shows a record and reads it back unchanged, the profile
+// files are opened, imported and saved through the prompt's choosers, and the simulator is read
+// through a real connection worker on a scripted interface.
+
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "aircraft/aircraftconfigstore.h"
+#include "aircraft/mainwindowaircraftconfig.h"
+#include "fsinterface/connectworker.h"
+#include "support/aircraftfields.h"
+#include "support/commalocale.h"
+#include "support/controllerrig.h"
+#include "support/fakeview.h"
+#include "support/filesizelimit.h"
+#include "support/scriptedrunner.h"
+#include "support/simobjects.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "support/textfile.h"
+#include "support/workerrig.h"
+
+using aviation::structs::Aircraft;
+using aviation::structs::AircraftPayloadStation;
+using testsupport::AircraftField;
+using testsupport::FakePrompt;
+
+namespace {
+
+const QString kBaseTitle = QStringLiteral("AircraftConfig Editor");
+
+// The process in a German locale with Qt's default locale following, for as long as it lives;
+// IsActive() is false where the locale cannot be made.
+struct GermanNumbers
+{
+    GermanNumbers()
+    {
+        if (locale.IsActive())
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    ~GermanNumbers() { QLocale::setDefault(QLocale::c()); }
+
+    testsupport::CommaLocale locale;
+};
+
+const QStringList kAllFields{"title",   "titles",    "type",        "code",      "manufacturer", "airline",
+                             "registration", "author", "version",   "checklist", "paxAsWeight",  "paxWeight",
+                             "weights", "fuel",      "speeds",      "climb",     "descent",      "payload"};
+
+// An editor answering its choosers and boxes from the fake prompt and its dialogs through the
+// scripted runner; it goes with the test unless it deleted itself on closing.
+struct Editor
+{
+    explicit Editor(Settings* settings, ConnectWorker* worker = nullptr)
+        : window(new MainWindowAircraftConfig(settings, worker, nullptr)),
+          log(window.data(), &MainWindowAircraftConfig::sigDebugString)
+    {
+        window->SetPrompt(&prompt);
+        window->SetModalRunner(&runner);
+        if (worker)
+            QObject::connect(worker, &ConnectWorker::sigJobFinish, window.data(), &MainWindowAircraftConfig::JobFinished);
+    }
+    ~Editor() { delete window.data(); }
+
+    QLineEdit* Edit(const QString& name) const { return window->findChild<QLineEdit*>(name); }
+    QString Text(const QString& name) const { return Edit(name)->text(); }
+    QTableWidget* Table(const QString& name) const { return window->findChild<QTableWidget*>(name); }
+    void Trigger(const QString& action) const { window->findChild<QAction*>(action)->trigger(); }
+
+    // The cells of one column of a rate table, top down.
+    QStringList Column(const QString& table, int column) const
+    {
+        QStringList texts;
+        const QTableWidget* widget = Table(table);
+        for (int row = 0; row < widget->rowCount(); ++row)
+            texts << (widget->item(row, column) ? widget->item(row, column)->text() : QString());
+        return texts;
+    }
+
+    // The payload table's rows as "name|weight|max|type".
+    QStringList Payload() const
+    {
+        QStringList rows;
+        const QTableWidget* table = Table(QStringLiteral("tableWidget_payload"));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            rows << QStringList{qobject_cast<QLabel*>(table->cellWidget(row, 0))->text(),
+                                qobject_cast<QLabel*>(table->cellWidget(row, 1))->text(),
+                                qobject_cast<QLineEdit*>(table->cellWidget(row, 2))->text(),
+                                qobject_cast<QComboBox*>(table->cellWidget(row, 3))->currentText()}
+                        .join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    QStringList LogTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& line : log)
+            texts << line.at(0).toString();
+        return texts;
+    }
+
+    FakePrompt prompt;
+    testsupport::ScriptedRunner runner;
+    QPointer<MainWindowAircraftConfig> window;
+    QSignalSpy log;
+};
+
+// The program's settings in a temporary home, with an empty aircraft files folder.
+struct FileRig
+{
+    FileRig() : settings(testsupport::ProgramSettings()), editor(settings.get())
+    {
+        profiles = settings->getAircraftFilesFolder();
+        QDir().mkpath(profiles);
+    }
+
+    // A copy of the fixture profile in the aircraft files folder.
+    QString CopyProfile(const QString& name = QStringLiteral("C172.cfg")) const
+    {
+        const QString path = profiles + name;
+        QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), path);
+        return path;
+    }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    QString profiles;
+    Editor editor;
+};
+
+Aircraft FullProfile()
+{
+    Aircraft record = AircraftConfigStore::NewProfileRecord();
+    record.title = L"Boeing 737-800";
+    record.texts = {L"Boeing 737-800", L"Boeing 737-800 Winglets"};
+    record.atcId = L"D-ABCD";
+    record.atcType = L"737-800";
+    record.atcModel = L"B738";
+    record.manufacturer = L"Boeing";
+    record.atcAirline = L"Nimbrava Air";
+    record.checklistPath = L"/home/pilot/checklists/b738 (v2).pdf";
+    record.author = L"pilot1";
+    record.version = L"2.1";
+    record.paxAsWeight = 0;
+    record.paxWeight = 185;
+    record.emptyWeight = 91300.5f;
+    record.maxTakeOffWeight = 1000000.0f;
+    record.maxLandingWeight = 146300.25f;
+    record.maxRampWeight = 174200.9f;
+    record.fuelFlow = 5300.75f;
+    record.extraFuel = 1500.0f;
+    record.taxiFuel = 200.5f;
+    record.holdingFuel = 2600.0f;
+    record.cruiseAltitude = 35000;
+    record.cruiseSpeed = 450;
+    record.maxAltitude = 41000;
+    record.climbTable = {{20000, 290, 1800, 6100.5f}, {5000, 250, 2500, 7200.0f}, {10000, 280, 2200, 6800.25f}};
+    record.descentTable = {{10000, 250, 1500, 1200.5f}, {3000, 180, 800, 900.0f}};
+    record.payload.AddStation(AircraftPayloadStation(L"Pilot", 170.0f, 250.5f, 1));
+    record.payload.AddStation(AircraftPayloadStation(L"Forward Cargo", 1200.0f, 6000.0f, 5));
+    return record;
+}
+
+// The simulator's aircraft as a scripted interface reports it.
+aviation::structs::AircraftData SimAircraft(const std::wstring& title = L"Cessna 172 Skyhawk")
+{
+    aviation::structs::AircraftData data;
+    data.title = title;
+    data.atcId = L"D-EFGH";
+    data.atcType = L"172 Skyhawk";
+    data.atcModel = L"C172";
+    data.manufacturer = L"Cessna";
+    data.emptyWeight = 1691.5f;
+    data.maxTakeOffWeight = 2550.0f;
+    data.maxLandingWeight = 2550.0f;
+    data.maxRampWeight = 2558.25f;
+    data.fuelFlow = 99.0f;
+    data.cruiseSpeed = 99;
+    return data;
+}
+
+aviation::structs::AircraftPayload SimPayload()
+{
+    aviation::structs::AircraftPayload payload;
+    payload.AddStation(AircraftPayloadStation(L"Pilot", 170.0f, 0.0f, 0));
+    payload.AddStation(AircraftPayloadStation(L"Rear Pax", 340.0f, 0.0f, 0));
+    payload.AddStation(AircraftPayloadStation(L"Baggage Area", 50.5f, 0.0f, 0));
+    return payload;
+}
+
+const QStringList kFullProfilePayload{QStringLiteral("Pilot|170|250.5|Pilot"),
+                                      QStringLiteral("Forward Cargo|1200|6000|Cargo")};
+const QStringList kSimPayload{QStringLiteral("Pilot|170|0|Pilot"), QStringLiteral("Rear Pax|340|0|Passenger"),
+                              QStringLiteral("Baggage Area|50.5|0|Cargo")};
+
+} // namespace
+
+class TestMainWindowAircraftConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmpty();
+    void formReadsBackUnchanged_data();
+    void formReadsBackUnchanged();
+    void typedNumbers_data();
+    void typedNumbers();
+    void climbRowsWithoutRateDropped();
+    void passengerWeightEnabledByClicks();
+    void stationTypes_data();
+    void stationTypes();
+
+    void saveWithoutFileAsks();
+    void saveAsSuggestsName_data();
+    void saveAsSuggestsName();
+    void openAndImport_data();
+    void openAndImport();
+    void failedSaveShowsBox_data();
+    void failedSaveShowsBox();
+    void loadFromFileKeepsOpenFile();
+    void unreadableAircraftCfgKeepsForm();
+    void newForgetsOpenFile();
+    void checklistChooser();
+
+    void simulatorFillsForm();
+    void failedReadsKeepForm_data();
+    void failedReadsKeepForm();
+    void assignDialogFollowsSimulator();
+    void folderScanFromMenu();
+};
+
+void TestMainWindowAircraftConfig::startsEmpty()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle);
+    QVERIFY(editor.window->isWindow());
+    QVERIFY(editor.Text(QStringLiteral("lineEdit_AircraftName")).isEmpty());
+    QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("198"));
+    QCOMPARE(editor.Table(QStringLiteral("tableWidget_climb"))->rowCount(), 5);
+    QCOMPARE(editor.Table(QStringLiteral("tableWidget_descent"))->rowCount(), 5);
+    QVERIFY(!editor.window->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->isEnabled());
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+}
+
+void TestMainWindowAircraftConfig::formReadsBackUnchanged_data()
+{
+    QTest::addColumn<bool>("commaLocale");
+    QTest::newRow("C locale") << false;
+    QTest::newRow("decimal comma") << true;
+}
+
+void TestMainWindowAircraftConfig::formReadsBackUnchanged()
+{
+    QFETCH(bool, commaLocale);
+    std::unique_ptr<GermanNumbers> german;
+    if (commaLocale) {
+        german = std::make_unique<GermanNumbers>();
+        if (!german->locale.IsActive())
+            QSKIP(qPrintable(german->locale.Reason()));
+    }
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_maxTOW")), QStringLiteral("1000000"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_maxRamp")), QStringLiteral("174200.9"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")), QStringLiteral("91300.5"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_CruiseAlt")), QStringLiteral("35000"));
+    QCOMPARE(editor.window->findChild<QComboBox*>(QStringLiteral("comboBox_aircraftnames"))->count(), 2);
+    QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsPassenger"))->isChecked());
+    const QStringList heights{"5000", "10000", "20000", "", ""};
+    QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 0), heights);
+    QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 3),
+             (QStringList{"7200", "6800.25", "6100.5", "", ""}));
+    QCOMPARE(editor.Column(QStringLiteral("tableWidget_descent"), 0), (QStringList{"3000", "10000", "", "", ""}));
+    QCOMPARE(editor.Payload(), kFullProfilePayload);
+
+    editor.window->ReadForm();
+    Aircraft expected = FullProfile();
+    expected.climbTable = {{5000, 250, 2500, 7200.0f}, {10000, 280, 2200, 6800.25f}, {20000, 290, 1800, 6100.5f}};
+    expected.descentTable = {{3000, 180, 800, 900.0f}, {10000, 250, 1500, 1200.5f}};
+    // Profiles keep no current weights.
+    expected.payload = {};
+    expected.payload.AddStation(AircraftPayloadStation(L"Pilot", 0.0f, 250.5f, 1));
+    expected.payload.AddStation(AircraftPayloadStation(L"Forward Cargo", 0.0f, 6000.0f, 5));
+    const Aircraft read = editor.window->GetAircraft();
+    for (const QString& field : kAllFields)
+        QCOMPARE(AircraftField(read, field), AircraftField(expected, field));
+
+    // A second round changes nothing.
+    editor.window->FillForm();
+    editor.window->ReadForm();
+    for (const QString& field : kAllFields)
+        QCOMPARE(AircraftField(editor.window->GetAircraft(), field), AircraftField(expected, field));
+}
+
+void TestMainWindowAircraftConfig::typedNumbers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("recordField");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("commaLocale");
+
+    QTest::newRow("decimals kept") << "lineEdit_maxTOW" << "1234.5" << "1234.5" << "weights" << "0/1234.5/0/0/0"
+                                   << false;
+    QTest::newRow("decimal point under a decimal-comma locale")
+        << "lineEdit_maxTOW" << "1234.5" << "1234.5" << "weights" << "0/1234.5/0/0/0" << true;
+    QTest::newRow("comma refused under a decimal-comma locale")
+        << "lineEdit_TaxiFuel" << "12,5" << "125" << "fuel" << "0/0/125/0" << true;
+    QTest::newRow("group separator refused")
+        << "lineEdit_maxTOW" << "1,000,000" << "1000000" << "weights" << "0/1000000/0/0/0" << false;
+    QTest::newRow("no exponent") << "lineEdit_FuelFlow" << "1e3" << "13" << "fuel" << "13/0/0/0" << false;
+    QTest::newRow("letters refused") << "lineEdit_ExtraFuel" << "12kg" << "12" << "fuel" << "0/12/0/0" << false;
+    QTest::newRow("whole numbers only") << "lineEdit_CruiseSpeed" << "45.5" << "455" << "speeds" << "0/455/0"
+                                        << false;
+    QTest::newRow("empty reads 0") << "lineEdit_pax_weight" << "" << "" << "paxWeight" << "0" << false;
+}
+
+void TestMainWindowAircraftConfig::typedNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, recordField);
+    QFETCH(QString, read);
+    QFETCH(bool, commaLocale);
+    std::unique_ptr<GermanNumbers> german;
+    if (commaLocale) {
+        german = std::make_unique<GermanNumbers>();
+        if (!german->locale.IsActive())
+            QSKIP(qPrintable(german->locale.Reason()));
+    }
+    FileRig rig;
+    Editor& editor = rig.editor;
+    for (const char* name : {"lineEdit_emptyWeight", "lineEdit_maxTOW", "lineEdit_maxLW", "lineEdit_maxRamp",
+                             "lineEdit_FuelFlow", "lineEdit_ExtraFuel", "lineEdit_TaxiFuel", "lineEdit_HoldingFuel",
+                             "lineEdit_CruiseAlt", "lineEdit_CruiseSpeed", "lineEdit_maxAlt", "lineEdit_pax_weight"})
+        editor.Edit(QLatin1String(name))->clear();
+    QTest::keyClicks(editor.Edit(field), typed);
+    QCOMPARE(editor.Text(field), shown);
+    editor.window->ReadForm();
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), recordField), read);
+}
+
+void TestMainWindowAircraftConfig::climbRowsWithoutRateDropped()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    Aircraft record = FullProfile();
+    record.climbTable = {{5000, 250, 2500, 7200.0f}};
+    editor.window->SetAircraft(record);
+    QTableWidget* climb = editor.Table(QStringLiteral("tableWidget_climb"));
+    // Cell by cell, as a user types; a sorted table would move a row under the next cell.
+    climb->setSortingEnabled(false);
+    auto set = [climb](int row, int column, const QString& text) {
+        climb->setItem(row, column, new QTableWidgetItem(text));
+    };
+    set(1, 0, QStringLiteral("8000"));
+    set(1, 1, QStringLiteral("260"));
+    set(1, 2, QStringLiteral("0"));
+    set(1, 3, QStringLiteral("7000"));
+    set(2, 0, QStringLiteral("9000"));
+    set(2, 1, QStringLiteral("260"));
+    set(2, 2, QString());
+    set(3, 0, QStringLiteral("12000"));
+    set(3, 1, QStringLiteral("270"));
+    set(3, 2, QStringLiteral("1500"));
+    editor.window->ReadForm();
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("climb")),
+             QStringLiteral("5000/250/2500/7200;12000/270/1500/-1"));
+}
+
+void TestMainWindowAircraftConfig::passengerWeightEnabledByClicks()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    auto* byWeight = editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"));
+    auto* byPassenger = editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsPassenger"));
+    QLineEdit* weight = editor.Edit(QStringLiteral("lineEdit_pax_weight"));
+    QVERIFY(weight->isEnabled());
+
+    byWeight->click();
+    QVERIFY(!weight->isEnabled());
+    // Shown from a record: "Passenger" is selected, the field stays as the clicks left it.
+    Aircraft record = FullProfile();
+    editor.window->SetAircraft(record);
+    QVERIFY(byPassenger->isChecked());
+    QVERIFY(!weight->isEnabled());
+    byPassenger->click();
+    QVERIFY(weight->isEnabled());
+    QVERIFY(editor.window->findChild<QLabel*>(QStringLiteral("label_pax_weight"))->isEnabled());
+    record.paxAsWeight = 1;
+    editor.window->SetAircraft(record);
+    QVERIFY(byWeight->isChecked());
+    QVERIFY(weight->isEnabled());
+}
+
+void TestMainWindowAircraftConfig::stationTypes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("read");
+
+    QTest::newRow("pax in the name") << "Pax Cabin" << 0 << "Passenger" << 2;
+    QTest::newRow("baggage is cargo") << "Baggage Hold" << 0 << "Cargo" << 5;
+    QTest::newRow("pilot inside a word") << "Copilot Seat" << 0 << "Pilot" << 1;
+    QTest::newRow("a type's own name wins") << "Cargo" << 2 << "Cargo" << 5;
+    QTest::newRow("nothing to guess") << "Galley" << 0 << "Unknown" << 0;
+    QTest::newRow("stored type kept") << "Seat 1A" << 4 << "Buisness Class" << 4;
+    QTest::newRow("unknown stored type") << "Seat 2A" << 9 << "Unknown" << 0;
+}
+
+void TestMainWindowAircraftConfig::stationTypes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, read);
+    FileRig rig;
+    Aircraft record;
+    record.payload.AddStation(AircraftPayloadStation(name.toStdWString(), 80.0f, 200.0f, unsigned(stored)));
+    rig.editor.window->SetAircraft(record);
+    QCOMPARE(rig.editor.Payload(), QStringList{QStringLiteral("%1|80|200|%2").arg(name, shown)});
+    rig.editor.window->ReadForm();
+    QCOMPARE(AircraftField(rig.editor.window->GetAircraft(), QStringLiteral("payload")),
+             QStringLiteral("%1:0:200:%2").arg(name).arg(read));
+}
+
+void TestMainWindowAircraftConfig::saveWithoutFileAsks()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    QCOMPARE(editor.prompt.choosers.at(0).chooser, FakePrompt::Chooser::SaveFile);
+    QCOMPARE(QDir(rig.profiles).entryList(QDir::Files), QStringList());
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle);
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+}
+
+void TestMainWindowAircraftConfig::saveAsSuggestsName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("blanks") << "Boeing 737 800" << "boeing_737_800.cfg";
+    QTest::newRow("separators and reserved characters") << "B737 w/ winglets: \"NG\"?" << "b737_w__winglets___ng__.cfg";
+}
+
+void TestMainWindowAircraftConfig::saveAsSuggestsName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, suggested);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    Aircraft record = FullProfile();
+    editor.window->SetAircraft(record);
+    editor.Edit(QStringLiteral("lineEdit_AircraftName"))->setText(title);
+    const QString path = QDir::toNativeSeparators(rig.profiles + suggested);
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionSave_As"));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    const FakePrompt::Chosen chosen = editor.prompt.choosers.at(0);
+    QCOMPARE(chosen.chooser, FakePrompt::Chooser::SaveFile);
+    QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
+    QCOMPARE(chosen.folder, path);
+    QCOMPARE(chosen.filter, QStringLiteral("Aircraft configs (*.cfg *.txt)"));
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + path);
+    QCOMPARE(editor.window->GetOpenFile(), path);
+
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("code")), QStringLiteral("B738"));
+    // The title loses its double quotes in the file, as every profile's does.
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QString(title).remove(QLatin1Char('"')));
+
+    // From now on Save writes there without asking.
+    editor.Edit(QStringLiteral("lineEdit_Registration"))->setText(QStringLiteral("D-XYZ"));
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("registration")), QStringLiteral("D-XYZ"));
+    QVERIFY(editor.prompt.shown.isEmpty());
+}
+
+void TestMainWindowAircraftConfig::openAndImport_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("errorBox");
+
+    QTest::newRow("open") << "actionLoad" << "profile" << true << false;
+    QTest::newRow("import") << "actionImport_Aircraft" << "profile" << true << false;
+    QTest::newRow("open a missing file") << "actionLoad" << "missing" << false << false;
+    QTest::newRow("import cancelled") << "actionImport_Aircraft" << "" << false << false;
+    QTest::newRow("open a badly formed file") << "actionLoad" << "broken" << false << true;
+}
+
+void TestMainWindowAircraftConfig::openAndImport()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(bool, opened);
+    QFETCH(bool, errorBox);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    // Imports come from anywhere; the imported file stays where it is.
+    const QString elsewhere = rig.home.home() + QStringLiteral("/Downloads/");
+    QDir().mkpath(elsewhere);
+    QString path;
+    if (file == QLatin1String("profile")) {
+        path = elsewhere + QStringLiteral("C172.cfg");
+        QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), path));
+    } else if (file == QLatin1String("missing")) {
+        path = elsewhere + QStringLiteral("missing.cfg");
+    } else if (file == QLatin1String("broken")) {
+        path = elsewhere + QStringLiteral("broken.cfg");
+        testsupport::WriteTextFile(path, {QStringLiteral("[General"), QStringLiteral("Name=Half")});
+    }
+    if (!path.isEmpty())
+        editor.prompt.paths << path;
+    editor.window->SetAircraft(FullProfile());
+    editor.Trigger(action);
+
+    const bool import = action == QLatin1String("actionImport_Aircraft");
+    if (import) {
+        QCOMPARE(editor.prompt.shown.size(), 1);
+        QCOMPARE(editor.prompt.shown.at(0).icon, UserPrompt::Icon::Information);
+        QCOMPARE(editor.prompt.shown.at(0).title, QStringLiteral("Import Aircraft (Nimbrava)"));
+        QCOMPARE(editor.prompt.shown.at(0).text,
+                 QStringLiteral("Please do not import from FS aircraft.cfg.\nIf you want to import the aircraft data "
+                                "from the FS, you have to do this via the menu \"Load Data from FS\" -> \"Load from "
+                                "File\"."));
+    }
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    const FakePrompt::Chosen chosen = editor.prompt.choosers.at(0);
+    QCOMPARE(chosen.chooser, FakePrompt::Chooser::OpenFile);
+    QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
+    QCOMPARE(chosen.folder, import ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                   : rig.profiles);
+    QCOMPARE(chosen.filter, import ? QStringLiteral("Aircraft configs (*.cfg *.txt)")
+                                   : QStringLiteral("Nimbrava Aircraft configs (*.cfg *.txt)"));
+    if (errorBox) {
+        QCOMPARE(editor.prompt.shown.size(), 1);
+        QCOMPARE(editor.prompt.shown.at(0).icon, UserPrompt::Icon::Critical);
+        QVERIFY2(editor.prompt.shown.at(0).text.contains(path), qPrintable(editor.prompt.shown.at(0).text));
+    } else {
+        QCOMPARE(editor.prompt.shown.size(), import ? 1 : 0);
+    }
+
+    if (!opened) {
+        QCOMPARE(editor.window->windowTitle(), kBaseTitle);
+        QVERIFY(editor.window->GetOpenFile().isEmpty());
+        QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
+        return;
+    }
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + path);
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("54"));
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|0|300|Pilot", "Baggage|0|120|Baggage"}));
+    // Save writes the opened file where it lies.
+    editor.Edit(QStringLiteral("lineEdit_version"))->setText(QStringLiteral("7"));
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("version")), QStringLiteral("7"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("climb")), QStringLiteral("5000/75/700/58"));
+}
+
+void TestMainWindowAircraftConfig::failedSaveShowsBox_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("save") << "actionSave";
+    QTest::newRow("save as") << "actionSave_As";
+}
+
+void TestMainWindowAircraftConfig::failedSaveShowsBox()
+{
+    QFETCH(QString, action);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.window->GetOpenFile(), path);
+    const QByteArray before = testsupport::ReadFile(path);
+    const QString target = action == QLatin1String("actionSave") ? path : rig.profiles + QStringLiteral("other.cfg");
+    editor.prompt.paths << target;
+    editor.Edit(QStringLiteral("lineEdit_AircraftName"))->setText(QStringLiteral("A name long enough to outgrow it"));
+    {
+        testsupport::FileSizeLimit limit;
+        limit.Apply(16);
+        editor.Trigger(action);
+    }
+    QCOMPARE(editor.prompt.shown.size(), 1);
+    QCOMPARE(editor.prompt.shown.at(0).icon, UserPrompt::Icon::Critical);
+    QCOMPARE(editor.prompt.shown.at(0).title, QStringLiteral("Nimbrava - Aircraft editor"));
+    QCOMPARE(editor.prompt.shown.at(0).text, QStringLiteral("Can not write file :") + target);
+    QCOMPARE(testsupport::ReadFile(path), before);
+    // The open file stays as it was.
+    QCOMPARE(editor.window->GetOpenFile(), path);
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + path);
+    QVERIFY(!editor.LogTexts().isEmpty());
+}
+
+void TestMainWindowAircraftConfig::loadFromFileKeepsOpenFile()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
+    const QString profile = rig.CopyProfile();
+    editor.prompt.paths << profile << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
+    editor.Trigger(QStringLiteral("actionLoad"));
+    // The profile loads passengers by passenger count.
+    editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsPassenger"))->setChecked(true);
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+
+    const FakePrompt::Chosen chosen = editor.prompt.choosers.at(1);
+    QCOMPARE(chosen.chooser, FakePrompt::Chooser::OpenFile);
+    QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
+    QCOMPARE(chosen.folder, rig.home.home() + QStringLiteral("/Sim/SimObjects/Airplanes"));
+    QCOMPARE(chosen.filter, QStringLiteral("Aircraft configs (aircraft.cfg)"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("0"));
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170|0|Pilot", "Cargo|40|0|Cargo"}));
+    QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
+    QCOMPARE(editor.window->GetOpenFile(), profile);
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + profile);
+
+    editor.Trigger(QStringLiteral("actionSave"));
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(profile));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QStringLiteral("Trainer"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("paxAsWeight")), QStringLiteral("1"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("payload")),
+             QStringLiteral("Pilot:0:0:1;Cargo:0:0:5"));
+}
+
+void TestMainWindowAircraftConfig::unreadableAircraftCfgKeepsForm()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+    // There, but no file to read.
+    const QString folder = rig.home.home() + QStringLiteral("/aircraft.cfg");
+    QDir().mkpath(folder);
+    editor.prompt.paths << folder << rig.home.home() + QStringLiteral("/none/aircraft.cfg");
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
+    QCOMPARE(editor.Payload(), kFullProfilePayload);
+    // The folder is named; the missing file changes nothing quietly.
+    QCOMPARE(editor.prompt.shown.size(), 1);
+    QCOMPARE(editor.prompt.shown.at(0).text, QStringLiteral("Can not read file :") + folder);
+}
+
+void TestMainWindowAircraftConfig::newForgetsOpenFile()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    editor.Trigger(QStringLiteral("actionNew"));
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle);
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+    const Aircraft fresh = AircraftConfigStore::NewProfileRecord();
+    for (const QString& field : kAllFields)
+        QCOMPARE(AircraftField(editor.window->GetAircraft(), field), AircraftField(fresh, field));
+    QCOMPARE(editor.Payload(), QStringList());
+    QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 0), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("0"));
+    // A save asks for a name again.
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.choosers.size(), 2);
+    QCOMPARE(editor.prompt.choosers.at(1).chooser, FakePrompt::Chooser::SaveFile);
+}
+
+void TestMainWindowAircraftConfig::checklistChooser()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+    editor.prompt.paths << QStringLiteral("/home/pilot/checklists/new.pdf");
+    editor.window->findChild<QToolButton*>(QStringLiteral("toolButton_path_checklist"))->click();
+    editor.window->findChild<QToolButton*>(QStringLiteral("toolButton_path_checklist"))->click();
+    QCOMPARE(editor.prompt.choosers.size(), 2);
+    QCOMPARE(editor.prompt.choosers.at(0).title, QStringLiteral("Aircraft Checklist"));
+    QCOMPARE(editor.prompt.choosers.at(0).folder, rig.profiles);
+    QCOMPARE(editor.prompt.choosers.at(0).filter, QStringLiteral("aircraft checklist (*.pdf)"));
+    // The second one was cancelled.
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_path_checklist")), QStringLiteral("/home/pilot/checklists/new.pdf"));
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("checklist")),
+             QStringLiteral("/home/pilot/checklists/b738 (v2).pdf"));
+    editor.window->ReadForm();
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("checklist")),
+             QStringLiteral("/home/pilot/checklists/new.pdf"));
+}
+
+void TestMainWindowAircraftConfig::simulatorFillsForm()
+{
+    WorkerRig<> rig;
+    QVERIFY(rig.Connect());
+    rig.factory.Last()->SetAircraftData(SimAircraft());
+    rig.factory.Last()->SetAircraftPayload(SimPayload());
+    Editor editor(&rig.settings, &rig.worker);
+    editor.window->SetAircraft(FullProfile());
+
+    editor.Trigger(QStringLiteral("actionLoad_from_FSUIPC"));
+    // Queued only: they run with the worker's next start, ahead of what is queued after them.
+    QCOMPARE(rig.worker.GetJobCount(), 2);
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
+    const int before = rig.finished.count();
+    QVERIFY(rig.Run({Job(JobGetFuel, QStringLiteral("Loadeditor request fuel"))}));
+    QStringList ends;
+    for (int i = before; i < rig.finished.count(); ++i)
+        ends << rig.finished.at(i).at(1).toString();
+    QCOMPARE(ends, (QStringList{"Get AcData for Aircrafteditor", "Get AcPayload for Aircrafteditor",
+                                "Loadeditor request fuel"}));
+
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_Registration")), QStringLiteral("D-EFGH"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_Type")), QStringLiteral("172 Skyhawk"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_IcaoCode")), QStringLiteral("C172"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_manufacturer")), QStringLiteral("Cessna"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_path_checklist")), QString());
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")), QStringLiteral("1691.5"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_maxRamp")), QStringLiteral("2558.25"));
+    QCOMPARE(editor.Payload(), kSimPayload);
+
+    // Fuel, speeds, passengers and the tables are the profile's still, and go with the next save.
+    editor.window->ReadForm();
+    const Aircraft read = editor.window->GetAircraft();
+    const Aircraft profile = FullProfile();
+    for (const char* field : {"fuel", "speeds", "paxAsWeight", "paxWeight", "author", "version"})
+        QCOMPARE(AircraftField(read, QLatin1String(field)), AircraftField(profile, QLatin1String(field)));
+    QCOMPARE(AircraftField(read, QStringLiteral("descent")), QStringLiteral("3000/180/800/900;10000/250/1500/1200.5"));
+    QCOMPARE(AircraftField(read, QStringLiteral("weights")), QStringLiteral("1691.5/2550/2550/2558.25/0"));
+    QCOMPARE(AircraftField(read, QStringLiteral("payload")),
+             QStringLiteral("Pilot:0:0:1;Rear Pax:0:0:2;Baggage Area:0:0:5"));
+    QVERIFY(editor.LogTexts().isEmpty());
+}
+
+void TestMainWindowAircraftConfig::failedReadsKeepForm_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("identityRead");
+    QTest::addColumn<bool>("payloadRead");
+
+    QTest::newRow("never connected") << "never connected" << false << false;
+    // The worker still holds the aircraft it read before the connection went.
+    QTest::newRow("connection gone") << "disconnected" << false << false;
+    QTest::newRow("aircraft read fails") << "aircraft fails" << false << true;
+    QTest::newRow("payload read fails") << "payload fails" << true << false;
+}
+
+void TestMainWindowAircraftConfig::failedReadsKeepForm()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, identityRead);
+    QFETCH(bool, payloadRead);
+    WorkerRig<> rig;
+    if (situation != QLatin1String("never connected")) {
+        QVERIFY(rig.Connect());
+        rig.factory.Last()->SetAircraftData(SimAircraft(L"Another Aircraft"));
+        rig.factory.Last()->SetAircraftPayload(SimPayload());
+    }
+    if (situation == QLatin1String("disconnected")) {
+        QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")),
+                         Job(JobGetPayload, QStringLiteral("Loadeditor request payload")),
+                         Job(JobDisconnect, QStringLiteral("Disconnect"))}));
+        QVERIFY(!rig.worker.IsConnected());
+    } else if (situation == QLatin1String("aircraft fails")) {
+        rig.factory.Last()->QueueResults(QStringLiteral("GetAircraftData"), {FsInterfaceBase::NotConnected});
+    } else if (situation == QLatin1String("payload fails")) {
+        rig.factory.Last()->QueueResults(QStringLiteral("GetAircraftPayload"), {FsInterfaceBase::NotConnected});
+    }
+    Editor editor(&rig.settings, &rig.worker);
+    editor.window->SetAircraft(FullProfile());
+    editor.Trigger(QStringLiteral("actionLoad_from_FSUIPC"));
+    QVERIFY(rig.Run());
+
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")),
+             identityRead ? QStringLiteral("Another Aircraft") : QStringLiteral("Boeing 737-800"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")),
+             identityRead ? QStringLiteral("1691.5") : QStringLiteral("91300.5"));
+    QCOMPARE(editor.Payload(), payloadRead ? kSimPayload : kFullProfilePayload);
+    if (!identityRead)
+        QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("title")), QStringLiteral("Boeing 737-800"));
+    const int failures = int(!identityRead) + int(!payloadRead);
+    QCOMPARE(editor.LogTexts().size(), failures);
+    for (const QList<QVariant>& line : editor.log) {
+        QVERIFY2(line.at(0).toString().startsWith(QStringLiteral("(AircraftEditor) - Reading the aircraft from the "
+                                                                 "simulator failed")),
+                 qPrintable(line.at(0).toString()));
+        QCOMPARE(line.at(1).toInt(), 2);
+    }
+}
+
+void TestMainWindowAircraftConfig::assignDialogFollowsSimulator()
+{
+    WorkerRig<> rig;
+    QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/assign"), rig.settings.getAircraftFilesFolder()));
+    QVERIFY(rig.Connect());
+    std::shared_ptr<testsupport::ScriptedFsState> simulator = rig.factory.Last();
+    simulator->SetAircraftData(SimAircraft());
+    Editor editor(&rig.settings, &rig.worker);
+    editor.window->SetAircraft(FullProfile());
+    auto* timer = editor.window->findChild<QTimer*>(QStringLiteral("timer_assignAircraft"));
+    QVERIFY(!timer->isActive());
+
+    struct Seen
+    {
+        bool timerActive;
+        int interval;
+        int queued;
+        QString name;
+    };
+    QList<Seen> seen;
+    editor.runner.onDialog = [&](QDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_aircraftname"));
+        auto tick = [&] { QMetaObject::invokeMethod(timer, "timeout"); };
+        auto note = [&] { seen.append({timer->isActive(), timer->interval(), rig.worker.GetJobCount(), name->text()}); };
+        // Ticks while the read waits for the worker add nothing to the queue.
+        tick();
+        tick();
+        note();
+        rig.Run();
+        note();
+        simulator->SetAircraftData(SimAircraft(L"Cessna 172 Skyhawk Floats"));
+        tick();
+        rig.Run();
+        note();
+        // A failed read leaves the field; the next tick reads again.
+        simulator->QueueResults(QStringLiteral("GetAircraftData"), {FsInterfaceBase::NotConnected});
+        simulator->SetAircraftData(SimAircraft(L"Never Shown"));
+        tick();
+        rig.Run();
+        note();
+        tick();
+        note();
+        return int(QDialog::Rejected);
+    };
+    editor.Trigger(QStringLiteral("actionAssign_Aircafts"));
+
+    QCOMPARE(editor.runner.dialogTitles, QStringList{QStringLiteral("Aircraft Editor Assign")});
+    QCOMPARE(seen.size(), 5);
+    for (const Seen& step : seen) {
+        QVERIFY(step.timerActive);
+        QCOMPARE(step.interval, 2000);
+    }
+    QCOMPARE(seen.at(0).queued, 1);
+    QCOMPARE(seen.at(0).name, QString());
+    QCOMPARE(seen.at(1).name, QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(seen.at(2).name, QStringLiteral("Cessna 172 Skyhawk Floats"));
+    QCOMPARE(seen.at(3).name, QStringLiteral("Cessna 172 Skyhawk Floats"));
+    QCOMPARE(seen.at(4).queued, 1);
+    QVERIFY(!timer->isActive());
+    // The editor's own form and record never change.
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("title")), QStringLiteral("Boeing 737-800"));
+}
+
+void TestMainWindowAircraftConfig::folderScanFromMenu()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString airplanes = testsupport::MakeSimObjects(rig.home.home() + QStringLiteral("/Sim"));
+    rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
+    editor.window->SetAircraft(FullProfile());
+    int rows = -1;
+    editor.runner.onDialog = [&](QDialog& dialog) {
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        rows = table->rowCount();
+        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_select"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    editor.Trigger(QStringLiteral("actionCreate_Configs_from_Aircraft_folder"));
+    QCOMPARE(editor.runner.dialogTitles, QStringList{QStringLiteral("Select Aircrafts")});
+    QVERIFY(rows > 0);
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftList(AircraftConfigStore::ListPath(rig.profiles)));
+    QCOMPARE(store.GetEntries().size(), rows);
+    AircraftConfigEntry entry;
+    QVERIFY(store.FindEntryByTitle(QStringLiteral("Cessna 172SP"), entry));
+    QVERIFY(!airplanes.isEmpty());
+    // The editor's own record stays.
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
+}
+
+QTEST_MAIN(TestMainWindowAircraftConfig)
+#include "tst_mainwindowaircraftconfig.moc"
