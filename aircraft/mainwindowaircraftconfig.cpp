@@ -80,7 +80,7 @@ MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, ConnectWo
         m_ui->lineEdit_pax_weight->setEnabled(false);
         m_ui->label_pax_weight->setEnabled(false);
     });
-    SetupNumberFields();
+    SetupForm();
 
     m_baseTitle = windowTitle();
 }

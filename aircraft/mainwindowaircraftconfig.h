@@ -89,7 +89,7 @@ private:
 
     void SetAircraftDataFromSim();
     void FillPayloadTable();
-    void SetupNumberFields();
+    void SetupForm();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
     // Writes the edited record; on success the path becomes the open file.
     bool WriteProfile(const QString& path);

@@ -180,7 +180,7 @@ QString GuessedType(const QString& name)
 
 } // namespace
 
-void MainWindowAircraftConfig::SetupNumberFields()
+void MainWindowAircraftConfig::SetupForm()
 {
     struct Field
     {
@@ -203,8 +203,12 @@ void MainWindowAircraftConfig::SetupNumberFields()
     };
     for (const Field& field : fields)
         field.edit->setValidator(field.validator);
-    for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent})
+    for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
         table->setItemDelegate(new RateDelegate(table));
+        // Four short numbers a row: all columns in view, rows of one text line.
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    }
     // A header click sorts; until then the table keeps the order the record was shown in.
     m_ui->tableWidget_climb->horizontalHeader()->setSortIndicator(kHeight, Qt::AscendingOrder);
 }
