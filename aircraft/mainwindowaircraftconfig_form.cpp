@@ -215,16 +215,12 @@ void MainWindowAircraftConfig::SetupForm()
 
 void MainWindowAircraftConfig::FillForm()
 {
-    m_ui->lineEdit_AircraftName->setText(WStringToQString(m_aircraft.title));
+    // The identity and the weights, as a simulator reading shows them; the rest only a whole
+    // record has.
+    SetAircraftDataFromSim();
     m_ui->comboBox_aircraftnames->clear();
     for (const std::wstring& title : m_aircraft.texts)
         m_ui->comboBox_aircraftnames->addItem(WStringToQString(title));
-
-    m_ui->lineEdit_Registration->setText(WStringToQString(m_aircraft.atcId));
-    m_ui->lineEdit_Type->setText(WStringToQString(m_aircraft.atcType));
-    m_ui->lineEdit_IcaoCode->setText(WStringToQString(m_aircraft.atcModel));
-    m_ui->lineEdit_manufacturer->setText(WStringToQString(m_aircraft.manufacturer));
-    m_ui->lineEdit_path_checklist->setText(WStringToQString(m_aircraft.checklistPath));
     m_ui->lineEdit_author->setText(WStringToQString(m_aircraft.author));
     m_ui->lineEdit_version->setText(WStringToQString(m_aircraft.version));
 
@@ -234,10 +230,6 @@ void MainWindowAircraftConfig::FillForm()
         m_ui->radioButton_PaxAsPassenger->setChecked(true);
     m_ui->lineEdit_pax_weight->setText(QString::number(m_aircraft.paxWeight));
 
-    m_ui->lineEdit_emptyWeight->setText(FloatText(m_aircraft.emptyWeight));
-    m_ui->lineEdit_maxRamp->setText(FloatText(m_aircraft.maxRampWeight));
-    m_ui->lineEdit_maxTOW->setText(FloatText(m_aircraft.maxTakeOffWeight));
-    m_ui->lineEdit_maxLW->setText(FloatText(m_aircraft.maxLandingWeight));
     m_ui->lineEdit_FuelFlow->setText(FloatText(m_aircraft.fuelFlow));
     m_ui->lineEdit_ExtraFuel->setText(FloatText(m_aircraft.extraFuel));
     m_ui->lineEdit_TaxiFuel->setText(FloatText(m_aircraft.taxiFuel));

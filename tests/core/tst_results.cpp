@@ -74,6 +74,15 @@ aviation::structs::AircraftData AircraftAt(double latitude, double longitude, co
     return aircraft;
 }
 
+// One aircraft-data poll through the connection worker, run out and its result handled.
+bool PollAircraft(ControllerRig& rig)
+{
+    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
+    worker->start();
+    return rig.Settle();
+}
+
 } // namespace
 
 class TestResults : public QObject
@@ -440,16 +449,10 @@ void TestResults::aircraftResults()
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
     QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
-    const auto poll = [&] {
-        worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
-        worker->start();
-        return rig.Settle();
-    };
     const QString finished = QStringLiteral("(Controller) - JobID:4 JobName:Aircraft data  Finished");
 
     // A title no profile lists: the field shows it and the result ends there.
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->aircraftTitle, QStringLiteral("Cessna Skyhawk"));
     QCOMPARE(rig.controller->GetAircraftData().position, aviation::Position(50.0, 8.5));
     QCOMPARE(rig.view->aircraftRecords, 1);
@@ -458,7 +461,7 @@ void TestResults::aircraftResults()
     QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 0);
 
     // The same title again: the field keeps it, and the result reaches the common end.
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->CountOf(QStringLiteral("ShowAircraftTitle")), 1);
     QCOMPARE(rig.view->aircraftRecords, 2);
     QCOMPARE(rig.view->LinesWith(finished).size(), 1);
@@ -466,7 +469,7 @@ void TestResults::aircraftResults()
 
     // The simulator in pause: nothing reaches the window, nothing is logged or relayed.
     factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->aircraftRecords, 2);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 ")).size(), 1);
     QCOMPARE(relay.size(), 1);
@@ -527,10 +530,7 @@ void TestResults::profileLookup()
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
-    worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
-    worker->start();
-    QVERIFY(rig.Settle());
+    QVERIFY(PollAircraft(rig));
 
     QCOMPARE(rig.view->CallsOf(QStringLiteral("ShowAircraftTitle")), (QList<QVariantList>{{title}}));
     const QList<QVariantList> titles = rig.view->CallsOf(QStringLiteral("SetAircraftTitle"));
@@ -553,24 +553,18 @@ void TestResults::closedEditorLooksTitleUpAgain()
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
-    const auto poll = [&] {
-        worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
-        worker->start();
-        return rig.Settle();
-    };
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     // Assigned while the editor is open: the same title is not looked up again yet.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 0);
 
     rig.controller->OnDlgAircraftconfigClosed();
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     const QList<QVariantList> expected{
         {QStringLiteral("Cessna 172 Skyhawk"), QStringLiteral("/home/pilot/checklists/c172.pdf"), true}};
     QCOMPARE(rig.view->CallsOf(QStringLiteral("SetAircraftTitle")), expected);
-    QVERIFY(poll());
+    QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->CountOf(QStringLiteral("SetAircraftTitle")), 1);
 }
 
