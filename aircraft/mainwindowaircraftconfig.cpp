@@ -198,10 +198,9 @@ void MainWindowAircraftConfig::OnSaveAs()
 
 void MainWindowAircraftConfig::OnLoadFromFile()
 {
-    const QString path =
-        promptfallback::OpenFile(m_prompt, this, kProfileChooserTitle,
-                                 m_settings->getPathSim() + QStringLiteral("/SimObjects/Airplanes"),
-                                 QStringLiteral("Aircraft configs (aircraft.cfg)"));
+    const QString path = promptfallback::OpenFile(m_prompt, this, kProfileChooserTitle,
+                                                  m_settings->getPathSim() + QStringLiteral("/SimObjects/Airplanes"),
+                                                  QStringLiteral("Aircraft configs (aircraft.cfg)"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     // A new profile's record: the file says nothing about how passengers are loaded.

@@ -115,10 +115,7 @@ public:
             model->setData(index, ReadInt(text), Qt::EditRole);
     }
 
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        return value.toString();
-    }
+    QString displayText(const QVariant& value, const QLocale&) const override { return value.toString(); }
 };
 
 void FillRateTable(QTableWidget* table, std::vector<PerformancePoint>& entries)
@@ -282,9 +279,8 @@ void MainWindowAircraftConfig::FillPayloadTable()
         for (const std::wstring& typeName : station.typeNames)
             widgets.type->addItem(WStringToQString(typeName));
         // A type beyond the list is one the program does not know.
-        widgets.type->setCurrentIndex(station.type < static_cast<unsigned>(widgets.type->count())
-                                          ? static_cast<int>(station.type)
-                                          : 0);
+        widgets.type->setCurrentIndex(
+            station.type < static_cast<unsigned>(widgets.type->count()) ? static_cast<int>(station.type) : 0);
         m_payloadRows.append(widgets);
         table->setCellWidget(row, kStationName, widgets.name);
         table->setCellWidget(row, kStationWeight, widgets.weight);

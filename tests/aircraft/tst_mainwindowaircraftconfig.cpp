@@ -1,46 +1,18 @@
-// The aircraft editor offscreen: the form shows a record and reads it back unchanged, the profile
-// files are opened, imported and saved through the prompt's choosers, and the simulator is read
-// through a real connection worker on a scripted interface.
+// The aircraft editor offscreen: the form shows a record and reads it back unchanged in any
+// locale, and the profile files are opened, imported and saved through the prompt's choosers.
 
 #include <QtTest>
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 
-#include "aircraft/aircraftconfigstore.h"
-#include "aircraft/mainwindowaircraftconfig.h"
-#include "fsinterface/connectworker.h"
-#include "support/aircraftfields.h"
+#include "editorrig.h"
 #include "support/commalocale.h"
-#include "support/controllerrig.h"
-#include "support/fakeview.h"
 #include "support/filesizelimit.h"
-#include "support/scriptedrunner.h"
-#include "support/simobjects.h"
-#include "support/temporaryhome.h"
-#include "support/testdata.h"
 #include "support/textfile.h"
-#include "support/workerrig.h"
-
-using aviation::structs::Aircraft;
-using aviation::structs::AircraftPayloadStation;
-using testsupport::AircraftField;
-using testsupport::FakePrompt;
 
 namespace {
-
-const QString kBaseTitle = QStringLiteral("AircraftConfig Editor");
 
 // The process in a German locale with Qt's default locale following, for as long as it lives;
 // IsActive() is false where the locale cannot be made.
@@ -55,157 +27,6 @@ struct GermanNumbers
 
     testsupport::CommaLocale locale;
 };
-
-const QStringList kAllFields{"title",   "titles",    "type",        "code",      "manufacturer", "airline",
-                             "registration", "author", "version",   "checklist", "paxAsWeight",  "paxWeight",
-                             "weights", "fuel",      "speeds",      "climb",     "descent",      "payload"};
-
-// An editor answering its choosers and boxes from the fake prompt and its dialogs through the
-// scripted runner; it goes with the test unless it deleted itself on closing.
-struct Editor
-{
-    explicit Editor(Settings* settings, ConnectWorker* worker = nullptr)
-        : window(new MainWindowAircraftConfig(settings, worker, nullptr)),
-          log(window.data(), &MainWindowAircraftConfig::sigDebugString)
-    {
-        window->SetPrompt(&prompt);
-        window->SetModalRunner(&runner);
-        if (worker)
-            QObject::connect(worker, &ConnectWorker::sigJobFinish, window.data(), &MainWindowAircraftConfig::JobFinished);
-    }
-    ~Editor() { delete window.data(); }
-
-    QLineEdit* Edit(const QString& name) const { return window->findChild<QLineEdit*>(name); }
-    QString Text(const QString& name) const { return Edit(name)->text(); }
-    QTableWidget* Table(const QString& name) const { return window->findChild<QTableWidget*>(name); }
-    void Trigger(const QString& action) const { window->findChild<QAction*>(action)->trigger(); }
-
-    // The cells of one column of a rate table, top down.
-    QStringList Column(const QString& table, int column) const
-    {
-        QStringList texts;
-        const QTableWidget* widget = Table(table);
-        for (int row = 0; row < widget->rowCount(); ++row)
-            texts << (widget->item(row, column) ? widget->item(row, column)->text() : QString());
-        return texts;
-    }
-
-    // The payload table's rows as "name|weight|max|type".
-    QStringList Payload() const
-    {
-        QStringList rows;
-        const QTableWidget* table = Table(QStringLiteral("tableWidget_payload"));
-        for (int row = 0; row < table->rowCount(); ++row) {
-            rows << QStringList{qobject_cast<QLabel*>(table->cellWidget(row, 0))->text(),
-                                qobject_cast<QLabel*>(table->cellWidget(row, 1))->text(),
-                                qobject_cast<QLineEdit*>(table->cellWidget(row, 2))->text(),
-                                qobject_cast<QComboBox*>(table->cellWidget(row, 3))->currentText()}
-                        .join(QLatin1Char('|'));
-        }
-        return rows;
-    }
-
-    QStringList LogTexts() const
-    {
-        QStringList texts;
-        for (const QList<QVariant>& line : log)
-            texts << line.at(0).toString();
-        return texts;
-    }
-
-    FakePrompt prompt;
-    testsupport::ScriptedRunner runner;
-    QPointer<MainWindowAircraftConfig> window;
-    QSignalSpy log;
-};
-
-// The program's settings in a temporary home, with an empty aircraft files folder.
-struct FileRig
-{
-    FileRig() : settings(testsupport::ProgramSettings()), editor(settings.get())
-    {
-        profiles = settings->getAircraftFilesFolder();
-        QDir().mkpath(profiles);
-    }
-
-    // A copy of the fixture profile in the aircraft files folder.
-    QString CopyProfile(const QString& name = QStringLiteral("C172.cfg")) const
-    {
-        const QString path = profiles + name;
-        QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), path);
-        return path;
-    }
-
-    testsupport::TemporaryHome home;
-    std::unique_ptr<Settings> settings;
-    QString profiles;
-    Editor editor;
-};
-
-Aircraft FullProfile()
-{
-    Aircraft record = AircraftConfigStore::NewProfileRecord();
-    record.title = L"Boeing 737-800";
-    record.texts = {L"Boeing 737-800", L"Boeing 737-800 Winglets"};
-    record.atcId = L"D-ABCD";
-    record.atcType = L"737-800";
-    record.atcModel = L"B738";
-    record.manufacturer = L"Boeing";
-    record.atcAirline = L"Nimbrava Air";
-    record.checklistPath = L"/home/pilot/checklists/b738 (v2).pdf";
-    record.author = L"pilot1";
-    record.version = L"2.1";
-    record.paxAsWeight = 0;
-    record.paxWeight = 185;
-    record.emptyWeight = 91300.5f;
-    record.maxTakeOffWeight = 1000000.0f;
-    record.maxLandingWeight = 146300.25f;
-    record.maxRampWeight = 174200.9f;
-    record.fuelFlow = 5300.75f;
-    record.extraFuel = 1500.0f;
-    record.taxiFuel = 200.5f;
-    record.holdingFuel = 2600.0f;
-    record.cruiseAltitude = 35000;
-    record.cruiseSpeed = 450;
-    record.maxAltitude = 41000;
-    record.climbTable = {{20000, 290, 1800, 6100.5f}, {5000, 250, 2500, 7200.0f}, {10000, 280, 2200, 6800.25f}};
-    record.descentTable = {{10000, 250, 1500, 1200.5f}, {3000, 180, 800, 900.0f}};
-    record.payload.AddStation(AircraftPayloadStation(L"Pilot", 170.0f, 250.5f, 1));
-    record.payload.AddStation(AircraftPayloadStation(L"Forward Cargo", 1200.0f, 6000.0f, 5));
-    return record;
-}
-
-// The simulator's aircraft as a scripted interface reports it.
-aviation::structs::AircraftData SimAircraft(const std::wstring& title = L"Cessna 172 Skyhawk")
-{
-    aviation::structs::AircraftData data;
-    data.title = title;
-    data.atcId = L"D-EFGH";
-    data.atcType = L"172 Skyhawk";
-    data.atcModel = L"C172";
-    data.manufacturer = L"Cessna";
-    data.emptyWeight = 1691.5f;
-    data.maxTakeOffWeight = 2550.0f;
-    data.maxLandingWeight = 2550.0f;
-    data.maxRampWeight = 2558.25f;
-    data.fuelFlow = 99.0f;
-    data.cruiseSpeed = 99;
-    return data;
-}
-
-aviation::structs::AircraftPayload SimPayload()
-{
-    aviation::structs::AircraftPayload payload;
-    payload.AddStation(AircraftPayloadStation(L"Pilot", 170.0f, 0.0f, 0));
-    payload.AddStation(AircraftPayloadStation(L"Rear Pax", 340.0f, 0.0f, 0));
-    payload.AddStation(AircraftPayloadStation(L"Baggage Area", 50.5f, 0.0f, 0));
-    return payload;
-}
-
-const QStringList kFullProfilePayload{QStringLiteral("Pilot|170|250.5|Pilot"),
-                                      QStringLiteral("Forward Cargo|1200|6000|Cargo")};
-const QStringList kSimPayload{QStringLiteral("Pilot|170|0|Pilot"), QStringLiteral("Rear Pax|340|0|Passenger"),
-                              QStringLiteral("Baggage Area|50.5|0|Cargo")};
 
 } // namespace
 
@@ -235,12 +56,6 @@ private slots:
     void unreadableAircraftCfgKeepsForm();
     void newForgetsOpenFile();
     void checklistChooser();
-
-    void simulatorFillsForm();
-    void failedReadsKeepForm_data();
-    void failedReadsKeepForm();
-    void assignDialogFollowsSimulator();
-    void folderScanFromMenu();
 };
 
 void TestMainWindowAircraftConfig::startsEmpty()
@@ -286,8 +101,7 @@ void TestMainWindowAircraftConfig::formReadsBackUnchanged()
     QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsPassenger"))->isChecked());
     const QStringList heights{"5000", "10000", "20000", "", ""};
     QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 0), heights);
-    QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 3),
-             (QStringList{"7200", "6800.25", "6100.5", "", ""}));
+    QCOMPARE(editor.Column(QStringLiteral("tableWidget_climb"), 3), (QStringList{"7200", "6800.25", "6100.5", "", ""}));
     QCOMPARE(editor.Column(QStringLiteral("tableWidget_descent"), 0), (QStringList{"3000", "10000", "", "", ""}));
     QCOMPARE(editor.Payload(), kFullProfilePayload);
 
@@ -319,19 +133,46 @@ void TestMainWindowAircraftConfig::typedNumbers_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<bool>("commaLocale");
 
-    QTest::newRow("decimals kept") << "lineEdit_maxTOW" << "1234.5" << "1234.5" << "weights" << "0/1234.5/0/0/0"
-                                   << false;
-    QTest::newRow("decimal point under a decimal-comma locale")
-        << "lineEdit_maxTOW" << "1234.5" << "1234.5" << "weights" << "0/1234.5/0/0/0" << true;
-    QTest::newRow("comma refused under a decimal-comma locale")
-        << "lineEdit_TaxiFuel" << "12,5" << "125" << "fuel" << "0/0/125/0" << true;
-    QTest::newRow("group separator refused")
-        << "lineEdit_maxTOW" << "1,000,000" << "1000000" << "weights" << "0/1000000/0/0/0" << false;
-    QTest::newRow("no exponent") << "lineEdit_FuelFlow" << "1e3" << "13" << "fuel" << "13/0/0/0" << false;
-    QTest::newRow("letters refused") << "lineEdit_ExtraFuel" << "12kg" << "12" << "fuel" << "0/12/0/0" << false;
-    QTest::newRow("whole numbers only") << "lineEdit_CruiseSpeed" << "45.5" << "455" << "speeds" << "0/455/0"
-                                        << false;
-    QTest::newRow("empty reads 0") << "lineEdit_pax_weight" << "" << "" << "paxWeight" << "0" << false;
+    QTest::newRow("decimals kept") << "lineEdit_maxTOW"
+                                   << "1234.5"
+                                   << "1234.5"
+                                   << "weights"
+                                   << "0/1234.5/0/0/0" << false;
+    QTest::newRow("decimal point under a decimal-comma locale") << "lineEdit_maxTOW"
+                                                                << "1234.5"
+                                                                << "1234.5"
+                                                                << "weights"
+                                                                << "0/1234.5/0/0/0" << true;
+    QTest::newRow("comma refused under a decimal-comma locale") << "lineEdit_TaxiFuel"
+                                                                << "12,5"
+                                                                << "125"
+                                                                << "fuel"
+                                                                << "0/0/125/0" << true;
+    QTest::newRow("group separator refused") << "lineEdit_maxTOW"
+                                             << "1,000,000"
+                                             << "1000000"
+                                             << "weights"
+                                             << "0/1000000/0/0/0" << false;
+    QTest::newRow("no exponent") << "lineEdit_FuelFlow"
+                                 << "1e3"
+                                 << "13"
+                                 << "fuel"
+                                 << "13/0/0/0" << false;
+    QTest::newRow("letters refused") << "lineEdit_ExtraFuel"
+                                     << "12kg"
+                                     << "12"
+                                     << "fuel"
+                                     << "0/12/0/0" << false;
+    QTest::newRow("whole numbers only") << "lineEdit_CruiseSpeed"
+                                        << "45.5"
+                                        << "455"
+                                        << "speeds"
+                                        << "0/455/0" << false;
+    QTest::newRow("empty reads 0") << "lineEdit_pax_weight"
+                                   << ""
+                                   << ""
+                                   << "paxWeight"
+                                   << "0" << false;
 }
 
 void TestMainWindowAircraftConfig::typedNumbers()
@@ -462,8 +303,10 @@ void TestMainWindowAircraftConfig::saveAsSuggestsName_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("blanks") << "Boeing 737 800" << "boeing_737_800.cfg";
-    QTest::newRow("separators and reserved characters") << "B737 w/ winglets: \"NG\"?" << "b737_w__winglets___ng__.cfg";
+    QTest::newRow("blanks") << "Boeing 737 800"
+                            << "boeing_737_800.cfg";
+    QTest::newRow("separators and reserved characters") << "B737 w/ winglets: \"NG\"?"
+                                                        << "b737_w__winglets___ng__.cfg";
 }
 
 void TestMainWindowAircraftConfig::saveAsSuggestsName()
@@ -509,11 +352,16 @@ void TestMainWindowAircraftConfig::openAndImport_data()
     QTest::addColumn<bool>("opened");
     QTest::addColumn<bool>("errorBox");
 
-    QTest::newRow("open") << "actionLoad" << "profile" << true << false;
-    QTest::newRow("import") << "actionImport_Aircraft" << "profile" << true << false;
-    QTest::newRow("open a missing file") << "actionLoad" << "missing" << false << false;
-    QTest::newRow("import cancelled") << "actionImport_Aircraft" << "" << false << false;
-    QTest::newRow("open a badly formed file") << "actionLoad" << "broken" << false << true;
+    QTest::newRow("open") << "actionLoad"
+                          << "profile" << true << false;
+    QTest::newRow("import") << "actionImport_Aircraft"
+                            << "profile" << true << false;
+    QTest::newRow("open a missing file") << "actionLoad"
+                                         << "missing" << false << false;
+    QTest::newRow("import cancelled") << "actionImport_Aircraft"
+                                      << "" << false << false;
+    QTest::newRow("open a badly formed file") << "actionLoad"
+                                              << "broken" << false << true;
 }
 
 void TestMainWindowAircraftConfig::openAndImport()
@@ -556,8 +404,7 @@ void TestMainWindowAircraftConfig::openAndImport()
     const FakePrompt::Chosen chosen = editor.prompt.choosers.at(0);
     QCOMPARE(chosen.chooser, FakePrompt::Chooser::OpenFile);
     QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
-    QCOMPARE(chosen.folder, import ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                                   : rig.profiles);
+    QCOMPARE(chosen.folder, import ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) : rig.profiles);
     QCOMPARE(chosen.filter, import ? QStringLiteral("Aircraft configs (*.cfg *.txt)")
                                    : QStringLiteral("Nimbrava Aircraft configs (*.cfg *.txt)"));
     if (errorBox) {
@@ -653,8 +500,7 @@ void TestMainWindowAircraftConfig::loadFromFileKeepsOpenFile()
     QVERIFY(store.LoadAircraftConfig(profile));
     QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QStringLiteral("Trainer"));
     QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("paxAsWeight")), QStringLiteral("1"));
-    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("payload")),
-             QStringLiteral("Pilot:0:0:1;Cargo:0:0:5"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("payload")), QStringLiteral("Pilot:0:0:1;Cargo:0:0:5"));
 }
 
 void TestMainWindowAircraftConfig::unreadableAircraftCfgKeepsForm()
@@ -716,197 +562,6 @@ void TestMainWindowAircraftConfig::checklistChooser()
     editor.window->ReadForm();
     QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("checklist")),
              QStringLiteral("/home/pilot/checklists/new.pdf"));
-}
-
-void TestMainWindowAircraftConfig::simulatorFillsForm()
-{
-    WorkerRig<> rig;
-    QVERIFY(rig.Connect());
-    rig.factory.Last()->SetAircraftData(SimAircraft());
-    rig.factory.Last()->SetAircraftPayload(SimPayload());
-    Editor editor(&rig.settings, &rig.worker);
-    editor.window->SetAircraft(FullProfile());
-
-    editor.Trigger(QStringLiteral("actionLoad_from_FSUIPC"));
-    // Queued only: they run with the worker's next start, ahead of what is queued after them.
-    QCOMPARE(rig.worker.GetJobCount(), 2);
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
-    const int before = rig.finished.count();
-    QVERIFY(rig.Run({Job(JobGetFuel, QStringLiteral("Loadeditor request fuel"))}));
-    QStringList ends;
-    for (int i = before; i < rig.finished.count(); ++i)
-        ends << rig.finished.at(i).at(1).toString();
-    QCOMPARE(ends, (QStringList{"Get AcData for Aircrafteditor", "Get AcPayload for Aircrafteditor",
-                                "Loadeditor request fuel"}));
-
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Cessna 172 Skyhawk"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_Registration")), QStringLiteral("D-EFGH"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_Type")), QStringLiteral("172 Skyhawk"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_IcaoCode")), QStringLiteral("C172"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_manufacturer")), QStringLiteral("Cessna"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_path_checklist")), QString());
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")), QStringLiteral("1691.5"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_maxRamp")), QStringLiteral("2558.25"));
-    QCOMPARE(editor.Payload(), kSimPayload);
-
-    // Fuel, speeds, passengers and the tables are the profile's still, and go with the next save.
-    editor.window->ReadForm();
-    const Aircraft read = editor.window->GetAircraft();
-    const Aircraft profile = FullProfile();
-    for (const char* field : {"fuel", "speeds", "paxAsWeight", "paxWeight", "author", "version"})
-        QCOMPARE(AircraftField(read, QLatin1String(field)), AircraftField(profile, QLatin1String(field)));
-    QCOMPARE(AircraftField(read, QStringLiteral("descent")), QStringLiteral("3000/180/800/900;10000/250/1500/1200.5"));
-    QCOMPARE(AircraftField(read, QStringLiteral("weights")), QStringLiteral("1691.5/2550/2550/2558.25/0"));
-    QCOMPARE(AircraftField(read, QStringLiteral("payload")),
-             QStringLiteral("Pilot:0:0:1;Rear Pax:0:0:2;Baggage Area:0:0:5"));
-    QVERIFY(editor.LogTexts().isEmpty());
-}
-
-void TestMainWindowAircraftConfig::failedReadsKeepForm_data()
-{
-    QTest::addColumn<QString>("situation");
-    QTest::addColumn<bool>("identityRead");
-    QTest::addColumn<bool>("payloadRead");
-
-    QTest::newRow("never connected") << "never connected" << false << false;
-    // The worker still holds the aircraft it read before the connection went.
-    QTest::newRow("connection gone") << "disconnected" << false << false;
-    QTest::newRow("aircraft read fails") << "aircraft fails" << false << true;
-    QTest::newRow("payload read fails") << "payload fails" << true << false;
-}
-
-void TestMainWindowAircraftConfig::failedReadsKeepForm()
-{
-    QFETCH(QString, situation);
-    QFETCH(bool, identityRead);
-    QFETCH(bool, payloadRead);
-    WorkerRig<> rig;
-    if (situation != QLatin1String("never connected")) {
-        QVERIFY(rig.Connect());
-        rig.factory.Last()->SetAircraftData(SimAircraft(L"Another Aircraft"));
-        rig.factory.Last()->SetAircraftPayload(SimPayload());
-    }
-    if (situation == QLatin1String("disconnected")) {
-        QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")),
-                         Job(JobGetPayload, QStringLiteral("Loadeditor request payload")),
-                         Job(JobDisconnect, QStringLiteral("Disconnect"))}));
-        QVERIFY(!rig.worker.IsConnected());
-    } else if (situation == QLatin1String("aircraft fails")) {
-        rig.factory.Last()->QueueResults(QStringLiteral("GetAircraftData"), {FsInterfaceBase::NotConnected});
-    } else if (situation == QLatin1String("payload fails")) {
-        rig.factory.Last()->QueueResults(QStringLiteral("GetAircraftPayload"), {FsInterfaceBase::NotConnected});
-    }
-    Editor editor(&rig.settings, &rig.worker);
-    editor.window->SetAircraft(FullProfile());
-    editor.Trigger(QStringLiteral("actionLoad_from_FSUIPC"));
-    QVERIFY(rig.Run());
-
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")),
-             identityRead ? QStringLiteral("Another Aircraft") : QStringLiteral("Boeing 737-800"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")),
-             identityRead ? QStringLiteral("1691.5") : QStringLiteral("91300.5"));
-    QCOMPARE(editor.Payload(), payloadRead ? kSimPayload : kFullProfilePayload);
-    if (!identityRead)
-        QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("title")), QStringLiteral("Boeing 737-800"));
-    const int failures = int(!identityRead) + int(!payloadRead);
-    QCOMPARE(editor.LogTexts().size(), failures);
-    for (const QList<QVariant>& line : editor.log) {
-        QVERIFY2(line.at(0).toString().startsWith(QStringLiteral("(AircraftEditor) - Reading the aircraft from the "
-                                                                 "simulator failed")),
-                 qPrintable(line.at(0).toString()));
-        QCOMPARE(line.at(1).toInt(), 2);
-    }
-}
-
-void TestMainWindowAircraftConfig::assignDialogFollowsSimulator()
-{
-    WorkerRig<> rig;
-    QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/assign"), rig.settings.getAircraftFilesFolder()));
-    QVERIFY(rig.Connect());
-    std::shared_ptr<testsupport::ScriptedFsState> simulator = rig.factory.Last();
-    simulator->SetAircraftData(SimAircraft());
-    Editor editor(&rig.settings, &rig.worker);
-    editor.window->SetAircraft(FullProfile());
-    auto* timer = editor.window->findChild<QTimer*>(QStringLiteral("timer_assignAircraft"));
-    QVERIFY(!timer->isActive());
-
-    struct Seen
-    {
-        bool timerActive;
-        int interval;
-        int queued;
-        QString name;
-    };
-    QList<Seen> seen;
-    editor.runner.onDialog = [&](QDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_aircraftname"));
-        auto tick = [&] { QMetaObject::invokeMethod(timer, "timeout"); };
-        auto note = [&] { seen.append({timer->isActive(), timer->interval(), rig.worker.GetJobCount(), name->text()}); };
-        // Ticks while the read waits for the worker add nothing to the queue.
-        tick();
-        tick();
-        note();
-        rig.Run();
-        note();
-        simulator->SetAircraftData(SimAircraft(L"Cessna 172 Skyhawk Floats"));
-        tick();
-        rig.Run();
-        note();
-        // A failed read leaves the field; the next tick reads again.
-        simulator->QueueResults(QStringLiteral("GetAircraftData"), {FsInterfaceBase::NotConnected});
-        simulator->SetAircraftData(SimAircraft(L"Never Shown"));
-        tick();
-        rig.Run();
-        note();
-        tick();
-        note();
-        return int(QDialog::Rejected);
-    };
-    editor.Trigger(QStringLiteral("actionAssign_Aircafts"));
-
-    QCOMPARE(editor.runner.dialogTitles, QStringList{QStringLiteral("Aircraft Editor Assign")});
-    QCOMPARE(seen.size(), 5);
-    for (const Seen& step : seen) {
-        QVERIFY(step.timerActive);
-        QCOMPARE(step.interval, 2000);
-    }
-    QCOMPARE(seen.at(0).queued, 1);
-    QCOMPARE(seen.at(0).name, QString());
-    QCOMPARE(seen.at(1).name, QStringLiteral("Cessna 172 Skyhawk"));
-    QCOMPARE(seen.at(2).name, QStringLiteral("Cessna 172 Skyhawk Floats"));
-    QCOMPARE(seen.at(3).name, QStringLiteral("Cessna 172 Skyhawk Floats"));
-    QCOMPARE(seen.at(4).queued, 1);
-    QVERIFY(!timer->isActive());
-    // The editor's own form and record never change.
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
-    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("title")), QStringLiteral("Boeing 737-800"));
-}
-
-void TestMainWindowAircraftConfig::folderScanFromMenu()
-{
-    FileRig rig;
-    Editor& editor = rig.editor;
-    const QString airplanes = testsupport::MakeSimObjects(rig.home.home() + QStringLiteral("/Sim"));
-    rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
-    editor.window->SetAircraft(FullProfile());
-    int rows = -1;
-    editor.runner.onDialog = [&](QDialog& dialog) {
-        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
-        rows = table->rowCount();
-        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_select"))->setChecked(true);
-        return int(QDialog::Accepted);
-    };
-    editor.Trigger(QStringLiteral("actionCreate_Configs_from_Aircraft_folder"));
-    QCOMPARE(editor.runner.dialogTitles, QStringList{QStringLiteral("Select Aircrafts")});
-    QVERIFY(rows > 0);
-    AircraftConfigStore store;
-    QVERIFY(store.LoadAircraftList(AircraftConfigStore::ListPath(rig.profiles)));
-    QCOMPARE(store.GetEntries().size(), rows);
-    AircraftConfigEntry entry;
-    QVERIFY(store.FindEntryByTitle(QStringLiteral("Cessna 172SP"), entry));
-    QVERIFY(!airplanes.isEmpty());
-    // The editor's own record stays.
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
 }
 
 QTEST_MAIN(TestMainWindowAircraftConfig)
