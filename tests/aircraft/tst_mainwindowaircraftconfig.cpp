@@ -133,46 +133,21 @@ void TestMainWindowAircraftConfig::typedNumbers_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<bool>("commaLocale");
 
-    QTest::newRow("decimals kept") << "lineEdit_maxTOW"
-                                   << "1234.5"
-                                   << "1234.5"
-                                   << "weights"
-                                   << "0/1234.5/0/0/0" << false;
-    QTest::newRow("decimal point under a decimal-comma locale") << "lineEdit_maxTOW"
-                                                                << "1234.5"
-                                                                << "1234.5"
-                                                                << "weights"
-                                                                << "0/1234.5/0/0/0" << true;
-    QTest::newRow("comma refused under a decimal-comma locale") << "lineEdit_TaxiFuel"
-                                                                << "12,5"
-                                                                << "125"
-                                                                << "fuel"
-                                                                << "0/0/125/0" << true;
-    QTest::newRow("group separator refused") << "lineEdit_maxTOW"
-                                             << "1,000,000"
-                                             << "1000000"
-                                             << "weights"
-                                             << "0/1000000/0/0/0" << false;
-    QTest::newRow("no exponent") << "lineEdit_FuelFlow"
-                                 << "1e3"
-                                 << "13"
-                                 << "fuel"
-                                 << "13/0/0/0" << false;
-    QTest::newRow("letters refused") << "lineEdit_ExtraFuel"
-                                     << "12kg"
-                                     << "12"
-                                     << "fuel"
-                                     << "0/12/0/0" << false;
-    QTest::newRow("whole numbers only") << "lineEdit_CruiseSpeed"
-                                        << "45.5"
-                                        << "455"
-                                        << "speeds"
-                                        << "0/455/0" << false;
-    QTest::newRow("empty reads 0") << "lineEdit_pax_weight"
-                                   << ""
-                                   << ""
-                                   << "paxWeight"
-                                   << "0" << false;
+    // One line a case: the field, what is typed, what it shows and what the record then holds.
+    const auto row = [](const char* name, const char* field, const char* typed, const char* shown,
+                        const char* recordField, const char* read, bool commaLocale) {
+        QTest::newRow(name) << QString(field) << QString(typed) << QString(shown) << QString(recordField)
+                            << QString(read) << commaLocale;
+    };
+    row("decimals kept", "lineEdit_maxTOW", "1234.5", "1234.5", "weights", "0/1234.5/0/0/0", false);
+    row("decimal point under a decimal-comma locale", "lineEdit_maxTOW", "1234.5", "1234.5", "weights",
+        "0/1234.5/0/0/0", true);
+    row("comma refused under a decimal-comma locale", "lineEdit_TaxiFuel", "12,5", "125", "fuel", "0/0/125/0", true);
+    row("group separator refused", "lineEdit_maxTOW", "1,000,000", "1000000", "weights", "0/1000000/0/0/0", false);
+    row("no exponent", "lineEdit_FuelFlow", "1e3", "13", "fuel", "13/0/0/0", false);
+    row("letters refused", "lineEdit_ExtraFuel", "12kg", "12", "fuel", "0/12/0/0", false);
+    row("whole numbers only", "lineEdit_CruiseSpeed", "45.5", "455", "speeds", "0/455/0", false);
+    row("empty reads 0", "lineEdit_pax_weight", "", "", "paxWeight", "0", false);
 }
 
 void TestMainWindowAircraftConfig::typedNumbers()

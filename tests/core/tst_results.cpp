@@ -74,6 +74,24 @@ aviation::structs::AircraftData AircraftAt(double latitude, double longitude, co
     return aircraft;
 }
 
+// A controller and a scripted FSUIPC interface that reports an aircraft of that title near
+// Frankfurt; Start waits for the start step and connects.
+struct TitleRig
+{
+    explicit TitleRig(const QString& title) : rig(Ini("[interface]\ninterfacetype=1\n"))
+    {
+        factory.Script(1, [title](testsupport::ScriptedFsState& state) {
+            state.SetAircraftData(AircraftAt(50.0, 8.5, title));
+        });
+        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    }
+
+    bool Start() { return rig.WaitForStart() && rig.Connect(); }
+
+    testsupport::ScriptedFsInterfaceFactory factory;
+    ControllerRig rig;
+};
+
 // One aircraft-data poll through the connection worker, run out and its result handled.
 bool PollAircraft(ControllerRig& rig)
 {
@@ -440,14 +458,9 @@ void TestResults::simulatorMetarLabelsSetWx()
 
 void TestResults::aircraftResults()
 {
-    testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) {
-        state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Cessna Skyhawk")));
-    });
-    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    QVERIFY(rig.WaitForStart());
-    QVERIFY(rig.Connect());
+    TitleRig flying(QStringLiteral("Cessna Skyhawk"));
+    ControllerRig& rig = flying.rig;
+    QVERIFY(flying.Start());
     QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
     const QString finished = QStringLiteral("(Controller) - JobID:4 JobName:Aircraft data  Finished");
 
@@ -468,7 +481,7 @@ void TestResults::aircraftResults()
     QCOMPARE(relay.size(), 1);
 
     // The simulator in pause: nothing reaches the window, nothing is logged or relayed.
-    factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
+    flying.factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
     QVERIFY(PollAircraft(rig));
     QCOMPARE(rig.view->aircraftRecords, 2);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 ")).size(), 1);
@@ -514,11 +527,8 @@ void TestResults::profileLookup()
     QFETCH(QString, checklist);
     QFETCH(QString, line);
     QFETCH(int, level);
-    testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [title](testsupport::ScriptedFsState& state) {
-        state.SetAircraftData(AircraftAt(50.0, 8.5, title));
-    });
-    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
+    TitleRig flying(title);
+    ControllerRig& rig = flying.rig;
     const QString folder = rig.settings->getAircraftFilesFolder();
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), folder));
     QVERIFY(rig.home.writeFile(folder + QStringLiteral("Broken.cfg"), "[Speeds\nPath_Checklist=/broken.pdf\n"));
@@ -527,9 +537,7 @@ void TestResults::profileLookup()
                                "Path_Checklist=/elsewhere.pdf\n"));
     if (!list.isEmpty())
         QVERIFY(rig.home.writeFile(folder + QStringLiteral("aircrafts.cfg"), list));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    QVERIFY(rig.WaitForStart());
-    QVERIFY(rig.Connect());
+    QVERIFY(flying.Start());
     QVERIFY(PollAircraft(rig));
 
     QCOMPARE(rig.view->CallsOf(QStringLiteral("ShowAircraftTitle")), (QList<QVariantList>{{title}}));
@@ -545,14 +553,9 @@ void TestResults::profileLookup()
 // although the simulator's title stays the same.
 void TestResults::closedEditorLooksTitleUpAgain()
 {
-    testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) {
-        state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Cessna 172 Skyhawk")));
-    });
-    ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    QVERIFY(rig.WaitForStart());
-    QVERIFY(rig.Connect());
+    TitleRig flying(QStringLiteral("Cessna 172 Skyhawk"));
+    ControllerRig& rig = flying.rig;
+    QVERIFY(flying.Start());
     QVERIFY(PollAircraft(rig));
     // Assigned while the editor is open: the same title is not looked up again yet.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
