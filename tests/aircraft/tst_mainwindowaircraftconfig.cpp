@@ -14,18 +14,26 @@
 
 namespace {
 
-// The process in a German locale with Qt's default locale following, for as long as it lives;
-// IsActive() is false where the locale cannot be made.
-struct GermanNumbers
+// When wanted, the process in a German locale with Qt's default locale following, for as long as
+// this lives; Missing() where the locale cannot be made (Reason() says why).
+class GermanNumbers
 {
-    GermanNumbers()
+public:
+    explicit GermanNumbers(bool wanted)
     {
-        if (locale.IsActive())
+        if (!wanted)
+            return;
+        m_locale = std::make_unique<testsupport::CommaLocale>();
+        if (m_locale->IsActive())
             QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     ~GermanNumbers() { QLocale::setDefault(QLocale::c()); }
 
-    testsupport::CommaLocale locale;
+    bool Missing() const { return m_locale && !m_locale->IsActive(); }
+    QString Reason() const { return m_locale ? m_locale->Reason() : QString(); }
+
+private:
+    std::unique_ptr<testsupport::CommaLocale> m_locale;
 };
 
 } // namespace
@@ -83,12 +91,9 @@ void TestMainWindowAircraftConfig::formReadsBackUnchanged_data()
 void TestMainWindowAircraftConfig::formReadsBackUnchanged()
 {
     QFETCH(bool, commaLocale);
-    std::unique_ptr<GermanNumbers> german;
-    if (commaLocale) {
-        german = std::make_unique<GermanNumbers>();
-        if (!german->locale.IsActive())
-            QSKIP(qPrintable(german->locale.Reason()));
-    }
+    const GermanNumbers german(commaLocale);
+    if (german.Missing())
+        QSKIP(qPrintable(german.Reason()));
     FileRig rig;
     Editor& editor = rig.editor;
     editor.window->SetAircraft(FullProfile());
@@ -158,12 +163,9 @@ void TestMainWindowAircraftConfig::typedNumbers()
     QFETCH(QString, recordField);
     QFETCH(QString, read);
     QFETCH(bool, commaLocale);
-    std::unique_ptr<GermanNumbers> german;
-    if (commaLocale) {
-        german = std::make_unique<GermanNumbers>();
-        if (!german->locale.IsActive())
-            QSKIP(qPrintable(german->locale.Reason()));
-    }
+    const GermanNumbers german(commaLocale);
+    if (german.Missing())
+        QSKIP(qPrintable(german.Reason()));
     FileRig rig;
     Editor& editor = rig.editor;
     for (const char* name : {"lineEdit_emptyWeight", "lineEdit_maxTOW", "lineEdit_maxLW", "lineEdit_maxRamp",
