@@ -1,4 +1,4 @@
-#include "ui/progressbar.h"
+#include "aircraft/progressbar.h"
 
 #include <QMouseEvent>
 

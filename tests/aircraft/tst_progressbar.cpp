@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "ui/progressbar.h"
+#include "aircraft/progressbar.h"
 
 namespace {
 
