@@ -1,0 +1,171 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "aircraft/progressbar.h"
+#include "aircraft/sliderwidgetload.h"
+
+namespace {
+
+// The labels below the bar, left to right: minimum, name, maximum.
+QStringList LabelTexts(const SliderWidgetLoad& slider)
+{
+    QList<QLabel*> labels = slider.findChildren<QLabel*>();
+    std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (QLabel* label : labels) {
+        texts << label->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestSliderWidgetLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void barFormat_data();
+    void barFormat();
+    void setMaxAndRefresh();
+    void setValue_data();
+    void setValue();
+    void pressOnTheBar();
+};
+
+void TestSliderWidgetLoad::construction()
+{
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Left Main"), 40, 12, 0);
+    slider.resize(300, 60);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+
+    ProgressBar* bar = slider.GetBar();
+    QCOMPARE(bar->format(), QStringLiteral("%v"));
+    QCOMPARE(bar->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 40);
+    QCOMPARE(bar->value(), 12);
+    QCOMPARE(LabelTexts(slider), (QStringList{"0", "Left Main", "40"}));
+}
+
+void TestSliderWidgetLoad::barFormat_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("name and unit") << "Left Main"
+                                   << "gal"
+                                   << "Left Main %v gal";
+    QTest::newRow("name only") << "Left Main" << QString() << "Left Main %v ";
+    QTest::newRow("unit only") << QString() << "kg"
+                               << " %v kg";
+}
+
+void TestSliderWidgetLoad::barFormat()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, unit);
+    QFETCH(QString, format);
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Left Main"), 40, 0, 0);
+    if (!text.isNull()) {
+        slider.setText(text);
+    }
+    if (!unit.isNull()) {
+        slider.setUnit(unit);
+    }
+    QCOMPARE(slider.GetBar()->format(), format);
+    QCOMPARE(slider.GetUnit(), unit);
+
+    // Text and unit set in the other order give the same.
+    SliderWidgetLoad other(nullptr, QStringLiteral("Left Main"), 40, 0, 0);
+    if (!unit.isNull()) {
+        other.setUnit(unit);
+    }
+    if (!text.isNull()) {
+        other.setText(text);
+    }
+    QCOMPARE(other.GetBar()->format(), format);
+}
+
+void TestSliderWidgetLoad::setMaxAndRefresh()
+{
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Center"), 100, 0, 0);
+    slider.resize(300, 60);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+
+    // The held maximum keeps its fraction; bar and label show it cut to a whole number.
+    slider.setMax(3039.0664);
+    QCOMPARE(slider.GetMax(), 3039.0664);
+    QCOMPARE(slider.GetBar()->maximum(), 3039);
+    QCOMPARE(LabelTexts(slider).last(), QStringLiteral("3039"));
+
+    // A value past the bar's range waits in the slider until the range takes it.
+    slider.setMax(100.0);
+    slider.setValue(150.7);
+    QCOMPARE(slider.GetValue(), 150.7);
+    QVERIFY(slider.GetBar()->value() != 150);
+    slider.setMax(200.0);
+    slider.setUnit(QStringLiteral("lbs"));
+    slider.refresh();
+    QCOMPARE(slider.GetBar()->maximum(), 200);
+    QCOMPARE(slider.GetBar()->value(), 150);
+    QCOMPARE(slider.GetBar()->format(), QStringLiteral(" %v lbs"));
+    QCOMPARE(LabelTexts(slider).last(), QStringLiteral("200"));
+}
+
+void TestSliderWidgetLoad::setValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("emitevent");
+    QTest::addColumn<int>("barValue");
+    QTest::addColumn<QVariantList>("emitted");
+    QTest::newRow("quiet") << 1519.53 << false << 1519 << QVariantList();
+    QTest::newRow("emitting") << 1519.53 << true << 1519 << QVariantList{1519};
+    QTest::newRow("quiet whole") << 875.0 << false << 875 << QVariantList();
+}
+
+void TestSliderWidgetLoad::setValue()
+{
+    QFETCH(double, value);
+    QFETCH(bool, emitevent);
+    QFETCH(int, barValue);
+    QFETCH(QVariantList, emitted);
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Center"), 3039, 0, 0);
+    QSignalSpy changed(&slider, &SliderWidgetLoad::sigValueChanged);
+
+    slider.setValue(value, emitevent);
+    QCOMPARE(slider.GetValue(), value);
+    QCOMPARE(slider.GetBar()->value(), barValue);
+    QVariantList values;
+    for (const QList<QVariant>& signal : changed) {
+        values << signal.at(0);
+    }
+    QCOMPARE(values, emitted);
+}
+
+void TestSliderWidgetLoad::pressOnTheBar()
+{
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Pilot"), 100, 0, 0);
+    slider.setValue(12.5);
+    slider.show();
+    ProgressBar* bar = slider.GetBar();
+    bar->setFixedWidth(202);
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    QSignalSpy changed(&slider, &SliderWidgetLoad::sigValueChanged);
+
+    // Half way along the bar's inner width: half the maximum, as a whole number.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toInt(), 50);
+    QCOMPARE(slider.GetValue(), 50.0);
+    QCOMPARE(bar->value(), 50);
+}
+
+QTEST_MAIN(TestSliderWidgetLoad)
+#include "tst_sliderwidgetload.moc"
