@@ -1,23 +1,481 @@
 #include "aircraft/dockwidgetloadeditor.h"
 
-#include "services/job.h"
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
-DockWidgetLoadeditor::DockWidgetLoadeditor(Settings*, QWidget* parent) : QDockWidget(parent)
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "aircraft/inikeyreader.h"
+#include "aircraft/sliderwidgetload.h"
+#include "fsinterface/connectworkerjob.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+#include "services/userprompt.h"
+#include "ui_dockwidgetloadeditor.h"
+
+namespace {
+
+using aviation::structs::Aircraft;
+using aviation::structs::AircraftFuel;
+using aviation::structs::AircraftFuelTank;
+using aviation::structs::AircraftPayload;
+using aviation::structs::AircraftPayloadStation;
+
+constexpr int kEconomy = 3;
+constexpr int kBusiness = 4;
+
+const QString kKilograms = QStringLiteral("kg");
+const QString kPounds = QStringLiteral("lbs");
+const QString kGallons = QStringLiteral("gal");
+const QString kLitres = QStringLiteral("l");
+
+// Takes every item out of the layout, deleting the widgets and spacers it held.
+void EmptyLayout(QLayout* layout)
 {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// The area gets the new layout; the old one goes with everything in it.
+void ReplaceLayout(QWidget* area, QLayout* layout)
+{
+    if (QLayout* old = area->layout()) {
+        EmptyLayout(old);
+        delete old;
+    }
+    if (layout) {
+        area->setLayout(layout);
+    }
+}
+
+} // namespace
+
+DockWidgetLoadeditor::DockWidgetLoadeditor(Settings* settings, QWidget* parent)
+    : QDockWidget(parent), m_content(new QWidget(parent)), m_ui(std::make_unique<Ui::Form_LoadEditor>()),
+      m_settings(settings)
+{
+    m_ui->setupUi(m_content);
+    setWidget(m_content);
+    setWindowTitle(tr("Loadeditor"));
+    setAllowedAreas(Qt::AllDockWidgetAreas);
+    LoadAircraftList();
+
+    connect(m_ui->pushButton_refresh, &QPushButton::clicked, this, &DockWidgetLoadeditor::OnPushButtonRefresh);
+    connect(m_ui->pushButton_accept, &QPushButton::clicked, this, &DockWidgetLoadeditor::OnPushButtonAccept);
+    connect(m_ui->pushButton_accept_close, &QPushButton::clicked, this,
+            &DockWidgetLoadeditor::OnPushButtonAcceptandClose);
+    connect(m_ui->pushButton_cancel, &QPushButton::clicked, this, &DockWidgetLoadeditor::OnPushButtonCancel);
+    connect(m_ui->checkBox_fuel_as_weight, &QCheckBox::clicked, this, &DockWidgetLoadeditor::OnCheckBoxOnFuelAsWeight);
 }
 
 DockWidgetLoadeditor::~DockWidgetLoadeditor() = default;
 
-void DockWidgetLoadeditor::SetFuel(const aviation::structs::AircraftFuel& fuel)
+void DockWidgetLoadeditor::LoadAircraftList()
 {
-    m_fuel = fuel;
+    if (!m_store.LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder()))) {
+        emit sigDebugstring(QStringLiteral("(Loadeditor) - ") + m_store.GetLastError(), 3);
+    }
 }
 
-void DockWidgetLoadeditor::SetPayload(const aviation::structs::AircraftPayload& payload)
+void DockWidgetLoadeditor::SetAircraftData(aviation::structs::AircraftData& data)
+{
+    const QString title = WStringToQString(data.title);
+    AircraftConfigEntry entry;
+    if (!m_store.FindEntryByTitle(title, entry)) {
+        return;
+    }
+    const QString name = entry.DisplayName();
+    if (name == m_shownProfile) {
+        return;
+    }
+
+    m_fuel = AircraftFuel();
+    m_payload = AircraftPayload();
+    ClearLayouts();
+    // Kept even when the profile does not load, so the same aircraft does not try again.
+    m_shownProfile = name;
+    // Without a profile no stations of the aircraft before are offered.
+    m_profile = Aircraft();
+
+    const QString folder = m_settings->getAircraftFilesFolder();
+    const QString path = AircraftConfigStore::ProfilePath(folder, entry.filename);
+    if (!path.isEmpty() && m_store.LoadAircraftConfig(path)) {
+        m_profile = m_store.GetAircraft();
+        emit sigDebugstring(QStringLiteral("Aircraftconfig loaded ") + path, 1);
+        m_ui->lineEdit_aircraft->setText(name);
+        m_ui->lineEdit_aircraftvariations->setText(title);
+        m_emptyWeight = TruncateToInt(m_profile.emptyWeight);
+        m_maxTakeOffWeight = TruncateToInt(m_profile.maxTakeOffWeight);
+        m_maxLandingWeight = TruncateToInt(m_profile.maxLandingWeight);
+        UpdateWeights();
+        RequestLoad();
+        return;
+    }
+
+    if (UserPrompt* prompt = m_promptSource ? m_promptSource() : nullptr) {
+        prompt->Show(UserPrompt::Icon::Warning, tr("Aircraftconfig Load error"), tr("Aircraftconfig not found"));
+    }
+    emit sigDebugstring(QStringLiteral("Aircraftconfig not found ") + (path.isEmpty() ? folder + entry.filename : path),
+                        3);
+    if (!m_store.GetLastError().isEmpty()) {
+        emit sigDebugstring(QStringLiteral("(Loadeditor) - ") + m_store.GetLastError(), 3);
+    }
+}
+
+void DockWidgetLoadeditor::SetFuel(const AircraftFuel& fuel)
+{
+    m_fuelWeightPerGallon = fuel.GetWeightPerGallon();
+    m_fuel = fuel;
+    const std::vector<AircraftFuelTank> tanks = m_fuel.GetTanks();
+    if (m_fuelSliders.isEmpty()) {
+        BuildFuelSliders();
+    }
+    if (tanks.size() != static_cast<std::size_t>(m_fuelSliders.size())) {
+        return;
+    }
+
+    m_fuelTotal = 0;
+    for (int i = 0; i < m_fuelSliders.size(); ++i) {
+        const AircraftFuelTank& tank = tanks[static_cast<std::size_t>(i)];
+        const double gallons = tank.level * tank.capacity / 100.0;
+        m_fuelTotal = TruncateToInt(m_fuelTotal + gallons * m_fuelWeightPerGallon);
+        // The units in force now: a change in the settings shows with the next answer.
+        ShowTank(m_fuelSliders[i], tank);
+        m_fuelSliders[i]->refresh();
+    }
+    UpdateWeights();
+}
+
+void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
 {
     m_payload = payload;
+    const std::vector<AircraftPayloadStation> profileStations = m_profile.payload.GetStations();
+    if (m_payloadSliders.isEmpty()) {
+        BuildPayloadSliders(m_profile);
+    }
+    const std::vector<AircraftPayloadStation> stations = payload.GetStations();
+    if (stations.size() != static_cast<std::size_t>(m_payloadSliders.size()) ||
+        stations.size() > profileStations.size()) {
+        return;
+    }
+
+    m_payloadTotal = 0;
+    double economy = 0.0;
+    double business = 0.0;
+    for (int i = 0; i < m_payloadSliders.size(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        AircraftPayloadStation station = stations[index];
+        m_payloadTotal = TruncateToInt(m_payloadTotal + station.weight);
+        station.maxWeight = profileStations[index].maxWeight;
+        m_payload.SetStation(station, i);
+        SliderWidgetLoad* slider = m_payloadSliders[i];
+        const bool kg = InKilograms();
+        slider->setUnit(kg ? kKilograms : kPounds);
+        slider->setMax(kg ? station.maxWeight * m_kilogramsPerPound : station.maxWeight);
+        slider->setValue(kg ? station.weight * m_kilogramsPerPound : station.weight, false);
+        slider->refresh();
+        if (profileStations[index].type == kEconomy) {
+            economy += station.weight;
+        } else if (profileStations[index].type == kBusiness) {
+            business += station.weight;
+        }
+    }
+
+    // A counter that changes here spreads its class's weight evenly at once.
+    for (QSpinBox* counter : m_paxCounters) {
+        const double sum = counter->property("Typ").toInt() == kEconomy ? economy : business;
+        counter->setValue(TruncateToInt(sum / counter->property("PaxWeight").toInt()));
+    }
+    UpdateWeights();
 }
 
-void DockWidgetLoadeditor::SetAircraftData(aviation::structs::AircraftData&)
+void DockWidgetLoadeditor::ClearLayouts()
 {
+    ReplaceLayout(m_ui->scrollAreaWidgetContents_fuel, nullptr);
+    ReplaceLayout(m_ui->scrollAreaWidgetContents_payload, nullptr);
+    m_fuelSliders.clear();
+    m_payloadSliders.clear();
+}
+
+void DockWidgetLoadeditor::BuildFuelSliders()
+{
+    auto* layout = new QVBoxLayout;
+    for (const AircraftFuelTank& tank : m_fuel.GetTanks()) {
+        const QString name = WStringToQString(tank.name);
+        auto* slider =
+            new SliderWidgetLoad(m_ui->scrollAreaWidgetContents_fuel, name, TruncateToInt(tank.capacity), 0, 0);
+        slider->setObjectName(name);
+        slider->setText(name);
+        slider->setProperty("FuelID", static_cast<int>(tank.id));
+        ShowTank(slider, tank);
+        m_fuelSliders.append(slider);
+        layout->addWidget(slider);
+        connect(slider, &SliderWidgetLoad::sigValueChanged, this, &DockWidgetLoadeditor::OnSliderFuelChanged);
+    }
+    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    ReplaceLayout(m_ui->scrollAreaWidgetContents_fuel, layout);
+}
+
+void DockWidgetLoadeditor::BuildPayloadSliders(const Aircraft& profile)
+{
+    for (QSpinBox* counter : m_paxCounters) {
+        m_ui->horizontalLayout_paxload->removeWidget(counter);
+        delete counter;
+    }
+    m_paxCounters.clear();
+    EmptyLayout(m_ui->horizontalLayout_paxload);
+
+    const bool paxAsWeight = profile.paxAsWeight != 0;
+    double economyMax = 0.0;
+    double businessMax = 0.0;
+    auto* layout = new QVBoxLayout;
+    for (const AircraftPayloadStation& station : profile.payload.GetStations()) {
+        if (!paxAsWeight && station.type == kEconomy) {
+            economyMax += station.maxWeight;
+        } else if (!paxAsWeight && station.type == kBusiness) {
+            businessMax += station.maxWeight;
+        }
+        auto* slider = new SliderWidgetLoad(m_ui->scrollAreaWidgetContents_payload, WStringToQString(station.name),
+                                            TruncateToInt(station.maxWeight), 0, 0);
+        if (InKilograms()) {
+            slider->setUnit(kKilograms);
+            slider->setMax(station.maxWeight * m_kilogramsPerPound);
+        } else {
+            slider->setUnit(kPounds);
+            slider->setMax(station.maxWeight);
+        }
+        slider->setProperty("Typ", static_cast<int>(station.type));
+        m_payloadSliders.append(slider);
+        layout->addWidget(slider);
+        connect(slider, &SliderWidgetLoad::sigValueChanged, this, &DockWidgetLoadeditor::OnSliderPayloadChanged);
+    }
+    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    ReplaceLayout(m_ui->scrollAreaWidgetContents_payload, layout);
+
+    // A passenger weight of 0 or less counts no passengers: it would divide by zero.
+    if (paxAsWeight || profile.paxWeight <= 0) {
+        return;
+    }
+    const auto addCounter = [this, &profile](const QString& prefix, int type, double maxWeight) {
+        auto* counter = new QSpinBox(m_content);
+        counter->setRange(0, TruncateToInt(maxWeight / profile.paxWeight));
+        counter->setPrefix(prefix);
+        counter->setSuffix(QStringLiteral(" Paxe"));
+        counter->setProperty("Typ", type);
+        counter->setProperty("PaxWeight", static_cast<int>(profile.paxWeight));
+        connect(counter, qOverload<int>(&QSpinBox::valueChanged), this, &DockWidgetLoadeditor::OnSpinBoxChanged);
+        m_paxCounters.append(counter);
+        m_ui->horizontalLayout_paxload->addWidget(counter);
+    };
+    if (businessMax > 0.0) {
+        addCounter(tr("Buisness "), kBusiness, businessMax);
+    }
+    if (economyMax > 0.0) {
+        addCounter(tr("Economy "), kEconomy, economyMax);
+    }
+    m_ui->horizontalLayout_paxload->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+bool DockWidgetLoadeditor::InKilograms() const
+{
+    return m_settings->getUnitsWeight() == 2;
+}
+
+void DockWidgetLoadeditor::ShowTank(SliderWidgetLoad* slider, const AircraftFuelTank& tank) const
+{
+    const double gallons = tank.level * tank.capacity / 100.0;
+    if (m_ui->checkBox_fuel_as_weight->isChecked()) {
+        if (InKilograms()) {
+            slider->setUnit(kKilograms);
+            slider->setMax(tank.capacity * m_fuelWeightPerGallon * m_kilogramsPerPound);
+            slider->setValue(gallons * m_fuelWeightPerGallon * m_kilogramsPerPound, false);
+        } else {
+            slider->setUnit(kPounds);
+            slider->setMax(tank.capacity * m_fuelWeightPerGallon);
+            slider->setValue(gallons * m_fuelWeightPerGallon, false);
+        }
+    } else if (m_settings->getUnitsVolume() == 2) {
+        slider->setUnit(kLitres);
+        slider->setMax(tank.capacity * m_litresPerGallon);
+        slider->setValue(gallons * m_litresPerGallon, false);
+    } else {
+        slider->setUnit(kGallons);
+        slider->setMax(tank.capacity);
+        slider->setValue(gallons, false);
+    }
+}
+
+double DockWidgetLoadeditor::FuelPounds(const SliderWidgetLoad* slider) const
+{
+    const QString unit = slider->GetUnit();
+    if (unit == kKilograms) {
+        return slider->GetValue() / m_kilogramsPerPound;
+    }
+    if (unit == kGallons) {
+        return slider->GetValue() * m_fuelWeightPerGallon;
+    }
+    if (unit == kLitres) {
+        return slider->GetValue() / m_litresPerGallon * m_fuelWeightPerGallon;
+    }
+    return slider->GetValue();
+}
+
+namespace {
+
+// The bar's share of its maximum in percent; a bar without a maximum (a tank of no capacity, or
+// fuel shown as weight without a weight per gallon) stands for an empty tank, never for NaN.
+double LevelOf(const SliderWidgetLoad* slider)
+{
+    const double maximum = slider->GetMax();
+    const double level = maximum != 0.0 ? 100.0 / maximum * slider->GetValue() : 0.0;
+    return std::isfinite(level) ? level : 0.0;
+}
+
+unsigned FuelIdOf(const SliderWidgetLoad* slider)
+{
+    return slider->property("FuelID").toUInt();
+}
+
+} // namespace
+
+void DockWidgetLoadeditor::OnSliderFuelChanged(int)
+{
+    // Tanks of one id share their level: the bars of the moved bar's id follow it, so that the
+    // later bars of that id do not set it back.
+    if (auto* moved = qobject_cast<SliderWidgetLoad*>(sender())) {
+        m_fuel.SetTankLevel(FuelIdOf(moved), LevelOf(moved));
+        const std::vector<AircraftFuelTank> tanks = m_fuel.GetTanks();
+        for (int i = 0; i < m_fuelSliders.size() && static_cast<std::size_t>(i) < tanks.size(); ++i) {
+            SliderWidgetLoad* slider = m_fuelSliders[i];
+            if (slider != moved && FuelIdOf(slider) == FuelIdOf(moved)) {
+                ShowTank(slider, tanks[static_cast<std::size_t>(i)]);
+                slider->refresh();
+            }
+        }
+    }
+
+    m_fuelTotal = 0;
+    for (SliderWidgetLoad* slider : m_fuelSliders) {
+        m_fuel.SetTankLevel(FuelIdOf(slider), LevelOf(slider));
+        m_fuelTotal = TruncateToInt(m_fuelTotal + FuelPounds(slider));
+    }
+    UpdateWeights();
+}
+
+void DockWidgetLoadeditor::OnSliderPayloadChanged(int)
+{
+    m_payloadTotal = 0;
+    const std::vector<AircraftPayloadStation> stations = m_payload.GetStations();
+    for (int i = 0; i < m_payloadSliders.size(); ++i) {
+        const SliderWidgetLoad* slider = m_payloadSliders[i];
+        const double pounds =
+            slider->GetUnit() == kKilograms ? slider->GetValue() / m_kilogramsPerPound : slider->GetValue();
+        m_payloadTotal = TruncateToInt(m_payloadTotal + pounds);
+        if (stations.size() < static_cast<std::size_t>(i) + 1) {
+            return;
+        }
+        AircraftPayloadStation station = stations[static_cast<std::size_t>(i)];
+        station.weight = static_cast<float>(pounds);
+        m_payload.SetStation(station, i);
+    }
+    UpdateWeights();
+}
+
+void DockWidgetLoadeditor::OnSpinBoxChanged(int count)
+{
+    const QObject* counter = sender();
+    if (!counter) {
+        return;
+    }
+    const int type = counter->property("Typ").toInt();
+    const int paxWeight = counter->property("PaxWeight").toInt();
+    QList<SliderWidgetLoad*> cabin;
+    for (SliderWidgetLoad* slider : m_payloadSliders) {
+        if (slider->property("Typ").toInt() == type) {
+            cabin.append(slider);
+        }
+    }
+    // A counter left from the profile before has no bars of its class.
+    if (cabin.isEmpty()) {
+        return;
+    }
+    const double each = static_cast<double>(count) * paxWeight / cabin.size();
+    for (SliderWidgetLoad* slider : cabin) {
+        slider->setValue(slider->GetUnit() == kKilograms ? each * m_kilogramsPerPound : each, true);
+    }
+}
+
+void DockWidgetLoadeditor::OnCheckBoxOnFuelAsWeight(bool)
+{
+    const std::vector<AircraftFuelTank> tanks = m_fuel.GetTanks();
+    if (tanks.empty() || tanks.size() != static_cast<std::size_t>(m_fuelSliders.size())) {
+        return;
+    }
+    for (int i = 0; i < m_fuelSliders.size(); ++i) {
+        ShowTank(m_fuelSliders[i], tanks[static_cast<std::size_t>(i)]);
+        m_fuelSliders[i]->refresh();
+    }
+}
+
+void DockWidgetLoadeditor::UpdateWeights()
+{
+    const qint64 cross = qint64(m_payloadTotal) + m_fuelTotal + m_emptyWeight;
+    m_crossWeight =
+        static_cast<int>(std::clamp<qint64>(cross, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const bool kg = InKilograms();
+    const auto text = [this, kg](int pounds) {
+        return kg ? QStringLiteral("%1 kg").arg(TruncateToInt(pounds * m_kilogramsPerPound))
+                  : QStringLiteral("%1 lbs").arg(pounds);
+    };
+    m_ui->lineEdit_max_takoff_weight->setText(text(m_maxTakeOffWeight));
+    m_ui->lineEdit_max_land_weight->setText(text(m_maxLandingWeight));
+    m_ui->lineEdit_emptyweight->setText(text(m_emptyWeight));
+    m_ui->lineEdit_payloadTotal->setText(text(m_payloadTotal));
+    m_ui->lineEdit_fuelTotal->setText(text(m_fuelTotal));
+    m_ui->lineEdit_crossweight->setText(text(m_crossWeight));
+    m_ui->lineEdit_crossweight->setStyleSheet(m_crossWeight <= m_maxTakeOffWeight ? QStringLiteral("color: black;")
+                                                                                  : QStringLiteral("color: red;"));
+}
+
+void DockWidgetLoadeditor::RequestLoad()
+{
+    emit sigConnectWorkerNewJob(Job(JobGetPayload, QStringLiteral("Loadeditor request payload")));
+    emit sigConnectWorkerNewJob(Job(JobGetFuel, QStringLiteral("Loadeditor request fuel")));
+}
+
+void DockWidgetLoadeditor::SendLoad()
+{
+    // Each job's values are taken while it is being emitted: those shown at the click.
+    emit sigConnectWorkerNewJob(Job(JobSetFuel, QStringLiteral("Loadeditor set fuel")));
+    emit sigConnectWorkerNewJob(Job(JobSetPayload, QStringLiteral("Loadeditor set payload")));
+    emit sigConnectWorkerNewJob(Job(JobShowText, QStringLiteral("Set Fuel and Payload")));
+}
+
+void DockWidgetLoadeditor::OnPushButtonRefresh()
+{
+    RequestLoad();
+}
+
+void DockWidgetLoadeditor::OnPushButtonAccept()
+{
+    SendLoad();
+}
+
+void DockWidgetLoadeditor::OnPushButtonAcceptandClose()
+{
+    SendLoad();
+    hide();
+}
+
+void DockWidgetLoadeditor::OnPushButtonCancel()
+{
+    hide();
 }

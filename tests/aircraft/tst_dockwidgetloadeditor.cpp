@@ -1,0 +1,620 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <memory>
+
+#include "aircraft/dockwidgetloadeditor.h"
+#include "aircraft/progressbar.h"
+#include "aircraft/sliderwidgetload.h"
+#include "fsinterface/connectworkerjob.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/fakeview.h"
+#include "support/loadprofiles.h"
+#include "support/temporaryhome.h"
+
+using aviation::structs::AircraftFuel;
+using aviation::structs::AircraftFuelTank;
+using aviation::structs::AircraftPayload;
+using aviation::structs::AircraftPayloadStation;
+using testsupport::LoadProfile;
+
+namespace {
+
+struct Tank
+{
+    double level;
+    double capacity;
+    unsigned id;
+    QString name;
+};
+
+AircraftFuel Fuel(const QList<Tank>& tanks, double weightPerGallon)
+{
+    AircraftFuel fuel;
+    for (const Tank& tank : tanks) {
+        fuel.AddTank(AircraftFuelTank(tank.level, tank.capacity, tank.id, tank.name.toStdWString()));
+    }
+    fuel.SetWeightPerGallon(weightPerGallon);
+    return fuel;
+}
+
+// The simulator's answer: the stations' names and weights (lbs), no maximum or type.
+AircraftPayload Payload(const QList<QPair<QString, float>>& stations)
+{
+    AircraftPayload payload;
+    for (const auto& station : stations) {
+        payload.AddStation(AircraftPayloadStation(station.first.toStdWString(), station.second, 0.0f, 0));
+    }
+    return payload;
+}
+
+QList<double> Levels(const AircraftFuel& fuel)
+{
+    QList<double> levels;
+    for (const AircraftFuelTank& tank : fuel.GetTanks()) {
+        levels << tank.level;
+    }
+    return levels;
+}
+
+QList<float> Weights(const AircraftPayload& payload)
+{
+    QList<float> weights;
+    for (const AircraftPayloadStation& station : payload.GetStations()) {
+        weights << station.weight;
+    }
+    return weights;
+}
+
+QList<int> BarValues(const QList<SliderWidgetLoad*>& sliders)
+{
+    QList<int> values;
+    for (SliderWidgetLoad* slider : sliders) {
+        values << slider->GetBar()->value();
+    }
+    return values;
+}
+
+// Economy cabins of 2000 and 1000 lbs, a business cabin of 700 lbs, 175 lbs per passenger.
+LoadProfile AirlinerProfile(int paxWeight = 175, bool paxAsWeight = false)
+{
+    LoadProfile profile =
+        testsupport::MakeLoadProfile(QStringLiteral("A320.cfg"), QStringLiteral("Airbus"), QStringLiteral("A320"),
+                                     {QStringLiteral("Airbus A320 Nimbrava")}, 90000.0f, 170000.0f);
+    profile.record.paxAsWeight = paxAsWeight ? 1 : 0;
+    profile.record.paxWeight = paxWeight;
+    testsupport::AddStation(profile, QStringLiteral("Business"), 700.0f, 4);
+    testsupport::AddStation(profile, QStringLiteral("Economy front"), 2000.0f, 3);
+    testsupport::AddStation(profile, QStringLiteral("Economy rear"), 1000.0f, 3);
+    return profile;
+}
+
+// A dock on its own with the settings of a fresh home, its jobs and log lines recorded, its
+// warning boxes answered by a fake prompt.
+struct DockRig
+{
+    DockRig() : settings(testsupport::ProgramSettings()) {}
+
+    bool Write(const QList<LoadProfile>& profiles) const
+    {
+        return testsupport::WriteLoadProfiles(settings->getAircraftFilesFolder(), profiles);
+    }
+
+    DockWidgetLoadeditor& Open()
+    {
+        dock = std::make_unique<DockWidgetLoadeditor>(settings.get(), nullptr);
+        dock->SetPromptSource([this] { return &prompt; });
+        QObject::connect(dock.get(), &DockWidgetLoadeditor::sigConnectWorkerNewJob, dock.get(), [this](const Job& job) {
+            jobs << QStringLiteral("%1 %2").arg(job.getId()).arg(job.getName());
+            // What the controller would take at this moment.
+            fuelAtJob << dock->GetFuel();
+            payloadAtJob << dock->GetPayload();
+        });
+        QObject::connect(
+            dock.get(), &DockWidgetLoadeditor::sigDebugstring, dock.get(),
+            [this](const QString& text, int level) { log << QStringLiteral("%1 %2").arg(level).arg(text); });
+        return *dock;
+    }
+
+    void Fly(const QString& title)
+    {
+        aviation::structs::AircraftData data;
+        data.title = title.toStdWString();
+        dock->SetAircraftData(data);
+    }
+
+    template <typename T> T* Child(const char* name) const { return dock->findChild<T*>(QLatin1String(name)); }
+    QString Field(const char* name) const { return Child<QLineEdit>(name)->text(); }
+
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    testsupport::FakePrompt prompt;
+    std::unique_ptr<DockWidgetLoadeditor> dock;
+    QStringList jobs;
+    QList<AircraftFuel> fuelAtJob;
+    QList<AircraftPayload> payloadAtJob;
+    QStringList log;
+};
+
+const QStringList kRequests{QStringLiteral("10 Loadeditor request payload"),
+                            QStringLiteral("7 Loadeditor request fuel")};
+const QStringList kSets{QStringLiteral("8 Loadeditor set fuel"), QStringLiteral("9 Loadeditor set payload"),
+                        QStringLiteral("33 Set Fuel and Payload")};
+
+} // namespace
+
+class TestDockWidgetLoadeditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void aircraftChange_data();
+    void aircraftChange();
+    void listReadAgain();
+    void fuelUnits_data();
+    void fuelUnits();
+    void fuelBarToMaximum();
+    void otherTankCount();
+    void crossWeightColour_data();
+    void crossWeightColour();
+    void passengerCounters();
+    void payloadInKilograms();
+    void profileWithPassengersAsWeight();
+    void buttons_data();
+    void buttons();
+    void noPassengerWeight_data();
+    void noPassengerWeight();
+    void barsWithoutMaximum_data();
+    void barsWithoutMaximum();
+};
+
+void TestDockWidgetLoadeditor::construction()
+{
+    DockRig rig;
+    DockWidgetLoadeditor& dock = rig.Open();
+    QCOMPARE(dock.windowTitle(), QStringLiteral("Loadeditor"));
+    QCOMPARE(dock.allowedAreas(), Qt::AllDockWidgetAreas);
+    QCOMPARE(dock.widget()->objectName(), QStringLiteral("Form_LoadEditor"));
+    QVERIFY(!rig.Child<QCheckBox>("checkBox_fuel_as_weight")->isChecked());
+    QCOMPARE(rig.Child<QLineEdit>("lineEdit_aircraft")->placeholderText(), QStringLiteral("Aircraft"));
+    QCOMPARE(rig.Child<QLineEdit>("lineEdit_aircraftvariations")->placeholderText(), QStringLiteral("Variations"));
+    QStringList buttons;
+    for (const char* name :
+         {"pushButton_refresh", "pushButton_accept", "pushButton_accept_close", "pushButton_cancel"}) {
+        buttons << rig.Child<QPushButton>(name)->text();
+    }
+    QCOMPARE(buttons, (QStringList{"Refresh", "Set FS", "Set FS and Close", "Cancel/Close"}));
+    QVERIFY(dock.GetFuelSliders().isEmpty());
+    QVERIFY(dock.GetPayloadSliders().isEmpty());
+    QVERIFY(rig.jobs.isEmpty());
+}
+
+void TestDockWidgetLoadeditor::aircraftChange_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("assigned") << "Cessna 172 Skyhawk" << kRequests << 0 << "1 Aircraftconfig loaded ";
+    QTest::newRow("unassigned") << "Unlisted Jet" << QStringList() << 0 << QString();
+    QTest::newRow("listed, file missing")
+        << "Airbus A320 Nimbrava" << QStringList() << 1 << "3 Aircraftconfig not found ";
+}
+
+void TestDockWidgetLoadeditor::aircraftChange()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, jobs);
+    QFETCH(int, boxes);
+    QFETCH(QString, line);
+    DockRig rig;
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile(), AirlinerProfile()}));
+    QVERIFY(QFile::remove(rig.settings->getAircraftFilesFolder() + QStringLiteral("A320.cfg")));
+    rig.Open();
+
+    // The same aircraft again neither requests nor warns a second time.
+    rig.Fly(title);
+    rig.Fly(title);
+    QCOMPARE(rig.jobs, jobs);
+    QCOMPARE(rig.prompt.shown.size(), boxes);
+    if (boxes > 0) {
+        QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Warning);
+        QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Aircraftconfig Load error"));
+        QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Aircraftconfig not found"));
+    }
+    if (line.isEmpty()) {
+        QVERIFY(rig.log.isEmpty());
+        QCOMPARE(rig.Field("lineEdit_aircraft"), QString());
+    } else {
+        QCOMPARE(rig.log.size(), 1);
+        QVERIFY2(rig.log.first().startsWith(line), qPrintable(rig.log.first()));
+        QVERIFY(rig.log.first().endsWith(QStringLiteral("aircraftfiles/") + (boxes ? "A320.cfg" : "C172.cfg")));
+    }
+    if (jobs.isEmpty()) {
+        return;
+    }
+    // A loaded profile shows its name, the simulator's title and its weights.
+    QCOMPARE(rig.Field("lineEdit_aircraft"), QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(rig.Field("lineEdit_aircraftvariations"), title);
+    QCOMPARE(rig.Field("lineEdit_emptyweight"), QStringLiteral("1691 lbs"));
+    QCOMPARE(rig.Field("lineEdit_max_takoff_weight"), QStringLiteral("2550 lbs"));
+    QCOMPARE(rig.Field("lineEdit_max_land_weight"), QStringLiteral("2550 lbs"));
+    QCOMPARE(rig.Field("lineEdit_crossweight"), QStringLiteral("1691 lbs"));
+}
+
+void TestDockWidgetLoadeditor::listReadAgain()
+{
+    DockRig rig;
+    QVERIFY(rig.Write({}));
+    DockWidgetLoadeditor& dock = rig.Open();
+
+    // Assigned after the dock read the list: unknown until it reads the list again.
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    QVERIFY(rig.jobs.isEmpty());
+    dock.LoadAircraftList();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(rig.jobs, kRequests);
+}
+
+void TestDockWidgetLoadeditor::fuelUnits_data()
+{
+    QTest::addColumn<bool>("asWeight");
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<int>("unitsVolume");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("fuelField");
+
+    // 1000 gal at 50 % with 6.7 lbs/gal: 500 gal, 3350 lbs.
+    QTest::newRow("weight in kg") << true << 2 << 1 << "Center %v kg" << 1519 << 3039 << "1519 kg";
+    QTest::newRow("weight in lbs") << true << 1 << 2 << "Center %v lbs" << 3350 << 6700 << "3350 lbs";
+    QTest::newRow("unticked, litres") << false << 2 << 2 << "Center %v l" << 1892 << 3785 << "1519 kg";
+    QTest::newRow("unticked, gallons") << false << 2 << 1 << "Center %v gal" << 500 << 1000 << "1519 kg";
+}
+
+void TestDockWidgetLoadeditor::fuelUnits()
+{
+    QFETCH(bool, asWeight);
+    QFETCH(int, unitsWeight);
+    QFETCH(int, unitsVolume);
+    QFETCH(QString, format);
+    QFETCH(int, value);
+    QFETCH(int, maximum);
+    QFETCH(QString, fuelField);
+    DockRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    rig.settings->setUnitsVolume(unitsVolume);
+    DockWidgetLoadeditor& dock = rig.Open();
+
+    // Fuel needs no profile: the first answer builds the bars.
+    dock.SetFuel(Fuel({{50.0, 1000.0, 4, QStringLiteral("Center")}}, 6.7));
+    QCheckBox* asWeightBox = rig.Child<QCheckBox>("checkBox_fuel_as_weight");
+    asWeightBox->click();
+    if (!asWeight) {
+        asWeightBox->click();
+    }
+
+    QCOMPARE(dock.GetFuelSliders().size(), 1);
+    SliderWidgetLoad* slider = dock.GetFuelSliders().first();
+    QCOMPARE(slider->objectName(), QStringLiteral("Center"));
+    QCOMPARE(slider->property("FuelID").toInt(), 4);
+    QCOMPARE(slider->GetBar()->format(), format);
+    QCOMPARE(slider->GetBar()->value(), value);
+    QCOMPARE(slider->GetBar()->maximum(), maximum);
+    QCOMPARE(dock.GetFuelTotal(), 3350);
+    QCOMPARE(rig.Field("lineEdit_fuelTotal"), fuelField);
+    QCOMPARE(dock.GetFuel().GetWeightPerGallon(), 6.7);
+
+    // A later answer shows in the same units.
+    dock.SetFuel(Fuel({{25.0, 1000.0, 4, QStringLiteral("Center")}}, 6.7));
+    QCOMPARE(dock.GetFuelSliders().first(), slider);
+    QCOMPARE(slider->GetBar()->format(), format);
+    QCOMPARE(slider->GetBar()->value(), value / 2);
+    QCOMPARE(dock.GetFuelTotal(), 1675);
+}
+
+void TestDockWidgetLoadeditor::fuelBarToMaximum()
+{
+    DockRig rig;
+    DockWidgetLoadeditor& dock = rig.Open();
+    dock.SetFuel(Fuel({{50.0, 40.0, 3, QStringLiteral("Left Main")},
+                       {25.0, 40.0, 3, QStringLiteral("Left Aux")},
+                       {50.0, 40.0, 7, QStringLiteral("Right Main")}},
+                      6.0));
+    QCOMPARE(dock.GetFuelTotal(), 300);
+    dock.show();
+    ProgressBar* bar = dock.GetFuelSliders().first()->GetBar();
+    bar->setFixedWidth(202);
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+
+    // Pressed at the right end of its bar: the tank and every tank of its id are full.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QCOMPARE(bar->value(), 40);
+    QCOMPARE(Levels(dock.GetFuel()), (QList<double>{100.0, 100.0, 50.0}));
+    QCOMPARE(BarValues(dock.GetFuelSliders()), (QList<int>{40, 40, 20}));
+    QCOMPARE(dock.GetFuelTotal(), 600);
+    QCOMPARE(rig.Field("lineEdit_fuelTotal"), QStringLiteral("600 lbs"));
+}
+
+void TestDockWidgetLoadeditor::otherTankCount()
+{
+    DockRig rig;
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetFuel(
+        Fuel({{50.0, 40.0, 3, QStringLiteral("Left Main")}, {50.0, 40.0, 7, QStringLiteral("Right Main")}}, 6.0));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 40.0f}}));
+    QCOMPARE(dock.GetFuelTotal(), 240);
+    QCOMPARE(dock.GetPayloadTotal(), 210);
+
+    // Answers that do not fit the bars are kept and set nothing.
+    dock.SetFuel(Fuel({{100.0, 40.0, 3, QStringLiteral("Left Main")},
+                       {100.0, 40.0, 7, QStringLiteral("Right Main")},
+                       {100.0, 10.0, 4, QStringLiteral("Center")}},
+                      6.0));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 300.0f}}));
+    QCOMPARE(dock.GetFuelSliders().size(), 2);
+    QCOMPARE(BarValues(dock.GetFuelSliders()), (QList<int>{20, 20}));
+    QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{170, 40}));
+    QCOMPARE(dock.GetFuelTotal(), 240);
+    QCOMPARE(dock.GetPayloadTotal(), 210);
+    QCOMPARE(dock.GetFuel().GetTanks().size(), std::size_t(3));
+    QCOMPARE(dock.GetPayload().GetStationCount(), 1);
+}
+
+void TestDockWidgetLoadeditor::crossWeightColour_data()
+{
+    QTest::addColumn<float>("pilot");
+    QTest::addColumn<QString>("cross");
+    QTest::addColumn<QColor>("colour");
+    // 1691 lbs empty, 120 lbs of fuel, 2550 lbs at take-off.
+    QTest::newRow("at the limit") << 739.0f << "2550 lbs" << QColor(Qt::black);
+    QTest::newRow("one pound above") << 740.0f << "2551 lbs" << QColor(Qt::red);
+}
+
+void TestDockWidgetLoadeditor::crossWeightColour()
+{
+    QFETCH(float, pilot);
+    QFETCH(QString, cross);
+    QFETCH(QColor, colour);
+    LoadProfile profile = testsupport::PeerCessnaProfile();
+    profile.record.payload = AircraftPayload();
+    testsupport::AddStation(profile, QStringLiteral("Pilot"), 1000.0f, 1);
+    DockRig rig;
+    QVERIFY(rig.Write({profile}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetFuel(Fuel({{50.0, 40.0, 3, QStringLiteral("Left Main")}}, 6.0));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), pilot}}));
+
+    QCOMPARE(dock.GetCrossWeight(), cross.split(' ').first().toInt());
+    QCOMPARE(rig.Field("lineEdit_crossweight"), cross);
+    QLineEdit* field = rig.Child<QLineEdit>("lineEdit_crossweight");
+    field->ensurePolished();
+    QCOMPARE(field->palette().color(QPalette::Text), colour);
+}
+
+void TestDockWidgetLoadeditor::passengerCounters()
+{
+    DockRig rig;
+    QVERIFY(rig.Write({AirlinerProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
+    dock.SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
+                             {QStringLiteral("Economy front"), 0.0f},
+                             {QStringLiteral("Economy rear"), 0.0f}}));
+
+    // Business first, then economy, each counting whole passengers of its cabins' maximum.
+    const QList<QSpinBox*> counters = dock.GetPaxCounters();
+    QCOMPARE(counters.size(), 2);
+    QCOMPARE(counters[0]->prefix(), QStringLiteral("Buisness "));
+    QCOMPARE(counters[0]->property("Typ").toInt(), 4);
+    QCOMPARE(counters[0]->maximum(), 4);
+    QSpinBox* economy = counters[1];
+    QCOMPARE(economy->prefix(), QStringLiteral("Economy "));
+    QCOMPARE(economy->suffix(), QStringLiteral(" Paxe"));
+    QCOMPARE(economy->property("Typ").toInt(), 3);
+    QCOMPARE(economy->property("PaxWeight").toInt(), 175);
+    QCOMPARE(economy->minimum(), 0);
+    QCOMPARE(economy->maximum(), 17);
+
+    // Ten passengers spread evenly over the economy cabins.
+    economy->setValue(10);
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 875.0f, 875.0f}));
+    QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 875, 875}));
+    QCOMPARE(dock.GetPayloadTotal(), 1750);
+
+    // 1500 lbs in economy are 8 passengers, spread again; the same answer once more is left alone.
+    const AircraftPayload answer = Payload({{QStringLiteral("Business"), 0.0f},
+                                            {QStringLiteral("Economy front"), 1000.0f},
+                                            {QStringLiteral("Economy rear"), 500.0f}});
+    dock.SetPayload(answer);
+    QCOMPARE(economy->value(), 8);
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 700.0f, 700.0f}));
+    QCOMPARE(dock.GetPayloadTotal(), 1400);
+    dock.SetPayload(answer);
+    QCOMPARE(economy->value(), 8);
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 1000.0f, 500.0f}));
+    QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1000, 500}));
+    QCOMPARE(dock.GetPayloadTotal(), 1500);
+    // The stations carry the profile's maximum for the simulator.
+    QCOMPARE(dock.GetPayload().GetStations()[1].maxWeight, 2000.0f);
+}
+
+void TestDockWidgetLoadeditor::payloadInKilograms()
+{
+    DockRig rig;
+    rig.settings->setUnitsWeight(2);
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 0.0f}, {QStringLiteral("Rear Cargo"), 0.0f}}));
+    SliderWidgetLoad* pilot = dock.GetPayloadSliders().first();
+    QCOMPARE(pilot->GetUnit(), QStringLiteral("kg"));
+    QCOMPARE(pilot->GetBar()->maximum(), 136);
+
+    // The user sets the bar to 100 kg.
+    pilot->OnSliderValueChanged(100);
+    QVERIFY(std::fabs(dock.GetPayload().GetStations()[0].weight - 220.46f) < 0.01f);
+    QCOMPARE(dock.GetPayloadTotal(), 220);
+    QCOMPARE(rig.Field("lineEdit_payloadTotal"), QStringLiteral("99 kg"));
+    QCOMPARE(rig.Field("lineEdit_emptyweight"), QStringLiteral("767 kg"));
+}
+
+void TestDockWidgetLoadeditor::profileWithPassengersAsWeight()
+{
+    DockRig rig;
+    LoadProfile cargo = AirlinerProfile(175, true);
+    cargo.file = QStringLiteral("A320F.cfg");
+    cargo.type = QStringLiteral("A320F");
+    cargo.titles = QStringList{QStringLiteral("Airbus A320 Freighter")};
+    QVERIFY(rig.Write({AirlinerProfile(), cargo}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    const AircraftPayload threeStations = Payload({{QStringLiteral("Business"), 0.0f},
+                                                   {QStringLiteral("Economy front"), 0.0f},
+                                                   {QStringLiteral("Economy rear"), 0.0f}});
+    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
+    dock.SetPayload(threeStations);
+    QCOMPARE(dock.GetPaxCounters().size(), 2);
+
+    // The new aircraft's first answer builds its bars and no counters.
+    rig.Fly(QStringLiteral("Airbus A320 Freighter"));
+    QCOMPARE(rig.jobs, kRequests + kRequests);
+    QVERIFY(dock.GetPayloadSliders().isEmpty());
+    dock.SetPayload(threeStations);
+    QCOMPARE(dock.GetPayloadSliders().size(), 3);
+    QVERIFY(dock.GetPaxCounters().isEmpty());
+    QVERIFY(dock.findChildren<QSpinBox*>().isEmpty());
+    QCOMPARE(rig.Field("lineEdit_aircraft"), QStringLiteral("Airbus A320F"));
+}
+
+void TestDockWidgetLoadeditor::buttons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("Refresh") << "pushButton_refresh" << kRequests << true;
+    QTest::newRow("Set FS") << "pushButton_accept" << kSets << true;
+    QTest::newRow("Set FS and Close") << "pushButton_accept_close" << kSets << false;
+    QTest::newRow("Cancel/Close") << "pushButton_cancel" << QStringList() << false;
+}
+
+void TestDockWidgetLoadeditor::buttons()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, jobs);
+    QFETCH(bool, shown);
+    DockRig rig;
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    dock.show();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetFuel(
+        Fuel({{50.0, 40.0, 3, QStringLiteral("Left Main")}, {50.0, 40.0, 7, QStringLiteral("Right Main")}}, 6.0));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 40.0f}}));
+    // The user's edits before the click.
+    dock.GetFuelSliders().first()->OnSliderValueChanged(10);
+    dock.GetPayloadSliders().last()->OnSliderValueChanged(100);
+    rig.jobs.clear();
+    rig.fuelAtJob.clear();
+    rig.payloadAtJob.clear();
+
+    QTest::mouseClick(rig.Child<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(rig.jobs, jobs);
+    QCOMPARE(dock.isVisible(), shown);
+    // The values shown at the click travel with the jobs, and they stay when the dock hides.
+    for (int i = 0; i < rig.jobs.size(); ++i) {
+        QCOMPARE(Levels(rig.fuelAtJob[i]), (QList<double>{25.0, 50.0}));
+        QCOMPARE(Weights(rig.payloadAtJob[i]), (QList<float>{170.0f, 100.0f}));
+    }
+    QCOMPARE(Levels(dock.GetFuel()), (QList<double>{25.0, 50.0}));
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{170.0f, 100.0f}));
+    QCOMPARE(dock.GetFuelSliders().first()->GetValue(), 10.0);
+    QCOMPARE(dock.GetPayloadSliders().last()->GetValue(), 100.0);
+}
+
+void TestDockWidgetLoadeditor::noPassengerWeight_data()
+{
+    QTest::addColumn<int>("paxWeight");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -175;
+}
+
+void TestDockWidgetLoadeditor::noPassengerWeight()
+{
+    QFETCH(int, paxWeight);
+    DockRig rig;
+    QVERIFY(rig.Write({AirlinerProfile(paxWeight)}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
+    dock.SetPayload(Payload({{QStringLiteral("Business"), 100.0f},
+                             {QStringLiteral("Economy front"), 1000.0f},
+                             {QStringLiteral("Economy rear"), 500.0f}}));
+
+    // No passengers to count: the cabins are set as weights.
+    QVERIFY(dock.GetPaxCounters().isEmpty());
+    QVERIFY(dock.findChildren<QSpinBox*>().isEmpty());
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{100.0f, 1000.0f, 500.0f}));
+    QCOMPARE(dock.GetPayloadTotal(), 1600);
+}
+
+void TestDockWidgetLoadeditor::barsWithoutMaximum_data()
+{
+    QTest::addColumn<bool>("asWeight");
+    QTest::addColumn<double>("emptyCapacity");
+    QTest::addColumn<double>("weightPerGallon");
+    QTest::addColumn<QList<double>>("levels");
+    QTest::addColumn<int>("fuelTotal");
+    // The first bar pressed at a quarter: 10 of 40 gal, beside a tank of no capacity.
+    QTest::newRow("capacity 0") << false << 0.0 << 6.0 << QList<double>{25.0, 0.0} << 60;
+    // Fuel as weight without a weight per gallon: no bar has a maximum, the tanks stand for empty ones.
+    QTest::newRow("weight per gallon 0") << true << 40.0 << 0.0 << QList<double>{0.0, 0.0} << 0;
+}
+
+void TestDockWidgetLoadeditor::barsWithoutMaximum()
+{
+    QFETCH(bool, asWeight);
+    QFETCH(double, emptyCapacity);
+    QFETCH(double, weightPerGallon);
+    QFETCH(QList<double>, levels);
+    QFETCH(int, fuelTotal);
+    DockRig rig;
+    DockWidgetLoadeditor& dock = rig.Open();
+    if (asWeight) {
+        rig.Child<QCheckBox>("checkBox_fuel_as_weight")->click();
+    }
+    dock.SetFuel(Fuel({{50.0, 40.0, 3, QStringLiteral("Left Main")}, {50.0, emptyCapacity, 7, QStringLiteral("Tip")}},
+                      weightPerGallon));
+
+    dock.show();
+    ProgressBar* bar = dock.GetFuelSliders().first()->GetBar();
+    bar->setFixedWidth(202);
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+
+    for (double level : Levels(dock.GetFuel())) {
+        QVERIFY(std::isfinite(level));
+    }
+    QCOMPARE(Levels(dock.GetFuel()), levels);
+    QCOMPARE(dock.GetFuelTotal(), fuelTotal);
+    QVERIFY(!rig.Field("lineEdit_fuelTotal").contains(QStringLiteral("nan")));
+}
+
+QTEST_MAIN(TestDockWidgetLoadeditor)
+#include "tst_dockwidgetloadeditor.moc"
