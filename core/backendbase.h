@@ -115,6 +115,8 @@ public:
     // The load editor: fuel and payload go to it only while it is shown; without a load editor
     // the getters give nothing.
     virtual bool IsLoadEditorShown() = 0;
+    // Has the load editor read the aircraft list again.
+    virtual void LoadLoadEditorAircraftList() = 0;
     virtual void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) = 0;
     virtual void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) = 0;
     virtual std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() = 0;

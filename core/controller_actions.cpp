@@ -127,6 +127,7 @@ void Controller::OnDlgAircraftconfigClosed()
 {
     ReloadAircraftList();
     m_window->LoadPlannerAircraftList();
+    m_window->LoadLoadEditorAircraftList();
     // A profile may now be assigned to the aircraft flown: the next report looks its title up
     // again, not only a changed one.
     m_shownAircraftTitle.clear();

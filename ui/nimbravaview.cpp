@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include "aircraft/dockwidgetloadeditor.h"
 #include "core/controller.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
@@ -79,8 +80,13 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
     m_dockData->hide();
     addDockWidget(Qt::RightDockWidgetArea, m_dockData);
 
-    // The load editor joins here (bottom, "DockLoadeditor") once the program has one.
+    m_dockLoadeditor = new DockWidgetLoadeditor(m_settings, this);
+    m_dockLoadeditor->setObjectName(QStringLiteral("DockLoadeditor"));
+    m_dockLoadeditor->hide();
+    addDockWidget(Qt::BottomDockWidgetArea, m_dockLoadeditor);
+
     m_ui->menuWindows->addAction(m_dockDebug->toggleViewAction());
+    m_ui->menuWindows->addAction(m_dockLoadeditor->toggleViewAction());
     m_ui->menuWindows->addAction(m_dockData->toggleViewAction());
 
     BuildToolbar();
@@ -160,6 +166,8 @@ void NimbravaView::AttachController(Controller* controller)
 void NimbravaView::BuildToolbar()
 {
     QToolBar* toolbar = m_ui->mainToolBar;
+    toolbar->addAction(m_dockLoadeditor->toggleViewAction());
+    toolbar->addSeparator();
 
     m_profileBox = new QComboBox(toolbar);
     m_profileBox->addItems(m_settings->getProfileList());
@@ -209,6 +217,12 @@ void NimbravaView::ConnectController()
     connect(m_flightplanner, &MainWidgetFlightplanner::sigDebugString, c,
             qOverload<QString, int>(&Controller::OnDebugString));
     connect(m_dockData->GetRecorderRestartButton(), &QToolButton::clicked, c, &Controller::OnRestartRecorder);
+    connect(m_dockLoadeditor, &DockWidgetLoadeditor::sigDebugstring, c,
+            qOverload<QString, int>(&Controller::OnDebugString));
+    // Direct: the controller takes the edited fuel and payload while the job is being emitted.
+    connect(m_dockLoadeditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
+            Qt::DirectConnection);
+    m_dockLoadeditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
 }
 
 void NimbravaView::CreateTrayIcon()

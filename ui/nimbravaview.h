@@ -124,6 +124,7 @@ public:
     void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
+    void LoadLoadEditorAircraftList() override;
     void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
@@ -155,7 +156,6 @@ public:
     MainWidgetWeather* GetMainWidgetWeather() const { return m_weatherPanel; }
     DockWidgetData* GetDockWidgetData() const { return m_dockData; }
     MainWidgetFlightplanner* GetMainWidgetFlightplanner() const { return m_flightplanner; }
-    // Null while the window has no load editor.
     DockWidgetLoadeditor* GetDockWidgetLoadeditor() const { return m_dockLoadeditor; }
     // The splash shown while the program starts.
     QSplashScreen* GetSplashScreen() const { return m_splash; }

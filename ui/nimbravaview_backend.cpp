@@ -329,6 +329,13 @@ void NimbravaView::SetPlannerFlightplan(const QFlightplan& plan)
     }
 }
 
+void NimbravaView::LoadLoadEditorAircraftList()
+{
+    if (m_dockLoadeditor) {
+        m_dockLoadeditor->LoadAircraftList();
+    }
+}
+
 bool NimbravaView::IsLoadEditorShown()
 {
     return m_dockLoadeditor && m_dockLoadeditor->isVisible();

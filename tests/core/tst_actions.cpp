@@ -403,20 +403,22 @@ void TestActions::aircraftEditor()
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAircraftEditor")), 2);
     QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
 
-    // An editor closed: the profile list the editor left and the planner's aircraft list are read
-    // again.
+    // An editor closed: the profile list the editor left and the aircraft lists of the planner and
+    // the load editor are read again.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     rig.controller->OnDlgAircraftconfigClosed();
     QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(), QStringList{QStringLiteral("Cessna 172 Skyhawk")});
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 1);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("LoadLoadEditorAircraftList")), 1);
 
-    // A list it cannot read is logged; the planner still reloads its own.
+    // A list it cannot read is logged; the planner and the load editor still reload their own.
     const QString list = rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg");
     QVERIFY(rig.home.writeFile(list, "[C172\nfilename=C172.cfg\n"));
     rig.controller->OnDlgAircraftconfigClosed();
     QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - The aircraft list %1 cannot be read").arg(list), 3));
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 2);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("LoadLoadEditorAircraftList")), 2);
 }
 
 // The radar, the weather search and the airport list are the window's; the controller asks for

@@ -299,6 +299,11 @@ void FakeView::SetPlannerFlightplan(const QFlightplan& plan)
     Record(QStringLiteral("SetPlannerFlightplan"), {plan.RouteString()});
 }
 
+void FakeView::LoadLoadEditorAircraftList()
+{
+    Record(QStringLiteral("LoadLoadEditorAircraftList"));
+}
+
 bool FakeView::IsLoadEditorShown()
 {
     return loadEditorShown;

@@ -119,6 +119,7 @@ public:
     void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
+    void LoadLoadEditorAircraftList() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
     void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
     std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() override;

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "aircraft/aircraftconfigstore.h"
+#include "aircraft/dockwidgetloadeditor.h"
 #include "aircraft/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllereventwx.h"
@@ -176,7 +177,12 @@ void TestNimbravaView::construction()
     QCOMPARE(planner->objectName(), QStringLiteral("DockFlightplanner"));
     QCOMPARE(planner->parentWidget(), nullptr);
     QVERIFY(planner->isHidden());
-    QCOMPARE(view.GetDockWidgetLoadeditor(), nullptr);
+    DockWidgetLoadeditor* loadEditor = view.GetDockWidgetLoadeditor();
+    QCOMPARE(loadEditor->objectName(), QStringLiteral("DockLoadeditor"));
+    QCOMPARE(loadEditor->windowTitle(), QStringLiteral("Loadeditor"));
+    QCOMPARE(view.dockWidgetArea(loadEditor), Qt::BottomDockWidgetArea);
+    QVERIFY(loadEditor->isHidden());
+    QCOMPARE(loadEditor->parentWidget(), &view);
     QVERIFY(view.GetSplashScreen());
     QCOMPARE(view.GetStatusBar()->objectName(), QStringLiteral("statusbar"));
     QCOMPARE(view.GetStatusBar()->GetStatusLabel()->text(), QStringLiteral("Weather not loaded"));
@@ -229,7 +235,8 @@ void TestNimbravaView::menusAndToolbar()
     QCOMPARE(TitlesOf(menu("menuDeveloper_Tools")->actions()),
              (QStringList{"Show metar stations failed", "Show synops stations failed", "Test func"}));
     QCOMPARE(TitlesOf(menu("menuInfo")->actions()), (QStringList{"About", "Check new version"}));
-    QCOMPARE(TitlesOf(menu("menuWindows")->actions()), (QStringList{"Debug", "Data"}));
+    QCOMPARE(TitlesOf(menu("menuWindows")->actions()), (QStringList{"Debug", "Loadeditor", "Data"}));
+    QCOMPARE(menu("menuWindows")->actions().at(1), view.GetDockWidgetLoadeditor()->toggleViewAction());
     QVERIFY(!view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionCheck_new_version"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionAirport_List"))->isEnabled());
@@ -258,7 +265,7 @@ void TestNimbravaView::menusAndToolbar()
         }
     }
     QCOMPARE(items, (QStringList{"Connect", "|", "Download WX", "|", "Set WX", "|", "Flightplanner", "|", "Flights",
-                                 "|", "profiles", "|", "title", "checklist", "|", "Record flight"}));
+                                 "|", "Loadeditor", "|", "profiles", "|", "title", "checklist", "|", "Record flight"}));
 
     QMenu* trayMenu = view.GetTrayIcon()->contextMenu();
     QCOMPARE(TitlesOf(trayMenu->actions()),
@@ -553,8 +560,12 @@ void TestNimbravaView::windowsMenuAndPlanner()
     NimbravaView& view = rig.Open();
     view.show();
     QMenu* windows = view.findChild<QMenu*>(QStringLiteral("menuWindows"));
-    windows->actions().at(1)->trigger();
+    windows->actions().at(2)->trigger();
     QVERIFY(view.GetDockWidgetData()->isVisible());
+    QVERIFY(!view.IsLoadEditorShown());
+    windows->actions().at(1)->trigger();
+    QVERIFY(view.GetDockWidgetLoadeditor()->isVisible());
+    QVERIFY(view.IsLoadEditorShown());
     view.SetTargetWind(QStringLiteral("270/12"));
 
     QVERIFY(!view.GetMainWidgetFlightplanner()->isVisible());
@@ -602,6 +613,7 @@ void TestNimbravaView::geometryRestore()
     QSize saved;
     {
         NimbravaView& view = rig.Open();
+        view.GetDockWidgetLoadeditor()->show();
         view.resize(700, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -612,6 +624,8 @@ void TestNimbravaView::geometryRestore()
     {
         NimbravaView& view = rig.Open();
         QCOMPARE(view.size(), saved);
+        // The saved window state finds the docks by name.
+        QVERIFY(!view.GetDockWidgetLoadeditor()->isHidden());
         view.GetSettings()->setStartupWindowsGeometry(false);
         view.close();
         rig.Close();
@@ -619,6 +633,7 @@ void TestNimbravaView::geometryRestore()
     // Switched off: the form's size, whatever was stored.
     NimbravaView& view = rig.Open();
     QCOMPARE(view.size(), QSize(844, 526));
+    QVERIFY(view.GetDockWidgetLoadeditor()->isHidden());
 }
 
 void TestNimbravaView::storedProfile()
@@ -862,9 +877,10 @@ void TestNimbravaView::viewCallsReachThePanels()
 
     view.ShowAircraftTitle(QStringLiteral("Cessna Skyhawk"));
     QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
+    // The load editor hands out what it holds: nothing yet.
     QVERIFY(!view.IsLoadEditorShown());
-    QVERIFY(!view.GetLoadEditorFuel());
-    QVERIFY(!view.GetLoadEditorPayload());
+    QVERIFY(view.GetLoadEditorFuel()->GetTanks().empty());
+    QCOMPARE(view.GetLoadEditorPayload()->GetStationCount(), 0);
 }
 
 void TestNimbravaView::progressDialogs()
