@@ -16,6 +16,7 @@
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "support/barmouse.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
 #include "support/loadprofiles.h"
@@ -336,13 +337,11 @@ void TestDockWidgetLoadeditor::fuelBarToMaximum()
                       6.0));
     QCOMPARE(dock.GetFuelTotal(), 300);
     dock.show();
-    ProgressBar* bar = dock.GetFuelSliders().first()->GetBar();
-    bar->setFixedWidth(202);
     QVERIFY(QTest::qWaitForWindowExposed(&dock));
 
-    // Pressed at the right end of its bar: the tank and every tank of its id are full.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
+    // Clicked at the right end of its bar: the tank and every tank of its id are full.
+    ProgressBar* bar = dock.GetFuelSliders().first()->GetBar();
+    testsupport::ClickBar(bar, 200);
     QCOMPARE(bar->value(), 40);
     QCOMPARE(Levels(dock.GetFuel()), (QList<double>{100.0, 100.0, 50.0}));
     QCOMPARE(BarValues(dock.GetFuelSliders()), (QList<int>{40, 40, 20}));
@@ -602,11 +601,8 @@ void TestDockWidgetLoadeditor::barsWithoutMaximum()
                       weightPerGallon));
 
     dock.show();
-    ProgressBar* bar = dock.GetFuelSliders().first()->GetBar();
-    bar->setFixedWidth(202);
     QVERIFY(QTest::qWaitForWindowExposed(&dock));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
+    testsupport::ClickBar(dock.GetFuelSliders().first()->GetBar(), 50);
 
     for (double level : Levels(dock.GetFuel())) {
         QVERIFY(std::isfinite(level));

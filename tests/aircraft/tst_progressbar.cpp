@@ -1,20 +1,9 @@
 #include <QtTest>
 
-#include <QMouseEvent>
-
 #include "aircraft/progressbar.h"
+#include "support/barmouse.h"
 
-namespace {
-
-void SendMouse(QWidget* widget, QEvent::Type type, int x)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(x, 5), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-} // namespace
+using testsupport::SendBarMouse;
 
 class TestProgressBar : public QObject
 {
@@ -81,14 +70,14 @@ void TestProgressBar::clickValue()
     QCOMPARE(bar.width(), width);
 
     QSignalSpy spy(&bar, &ProgressBar::sigClickedValue);
-    SendMouse(&bar, QEvent::MouseButtonPress, x);
+    SendBarMouse(&bar, QEvent::MouseButtonPress, x);
     QCOMPARE(bar.value(), expected);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), expected);
 
     // A drag to the same place gives the same value.
     bar.setValue(maximum == 0 ? 0 : 37);
-    SendMouse(&bar, QEvent::MouseMove, x);
+    SendBarMouse(&bar, QEvent::MouseMove, x);
     QCOMPARE(bar.value(), expected);
 }
 
@@ -100,11 +89,11 @@ void TestProgressBar::everyStepSignals()
     bar.show();
 
     QSignalSpy spy(&bar, &ProgressBar::sigClickedValue);
-    SendMouse(&bar, QEvent::MouseButtonPress, 100);
-    SendMouse(&bar, QEvent::MouseMove, 100);
-    SendMouse(&bar, QEvent::MouseMove, 150);
-    SendMouse(&bar, QEvent::MouseMove, 300);
-    SendMouse(&bar, QEvent::MouseButtonRelease, 300);
+    SendBarMouse(&bar, QEvent::MouseButtonPress, 100);
+    SendBarMouse(&bar, QEvent::MouseMove, 100);
+    SendBarMouse(&bar, QEvent::MouseMove, 150);
+    SendBarMouse(&bar, QEvent::MouseMove, 300);
+    SendBarMouse(&bar, QEvent::MouseButtonRelease, 300);
     QList<int> values;
     for (const QList<QVariant>& args : spy) {
         values << args.at(0).toInt();

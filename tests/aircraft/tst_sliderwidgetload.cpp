@@ -1,10 +1,10 @@
 #include <QtTest>
 
 #include <QLabel>
-#include <QMouseEvent>
 
 #include "aircraft/progressbar.h"
 #include "aircraft/sliderwidgetload.h"
+#include "support/barmouse.h"
 
 namespace {
 
@@ -56,39 +56,42 @@ void TestSliderWidgetLoad::barFormat_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("unitFirst");
     QTest::addColumn<QString>("format");
-    QTest::newRow("name and unit") << "Left Main"
-                                   << "gal"
-                                   << "Left Main %v gal";
-    QTest::newRow("name only") << "Left Main" << QString() << "Left Main %v ";
-    QTest::newRow("unit only") << QString() << "kg"
-                               << " %v kg";
+    QTest::newRow("name, then unit") << "Left Main"
+                                     << "gal" << false << "Left Main %v gal";
+    QTest::newRow("unit, then name") << "Left Main"
+                                     << "gal" << true << "Left Main %v gal";
+    QTest::newRow("name only") << "Left Main" << QString() << false << "Left Main %v ";
+    QTest::newRow("unit only") << QString() << "kg" << false << " %v kg";
 }
 
 void TestSliderWidgetLoad::barFormat()
 {
     QFETCH(QString, text);
     QFETCH(QString, unit);
+    QFETCH(bool, unitFirst);
     QFETCH(QString, format);
     SliderWidgetLoad slider(nullptr, QStringLiteral("Left Main"), 40, 0, 0);
-    if (!text.isNull()) {
-        slider.setText(text);
-    }
-    if (!unit.isNull()) {
-        slider.setUnit(unit);
+    const auto setText = [&] {
+        if (!text.isNull()) {
+            slider.setText(text);
+        }
+    };
+    const auto setUnit = [&] {
+        if (!unit.isNull()) {
+            slider.setUnit(unit);
+        }
+    };
+    if (unitFirst) {
+        setUnit();
+        setText();
+    } else {
+        setText();
+        setUnit();
     }
     QCOMPARE(slider.GetBar()->format(), format);
     QCOMPARE(slider.GetUnit(), unit);
-
-    // Text and unit set in the other order give the same.
-    SliderWidgetLoad other(nullptr, QStringLiteral("Left Main"), 40, 0, 0);
-    if (!unit.isNull()) {
-        other.setUnit(unit);
-    }
-    if (!text.isNull()) {
-        other.setText(text);
-    }
-    QCOMPARE(other.GetBar()->format(), format);
 }
 
 void TestSliderWidgetLoad::setMaxAndRefresh()
@@ -159,8 +162,7 @@ void TestSliderWidgetLoad::pressOnTheBar()
     QSignalSpy changed(&slider, &SliderWidgetLoad::sigValueChanged);
 
     // Half way along the bar's inner width: half the maximum, as a whole number.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
+    testsupport::SendBarMouse(bar, QEvent::MouseButtonPress, 100);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toInt(), 50);
     QCOMPARE(slider.GetValue(), 50.0);

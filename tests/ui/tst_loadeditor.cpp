@@ -19,6 +19,7 @@
 #include "platform/fsuipc/fsuipclink.h"
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 #include "platform/simconnect/simulatedsimulator.h"
+#include "support/barmouse.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/loadprofiles.h"
@@ -229,17 +230,6 @@ QList<int> BarValues(const QList<SliderWidgetLoad*>& sliders)
     return values;
 }
 
-// Presses the bar at x and lets go, as a short drag of the user; the bar is 202 pixels wide.
-void Drag(SliderWidgetLoad* slider, int x)
-{
-    ProgressBar* bar = slider->GetBar();
-    bar->setFixedWidth(202);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(bar, &release);
-}
-
 } // namespace
 
 class TestLoadEditor : public QObject
@@ -296,8 +286,8 @@ void TestLoadEditor::setFuelAndPayload()
     QCOMPARE(dock->GetPayloadSliders().last()->GetName(), QStringLiteral("Rear Cargo"));
 
     // The left tank to a quarter (10 of 40 gal), the cargo to half (60 of 120 lbs).
-    Drag(dock->GetFuelSliders().first(), 50);
-    Drag(dock->GetPayloadSliders().last(), 100);
+    testsupport::ClickBar(dock->GetFuelSliders().first()->GetBar(), 50);
+    testsupport::ClickBar(dock->GetPayloadSliders().last()->GetBar(), 100);
     QCOMPARE(BarValues(dock->GetFuelSliders()), (QList<int>{10, 20}));
     QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 60}));
     QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_accept")), Qt::LeftButton);
