@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 
@@ -50,3 +51,5 @@ public:
     int fuel = -1;
     QString remarks;
 };
+
+Q_DECLARE_METATYPE(QWaypoint)

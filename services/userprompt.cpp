@@ -2,6 +2,11 @@
 
 UserPrompt::~UserPrompt() = default;
 
+void UserPrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)
+{
+    Show(icon, title, text);
+}
+
 QString UserPrompt::OpenFile(const QString&, const QString&, const QString&)
 {
     return QString();

@@ -13,6 +13,9 @@ public:
 
     // A box with an OK button; returns when the user has closed it.
     virtual void Show(Icon icon, const QString& title, const QString& text) = 0;
+    // The same box for a text that carries what the user typed: shown as it stands, never read as
+    // markup. Prompts that show no markup anyway pass it to Show.
+    virtual void ShowPlainText(Icon icon, const QString& title, const QString& text);
     // A question with Yes and No; true for Yes.
     virtual bool Ask(const QString& title, const QString& text) = 0;
 

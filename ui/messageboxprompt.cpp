@@ -22,6 +22,27 @@ void MessageBoxPrompt::Show(Icon icon, const QString& title, const QString& text
     }
 }
 
+void MessageBoxPrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(m_parent);
+    switch (icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
 bool MessageBoxPrompt::Ask(const QString& title, const QString& text)
 {
     return QMessageBox::question(m_parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -13,6 +13,7 @@ public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr);
 
     void Show(Icon icon, const QString& title, const QString& text) override;
+    void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;

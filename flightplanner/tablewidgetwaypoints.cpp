@@ -1,0 +1,378 @@
+#include "flightplanner/tablewidgetwaypoints.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cmath>
+
+#include "flightplanner/dialogwaypoint.h"
+#include "flightplanner/flightplanworker.h"
+#include "services/modalrunner.h"
+#include "services/timehelpers.h"
+#include "services/userprompt.h"
+
+namespace {
+
+const char* const kRowProperty = "row";
+const QChar kDegree(0x00B0);
+const QString kUnset = QStringLiteral("--");
+// Marks the first cell of a row filled from the plan; rows inserted empty carry no mark.
+const int kWaypointRole = Qt::UserRole + 1;
+
+// The factors are single precision, as the flight log's.
+const float kKilogramsPerPound = 0.4535924f;
+const float kKilogramsPerLitre = 0.78f;
+const float kGallonsPerLitre = 0.26417205f;
+
+QString FuelText(int pounds, int weightUnit, int volumeUnit)
+{
+    const float value = float(pounds);
+    if (weightUnit != 0) {
+        if (weightUnit == 1) {
+            return QStringLiteral("%1lbs").arg(pounds);
+        }
+        return QStringLiteral("%1kg").arg(int(std::ceil(value * kKilogramsPerPound)));
+    }
+    if (volumeUnit != 0) {
+        const float litres = value * kKilogramsPerPound / kKilogramsPerLitre;
+        if (volumeUnit == 1) {
+            return QStringLiteral("%1gal").arg(int(std::ceil(litres * kGallonsPerLitre)));
+        }
+        return QStringLiteral("%1l").arg(int(std::ceil(litres)));
+    }
+    return kUnset;
+}
+
+QString Degrees(double value)
+{
+    return QString::number(value, 'f', 2) + kDegree;
+}
+
+// A menu entry shows the cell as it stands: an ampersand is no shortcut mark.
+QString EntryText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+// Cell edits are not handled while an edit is handled; they come back when it ends, by whatever
+// path, as far as the table then shows a plan.
+class TableWidgetWaypoints::EditPause
+{
+public:
+    explicit EditPause(TableWidgetWaypoints& table) : m_table(table) { m_table.SetEditHandling(false); }
+    ~EditPause() { m_table.SetEditHandling(m_table.m_showsPlan); }
+    EditPause(const EditPause&) = delete;
+    EditPause& operator=(const EditPause&) = delete;
+
+private:
+    TableWidgetWaypoints& m_table;
+};
+
+TableWidgetWaypoints::TableWidgetWaypoints(QWidget* parent) : QTableWidget(parent)
+{
+    // Both signals may cross to a queued receiver.
+    qRegisterMetaType<QFlightplan>();
+    qRegisterMetaType<QWaypoint>();
+    // The planner's form names the columns again; the table works without it too.
+    setColumnCount(ColumnCount);
+    const QStringList headers = {QStringLiteral("Waypoint"), QStringLiteral("Lat"),  QStringLiteral("Lon"),
+                                 QStringLiteral("Height"),   QStringLiteral("Dist"), QStringLiteral("TC"),
+                                 QStringLiteral("HDG"),      QStringLiteral("TAS"),  QStringLiteral("GS"),
+                                 QStringLiteral("Time"),     QStringLiteral("Fuel"), QStringLiteral("Wind"),
+                                 QStringLiteral("Temp/Dew"), QStringLiteral("Remarks")};
+    setHorizontalHeaderLabels(headers);
+    horizontalHeaderItem(ColumnDistance)->setToolTip(QStringLiteral("Distance"));
+    horizontalHeaderItem(ColumnCourse)->setToolTip(QStringLiteral("true course"));
+    horizontalHeaderItem(ColumnWind)->setToolTip(QStringLiteral("wind direction and speed"));
+    horizontalHeaderItem(ColumnTemperature)->setToolTip(QStringLiteral("Temperature"));
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &TableWidgetWaypoints::OnTableContextMenu);
+    connect(this, &QTableWidget::cellClicked, this, &TableWidgetWaypoints::OncellClicked);
+}
+
+TableWidgetWaypoints::~TableWidgetWaypoints() = default;
+
+void TableWidgetWaypoints::SetWorker(FlightplanWorker* worker)
+{
+    m_worker = worker;
+}
+
+void TableWidgetWaypoints::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+}
+
+void TableWidgetWaypoints::SetModalRunner(ModalRunner* runner)
+{
+    m_runner = runner;
+}
+
+void TableWidgetWaypoints::SetEditHandling(bool on)
+{
+    disconnect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited);
+    if (on) {
+        connect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited, Qt::UniqueConnection);
+    }
+}
+
+void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
+{
+    SetEditHandling(false);
+    clearSpans();
+    clearContents();
+    setRowCount(0);
+
+    m_plan = std::move(plan);
+    m_showsPlan = m_plan.waypoints.size() >= 2;
+    if (!m_showsPlan) {
+        return;
+    }
+
+    const int count = m_plan.waypoints.size();
+    setRowCount(count + 1);
+    int totalDistance = 0;
+    int totalMinutes = 0;
+    int totalFuel = 0;
+    for (int index = 0; index < count; ++index) {
+        QWaypoint waypoint = m_plan.waypoints.at(index);
+        if (index > 0) {
+            waypoint.legDistance = float(m_plan.waypoints.at(index - 1).DistanceTo(waypoint));
+            // Whole miles after every leg: the fraction of each leg is lost.
+            totalDistance = int(float(totalDistance) + waypoint.legDistance);
+            if (waypoint.groundSpeed != -1) {
+                totalMinutes += waypoint.legMinutes;
+                totalFuel += waypoint.fuel;
+            }
+        }
+        setRow(index, waypoint);
+    }
+
+    setSpan(count, ColumnWaypoint, 1, 4);
+    setItem(count, ColumnWaypoint, new QTableWidgetItem(QStringLiteral("Total")));
+    setSpan(count, ColumnDistance, 1, 5);
+    setItem(count, ColumnDistance, new QTableWidgetItem(QStringLiteral("%1NM").arg(totalDistance)));
+    setItem(count, ColumnTime,
+            new QTableWidgetItem(totalMinutes != 0 ? MinutesToHourMinute(totalMinutes) : kUnset));
+    setSpan(count, ColumnFuel, 1, 3);
+    setItem(count, ColumnFuel,
+            new QTableWidgetItem(totalFuel > 0 ? FuelText(totalFuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit)
+                                               : kUnset));
+
+    SetEditHandling(true);
+}
+
+void TableWidgetWaypoints::setRow(int row, QWaypoint w)
+{
+    const bool groundSpeedSet = w.groundSpeed != -1;
+    // Neither wind nor temperature is known without a wind.
+    const bool windSet = w.windSpeed != -1;
+    QStringList cells;
+    cells << (w.type == 9 ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
+          << QString::number(w.lat, 'f', 4) << QString::number(w.lon, 'f', 4)
+          << QStringLiteral("%1 ft").arg(w.elevation)
+          << (w.legDistance != -1.0f ? QString::number(double(w.legDistance), 'f', 1) + QStringLiteral("NM") : kUnset)
+          << (w.legCourse != -1.0f ? Degrees(double(w.legCourse)) : kUnset)
+          << (w.heading != -1 ? Degrees(w.heading) : kUnset)
+          << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
+          << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
+          << (groundSpeedSet ? QStringLiteral("%1min").arg(w.legMinutes) : kUnset)
+          << (groundSpeedSet ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
+                            QStringLiteral("/%1 kt").arg(w.windSpeed)
+                      : QString())
+          << (windSet ? QString::asprintf("%02d", int(w.temperature)) + kDegree + QLatin1Char('/') +
+                            QString::asprintf("%02d", int(w.dewPoint)) + kDegree
+                      : QString())
+          << w.remarks;
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto* cell = new QTableWidgetItem(cells.at(column));
+        if (column == ColumnWaypoint) {
+            cell->setData(kWaypointRole, true);
+        }
+        setItem(row, column, cell);
+    }
+}
+
+bool TableWidgetWaypoints::IsWaypointRow(int row) const
+{
+    const QTableWidgetItem* first = item(row, ColumnWaypoint);
+    return first != nullptr && first->data(kWaypointRole).toBool();
+}
+
+int TableWidgetWaypoints::PlanIndex(int row) const
+{
+    int index = 0;
+    for (int above = 0; above < row; ++above) {
+        if (IsWaypointRow(above)) {
+            ++index;
+        }
+    }
+    return index;
+}
+
+void TableWidgetWaypoints::OnCellEdited(int row, int column)
+{
+    EditPause pause(*this);
+    QTableWidgetItem* cell = item(row, column);
+    if (cell == nullptr) {
+        return;
+    }
+    const QString ident = cell->text().toUpper();
+    cell->setText(ident);
+    if (m_worker == nullptr) {
+        return;
+    }
+    // No cell is touched from here on: the changed plan comes straight back and clears them all.
+    const int index = PlanIndex(row);
+
+    QList<QWaypoint> found;
+    m_worker->FindWaypoint(ident, found);
+    if (found.isEmpty()) {
+        const QString title = QStringLiteral("Nimbrava - Flightplanner");
+        const QString text = QStringLiteral("Waypoint ") + ident + QStringLiteral(" not found");
+        if (m_prompt != nullptr) {
+            m_prompt->ShowPlainText(UserPrompt::Icon::Information, title, text);
+        } else {
+            QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
+        return;
+    }
+
+    QWaypoint chosen;
+    if (found.size() == 1) {
+        chosen = found.first();
+        if (chosen.type != 1) {
+            chosen.elevation = m_plan.cruisingAltitude;
+        }
+    } else {
+        DialogWaypoint dialog(this);
+        // The first row has no waypoint before it, and none is taken past the last one.
+        if (index >= 1 && index <= m_plan.waypoints.size() - 1) {
+            dialog.SetReference(m_plan.waypoints.at(index - 1));
+        }
+        dialog.SetWaypoints(found);
+        if (RunDialog(dialog) != QDialog::Accepted) {
+            return;
+        }
+        chosen = dialog.SelectedWaypoint();
+        chosen.elevation = m_plan.cruisingAltitude;
+    }
+    InsertWaypoint(index, chosen);
+}
+
+void TableWidgetWaypoints::InsertWaypoint(int index, const QWaypoint& waypoint)
+{
+    QVector<QWaypoint> waypoints = m_plan.waypoints;
+    // A plan shown while the chooser was open may be shorter.
+    waypoints.insert(qBound(0, index, waypoints.size()), waypoint);
+    m_plan.waypoints = waypoints;
+    emit sigFlighplanChanged(m_plan);
+}
+
+int TableWidgetWaypoints::RunDialog(QDialog& dialog)
+{
+    return m_runner != nullptr ? m_runner->Exec(dialog) : dialog.exec();
+}
+
+void TableWidgetWaypoints::OnTableContextMenu(QPoint pos)
+{
+    const QModelIndex cell = indexAt(pos);
+    if (!cell.isValid() || cell.column() != ColumnWaypoint || cell.row() == 0) {
+        return;
+    }
+    const int row = cell.row();
+    const QTableWidgetItem* first = item(row, ColumnWaypoint);
+    const QString text = first != nullptr ? first->text() : QString();
+
+    QMenu menu(this);
+    QAction* insert = menu.addAction(QStringLiteral("Insert new row"));
+    insert->setProperty(kRowProperty, row);
+    connect(insert, &QAction::triggered, this, &TableWidgetWaypoints::OnInsertNewRow);
+    QAction* remove = menu.addAction(EntryText(QStringLiteral("Delete Waypoint ") + text));
+    remove->setProperty(kRowProperty, row);
+    connect(remove, &QAction::triggered, this, &TableWidgetWaypoints::OnDeleteRow);
+
+    const QPoint global = viewport()->mapToGlobal(pos);
+    if (m_runner != nullptr) {
+        m_runner->Exec(menu, global);
+    } else {
+        menu.exec(global);
+    }
+}
+
+void TableWidgetWaypoints::OnInsertNewRow()
+{
+    const QObject* action = sender();
+    if (action == nullptr) {
+        return;
+    }
+    insertRow(action->property(kRowProperty).toInt());
+}
+
+void TableWidgetWaypoints::OnDeleteRow()
+{
+    const QObject* action = sender();
+    if (action == nullptr) {
+        return;
+    }
+    const int row = action->property(kRowProperty).toInt();
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    if (!IsWaypointRow(row)) {
+        // A row inserted empty holds no waypoint and goes alone; the totals row stays.
+        if (row < rowCount() - 1) {
+            removeRow(row);
+        }
+        return;
+    }
+    const int index = PlanIndex(row);
+    removeRow(row);
+    QVector<QWaypoint> waypoints = m_plan.waypoints;
+    if (index < waypoints.size()) {
+        waypoints.remove(index);
+    }
+    m_plan.waypoints = waypoints;
+    emit sigFlighplanChanged(m_plan);
+}
+
+void TableWidgetWaypoints::OncellClicked(int row, int column)
+{
+    if (column != ColumnWaypoint) {
+        return;
+    }
+    for (int filled = ColumnWaypoint; filled <= ColumnHeight; ++filled) {
+        if (item(row, filled) == nullptr) {
+            return;
+        }
+    }
+    const QString ident = item(row, ColumnWaypoint)->text();
+    const QString latitude = item(row, ColumnLat)->text();
+    const QString longitude = item(row, ColumnLon)->text();
+
+    if (m_worker != nullptr) {
+        QList<QWaypoint> found;
+        m_worker->FindWaypoint(ident, found);
+        for (const QWaypoint& candidate : found) {
+            if (candidate.ident == ident && QString::number(candidate.lat, 'f', 4) == latitude &&
+                QString::number(candidate.lon, 'f', 4) == longitude) {
+                emit sigWaypointClicked(candidate);
+                return;
+            }
+        }
+    }
+    QWaypoint clicked;
+    clicked.ident = ident;
+    clicked.lat = latitude.toDouble();
+    clicked.lon = longitude.toDouble();
+    emit sigWaypointClicked(clicked);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QTableWidget>
+
+#include "navdata/qflightplan.h"
+#include "navdata/qwaypoint.h"
+
+class FlightplanWorker;
+class ModalRunner;
+class QDialog;
+class UserPrompt;
+
+// The planner's editable waypoint table: one row per waypoint with the calculated leg values and
+// a totals row. Typing an ident inserts a waypoint, the context menu deletes one; every change
+// leaves as a whole new plan through sigFlighplanChanged and comes back through setFlightplan.
+class TableWidgetWaypoints : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColumnWaypoint = 0,
+        ColumnLat,
+        ColumnLon,
+        ColumnHeight,
+        ColumnDistance,
+        ColumnCourse,
+        ColumnHeading,
+        ColumnTas,
+        ColumnGroundSpeed,
+        ColumnTime,
+        ColumnFuel,
+        ColumnWind,
+        ColumnTemperature,
+        ColumnRemarks,
+        ColumnCount
+    };
+
+    explicit TableWidgetWaypoints(QWidget* parent = nullptr);
+    ~TableWidgetWaypoints() override;
+
+    // Not owned; ident lookups need it.
+    void SetWorker(FlightplanWorker* worker);
+    // The box, the chooser and the menu run through these when set (not owned), else on their own.
+    void SetPrompt(UserPrompt* prompt);
+    void SetModalRunner(ModalRunner* runner);
+
+    QFlightplan GetFlightplan() const { return m_plan; }
+
+signals:
+    void sigFlighplanChanged(QFlightplan flightplan);
+    void sigWaypointClicked(QWaypoint waypoint);
+
+public slots:
+    void OnTableContextMenu(QPoint pos);
+    void OnInsertNewRow();
+    void OnDeleteRow();
+    void OnCellEdited(int row, int column);
+    void OncellClicked(int row, int column);
+    void setFlightplan(QFlightplan plan);
+    void setRow(int row, QWaypoint w);
+
+private:
+    class EditPause;
+
+    void SetEditHandling(bool on);
+    // Where a row stands in the plan: the waypoint rows above it are counted, so rows inserted
+    // empty do not shift the waypoints below them. The totals row gives the number of waypoints.
+    int PlanIndex(int row) const;
+    bool IsWaypointRow(int row) const;
+    void InsertWaypoint(int index, const QWaypoint& waypoint);
+    int RunDialog(QDialog& dialog);
+
+    QFlightplan m_plan;
+    FlightplanWorker* m_worker = nullptr;
+    UserPrompt* m_prompt = nullptr;
+    ModalRunner* m_runner = nullptr;
+    // The rows show a plan, so cell edits are handled whenever no fill or edit is under way.
+    bool m_showsPlan = false;
+};

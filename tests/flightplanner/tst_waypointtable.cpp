@@ -1,0 +1,609 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include <functional>
+
+#include "flightplanner/dialogwaypoint.h"
+#include "flightplanner/tablewidgetwaypoints.h"
+#include "support/fakeplannerservices.h"
+#include "support/fakeview.h"
+#include "support/memorynavdata.h"
+#include "support/scriptedrunner.h"
+
+using testsupport::Idents;
+using testsupport::MakeAirport;
+using testsupport::MakeFix;
+using testsupport::MakeNavaid;
+
+namespace {
+
+using Setup = std::function<void(QFlightplan&)>;
+
+const QString kBoxTitle = QStringLiteral("Nimbrava - Flightplanner");
+const int kCruise = 24000;
+
+// The table with the sample engine, its box and menus answered in place, and the planner's loop
+// closed: every changed plan comes straight back to the table, as the planner window hands it.
+struct TableRig : testsupport::PlannerSampleRig
+{
+    explicit TableRig(bool withEngine = true)
+    {
+        if (withEngine) {
+            table.SetWorker(&worker);
+        }
+        table.SetPrompt(&prompt);
+        table.SetModalRunner(&runner);
+        QObject::connect(&table, &TableWidgetWaypoints::sigFlighplanChanged, &table,
+                         &TableWidgetWaypoints::setFlightplan);
+        table.resize(1400, 500);
+        table.show();
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = table.item(row, column);
+        return item != nullptr ? item->text() : QStringLiteral("<none>");
+    }
+
+    void Type(int row, int column, const QString& text)
+    {
+        QTableWidgetItem* item = table.item(row, column);
+        if (item == nullptr) {
+            table.setItem(row, column, new QTableWidgetItem(text));
+        } else {
+            item->setText(text);
+        }
+    }
+
+    // Opens the menu of a cell as a right click would; the runner answers it.
+    void RightClick(int row, int column)
+    {
+        const QRect cell = table.visualRect(table.model()->index(row, column));
+        table.OnTableContextMenu(cell.center());
+    }
+
+    TableWidgetWaypoints table;
+    testsupport::FakePrompt prompt;
+    testsupport::ScriptedRunner runner;
+};
+
+QFlightplan Plan(const QVector<QWaypoint>& points)
+{
+    QFlightplan plan;
+    plan.waypoints = points;
+    plan.cruisingAltitude = kCruise;
+    return plan;
+}
+
+// Three fixes on the equator, the given distance apart.
+QFlightplan Row(double miles)
+{
+    const double step = miles / QStation(QString(), QString(), QString(), 0.0, 0.0, 0)
+                                    .DistanceTo(QStation(QString(), QString(), QString(), 0.0, 1.0, 0));
+    return Plan({MakeFix(QStringLiteral("AAA"), 0.0, 0.0), MakeFix(QStringLiteral("BBB"), 0.0, step),
+                 MakeFix(QStringLiteral("CCC"), 0.0, 2 * step)});
+}
+
+// EDDF, a calculated leg to the Taunus VOR, and EDDM.
+QFlightplan Calculated()
+{
+    QWaypoint taunus = MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778);
+    taunus.elevation = kCruise;
+    taunus.legCourse = 318.0f;
+    taunus.heading = 320;
+    taunus.tas = 250;
+    taunus.groundSpeed = 240;
+    taunus.legMinutes = 5;
+    taunus.fuel = 500;
+    taunus.windDirection = 270;
+    taunus.windSpeed = 35;
+    taunus.temperature = -5;
+    taunus.dewPoint = -12;
+    taunus.remarks = QStringLiteral("TOC");
+    return Plan({QWaypoint(MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364)), taunus,
+                 QWaypoint(MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487))});
+}
+
+QAction* Entry(QMenu& menu, const QString& start)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(start)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestWaypointTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plansOfFewerThanTwoWaypointsLeaveTheTableEmpty();
+    void cellsShowTheLegValues_data();
+    void cellsShowTheLegValues();
+    void totalsAddTheLegsThatHaveAGroundSpeed_data();
+    void totalsAddTheLegsThatHaveAGroundSpeed();
+    void distanceTotalLosesTheFractionOfEveryLeg();
+
+    void editedTextIsAnIdentInCapitals_data();
+    void editedTextIsAnIdentInCapitals();
+    void singleHitGoesInBeforeTheEditedRow_data();
+    void singleHitGoesInBeforeTheEditedRow();
+    void severalHitsOpenTheChooser_data();
+    void severalHitsOpenTheChooser();
+    void chooserIsGivenTheWaypointBeforeTheRow_data();
+    void chooserIsGivenTheWaypointBeforeTheRow();
+
+    void menuOnlyOnTheWaypointColumnBelowTheFirstRow_data();
+    void menuOnlyOnTheWaypointColumnBelowTheFirstRow();
+    void menuInsertsAndDeletes_data();
+    void menuInsertsAndDeletes();
+    void clickReportsTheWaypoint_data();
+    void clickReportsTheWaypoint();
+};
+
+void TestWaypointTable::plansOfFewerThanTwoWaypointsLeaveTheTableEmpty()
+{
+    TableRig rig;
+    rig.table.setFlightplan(Calculated());
+    QCOMPARE(rig.table.rowCount(), 4);
+
+    QFlightplan single = Calculated();
+    single.waypoints.resize(1);
+    rig.table.setFlightplan(single);
+    QCOMPARE(rig.table.rowCount(), 0);
+    QCOMPARE(rig.table.GetFlightplan().waypoints.size(), 1);
+    rig.table.setFlightplan(QFlightplan());
+    QCOMPARE(rig.table.rowCount(), 0);
+}
+
+void TestWaypointTable::cellsShowTheLegValues_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("cells");
+
+    const auto none = [](QFlightplan&) {};
+    QTest::newRow("airport at the start") << Setup(none) << 0
+                                          << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
+                                                         "--", "--", "--", "--", "--", "000°/0 kt", "13°/05°", ""};
+    QTest::newRow("calculated leg") << Setup(none) << 1
+                                    << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°",
+                                                   "320.00°", "250kt", "240kt", "5min", "500lbs", "270°/35 kt",
+                                                   "-5°/-12°", "TOC"};
+    QTest::newRow("heading 87, course 86.5") << Setup([](QFlightplan& plan) {
+        plan.waypoints[1].heading = 87;
+        plan.waypoints[1].legCourse = 86.5f;
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "86.50°", "87.00°", "250kt", "240kt",
+                           "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
+    QTest::newRow("nothing calculated") << Setup([](QFlightplan& plan) {
+        QWaypoint& point = plan.waypoints[1];
+        point.legCourse = -1.0f;
+        point.heading = -1;
+        point.tas = -1;
+        point.groundSpeed = -1;
+        point.windDirection = 7;
+        point.windSpeed = -1;
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "--", "--", "--", "--", "--", "--", "",
+                           "", "TOC"};
+    QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
+        plan.waypoints[1].type = 9;
+    }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt",
+                           "240kt", "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
+    QTest::newRow("kilograms") << Setup([](QFlightplan& plan) { plan.fuelWeightUnit = 2; }) << 1
+                               << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°",
+                                              "250kt", "240kt", "5min", "227kg", "270°/35 kt", "-5°/-12°", "TOC"};
+    QTest::newRow("US gallons") << Setup([](QFlightplan& plan) {
+        plan.fuelWeightUnit = 0;
+        plan.fuelVolumeUnit = 1;
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+                           "5min", "77gal", "270°/35 kt", "-5°/-12°", "TOC"};
+    QTest::newRow("litres") << Setup([](QFlightplan& plan) {
+        plan.fuelWeightUnit = 0;
+        plan.fuelVolumeUnit = 2;
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+                           "5min", "291l", "270°/35 kt", "-5°/-12°", "TOC"};
+    QTest::newRow("no fuel unit") << Setup([](QFlightplan& plan) {
+        plan.fuelWeightUnit = 0;
+        plan.fuelVolumeUnit = 0;
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+                           "5min", "--", "270°/35 kt", "-5°/-12°", "TOC"};
+}
+
+void TestWaypointTable::cellsShowTheLegValues()
+{
+    QFETCH(Setup, setup);
+    QFETCH(int, row);
+    QFETCH(QStringList, cells);
+
+    TableRig rig;
+    QFlightplan plan = Calculated();
+    setup(plan);
+    rig.table.setFlightplan(plan);
+
+    QStringList shown;
+    for (int column = 0; column < TableWidgetWaypoints::ColumnCount; ++column) {
+        shown << rig.Cell(row, column);
+    }
+    QCOMPARE(shown, cells);
+    // The leg distance is the table's own; the plan keeps the one it brought.
+    QCOMPARE(rig.table.GetFlightplan().waypoints.at(1).legDistance, plan.waypoints.at(1).legDistance);
+}
+
+void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed_data()
+{
+    QTest::addColumn<int>("lastGroundSpeed");
+    QTest::addColumn<int>("lastMinutes");
+    QTest::addColumn<int>("lastFuel");
+    QTest::addColumn<int>("weightUnit");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("fuel");
+
+    QTest::newRow("both legs") << 240 << 120 << 700 << 1 << "02:05"
+                               << "1200lbs";
+    QTest::newRow("last leg without ground speed") << -1 << 120 << 700 << 1 << "00:05"
+                                                   << "500lbs";
+    QTest::newRow("kilograms") << 240 << 120 << 700 << 2 << "02:05"
+                               << "545kg";
+    QTest::newRow("nothing to add") << 240 << -5 << -500 << 1 << "--"
+                                    << "--";
+}
+
+void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
+{
+    QFETCH(int, lastGroundSpeed);
+    QFETCH(int, lastMinutes);
+    QFETCH(int, lastFuel);
+    QFETCH(int, weightUnit);
+    QFETCH(QString, time);
+    QFETCH(QString, fuel);
+
+    TableRig rig;
+    QFlightplan plan = Calculated();
+    plan.fuelWeightUnit = weightUnit;
+    QWaypoint& last = plan.waypoints[2];
+    last.groundSpeed = lastGroundSpeed;
+    last.legMinutes = lastMinutes;
+    last.fuel = lastFuel;
+    rig.table.setFlightplan(plan);
+
+    QCOMPARE(rig.table.rowCount(), 4);
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("Total"));
+    QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnWaypoint), 4);
+    QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnDistance), 5);
+    QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnFuel), 3);
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnTime), time);
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnFuel), fuel);
+    if (lastGroundSpeed == -1) {
+        QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), QStringLiteral("--"));
+        QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnFuel), QStringLiteral("--"));
+    }
+}
+
+void TestWaypointTable::distanceTotalLosesTheFractionOfEveryLeg()
+{
+    TableRig rig;
+    rig.table.setFlightplan(Row(10.4));
+    QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
+    QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnDistance), QStringLiteral("20NM"));
+}
+
+void TestWaypointTable::editedTextIsAnIdentInCapitals_data()
+{
+    QTest::addColumn<bool>("withEngine");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("unknown ident") << true << "abc" << QStringList{"Waypoint ABC not found"};
+    QTest::newRow("markup stays text") << true << "<b>x</b>" << QStringList{"Waypoint <B>X</B> not found"};
+    QTest::newRow("without an engine") << false << "abgas" << QStringList();
+}
+
+void TestWaypointTable::editedTextIsAnIdentInCapitals()
+{
+    QFETCH(bool, withEngine);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+
+    TableRig rig(withEngine);
+    const QFlightplan plan = Calculated();
+    rig.table.setFlightplan(plan);
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+
+    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, typed);
+
+    QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), typed.toUpper());
+    QStringList shown;
+    for (const auto& box : rig.prompt.shown) {
+        QCOMPARE(box.title, kBoxTitle);
+        QCOMPARE(box.icon, UserPrompt::Icon::Information);
+        shown << box.text;
+    }
+    QCOMPARE(shown, boxes);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), Idents(plan.waypoints));
+    QCOMPARE(rig.runner.dialogs, 0);
+}
+
+void TestWaypointTable::singleHitGoesInBeforeTheEditedRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<int>("altitude");
+
+    QTest::newRow("navaid before the second") << 1 << 0 << "g0304" << QStringList{"EDDF", "G0304", "TAU", "EDDM"}
+                                              << kCruise;
+    QTest::newRow("typed into the height") << 1 << 3 << "G0304" << QStringList{"EDDF", "G0304", "TAU", "EDDM"}
+                                           << kCruise;
+    QTest::newRow("airport keeps its elevation") << 2 << 0 << "edfh" << QStringList{"EDDF", "TAU", "EDFH", "EDDM"}
+                                                 << 1649;
+    QTest::newRow("on the totals row") << 3 << 9 << "G0304" << QStringList{"EDDF", "TAU", "EDDM", "G0304"} << kCruise;
+}
+
+void TestWaypointTable::singleHitGoesInBeforeTheEditedRow()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, idents);
+    QFETCH(int, altitude);
+
+    TableRig rig;
+    rig.table.setFlightplan(Calculated());
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+
+    rig.Type(row, column, typed);
+
+    QCOMPARE(changed.count(), 1);
+    const QFlightplan sent = changed.first().first().value<QFlightplan>();
+    QCOMPARE(Idents(sent.waypoints), idents);
+    const int inserted = idents.indexOf(typed.toUpper());
+    QCOMPARE(sent.waypoints.at(inserted).elevation, altitude);
+    // The plan came back: the table shows it, and the next edit is handled again.
+    QCOMPARE(rig.table.rowCount(), idents.size() + 1);
+    QCOMPARE(rig.Cell(inserted, TableWidgetWaypoints::ColumnHeight), QStringLiteral("%1 ft").arg(altitude));
+    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("EGLL"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints).first(2), (QStringList{"EDDF", "EGLL"}));
+    QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestWaypointTable::severalHitsOpenTheChooser_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<double>("latitude");
+
+    QTest::newRow("first") << int(QDialog::Accepted) << 0 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 49.753333;
+    QTest::newRow("second") << int(QDialog::Accepted) << 1 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 41.0;
+    QTest::newRow("rejected") << int(QDialog::Rejected) << 1 << QStringList{"EDDF", "TAU", "EDDM"} << 0.0;
+}
+
+void TestWaypointTable::severalHitsOpenTheChooser()
+{
+    QFETCH(int, answer);
+    QFETCH(int, choice);
+    QFETCH(QStringList, idents);
+    QFETCH(double, latitude);
+
+    TableRig rig;
+    rig.table.setFlightplan(Calculated());
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+    QStringList entries;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_waypoint"));
+        for (int index = 0; index < combo->count(); ++index) {
+            entries << combo->itemText(index).section(QLatin1Char('\t'), 0, 0);
+        }
+        combo->setCurrentIndex(choice);
+        return answer;
+    };
+
+    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("abgas"));
+
+    QCOMPARE(rig.runner.dialogs, 1);
+    QCOMPARE(entries, (QStringList{"ABGAS", "ABGAS"}));
+    QCOMPARE(changed.count(), answer == QDialog::Accepted ? 1 : 0);
+    const QFlightplan shown = rig.table.GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), idents);
+    if (answer == QDialog::Accepted) {
+        QCOMPARE(shown.waypoints.at(1).lat, latitude);
+        QCOMPARE(shown.waypoints.at(1).elevation, kCruise);
+        QCOMPARE(rig.table.rowCount(), 5);
+    } else {
+        QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("ABGAS"));
+    }
+}
+
+void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("reference");
+
+    QTest::newRow("first row") << 0 << QString();
+    QTest::newRow("second row") << 1 << "EDDF";
+    QTest::newRow("last waypoint") << 2 << "TAU";
+    QTest::newRow("totals row") << 3 << QString();
+}
+
+void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, reference);
+
+    TableRig rig;
+    const QFlightplan plan = Calculated();
+    rig.table.setFlightplan(plan);
+    QString distance = QStringLiteral("<not shown>");
+    rig.runner.onDialog = [&distance](QDialog& dialog) {
+        distance = dialog.findChild<QLabel*>(QStringLiteral("label_dist"))->text();
+        return int(QDialog::Rejected);
+    };
+
+    rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("TAU"));
+
+    QCOMPARE(rig.runner.dialogs, 1);
+    if (reference.isEmpty()) {
+        QCOMPARE(distance, QString());
+    } else {
+        // The fix comes first among the candidates.
+        const QWaypoint before = plan.waypoints.at(row - 1);
+        const double miles = before.DistanceTo(MakeFix(QStringLiteral("TAU"), 50.3, 8.3));
+        QCOMPARE(distance, QStringLiteral("%1NM from %2").arg(QString::number(miles, 'g', 6), reference));
+    }
+}
+
+void TestWaypointTable::menuOnlyOnTheWaypointColumnBelowTheFirstRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("first row") << 0 << 0 << QStringList();
+    QTest::newRow("second row") << 1 << 0 << QStringList{"Insert new row", "Delete Waypoint TAU"};
+    QTest::newRow("height column") << 1 << 3 << QStringList();
+    QTest::newRow("remarks column") << 2 << 13 << QStringList();
+    QTest::newRow("totals row") << 3 << 0 << QStringList{"Insert new row", "Delete Waypoint Total"};
+}
+
+void TestWaypointTable::menuOnlyOnTheWaypointColumnBelowTheFirstRow()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, entries);
+
+    TableRig rig;
+    rig.table.setFlightplan(Calculated());
+    rig.runner.onMenu = [](QMenu&) { return nullptr; };
+
+    rig.RightClick(row, column);
+
+    QCOMPARE(rig.runner.menus, entries.isEmpty() ? 0 : 1);
+    QCOMPARE(rig.runner.menuTexts, entries);
+}
+
+void TestWaypointTable::menuInsertsAndDeletes_data()
+{
+    QTest::addColumn<QList<int>>("insertAt");
+    QTest::addColumn<int>("deleteRow");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("insert") << QList<int>{2} << -1 << QStringList() << QStringList{"EDDF", "TAU", "EDDM"} << 5;
+    QTest::newRow("delete") << QList<int>() << 1 << QStringList{"Insert new row", "Delete Waypoint TAU"}
+                            << QStringList{"EDDF", "EDDM"} << 3;
+    QTest::newRow("delete the last") << QList<int>() << 2 << QStringList{"Insert new row", "Delete Waypoint EDDM"}
+                                     << QStringList{"EDDF", "TAU"} << 3;
+    QTest::newRow("totals row") << QList<int>() << 3 << QStringList{"Insert new row", "Delete Waypoint Total"}
+                                << QStringList{"EDDF", "TAU", "EDDM"} << 4;
+    QTest::newRow("below an inserted row") << QList<int>{1} << 2
+                                           << QStringList{"Insert new row", "Delete Waypoint TAU"}
+                                           << QStringList{"EDDF", "EDDM"} << 3;
+    QTest::newRow("the inserted row") << QList<int>{1} << 1 << QStringList{"Insert new row", "Delete Waypoint "}
+                                      << QStringList{"EDDF", "TAU", "EDDM"} << 4;
+}
+
+void TestWaypointTable::menuInsertsAndDeletes()
+{
+    QFETCH(QList<int>, insertAt);
+    QFETCH(int, deleteRow);
+    QFETCH(QStringList, menu);
+    QFETCH(QStringList, idents);
+    QFETCH(int, rows);
+
+    TableRig rig;
+    const QFlightplan plan = Calculated();
+    rig.table.setFlightplan(plan);
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+
+    rig.runner.onMenu = [](QMenu& shown) { return Entry(shown, QStringLiteral("Insert")); };
+    for (int row : insertAt) {
+        rig.RightClick(row, TableWidgetWaypoints::ColumnWaypoint);
+        QCOMPARE(rig.table.item(row, TableWidgetWaypoints::ColumnWaypoint), nullptr);
+    }
+    if (deleteRow >= 0) {
+        rig.runner.onMenu = [](QMenu& shown) { return Entry(shown, QStringLiteral("Delete")); };
+        rig.RightClick(deleteRow, TableWidgetWaypoints::ColumnWaypoint);
+        QCOMPARE(rig.runner.menuTexts, menu);
+    }
+
+    const bool removed = idents.size() < plan.waypoints.size();
+    QCOMPARE(changed.count(), removed ? 1 : 0);
+    if (removed) {
+        QCOMPARE(Idents(changed.first().first().value<QFlightplan>().waypoints), idents);
+    }
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), idents);
+    QCOMPARE(rig.table.rowCount(), rows);
+    QCOMPARE(rig.Cell(rows - 1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("Total"));
+}
+
+void TestWaypointTable::clickReportsTheWaypoint_data()
+{
+    QTest::addColumn<bool>("withEngine");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("navaid of the data") << true << 1 << 0 << true << "TAU STATION" << 2;
+    QTest::newRow("airport of the data") << true << 2 << 0 << true << "EDDM FIELD" << 1;
+    QTest::newRow("point the data lacks") << true << 3 << 0 << true << "" << 0;
+    QTest::newRow("without an engine") << false << 1 << 0 << true << "" << 0;
+    QTest::newRow("other column") << true << 1 << 1 << false << "" << 0;
+    QTest::newRow("totals row") << true << 4 << 0 << false << "" << 0;
+}
+
+void TestWaypointTable::clickReportsTheWaypoint()
+{
+    QFETCH(bool, withEngine);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, reported);
+    QFETCH(QString, name);
+    QFETCH(int, type);
+
+    TableRig rig(withEngine);
+    QFlightplan plan = Calculated();
+    // Where the data holds no point of that ident.
+    plan.waypoints.append(MakeFix(QStringLiteral("XYZZY"), 48.123456, -1.5));
+    rig.table.setFlightplan(plan);
+    QSignalSpy clicked(&rig.table, &TableWidgetWaypoints::sigWaypointClicked);
+
+    const QRect cell = rig.table.visualRect(rig.table.model()->index(row, column));
+    QTest::mouseClick(rig.table.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+
+    QCOMPARE(clicked.count(), reported ? 1 : 0);
+    if (!reported) {
+        return;
+    }
+    const QWaypoint waypoint = clicked.first().first().value<QWaypoint>();
+    const QWaypoint& shown = plan.waypoints.at(row);
+    QCOMPARE(waypoint.ident, shown.ident);
+    QCOMPARE(waypoint.name, name);
+    QCOMPARE(int(waypoint.type), type);
+    if (type == 0) {
+        // Built from the cells: the four decimals they show.
+        QCOMPARE(waypoint.lat, QString::number(shown.lat, 'f', 4).toDouble());
+        QCOMPARE(waypoint.lon, QString::number(shown.lon, 'f', 4).toDouble());
+    } else {
+        QCOMPARE(waypoint.lat, shown.lat);
+        QCOMPARE(waypoint.lon, shown.lon);
+    }
+}
+
+QTEST_MAIN(TestWaypointTable)
+#include "tst_waypointtable.moc"
