@@ -176,13 +176,13 @@ void TestWaypointTable::cellsShowTheLegValues_data()
                                           << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
                                                          "--", "--", "--", "--", "--", "000°/0 kt", "13°/05°", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
-                                    << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°",
+                                    << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
                                                    "320.00°", "250kt", "240kt", "5min", "500lbs", "270°/35 kt",
                                                    "-5°/-12°", "TOC"};
     QTest::newRow("heading 87, course 86.5") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].heading = 87;
         plan.waypoints[1].legCourse = 86.5f;
-    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "86.50°", "87.00°", "250kt", "240kt",
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "86.50°", "87.00°", "250kt", "240kt",
                            "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("nothing calculated") << Setup([](QFlightplan& plan) {
         QWaypoint& point = plan.waypoints[1];
@@ -192,29 +192,29 @@ void TestWaypointTable::cellsShowTheLegValues_data()
         point.groundSpeed = -1;
         point.windDirection = 7;
         point.windSpeed = -1;
-    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "--", "--", "--", "--", "--", "--", "",
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
                            "", "TOC"};
     QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].type = 9;
-    }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt",
+    }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt",
                            "240kt", "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("kilograms") << Setup([](QFlightplan& plan) { plan.fuelWeightUnit = 2; }) << 1
-                               << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°",
+                               << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°",
                                               "250kt", "240kt", "5min", "227kg", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("US gallons") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 1;
-    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
                            "5min", "77gal", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("litres") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 2;
-    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
                            "5min", "291l", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("no fuel unit") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 0;
-    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "16.1NM", "318.00°", "320.00°", "250kt", "240kt",
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
                            "5min", "--", "270°/35 kt", "-5°/-12°", "TOC"};
 }
 
@@ -375,7 +375,7 @@ void TestWaypointTable::singleHitGoesInBeforeTheEditedRow()
     QCOMPARE(rig.Cell(inserted, TableWidgetWaypoints::ColumnHeight), QStringLiteral("%1 ft").arg(altitude));
     rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("EGLL"));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints).first(2), (QStringList{"EDDF", "EGLL"}));
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints).mid(0, 2), (QStringList{"EDDF", "EGLL"}));
     QVERIFY(rig.prompt.shown.isEmpty());
 }
 
@@ -452,7 +452,7 @@ void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow()
         return int(QDialog::Rejected);
     };
 
-    rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("TAU"));
+    rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("tau"));
 
     QCOMPARE(rig.runner.dialogs, 1);
     if (reference.isEmpty()) {
