@@ -5,33 +5,14 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 #include "aircraft/inikeyreader.h"
 #include "services/stringhelpers.h"
+#include "services/windowstext.h"
 
 namespace {
 
 using aviation::structs::AircraftPayloadStation;
-
-// These files come from Windows: a byte-order mark when there is one, else UTF-8 when the bytes
-// are valid UTF-8, else the Western Windows code page.
-QString DecodeCfgText(const QByteArray& bytes)
-{
-    if (QTextCodec* marked = QTextCodec::codecForUtfText(bytes, nullptr)) {
-        QString text = marked->toUnicode(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return utf8;
-    if (QTextCodec* windows = QTextCodec::codecForName("windows-1252"))
-        return windows->toUnicode(bytes);
-    return QString::fromLatin1(bytes);
-}
 
 // A line that starts with the key (which ends with "="): its text up to a "//" comment, trimmed.
 bool LeadingKeyValue(const QString& line, const QString& key, QString& value)
@@ -59,7 +40,7 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly))
         return Fail(tr("The aircraft file %1 cannot be read.").arg(path));
-    const QStringList lines = DecodeCfgText(input.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = DecodeWindowsText(input.readAll()).split(QLatin1Char('\n'));
 
     static const QRegularExpression blanksBeforeEquals(QStringLiteral(" +="));
     int loads = 0;

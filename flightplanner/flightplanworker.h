@@ -16,16 +16,18 @@
 
 class NavdataBase;
 class PlannerServices;
+class QIODevice;
 
 namespace aviation::weather {
 class Grib;
+class GribLayer;
 class Metar;
 } // namespace aviation::weather
 
 // The planner's engine: copies the airports, fixes and navaids of the active navigation data,
 // looks them up, turns route texts into plan points, builds direct and VOR-to-VOR routes,
 // calculates the legs of a plan with the weather, reads SIDs and STARs and puts a SID into a
-// plan, and writes and reads the coordinate texts of the simulators' plan files. It lives on the
+// plan, and writes and reads the simulators' plan files. It lives on the
 // GUI thread and every operation runs to its end inside its caller (a weather lookup may spin a
 // nested event loop while it downloads). It reaches the rest of the program only through its
 // services.
@@ -111,6 +113,34 @@ public:
     // holds one, else "*".
     static QWaypoint ParseCoordinate(QString text);
 
+    // The simulators' plan files. Each file is written aside and put in place whole: false when it
+    // cannot be opened or fully written (logged), and an earlier file of that name stays as it was.
+    bool WriteFs9Pln(const QFlightplan& plan, const QString& fileName);
+    bool WriteFsxPln(const QFlightplan& plan, const QString& fileName);
+    bool WriteXPlaneFms(const QFlightplan& plan, const QString& fileName);
+    bool WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName);
+    // Wind and temperature at ten levels for every point, into PmdgWindFileName; the folder must
+    // exist.
+    bool WritePmdgWindFile(const QFlightplan& plan, const QString& simFolder);
+    static QString PmdgWindFileName(const QFlightplan& plan, const QString& simFolder);
+    // One level of the wind file, "270@35(-56)": direction and speed rounded half up.
+    static QString PmdgWindGroup(const aviation::weather::GribLayer& layer);
+    // The part of a file name made of the plan's departure and destination: their A-Z and 0-9 in
+    // capitals, so that idents from outside cannot lead elsewhere.
+    static QString FileNameIdents(const QFlightplan& plan);
+
+    // Reads a plan file, FSX/Prepar3D first and FS2004 second, each into a new plan, and calculates
+    // the plan one of them read: 1, else 0.
+    int Import(const QString& fileName);
+    // Fill the plan from the file or device; false for a file that is no such plan, too large or
+    // unreadable.
+    bool ReadFsxPln(const QString& fileName, QFlightplan& plan);
+    bool ReadFsxPln(QIODevice& device, QFlightplan& plan);
+    bool ReadFs9Pln(const QString& fileName, QFlightplan& plan);
+    bool ReadFs9Pln(QIODevice& device, QFlightplan& plan);
+    // Plan files are small; a larger file is refused unread.
+    static constexpr qint64 kMaxPlanFileBytes = 4 * 1024 * 1024;
+
     // The airports and the fixes followed by the navaids of the navigation data.
     QVector<QAirport> airports;
     QVector<QWaypoint> waypoints;
@@ -144,6 +174,8 @@ private:
     void AttachWeather(QVector<QWaypoint>& points);
     // The legs of the calculation; points holds at least one.
     void CalculateLegs(QVector<QWaypoint>& points, int cruisingAltitude);
+    // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
+    bool ReadPlanBytes(QIODevice& device, QByteArray& bytes);
     // Reads the keyword's blocks of the airport's procedure file into the airport.
     bool ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport);
 

@@ -1,0 +1,111 @@
+#include "flightplanner/flightplanexport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+
+#include "flightplanner/dialogexportfp.h"
+#include "flightplanner/flightplanworker.h"
+#include "navdata/qflightplan.h"
+#include "services/modalrunner.h"
+#include "services/settings.h"
+#include "services/userprompt.h"
+
+namespace {
+
+const QString kFailureTitle = QStringLiteral("Nimbrava - Flightplan");
+
+// A name built from outside idents must not lead out of its folder.
+bool Inside(const QString& folder, const QString& fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+} // namespace
+
+struct FlightplanExport::Format
+{
+    QString (Settings::*folder)() const;
+    void (Settings::*setFolder)(const QString&);
+    const char* extension;
+    const char* filter;
+    bool (FlightplanWorker::*write)(const QFlightplan&, const QString&);
+    // Whether the connected simulator can load the written plan.
+    bool (*loadable)(int simulatorId);
+};
+
+FlightplanExport::FlightplanExport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt,
+                                   ModalRunner& runner, QWidget* parent)
+    : m_worker(worker), m_settings(settings), m_prompt(prompt), m_runner(runner), m_parent(parent)
+{
+}
+
+QStringList FlightplanExport::Run(const QFlightplan& plan)
+{
+    DialogExportFP dialog(m_parent);
+    if (m_runner.Exec(dialog) != QDialog::Accepted || !m_worker) {
+        return {};
+    }
+
+    // Prepar3D's ids are 4 to 6 (5 is not given out); FSX is 3.
+    const auto prepar3d = [](int id) { return id >= 4 && id <= 6; };
+    const auto fsx = [](int id) { return id == 3; };
+    const auto never = [](int) { return false; };
+    const Format formats[] = {
+        {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, ".pln", "FSX/P3D  flight plan (*.pln)",
+         &FlightplanWorker::WriteFsxPln, prepar3d},
+        {&Settings::getPathFlightplanFSX, &Settings::setPathFlightplanFSX, ".pln", "FSX/P3D  flight plan (*.pln)",
+         &FlightplanWorker::WriteFsxPln, fsx},
+        {&Settings::getPathFlightplanXPlane, &Settings::setPathFlightplanXPlane, ".fms",
+         "XPlane  flight plan (*.fms)", &FlightplanWorker::WriteXPlaneFms, never},
+        {&Settings::getPathFlightplanFS9, &Settings::setPathFlightplanFS9, ".pln", "FS2004  flight plan (*.pln)",
+         &FlightplanWorker::WriteFs9Pln, never},
+    };
+    const bool ticked[] = {dialog.Prepar3D(), dialog.Fsx(), dialog.XPlane(), dialog.Fs2004()};
+
+    QStringList send;
+    for (int i = 0; i < 4; ++i) {
+        if (ticked[i] && !Save(formats[i], plan, send)) {
+            return send;
+        }
+    }
+
+    if (dialog.PmdgWind()) {
+        const QString simFolder = m_settings.getPathSim();
+        if (simFolder.size() > 10 && !m_worker->WritePmdgWindFile(plan, simFolder)) {
+            m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle, QStringLiteral("Can not create wind file"));
+        }
+    }
+    if (dialog.AerosoftAirbus()) {
+        const QString folder = m_settings.getPathExportAerosoftAirbusFp();
+        const QString fileName = folder + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan) +
+                                 QStringLiteral(".flp");
+        if (!Inside(folder, fileName) || !m_worker->WriteAerosoftFlp(plan, fileName)) {
+            m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle, QStringLiteral("Can not create Airbus FP"));
+        }
+    }
+    return send;
+}
+
+bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStringList& send)
+{
+    const QString proposed = (m_settings.*format.folder)() + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan) +
+                             QLatin1String(format.extension);
+    const QString fileName =
+        m_prompt.SaveFile(QStringLiteral("Save Flight plan"), proposed, QLatin1String(format.filter));
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    (m_settings.*format.setFolder)(QFileInfo(fileName).absolutePath());
+    if (!(m_worker->*format.write)(plan, fileName)) {
+        m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle,
+                      QStringLiteral("Can not create flight plan ") + QDir::toNativeSeparators(fileName));
+        return true;
+    }
+    if (fileName.size() > 5 && format.loadable(m_settings.getSimulatorId()) &&
+        m_prompt.Ask(QStringLiteral("Nimbrava - Flight planner"),
+                     QStringLiteral("Would you like to send the flight plan to FS?"))) {
+        send << fileName;
+    }
+    return true;
+}

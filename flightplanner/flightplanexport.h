@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class FlightplanWorker;
+class ModalRunner;
+class QFlightplan;
+class QWidget;
+class Settings;
+class UserPrompt;
+
+// The planner's export of the current plan: asks which plan files to write, proposes their names,
+// remembers the folders chosen, writes them with the engine and asks whether a written FSX or
+// Prepar3D plan shall be loaded into the connected simulator. GUI thread only.
+class FlightplanExport
+{
+public:
+    // Nothing is owned; all of it outlives the export. Without a worker the export does nothing.
+    FlightplanExport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
+                     QWidget* parent);
+
+    // The plan files the user wants loaded into the simulator, in the order written.
+    QStringList Run(const QFlightplan& plan);
+
+private:
+    // A plan file chosen in a save dialog: its folder is remembered before it is written. False
+    // when the user cancelled the dialog, which ends the export.
+    struct Format;
+    bool Save(const Format& format, const QFlightplan& plan, QStringList& send);
+
+    FlightplanWorker* m_worker;
+    Settings& m_settings;
+    UserPrompt& m_prompt;
+    ModalRunner& m_runner;
+    QWidget* m_parent;
+};

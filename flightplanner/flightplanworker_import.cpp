@@ -1,0 +1,333 @@
+// Plan files read back: the FSX/Prepar3D XML plan and the FS2004 INI plan. They come from anywhere,
+// so they are read bounded, in one pass, and a damaged file ends as "not read".
+
+#include "flightplanner/flightplanworker.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include "services/windowstext.h"
+
+namespace {
+
+const QLatin1String kFlightPlanElement("FlightPlan.FlightPlan");
+
+QAirport AirportAt(const QString& ident, const QString& name, const QWaypoint& position)
+{
+    return QAirport(name, ident, QString(), position.lat, position.lon, position.elevation, 0);
+}
+
+std::uint8_t FsxType(const QString& text)
+{
+    if (text == QLatin1String("Airport")) {
+        return 1;
+    }
+    if (text == QLatin1String("VOR")) {
+        return 2;
+    }
+    if (text == QLatin1String("NDB")) {
+        return 5;
+    }
+    if (text == QLatin1String("Intersection")) {
+        return 8;
+    }
+    return 0;
+}
+
+// The keys of the "[flightplan]" section, read line by line: an FS2004 value keeps its double
+// quotes and commas, which an INI reader would take as quoting and lists. The last of a repeated
+// key holds.
+QHash<QString, QString> Fs9Keys(const QString& text)
+{
+    QHash<QString, QString> keys;
+    bool inSection = false;
+    int start = 0;
+    while (start <= text.size()) {
+        int end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r')) {
+            ++end;
+        }
+        const QString line = text.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed() == QLatin1String("flightplan");
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (inSection && equals > 0) {
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+        }
+    }
+    return keys;
+}
+
+// A value's items at its commas, trimmed.
+QStringList Items(const QString& value)
+{
+    QStringList items = value.split(QLatin1Char(','));
+    for (QString& item : items) {
+        item = item.trimmed();
+    }
+    return items;
+}
+
+// Position text from three items.
+QString Position(const QStringList& items, int first)
+{
+    return items.mid(first, 3).join(QStringLiteral(", "));
+}
+
+std::uint8_t Fs9Type(const QString& letter)
+{
+    if (letter == QLatin1String("A")) {
+        return 1;
+    }
+    if (letter == QLatin1String("V")) {
+        return 2;
+    }
+    if (letter == QLatin1String("N")) {
+        return 5;
+    }
+    return 8;
+}
+
+} // namespace
+
+bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
+{
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    if (!device.isSequential() && device.size() > kMaxPlanFileBytes) {
+        OnDebugString(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
+                          .arg(kMaxPlanFileBytes),
+                      3);
+        return false;
+    }
+    bytes = device.read(kMaxPlanFileBytes + 1);
+    if (bytes.size() > kMaxPlanFileBytes) {
+        bytes.clear();
+        OnDebugString(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
+                          .arg(kMaxPlanFileBytes),
+                      3);
+        return false;
+    }
+    return true;
+}
+
+int FlightplanWorker::Import(const QString& fileName)
+{
+    QFile file(fileName);
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !ReadPlanBytes(file, bytes)) {
+        return 0;
+    }
+    file.close();
+
+    QFlightplan plan;
+    QBuffer xml(&bytes);
+    if (!ReadFsxPln(xml, plan)) {
+        plan = QFlightplan();
+        QBuffer ini(&bytes);
+        if (!ReadFs9Pln(ini, plan)) {
+            return 0;
+        }
+    }
+    Calculate(plan);
+    return 1;
+}
+
+bool FlightplanWorker::ReadFsxPln(const QString& fileName, QFlightplan& plan)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return ReadFsxPln(file, plan);
+}
+
+bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
+{
+    QByteArray bytes;
+    if (!ReadPlanBytes(device, bytes)) {
+        return false;
+    }
+    QXmlStreamReader reader(bytes);
+    OnDebugString(QStringLiteral("Parse Flightplan"), 1);
+
+    const auto failed = [this, &reader](bool beforeFirstToken) {
+        qDebug().noquote() << "TabFlightplanner: XMLError - " + reader.errorString();
+        if (beforeFirstToken) {
+            OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: XMLError - ") + reader.errorString(), 3);
+        }
+        return false;
+    };
+    // The text of the element whose start tag was just read.
+    const auto text = [&reader]() {
+        return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    };
+
+    bool inPlan = false;
+    bool firstToken = true;
+    QString departureId, departureName, destinationId, destinationName;
+    QWaypoint departurePosition, destinationPosition;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.hasError()) {
+            return failed(firstToken);
+        }
+        firstToken = false;
+        if (token == QXmlStreamReader::DTD) {
+            // Entity declarations could make a small file expand without bound.
+            OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: a flight plan with a DTD is refused"), 3);
+            return false;
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QStringRef name = reader.name();
+        qDebug().noquote() << "TabFlightplanner: XML Token - " + name.toString();
+        if (!inPlan) {
+            inPlan = name == kFlightPlanElement;
+            continue;
+        }
+        if (name == QLatin1String("Title")) {
+            plan.title = text();
+        } else if (name == QLatin1String("FPType")) {
+            plan.type = text();
+        } else if (name == QLatin1String("RouteType")) {
+            plan.routeType = text();
+        } else if (name == QLatin1String("CruisingAlt")) {
+            plan.cruisingAltitude = text().toInt();
+        } else if (name == QLatin1String("DepartureID")) {
+            departureId = text();
+        } else if (name == QLatin1String("DepartureName")) {
+            departureName = text();
+        } else if (name == QLatin1String("DestinationID")) {
+            destinationId = text();
+        } else if (name == QLatin1String("DestinationName")) {
+            destinationName = text();
+        } else if (name == QLatin1String("DepartureLLA")) {
+            departurePosition = ParseCoordinate(text());
+        } else if (name == QLatin1String("DestinationLLA")) {
+            destinationPosition = ParseCoordinate(text());
+        } else if (name == QLatin1String("ATCWaypoint")) {
+            std::uint8_t type = 0;
+            QString ident;
+            QWaypoint position;
+            while (!reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (reader.hasError()) {
+                    return failed(false);
+                }
+                if (inner == QXmlStreamReader::EndElement && reader.name() == QLatin1String("ATCWaypoint")) {
+                    break;
+                }
+                if (inner != QXmlStreamReader::StartElement) {
+                    continue;
+                }
+                const QStringRef child = reader.name();
+                if (child == QLatin1String("ATCWaypointType")) {
+                    type = FsxType(text());
+                } else if (child == QLatin1String("WorldPosition")) {
+                    position = ParseCoordinate(text());
+                } else if (child == QLatin1String("ICAOIdent")) {
+                    ident = text();
+                }
+            }
+            if (reader.hasError()) {
+                return failed(false);
+            }
+            if (reader.atEnd()) {
+                break;
+            }
+            OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
+            plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
+                                            position.elevation, QString()));
+        }
+        if (reader.hasError()) {
+            return failed(false);
+        }
+    }
+    if (reader.hasError()) {
+        return failed(firstToken);
+    }
+    if (!inPlan) {
+        OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: no flight plan in the file"), 3);
+        return false;
+    }
+    plan.departure = AirportAt(departureId, departureName, departurePosition);
+    plan.destination = AirportAt(destinationId, destinationName, destinationPosition);
+    return true;
+}
+
+bool FlightplanWorker::ReadFs9Pln(const QString& fileName, QFlightplan& plan)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return ReadFs9Pln(file, plan);
+}
+
+bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
+{
+    QByteArray bytes;
+    if (!ReadPlanBytes(device, bytes)) {
+        return false;
+    }
+    const auto* file = qobject_cast<QFile*>(&device);
+    qDebug().noquote() << "Reading FS9 Flightplan from " + (file ? file->fileName() : QString());
+    const QHash<QString, QString> keys = Fs9Keys(DecodeWindowsText(bytes));
+
+    plan.title = keys.value(QStringLiteral("title"));
+    plan.type = keys.value(QStringLiteral("type"));
+    plan.routeType = keys.value(QStringLiteral("routetype"));
+    plan.cruisingAltitude = keys.value(QStringLiteral("cruising_altitude")).toInt();
+
+    const auto airport = [this, &keys](const char* idKey, const char* nameKey, QAirport& out) {
+        const QStringList id = Items(keys.value(QLatin1String(idKey)));
+        if (id.size() < 4) {
+            OnDebugString(QStringLiteral("(Flightplanner) - Not FS9 flight plan"), 3);
+            return false;
+        }
+        out = AirportAt(id.at(0), keys.value(QLatin1String(nameKey)), ParseCoordinate(Position(id, 1)));
+        return true;
+    };
+    if (!airport("departure_id", "departure_name", plan.departure) ||
+        !airport("destination_id", "destination_name", plan.destination)) {
+        return false;
+    }
+
+    for (int n = 0;; ++n) {
+        const auto found = keys.constFind(QStringLiteral("waypoint.%1").arg(n));
+        if (found == keys.constEnd()) {
+            break;
+        }
+        QStringList items = Items(found.value());
+        // FS2004 ends its lines with a comma; the program's own files do not.
+        if (items.size() > 1 && items.last().isEmpty()) {
+            items.removeLast();
+        }
+        const int count = items.size();
+        if (count < 4) {
+            OnDebugString(QStringLiteral("(FlightPlanner) - can not explode waypoint: ") + found.value(), 3);
+            break;
+        }
+        const QString letter = items.at(count - 4);
+        const QWaypoint position = ParseCoordinate(Position(items, count - 3));
+        // A line of the type and position alone names no point.
+        const QString ident = count > 4 ? items.at(count - 5) : QString();
+        const std::uint8_t type = Fs9Type(letter);
+        const int altitude = type == 1 ? position.elevation : plan.cruisingAltitude;
+        OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
+        plan.waypoints.append(QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()));
+    }
+    return true;
+}
