@@ -96,7 +96,7 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
     if (fileName.isEmpty()) {
         return false;
     }
-    (m_settings.*format.setFolder)(QFileInfo(fileName).absolutePath());
+    (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     if (!(m_worker->*format.write)(plan, fileName)) {
         m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle,
                       QStringLiteral("Can not create flight plan ") + QDir::toNativeSeparators(fileName));

@@ -139,7 +139,8 @@ Written WriteWhole(const QString& fileName, const QByteArray& bytes, QString& er
         error = file.errorString();
         return Written::NotOpened;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The buffer's last block reaches the disk only here: a short write at commit would pass.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         error = file.errorString();
         file.cancelWriting();
         return Written::NotWritten;

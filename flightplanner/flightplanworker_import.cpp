@@ -104,14 +104,18 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
         return false;
     }
-    if (!device.isSequential() && device.size() > kMaxPlanFileBytes) {
-        OnDebugString(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
-                          .arg(kMaxPlanFileBytes),
-                      3);
-        return false;
+    // A file's size is known before it is read; a stream's only while it is read.
+    bool tooLarge = !device.isSequential() && device.size() > kMaxPlanFileBytes;
+    bytes.clear();
+    while (!tooLarge) {
+        const QByteArray chunk = device.read(64 * 1024);
+        if (chunk.isEmpty()) {
+            break;
+        }
+        bytes += chunk;
+        tooLarge = bytes.size() > kMaxPlanFileBytes;
     }
-    bytes = device.read(kMaxPlanFileBytes + 1);
-    if (bytes.size() > kMaxPlanFileBytes) {
+    if (tooLarge) {
         bytes.clear();
         OnDebugString(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
                           .arg(kMaxPlanFileBytes),
@@ -182,7 +186,8 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         if (reader.hasError()) {
             return failed(firstToken);
         }
-        firstToken = false;
+        // The reader reports a document start for any input; a foreign file fails after it.
+        firstToken = firstToken && token == QXmlStreamReader::StartDocument;
         if (token == QXmlStreamReader::DTD) {
             // Entity declarations could make a small file expand without bound.
             OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: a flight plan with a DTD is refused"), 3);

@@ -1,0 +1,353 @@
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDialog>
+
+#include <memory>
+
+#include "flightplanner/flightplanexport.h"
+#include "flightplanner/flightplanworker.h"
+#include "services/settings.h"
+#include "support/fakeplannerservices.h"
+#include "support/fakeview.h"
+#include "support/sampleplans.h"
+#include "support/scriptedrunner.h"
+#include "support/testdata.h"
+
+using testsupport::FakePrompt;
+
+namespace {
+
+const QString kSaveTitle = QStringLiteral("Save Flight plan");
+const QString kPlnFilter = QStringLiteral("FSX/P3D  flight plan (*.pln)");
+const QString kQuestion = QStringLiteral("Would you like to send the flight plan to FS?");
+
+// The object names of the export form's boxes.
+const QString kP3d = QStringLiteral("checkBox_P3D");
+const QString kFsx = QStringLiteral("checkBox_FSX");
+const QString kXPlane = QStringLiteral("checkBox_xplane");
+const QString kFs2004 = QStringLiteral("checkBox_FS2004");
+const QString kWind = QStringLiteral("checkBox_exportPMDGWind");
+const QString kAerosoft = QStringLiteral("checkBox_aerosoftAirbusFP");
+
+} // namespace
+
+class TestPlanExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void form();
+    void cancelledExportWritesNothing();
+    void cancelledSaveDialog_data();
+    void cancelledSaveDialog();
+    void foldersStoredBeforeWriting();
+    void failedWriteShown_data();
+    void failedWriteShown();
+    void loadQuestion_data();
+    void loadQuestion();
+    void windFile_data();
+    void windFile();
+    void aerosoft_data();
+    void aerosoft();
+
+private:
+    // Ticks the boxes and answers the form with OK.
+    void Tick(const QStringList& boxes);
+    QStringList Run();
+    QString Chosen(const QString& name) const { return m_folder->filePath(name); }
+
+    std::unique_ptr<testsupport::FakePlannerServices> m_services;
+    std::unique_ptr<FlightplanWorker> m_worker;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    FakePrompt m_prompt;
+    testsupport::ScriptedRunner m_runner;
+    Settings* m_settings = nullptr;
+};
+
+void TestPlanExport::init()
+{
+    m_worker.reset();
+    m_services = std::make_unique<testsupport::FakePlannerServices>();
+    m_worker = std::make_unique<FlightplanWorker>(m_services.get(), nullptr);
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_settings = m_services->settings.get();
+    m_prompt = FakePrompt();
+    m_runner = testsupport::ScriptedRunner();
+}
+
+void TestPlanExport::Tick(const QStringList& boxes)
+{
+    m_runner.onDialog = [boxes](QDialog& dialog) {
+        for (const QString& name : boxes) {
+            dialog.findChild<QCheckBox*>(name)->setChecked(true);
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+QStringList TestPlanExport::Run()
+{
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    return exporter.Run(testsupport::TwoAirportsPlan());
+}
+
+void TestPlanExport::form()
+{
+    QStringList unchecked;
+    bool fs2020Enabled = true;
+    QString fs2020Tip;
+    m_runner.onDialog = [&](QDialog& dialog) {
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+            if (!box->isChecked()) {
+                unchecked << box->text();
+            }
+        }
+        QCheckBox* fs2020 = dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_fs2020"));
+        fs2020Enabled = fs2020->isEnabled();
+        fs2020Tip = fs2020->toolTip();
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(Run().isEmpty());
+    QCOMPARE(m_runner.dialogTitles, QStringList{QStringLiteral("Select Export")});
+    QCOMPARE(unchecked, (QStringList{"PMDG/Aerosoft Wind", "Prepar3D", "FSX", "FS2004", "FS2020", "XPlane",
+                                     "Aerosoft Airbus"}));
+    // No FS2020 writer exists: the box says so and cannot be ticked.
+    QVERIFY(!fs2020Enabled);
+    QVERIFY(fs2020Tip.contains(QStringLiteral("FS2020")));
+    QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+void TestPlanExport::cancelledExportWritesNothing()
+{
+    m_settings->setPathSim(m_folder->path());
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->path());
+    QDir().mkpath(m_folder->filePath(QStringLiteral("PMDG/WX")));
+    m_runner.onDialog = [](QDialog& dialog) {
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+            box->setChecked(true);
+        }
+        return int(QDialog::Rejected);
+    };
+    m_prompt.paths = QStringList{Chosen("a.pln"), Chosen("b.pln"), Chosen("c.fms"), Chosen("d.pln")};
+    QVERIFY(Run().isEmpty());
+    QVERIFY(m_prompt.choosers.isEmpty());
+    QVERIFY(m_prompt.shown.isEmpty());
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("PMDG/WX"))).entryList(QDir::Files), QStringList());
+}
+
+void TestPlanExport::cancelledSaveDialog_data()
+{
+    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<QStringList>("written");
+
+    const QStringList all{"p3d.pln", "fsx.pln", "xplane.fms", "fs9.pln"};
+    QTest::newRow("the first") << 0 << QStringList();
+    QTest::newRow("the second") << 1 << QStringList(all.mid(0, 1));
+    QTest::newRow("the fourth") << 3 << QStringList(all.mid(0, 3));
+    QTest::newRow("none") << 4 << (QStringList(all) << "EDDFEDDM.flp");
+}
+
+void TestPlanExport::cancelledSaveDialog()
+{
+    QFETCH(int, cancelled);
+    QFETCH(QStringList, written);
+    m_settings->setPathSim(m_folder->path());
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->path());
+    m_settings->setPathFlightplanP3D(QStringLiteral("/p3d"));
+    m_settings->setPathFlightplanFSX(QStringLiteral("/fsx"));
+    m_settings->setPathFlightplanXPlane(QStringLiteral("/xp"));
+    m_settings->setPathFlightplanFS9(QStringLiteral("/fs9"));
+    QDir().mkpath(m_folder->filePath(QStringLiteral("PMDG/WX")));
+    Tick({kWind, kP3d, kFsx, kFs2004, kXPlane, kAerosoft});
+    const QStringList names{"p3d.pln", "fsx.pln", "xplane.fms", "fs9.pln"};
+    for (int i = 0; i < names.size(); ++i) {
+        m_prompt.paths << (i == cancelled ? QString() : Chosen(names.at(i)));
+    }
+
+    QVERIFY(Run().isEmpty());
+    QStringList files = QDir(m_folder->path()).entryList(QDir::Files);
+    QStringList expected = written;
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    QCOMPARE(QFileInfo::exists(m_folder->filePath(QStringLiteral("PMDG/WX/EDDFEDDM.wx"))), cancelled == 4);
+
+    // The save dialogs in their fixed order, each proposing the idents below its own folder.
+    const QList<QStringList> dialogs{{"/p3d/EDDFEDDM.pln", kPlnFilter},
+                                     {"/fsx/EDDFEDDM.pln", kPlnFilter},
+                                     {"/xp/EDDFEDDM.fms", "XPlane  flight plan (*.fms)"},
+                                     {"/fs9/EDDFEDDM.pln", "FS2004  flight plan (*.pln)"}};
+    QCOMPARE(m_prompt.choosers.size(), qMin(cancelled + 1, 4));
+    for (int i = 0; i < m_prompt.choosers.size(); ++i) {
+        const FakePrompt::Chosen& chooser = m_prompt.choosers.at(i);
+        QCOMPARE(int(chooser.chooser), int(FakePrompt::Chooser::SaveFile));
+        QCOMPARE(chooser.title, kSaveTitle);
+        QCOMPARE((QStringList{chooser.folder, chooser.filter}), dialogs.at(i));
+    }
+    QVERIFY(m_prompt.shown.isEmpty());
+}
+
+void TestPlanExport::foldersStoredBeforeWriting()
+{
+    // The chosen folder is remembered even though the file cannot be written there.
+    Tick({kP3d, kFsx, kXPlane, kFs2004});
+    const QString missing = m_folder->filePath(QStringLiteral("missing"));
+    m_prompt.paths = QStringList{missing + QStringLiteral("/a.pln"), Chosen("b.pln"), Chosen("c.fms"),
+                                 missing + QStringLiteral("/d.pln")};
+    Run();
+    QCOMPARE(m_settings->getPathFlightplanP3D(), missing);
+    QCOMPARE(m_settings->getPathFlightplanFSX(), m_folder->path());
+    QCOMPARE(m_settings->getPathFlightplanXPlane(), m_folder->path());
+    QCOMPARE(m_settings->getPathFlightplanFS9(), missing);
+    QVERIFY(QFileInfo::exists(Chosen("b.pln")));
+    QVERIFY(QFileInfo::exists(Chosen("c.fms")));
+}
+
+void TestPlanExport::failedWriteShown_data()
+{
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("Prepar3D") << kP3d;
+    QTest::newRow("FSX") << kFsx;
+    QTest::newRow("X-Plane") << kXPlane;
+    QTest::newRow("FS2004") << kFs2004;
+}
+
+void TestPlanExport::failedWriteShown()
+{
+    QFETCH(QString, box);
+    // A connected simulator that would load the plan.
+    m_settings->setSimulatorId(box == kP3d ? 6 : 3);
+    Tick({box});
+    const QString file = m_folder->filePath(QStringLiteral("missing/plan.pln"));
+    m_prompt.paths = QStringList{file};
+    QVERIFY(Run().isEmpty());
+    QCOMPARE(m_prompt.shown.size(), 1);
+    QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Critical));
+    QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplan"));
+    QVERIFY(m_prompt.shown.first().text.contains(QDir::toNativeSeparators(file)));
+    // A plan not written is not offered to the simulator.
+    QVERIFY(m_prompt.questions.isEmpty());
+}
+
+void TestPlanExport::loadQuestion_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<bool>("asked");
+
+    for (int id : {4, 5, 6}) {
+        QTest::addRow("Prepar3D, simulator %d", id) << kP3d << id << true;
+    }
+    QTest::newRow("Prepar3D, FSX connected") << kP3d << 3 << false;
+    QTest::newRow("Prepar3D, not connected") << kP3d << 0 << false;
+    QTest::newRow("FSX, FSX connected") << kFsx << 3 << true;
+    QTest::newRow("FSX, Prepar3D connected") << kFsx << 6 << false;
+    QTest::newRow("X-Plane never asks") << kXPlane << 6 << false;
+    QTest::newRow("FS2004 never asks") << kFs2004 << 3 << false;
+}
+
+void TestPlanExport::loadQuestion()
+{
+    QFETCH(QString, box);
+    QFETCH(int, simulatorId);
+    QFETCH(bool, asked);
+    m_settings->setSimulatorId(simulatorId);
+    const QString file = Chosen("plan.pln");
+    for (bool yes : {false, true}) {
+        m_prompt = FakePrompt();
+        m_prompt.answers = QList<bool>{yes};
+        m_prompt.paths = QStringList{file};
+        Tick({box});
+        const QStringList send = Run();
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(m_prompt.questions, asked ? QStringList{kQuestion} : QStringList());
+        QCOMPARE(send, asked && yes ? QStringList{file} : QStringList());
+    }
+}
+
+void TestPlanExport::windFile_data()
+{
+    QTest::addColumn<QString>("simFolder");
+    QTest::addColumn<bool>("makeFolder");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("written") << "" << true << true << "";
+    QTest::newRow("no PMDG folder") << "" << false << false << "Can not create wind file";
+    QTest::newRow("exactly ten characters") << "/tmp/abcde" << true << false << "";
+    QTest::newRow("empty") << "-" << true << false << "";
+}
+
+void TestPlanExport::windFile()
+{
+    QFETCH(QString, simFolder);
+    QFETCH(bool, makeFolder);
+    QFETCH(bool, written);
+    QFETCH(QString, shown);
+    QCOMPARE(QStringLiteral("/tmp/abcde").size(), 10);
+    const QString folder = simFolder.isEmpty() ? m_folder->path() : simFolder == QLatin1String("-") ? QString() : simFolder;
+    m_settings->setPathSim(folder);
+    const QString windFolder = m_folder->filePath(QStringLiteral("PMDG/WX"));
+    if (makeFolder) {
+        QDir().mkpath(windFolder);
+    }
+    Tick({kWind});
+    QVERIFY(Run().isEmpty());
+    QCOMPARE(QFileInfo::exists(windFolder + QStringLiteral("/EDDFEDDM.wx")), written);
+    QCOMPARE(m_prompt.shown.size(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty()) {
+        QCOMPARE(m_prompt.shown.first().text, shown);
+        QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplan"));
+    }
+    QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+void TestPlanExport::aerosoft_data()
+{
+    QTest::addColumn<QString>("subFolder");
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shown");
+
+    // The setting's own trailing "/" stays: the name holds "//".
+    QTest::newRow("folder with a trailing slash") << "flp/" << "EDDF" << "flp/EDDFEDDM.flp" << "";
+    QTest::newRow("idents from outside") << "flp" << "../../x" << "flp/XEDDM.flp" << "";
+    QTest::newRow("missing folder") << "none" << "EDDF" << "" << "Can not create Airbus FP";
+}
+
+void TestPlanExport::aerosoft()
+{
+    QFETCH(QString, subFolder);
+    QFETCH(QString, departure);
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+    QDir().mkpath(m_folder->filePath(QStringLiteral("flp")));
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->filePath(subFolder));
+    Tick({kAerosoft});
+    QFlightplan plan = testsupport::TwoAirportsPlan();
+    plan.departure.ident = departure;
+    QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    QVERIFY(exporter.Run(plan).isEmpty());
+
+    if (!file.isEmpty()) {
+        QVERIFY(QFileInfo::exists(m_folder->filePath(file)));
+        QCOMPARE(QDir(m_folder->filePath(QStringLiteral("flp"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(testsupport::LogLines(log).value(0),
+                 QStringLiteral("1 (Flight planner) - file written - ") + m_folder->filePath(subFolder) +
+                     QStringLiteral("/") + QFileInfo(file).fileName());
+    }
+    QCOMPARE(m_prompt.shown.size(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty()) {
+        QCOMPARE(m_prompt.shown.first().text, shown);
+    }
+    QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+QTEST_MAIN(TestPlanExport)
+#include "tst_planexport.moc"
