@@ -42,8 +42,11 @@ FlightplanExport::FlightplanExport(FlightplanWorker* worker, Settings& settings,
 
 QStringList FlightplanExport::Run(const QFlightplan& plan)
 {
+    if (!m_worker) {
+        return {};
+    }
     DialogExportFP dialog(m_parent);
-    if (m_runner.Exec(dialog) != QDialog::Accepted || !m_worker) {
+    if (m_runner.Exec(dialog) != QDialog::Accepted) {
         return {};
     }
 

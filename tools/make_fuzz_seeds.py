@@ -127,6 +127,18 @@ def main():
     fpd = os.path.join(DATA, "flightplanner", "fpd")
     write("fpdreplies", [read(fpd, name) for name in sorted(os.listdir(fpd))] +
           [b"<html><body>Down for maintenance</body></html>", b'{"message":"Internal error"}'])
+    plans = os.path.join(DATA, "flightplanner", "planfiles")
+    fs2004 = (b"[flightplan]\r\ntitle=EDDF to EDDM\r\ncruising_altitude=24000\r\n"
+              b"departure_id=EDDF, N50* 1.98', E8* 34.28', +000364.00\r\n"
+              b"destination_id=EDDM, N48* 21.23', E11* 47.17', +001487.00\r\n"
+              b"departure_name=Frankfurt, Main\r\n"
+              b"waypoint.0=ED, RID, , RID, V, N49* 46.34', E8* 22.42', +000000.00,\r\n"
+              b"waypoint.1=V, N49* 46.34', E8* 22.42', +0,\r\nwaypoint.3=ED, X, , X, N, N1*, E1*, +0,\r\n")
+    write("planfsx", [read(plans, name) for name in ("twoairports_fsx.pln", "pacific_fsx.pln")] +
+          [b"<SimBase.Document><Descr>AceXML Document</Descr></SimBase.Document>",
+           b"<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"x\">]><d>&a;</d>"])
+    write("planfs9", [read(plans, name) for name in ("twoairports_fs9.pln", "pacific_fs9.pln", "pacific.fms")] +
+          [fs2004, b"[flightplan]\r\n"])
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
 
     cfgs = os.path.join(DATA, "aircraft", "cfg")

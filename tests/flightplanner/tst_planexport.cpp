@@ -39,6 +39,7 @@ class TestPlanExport : public QObject
 private slots:
     void init();
     void form();
+    void withoutWorker();
     void cancelledExportWritesNothing();
     void cancelledSaveDialog_data();
     void cancelledSaveDialog();
@@ -117,6 +118,16 @@ void TestPlanExport::form()
     // No FS2020 writer exists: the box says so and cannot be ticked.
     QVERIFY(!fs2020Enabled);
     QVERIFY(fs2020Tip.contains(QStringLiteral("FS2020")));
+    QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+void TestPlanExport::withoutWorker()
+{
+    Tick({kP3d});
+    m_prompt.paths = QStringList{Chosen("plan.pln")};
+    FlightplanExport exporter(nullptr, *m_settings, m_prompt, m_runner, nullptr);
+    QVERIFY(exporter.Run(testsupport::TwoAirportsPlan()).isEmpty());
+    QCOMPARE(m_runner.dialogs, 0);
     QVERIFY(m_prompt.choosers.isEmpty());
 }
 
