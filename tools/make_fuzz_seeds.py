@@ -124,6 +124,11 @@ def main():
     write("plancoordinates", ["N47\u00b0 30' 0\",W122\u00b0 15' 0\",+429.00".encode("utf-8"),
                               b"N47* 30' 0\", W122* 15' 0\", +429.00", b"S33* 56' 46\", E151* 10' 38\", -12.00",
                               b"N50* 2' 0\"", b"", b"X,*,"])
+    routefinder = data("flightplanner/routefinder.txt")
+    write("routefindertext", [routefinder, routefinder.replace(b"\n", b"\r\n"),
+                              routefinder.replace(b"Tracks are magnetic", b"tracks are magnetic"),
+                              b"EDDF" + b" " * 24 + b"N50* 1' 59\"" + b" " * 5 + b"E8* 34' 14\"" + b" " * 7 + b" X\n",
+                              b"Tracks are magnetic\n" + routefinder, b""])
     fpd = os.path.join(DATA, "flightplanner", "fpd")
     write("fpdreplies", [read(fpd, name) for name in sorted(os.listdir(fpd))] +
           [b"<html><body>Down for maintenance</body></html>", b'{"message":"Internal error"}'])
