@@ -1,0 +1,121 @@
+#include "flightplanner/routeimport.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QList>
+
+#include "flightplanner/dialogroutefinder.h"
+#include "flightplanner/dialogroutes.h"
+#include "flightplanner/flightplanworker.h"
+#include "flightplanner/routefactorybase.h"
+#include "flightplanner/routefindertext.h"
+#include "navdata/qflightplan.h"
+#include "platform/debugoutput.h"
+#include "services/modalrunner.h"
+#include "services/settings.h"
+#include "services/userprompt.h"
+
+namespace {
+
+// Shorter paths, the empty one of a cancelled chooser among them, are no file.
+constexpr int kMinPathLength = 5;
+// An airport ident has four letters.
+constexpr int kMinAirportLength = 4;
+
+void WriteDebug(const QString& text)
+{
+    platform::OutputDebugText((text + QLatin1Char('\n')).toStdString());
+}
+
+} // namespace
+
+const QString RouteImport::kImportFilter =
+    QStringLiteral("FS2004/FSX/XPlane Flightplan files (*.pln *.fms *.PLN *.FMS)");
+
+RouteImport::RouteImport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
+                         QWidget* parent)
+    : m_worker(worker), m_settings(settings), m_prompt(prompt), m_runner(runner), m_parent(parent)
+{
+}
+
+bool RouteImport::ImportFile()
+{
+    if (!m_worker) {
+        return false;
+    }
+    const QString path = m_prompt.OpenFile(QObject::tr("Import Flightplan"), m_settings.getPathFlightplanP3D(),
+                                           kImportFilter);
+    if (path.size() < kMinPathLength) {
+        return false;
+    }
+    m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
+    if (m_worker->Import(path) == 0) {
+        m_prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
+                      QObject::tr("Wrong flight plan format"));
+        return false;
+    }
+    return true;
+}
+
+bool RouteImport::PasteRouteFinder(QFlightplan& plan)
+{
+    if (!m_worker) {
+        return false;
+    }
+    DialogRouteFinder dialog(m_parent);
+    if (m_runner.Exec(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    plan = QFlightplan();
+    plan.waypoints = routefindertext::ReadWaypoints(dialog.Text());
+    m_worker->Calculate(plan);
+    return true;
+}
+
+RouteImport::SearchEnd RouteImport::SearchDatabase(RouteFactoryBase& provider, const QString& departure,
+                                                   const QString& destination, QFlightplan& plan,
+                                                   const std::function<void(const QString& text)>& message,
+                                                   const std::function<void(const QString& text, int level)>& log)
+{
+    const QString from = departure.toUpper();
+    const QString to = destination.toUpper();
+    if (from.size() < kMinAirportLength || to.size() < kMinAirportLength) {
+        message(QObject::tr("Please enter Dep/Dest Airport"));
+        return SearchEnd::MissingAirport;
+    }
+    const QString searching = QStringLiteral("(FlightPlanDatabase) - search route %1-%2").arg(from, to);
+    message(searching);
+    log(searching, 1);
+
+    QList<QFlightplan> plans;
+    if (provider.getFlightplans(from, to, plans, kSearchLimit) != 0) {
+        WriteDebug(QStringLiteral("get Flightplan error"));
+        return SearchEnd::Failed;
+    }
+    if (plans.isEmpty()) {
+        m_prompt.Show(UserPrompt::Icon::Information, QObject::tr("Nimbrava - Flight planner"),
+                      QObject::tr("No route found"));
+        return SearchEnd::NoneFound;
+    }
+
+    DialogRoutes dialog(m_parent);
+    dialog.SetPlans(plans, provider.GetUserId());
+    if (m_runner.Exec(dialog) != QDialog::Accepted) {
+        return SearchEnd::NotChosen;
+    }
+    const int row = dialog.SelectedRow();
+    WriteDebug(QStringLiteral("current row %1").arg(row));
+    int planId = 0;
+    if (!dialog.SelectedPlanId(planId)) {
+        return SearchEnd::NotChosen;
+    }
+    // The user may have sorted the rows: the row names its plan by id.
+    const int index = DialogRoutes::IndexOfPlan(plans, planId);
+    if (index >= 0) {
+        plan = plans.at(index);
+    }
+    if (m_worker) {
+        m_worker->Calculate(plan);
+    }
+    return SearchEnd::Calculated;
+}

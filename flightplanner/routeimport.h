@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class FlightplanWorker;
+class ModalRunner;
+class QFlightplan;
+class QWidget;
+class RouteFactoryBase;
+class Settings;
+class UserPrompt;
+
+// The planner's ways to take a whole route from outside: a simulator plan file, a route pasted
+// from the RouteFinder site and a search of the flight-plan database. Each ends by handing a plan
+// to the engine's calculation, which shows it. Dialogs go through the runner, boxes and file
+// choosers through the prompt. GUI thread only.
+class RouteImport
+{
+public:
+    // The file chooser's filter: both cases of both extensions, in Qt's form.
+    static const QString kImportFilter;
+    // The search asks the service for at most this many plans.
+    static constexpr int kSearchLimit = 10;
+
+    // Nothing is owned; all of it outlives the import. Without a worker nothing is imported.
+    RouteImport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
+                QWidget* parent);
+
+    // Asks for a plan file starting in the remembered folder, remembers the chosen file's folder
+    // (even when the file cannot be read) and imports it: the engine calculates and shows the plan.
+    // A file it cannot read is reported. True when a plan was imported.
+    bool ImportFile();
+
+    // Asks for a pasted RouteFinder text. On OK the plan is replaced by the points of the text
+    // alone (no departure, destination or cruise altitude) and calculated, even when the text held
+    // no point. False when the user cancelled; the plan is then unchanged.
+    bool PasteRouteFinder(QFlightplan& plan);
+
+    enum class SearchEnd {
+        // An airport of fewer than four characters; nothing was asked.
+        MissingAirport,
+        // The provider could not search; it reported why.
+        Failed,
+        // The service knows no plan between the airports.
+        NoneFound,
+        // The user cancelled the choice, or pressed OK without choosing a row.
+        NotChosen,
+        // The chosen plan (or, when none carried the row's id, the plan as it was) was calculated.
+        Calculated,
+    };
+    // Searches the provider for plans between the airports, in capitals, and lets the user choose
+    // one, which replaces the plan and is calculated. message receives the texts of the window's
+    // message line, log the lines of its log.
+    SearchEnd SearchDatabase(RouteFactoryBase& provider, const QString& departure, const QString& destination,
+                             QFlightplan& plan, const std::function<void(const QString& text)>& message,
+                             const std::function<void(const QString& text, int level)>& log);
+
+private:
+    FlightplanWorker* m_worker;
+    Settings& m_settings;
+    UserPrompt& m_prompt;
+    ModalRunner& m_runner;
+    QWidget* m_parent;
+};

@@ -1,0 +1,323 @@
+#include <QtTest>
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <functional>
+#include <memory>
+
+#include "flightplanner/dialogroutefinder.h"
+#include "flightplanner/dialogroutes.h"
+#include "flightplanner/routeimport.h"
+#include "services/settings.h"
+#include "support/fakeview.h"
+#include "support/plannersearchrig.h"
+#include "support/sampleplans.h"
+#include "support/scriptedrunner.h"
+#include "support/testdata.h"
+
+using testsupport::FakeFlightPlanDatabase;
+using testsupport::FakePrompt;
+using SearchEnd = RouteImport::SearchEnd;
+
+Q_DECLARE_METATYPE(RouteImport::SearchEnd)
+Q_DECLARE_METATYPE(testsupport::FakeFlightPlanDatabase::Fault)
+
+namespace {
+
+const QString kRoutesTitle = QStringLiteral("Nimbrava - Routes, Please select a route");
+const QString kPasteTitle = QStringLiteral("Copy and Paste route from Routefinder");
+
+// A plan the window holds before an import.
+QFlightplan WindowPlan()
+{
+    QFlightplan plan = testsupport::TwoAirportsPlan();
+    plan.title = QStringLiteral("held by the window");
+    return plan;
+}
+
+} // namespace
+
+class TestRouteImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void importFile_data();
+    void importFile();
+    void pasted_data();
+    void pasted();
+    void searchNeedsBothAirports_data();
+    void searchNeedsBothAirports();
+    void searchInCapitals();
+    void searchChoice_data();
+    void searchChoice();
+    void searchWithoutResult_data();
+    void searchWithoutResult();
+
+private:
+    SearchEnd Search(const QString& departure, const QString& destination);
+    RouteImport Import() { return RouteImport(&m_rig->worker, *m_rig->services.settings, m_prompt, m_runner, nullptr); }
+
+    std::unique_ptr<testsupport::PlannerSearchRig> m_rig;
+    FakePrompt m_prompt;
+    testsupport::ScriptedRunner m_runner;
+    QFlightplan m_plan;
+    QStringList m_messages;
+    QStringList m_log;
+};
+
+void TestRouteImport::init()
+{
+    m_rig.reset();
+    m_rig = std::make_unique<testsupport::PlannerSearchRig>();
+    m_prompt = FakePrompt();
+    m_runner = testsupport::ScriptedRunner();
+    m_plan = WindowPlan();
+    m_messages.clear();
+    m_log.clear();
+}
+
+SearchEnd TestRouteImport::Search(const QString& departure, const QString& destination)
+{
+    return Import().SearchDatabase(
+        *m_rig->provider, departure, destination, m_plan, [this](const QString& text) { m_messages << text; },
+        [this](const QString& text, int level) { m_log << QStringLiteral("%1 %2").arg(level).arg(text); });
+}
+
+void TestRouteImport::importFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("imported");
+
+    const QByteArray fsx = testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific_fsx.pln"));
+    QTest::newRow("FSX plan") << fsx << "pacific.PLN" << true;
+    QTest::newRow("FS2004 plan") << testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific_fs9.pln"))
+                                 << "pacific.pln" << true;
+    QTest::newRow("X-Plane plan") << testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific.fms"))
+                                  << "pacific.fms" << false;
+    QTest::newRow("junk") << QByteArray("not a flight plan\n\x01\x02") << "junk.pln" << false;
+}
+
+void TestRouteImport::importFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(bool, imported);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    Settings& settings = *m_rig->services.settings;
+    const QString startFolder = settings.getPathFlightplanP3D();
+    m_prompt.paths = QStringList{path};
+
+    QCOMPARE(Import().ImportFile(), imported);
+
+    QCOMPARE(m_prompt.choosers.size(), 1);
+    QCOMPARE(m_prompt.choosers.first().chooser, FakePrompt::Chooser::OpenFile);
+    QCOMPARE(m_prompt.choosers.first().title, QStringLiteral("Import Flightplan"));
+    QCOMPARE(m_prompt.choosers.first().folder, startFolder);
+    QCOMPARE(m_prompt.choosers.first().filter,
+             QStringLiteral("FS2004/FSX/XPlane Flightplan files (*.pln *.fms *.PLN *.FMS)"));
+    // The next import starts where this one chose, whether or not the file could be read.
+    QCOMPARE(QDir(settings.getPathFlightplanP3D()).canonicalPath(), QDir(folder.path()).canonicalPath());
+
+    const QList<QFlightplan>& shown = m_rig->services.shownPlans;
+    if (imported) {
+        QVERIFY(m_prompt.shown.isEmpty());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(testsupport::Idents(shown.first().waypoints),
+                 testsupport::Idents(testsupport::PacificPlan().waypoints));
+        QCOMPARE(m_rig->worker.flightplan.departure.ident, QStringLiteral("YSSY"));
+    } else {
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(m_prompt.shown.size(), 1);
+        QCOMPARE(m_prompt.shown.first().icon, UserPrompt::Icon::Warning);
+        QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Flight plan Error"));
+        QCOMPARE(m_prompt.shown.first().text, QStringLiteral("Wrong flight plan format"));
+    }
+}
+
+void TestRouteImport::pasted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QStringList>("idents");
+
+    const QString sample = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
+    QTest::newRow("sample") << sample << int(QDialog::Accepted) << true
+                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"};
+    // The plan is replaced all the same; the calculation takes no plan without points.
+    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << true << QStringList();
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList();
+}
+
+void TestRouteImport::pasted()
+{
+    QFETCH(QString, text);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(QStringList, idents);
+    m_runner.onDialog = [&](QDialog& dialog) {
+        qobject_cast<DialogRouteFinder*>(&dialog)->SetText(text);
+        return answer;
+    };
+
+    QCOMPARE(Import().PasteRouteFinder(m_plan), replaced);
+    QCOMPARE(m_runner.dialogTitles, QStringList{kPasteTitle});
+    if (!replaced) {
+        QCOMPARE(m_plan.title, WindowPlan().title);
+        QVERIFY(m_rig->services.shownPlans.isEmpty());
+        return;
+    }
+    QVERIFY(m_plan.departure.ident.isEmpty());
+    QVERIFY(m_plan.destination.ident.isEmpty());
+    QCOMPARE(m_plan.cruisingAltitude, 0);
+    QVERIFY(m_plan.title.isEmpty());
+    QCOMPARE(testsupport::Idents(m_plan.waypoints), idents);
+    QCOMPARE(m_rig->services.shownPlans.size(), idents.isEmpty() ? 0 : 1);
+    if (!idents.isEmpty()) {
+        QCOMPARE(testsupport::Idents(m_rig->services.shownPlans.first().waypoints), idents);
+    }
+}
+
+void TestRouteImport::searchNeedsBothAirports_data()
+{
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("short departure") << "EDF" << "EGLL";
+    QTest::newRow("short destination") << "EDDF" << "EGL";
+    QTest::newRow("both empty") << "" << "";
+}
+
+void TestRouteImport::searchNeedsBothAirports()
+{
+    QFETCH(QString, departure);
+    QFETCH(QString, destination);
+    QCOMPARE(Search(departure, destination), SearchEnd::MissingAirport);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Please enter Dep/Dest Airport")});
+    QVERIFY(m_rig->fpd.Requests().isEmpty());
+    QCOMPARE(m_runner.dialogs, 0);
+}
+
+void TestRouteImport::searchInCapitals()
+{
+    m_runner.onDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    QCOMPARE(Search(QStringLiteral("eddf"), QStringLiteral("Egll")), SearchEnd::NotChosen);
+
+    const QString line = QStringLiteral("(FlightPlanDatabase) - search route EDDF-EGLL");
+    QCOMPARE(m_messages, QStringList{line});
+    QCOMPARE(m_log, QStringList{QStringLiteral("1 ") + line});
+    const QList<FakeFlightPlanDatabase::Request> requests = m_rig->fpd.Requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().path, FakeFlightPlanDatabase::kSearch);
+    QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("fromICAO")), QStringLiteral("EDDF"));
+    QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("toICAO")), QStringLiteral("EGLL"));
+    QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("limit")), QStringLiteral("10"));
+}
+
+void TestRouteImport::searchChoice_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<SearchEnd>("end");
+    QTest::addColumn<int>("planId");
+
+    // By "User": someoneelse (1004), testpilot (1001), unknown (1003).
+    QTest::newRow("sorted by user") << int(QDialog::Accepted) << int(DialogRoutes::ColumnUser) << 1
+                                    << SearchEnd::Calculated << 1001;
+    QTest::newRow("as listed") << int(QDialog::Accepted) << -1 << 0 << SearchEnd::Calculated << 1001;
+    QTest::newRow("OK without a row") << int(QDialog::Accepted) << -1 << -1 << SearchEnd::NotChosen << -1;
+    QTest::newRow("cancelled") << int(QDialog::Rejected) << -1 << 0 << SearchEnd::NotChosen << -1;
+}
+
+void TestRouteImport::searchChoice()
+{
+    QFETCH(int, answer);
+    QFETCH(int, sortColumn);
+    QFETCH(int, row);
+    QFETCH(SearchEnd, end);
+    QFETCH(int, planId);
+    QVERIFY(m_rig->provider->fetchUser() == 0);
+    QList<int> tinted;
+    m_runner.onDialog = [&](QDialog& dialog) {
+        QTableWidget* table = qobject_cast<DialogRoutes*>(&dialog)->Table();
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->item(r, 0)->background().color() == DialogRoutes::kOwnPlanColour) {
+                tinted << table->item(r, 0)->text().toInt();
+            }
+        }
+        if (sortColumn >= 0) {
+            table->horizontalHeader()->setSortIndicator(sortColumn, Qt::AscendingOrder);
+        }
+        if (row >= 0) {
+            table->selectRow(row);
+        }
+        return answer;
+    };
+
+    QCOMPARE(Search(QStringLiteral("EDDF"), QStringLiteral("EDDM")), end);
+    QCOMPARE(m_runner.dialogTitles, QStringList{kRoutesTitle});
+    // The provider knew the user: that user's plan is tinted.
+    QCOMPARE(tinted, QList<int>{1001});
+    QVERIFY(m_prompt.shown.isEmpty());
+    if (end != SearchEnd::Calculated) {
+        QCOMPARE(m_plan.title, WindowPlan().title);
+        QVERIFY(m_rig->services.shownPlans.isEmpty());
+        return;
+    }
+    QCOMPARE(m_plan.planId, planId);
+    QCOMPARE(m_plan.departure.name, QStringLiteral("Frankfurt Main"));
+    QCOMPARE(m_plan.destination.name, QStringLiteral("Munich"));
+    QCOMPARE(m_rig->services.shownPlans.size(), 1);
+    QCOMPARE(m_rig->services.shownPlans.first().planId, planId);
+}
+
+void TestRouteImport::searchWithoutResult_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<FakeFlightPlanDatabase::Fault>("fault");
+    QTest::addColumn<SearchEnd>("end");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("empty array") << "plans_empty.json" << FakeFlightPlanDatabase::Fault::None << SearchEnd::NoneFound
+                                 << QStringList{QStringLiteral("Nimbrava - Flight planner: No route found")};
+    // The provider's own log line is the only report.
+    QTest::newRow("server error") << "plans.json" << FakeFlightPlanDatabase::Fault::ServerError << SearchEnd::Failed
+                                  << QStringList();
+}
+
+void TestRouteImport::searchWithoutResult()
+{
+    QFETCH(QString, reply);
+    QFETCH(FakeFlightPlanDatabase::Fault, fault);
+    QFETCH(SearchEnd, end);
+    QFETCH(QStringList, shown);
+    QVERIFY(m_rig->fpd.SetReply(FakeFlightPlanDatabase::kSearch, reply));
+    m_rig->fpd.SetFault(FakeFlightPlanDatabase::kSearch, fault);
+    QStringList providerLog;
+    QObject::connect(m_rig->provider.get(), &RouteFactoryBase::sigDebugString,
+                     [&](const QString& text, int level) { providerLog << QStringLiteral("%1 %2").arg(level).arg(text); });
+
+    QCOMPARE(Search(QStringLiteral("EDDF"), QStringLiteral("EDDM")), end);
+    QCOMPARE(m_runner.dialogs, 0);
+    QStringList boxes;
+    for (const FakePrompt::Shown& box : m_prompt.shown) {
+        boxes << box.title + QStringLiteral(": ") + box.text;
+    }
+    QCOMPARE(boxes, shown);
+    QCOMPARE(m_plan.title, WindowPlan().title);
+    QVERIFY(m_rig->services.shownPlans.isEmpty());
+    QCOMPARE(providerLog.filter(QRegularExpression(QStringLiteral("^3 "))).isEmpty(), end != SearchEnd::Failed);
+}
+
+QTEST_MAIN(TestRouteImport)
+#include "tst_routeimport.moc"
