@@ -52,6 +52,8 @@ private slots:
     void windFile();
     void aerosoft_data();
     void aerosoft();
+    void importedBack_data();
+    void importedBack();
 
 private:
     // Ticks the boxes and answers the form with OK.
@@ -358,6 +360,56 @@ void TestPlanExport::aerosoft()
         QCOMPARE(m_prompt.shown.first().text, shown);
     }
     QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+void TestPlanExport::importedBack_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QList<int>>("types");
+
+    QTest::newRow("FSX") << kFsx << QList<int>{1, 2, 5, 8, 1};
+    QTest::newRow("Prepar3D") << kP3d << QList<int>{1, 2, 5, 8, 1};
+    // FS2004's letter "I" stands for NDBs and fixes alike.
+    QTest::newRow("FS2004") << kFs2004 << QList<int>{1, 2, 8, 8, 1};
+}
+
+void TestPlanExport::importedBack()
+{
+    QFETCH(QString, box);
+    QFETCH(QList<int>, types);
+
+    QFlightplan plan = testsupport::PacificPlan();
+    QVERIFY(m_worker->Calculate(plan));
+    const QFlightplan calculated = m_worker->flightplan;
+    Tick({box});
+    const QString path = Chosen(QStringLiteral("roundtrip.pln"));
+    m_prompt.paths = QStringList{path};
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    exporter.Run(calculated);
+    QVERIFY(QFileInfo::exists(path));
+
+    // The import calculates the plan it read and shows it.
+    m_services->shownPlans.clear();
+    QCOMPARE(m_worker->Import(path), 1);
+    QCOMPARE(m_services->shownPlans.size(), 1);
+    const QFlightplan back = m_services->shownPlans.first();
+
+    // Positions go out truncated to the second.
+    const auto samePlace = [](const QStation& a, const QStation& b) {
+        return qAbs(a.lat - b.lat) <= 1.0 / 3600 && qAbs(a.lon - b.lon) <= 1.0 / 3600;
+    };
+    QCOMPARE(back.departure.ident, calculated.departure.ident);
+    QVERIFY(samePlace(back.departure, calculated.departure));
+    QCOMPARE(back.destination.ident, calculated.destination.ident);
+    QVERIFY(samePlace(back.destination, calculated.destination));
+    QCOMPARE(back.cruisingAltitude, calculated.cruisingAltitude);
+    QCOMPARE(testsupport::Idents(back.waypoints), testsupport::Idents(calculated.waypoints));
+    QCOMPARE(back.waypoints.size(), types.size());
+    for (int i = 0; i < types.size(); ++i) {
+        QVERIFY2(samePlace(back.waypoints.at(i), calculated.waypoints.at(i)), qPrintable(back.waypoints.at(i).ident));
+        QCOMPARE(int(back.waypoints.at(i).type), types.at(i));
+        QCOMPARE(int(calculated.waypoints.at(i).type), QList<int>({1, 2, 5, 8, 1}).at(i));
+    }
 }
 
 QTEST_MAIN(TestPlanExport)
