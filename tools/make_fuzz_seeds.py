@@ -10,6 +10,7 @@ import gzip
 import hashlib
 import os
 import re
+import struct
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "tests", "data")
@@ -158,6 +159,17 @@ def main():
               b"Dep=EDDF\nDest=EDDK\nTakeOffTime=15.12.2026 10:00:00\nLandingTime=15.12.2026 10:40:00\n"
               b"LandingRate=-180\n")
     write("flightfile", [header + samples + b"Positions\\size=2\n", header + b"Positions\\size=2000000000\n"])
+
+    def station_record(ident, lat, lon, elev, name):
+        return ident.ljust(4, b"\0") + struct.pack("<fffB", lat, lon, elev, len(name)) + name
+
+    stations = b"EDDFKSFOABC\0EGLL"
+    records = (station_record(b"EDDF", 50.0333, 8.5706, 111.0, b"FRANKFURT MAIN, Germany") +
+               station_record(b"ABC", 37.5, 359.5, 2.0, "M\u00fcnchen-Riem, Deutschland".encode("utf-8")) +
+               station_record(b"LONG", -33.9, 151.2, 6.0, b"N" * 200))
+    write("wxstationfiles", [stations + SEPARATOR + records,
+                             stations + b"ED" + SEPARATOR + records + records[:30],
+                             SEPARATOR + station_record(b"EDDF", 50.0, 8.5, 111.0, b"")])
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
+#include "weather/wxstationfiles.h"
 #include "weather/xplaneweatherbuilder.h"
 
 ConversionLog WeatherWorker::FacadeLog() const
@@ -71,10 +72,12 @@ QStringList WeatherWorker::ReadSimStationFile()
         Log(QStringLiteral("(WeatherWorker)  - Path to Sim not found: ") + m_settings->getPathSim(), 3);
         return identifiers;
     }
-    // Four characters per identifier, no separators; a short tail is not an identifier.
-    const QByteArray bytes = file.readAll();
-    for (int i = 0; i + 4 <= bytes.size(); i += 4) {
-        identifiers << QString::fromLatin1(bytes.constData() + i, 4);
+    // A short tail is not an identifier; a three-letter one is padded with NULs.
+    QByteArray entry;
+    while (wxstationfiles::ReadIdentifier(file, entry)) {
+        if (entry.size() == wxstationfiles::kIdentifierBytes) {
+            identifiers << QString::fromLatin1(wxstationfiles::Key(entry));
+        }
     }
     qDebug() << "(WeatherWorker) station file" << file.fileName() << "ICAOS: " << identifiers.size();
     return identifiers;

@@ -117,6 +117,7 @@ private slots:
     void searchPresentWeatherSequence();
     void fsuipcStationList_data();
     void fsuipcStationList();
+    void paddedSimStationIsListed();
     void fsuipcSingleStations();
     void fsuipcRecordUsesFacadeRandomAndLog();
     void simConnectStrings();
@@ -726,6 +727,20 @@ void TestWeatherWorker::fsuipcStationList()
                 : 0;
     }
     QCOMPARE(fileErrors, simStations.isEmpty() ? 2 : 0);
+}
+
+void TestWeatherWorker::paddedSimStationIsListed()
+{
+    // The simulator pads a three-letter identifier with NULs: "1A9\0" lists the airport 1A9.
+    const QString sim = m_home->workingDirectory() + QStringLiteral("/sim");
+    m_settings->setPathSim(sim);
+    QVERIFY(m_home->writeFile(sim + QStringLiteral("/Weather/wxstationlist.bin"),
+                              QByteArray("EDDFEGLLLFPGEHAMKJFKKLAXUUEEULLIYSSYSAEZ") + QByteArray("1A9\0", 4)));
+    m_settings->setWeatherRange(100);
+    SetAircraft(Position(32.4, -86.5));
+    QVERIFY(Run({Job(2, QString())}));
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+    QCOMPARE(Identifiers(m_worker->GetFsuipcWeather()), (QStringList{"GLOB", "1A9"}));
 }
 
 void TestWeatherWorker::fsuipcSingleStations()
