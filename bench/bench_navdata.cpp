@@ -9,11 +9,13 @@
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatadb.h"
 #include "navdata/navdatapmdg.h"
+#include "navdata/navdbrebuild.h"
 #include "navdatasets.h"
 
 // An add-on-sized data set (15,000 airports with runways, 10,000 navaids, 100,000 fixes) that
 // tools/gen_navdata_bench.py writes into the build folder: loading each source, rebuilding the
-// database from it, and single lookups in memory, in the files and in the database.
+// database from it (plain and as the settings dialog does), and single lookups in memory, in the
+// files and in the database.
 namespace {
 
 using navdatasets::Folder;
@@ -146,6 +148,37 @@ void BM_DbRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DbRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The settings dialog's rebuild of the same data: the tables checked first, and every 100 records
+// the label, the cancel test and the events the progress window needs. Within 1.25 times
+// BM_DbRebuild of the same run.
+void BM_DbRebuildWithProgress(benchmark::State& state)
+{
+    Loaded& data = Data();
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        DbManager db(folder.filePath(QStringLiteral("airac.dat")));
+        NavDbRebuild rebuild(db);
+        qint64 shown = 0;
+        QString label;
+        NavDbRebuild::Hooks hooks;
+        hooks.range = [&shown](qint64 total) { shown = total; };
+        hooks.canceled = [] { return false; };
+        hooks.step = [&shown, &label](qint64 value, qint64, const QString& text) {
+            shown = value;
+            label = text;
+            QCoreApplication::processEvents();
+        };
+        rebuild.SetHooks(hooks);
+        if (!rebuild.Connect() ||
+            rebuild.Fill({data.carenado.Airports(), data.pmdg.Navaids(), data.pmdg.Waypoints(), QString()}) !=
+                NavDbRebuild::Result::Finished) {
+            state.SkipWithError(qPrintable(db.LastError()));
+        }
+        benchmark::DoNotOptimize(shown);
+    }
+}
+BENCHMARK(BM_DbRebuildWithProgress)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Airports alone, or fixes with the navaids that come with them.
 void BM_DbLoad(benchmark::State& state, bool (NavdataBase::*load)(QString))

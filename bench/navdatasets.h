@@ -14,6 +14,7 @@
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatabase.h"
+#include "navdata/navdbrebuild.h"
 
 namespace navdatasets {
 
@@ -30,29 +31,14 @@ inline void QuietDebug(QtMsgType type, const QMessageLogContext&, const QString&
     }
 }
 
-// One table of a rebuild: emptied, then filled inside one transaction.
-template <typename List, typename Item>
-bool Fill(DbManager& db, bool (DbManager::*clear)(), const List& list, bool (DbManager::*add)(const Item&))
-{
-    if (!(db.*clear)()) {
-        return false;
-    }
-    db.Transaction();
-    for (const Item& item : list) {
-        if (!(db.*add)(item)) {
-            return false;
-        }
-    }
-    return db.Commit();
-}
-
-// The database from the airports (with runways) of one source and the points of another.
+// The database from the airports (with runways) of one source and the points of another, as the
+// settings dialog rebuilds it but without progress or Cancel.
 inline bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
 {
-    return db.Open() && db.CreateTables() && db.DeleteRunways() &&
-           Fill(db, &DbManager::DeleteAirports, airports.Airports(), &DbManager::AddAirport) &&
-           Fill(db, &DbManager::DeleteNavaids, points.Navaids(), &DbManager::AddNavaid) &&
-           Fill(db, &DbManager::DeleteWaypoints, points.Waypoints(), &DbManager::AddWaypoint);
+    NavDbRebuild rebuild(db);
+    return db.Open() && db.CreateTables() &&
+           rebuild.Fill({airports.Airports(), points.Navaids(), points.Waypoints(), airports.Path()}) ==
+               NavDbRebuild::Result::Finished;
 }
 
 // The benchmarks' main: a Qt application for the readers, their trace kept out of the output.

@@ -164,12 +164,14 @@ bool DbManager::CreateTables()
     return true;
 }
 
-void DbManager::Transaction()
+bool DbManager::Transaction()
 {
     if (!db.transaction()) {
         lastError = db.lastError().text();
         qDebug().noquote().nospace() << "DB transaction error:  " << lastError;
+        return false;
     }
+    return true;
 }
 
 bool DbManager::Commit()
@@ -177,6 +179,16 @@ bool DbManager::Commit()
     if (!db.commit()) {
         lastError = db.lastError().text();
         qDebug().noquote().nospace() << "DB commit error:  " << lastError;
+        return false;
+    }
+    return true;
+}
+
+bool DbManager::Rollback()
+{
+    if (!db.rollback()) {
+        lastError = db.lastError().text();
+        qDebug().noquote().nospace() << "DB rollback error:  " << lastError;
         return false;
     }
     return true;

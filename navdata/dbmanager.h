@@ -26,8 +26,11 @@ public:
     bool IsOpen() const;
     // Creates what is missing of the four tables and the identifier indexes.
     bool CreateTables();
-    void Transaction();
+    // False when no transaction could begin.
+    bool Transaction();
     bool Commit();
+    // Drops what the open transaction changed.
+    bool Rollback();
 
     bool DeleteAirports();
     bool DeleteRunways();

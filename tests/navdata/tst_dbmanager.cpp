@@ -4,6 +4,7 @@
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
+#include "navdata/navdbrebuild.h"
 #include "support/testdata.h"
 
 namespace {
@@ -14,22 +15,6 @@ double Stored(double value)
     return static_cast<double>(static_cast<float>(value));
 }
 
-// One table of a rebuild: emptied, then filled inside one transaction.
-template <typename List, typename Item>
-bool Fill(DbManager& db, bool (DbManager::*clear)(), const List& list, bool (DbManager::*add)(const Item&))
-{
-    if (!(db.*clear)()) {
-        return false;
-    }
-    db.Transaction();
-    for (const Item& item : list) {
-        if (!(db.*add)(item)) {
-            return false;
-        }
-    }
-    return db.Commit();
-}
-
 // A database rebuilt from the Carenado fixture the way the settings dialog rebuilds it.
 bool Rebuild(DbManager& db)
 {
@@ -38,10 +23,11 @@ bool Rebuild(DbManager& db)
     if (!source.LoadAirports(QString()) || !source.LoadNavaids(QString()) || !source.LoadWaypoints(QString())) {
         return false;
     }
-    return db.Open() && db.CreateTables() && db.DeleteRunways() &&
-           Fill(db, &DbManager::DeleteAirports, source.Airports(), &DbManager::AddAirport) &&
-           Fill(db, &DbManager::DeleteNavaids, source.Navaids(), &DbManager::AddNavaid) &&
-           Fill(db, &DbManager::DeleteWaypoints, source.Waypoints(), &DbManager::AddWaypoint) && db.TestFindAirport();
+    NavDbRebuild rebuild(db);
+    return db.Open() && db.CreateTables() &&
+           rebuild.Fill({source.Airports(), source.Navaids(), source.Waypoints(), source.Path()}) ==
+               NavDbRebuild::Result::Finished &&
+           db.TestFindAirport();
 }
 
 } // namespace
