@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QGroupBox>
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -65,6 +66,7 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
             });
 
     ConnectCouplings();
+    ConnectTools();
     m_ui->groupBox_expert_wxurl->setEnabled(false);
 
     // The opener has just written the file, so this shows the values in use.
@@ -119,6 +121,24 @@ QStringList DlgSettings::ProfileNames() const
     QStringList names = m_settings->getProfileList();
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+void DlgSettings::SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source)
+{
+    m_airports = std::move(source);
+}
+
+void DlgSettings::ConnectTools()
+{
+    // Before the settings are loaded: checking "Use Database" there runs the check.
+    connect(m_ui->groupBox_useDB, &QGroupBox::toggled, this, &DlgSettings::OnUseDB);
+    connect(m_ui->pushButton_db_update, &QAbstractButton::clicked, this, &DlgSettings::OnUpdateDB);
+    connect(m_ui->pushButton_read_wxStations, &QAbstractButton::clicked, this, &DlgSettings::OnReadWXStations);
+    connect(m_ui->toolButton_searchICAO, &QAbstractButton::clicked, this, &DlgSettings::OnSearchICAOStation);
+    connect(m_ui->toolButton_addWxStationFile, &QAbstractButton::clicked, this, &DlgSettings::OnCreateWXStationinFS);
+    // Only once the files were read.
+    m_ui->toolButton_searchICAO->setEnabled(false);
+    m_ui->toolButton_addWxStationFile->setEnabled(false);
 }
 
 void DlgSettings::Save()

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "weather/wxstationfiles.h"
 
 class Controller;
 class ModalRunner;
+class NavDbRebuild;
 class QAbstractButton;
 class QLineEdit;
 class QProgressDialog;
@@ -16,6 +23,10 @@ class QWidget;
 class Settings;
 class Ui_DialogSettings;
 class UserPrompt;
+
+namespace aviation::weather {
+class Station;
+}
 
 // The modal settings dialog: every option of the program, loaded from the settings store and
 // written back to "nimbrava.ini" and the chosen profile on OK. Created for each opening.
@@ -46,6 +57,9 @@ public:
     void SetRunner(ModalRunner* runner);
     // Shows the boxes and file choosers; the controller's prompt unless set here.
     void SetPrompt(UserPrompt* prompt);
+    // Where the weather-station tool takes its airports from; without one the controller's
+    // weather facade.
+    void SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source);
 
     // The locations offered as work folder, each once, in the order they are listed.
     static QStringList DocumentRoots();
@@ -71,8 +85,18 @@ public slots:
     void OpenFolderDlgPathAiracCarenado();
     void OpenFolderDlgPathAiracAerosoft();
     void OpenFolderDlgExportMetarFile();
-    void OnProgressBar(qlonglong value, qlonglong total, QString text = QString());
     void OnDebugString(QString item, int level = 0);
+    // Relays the progress and shows it in the database rebuild's progress window while one runs.
+    void OnProgressBar(qlonglong value, qlonglong total, QString text = QString());
+
+    // Navigation database: the check when "Use Database" is switched on, and the rebuild.
+    void OnUseDB(bool isuse);
+    void OnUpdateDB();
+
+    // The simulator's weather-station files: read, look an identifier up, add the airports.
+    void OnReadWXStations();
+    void OnSearchICAOStation();
+    void OnCreateWXStationinFS();
 
 private slots:
     void OpenFolderDlgPathExportAerosoftAirbus();
@@ -81,6 +105,7 @@ private:
     void FillFixedLists();
     void ConnectCouplings();
     void ConnectChoosers();
+    void ConnectTools();
     void SelectWorkFolder(const QString& folder);
     // The profile files, sorted by name.
     QStringList ProfileNames() const;
@@ -100,13 +125,19 @@ private:
     int OpenFileFolderDlg(const QString& caption, QString& path, const QString& filter);
     int RunModal(QDialog& dialog);
     UserPrompt& Prompt() const;
+    // Reads the chosen add-on's files and fills the tables behind the progress window; true when
+    // the rebuild ran to its end (or had nothing to read).
+    bool FillDatabase(NavDbRebuild& rebuild);
+    // Appends the airports the files lack; empty when done, else what stopped it.
+    QString CreateWXStations();
+    void WxResult(const QString& line);
 
     std::unique_ptr<Ui_DialogSettings> m_ui;
     Settings* m_settings;
     Controller* m_controller;
     ModalRunner* m_runner = nullptr;
     UserPrompt* m_prompt = nullptr;
-    // The navigation-database rebuild's progress window while it runs.
+    // The navigation-database rebuild's progress window; null unless a rebuild runs.
     QProgressDialog* m_progress = nullptr;
     // The profile in use when the dialog opened; the opener had just written its file.
     QString m_openingProfile;
@@ -120,4 +151,11 @@ private:
     bool m_loading = false;
     // The last server address text refused on saving.
     std::optional<QString> m_rejectedIp;
+    std::function<std::vector<aviation::weather::Station>()> m_airports;
+    // Tools that let events run while they work, so that a click cannot start them again.
+    quint32 m_nestedWork = 0;
+    // What the last read of the weather-station files held: the entries of "wxstationlist.bin"
+    // (NULs kept) and the records of "wxmapping.bin".
+    QByteArrayList m_wxStations;
+    QVector<WxMappingRecord> m_wxMapping;
 };

@@ -187,8 +187,7 @@ void TestDlgSettings::form()
 
     // Tools of later versions are shown but cannot be used; unused recorder options neither.
     for (const char* name :
-         {"pushButton_testconnection", "pushButton_read_wxStations", "toolButton_searchICAO",
-          "toolButton_addWxStationFile", "toolButton_restoreFile", "pushButton_checkRecUser", "pushButton_db_update",
+         {"pushButton_testconnection", "toolButton_restoreFile", "pushButton_checkRecUser",
           "checkBox_storepositionbyaircraft", "groupBox_10", "groupBox_11"}) {
         auto* widget = rig.Find<QWidget>(QLatin1String(name));
         QVERIFY2(!widget->isEnabled(), name);
@@ -201,6 +200,15 @@ void TestDlgSettings::form()
           "toolButton_pathExportPMDG", "toolButton_pathExportMetar", "toolButton_pathExportAerosoftAirbus"}) {
         QVERIFY2(rig.Find<QWidget>(QLatin1String(name))->isEnabled(), name);
     }
+    // The database and weather-station tools work: Update DB with "Use Airac Cycle" and "Use
+    // Database" on, search and extend once the files were read.
+    QVERIFY(!rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+    rig.Find<QGroupBox>(QStringLiteral("groupBox_UseAirac"))->setChecked(true);
+    rig.Find<QGroupBox>(QStringLiteral("groupBox_useDB"))->setChecked(true);
+    QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+    QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_read_wxStations"))->isEnabled());
+    QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_searchICAO"))->isEnabled());
+    QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_addWxStationFile"))->isEnabled());
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->inputMask(), QStringLiteral(" 000.000.000.000"));
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->maxLength(), 5);
 }

@@ -1,12 +1,14 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
 
 #include "aviation/position.h"
 #include "core/weathercycle.h"
 #include "settingsui/dlgsettings.h"
+#include "support/navdbfile.h"
 #include "ui/windowstart.h"
 
 // The settings dialog as the user reaches it: Nimbrava -> Settings in the main window.
@@ -17,6 +19,7 @@ class TestSettingsWindow : public QObject
 private slots:
     void changedOptionsReachFileAndProgram();
     void logLinesReachTheWindowLog();
+    void rebuiltDatabaseServesTheNextStart();
 };
 
 void TestSettingsWindow::changedOptionsReachFileAndProgram()
@@ -69,6 +72,40 @@ void TestSettingsWindow::logLinesReachTheWindowLog()
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
     QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("Warning: ")).filter(QStringLiteral("(Settings) - Server IP")).isEmpty());
     QCOMPARE(view.GetSettings()->getInterfaceIp(), QStringLiteral("127.0.0.1"));
+}
+
+void TestSettingsWindow::rebuiltDatabaseServesTheNextStart()
+{
+    WindowStart start;
+    const QString addon = start.home.workingDirectory() + QStringLiteral("/addon");
+    testsupport::WriteCarenadoFolder(addon, 12, 3, 3);
+    start.SetIni(QStringLiteral("airac/use"), true);
+    start.SetIni(QStringLiteral("airac/pmdg"), false);
+    start.SetIni(QStringLiteral("airac/carenado"), true);
+    start.SetIni(QStringLiteral("airac/carenado_path"), addon);
+    NimbravaView& view = start.Open();
+    QVERIFY(start.WaitForStartStep());
+
+    start.prompt.answers << true;
+    start.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QGroupBox*>(QStringLiteral("groupBox_useDB"))->setChecked(true);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("pushButton_db_update"))->click();
+        dialog.accept();
+        return dialog.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.prompt.questions.size(), 1);
+    QCOMPARE(start.prompt.shown.size(), 1);
+    QCOMPARE(start.prompt.shown.at(0).text, QStringLiteral("Database update finished. Please restart Nimbrava!"));
+    QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("(SQL-DB) - Tables created")).isEmpty());
+
+    // The next start reads its airports from the database.
+    start.Open();
+    QVERIFY(start.WaitForStartStep());
+    QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("(NavData) - DB selected")).isEmpty());
+    QVERIFY(!start.LogLines().filter(QStringLiteral("(NavDB) airports: 12")).isEmpty());
+    aviation::weather::Station airport;
+    QVERIFY(start.controller->GetAirport(QStringLiteral("G011"), airport));
 }
 
 QTEST_MAIN(TestSettingsWindow)

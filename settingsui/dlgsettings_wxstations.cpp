@@ -1,0 +1,294 @@
+// The weather-station tool of the Interface tab: reads the simulator's "wxstationlist.bin" and
+// "wxmapping.bin", looks identifiers up in them and appends the program's airports they lack,
+// after backing both up.
+#include "settingsui/dlgsettings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QSet>
+
+#include <algorithm>
+
+#include "aviation/clock.h"
+#include "aviation/station.h"
+#include "core/controller.h"
+#include "core/nestedloopguard.h"
+#include "services/settings.h"
+#include "services/userprompt.h"
+#include "ui_dlgsettings.h"
+#include "weather/wxstationfiles.h"
+
+namespace {
+
+// Read and extend share the held lists: neither may start while the other lets events run.
+constexpr quint32 kWeatherStationFiles = 1u << 1;
+
+const QString kListFile = QStringLiteral("wxstationlist.bin");
+const QString kMappingFile = QStringLiteral("wxmapping.bin");
+// Progress on the 1st, 12th, 23rd... entry of a read.
+constexpr int kReadStep = 11;
+
+QString WeatherFolder(const QString& simulator)
+{
+    return simulator + QStringLiteral("/Weather/");
+}
+
+QString Number(double value)
+{
+    return QString::number(value);
+}
+
+// A window-modal progress window that stays open at its maximum and after Cancel until closed.
+void Prepare(QProgressDialog& progress)
+{
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(0);
+    progress.show();
+}
+
+void ShowProgress(QProgressDialog& progress, qint64 value)
+{
+    progress.setValue(static_cast<int>(value));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void DlgSettings::WxResult(const QString& line)
+{
+    m_ui->plainTextEdit_weatherstation_result->appendPlainText(line);
+}
+
+void DlgSettings::OnReadWXStations()
+{
+    const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
+    if (!guard.Entered()) {
+        return;
+    }
+    m_wxStations.clear();
+    m_wxMapping.clear();
+    m_ui->toolButton_searchICAO->setEnabled(false);
+    m_ui->toolButton_addWxStationFile->setEnabled(false);
+    QLabel* status = m_ui->label_wxstations_results;
+    const QString folder = WeatherFolder(m_ui->lineEdit_path_sim->text());
+
+    QFile list(folder + kListFile);
+    if (!QFileInfo(list.fileName()).isReadable() || !list.open(QIODevice::ReadOnly)) {
+        status->setText(QStringLiteral("File wxstationlist is not readable"));
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
+                             static_cast<int>(list.size() / wxstationfiles::kIdentifierBytes), this);
+    Prepare(progress);
+    QByteArray entry;
+    while (!progress.wasCanceled() && wxstationfiles::ReadIdentifier(list, entry)) {
+        m_wxStations.append(entry);
+        if (m_wxStations.size() % kReadStep == 1) {
+            ShowProgress(progress, list.pos() / wxstationfiles::kIdentifierBytes);
+        }
+    }
+    progress.setValue(progress.maximum());
+    WxResult(QStringLiteral("File: wxstationlist.bin, ids: %1").arg(m_wxStations.size()));
+    list.close();
+    status->setText(QStringLiteral("reading file wxmapping.bin... "));
+
+    QFile mapping(folder + kMappingFile);
+    if (!mapping.open(QIODevice::ReadOnly)) {
+        status->setText(QStringLiteral("File icao wxmapping.bin is not readable"));
+        return;
+    }
+    progress.setLabelText(QStringLiteral("reading file wxmapping.bin... "));
+    progress.setRange(0, static_cast<int>(mapping.size() / 4));
+    WxMappingRecord record;
+    for (;;) {
+        const qint64 start = mapping.pos();
+        const wxstationfiles::RecordRead read = wxstationfiles::ReadRecord(mapping, record);
+        if (read == wxstationfiles::RecordRead::End) {
+            break;
+        }
+        if (read == wxstationfiles::RecordRead::Cut) {
+            WxResult(QStringLiteral("File: wxmapping.bin, record cut short at byte %1, not read").arg(start));
+            break;
+        }
+        m_wxMapping.append(record);
+        if (m_wxMapping.size() % kReadStep == 1) {
+            ShowProgress(progress, mapping.pos() / 4);
+        }
+    }
+    WxResult(QStringLiteral("File: wxmapping.bin, ids: %1").arg(m_wxMapping.size()));
+    mapping.close();
+    m_ui->toolButton_searchICAO->setEnabled(true);
+    m_ui->toolButton_addWxStationFile->setEnabled(true);
+}
+
+void DlgSettings::OnSearchICAOStation()
+{
+    const QString key = m_ui->lineEdit_searchICAO->text().toUpper();
+    m_ui->label_wxstations_results->setText(QStringLiteral("searching in wxmapping..."));
+    const QByteArray bytes = key.toUtf8();
+    const auto found = std::find_if(m_wxMapping.cbegin(), m_wxMapping.cend(),
+                                    [&bytes](const WxMappingRecord& record) { return record.identifier == bytes; });
+    if (found == m_wxMapping.cend()) {
+        WxResult(QStringLiteral("ICAO: %1 not found").arg(key));
+    } else {
+        WxResult(QStringLiteral("ICAO: %1 founded in wxmapping").arg(key));
+        WxResult(QStringLiteral("ICAO: %1, Name: %2, Lat: %3, Lon: %4, Alt: %5")
+                     .arg(QString::fromUtf8(found->identifier), QString::fromUtf8(found->name),
+                          Number(found->latitude), Number(wxstationfiles::ShownLongitude(found->longitude)),
+                          Number(found->elevation)));
+    }
+    m_ui->label_wxstations_results->setText(QStringLiteral("done"));
+}
+
+void DlgSettings::OnCreateWXStationinFS()
+{
+    const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
+    if (!guard.Entered()) {
+        return;
+    }
+    const QString backups = m_settings->getBackupsFolder();
+    QDir().mkpath(backups);
+    const QString folder = WeatherFolder(m_ui->lineEdit_path_sim->text());
+    const QFileInfo weather(folder);
+    if (!weather.isDir() || !weather.isReadable()) {
+        m_ui->label_wxstations_results->setText(QStringLiteral("FS9/FSX Path is not readable"));
+        return;
+    }
+    // To the minute: a second extend within it finds its backup taken and stops.
+    const QString stamp = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC)
+                              .toString(QStringLiteral("yyyyMMdd_hhmm"));
+    for (const QString& file : {kMappingFile, kListFile}) {
+        if (!QFile::copy(folder + file, backups + file + QStringLiteral("_") + stamp)) {
+            WxResult(QStringLiteral("can not backup file ") + file);
+            return;
+        }
+        WxResult(QStringLiteral("backup file ") + file + QStringLiteral(" into ") + backups);
+    }
+
+    const QString failure = CreateWXStations();
+    if (failure.isEmpty()) {
+        Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava"),
+                      QStringLiteral("Please restart Nimbrava\nFSX: delete wxstationlist\n in Win7: "
+                                     "/Users/Name/AppData/Roaming/Microsoft/FSX\nor "
+                                     "/Users/Name/AppData/Roaming/Microsoft/FS9"));
+    } else {
+        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
+                      failure + QStringLiteral("\nThe backups of both files are in ") + backups);
+    }
+}
+
+QString DlgSettings::CreateWXStations()
+{
+    const QString simulator = m_ui->lineEdit_path_sim->text();
+    QString found = QStringLiteral("No FS");
+    const std::pair<const char*, const char*> programs[] = {
+        {"fsx.exe", "FS: FSX\n"}, {"Prepar3D.exe", "FS: P3D\n"}, {"fs9.exe", "FS: FS2004\n"}};
+    for (const auto& program : programs) {
+        if (QFileInfo::exists(simulator + QStringLiteral("/") + QLatin1String(program.first))) {
+            found = QLatin1String(program.second);
+            break;
+        }
+    }
+    qDebug().noquote() << found;
+
+    QLabel* status = m_ui->label_wxstations_results;
+    const auto stop = [status](const QString& text) {
+        status->setText(text);
+        return text;
+    };
+    const QString folder = WeatherFolder(simulator);
+    // Appending behind an entry cut short would shift every entry the simulator reads after it.
+    if (QFileInfo(folder + kListFile).size() % wxstationfiles::kIdentifierBytes != 0) {
+        return stop(QStringLiteral("File wxstationlist.bin ends inside an entry: nothing written"));
+    }
+    {
+        QFile mapping(folder + kMappingFile);
+        if (mapping.open(QIODevice::ReadOnly) && !wxstationfiles::EndsWithWholeRecord(mapping)) {
+            return stop(QStringLiteral("File wxmapping.bin ends inside a record: nothing written"));
+        }
+    }
+
+    std::vector<aviation::weather::Station> airports;
+    if (m_airports) {
+        airports = m_airports();
+    } else if (m_controller) {
+        airports = m_controller->GetAirports();
+    }
+    const int count = static_cast<int>(airports.size());
+    QProgressDialog progress(this);
+    progress.setWindowTitle(QStringLiteral("Creating WXStations"));
+    progress.setRange(0, count);
+    Prepare(progress);
+
+    QFile mapping(folder + kMappingFile);
+    if (!mapping.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return stop(QStringLiteral("File wxmapping.bin is not readable/writable"));
+    }
+    WxResult(QStringLiteral("modified file wxmapping.bin"));
+    status->setText(QStringLiteral("modified file wxmapping.bin"));
+    QSet<QByteArray> mapped;
+    for (const WxMappingRecord& record : qAsConst(m_wxMapping)) {
+        mapped.insert(record.identifier);
+    }
+    QByteArray bytes;
+    QVector<WxMappingRecord> added;
+    for (int i = 0; i < count; ++i) {
+        progress.setValue(i);
+        const WxMappingRecord record = wxstationfiles::RecordFor(airports.at(static_cast<std::size_t>(i)));
+        if (mapped.contains(record.identifier)) {
+            continue;
+        }
+        mapped.insert(record.identifier);
+        WxResult(QStringLiteral("adding wxmapping ICAO: %1, Name: %2, Lat: %3, Lon: %4, Alt: %5")
+                     .arg(QString::fromUtf8(record.identifier), QString::fromUtf8(record.name),
+                          Number(record.latitude), Number(record.longitude), Number(record.elevation)));
+        bytes.append(wxstationfiles::RecordBytes(record));
+        added.append(record);
+    }
+    if (mapping.write(bytes) != bytes.size() || !mapping.flush()) {
+        return stop(QStringLiteral("can not write wxmapping.bin: ") + mapping.errorString());
+    }
+    mapping.close();
+    m_wxMapping += added;
+    progress.setRange(0, count);
+
+    QFile list(folder + kListFile);
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return stop(QStringLiteral("File wxstationlist.bin is not readable/writable"));
+    }
+    WxResult(QStringLiteral("modified file wxstationlist.bin"));
+    status->setText(QStringLiteral("modified file wxstationlist.bin"));
+    QSet<QByteArray> listed;
+    for (const QByteArray& entry : qAsConst(m_wxStations)) {
+        listed.insert(wxstationfiles::Key(entry));
+    }
+    bytes.clear();
+    QByteArrayList entries;
+    for (int i = 0; i < count; ++i) {
+        progress.setValue(i);
+        const QString icao = QString::fromStdWString(airports.at(static_cast<std::size_t>(i)).GetICAO());
+        const QByteArray entry = wxstationfiles::IdentifierBytes(icao);
+        if (listed.contains(wxstationfiles::Key(entry))) {
+            continue;
+        }
+        listed.insert(wxstationfiles::Key(entry));
+        WxResult(QStringLiteral("adding wxStation ICAO: %1").arg(icao));
+        bytes.append(entry);
+        entries.append(entry);
+    }
+    if (list.write(bytes) != bytes.size() || !list.flush()) {
+        return stop(QStringLiteral("can not write wxstationlist.bin: ") + list.errorString());
+    }
+    list.close();
+    m_wxStations += entries;
+    return QString();
+}

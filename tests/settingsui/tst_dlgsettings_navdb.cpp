@@ -1,0 +1,336 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QSpinBox>
+
+#include "navdata/dbmanager.h"
+#include "navdata/navdatacarenado.h"
+#include "navdata/navdatapmdg.h"
+#include "settingsui/settingsrig.h"
+#include "support/navdbfile.h"
+#include "support/progresswatch.h"
+#include "support/testdata.h"
+
+using testsupport::TableIdents;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Do you really want to update the database?\nAll entries will be deleted.\n"
+                                         "Restart of Nimbrava required.\n\nThis process takes a while.");
+const QString kFinished = QStringLiteral("Database update finished. Please restart Nimbrava!");
+
+QString Flag(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The settings dialog over one AIRAC source, the rebuild's database in the work folder; "Use
+// Database" is on, which its Update DB button needs.
+struct NavdbRig : SettingsRig
+{
+    // source: "pmdg", "carenado" or "aerosoft"; "{home}" in the folder is the working directory.
+    NavdbRig(const QString& source, const QString& folder, const QStringList& more = {})
+        : SettingsRig(QStringList{QStringLiteral("airac/use=true"), QStringLiteral("airac/usedb=true"),
+                                  QStringLiteral("airac/pmdg=") + Flag(source == QLatin1String("pmdg")),
+                                  QStringLiteral("airac/carenado=") + Flag(source == QLatin1String("carenado")),
+                                  QStringLiteral("airac/aerosoft=") + Flag(source == QLatin1String("aerosoft")),
+                                  QStringLiteral("airac/%1_path=%2").arg(source, folder)} +
+                      more)
+    {
+        QDir().mkpath(WorkFolder());
+    }
+
+    QString Database() const { return WorkFolder() + QStringLiteral("/airac.dat"); }
+    QString Table(const char* table) const { return TableIdents(Database(), QLatin1String(table)).join(' '); }
+    QString Status() { return Find<QLabel>(QStringLiteral("label_db_error"))->text(); }
+    void Update() { Find<QAbstractButton>(QStringLiteral("pushButton_db_update"))->click(); }
+
+    // The rebuild's log lines as "level|text".
+    QStringList Lines(const QSignalSpy& spy) const
+    {
+        QStringList lines;
+        for (const QList<QVariant>& line : spy) {
+            lines << QStringLiteral("%1|%2").arg(line.at(1).toInt()).arg(line.at(0).toString());
+        }
+        return lines;
+    }
+};
+
+QString Idents(NavdataBase& reader, QVector<QAirport> (NavdataBase::*list)())
+{
+    QStringList idents;
+    for (const QAirport& airport : (reader.*list)()) {
+        idents << airport.ident;
+    }
+    return idents.join(' ');
+}
+
+QString Generated(const char* prefix, int count)
+{
+    QStringList idents;
+    for (int i = 0; i < count; ++i) {
+        idents << QLatin1String(prefix) + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    return idents.join(' ');
+}
+
+} // namespace
+
+class TestDlgSettingsNavdb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rebuildsFromSource_data();
+    void rebuildsFromSource();
+    void withoutAiracFinishesUntouched();
+    void answeredNoKeepsDatabase();
+    void cancelDuringNavaids();
+    void failingAirportKeepsOldAirports();
+    void emptyFolderChangesNothing();
+    void useDatabaseCheck_data();
+    void useDatabaseCheck();
+};
+
+void TestDlgSettingsNavdb::rebuildsFromSource_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("oldDatabase");
+
+    QTest::newRow("PMDG into a new file") << "pmdg" << "navdata/pmdg" << false;
+    // The Carenado fixture holds the identifier O'HR.
+    QTest::newRow("Carenado into a new file") << "carenado" << "navdata/carenado" << false;
+    QTest::newRow("Aerosoft over an old database") << "aerosoft" << "navdata/carenado" << true;
+}
+
+void TestDlgSettingsNavdb::rebuildsFromSource()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, fixture);
+    QFETCH(bool, oldDatabase);
+    const QString folder = testsupport::DataPath(fixture);
+    NavdbRig rig(source, folder);
+    if (oldDatabase) {
+        QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    }
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy log(&dialog, &DlgSettings::sigDebugString);
+    rig.prompt.answers << true;
+    rig.Update();
+
+    QCOMPARE(rig.prompt.questions, QStringList{kQuestion});
+    std::unique_ptr<NavdataBase> reader;
+    if (source == QLatin1String("pmdg")) {
+        reader = std::make_unique<NavdataPMDG>();
+    } else {
+        reader = std::make_unique<NavdataCarenado>();
+    }
+    reader->SetPath(folder + QStringLiteral("/"));
+    QVERIFY(reader->LoadAirports(QString()));
+    QVERIFY(reader->LoadNavaids(QString()));
+    QVERIFY(reader->LoadWaypoints(QString()));
+    QCOMPARE(rig.Table("airports"), Idents(*reader, &NavdataBase::Airports));
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("navaids")).size(), reader->Navaids().size());
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("waypoints")).size(), reader->Waypoints().size());
+    QStringList runways;
+    for (const QAirport& airport : reader->Airports()) {
+        for (int i = 0; i < airport.runways.size(); ++i) {
+            runways << airport.ident;
+        }
+    }
+    QCOMPARE(rig.Table("runways"), runways.join(' '));
+    if (source != QLatin1String("pmdg")) {
+        QVERIFY(rig.Table("airports").contains(QStringLiteral("O'HR")));
+        QVERIFY(rig.Table("runways").startsWith(QStringLiteral("EDDF EDDF EDDM KSFO")));
+    }
+
+    QCOMPARE(rig.Status(), kFinished);
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.at(0).title, QStringLiteral("Nimbrava - Settings"));
+    QCOMPARE(rig.prompt.shown.at(0).text, kFinished);
+    const QStringList lines = rig.Lines(log);
+    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - DB connected")));
+    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - Tables created")));
+    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - airprots deleted")));
+    // The reader's own lines come along.
+    QVERIFY(!lines.filter(QStringLiteral("(NavData) - ")).isEmpty());
+    QVERIFY(!dialog.findChild<QProgressDialog*>());
+    QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+}
+
+void TestDlgSettingsNavdb::withoutAiracFinishesUntouched()
+{
+    NavdbRig rig(QStringLiteral("carenado"), testsupport::DataPath(QStringLiteral("navdata/carenado")));
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    DlgSettings& dialog = rig.Open();
+    // The form holds Update DB inside "Use Airac Cycle", so only a call reaches it with that off.
+    rig.Find<QGroupBox>(QStringLiteral("groupBox_UseAirac"))->setChecked(false);
+    QVERIFY(!rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+    QString shownTitle;
+    testsupport::ProgressWatch watch([&shownTitle](QProgressDialog& progress) { shownTitle = progress.windowTitle(); });
+    rig.prompt.answers << true;
+    dialog.OnUpdateDB();
+
+    QCOMPARE(shownTitle, QStringLiteral("Update NavDatabase"));
+    QCOMPARE(rig.Status(), kFinished);
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
+    QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
+    QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
+    QCOMPARE(rig.MainValue(QStringLiteral("airac/use")), QStringLiteral("false"));
+}
+
+void TestDlgSettingsNavdb::answeredNoKeepsDatabase()
+{
+    NavdbRig rig(QStringLiteral("carenado"), testsupport::DataPath(QStringLiteral("navdata/carenado")));
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    rig.Open();
+    rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_range"))->setValue(321);
+    rig.Update();
+
+    QCOMPARE(rig.prompt.questions, QStringList{kQuestion});
+    QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
+    QCOMPARE(rig.Table("runways"), QStringLiteral("OLD1"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    // Saved before the question.
+    QCOMPARE(rig.MainValue(QStringLiteral("weather/range")), QStringLiteral("321"));
+    QCOMPARE(rig.ProfileValue(QStringLiteral("weather/range")), QStringLiteral("321"));
+}
+
+void TestDlgSettingsNavdb::cancelDuringNavaids()
+{
+    NavdbRig rig(QStringLiteral("carenado"), QStringLiteral("{home}/addon"));
+    testsupport::WriteCarenadoFolder(rig.home.workingDirectory() + QStringLiteral("/addon"), 150, 250, 20);
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy log(&dialog, &DlgSettings::sigDebugString);
+
+    QStringList labels;
+    bool modal = false;
+    bool buttonOff = false;
+    int questionsDuringRun = -1;
+    connect(&dialog, &DlgSettings::sigProgressBar, this, [&](qlonglong, qlonglong, const QString& text) {
+        if (!text.startsWith(QStringLiteral("Insert "))) {
+            return;
+        }
+        labels << text;
+        if (text.startsWith(QStringLiteral("Insert navaids 100 "))) {
+            auto* progress = dialog.findChild<QProgressDialog*>();
+            modal = progress->windowModality() == Qt::WindowModal;
+            buttonOff = !rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled();
+            // A second start from inside the running one is refused before it asks anything.
+            rig.prompt.answers << true;
+            dialog.OnUpdateDB();
+            questionsDuringRun = rig.prompt.questions.size();
+            testsupport::PressCancel(*progress);
+        }
+    });
+    rig.prompt.answers << true;
+    rig.Update();
+
+    QVERIFY(modal);
+    QVERIFY(buttonOff);
+    QCOMPARE(questionsDuringRun, 1);
+    QVERIFY(rig.Lines(log).contains(
+        QStringLiteral("2|(SQL-DB) - Database update already under way, not started again")));
+    // The cancel test comes before the label: none for navaid 200.
+    QCOMPARE(labels.size(), 2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Insert airport 100 from 150\nTime elapsed: \\d\\d:\\d\\d:\\d\\d$"))
+                 .match(labels.at(0))
+                 .hasMatch(),
+             qPrintable(labels.at(0)));
+    QVERIFY(labels.at(1).startsWith(QStringLiteral("Insert navaids 100 from 250\nTime elapsed: ")));
+
+    // Seen at the next hundred: the run's airports and runways, the navaids up to it, the old fixes.
+    QCOMPARE(rig.Table("airports"), Generated("G", 150));
+    QCOMPARE(rig.Table("runways"), Generated("G", 150));
+    QCOMPARE(rig.Table("navaids"), Generated("V", 201));
+    QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
+    QCOMPARE(rig.Status(), QStringLiteral("Database update was canceled!"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QVERIFY(!dialog.findChild<QProgressDialog*>());
+    QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+}
+
+void TestDlgSettingsNavdb::failingAirportKeepsOldAirports()
+{
+    NavdbRig rig(QStringLiteral("carenado"), testsupport::DataPath(QStringLiteral("navdata/carenado")));
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    QVERIFY(testsupport::RefuseInsert(rig.Database(), QStringLiteral("airports"), QStringLiteral("KSFO")));
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy log(&dialog, &DlgSettings::sigDebugString);
+    rig.prompt.answers << true;
+    rig.Update();
+
+    QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
+    QCOMPARE(rig.Table("runways"), QStringLiteral("OLD1"));
+    QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
+    QVERIFY2(rig.Status().contains(QStringLiteral("refused KSFO")), qPrintable(rig.Status()));
+    QVERIFY(rig.Lines(log).contains(QStringLiteral("3|(SQL-DB) - ") + rig.Status()));
+    QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestDlgSettingsNavdb::emptyFolderChangesNothing()
+{
+    NavdbRig rig(QStringLiteral("pmdg"), QStringLiteral("{home}/empty"));
+    const QString folder = rig.home.workingDirectory() + QStringLiteral("/empty");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy log(&dialog, &DlgSettings::sigDebugString);
+    rig.prompt.answers << true;
+    rig.Update();
+
+    const QString text = QStringLiteral("No airports read from %1/. Database unchanged.").arg(folder);
+    QCOMPARE(rig.Status(), text);
+    QVERIFY(rig.Lines(log).contains(QStringLiteral("3|(SQL-DB) - ") + text));
+    QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
+    QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
+    QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestDlgSettingsNavdb::useDatabaseCheck_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("storedOn");
+
+    QTest::newRow("switched on, database opens") << true << false;
+    QTest::newRow("switched on, cannot be opened") << false << false;
+    QTest::newRow("stored on, cannot be opened") << false << true;
+}
+
+void TestDlgSettingsNavdb::useDatabaseCheck()
+{
+    QFETCH(bool, opens);
+    QFETCH(bool, storedOn);
+    SettingsRig rig({QStringLiteral("airac/usedb=") + Flag(storedOn)});
+    const QString database = rig.WorkFolder() + QStringLiteral("/airac.dat");
+    // A folder in the database file's place cannot be opened as one.
+    QVERIFY(QDir().mkpath(opens ? rig.WorkFolder() : database));
+    rig.Open();
+    auto* group = rig.Find<QGroupBox>(QStringLiteral("groupBox_useDB"));
+    auto* status = rig.Find<QLabel>(QStringLiteral("label_db_error"));
+    if (!storedOn) {
+        QCOMPARE(status->text(), QString());
+        group->setChecked(true);
+    }
+    if (opens) {
+        QCOMPARE(status->text(), QStringLiteral("DB connected"));
+    } else {
+        DbManager failing(database);
+        QVERIFY(!failing.Open());
+        QCOMPARE(status->text(), failing.LastError());
+    }
+    // Switching it off checks nothing.
+    status->clear();
+    group->setChecked(false);
+    QCOMPARE(status->text(), QString());
+}
+
+QTEST_MAIN(TestDlgSettingsNavdb)
+#include "tst_dlgsettings_navdb.moc"
