@@ -11,7 +11,7 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
-#include "support/eventloopgap.h"
+#include "support/heldpause.h"
 #include "support/loopbackname.h"
 #include "support/scriptedfsinterface.h"
 
@@ -56,6 +56,27 @@ bool ConnectBridge(ControllerRig& rig)
 {
     rig.controller->OnConnectClicked();
     return rig.SettleConnection();
+}
+
+// The window serves its events while a connect click's wait runs.
+bool ServesWhileWaiting(ControllerRig& rig)
+{
+    Controller* controller = rig.controller;
+    return testsupport::ServesEventsWhile(controller, [controller] { return controller->ConnectWaitRunning(); });
+}
+
+// Ends a connect click's wait as its timer would once the worker's run is over: the worker's
+// results arrive during the wait and are held until it ends.
+bool EndConnectWait(ControllerRig& rig, testsupport::HeldPause& pause)
+{
+    while (rig.controller->ConnectWaitRunning()) {
+        if (!rig.controller->GetConnectWorker()->wait(20000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        if (!pause.ReleaseOne())
+            return false;
+    }
+    return true;
 }
 
 aviation::structs::AircraftData Climbing()
@@ -428,22 +449,22 @@ void TestConnection::connectWaitLeavesTheWindowFree()
 {
     Bridge bridge;
     ControllerRig rig(BridgeIni(bridge.peer.port()));
-    // The start step's loading is not what is measured here.
     QVERIFY(rig.WaitForStart());
-    // The program's own wait: timers of 500 ms.
-    rig.controller->SetConnectPause({});
+    // The wait's steps end when the test lets them.
+    testsupport::HeldPause pause;
+    rig.controller->SetConnectPause(pause.AsFunction());
     QString textAtConnectResult;
     QObject::connect(rig.controller, &Controller::sigIsConnected,
                      [&rig, &textAtConnectResult] { textAtConnectResult = rig.view->connectText; });
 
-    testsupport::EventLoopGapMeter meter;
     rig.controller->OnConnectClicked();
     // The click returns at once; a second one while the first settles queues nothing.
     QVERIFY(rig.controller->ConnectWaitRunning());
     rig.controller->OnConnectClicked();
+    QCOMPARE(pause.Requested(), QList<int>{500});
+    QVERIFY(ServesWhileWaiting(rig));
+    QVERIFY(EndConnectWait(rig, pause));
     QVERIFY(rig.SettleConnection());
-    const qint64 longestGap = meter.LongestGapMs();
-    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
 
     // The same events as when the wait blocked the window: the action text first, then the
     // worker's results in order, then what they queued.
@@ -472,10 +493,11 @@ void TestConnection::connectWaitLeavesTheWindowFree()
 
     // Disconnecting: the dock is cleared by the wait's end before the disconnect's result names the
     // state, as before.
-    meter.Restart();
     rig.controller->OnConnectClicked();
+    QCOMPARE(pause.Requested(), (QList<int>{500, 500}));
+    QVERIFY(ServesWhileWaiting(rig));
+    QVERIFY(EndConnectWait(rig, pause));
     QVERIFY(rig.SettleConnection());
-    QVERIFY(meter.LongestGapMs() < 100);
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
     QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
