@@ -17,7 +17,7 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
-#include "support/eventloopgap.h"
+#include "support/heldpause.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/scriptedfsinterface.h"
@@ -231,20 +231,28 @@ void TestResults::handOverWaitsOnATimer()
 
     ControllerRig rig(Ini());
     QVERIFY(rig.WaitForStart());
-    // The program's own wait: a timer of one second.
-    rig.controller->SetPauseFunction({});
+    // The wait ends when the test lets it.
+    testsupport::HeldPause pause;
+    rig.controller->SetPauseFunction(pause.AsFunction());
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
 
-    testsupport::EventLoopGapMeter meter;
     rig.controller->OnJobWeatherWorkerFinished(job, name, 0);
-    // The handler returns at once: the tray message is out, the set job not yet queued.
+    // The handler returns at once: the tray message is out, the set job not yet queued, a second's
+    // wait asked for.
     QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
     QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Ends(ends), QStringList{connectionJob}, 10000);
-    const qint64 longestGap = meter.LongestGapMs();
-    QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QCOMPARE(pause.Requested(), QList<int>{1000});
+    // While it waits the window serves its events and nothing reaches the simulator.
+    Controller* controller = rig.controller;
+    QVERIFY(testsupport::ServesEventsWhile(controller, [&pause] { return pause.Holding(); }));
+    QVERIFY(rig.Settle());
+    QVERIFY(Ends(ends).isEmpty());
+
+    // The wait's end queues the set job.
+    QVERIFY(pause.ReleaseOne());
     QVERIFY(rig.Settle());
     QCOMPARE(Ends(ends), QStringList{connectionJob});
+    QVERIFY(!pause.Holding());
 }
 
 void TestResults::directWindKeepsTheLayerAtTheAircraft_data()
