@@ -4,6 +4,7 @@
 #include <QGeoCoordinate>
 #include <QJSValue>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -549,10 +550,19 @@ void TestQuickWidgetMap::tilesFromTheChosenServer()
     m_map->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_map.get()));
 
-    // The corner lies away from the aircraft symbol and the copyright line.
-    QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT((shot = m_map->grabFramebuffer(), shot.pixelColor(4, 4) == kTileColour), 60000);
-    QCOMPARE(shot.pixelColor(shot.width() - 4, 4), kTileColour);
+    // The top corners lie away from the aircraft symbol and the copyright line, on different
+    // tiles. Tiles arrive one by one and each is followed by a frame: the frames are looked at as
+    // they come, until both corners show the server's tile.
+    const auto tiled = [](const QImage& shot) {
+        return shot.pixelColor(4, 4) == kTileColour && shot.pixelColor(shot.width() - 4, 4) == kTileColour;
+    };
+    QSignalSpy frames(m_map->quickWindow(), &QQuickWindow::afterRendering);
+    QImage shot = m_map->grabFramebuffer();
+    while (!tiled(shot)) {
+        // The ceiling only bounds a hang: a tile still missing is still on its way.
+        QVERIFY2(frames.wait(120000), "no further frame while tiles are missing");
+        shot = m_map->grabFramebuffer();
+    }
     const QByteArray folder = qgetenv("NIMBRAVA_MAP_GRAB_DIR");
     if (!folder.isEmpty()) {
         QVERIFY(shot.save(QFile::decodeName(folder) + QStringLiteral("/onlinemap.png")));
