@@ -128,6 +128,8 @@ public:
     // The part of a file name made of the plan's departure and destination: their A-Z and 0-9 in
     // capitals, so that idents from outside cannot lead elsewhere.
     static QString FileNameIdents(const QFlightplan& plan);
+    // The same for one ident.
+    static QString FileNameIdent(const QString& ident);
 
     // Reads a plan file, FSX/Prepar3D first and FS2004 second, each into a new plan, and calculates
     // the plan one of them read: 1, else 0.

@@ -308,13 +308,18 @@ bool FlightplanWorker::WriteAerosoftFlp(const QFlightplan& plan, const QString& 
 
 QString FlightplanWorker::FileNameIdents(const QFlightplan& plan)
 {
-    QString idents;
-    for (const QChar c : plan.departure.ident.toUpper() + plan.destination.ident.toUpper()) {
+    return FileNameIdent(plan.departure.ident) + FileNameIdent(plan.destination.ident);
+}
+
+QString FlightplanWorker::FileNameIdent(const QString& ident)
+{
+    QString kept;
+    for (const QChar c : ident.toUpper()) {
         if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) {
-            idents += c;
+            kept += c;
         }
     }
-    return idents;
+    return kept;
 }
 
 QString FlightplanWorker::PmdgWindFileName(const QFlightplan& plan, const QString& simFolder)

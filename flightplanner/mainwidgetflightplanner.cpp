@@ -1,34 +1,556 @@
+// The planner window: construction, the engine and its start, the aircraft choice, the create,
+// calculate, clear and export flows, the shown plan and the progress line.
+
 #include "flightplanner/mainwidgetflightplanner.h"
 
-MainWidgetFlightplanner::MainWidgetFlightplanner(QWidget* parent) : QWidget(parent)
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSignalBlocker>
+
+#include "flightplanner/flightplanexport.h"
+#include "flightplanner/flightplanworker.h"
+#include "flightplanner/routefpd.h"
+#include "services/downloadmanager.h"
+#include "services/settings.h"
+#include "services/userprompt.h"
+#include "ui_mainwidgetflightplanner.h"
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("Nimbrava - Flightplanner");
+const char* const kRouteTypeProperty = "Type";
+
+} // namespace
+
+MainWidgetFlightplanner::BusyScope::BusyScope(MainWidgetFlightplanner& window)
+    : m_window(window), m_outer(!window.m_busy)
 {
+    if (!m_outer) {
+        return;
+    }
+    m_window.m_busy = true;
+    m_window.UpdateEnabled();
+    m_window.m_ui->progressBar->setRange(0, 0);
+    m_window.m_ui->progressBar->show();
 }
 
-MainWidgetFlightplanner::~MainWidgetFlightplanner() = default;
+MainWidgetFlightplanner::BusyScope::~BusyScope()
+{
+    if (!m_outer) {
+        return;
+    }
+    m_window.m_busy = false;
+    m_window.UpdateEnabled();
+    m_window.m_ui->progressBar->hide();
+}
+
+MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_ui(new Ui_Form_Flightplanner)
+{
+    qRegisterMetaType<QFlightplan>();
+    m_ui->setupUi(this);
+
+    m_ui->progressBar->setAlignment(Qt::AlignCenter);
+    m_ui->progressBar->hide();
+
+    // The map and its tool row, the plan import and the route searches are not built yet.
+    m_ui->tabWidget->setTabEnabled(m_ui->tabWidget->indexOf(m_ui->tab_map), false);
+    m_ui->tabWidget->setCurrentWidget(m_ui->tab_waypoints);
+    m_ui->pushButton_importFP->setEnabled(false);
+    m_ui->toolButton_link_routefinder->setEnabled(false);
+    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
+
+    connect(m_ui->pushButton_clear, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnClearFP);
+    connect(m_ui->lineEdit_dep, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
+    connect(m_ui->lineEdit_dest, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
+    connect(m_ui->comboBox_DepRunway, &QComboBox::currentTextChanged, this, &MainWidgetFlightplanner::OnChangeRunway);
+    connect(m_ui->comboBox_DestRunway, &QComboBox::currentTextChanged, this,
+            &MainWidgetFlightplanner::OnChangeRunway);
+    connect(m_ui->comboBox_DepSid, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { OnChangeSID(m_ui->comboBox_DepSid->currentText()); });
+    connect(m_ui->comboBox_DestStar, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { OnChangeSTAR(m_ui->comboBox_DestStar->currentText()); });
+    connect(m_ui->pushButton_exportFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnExport);
+    connect(m_ui->pushButton_calculate, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnCalculateFP);
+    connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigFlighplanChanged, this,
+            &MainWidgetFlightplanner::SetFlightplan);
+    connect(m_ui->comboBox_aircraft_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MainWidgetFlightplanner::OnChangeAircraft);
+    connect(m_ui->radioButton_fuelAsWeight, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
+    connect(m_ui->radioButton_fuelAsVolume, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
+    connect(m_ui->toolButton_createRoute, &QToolButton::clicked, this, &MainWidgetFlightplanner::OnCreateRoute);
+    connect(m_ui->toolButton_createPDF, &QToolButton::clicked, this, &MainWidgetFlightplanner::createPdfFlightplan);
+    m_ui->textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->textBrowser_flightplan, &QWidget::customContextMenuRequested, this,
+            &MainWidgetFlightplanner::customMenuRequestedFlightplan);
+
+    LoadAircraftList();
+
+    m_plan.fuelVolumeUnit = 0;
+    m_plan.fuelWeightUnit = m_settings->getUnitsWeight();
+
+    auto* menu = new QMenu(QStringLiteral("Route Options"), m_ui->toolButton_createRoute);
+    menu->setToolTipsVisible(true);
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    const struct
+    {
+        const char* text;
+        int type;
+    } options[] = {{"Direct GPS", FlightplanWorker::RouteDirectGps},
+                   {"VOR to VOR", FlightplanWorker::RouteVorToVor},
+                   {"Airways", FlightplanWorker::RouteAirways}};
+    for (const auto& option : options) {
+        QAction* action = menu->addAction(QString::fromLatin1(option.text));
+        action->setCheckable(true);
+        action->setProperty(kRouteTypeProperty, option.type);
+        group->addAction(action);
+        if (option.type == FlightplanWorker::RouteDirectGps) {
+            action->setChecked(true);
+        }
+        if (option.type == FlightplanWorker::RouteAirways) {
+            // The engine builds no airway route.
+            action->setEnabled(false);
+            action->setToolTip(QStringLiteral("Routes along airways are not available"));
+        }
+    }
+    m_ui->toolButton_createRoute->setMenu(menu);
+
+    UpdateEnabled();
+}
+
+MainWidgetFlightplanner::~MainWidgetFlightplanner()
+{
+    delete m_ui;
+}
+
+void MainWidgetFlightplanner::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+    m_ui->tableWidget_waypoints->SetPrompt(prompt);
+}
+
+void MainWidgetFlightplanner::SetModalRunner(ModalRunner* runner)
+{
+    m_runner = runner;
+    m_ui->tableWidget_waypoints->SetModalRunner(runner);
+}
 
 void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
 {
+    if (m_worker) {
+        disconnect(m_worker, nullptr, this, nullptr);
+    }
     m_worker = worker;
+    m_ui->tableWidget_waypoints->SetWorker(worker);
+    if (!m_worker) {
+        UpdateEnabled();
+        return;
+    }
+    connect(m_worker, &FlightplanWorker::sigProgressBar, this,
+            qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+    connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    UpdateEnabled();
+    Init();
 }
 
-void MainWidgetFlightplanner::SetAirports(QVector<QAirport> airports)
+void MainWidgetFlightplanner::UpdateEnabled()
 {
-    m_airports = std::move(airports);
+    const bool engineReady = m_worker && !m_busy;
+    for (QWidget* widget : {static_cast<QWidget*>(m_ui->groupBox_departure), static_cast<QWidget*>(m_ui->groupBox_destination),
+                            static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
+                            static_cast<QWidget*>(m_ui->tableWidget_waypoints)}) {
+        widget->setEnabled(engineReady);
+    }
+    m_ui->groupBox_tools->setEnabled(!m_busy);
 }
 
-void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>&)
+void MainWidgetFlightplanner::ShowBox(int icon, const QString& title, const QString& text)
 {
+    if (m_prompt) {
+        m_prompt->Show(static_cast<UserPrompt::Icon>(icon), title, text);
+        return;
+    }
+    emit sigDebugString(QStringLiteral("(FlightPlanner) - ") + text, icon == int(UserPrompt::Icon::Information) ? 1 : 2);
 }
 
-void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData&)
+void MainWidgetFlightplanner::Init()
 {
+    if (!m_worker || m_busy) {
+        return;
+    }
+    BusyScope busy(*this);
+    if (!m_routeProvider) {
+        m_routeProvider = new RouteFPD(m_settings, this);
+        connect(m_routeProvider, &RouteFactoryBase::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+        connect(m_routeProvider, &RouteFactoryBase::sigProgressBar, this,
+                qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+    }
+    // The search that would use the service comes later; its button stays disabled either way.
+    if (m_routeProvider->checkRouteDataBase()) {
+        FetchLogo();
+    }
+    m_ui->label_progress->clear();
+    m_ui->progressBar->hide();
+
+    QStringList idents;
+    idents.reserve(m_worker->airports.size());
+    for (const QAirport& airport : qAsConst(m_worker->airports)) {
+        idents << airport.ident;
+    }
+    auto* completer = new QCompleter(idents, this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_ui->lineEdit_dep->setCompleter(completer);
+    m_ui->lineEdit_dest->setCompleter(completer);
+}
+
+void MainWidgetFlightplanner::FetchLogo()
+{
+    OnDebugString(QStringLiteral("(FlightPlanner) - Get Logo FlightPlanDatabase"), 1);
+    const QString logoFile = m_settings->getResFolder() + QStringLiteral("fpd_logo.png");
+    if (!QFile::exists(logoFile)) {
+        const QString address = m_routeProvider->GetLogoUrl();
+        OnDebugString(QStringLiteral("(FlightPlanner) - loading from ") + address, 1);
+        DownloadManager manager(m_settings);
+        manager.setTransferTimeout(m_routeProvider->TransferTimeout());
+        connect(&manager, &DownloadManager::sigDownloadProgress, this,
+                qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+        QByteArray bytes;
+        const int code = manager.download(address, bytes);
+        if (code != 0) {
+            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error %1: %2")
+                              .arg(code)
+                              .arg(manager.getLastError()),
+                          3);
+        } else if (QImage().loadFromData(bytes)) {
+            OnDebugString(QStringLiteral("(FlightPlanner) - write logo "), 1);
+            QSaveFile file(logoFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+                OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase not written: %1").arg(logoFile),
+                              3);
+            }
+        } else {
+            // Whatever the server sent instead of a picture stays out of the program's folder.
+            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error: no picture"), 3);
+        }
+    }
+    QPixmap logo;
+    if (logo.load(logoFile)) {
+        OnDebugString(QStringLiteral("(FlightPlanner) - load from resource "), 1);
+        logo = logo.scaledToHeight(30, Qt::SmoothTransformation);
+        if (logo.width() > 50) {
+            m_ui->toolButton_RouteFlightPlanDatabase->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        m_ui->toolButton_RouteFlightPlanDatabase->setIconSize(logo.size());
+        m_ui->toolButton_RouteFlightPlanDatabase->setIcon(QIcon(logo));
+    }
+    OnProgressBar(0, 0, QString());
 }
 
 void MainWidgetFlightplanner::LoadAircraftList()
 {
+    // The list is read again when the aircraft editor closes: the chosen profile stays chosen.
+    const QString chosen =
+        m_ui->comboBox_aircraft_type->currentIndex() >= 1 ? m_ui->comboBox_aircraft_type->currentText() : QString();
+    const QSignalBlocker blocker(m_ui->comboBox_aircraft_type);
+    m_ui->comboBox_aircraft_type->clear();
+    m_ui->comboBox_aircraft_type->addItem(QStringLiteral("Select Aircraft"));
+    if (m_store.LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder()))) {
+        m_ui->comboBox_aircraft_type->addItems(m_store.GetAircraftNames());
+    }
+    const int index = chosen.isEmpty() ? 0 : m_ui->comboBox_aircraft_type->findText(chosen);
+    m_ui->comboBox_aircraft_type->setCurrentIndex(qMax(index, 0));
 }
 
-void MainWidgetFlightplanner::SetFlightplan(const QFlightplan& plan)
+bool MainWidgetFlightplanner::LoadChosenProfile(int index, aviation::structs::Aircraft& out)
 {
-    m_flightplan = plan;
+    const QVector<AircraftConfigEntry> entries = m_store.GetEntries();
+    if (index < 1 || index > entries.size()) {
+        return false;
+    }
+    const QString path =
+        AircraftConfigStore::ProfilePath(m_settings->getAircraftFilesFolder(), entries.at(index - 1).filename);
+    if (path.isEmpty() || !m_store.LoadAircraftConfig(path)) {
+        return false;
+    }
+    out = m_store.GetAircraft();
+    return true;
+}
+
+void MainWidgetFlightplanner::OnChangeAircraft(int index)
+{
+    if (m_busy) {
+        return;
+    }
+    const QVector<AircraftConfigEntry> entries = m_store.GetEntries();
+    if (index >= 1 && index <= entries.size()) {
+        m_ui->comboBox_aircraft_variant->clear();
+        m_ui->comboBox_aircraft_variant->addItems(entries.at(index - 1).variations);
+        aviation::structs::Aircraft aircraft;
+        if (m_worker && LoadChosenProfile(index, aircraft)) {
+            m_worker->aircraft = aircraft;
+            ShowFlightLevel(aircraft.cruiseAltitude);
+        }
+    }
+    if (m_plan.waypoints.size() >= 2) {
+        m_ui->pushButton_calculate->setEnabled(index >= 1);
+        OnCalculateFP();
+    }
+}
+
+int MainWidgetFlightplanner::ParseCruiseAltitude()
+{
+    QString text = m_ui->lineEdit_altitude->text();
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+)")).match(text);
+    if (match.hasMatch()) {
+        text = match.captured(1);
+    }
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (!ok) {
+        value = 0;
+    }
+    if (value < 1000) {
+        value *= 100;
+        ShowFlightLevel(value);
+    }
+    return value;
+}
+
+int MainWidgetFlightplanner::RouteType() const
+{
+    const QMenu* menu = m_ui->toolButton_createRoute->menu();
+    if (!menu) {
+        return FlightplanWorker::RouteDirectGps;
+    }
+    for (const QAction* action : menu->actions()) {
+        if (action->isChecked()) {
+            return action->property(kRouteTypeProperty).toInt();
+        }
+    }
+    return FlightplanWorker::RouteDirectGps;
+}
+
+void MainWidgetFlightplanner::OnCreateRoute()
+{
+    if (!m_worker || m_busy) {
+        return;
+    }
+    BusyScope busy(*this);
+    m_plan.cruisingAltitude = ParseCruiseAltitude();
+    if (m_plan.waypoints.isEmpty()) {
+        const QString route = m_ui->plainTextEdit_route->toPlainText();
+        if (route.size() < 9) {
+            m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
+        } else {
+            m_worker->ParseRouteText(route, m_plan);
+        }
+    }
+    m_worker->BuildRoute(RouteType(), m_plan);
+    SetFlightplan(m_plan);
+}
+
+void MainWidgetFlightplanner::OnCalculateFP()
+{
+    if (!m_worker || m_busy) {
+        return;
+    }
+    const int index = m_ui->comboBox_aircraft_type->currentIndex();
+    aviation::structs::Aircraft aircraft;
+    if (LoadChosenProfile(index, aircraft)) {
+        m_worker->aircraft = aircraft;
+    }
+    m_plan.cruisingAltitude = ParseCruiseAltitude();
+    if (m_plan.waypoints.isEmpty()) {
+        m_ui->pushButton_calculate->setEnabled(false);
+        ShowBox(int(UserPrompt::Icon::Information), kBoxTitle, QStringLiteral("No Airports or Waypoints!"));
+        return;
+    }
+    if (index < 1) {
+        m_ui->pushButton_calculate->setEnabled(false);
+        ShowBox(int(UserPrompt::Icon::Warning), kBoxTitle,
+                QStringLiteral("Please select aircraft for calculation the route"));
+        return;
+    }
+    m_ui->pushButton_calculate->setEnabled(true);
+    BusyScope busy(*this);
+    // The engine shows its result through SetFlightplan, which may change the window's plan while
+    // the engine still works on its argument.
+    QFlightplan plan = m_plan;
+    m_worker->Calculate(plan);
+}
+
+void MainWidgetFlightplanner::OnClearFP()
+{
+    if (m_busy) {
+        return;
+    }
+    m_plan = QFlightplan();
+    for (QLineEdit* edit : {m_ui->lineEdit_dep, m_ui->lineEdit_dep_name, m_ui->lineEdit_dest, m_ui->lineEdit_dest_name,
+                            m_ui->lineEdit_altitude}) {
+        edit->clear();
+    }
+    // The cleared combos would run the runway and procedure steps on a plan that is gone.
+    for (QComboBox* combo :
+         {m_ui->comboBox_DepRunway, m_ui->comboBox_DepSid, m_ui->comboBox_DestRunway, m_ui->comboBox_DestStar}) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+    }
+    m_ui->plainTextEdit_route->clear();
+    m_ui->tableWidget_waypoints->clearContents();
+    m_ui->pushButton_calculate->setEnabled(false);
+    m_ui->toolButton_createRoute->setEnabled(false);
+    m_ui->pushButton_exportFP->setEnabled(false);
+}
+
+void MainWidgetFlightplanner::OnExport()
+{
+    if (!m_worker || m_busy || !m_prompt || !m_runner) {
+        return;
+    }
+    FlightplanExport exporter(m_worker, *m_settings, *m_prompt, *m_runner, this);
+    for (const QString& file : exporter.Run(m_plan)) {
+        emit sigSendFlightplan(file);
+    }
+}
+
+void MainWidgetFlightplanner::ApplyFuelUnits()
+{
+    if (m_ui->radioButton_fuelAsVolume->isChecked()) {
+        m_plan.fuelWeightUnit = 0;
+        m_plan.fuelVolumeUnit = m_settings->getUnitsVolume();
+    } else {
+        m_plan.fuelWeightUnit = m_settings->getUnitsWeight();
+        m_plan.fuelVolumeUnit = 0;
+    }
+}
+
+void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
+{
+    // Showing a plan may look its airports up again, which shows the plan again (and so on while
+    // the lookup changes it); a few rounds are all a plan can need.
+    constexpr int kMaxShowDepth = 3;
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_showDepth);
+
+    m_plan = std::move(plan);
+    ApplyFuelUnits();
+    for (QWaypoint& waypoint : m_plan.waypoints) {
+        if (waypoint.type == 1 || waypoint.type == 8) {
+            waypoint.remarks = waypoint.name.left(1).toUpper() + waypoint.name.mid(1).toLower();
+        } else {
+            waypoint.remarks = waypoint.frequency;
+        }
+    }
+    m_ui->tableWidget_waypoints->setFlightplan(m_plan);
+    if (m_plan.waypoints.isEmpty()) {
+        return;
+    }
+
+    QPalette palette = m_ui->lineEdit_altitude->palette();
+    palette.setColor(QPalette::Text, m_plan.cruisingAltitude < 500 ? Qt::red : Qt::black);
+    m_ui->lineEdit_altitude->setPalette(palette);
+    ShowFlightLevel(m_plan.cruisingAltitude);
+    m_ui->plainTextEdit_route->setPlainText(m_plan.RouteString());
+
+    // Each step below reads the window's plan again: the airport entry may have replaced it.
+    const struct
+    {
+        QLineEdit* ident;
+        QLineEdit* name;
+        bool departure;
+    } sides[] = {{m_ui->lineEdit_dep, m_ui->lineEdit_dep_name, true},
+                 {m_ui->lineEdit_dest, m_ui->lineEdit_dest_name, false}};
+    for (const auto& side : sides) {
+        const QString ident = side.departure ? m_plan.departure.ident : m_plan.destination.ident;
+        if (side.ident->text() != ident && m_showDepth <= kMaxShowDepth) {
+            side.ident->clear();
+            side.name->clear();
+            side.ident->setText(ident);
+            emit side.ident->textEdited(ident);
+        }
+        side.name->setText(side.departure ? m_plan.departure.name : m_plan.destination.name);
+    }
+
+    m_ui->pushButton_exportFP->setEnabled(true);
+    m_ui->pushButton_calculate->setEnabled(m_ui->comboBox_aircraft_type->currentIndex() >= 1);
+
+    m_ui->plainTextEdit_weather->clear();
+    QString last;
+    for (const QWaypoint& waypoint : qAsConst(m_plan.waypoints)) {
+        if (waypoint.metarText != last) {
+            m_ui->plainTextEdit_weather->appendPlainText(waypoint.metarText);
+            last = waypoint.metarText;
+        }
+    }
+    m_ui->textBrowser_flightplan->setHtml(getFilghtlog());
+}
+
+void MainWidgetFlightplanner::SetAirports(QVector<QAirport> vecAirport)
+{
+    m_airports = std::move(vecAirport);
+}
+
+void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>&)
+{
+    // The METARs are drawn on the map, which comes with the planner's map.
+}
+
+void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
+{
+    m_aircraftData = data;
+}
+
+void MainWidgetFlightplanner::OnDebugString(const QString& item, int level)
+{
+    if (level == 3 || level == 2) {
+        m_ui->label_progress->setTextFormat(Qt::RichText);
+        m_ui->label_progress->setText(
+            QStringLiteral("<b style='color:%1'>").arg(level == 3 ? QStringLiteral("red") : QStringLiteral("orange")) +
+            item.toHtmlEscaped() + QStringLiteral("</b>"));
+    } else {
+        m_ui->label_progress->setTextFormat(Qt::PlainText);
+        m_ui->label_progress->setText(item);
+    }
+    emit sigDebugString(item, level);
+}
+
+void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total, const QString& text)
+{
+    QProgressBar* bar = m_ui->progressBar;
+    if (value == 0 && total == 0 && text.isEmpty()) {
+        bar->hide();
+        return;
+    }
+    if (bar->isHidden() && (value != 0 || total != 0)) {
+        bar->show();
+    }
+    if (bar->maximum() != total) {
+        bar->setRange(0, int(total));
+    }
+    bar->setValue(int(value));
+    bar->setFormat(text);
+}
+
+void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total)
+{
+    OnProgressBar(value, total, QString());
+}
+
+void MainWidgetFlightplanner::closeEvent(QCloseEvent* event)
+{
+    hide();
+    event->ignore();
 }

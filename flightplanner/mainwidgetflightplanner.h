@@ -1,48 +1,137 @@
 #pragma once
 
-#include <QList>
+#include <QString>
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
+#include "aircraft/aircraftconfigstore.h"
+#include "aviation/aircraft.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 
 class FlightplanWorker;
+class ModalRunner;
+class QCloseEvent;
+class QUrl;
+class RouteFPD;
+class Settings;
+class Ui_Form_Flightplanner;
+class UserPrompt;
 
-namespace aviation::structs {
-struct AircraftData;
-}
 namespace aviation::weather {
 class Metar;
 }
 
-// Stand-in for the flight-planner window until the planner window exists: it keeps what the core
-// hands it and shows nothing. The planner's own window replaces this file.
+// The flight planner's window: departure and destination with runway and SID, the aircraft
+// profile and cruise altitude, the route text and type, and the plan shown as a waypoint table,
+// the METARs along it and a flight log that can be copied or printed to PDF. Routes, legs and
+// procedures are the engine's work; the window drives it on the GUI thread and shows every plan
+// through SetFlightplan.
 class MainWidgetFlightplanner : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MainWidgetFlightplanner(QWidget* parent = nullptr);
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // The settings are not owned and outlive the window.
+    explicit MainWidgetFlightplanner(Settings* settings, QWidget* parent = nullptr);
     ~MainWidgetFlightplanner() override;
 
+    // Boxes and file choices, menus and the opening of a written PDF; none is owned. Without a
+    // prompt no box is shown (the text still goes to the log), without a runner no menu.
+    void SetPrompt(UserPrompt* prompt);
+    void SetModalRunner(ModalRunner* runner);
+    void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    // Not owned; the controls that need the engine stay disabled until it is set.
     void SetWorker(FlightplanWorker* worker);
     FlightplanWorker* GetWorker() const { return m_worker; }
-    void SetAirports(QVector<QAirport> airports);
     QVector<QAirport> GetAirports() const { return m_airports; }
     void SetMetars(const std::vector<aviation::weather::Metar>& metars);
     void SetAircraftData(aviation::structs::AircraftData& data);
     void LoadAircraftList();
-    // The plan to show; kept until the window can show it.
-    void SetFlightplan(const QFlightplan& plan);
-    QFlightplan GetFlightplan() const { return m_flightplan; }
+    QFlightplan GetFlightplan() const { return m_plan; }
+
+    // Feet from the altitude field: a number below 1000 is a flight level.
+    int ParseCruiseAltitude();
+    int RouteType() const;
+    // Shows feet as a flight level ("FL" and at least three digits).
+    void ShowFlightLevel(int altitude);
+    // True while a blocking call of the window runs.
+    bool IsBusy() const { return m_busy; }
 
 signals:
     void sigSendFlightplan(const QString& file);
     void sigDebugString(const QString& text, int level);
 
+public slots:
+    void Init();
+    void OnChangeAircraft(int index);
+    void OnEnterAirport();
+    void OnChangeRunway(const QString& text);
+    void OnChangeSID(const QString& text);
+    void OnChangeSTAR(const QString& text);
+    void OnCreateRoute();
+    void OnCalculateFP();
+    void OnClearFP();
+    void OnExport();
+    void SetFlightplan(QFlightplan plan);
+    void SetAirports(QVector<QAirport> vecAirport);
+    void OnDebugString(const QString& item, int level);
+    void OnProgressBar(qlonglong value, qlonglong total, const QString& text);
+    void OnProgressBar(qlonglong value, qlonglong total);
+
+    QString getFilghtlog();
+    void createPdfFlightplan();
+    void customMenuRequestedFlightplan(const QPoint& pos);
+    void OnChangeFuelUnit();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // A blocking call of the window: the action buttons and the engine's controls are disabled and
+    // the bar shows that work goes on until the outermost scope ends.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(MainWidgetFlightplanner& window);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        MainWidgetFlightplanner& m_window;
+        bool m_outer;
+    };
+
+    // The engine's controls follow the engine and the busy state; the buttons keep their own.
+    void UpdateEnabled();
+    void ShowBox(int icon, const QString& title, const QString& text);
+    // Replaces the engine's aircraft by the profile of the type combo's entry; false when none loads.
+    bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);
+    void FetchLogo();
+    // The plan's fuel units from the fuel-unit choice.
+    void ApplyFuelUnits();
+    // Writes the shown log as a one-page PDF; false when the file cannot be written.
+    bool WritePdf(const QString& fileName);
+
+    Settings* m_settings;
+    Ui_Form_Flightplanner* m_ui;
+    RouteFPD* m_routeProvider = nullptr;
     FlightplanWorker* m_worker = nullptr;
+    QFlightplan m_plan;
+    AircraftConfigStore m_store;
     QVector<QAirport> m_airports;
-    QFlightplan m_flightplan;
+    aviation::structs::AircraftData m_aircraftData;
+    UserPrompt* m_prompt = nullptr;
+    ModalRunner* m_runner = nullptr;
+    UrlOpener m_openUrl;
+    bool m_busy = false;
+    // How deep SetFlightplan runs inside itself through the airport entry.
+    int m_showDepth = 0;
 };

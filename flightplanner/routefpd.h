@@ -32,6 +32,7 @@ public:
 
     // A request gives up after this long without data.
     void SetTransferTimeout(int milliseconds);
+    int TransferTimeout() const { return m_transferTimeoutMs; }
 
 private:
     // The address of a path below the API root, encoded.

@@ -7,10 +7,9 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include <cmath>
-
 #include "flightplanner/dialogwaypoint.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/fuelunits.h"
 #include "services/modalrunner.h"
 #include "services/timehelpers.h"
 #include "services/userprompt.h"
@@ -23,28 +22,10 @@ const QString kUnset = QStringLiteral("--");
 // Marks the first cell of a row filled from the plan; rows inserted empty carry no mark.
 const int kWaypointRole = Qt::UserRole + 1;
 
-// The factors are single precision, as the flight log's.
-const float kKilogramsPerPound = 0.4535924f;
-const float kKilogramsPerLitre = 0.78f;
-const float kGallonsPerLitre = 0.26417205f;
-
 QString FuelText(int pounds, int weightUnit, int volumeUnit)
 {
-    const float value = float(pounds);
-    if (weightUnit != 0) {
-        if (weightUnit == 1) {
-            return QStringLiteral("%1lbs").arg(pounds);
-        }
-        return QStringLiteral("%1kg").arg(int(std::ceil(value * kKilogramsPerPound)));
-    }
-    if (volumeUnit != 0) {
-        const float litres = value * kKilogramsPerPound / kKilogramsPerLitre;
-        if (volumeUnit == 1) {
-            return QStringLiteral("%1gal").arg(int(std::ceil(litres * kGallonsPerLitre)));
-        }
-        return QStringLiteral("%1l").arg(int(std::ceil(litres)));
-    }
-    return kUnset;
+    const DisplayedFuel fuel = DisplayFuel(float(pounds), weightUnit, volumeUnit);
+    return fuel.unit.isEmpty() ? kUnset : fuel.Text();
 }
 
 QString Degrees(double value)

@@ -24,7 +24,9 @@ LAYERS = [
     ["services"],
     ["navdata", "fsinterface"],
     ["weather", "map"],
-    ["flightplanner", "aircraft", "recorder"],
+    # The planner's window offers the aircraft profiles.
+    ["aircraft"],
+    ["flightplanner", "recorder"],
     ["core"],
     ["ui", "settingsui"],
     ["app"],

@@ -13,12 +13,14 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindowStateChangeEvent>
 
 #include <zlib.h>
 
 #include "aircraft/dockwidgetloadeditor.h"
 #include "core/controller.h"
+#include "core/desktopshell.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
 #include "resources/nimbravaresources.h"
@@ -71,7 +73,7 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
     m_dockDebug->setAllowedAreas(Qt::AllDockWidgetAreas);
     addDockWidget(Qt::BottomDockWidgetArea, m_dockDebug);
 
-    m_flightplanner = new MainWidgetFlightplanner(nullptr);
+    m_flightplanner = new MainWidgetFlightplanner(m_settings, nullptr);
     m_flightplanner->setObjectName(QStringLiteral("DockFlightplanner"));
     m_flightplanner->hide();
 
@@ -223,6 +225,9 @@ void NimbravaView::ConnectController()
     connect(m_dockLoadeditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
             Qt::DirectConnection);
     m_dockLoadeditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
+    m_flightplanner->SetPrompt(c->GetPrompt());
+    m_flightplanner->SetModalRunner(&Runner());
+    m_flightplanner->SetUrlOpener([c = QPointer<Controller>(c)](const QUrl& url) { return c && c->Shell().OpenUrl(url); });
 }
 
 void NimbravaView::CreateTrayIcon()

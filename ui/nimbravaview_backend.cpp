@@ -374,7 +374,7 @@ std::optional<aviation::structs::AircraftPayload> NimbravaView::GetLoadEditorPay
 void NimbravaView::OnOpenFlightplanner()
 {
     if (!m_flightplanner) {
-        m_flightplanner = new MainWidgetFlightplanner(nullptr);
+        m_flightplanner = new MainWidgetFlightplanner(m_settings, nullptr);
         m_flightplanner->setObjectName(QStringLiteral("DockFlightplanner"));
         m_flightplanner->hide();
     }

@@ -1,0 +1,128 @@
+// The planner window's departure and destination entry: the airport of a typed ident, its
+// runways, and the SIDs and STARs of the chosen runway.
+
+#include "flightplanner/mainwidgetflightplanner.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+#include "flightplanner/flightplanworker.h"
+#include "ui_mainwidgetflightplanner.h"
+
+void MainWidgetFlightplanner::OnEnterAirport()
+{
+    auto* field = qobject_cast<QLineEdit*>(sender());
+    if (!field || !m_worker || field->text().size() != 4) {
+        return;
+    }
+    const bool departure = field == m_ui->lineEdit_dep;
+    QComboBox* runways = departure ? m_ui->comboBox_DepRunway : m_ui->comboBox_DestRunway;
+    QLineEdit* name = departure ? m_ui->lineEdit_dep_name : m_ui->lineEdit_dest_name;
+
+    const QString ident = field->text().toUpper();
+    {
+        const QSignalBlocker blocker(field);
+        field->setText(ident);
+    }
+    {
+        // Emptied quietly: the runway step belongs to the airport found below, not to the old one.
+        const QSignalBlocker blocker(runways);
+        runways->clear();
+    }
+    name->clear();
+
+    const auto found = std::find_if(m_worker->airports.cbegin(), m_worker->airports.cend(),
+                                    [&ident](const QAirport& airport) { return airport.ident == ident; });
+    if (found == m_worker->airports.cend()) {
+        return;
+    }
+    const QAirport airport = *found;
+    name->setText(airport.name);
+    if (departure) {
+        m_plan.departure = airport;
+        m_worker->ReadSIDs(ident, m_plan.departure);
+    } else {
+        m_plan.destination = airport;
+        m_worker->ReadSTARs(ident, m_plan.destination);
+    }
+    m_ui->toolButton_createRoute->setEnabled(!m_plan.departure.ident.isEmpty() &&
+                                             !m_plan.destination.ident.isEmpty());
+
+    QVector<QRunway> designators = airport.runways;
+    if (designators.isEmpty()) {
+        QAirport withRunways = airport;
+        m_worker->FindAirport(ident, withRunways);
+        designators = withRunways.runways;
+    }
+    if (designators.isEmpty()) {
+        (departure ? m_ui->comboBox_DepSid : m_ui->comboBox_DestStar)->clear();
+    }
+    // The first runway added becomes current, which fills the procedure combo.
+    for (const QRunway& runway : qAsConst(designators)) {
+        runways->addItem(runway.designator);
+    }
+}
+
+void MainWidgetFlightplanner::OnChangeRunway(const QString& text)
+{
+    if (sender() == m_ui->comboBox_DepRunway) {
+        QComboBox* sids = m_ui->comboBox_DepSid;
+        sids->clear();
+        const QVector<QProcedure> procedures = m_plan.departure.procedures;
+        if (procedures.isEmpty()) {
+            sids->addItem(QStringLiteral("no SID founded"));
+            return;
+        }
+        sids->addItem(QStringLiteral("Select SID"));
+        for (const QProcedure& procedure : procedures) {
+            if (procedure.runway == QLatin1String("ALL") || procedure.runway == text) {
+                sids->addItem(procedure.name);
+            }
+        }
+    } else if (sender() == m_ui->comboBox_DestRunway) {
+        QComboBox* stars = m_ui->comboBox_DestStar;
+        stars->clear();
+        const QVector<QProcedure> procedures = m_plan.destination.procedures;
+        if (procedures.isEmpty()) {
+            stars->addItem(QStringLiteral("no STAR founded"));
+            return;
+        }
+        stars->addItem(QStringLiteral("Select STAR"));
+        for (const QProcedure& procedure : procedures) {
+            stars->addItem(procedure.name);
+        }
+    }
+}
+
+void MainWidgetFlightplanner::OnChangeSID(const QString& text)
+{
+    const int index = m_ui->comboBox_DepSid->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    if (index >= 1) {
+        if (!m_worker || m_busy) {
+            return;
+        }
+        BusyScope busy(*this);
+        const QVector<QProcedure> procedures = m_plan.departure.procedures;
+        const auto sid = std::find_if(procedures.cbegin(), procedures.cend(),
+                                      [&text](const QProcedure& procedure) { return procedure.name == text; });
+        if (sid != procedures.cend()) {
+            m_worker->InsertProcedure(m_plan, *sid);
+        }
+        SetFlightplan(m_plan);
+        return;
+    }
+    QVector<QWaypoint>& points = m_plan.waypoints;
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [](const QWaypoint& point) { return point.procedureKind == 1; }),
+                 points.end());
+    SetFlightplan(m_plan);
+}
+
+void MainWidgetFlightplanner::OnChangeSTAR(const QString&)
+{
+    // A chosen STAR is not put into the plan: the engine inserts no STAR legs.
+}

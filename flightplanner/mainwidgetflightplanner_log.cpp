@@ -1,0 +1,243 @@
+// The planner window's flight log: the HTML of the shown plan, its context menu, the one-page PDF,
+// the fuel unit and the flight-level text of the altitude field.
+
+#include "flightplanner/mainwidgetflightplanner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+#include "flightplanner/flightplanworker.h"
+#include "flightplanner/fuelunits.h"
+#include "services/modalrunner.h"
+#include "services/settingskey.h"
+#include "services/timehelpers.h"
+#include "services/userprompt.h"
+#include "ui_mainwidgetflightplanner.h"
+
+namespace {
+
+const QChar kDegree(0x00B0);
+
+QString Cell(const QString& text)
+{
+    return QStringLiteral("<td>") + text + QStringLiteral("</td>");
+}
+
+QString Escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString ZeroFilled(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString MainWidgetFlightplanner::getFilghtlog()
+{
+    const QFlightplan& plan = m_plan;
+    QString html = QStringLiteral(
+        "<center><h2>Nimbrava-FP</h2> <b style='color:red;'>NOT FOR REAL WORLD NAVIGATION</b></center>");
+    if (m_ui->comboBox_aircraft_type->currentIndex() > 0) {
+        html += QStringLiteral("Aircraft: <b>") + Escaped(m_ui->comboBox_aircraft_type->currentText()) +
+                QStringLiteral(", ") + Escaped(m_ui->comboBox_aircraft_variant->currentText()) +
+                QStringLiteral("</b><br>");
+    }
+    const auto airportLine = [](const QString& label, const QAirport& airport) {
+        return label + QStringLiteral(": <b>") + Escaped(airport.ident) + QStringLiteral("</b>, ") +
+               Escaped(airport.name) + QStringLiteral("<br>");
+    };
+    html += airportLine(QStringLiteral("Departure"), plan.departure);
+    html += airportLine(QStringLiteral("Destination"), plan.destination);
+    if (!plan.alternate.ident.isEmpty()) {
+        html += airportLine(QStringLiteral("Alternate"), plan.alternate);
+    }
+
+    html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>"
+                           "<thead><tr>");
+    for (const char* header :
+         {"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS", "GS", "Time", "Fuel", "Remarks"}) {
+        html += QStringLiteral("<th>") + QLatin1String(header) + QStringLiteral("</th>");
+    }
+    html += QStringLiteral("</tr></thead><tbody>");
+
+    const auto fuelText = [&plan](float pounds) {
+        const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
+        return fuel.unit.isEmpty() ? QString() : fuel.Text();
+    };
+    double totalDistance = 0.0;
+    int totalMinutes = 0;
+    int routeFuel = 0;
+    const QString dash = QStringLiteral("-");
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& point = plan.waypoints.at(i);
+        const bool first = i == 0;
+        double course = 0.0;
+        double distance = 0.0;
+        if (!first) {
+            const QWaypoint& previous = plan.waypoints.at(i - 1);
+            if (previous.lat != 0.0 || previous.lon != 0.0) {
+                course = previous.CourseTo(point);
+                distance = previous.DistanceTo(point);
+            }
+            totalDistance += distance;
+        }
+        const bool groundSpeedSet = point.groundSpeed != -1;
+        if (point.legMinutes > 0) {
+            totalMinutes += point.legMinutes;
+        }
+        if (groundSpeedSet) {
+            routeFuel += point.fuel;
+        }
+        html += QStringLiteral("<tr>");
+        html += Cell(Escaped(point.ident));
+        html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
+        html += Cell(Escaped(point.TypeText()));
+        html += Cell(QStringLiteral("%1ft").arg(point.elevation));
+        html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
+        html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
+        html += Cell(ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed));
+        html += Cell(ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') + ZeroFilled(point.dewPoint, 2) +
+                     kDegree);
+        html += Cell(first ? dash : QString::number(point.heading) + kDegree);
+        html += Cell(first ? dash : QStringLiteral("%1 kt").arg(point.tas));
+        html += Cell(first ? dash : QStringLiteral("%1 kt").arg(point.groundSpeed));
+        // Times run on past a day, as the waypoint table shows them.
+        html += Cell(point.legMinutes > 0 ? MinutesToHourMinute(point.legMinutes) : (first ? dash : QStringLiteral("n/a")));
+        html += Cell(groundSpeedSet ? fuelText(float(point.fuel)) : dash);
+        html += Cell(Escaped(point.remarks));
+        html += QStringLiteral("</tr>");
+    }
+
+    html += QStringLiteral("<tr style='font-weight:bold;'>");
+    for (int column = 0; column < 14; ++column) {
+        QString text;
+        if (column == 5) {
+            text = QStringLiteral("%1NM").arg(int(totalDistance));
+        } else if (column == 11) {
+            text = MinutesToHourMinute(totalMinutes);
+        } else if (column == 12 && routeFuel > 0) {
+            text = fuelText(float(routeFuel));
+        }
+        html += Cell(text);
+    }
+    html += QStringLiteral("</tr></tbody></table><br><h3>Metar</h3>");
+
+    QString lastMetar;
+    for (const QWaypoint& point : plan.waypoints) {
+        if (point.weatherSource == 1 && point.metarText != lastMetar) {
+            html += Escaped(point.metarText) + QStringLiteral("<br>");
+            lastMetar = point.metarText;
+        }
+    }
+
+    // The summary is always in a unit: litres stand in when the plan names no volume unit.
+    const int weightUnit = plan.fuelWeightUnit;
+    const int volumeUnit = weightUnit != 0 ? 0 : (plan.fuelVolumeUnit == 1 ? 1 : 2);
+    const auto summary = [weightUnit, volumeUnit](float pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
+    const aviation::structs::Aircraft aircraft = m_worker ? m_worker->aircraft : aviation::structs::Aircraft();
+    const DisplayedFuel route = summary(float(routeFuel));
+    const DisplayedFuel taxi = summary(aircraft.taxiFuel);
+    const DisplayedFuel holding = summary(aircraft.holdingFuel);
+    const DisplayedFuel extra = summary(aircraft.extraFuel);
+    const QString unit = route.unit;
+    const auto row = [](const QString& label, const QString& value) {
+        return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>");
+    };
+    html += QStringLiteral("<h3>Fuel</h3><table>");
+    html += row(QStringLiteral("Fuel Route:"), route.Text());
+    html += row(QStringLiteral("Fuel Taxi:"), taxi.Text());
+    html += row(QStringLiteral("Fuel Holding:"), holding.Text());
+    html += row(QStringLiteral("Fuel Extra:"), extra.Text());
+    html += row(QStringLiteral("<b>Fuel Total:</b>"),
+                QStringLiteral("<b>") + QString::number(route.value + taxi.value + holding.value + extra.value) + unit +
+                    QStringLiteral("</b>"));
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+void MainWidgetFlightplanner::customMenuRequestedFlightplan(const QPoint& pos)
+{
+    if (!m_runner) {
+        return;
+    }
+    QMenu menu(this);
+    QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    QAction* pdf = menu.addAction(QStringLiteral("Create PDF"));
+    QTextBrowser* browser = m_ui->textBrowser_flightplan;
+    QAction* chosen = m_runner->Exec(menu, browser->viewport()->mapToGlobal(pos));
+    if (chosen == selectAll) {
+        browser->selectAll();
+    } else if (chosen == copy) {
+        QApplication::clipboard()->setText(browser->textCursor().selection().toPlainText());
+    } else if (chosen == pdf) {
+        createPdfFlightplan();
+    }
+}
+
+bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+
+    QTextBrowser page;
+    page.setHtml(m_ui->textBrowser_flightplan->toHtml());
+    page.resize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    QPainter painter;
+    // The painter cannot start on a file that cannot be written.
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    page.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return painter.end();
+}
+
+void MainWidgetFlightplanner::createPdfFlightplan()
+{
+    if (!m_prompt || m_busy) {
+        return;
+    }
+    // The idents come from plan files and services: only their letters and digits make the name.
+    const QString proposed = DocumentsFolder() + QLatin1Char('/') +
+                             FlightplanWorker::FileNameIdent(m_plan.departure.ident) + QLatin1Char('_') +
+                             FlightplanWorker::FileNameIdent(m_plan.destination.ident) + QStringLiteral(".pdf");
+    const QString fileName =
+        m_prompt->SaveFile(QStringLiteral("Save PDF-Nimbrava Flightplan"), proposed, QStringLiteral(" pdf (*.pdf)"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    if (!WritePdf(fileName)) {
+        m_prompt->ShowPlainText(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Flight planner"),
+                                QStringLiteral("The PDF could not be written: ") + fileName);
+        return;
+    }
+    if (m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),
+                      QStringLiteral("Open Flightplan as Pdf ") + fileName + QStringLiteral(" ?")) &&
+        m_openUrl) {
+        m_openUrl(QUrl::fromLocalFile(fileName));
+    }
+}
+
+void MainWidgetFlightplanner::OnChangeFuelUnit()
+{
+    ApplyFuelUnits();
+    SetFlightplan(m_plan);
+}
+
+void MainWidgetFlightplanner::ShowFlightLevel(int altitude)
+{
+    m_ui->lineEdit_altitude->setText(QStringLiteral("FL") + ZeroFilled(qMax(altitude, 0) / 100, 3));
+}
