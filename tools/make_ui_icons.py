@@ -4,6 +4,7 @@
 Usage: make_ui_icons.py <output folder>
   icon          32x32  program icon: a sun behind a cloud on a blue tile
   icon_restart  16x16  a circular arrow (restart)
+  icon_routefinder  16x16  two places joined by a winding route (the planner's route search)
 """
 import math
 import os
@@ -106,6 +107,22 @@ def restart_icon(x, y):
     return None
 
 
+def routefinder_icon(x, y):
+    # Start and end as discs, the route between them a thick curve.
+    if (x - 3.5) ** 2 + (y - 12.5) ** 2 <= 5.5:
+        return (40, 120, 40, 255)
+    if (x - 12.5) ** 2 + (y - 3.5) ** 2 <= 5.5:
+        return (200, 50, 40, 255)
+    for step in range(41):
+        t = step / 40
+        # A cubic curve from the start to the end, bent to the right and then to the left.
+        px = (1 - t) ** 3 * 3.5 + 3 * (1 - t) ** 2 * t * 13.0 + 3 * (1 - t) * t ** 2 * 3.0 + t ** 3 * 12.5
+        py = (1 - t) ** 3 * 12.5 + 3 * (1 - t) ** 2 * t * 11.0 + 3 * (1 - t) * t ** 2 * 5.0 + t ** 3 * 3.5
+        if (x - px) ** 2 + (y - py) ** 2 <= 1.0:
+            return (50, 90, 170, 255)
+    return None
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -114,6 +131,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join(folder, "icon.png"), 32, 32, render(32, program_icon))
     write_png(os.path.join(folder, "icon_restart.png"), 16, 16, render(16, restart_icon))
+    write_png(os.path.join(folder, "icon_routefinder.png"), 16, 16, render(16, routefinder_icon))
     return 0
 
 

@@ -32,6 +32,14 @@ int FakePlannerServices::GetWeatherAtPosition(const aviation::Position& position
     return weather ? weather(position, metar, synop, grib) : 1;
 }
 
+void FakePlannerServices::ShowFlightplan(const QFlightplan& plan)
+{
+    shownPlans.append(plan);
+    if (onShow) {
+        onShow(plan);
+    }
+}
+
 void FakePlannerServices::AnswerFrom(WeatherWrapper& stores)
 {
     weather = [&stores](const aviation::Position& position, aviation::weather::Metar& metar,

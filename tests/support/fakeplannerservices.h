@@ -41,7 +41,7 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
     Settings* GetSettings() const override { return settings.get(); }
-    void ShowFlightplan(const QFlightplan& plan) override { shownPlans.append(plan); }
+    void ShowFlightplan(const QFlightplan& plan) override;
 
     // Answers the weather from the stores of a real facade, as the controller does when nothing is
     // left to download; the facade outlives the services.
@@ -57,6 +57,8 @@ public:
     // Every position the weather was asked for, in order.
     QList<aviation::Position> weatherAsked;
     QList<QFlightplan> shownPlans;
+    // Also handed every plan to show, as the controller hands it to the planner window.
+    std::function<void(const QFlightplan&)> onShow;
     TemporaryHome home;
     std::unique_ptr<Settings> settings;
 };

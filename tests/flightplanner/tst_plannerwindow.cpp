@@ -1,0 +1,836 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <memory>
+
+#include "flightplanner/mainwidgetflightplanner.h"
+#include "flightplanner/tablewidgetwaypoints.h"
+#include "services/settings.h"
+#include "support/fakeflightplandatabase.h"
+#include "support/fakeplannerservices.h"
+#include "support/fakeview.h"
+#include "support/scriptedrunner.h"
+#include "support/controllerrig.h"
+#include "support/temporaryhome.h"
+#include "support/testdata.h"
+
+using testsupport::Idents;
+
+namespace {
+
+// The planner window over the sample engine: the flight-plan database on this computer, the
+// aircraft profiles of tests/data/aircraft/profiles, the EDDF procedures of the window's fixture,
+// prompts and menus answered by the test, and every calculated plan shown in the window.
+struct WindowRig : testsupport::PlannerSampleRig
+{
+    WindowRig()
+    {
+        worker.LoadAirports();
+        Settings& settings = *services.settings;
+        const QString ini = services.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+        const bool written = services.home.writeFile(ini, fpd.IniLines());
+        settings.load(ini);
+        ready = written && fpd.isListening() &&
+                testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), settings.getAircraftFilesFolder()) &&
+                testsupport::CopyDataFolder(QStringLiteral("flightplanner/window/PROC"),
+                                            navFolder.filePath(QStringLiteral("PROC")));
+        navdata.SetPath(navFolder.path() + QLatin1Char('/'));
+
+        window = std::make_unique<MainWidgetFlightplanner>(&settings);
+        window->SetPrompt(&prompt);
+        window->SetModalRunner(&runner);
+        window->SetUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        services.onShow = [this](const QFlightplan& plan) { window->SetFlightplan(plan); };
+        window->SetWorker(&worker);
+    }
+
+    template <typename T> T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QLatin1String(name));
+        if (!child) {
+            qFatal("no widget %s", name);
+        }
+        return child;
+    }
+    QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
+    QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
+    QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
+
+    // Typed as the user types, one key at a time.
+    void Type(const char* field, const QString& text) const
+    {
+        QLineEdit* edit = Edit(field);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    void EnterAirports(const QString& departure, const QString& destination) const
+    {
+        Type("lineEdit_dep", departure);
+        Type("lineEdit_dest", destination);
+    }
+    QString Log() const { return window->getFilghtlog(); }
+    QString WeatherTab() const { return Child<QPlainTextEdit>("plainTextEdit_weather")->toPlainText(); }
+    QString RouteText() const { return Child<QPlainTextEdit>("plainTextEdit_route")->toPlainText(); }
+    QStringList Items(const char* combo) const
+    {
+        QStringList items;
+        for (int i = 0; i < Combo(combo)->count(); ++i) {
+            items << Combo(combo)->itemText(i);
+        }
+        return items;
+    }
+    QStringList SidLegs() const
+    {
+        QStringList legs;
+        for (const QWaypoint& point : window->GetFlightplan().waypoints) {
+            if (point.procedureKind == 1) {
+                legs << point.ident;
+            }
+        }
+        return legs;
+    }
+
+    QTemporaryDir navFolder;
+    testsupport::FakeFlightPlanDatabase fpd;
+    testsupport::FakePrompt prompt;
+    testsupport::ScriptedRunner runner;
+    QList<QUrl> opened;
+    std::unique_ptr<MainWidgetFlightplanner> window;
+    bool ready = false;
+};
+
+QWaypoint Point(const QString& ident, double lat, double lon, std::uint8_t type = 8)
+{
+    return QWaypoint(type, ident + QStringLiteral(" NAME"), ident, QString(), lat, lon, 0, QString());
+}
+
+// A plan from EDDF along the meridian of 8.5 E, one leg of each length (nautical miles, a minute of
+// latitude apiece), the legs calculated at 100 kt with the fuel given.
+QFlightplan MeridianPlan(const QList<double>& legs, int legFuel = 10)
+{
+    QFlightplan plan;
+    plan.departure = QAirport(QStringLiteral("Frankfurt"), QStringLiteral("EDDF"), QString(), 50.0, 8.5, 364, 0);
+    plan.destination = QAirport(QStringLiteral("Ende"), QStringLiteral("EDDE"), QString(), 51.0, 8.5, 0, 0);
+    plan.cruisingAltitude = 5000;
+    double lat = 50.0;
+    plan.waypoints << Point(QStringLiteral("START"), lat, 8.5);
+    int n = 0;
+    for (double leg : legs) {
+        lat += leg / 60.0;
+        QWaypoint point = Point(QStringLiteral("P%1").arg(++n), lat, 8.5);
+        point.groundSpeed = 100;
+        point.tas = 100;
+        point.heading = 0;
+        point.legMinutes = 6;
+        point.fuel = legFuel;
+        plan.waypoints << point;
+    }
+    return plan;
+}
+
+QFlightplan WithMetars(QFlightplan plan, const QStringList& metars)
+{
+    for (int i = 0; i < plan.waypoints.size() && i < metars.size(); ++i) {
+        plan.waypoints[i].metarText = metars.at(i);
+        plan.waypoints[i].weatherSource = 1;
+    }
+    return plan;
+}
+
+} // namespace
+
+class TestPlannerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void engineControlsWaitForTheEngine();
+    void cruiseAltitude_data();
+    void cruiseAltitude();
+    void altitudeRedBelow500_data();
+    void altitudeRedBelow500();
+    void routeText_data();
+    void routeText();
+    void buttonStates();
+    void calculationRefused_data();
+    void calculationRefused();
+    void calculationShowsTheEnginesPlan();
+    void busyWhileCalculating();
+    void progressBar();
+    void emptyPlanUpdatesOnlyTheTable();
+    void remarks();
+    void weatherTabListsEachReportOnce();
+    void closeHidesAndKeepsThePlan();
+    void messageLine_data();
+    void messageLine();
+
+    void shortIdentDoesNothing();
+    void lowerCaseIdentFound();
+    void fifthCharacterIgnored();
+    void runwayChoiceOffersItsSids_data();
+    void runwayChoiceOffersItsSids();
+    void noSidFounded();
+    void sidLegsInsertedReplacedAndRemoved();
+    void shownPlanLooksItsAirportsUp_data();
+    void shownPlanLooksItsAirportsUp();
+
+    void logDistances_data();
+    void logDistances();
+    void logFuelUnits_data();
+    void logFuelUnits();
+    void logMetars_data();
+    void logMetars();
+    void logAlternateNeedsIdent();
+    void logEscapesOutsideText();
+    void logTimesPastADay();
+
+    void pdfHasOnePage();
+    void pdfUnwritableGivesError();
+    void pdfOpenedOnYes();
+};
+
+void TestPlannerWindow::engineControlsWaitForTheEngine()
+{
+    testsupport::TemporaryHome home;
+    auto settings = testsupport::ProgramSettings();
+    MainWidgetFlightplanner window(settings.get());
+    for (const char* name : {"groupBox_departure", "groupBox_destination", "groupBox_aircraft", "groupBox_route"}) {
+        QVERIFY2(!window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
+    }
+    // What comes with later work stays disabled; so does the airway route the engine cannot build.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QVERIFY(rig.Edit("lineEdit_dep")->isEnabled());
+    QVERIFY(!rig.Button("pushButton_importFP")->isEnabled());
+    QVERIFY(!rig.Button("toolButton_link_routefinder")->isEnabled());
+    QVERIFY(!rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
+    auto* tabs = rig.Child<QTabWidget>("tabWidget");
+    QVERIFY(!tabs->isTabEnabled(tabs->indexOf(rig.Child<QWidget>("tab_map"))));
+    const QList<QAction*> routeOptions = rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions();
+    QCOMPARE(routeOptions.size(), 3);
+    QVERIFY(routeOptions.at(0)->isChecked());
+    QVERIFY(!routeOptions.at(2)->isEnabled());
+    QVERIFY(!routeOptions.at(2)->toolTip().isEmpty());
+}
+
+void TestPlannerWindow::cruiseAltitude_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("feet");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("flight level") << "FL350" << 35000 << "FL350";
+    QTest::newRow("level as number") << "350" << 35000 << "FL350";
+    QTest::newRow("feet") << "35000" << 35000 << "FL350";
+    QTest::newRow("two digits") << "FL50" << 5000 << "FL050";
+    QTest::newRow("highest level") << "999" << 99900 << "FL999";
+    QTest::newRow("thousand feet") << "1000" << 1000 << "FL010";
+    QTest::newRow("no digits") << "high" << 0 << "FL000";
+}
+
+void TestPlannerWindow::cruiseAltitude()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, feet);
+    QFETCH(QString, shown);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Edit("lineEdit_altitude")->setText(typed);
+    rig.window->OnCreateRoute();
+    QCOMPARE(rig.window->GetFlightplan().cruisingAltitude, feet);
+    QCOMPARE(rig.Edit("lineEdit_altitude")->text(), shown);
+    // The field reads back as it is shown.
+    QCOMPARE(rig.window->ParseCruiseAltitude(), feet);
+}
+
+void TestPlannerWindow::altitudeRedBelow500_data()
+{
+    QTest::addColumn<int>("feet");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("0") << 0 << true;
+    QTest::newRow("499") << 499 << true;
+    QTest::newRow("500") << 500 << false;
+}
+
+void TestPlannerWindow::altitudeRedBelow500()
+{
+    QFETCH(int, feet);
+    QFETCH(bool, red);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan = MeridianPlan({10.0});
+    plan.cruisingAltitude = feet;
+    rig.window->SetFlightplan(plan);
+    const QColor colour = rig.Edit("lineEdit_altitude")->palette().color(QPalette::Text);
+    QCOMPARE(colour, red ? QColor(Qt::red) : QColor(Qt::black));
+}
+
+void TestPlannerWindow::routeText_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QStringList>("idents");
+    QTest::newRow("8 characters: the airports") << "EDDFEDFH" << QStringList{"EDDF", "EGLL"};
+    QTest::newRow("9 characters: parsed") << "EDDF EDFH" << QStringList{"EDDF", "EDFH"};
+}
+
+void TestPlannerWindow::routeText()
+{
+    QFETCH(QString, route);
+    QFETCH(QStringList, idents);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(route);
+    rig.window->OnCreateRoute();
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), idents);
+
+    // Once the plan holds waypoints, the route text is not read again.
+    rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(QStringLiteral("EDDF EDFH EGLL"));
+    rig.window->OnCreateRoute();
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), idents);
+}
+
+void TestPlannerWindow::buttonStates()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QAbstractButton* create = rig.Button("toolButton_createRoute");
+    QAbstractButton* calculate = rig.Button("pushButton_calculate");
+    QAbstractButton* exportPlan = rig.Button("pushButton_exportFP");
+    QVERIFY(!create->isEnabled() && !calculate->isEnabled() && !exportPlan->isEnabled());
+
+    rig.Type("lineEdit_dep", QStringLiteral("EDDF"));
+    QVERIFY(!create->isEnabled());
+    rig.Type("lineEdit_dest", QStringLiteral("EGLL"));
+    QVERIFY(create->isEnabled());
+
+    rig.window->OnCreateRoute();
+    QVERIFY(exportPlan->isEnabled());
+    QVERIFY(!calculate->isEnabled());
+
+    // Choosing the aircraft with a route shown calculates it.
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(calculate->isEnabled());
+    QCOMPARE(rig.Items("comboBox_aircraft_variant"),
+             (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
+    QCOMPARE(rig.worker.aircraft.cruiseSpeed, 122);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+
+    rig.window->OnClearFP();
+    QVERIFY(!create->isEnabled() && !calculate->isEnabled() && !exportPlan->isEnabled());
+    QVERIFY(rig.window->GetFlightplan().waypoints.isEmpty());
+    QVERIFY(rig.Edit("lineEdit_dep")->text().isEmpty());
+    QCOMPARE(rig.Combo("comboBox_DepRunway")->count(), 0);
+    QCOMPARE(rig.Combo("comboBox_DepSid")->count(), 0);
+}
+
+void TestPlannerWindow::calculationRefused_data()
+{
+    QTest::addColumn<bool>("withRoute");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no waypoints") << false << int(UserPrompt::Icon::Information) << "No Airports or Waypoints!";
+    QTest::newRow("no aircraft") << true << int(UserPrompt::Icon::Warning)
+                                 << "Please select aircraft for calculation the route";
+}
+
+void TestPlannerWindow::calculationRefused()
+{
+    QFETCH(bool, withRoute);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    if (withRoute) {
+        rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+        rig.window->OnCreateRoute();
+    }
+    const QFlightplan before = rig.window->GetFlightplan();
+    rig.Button("pushButton_calculate")->setEnabled(true);
+    rig.window->OnCalculateFP();
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(int(rig.prompt.shown.first().icon), icon);
+    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplanner"));
+    QCOMPARE(rig.prompt.shown.first().text, text);
+    QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(before.waypoints));
+    QVERIFY(rig.services.shownPlans.isEmpty());
+}
+
+void TestPlannerWindow::calculationShowsTheEnginesPlan()
+{
+    // Without weather the legs are flown in calm air; the engine shows the result in the window.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Edit("lineEdit_altitude")->setText(QStringLiteral("FL050"));
+    rig.window->OnCreateRoute();
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(shown.waypoints.size(), 2);
+    QVERIFY(shown.waypoints.last().groundSpeed > 0);
+    QVERIFY(rig.Log().contains(QStringLiteral("Aircraft: <b>Cessna 172 Skyhawk, Cessna 172 Skyhawk</b>")));
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(rig.Child<QProgressBar>("progressBar")->isHidden());
+}
+
+void TestPlannerWindow::busyWhileCalculating()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    // The weather lookup stands where a download would spin a nested loop and let slots run.
+    int asked = 0;
+    bool busy = false;
+    bool buttonsOff = false;
+    QStringList during;
+    rig.services.weather = [&](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
+                               aviation::weather::Grib&) {
+        if (asked++ == 0) {
+            busy = rig.window->IsBusy();
+            buttonsOff = !rig.Button("pushButton_calculate")->isEnabled() &&
+                         !rig.Button("toolButton_createRoute")->isEnabled() &&
+                         !rig.Button("pushButton_clear")->isEnabled();
+            rig.window->OnClearFP();
+            rig.window->OnCreateRoute();
+            rig.window->OnCalculateFP();
+            during = Idents(rig.window->GetFlightplan().waypoints);
+        }
+        return 1;
+    };
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(asked > 0);
+    QVERIFY(busy);
+    QVERIFY(buttonsOff);
+    QCOMPARE(during, (QStringList{"EDDF", "EGLL"}));
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(rig.Button("pushButton_clear")->isEnabled());
+    QVERIFY(rig.Button("pushButton_calculate")->isEnabled());
+}
+
+void TestPlannerWindow::progressBar()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->show();
+    auto* bar = rig.Child<QProgressBar>("progressBar");
+    rig.window->OnProgressBar(5, 10, QStringLiteral("Downloading"));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), 10);
+    QCOMPARE(bar->value(), 5);
+    QCOMPARE(bar->format(), QStringLiteral("Downloading"));
+    rig.window->OnProgressBar(0, 0, QString());
+    QVERIFY(bar->isHidden());
+    rig.window->OnProgressBar(0, 0);
+    QVERIFY(bar->isHidden());
+}
+
+void TestPlannerWindow::emptyPlanUpdatesOnlyTheTable()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(WithMetars(MeridianPlan({10.0}), {"EDDF 121250Z"}));
+    const QString route = rig.RouteText();
+    const QString weather = rig.WeatherTab();
+    const QString log = rig.Child<QTextBrowser>("textBrowser_flightplan")->toHtml();
+    rig.window->SetFlightplan(QFlightplan());
+    QCOMPARE(rig.RouteText(), route);
+    QCOMPARE(rig.WeatherTab(), weather);
+    QCOMPARE(rig.Child<QTextBrowser>("textBrowser_flightplan")->toHtml(), log);
+    QVERIFY(rig.Child<TableWidgetWaypoints>("tableWidget_waypoints")->GetFlightplan().waypoints.isEmpty());
+}
+
+void TestPlannerWindow::remarks()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan;
+    QWaypoint airport = Point(QStringLiteral("EDDF"), 50.0, 8.5, 1);
+    airport.name = QStringLiteral("FRANKFURT MAIN");
+    QWaypoint fix = Point(QStringLiteral("NAMEX"), 50.1, 8.5, 8);
+    fix.name = QStringLiteral("nAMEX");
+    fix.remarks = QStringLiteral("ABC1A");
+    QWaypoint vor = Point(QStringLiteral("TAU"), 50.2, 8.5, 2);
+    vor.frequency = QStringLiteral("116.70");
+    plan.waypoints = {airport, fix, vor};
+    rig.window->SetFlightplan(plan);
+    QStringList remarks;
+    for (const QWaypoint& point : rig.window->GetFlightplan().waypoints) {
+        remarks << point.remarks;
+    }
+    QCOMPARE(remarks, (QStringList{"Frankfurt main", "Namex", "116.70"}));
+}
+
+void TestPlannerWindow::weatherTabListsEachReportOnce()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    const QFlightplan plan = WithMetars(MeridianPlan({10.0, 10.0, 10.0}), {"A", "A", "B", "A"});
+    rig.window->SetFlightplan(plan);
+    rig.window->SetFlightplan(plan);
+    QCOMPARE(rig.WeatherTab(), QStringLiteral("A\nB\nA"));
+}
+
+void TestPlannerWindow::closeHidesAndKeepsThePlan()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    rig.window->show();
+    QVERIFY(rig.window->close() == false);
+    QVERIFY(rig.window->isHidden());
+    rig.window->show();
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
+    QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
+}
+
+void TestPlannerWindow::messageLine_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("format");
+    QTest::newRow("error") << 3 << "<b style='color:red'>a &lt;i&gt;b&lt;/i&gt;</b>" << int(Qt::RichText);
+    QTest::newRow("warning") << 2 << "<b style='color:orange'>a &lt;i&gt;b&lt;/i&gt;</b>" << int(Qt::RichText);
+    QTest::newRow("notification") << 1 << "a <i>b</i>" << int(Qt::PlainText);
+}
+
+void TestPlannerWindow::messageLine()
+{
+    QFETCH(int, level);
+    QFETCH(QString, shown);
+    QFETCH(int, format);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QSignalSpy log(rig.window.get(), &MainWidgetFlightplanner::sigDebugString);
+    rig.window->OnDebugString(QStringLiteral("a <i>b</i>"), level);
+    auto* label = rig.Child<QLabel>("label_progress");
+    QCOMPARE(label->text(), shown);
+    QCOMPARE(int(label->textFormat()), format);
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().at(0).toString(), QStringLiteral("a <i>b</i>"));
+    QCOMPARE(log.first().at(1).toInt(), level);
+}
+
+void TestPlannerWindow::shortIdentDoesNothing()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.Type("lineEdit_dep", QStringLiteral("edd"));
+    QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("edd"));
+    QVERIFY(rig.Edit("lineEdit_dep_name")->text().isEmpty());
+    QCOMPARE(rig.Combo("comboBox_DepRunway")->count(), 0);
+    QVERIFY(rig.window->GetFlightplan().departure.ident.isEmpty());
+}
+
+void TestPlannerWindow::lowerCaseIdentFound()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QSignalSpy edited(rig.Edit("lineEdit_dep"), &QLineEdit::textEdited);
+    rig.Type("lineEdit_dep", QStringLiteral("eddf"));
+    // One edit per key: turning the text to upper case edits nothing again.
+    QCOMPARE(edited.size(), 4);
+    QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
+    QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), QStringLiteral("EDDF FIELD"));
+    QCOMPARE(rig.window->GetFlightplan().departure.ident, QStringLiteral("EDDF"));
+    QCOMPARE(rig.Items("comboBox_DepRunway"), (QStringList{"07C", "25C"}));
+}
+
+void TestPlannerWindow::fifthCharacterIgnored()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.Type("lineEdit_dest", QStringLiteral("EGLLX"));
+    QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EGLLX"));
+    QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("EGLL FIELD"));
+    QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
+    QCOMPARE(rig.Items("comboBox_DestRunway"), (QStringList{"09L", "27R"}));
+    // An ident that is not known leaves the plan's airport.
+    rig.Type("lineEdit_dest", QStringLiteral("ZZZZ"));
+    QVERIFY(rig.Edit("lineEdit_dest_name")->text().isEmpty());
+    QCOMPARE(rig.Combo("comboBox_DestRunway")->count(), 0);
+    QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
+}
+
+void TestPlannerWindow::runwayChoiceOffersItsSids_data()
+{
+    QTest::addColumn<QString>("runway");
+    QTest::addColumn<QStringList>("sids");
+    QTest::newRow("07C") << "07C" << QStringList{"Select SID", "ALL1A", "DEF1B"};
+    QTest::newRow("25C") << "25C" << QStringList{"Select SID", "ABC1A", "ALL1A"};
+}
+
+void TestPlannerWindow::runwayChoiceOffersItsSids()
+{
+    QFETCH(QString, runway);
+    QFETCH(QStringList, sids);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDFH"));
+    rig.Combo("comboBox_DepRunway")->setCurrentText(runway);
+    QCOMPARE(rig.Items("comboBox_DepSid"), sids);
+    QCOMPARE(rig.Combo("comboBox_DepSid")->currentIndex(), 0);
+}
+
+void TestPlannerWindow::noSidFounded()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EGLL"), QStringLiteral("EDDF"));
+    QCOMPARE(rig.Items("comboBox_DepSid"), QStringList{"no SID founded"});
+    // The STAR combo lists every STAR of the destination whatever the runway; choosing one changes
+    // nothing.
+    rig.Combo("comboBox_DestRunway")->setCurrentText(QStringLiteral("25C"));
+    QCOMPARE(rig.Items("comboBox_DestStar"), (QStringList{"Select STAR", "XYZ1B"}));
+    const QFlightplan before = rig.window->GetFlightplan();
+    rig.Combo("comboBox_DestStar")->setCurrentIndex(1);
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(before.waypoints));
+    QVERIFY(!rig.Combo("comboBox_DestStar")->toolTip().isEmpty());
+}
+
+void TestPlannerWindow::sidLegsInsertedReplacedAndRemoved()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    QCOMPARE(rig.SidLegs(), (QStringList{"ABC", "NAMEX"}));
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "ABC", "NAMEX", "EGLL"}));
+
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ALL1A"));
+    QCOMPARE(rig.SidLegs(), (QStringList{"ALLAA", "ALLBB"}));
+
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("07C"));
+    QCOMPARE(rig.Combo("comboBox_DepSid")->currentText(), QStringLiteral("Select SID"));
+    QVERIFY(rig.SidLegs().isEmpty());
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
+}
+
+void TestPlannerWindow::shownPlanLooksItsAirportsUp_data()
+{
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("runways");
+    QTest::addColumn<QStringList>("sidLegs");
+    QTest::newRow("known") << "EDFH" << "EDFH FIELD" << QStringList{"03", "21"} << QStringList();
+    QTest::newRow("unknown") << "ZZZZ" << "ZZZZ NAME" << QStringList() << QStringList{"ABC", "NAMEX"};
+    // Not four characters: the entry takes no step, the runways stay those of EDDF.
+    QTest::newRow("short") << "ZZZ" << "ZZZ NAME" << QStringList{"07C", "25C"} << QStringList{"ABC", "NAMEX"};
+}
+
+void TestPlannerWindow::shownPlanLooksItsAirportsUp()
+{
+    QFETCH(QString, departure);
+    QFETCH(QString, name);
+    QFETCH(QStringList, runways);
+    QFETCH(QStringList, sidLegs);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+
+    // A plan from elsewhere: its departure is taken through the airport entry, which removes the
+    // SID legs and shows the plan again; the window ends on that plan.
+    QFlightplan plan = rig.window->GetFlightplan();
+    plan.departure = QAirport(departure + QStringLiteral(" NAME"), departure, QString(), 49.9, 7.3, 0, 0);
+    rig.window->SetFlightplan(plan);
+    QCOMPARE(rig.Edit("lineEdit_dep")->text(), departure);
+    QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), name);
+    QCOMPARE(rig.Items("comboBox_DepRunway"), runways);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(shown.departure.ident, departure);
+    QCOMPARE(rig.Child<TableWidgetWaypoints>("tableWidget_waypoints")->GetFlightplan().waypoints.size(),
+             shown.waypoints.size());
+    QVERIFY(rig.Log().contains(QStringLiteral("Departure: <b>") + departure));
+    QCOMPARE(rig.SidLegs(), sidLegs);
+}
+
+void TestPlannerWindow::logDistances_data()
+{
+    QTest::addColumn<double>("leg");
+    QTest::addColumn<QString>("legText");
+    QTest::addColumn<QString>("totalText");
+    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>20NM</td>";
+    QTest::newRow("10.6") << 10.6 << "<td>11 NM</td>" << "<td>21NM</td>";
+}
+
+void TestPlannerWindow::logDistances()
+{
+    QFETCH(double, leg);
+    QFETCH(QString, legText);
+    QFETCH(QString, totalText);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({leg, leg}));
+    const QString log = rig.Log();
+    QCOMPARE(log.count(legText), 2);
+    QVERIFY2(log.contains(totalText), qPrintable(log));
+}
+
+void TestPlannerWindow::logFuelUnits_data()
+{
+    QTest::addColumn<bool>("asVolume");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("route");
+    QTest::newRow("pounds") << false << 1 << "500lbs";
+    QTest::newRow("kilograms") << false << 2 << "227kg";
+    QTest::newRow("gallons") << true << 1 << "77gal";
+    QTest::newRow("litres") << true << 2 << "291l";
+}
+
+void TestPlannerWindow::logFuelUnits()
+{
+    QFETCH(bool, asVolume);
+    QFETCH(int, unit);
+    QFETCH(QString, route);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.services.settings->setUnitsWeight(unit);
+    rig.services.settings->setUnitsVolume(unit);
+    rig.window->SetFlightplan(MeridianPlan({10.0}, 500));
+    rig.Button(asVolume ? "radioButton_fuelAsVolume" : "radioButton_fuelAsWeight")->click();
+    const QString log = rig.Log();
+    QVERIFY2(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>") + route + QStringLiteral("</td></tr>")),
+             qPrintable(log));
+    // The leg row and the totals row carry the same figure.
+    QCOMPARE(log.count(QStringLiteral("<td>") + route + QStringLiteral("</td>")), 3);
+    QCOMPARE(rig.window->GetFlightplan().fuelWeightUnit, asVolume ? 0 : unit);
+}
+
+void TestPlannerWindow::logMetars_data()
+{
+    QTest::addColumn<QStringList>("metars");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("A A A") << QStringList{"A", "A", "A"} << "<h3>Metar</h3>A<br><h3>Fuel</h3>";
+    QTest::newRow("A B A") << QStringList{"A", "B", "A"} << "<h3>Metar</h3>A<br>B<br>A<br><h3>Fuel</h3>";
+}
+
+void TestPlannerWindow::logMetars()
+{
+    QFETCH(QStringList, metars);
+    QFETCH(QString, listed);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(WithMetars(MeridianPlan({10.0, 10.0}), metars));
+    QVERIFY2(rig.Log().contains(listed), qPrintable(rig.Log()));
+}
+
+void TestPlannerWindow::logAlternateNeedsIdent()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan = MeridianPlan({10.0});
+    plan.alternate.name = QStringLiteral("Nowhere");
+    rig.window->SetFlightplan(plan);
+    QVERIFY(!rig.Log().contains(QStringLiteral("Alternate")));
+    plan.alternate.ident = QStringLiteral("EDDN");
+    rig.window->SetFlightplan(plan);
+    QVERIFY(rig.Log().contains(QStringLiteral("Alternate: <b>EDDN</b>, Nowhere<br>")));
+}
+
+void TestPlannerWindow::logEscapesOutsideText()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan = WithMetars(MeridianPlan({10.0}), {"<script>x</script>"});
+    plan.departure.name = QStringLiteral("<b>Main</b> & Co");
+    plan.waypoints[1].ident = QStringLiteral("<i>");
+    rig.window->SetFlightplan(plan);
+    const QString log = rig.Log();
+    QVERIFY(log.contains(QStringLiteral("&lt;b&gt;Main&lt;/b&gt; &amp; Co")));
+    QVERIFY(log.contains(QStringLiteral("<td>&lt;i&gt;</td>")));
+    QVERIFY(log.contains(QStringLiteral("&lt;script&gt;x&lt;/script&gt;<br>")));
+    QVERIFY(!log.contains(QStringLiteral("<script>")));
+    QVERIFY(!log.contains(QStringLiteral("<b>Main")));
+}
+
+void TestPlannerWindow::logTimesPastADay()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan = MeridianPlan({10.0, 10.0});
+    plan.waypoints[1].legMinutes = 1500;
+    plan.waypoints[2].legMinutes = 75;
+    rig.window->SetFlightplan(plan);
+    const QString log = rig.Log();
+    QVERIFY(log.contains(QStringLiteral("<td>25:00</td>")));
+    QVERIFY(log.contains(QStringLiteral("<td>01:15</td>")));
+    QVERIFY(log.contains(QStringLiteral("<td>26:15</td>")));
+}
+
+void TestPlannerWindow::pdfHasOnePage()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0, 10.0}));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << file;
+    rig.window->createPdfFlightplan();
+    QCOMPARE(rig.prompt.choosers.size(), 1);
+    QCOMPARE(rig.prompt.choosers.first().title, QStringLiteral("Save PDF-Nimbrava Flightplan"));
+    QCOMPARE(rig.prompt.choosers.first().folder, rig.services.home.documents() + QStringLiteral("/EDDF_EDDE.pdf"));
+    QCOMPARE(rig.prompt.choosers.first().filter, QStringLiteral(" pdf (*.pdf)"));
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/Type /Pages"));
+    QVERIFY(bytes.contains("/Count 1"));
+    QCOMPARE(rig.prompt.questions, QStringList{QStringLiteral("Open Flightplan as Pdf ") + file + QStringLiteral(" ?")});
+    QVERIFY(rig.opened.isEmpty());
+    QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestPlannerWindow::pdfUnwritableGivesError()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0}));
+    QTemporaryDir folder;
+    rig.prompt.paths << folder.filePath(QStringLiteral("missing/plan.pdf"));
+    rig.prompt.answers << true;
+    rig.window->createPdfFlightplan();
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
+    QVERIFY(rig.prompt.questions.isEmpty());
+    QVERIFY(rig.opened.isEmpty());
+}
+
+void TestPlannerWindow::pdfOpenedOnYes()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0}));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << file;
+    rig.prompt.answers << true;
+    rig.window->createPdfFlightplan();
+    QCOMPARE(rig.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+}
+
+QTEST_MAIN(TestPlannerWindow)
+#include "tst_plannerwindow.moc"
