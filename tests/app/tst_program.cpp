@@ -65,6 +65,9 @@ void TestProgram::runsAgainstServerAndBridge()
         ini.setValue(QStringLiteral("waather/urlexternmetar"), http.url(QStringLiteral("/metar.txt")));
         ini.setValue(QStringLiteral("waather/urlexternsynop"), http.url(QStringLiteral("/synop.txt")));
         ini.setValue(QStringLiteral("url/fileinfo"), http.url(QStringLiteral("/fileinfo.txt")));
+        // The planner window checks the flight-plan database at start.
+        ini.setValue(QStringLiteral("url/flightplandatabase"), http.url(QStringLiteral("/fpd")));
+        ini.setValue(QStringLiteral("url/flightplandatabaseimages"), http.url(QStringLiteral("/fpdimages")));
         ini.setValue(QStringLiteral("interface/interfacetype"), 4);
         ini.setValue(QStringLiteral("interface/ip"), QStringLiteral("127.0.0.1"));
         ini.setValue(QStringLiteral("interface/port"), peer.port());

@@ -34,6 +34,9 @@ struct WindowStart
         SetIni(QStringLiteral("server/weatherurl1"), server.url(QStringLiteral("/wx1/")));
         SetIni(QStringLiteral("server/weatherurl2"), server.url(QStringLiteral("/wx2/")));
         SetIni(QStringLiteral("startup/newversion"), false);
+        // The planner window checks the flight-plan database at start.
+        SetIni(QStringLiteral("url/flightplandatabase"), server.url(QStringLiteral("/fpd")));
+        SetIni(QStringLiteral("url/flightplandatabaseimages"), server.url(QStringLiteral("/fpdimages")));
         languages = home.workingDirectory() + QStringLiteral("/menu");
         QDir().mkpath(languages);
         qtLanguages = home.workingDirectory() + QStringLiteral("/qt");
