@@ -755,7 +755,8 @@ void TestPlannerWindow::logEscapesOutsideText()
     WindowRig rig;
     QVERIFY(rig.ready);
     QFlightplan plan = WithMetars(MeridianPlan({10.0}), {"<script>x</script>"});
-    plan.departure.name = QStringLiteral("<b>Main</b> & Co");
+    // The destination is no airport of the engine's list: its name stays as the plan brings it.
+    plan.destination.name = QStringLiteral("<b>Main</b> & Co");
     plan.waypoints[1].ident = QStringLiteral("<i>");
     rig.window->SetFlightplan(plan);
     const QString log = rig.Log();
