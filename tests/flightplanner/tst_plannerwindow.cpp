@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "flightplanner/mainwidgetflightplanner.h"
+#include "flightplanner/routefpd.h"
 #include "flightplanner/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/fakeflightplandatabase.h"
@@ -35,7 +37,8 @@ namespace {
 // prompts and menus answered by the test, and every calculated plan shown in the window.
 struct WindowRig : testsupport::PlannerSampleRig
 {
-    WindowRig()
+    // Without attach the window waits for Attach, so that the database can be set up first.
+    explicit WindowRig(bool attach = true)
     {
         worker.LoadAirports();
         Settings& settings = *services.settings;
@@ -56,8 +59,12 @@ struct WindowRig : testsupport::PlannerSampleRig
             return true;
         });
         services.onShow = [this](const QFlightplan& plan) { window->SetFlightplan(plan); };
-        window->SetWorker(&worker);
+        if (attach) {
+            Attach();
+        }
     }
+
+    void Attach() { window->SetWorker(&worker); }
 
     template <typename T> T* Child(const char* name) const
     {
@@ -160,6 +167,8 @@ class TestPlannerWindow : public QObject
 
 private slots:
     void engineControlsWaitForTheEngine();
+    void logoKeptOnlyWhenAPicture_data();
+    void logoKeptOnlyWhenAPicture();
     void cruiseAltitude_data();
     void cruiseAltitude();
     void altitudeRedBelow500_data();
@@ -226,6 +235,31 @@ void TestPlannerWindow::engineControlsWaitForTheEngine()
     QVERIFY(routeOptions.at(0)->isChecked());
     QVERIFY(!routeOptions.at(2)->isEnabled());
     QVERIFY(!routeOptions.at(2)->toolTip().isEmpty());
+}
+
+void TestPlannerWindow::logoKeptOnlyWhenAPicture_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("picture") << "logo.png" << true;
+    QTest::newRow("no picture") << "root.json" << false;
+}
+
+void TestPlannerWindow::logoKeptOnlyWhenAPicture()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, kept);
+    WindowRig rig(false);
+    QVERIFY(rig.ready);
+    const QString logoPath = QUrl(RouteFPD(rig.services.settings.get()).GetLogoUrl()).path();
+    QVERIFY(rig.fpd.SetReply(logoPath, reply));
+    QVERIFY(QDir().mkpath(rig.services.settings->getResFolder()));
+    rig.Attach();
+    const QString logo = rig.services.settings->getResFolder() + QStringLiteral("fpd_logo.png");
+    QCOMPARE(QFile::exists(logo), kept);
+    QCOMPARE(!rig.Button("toolButton_RouteFlightPlanDatabase")->icon().isNull(), kept);
+    QVERIFY(rig.fpd.Paths().contains(logoPath));
+    QVERIFY(!rig.window->IsBusy());
 }
 
 void TestPlannerWindow::cruiseAltitude_data()
