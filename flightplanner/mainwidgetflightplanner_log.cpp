@@ -187,7 +187,8 @@ void MainWidgetFlightplanner::customMenuRequestedFlightplan(const QPoint& pos)
 
 bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    // At screen resolution the page shows the log as large as the window does.
+    QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
     printer.setFullPage(true);
