@@ -25,7 +25,9 @@ bool IsSecretHeader(const QByteArray& name)
            lower.contains("secret") || lower.contains("session");
 }
 
-bool MayCarryCredentials(const QUrl& url)
+} // namespace
+
+bool DownloadManager::MayCarryCredentials(const QUrl& url)
 {
     if (url.scheme() == QLatin1String("https")) {
         return true;
@@ -40,7 +42,10 @@ bool MayCarryCredentials(const QUrl& url)
     return !address.isNull() && address.isLoopback();
 }
 
-} // namespace
+QByteArray DownloadManager::UserAgent()
+{
+    return kUserAgent;
+}
 
 DownloadManager::DownloadManager(Settings* settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_manager(new QNetworkAccessManager(this))

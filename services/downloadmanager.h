@@ -45,6 +45,11 @@ public:
     static QString ProgressText(qint64 bytesReceived, qint64 elapsedMs);
     // An address as it may appear in the log: without its query, which can carry an access key.
     static QString LogAddress(const QUrl& url);
+    // Where a request may carry the user's credentials: https, or plain http to this computer
+    // (127.0.0.1, ::1, localhost).
+    static bool MayCarryCredentials(const QUrl& url);
+    // The "User-Agent" every request of the program sends.
+    static QByteArray UserAgent();
     // A reply's error text with the address's query taken out (Qt names the whole address in it).
     static QString ErrorText(const QString& text, const QUrl& url);
     // What a download's result code (a network error, or -1 for a file that cannot be written)

@@ -159,6 +159,9 @@ def main():
               b"Dep=EDDF\nDest=EDDK\nTakeOffTime=15.12.2026 10:00:00\nLandingTime=15.12.2026 10:40:00\n"
               b"LandingRate=-180\n")
     write("flightfile", [header + samples + b"Positions\\size=2\n", header + b"Positions\\size=2000000000\n"])
+    write("siteaccount", [b'{"userid": 7, "username": "pilot1", "aircraftconfigfolder": "x"}', b"{}", b"[1, 2]",
+                          b'{"userid": "7"}', b"Login=success\nUserID=42", b"Login=failed", b"a=b=c",
+                          b"Login=success\r\nUserID=42\r\n", b"Login\nUserID", b""])
 
     def station_record(ident, lat, lon, elev, name):
         return ident.ljust(4, b"\0") + struct.pack("<fffB", lat, lon, elev, len(name)) + name
