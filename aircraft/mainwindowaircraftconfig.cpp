@@ -68,8 +68,6 @@ MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, ConnectWo
     connect(m_timer, &QTimer::timeout, this, &MainWindowAircraftConfig::OnTimer);
     connect(m_ui->actionPublish_AircraftConfig, &QAction::triggered, this,
             &MainWindowAircraftConfig::OnPublishAircraftCfg);
-    // Publishing is not offered yet.
-    m_ui->actionPublish_AircraftConfig->setEnabled(false);
 
     // Only the user's click changes the enabling; selecting a button from code leaves it.
     connect(m_ui->radioButton_PaxAsPassenger, &QRadioButton::clicked, this, [this] {
@@ -85,7 +83,10 @@ MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, ConnectWo
     m_baseTitle = windowTitle();
 }
 
-MainWindowAircraftConfig::~MainWindowAircraftConfig() = default;
+MainWindowAircraftConfig::~MainWindowAircraftConfig()
+{
+    EndPublishing();
+}
 
 void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& aircraft)
 {
@@ -96,6 +97,8 @@ void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& ai
 void MainWindowAircraftConfig::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    // A reply arriving after the close would show its box over no window.
+    EndPublishing();
     emit closed();
 }
 
@@ -292,9 +295,4 @@ void MainWindowAircraftConfig::OnOpenDlgPathChecklist()
                                  m_settings->getAircraftFilesFolder(), QStringLiteral("aircraft checklist (*.pdf)"));
     if (!path.isEmpty())
         m_ui->lineEdit_path_checklist->setText(path);
-}
-
-void MainWindowAircraftConfig::OnPublishAircraftCfg()
-{
-    // Its action stays disabled until publishing is built.
 }

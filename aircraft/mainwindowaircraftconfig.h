@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QTableWidget;
 class QTimer;
 class Settings;
+class SiteRequest;
 class UserPrompt;
 
 namespace Ui {
@@ -49,6 +51,8 @@ public:
     void SetAircraft(const aviation::structs::Aircraft& aircraft);
     // The profile file Save writes to; empty while none is open.
     QString GetOpenFile() const { return m_file; }
+    // How long each request of publishing may take (30 s).
+    void SetPublishTimeout(int milliseconds) { m_publishTimeoutMs = milliseconds; }
 
 signals:
     // The simulator's aircraft as the assignment dialog needs it.
@@ -96,6 +100,12 @@ private:
     void ShowOpenFile();
     QString SuggestedFileName() const;
     int RunDialog(QDialog& dialog);
+    // Publishing: the credentials dialog (false on Cancel), and the ends of the login check and
+    // the upload.
+    bool AskCredentials();
+    void OnCheckLoginFinished(SiteRequest* request);
+    void OnUploadFinished(SiteRequest* request);
+    void EndPublishing();
     void Log(const QString& text, int level);
 
     std::unique_ptr<Ui::MainWindowACConfig> m_ui;
@@ -110,4 +120,7 @@ private:
     ModalRunner* m_runner = nullptr;
     // A timer read stays queued until its end comes; no second one is queued meanwhile.
     bool m_timerReadQueued = false;
+    // The request of the publishing run in flight; none while publishing can be started.
+    QPointer<SiteRequest> m_publishing;
+    int m_publishTimeoutMs = 30000;
 };

@@ -49,6 +49,13 @@ void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, con
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
 }
 
+bool Ask(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text)
+{
+    if (prompt)
+        return prompt->Ask(title, text);
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition)
 {
     return runner ? runner->Exec(menu, globalPosition) : menu.exec(globalPosition);

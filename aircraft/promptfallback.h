@@ -22,6 +22,8 @@ QString SaveFile(UserPrompt* prompt, QWidget* parent, const QString& title, cons
 QString ChooseFolder(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& folder);
 void ShowInformation(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text);
 void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text);
+// A question with Yes and No; true for Yes.
+bool Ask(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text);
 QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition);
 int RunDialog(ModalRunner* runner, QDialog& dialog);
 
