@@ -48,6 +48,7 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     m_ui->lineEdit_path_sim->setEnabled(true);
     m_ui->toolButton_openFolderPathSim->setEnabled(true);
     ConnectChoosers();
+    ConnectTests();
     connect(m_ui->comboBox_interface, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DlgSettings::OnComboBoxInterfaceChanged);
     connect(m_ui->comboBox_document_root, qOverload<int>(&QComboBox::currentIndexChanged), this,

@@ -61,6 +61,9 @@ public:
     // weather facade.
     void SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source);
 
+    // How long "Test user data" waits for the web site (15 s).
+    void SetAccountCheckTimeout(int milliseconds) { m_accountCheckTimeoutMs = milliseconds; }
+
     // The locations offered as work folder, each once, in the order they are listed.
     static QStringList DocumentRoots();
     // The IPv4 addresses of this computer's running interfaces.
@@ -97,6 +100,10 @@ public slots:
     void OnReadWXStations();
     void OnSearchICAOStation();
     void OnCreateWXStationinFS();
+    // "Test Connection": one connect with the interface the settings object holds, its log shown.
+    void OnTestConnection();
+    // "Test user data": the recorder account's id and hash as typed, checked by the web site.
+    void OnPushButtonRecorderTestLogin();
 
 private slots:
     void OpenFolderDlgPathExportAerosoftAirbus();
@@ -106,6 +113,7 @@ private:
     void ConnectCouplings();
     void ConnectChoosers();
     void ConnectTools();
+    void ConnectTests();
     void SelectWorkFolder(const QString& folder);
     // The profile files, sorted by name.
     QStringList ProfileNames() const;
@@ -158,4 +166,5 @@ private:
     // (NULs kept) and the records of "wxmapping.bin".
     QByteArrayList m_wxStations;
     QVector<WxMappingRecord> m_wxMapping;
+    int m_accountCheckTimeoutMs = 15000;
 };

@@ -102,7 +102,7 @@ void DlgSettings::FillFixedLists()
 
     // Tools that come later are shown but cannot be used yet.
     for (QWidget* waiting : std::initializer_list<QWidget*>{
-             m_ui->pushButton_testconnection, m_ui->toolButton_restoreFile, m_ui->pushButton_checkRecUser}) {
+             m_ui->toolButton_restoreFile}) {
         waiting->setProperty("nimbravaWaiting", true);
         waiting->setEnabled(false);
         waiting->setToolTip(tr(kToolNotBuilt));

@@ -10,9 +10,11 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeflightplandatabase.h"
+#include "support/outputcapture.h"
 #include "support/temporaryhome.h"
 
 using testsupport::FakeFlightPlanDatabase;
+using testsupport::OutputCapture;
 using Fault = testsupport::FakeFlightPlanDatabase::Fault;
 
 Q_DECLARE_METATYPE(testsupport::FakeFlightPlanDatabase::Fault)
@@ -84,46 +86,6 @@ QString ClosedPortRoot()
     server.close();
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
-
-// Everything written to the developer output and Qt's messages while in scope, from any thread.
-class OutputCapture
-{
-public:
-    OutputCapture()
-    {
-        Append(QString(), true);
-        platform::SetDebugOutputSink([](const std::string& text) { Append(QString::fromStdString(text)); });
-        m_previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { Append(text + QLatin1Char('\n')); });
-    }
-    ~OutputCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        platform::SetDebugOutputSink([](const std::string&) {});
-    }
-    QString text() const
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_text;
-    }
-
-private:
-    static void Append(const QString& text, bool clear = false)
-    {
-        QMutexLocker lock(&s_mutex);
-        if (clear) {
-            s_text.clear();
-        }
-        s_text += text;
-    }
-
-    static QMutex s_mutex;
-    static QString s_text;
-    QtMessageHandler m_previous;
-};
-
-QMutex OutputCapture::s_mutex;
-QString OutputCapture::s_text;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "fsinterface/fsinterfacefsuipc_simconnect.h"
 #include "fsinterface/fsinterfacesimconnect.h"
+#include "fsinterface/fsinterfacetcpclient.h"
 
 namespace testsupport {
 
@@ -13,6 +14,9 @@ FsInterfaceBase* NoWaitFactory::Create(int type, const FsInterfaceParams& params
     }
     if (auto* both = dynamic_cast<FsInterfaceFSUIPC_SimConnect*>(fs)) {
         both->SetWaitFunction([](int) {});
+    }
+    if (auto* bridge = dynamic_cast<FsInterfaceTcpClient*>(fs); bridge && bridgeTimeoutMs > 0) {
+        bridge->SetTimeout(bridgeTimeoutMs);
     }
     return fs;
 }

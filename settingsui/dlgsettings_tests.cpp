@@ -1,0 +1,101 @@
+// The dialog's two tries of settings: one connect to the simulator, and the recorder account
+// checked by the web site. Neither changes a setting.
+#include "settingsui/dlgsettings.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "fsinterface/connectworker.h"
+#include "services/downloadmanager.h"
+#include "services/settings.h"
+#include "services/siteaccount.h"
+#include "ui_dlgsettings.h"
+
+namespace {
+
+constexpr int kBridge = 4;
+
+// The first line of the result: what is tested, which may differ from what the dialog shows.
+QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
+{
+    const int type = settings.getInterfaceType();
+    const QString name = type >= 0 && type < interfaceNames.size() ? interfaceNames.at(type)
+                                                                  : QStringLiteral("none (%1)").arg(type);
+    QString line = QStringLiteral("Test of the saved interface: ") + name;
+    if (type == kBridge)
+        line += QStringLiteral(", server %1:%2").arg(settings.getInterfaceIp().trimmed()).arg(settings.getInterfacePort());
+    return line;
+}
+
+} // namespace
+
+void DlgSettings::ConnectTests()
+{
+    connect(m_ui->pushButton_testconnection, &QPushButton::clicked, this, &DlgSettings::OnTestConnection);
+    connect(m_ui->pushButton_checkRecUser, &QPushButton::clicked, this, &DlgSettings::OnPushButtonRecorderTestLogin);
+}
+
+void DlgSettings::OnTestConnection()
+{
+    QStringList interfaceNames;
+    for (int i = 0; i < m_ui->comboBox_interface->count(); ++i)
+        interfaceNames << m_ui->comboBox_interface->itemText(i);
+
+    QDialog result(this);
+    result.setObjectName(QStringLiteral("dialog_testConnection"));
+    auto* layout = new QVBoxLayout(&result);
+    auto* view = new QPlainTextEdit(&result);
+    view->setReadOnly(true);
+    layout->addWidget(view);
+    view->appendPlainText(TestedLine(*m_settings, interfaceNames));
+
+    ConnectWorker worker(this, m_settings);
+    connect(
+        &worker, &ConnectWorker::sigOutputDebugString, view, [view](QString text, int) { view->appendPlainText(text); },
+        Qt::DirectConnection);
+    // The connect blocks for as long as the interface's own time-outs allow.
+    m_ui->pushButton_testconnection->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    worker.Connect();
+    QApplication::restoreOverrideCursor();
+    // The automatic choice answers "already connected" for the interface it connected itself.
+    view->appendPlainText(worker.IsConnected() ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
+    RunModal(result);
+    m_ui->pushButton_testconnection->setEnabled(true);
+}
+
+void DlgSettings::OnPushButtonRecorderTestLogin()
+{
+    QLabel* label = m_ui->label_recorder_testconnection_result;
+    label->setText(tr("Please wait...."));
+
+    const QUrl url(siteaccount::AccountCheckAddress(m_settings->getUrlHost()));
+    SiteRequest request;
+    if (!request.Post(url,
+                      siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
+                                                    m_ui->lineEdit_recorder_hash->text()),
+                      m_accountCheckTimeoutMs, true)) {
+        label->setText(request.ErrorText());
+        return;
+    }
+    const QPointer<DlgSettings> self(this);
+    m_ui->pushButton_checkRecUser->setEnabled(false);
+    request.Wait();
+    if (!self)
+        return;
+    m_ui->pushButton_checkRecUser->setEnabled(true);
+    if (request.Error() != 0) {
+        qDebug().noquote()
+            << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request.ErrorText());
+        label->setText(request.ErrorText());
+        return;
+    }
+    label->setText(siteaccount::ReadAccountReply(request.Body()).Text());
+}

@@ -1,0 +1,324 @@
+#include "settingsrig.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+#include "fsinterface/fsinterfacefactory.h"
+#include "platform/debugoutput.h"
+#include "platform/fsuipc/sim/simulatedfsuipc.h"
+#include "platform/simconnect/simulatedsimulator.h"
+#include "support/bridgepeer.h"
+#include "support/localhttpserver.h"
+#include "support/nowaitfactory.h"
+#include "support/outputcapture.h"
+
+using testsupport::BridgePeer;
+using testsupport::HttpResponse;
+using testsupport::LocalHttpServer;
+
+Q_DECLARE_METATYPE(testsupport::HttpResponse)
+
+namespace {
+
+const QString kConnected = QStringLiteral("Connected. ");
+const QString kFailed = QStringLiteral("Failed. Not Connected. ");
+const QString kUserId = QStringLiteral("a&b c");
+const QString kHash = QStringLiteral("x+y=z/\u00e9");
+
+// The simulators a connection test may meet, each living for one test.
+enum class Simulator { None, Fsuipc, SimConnect, Bridge, BridgeStopped, BridgeSilent };
+
+struct Simulators
+{
+    explicit Simulators(Simulator which)
+    {
+        switch (which) {
+        case Simulator::Fsuipc:
+            fsuipc = std::make_shared<platform::fsuipc::SimulatedFsuipc>();
+            platform::fsuipc::SetBackend(fsuipc);
+            break;
+        case Simulator::SimConnect:
+            simConnect = std::make_unique<simconnect::SimulatedSimulator>();
+            simConnect->SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 0, 0}, {4, 5, 0, 0});
+            break;
+        case Simulator::Bridge:
+        case Simulator::BridgeSilent:
+            peer = std::make_unique<BridgePeer>();
+            port = peer->port();
+            if (which == Simulator::BridgeSilent)
+                peer->ScriptFault(1, BridgePeer::Fault::Silence, -1);
+            break;
+        case Simulator::BridgeStopped:
+            // A port where a peer listened a moment ago: nothing answers there now.
+            port = BridgePeer().port();
+            break;
+        case Simulator::None:
+            break;
+        }
+    }
+    ~Simulators() { platform::fsuipc::SetBackend(nullptr); }
+
+    std::shared_ptr<platform::fsuipc::SimulatedFsuipc> fsuipc;
+    std::unique_ptr<simconnect::SimulatedSimulator> simConnect;
+    std::unique_ptr<BridgePeer> peer;
+    quint16 port = 1;
+};
+
+// The lines of the result view, read when the dialog is shown; the button's state then too.
+struct ConnectionResult
+{
+    QStringList lines;
+    bool buttonEnabled = true;
+    int shown = 0;
+};
+
+ConnectionResult TestConnection(SettingsRig& rig)
+{
+    ConnectionResult result;
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"));
+    rig.runner.onDialog = [&result, button](QDialog& dialog) {
+        ++result.shown;
+        if (auto* view = dialog.findChild<QPlainTextEdit*>())
+            result.lines = view->toPlainText().split(QLatin1Char('\n'));
+        result.buttonEnabled = button->isEnabled();
+        return int(QDialog::Accepted);
+    };
+    button->click();
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Simulator)
+
+class TestSettingsTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void buttonsOffered();
+    void connectionTest_data();
+    void connectionTest();
+    void unsavedInterfaceTakesNoPart();
+    void accountCheck_data();
+    void accountCheck();
+    void accountCheckWaitsWithButtonDisabled();
+    void accountCheckTimesOut();
+    void accountCheckRefusesPlainHttpElsewhere();
+
+private:
+    testsupport::NoWaitFactory m_factory;
+};
+
+void TestSettingsTests::initTestCase()
+{
+    platform::SetDebugOutputSink([](const std::string&) {});
+    // A silent bridge fails within this instead of the client's usual seconds.
+    m_factory.bridgeTimeoutMs = 400;
+    FsInterfaceFactory::SetDefault(&m_factory);
+}
+
+void TestSettingsTests::cleanupTestCase()
+{
+    FsInterfaceFactory::SetDefault(nullptr);
+    platform::SetDebugOutputSink(nullptr);
+}
+
+void TestSettingsTests::buttonsOffered()
+{
+    SettingsRig rig;
+    rig.Open();
+    for (const QString& name : {QStringLiteral("pushButton_testconnection"), QStringLiteral("pushButton_checkRecUser")}) {
+        QVERIFY2(rig.Find<QPushButton>(name)->isEnabled(), qPrintable(name));
+        QVERIFY(rig.Find<QPushButton>(name)->toolTip().isEmpty());
+    }
+}
+
+void TestSettingsTests::connectionTest_data()
+{
+    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<Simulator>("simulator");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("workerLine");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("bridge") << 4 << Simulator::Bridge
+                            << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                            << "FS: X-Plane 12, Interface: Nimbrava Bridge" << kConnected;
+    QTest::newRow("bridge stopped") << 4 << Simulator::BridgeStopped
+                                    << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                                    << "(ConnectWorker) - not connected, Sim not Found" << kFailed;
+    QTest::newRow("bridge silent") << 4 << Simulator::BridgeSilent
+                                   << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                                   << "FS or Server not found" << kFailed;
+    QTest::newRow("FSUIPC") << 1 << Simulator::Fsuipc << "Test of the saved interface: FSUIPC"
+                            << "(ConnectWorker) - Connected" << kConnected;
+    QTest::newRow("FSUIPC without simulator")
+        << 1 << Simulator::None << "Test of the saved interface: FSUIPC" << "(ConnectWorker) - interface type: 1"
+        << kFailed;
+    QTest::newRow("SimConnect") << 2 << Simulator::SimConnect << "Test of the saved interface: SimConnect"
+                                << "(ConnectWorker) - Connected" << kConnected;
+    QTest::newRow("SimConnect without simulator")
+        << 2 << Simulator::None << "Test of the saved interface: SimConnect" << "(ConnectWorker) - interface type: 2"
+        << kFailed;
+    // The automatic choice connects FSUIPC itself and is then told "already connected".
+    QTest::newRow("automatic with FSUIPC") << 0 << Simulator::Fsuipc << "Test of the saved interface: Auto"
+                                           << "(ConnectWorker) - Connected" << kConnected;
+}
+
+void TestSettingsTests::connectionTest()
+{
+    QFETCH(int, interfaceType);
+    QFETCH(Simulator, simulator);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, workerLine);
+    QFETCH(QString, last);
+    Simulators simulators(simulator);
+    SettingsRig rig({QStringLiteral("interface/interfacetype=%1").arg(interfaceType),
+                     QStringLiteral("interface/ip=127.0.0.1"),
+                     QStringLiteral("interface/port=%1").arg(simulators.port)});
+    rig.Open();
+    const ConnectionResult result = TestConnection(rig);
+    QCOMPARE(result.shown, 1);
+    QVERIFY2(result.lines.size() >= 3, qPrintable(result.lines.join('\n')));
+    QCOMPARE(result.lines.first(), firstLine.contains(QStringLiteral("%1")) ? firstLine.arg(simulators.port) : firstLine);
+    QCOMPARE(result.lines.last(), last);
+    QVERIFY2(!result.lines.filter(workerLine).isEmpty(), qPrintable(result.lines.join('\n')));
+    QVERIFY(!result.buttonEnabled);
+    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    // The test's connection is gone with its worker.
+    if (simulators.peer)
+        QVERIFY(QTest::qWaitFor([&simulators] { return simulators.peer->OpenConnections() == 0; }, 20000));
+    if (simulators.fsuipc)
+        QVERIFY(!simulators.fsuipc->IsConnected());
+}
+
+void TestSettingsTests::unsavedInterfaceTakesNoPart()
+{
+    Simulators simulators(Simulator::Bridge);
+    SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
+                     QStringLiteral("interface/port=%1").arg(simulators.port)});
+    rig.Open();
+    rig.Find<QComboBox>(QStringLiteral("comboBox_interface"))->setCurrentIndex(1);
+    const ConnectionResult result = TestConnection(rig);
+    QCOMPARE(result.lines.first(),
+             QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1")
+                 .arg(simulators.port));
+    QCOMPARE(result.lines.last(), kConnected);
+    QCOMPARE(simulators.peer->ConnectionCount(), 1);
+    QCOMPARE(rig.settings->getInterfaceType(), 4);
+}
+
+void TestSettingsTests::accountCheck_data()
+{
+    QTest::addColumn<HttpResponse>("response");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("accepted") << HttpResponse::Data("Login=success\nUserID=42") << "success UserID:42";
+    QTest::newRow("rejected") << HttpResponse::Data("Login=failed") << "Login failed...";
+    QTest::newRow("three parts") << HttpResponse::Data("a=b=c") << "Wrong Format";
+    QTest::newRow("empty") << HttpResponse::Data(QByteArray()) << "success UserID:0";
+    QTest::newRow("CR LF") << HttpResponse::Data("Login=success\r\nUserID=42\r\n") << "Login failed...";
+    QTest::newRow("bare Login") << HttpResponse::Data("Login") << "Login failed...";
+    QTest::newRow("server error") << HttpResponse::Error(500)
+                                  << "Error transferring http://127.0.0.1:<port>/index.php - server replied: Internal "
+                                     "Server Error";
+}
+
+void TestSettingsTests::accountCheck()
+{
+    QFETCH(HttpResponse, response);
+    QFETCH(QString, label);
+    LocalHttpServer server;
+    server.setResponse(QStringLiteral("/index.php"), response);
+    SettingsRig rig({QStringLiteral("url/host=") + server.url(QString())});
+    rig.Open();
+    rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_userid"))->setText(kUserId);
+    rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->setText(kHash);
+    testsupport::OutputCapture output;
+    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+
+    label.replace(QStringLiteral("<port>"), QString::number(server.port()));
+    QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(), label);
+    QCOMPARE(server.requestCount(), 1);
+    const testsupport::HttpRequest request = server.requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, QByteArray("/index.php?option=com_nimbrava_user&view=checklogin"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.body, QByteArray("userid=a%26b%20c&recorderhash=x%2By%3Dz%2F%C3%A9&"));
+    const QUrlQuery decoded(QString::fromLatin1(request.body));
+    QCOMPARE(decoded.queryItemValue(QStringLiteral("userid"), QUrl::FullyDecoded), kUserId);
+    QCOMPARE(decoded.queryItemValue(QStringLiteral("recorderhash"), QUrl::FullyDecoded), kHash);
+    // Nothing was saved: the check tries what is typed.
+    QVERIFY(rig.settings->getRecUserhash().isEmpty());
+    QVERIFY2(!output.text().contains(kHash) && !output.text().contains(QStringLiteral("x%2By")),
+             qPrintable(output.text()));
+    if (response.status != 200)
+        QVERIFY(output.text().contains(QStringLiteral("request of http://127.0.0.1:%1/index.php failed: ")
+                                           .arg(server.port())));
+}
+
+void TestSettingsTests::accountCheckWaitsWithButtonDisabled()
+{
+    LocalHttpServer server;
+    server.setResponse(QStringLiteral("/index.php"), HttpResponse::Held("Login=success\nUserID=7"));
+    SettingsRig rig({QStringLiteral("url/host=") + server.url(QString())});
+    rig.Open();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
+    auto* label = rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"));
+    QString labelWhileWaiting;
+    bool enabledWhileWaiting = true;
+    // Runs inside the check's wait, once the request has reached the site.
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, &probe, [&] {
+        if (server.requestCount() == 0)
+            return;
+        probe.stop();
+        labelWhileWaiting = label->text();
+        enabledWhileWaiting = button->isEnabled();
+        server.releaseHeld();
+    });
+    probe.start(0);
+    button->click();
+    QCOMPARE(labelWhileWaiting, QStringLiteral("Please wait...."));
+    QVERIFY(!enabledWhileWaiting);
+    QCOMPARE(label->text(), QStringLiteral("success UserID:7"));
+    QVERIFY(button->isEnabled());
+}
+
+void TestSettingsTests::accountCheckTimesOut()
+{
+    LocalHttpServer server;
+    server.setResponse(QStringLiteral("/index.php"), HttpResponse::Stalled());
+    SettingsRig rig({QStringLiteral("url/host=") + server.url(QString())});
+    rig.Open();
+    rig.dialog->SetAccountCheckTimeout(300);
+    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(),
+             QStringLiteral("The server did not answer in time."));
+    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->isEnabled());
+}
+
+void TestSettingsTests::accountCheckRefusesPlainHttpElsewhere()
+{
+    SettingsRig rig({QStringLiteral("url/host=http://site.example")});
+    rig.Open();
+    rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->setText(kHash);
+    testsupport::OutputCapture output;
+    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(),
+             QStringLiteral("The user data is only sent over an encrypted connection (https)."));
+    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->isEnabled());
+    QVERIFY(!output.text().contains(kHash));
+}
+
+QTEST_MAIN(TestSettingsTests)
+#include "tst_settingstests.moc"
