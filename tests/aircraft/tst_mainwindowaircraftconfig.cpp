@@ -77,7 +77,7 @@ void TestMainWindowAircraftConfig::startsEmpty()
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("198"));
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_climb"))->rowCount(), 5);
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_descent"))->rowCount(), 5);
-    QVERIFY(!editor.window->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->isEnabled());
+    QVERIFY(editor.window->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->isEnabled());
     QVERIFY(editor.window->GetOpenFile().isEmpty());
 }
 

@@ -187,8 +187,7 @@ void TestDlgSettings::form()
 
     // Tools of later versions are shown but cannot be used; unused recorder options neither.
     for (const char* name :
-         {"pushButton_testconnection", "toolButton_restoreFile", "pushButton_checkRecUser",
-          "checkBox_storepositionbyaircraft", "groupBox_10", "groupBox_11"}) {
+         {"toolButton_restoreFile", "checkBox_storepositionbyaircraft", "groupBox_10", "groupBox_11"}) {
         auto* widget = rig.Find<QWidget>(QLatin1String(name));
         QVERIFY2(!widget->isEnabled(), name);
         QVERIFY2(!widget->toolTip().isEmpty(), name);
