@@ -81,6 +81,21 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
     QVERIFY(!start.controller->GetConnectWorker()->IsConnected());
 }
 
+namespace {
+
+// The last request the server had for this path (an empty one when none came).
+testsupport::HttpRequest LastTo(const testsupport::LocalHttpServer& server, const QByteArray& path)
+{
+    const QList<testsupport::HttpRequest> requests = server.requests();
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+        if (it->path == path)
+            return *it;
+    }
+    return {};
+}
+
+} // namespace
+
 void TestAccountWindow::accountCheckAtTheSite()
 {
     WindowStart start;
@@ -97,9 +112,10 @@ void TestAccountWindow::accountCheckAtTheSite()
     };
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
     QCOMPARE(shown, QStringLiteral("success UserID:42"));
-    const QList<testsupport::HttpRequest> requests = start.server.requests();
-    QCOMPARE(requests.last().target, QByteArray("/index.php?option=com_nimbrava_user&view=checklogin"));
-    QCOMPARE(requests.last().body, QByteArray("userid=42&recorderhash=h%26sh&"));
+    // The planner window checks its own service on the same server at start: look at the site's.
+    const testsupport::HttpRequest check = LastTo(start.server, "/index.php");
+    QCOMPARE(check.target, QByteArray("/index.php?option=com_nimbrava_user&view=checklogin"));
+    QCOMPARE(check.body, QByteArray("userid=42&recorderhash=h%26sh&"));
 }
 
 void TestAccountWindow::publishFromTheEditor()
@@ -129,8 +145,9 @@ void TestAccountWindow::publishFromTheEditor()
     QVERIFY(QTest::qWaitFor([&start, before] { return start.prompt.shown.size() > before; }, 20000));
     QCOMPARE(start.prompt.shown.last().text,
              QStringLiteral("The AircraftConfig has been sent to the server and is being checked."));
-    QCOMPARE(start.server.requests().last().path, QByteArray("/newfile.php"));
-    QVERIFY(start.server.requests().last().body.contains("filename=pilot1_acconfig_b737.cfg"));
+    const testsupport::HttpRequest upload = LastTo(start.server, "/newfile.php");
+    QCOMPARE(upload.path, QByteArray("/newfile.php"));
+    QVERIFY(upload.body.contains("filename=pilot1_acconfig_b737.cfg"));
     editor->close();
 }
 
