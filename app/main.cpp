@@ -3,6 +3,7 @@
 #include "core/controller.h"
 #include "nimbrava_version.h"
 #include "services/settings.h"
+#include "settingsui/basicsettings.h"
 #include "settingsui/dlgsettings.h"
 #include "terminationsignals.h"
 #include "ui/nimbravaview.h"
@@ -15,12 +16,17 @@ int main(int argc, char* argv[])
 
     // Declared in this order, they go in the reverse: the controller waits for its worker threads
     // while the window and the settings still stand.
+    const bool firstStart = NimbravaView::IsFirstStart();
     Settings settings(QStringLiteral("nimbrava.ini"));
     NimbravaView window(&settings);
     Controller controller(&window, &settings);
     window.AttachController(&controller);
     window.SetOptionsDialog(&DlgSettings::Run);
+    window.SetBasicSettingsDialog(&BasicSettings::Create);
     window.show();
+    if (firstStart) {
+        window.OpenFirstStartWizard();
+    }
 
     // A window hidden in the tray is closed too, so the settings are saved either way.
     TerminationSignals signals_;

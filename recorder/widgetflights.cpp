@@ -1,16 +1,215 @@
 #include "recorder/widgetflights.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QTableWidgetItem>
+#include <QToolButton>
 
-WidgetFlights::WidgetFlights(QWidget* parent) : QWidget(parent)
+#include <algorithm>
+
+#include "recorder/widgetflightmap.h"
+#include "services/settings.h"
+#include "services/userprompt.h"
+#include "ui_widgetflights.h"
+
+namespace {
+
+const char kFileNameProperty[] = "filename";
+const QString kTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm");
+// "all" on the per-page choice.
+constexpr int kAllItems = 1000;
+// The last-page button asks for more pages than there can be; the display limits it.
+constexpr int kLastPage = 1000000;
+
+enum Column { ColId, ColName, ColReg, ColDep, ColDest, ColTakeOff, ColLanding, ColRate, ColAction, ColCount };
+
+// A plain-text cell: texts read from flight files are never read as markup.
+QTableWidgetItem* TextItem(const QString& text)
 {
-    setWindowTitle(tr("Flights"));
+    auto* item = new QTableWidgetItem();
+    item->setData(Qt::DisplayRole, text);
+    return item;
 }
 
-WidgetFlights::~WidgetFlights() = default;
+QPushButton* RowButton(const QString& icon, const QString& objectName, const QString& fileName)
+{
+    auto* button = new QPushButton();
+    button->setIcon(QIcon(icon));
+    button->setObjectName(objectName);
+    button->setProperty(kFileNameProperty, fileName);
+    return button;
+}
+
+} // namespace
+
+WidgetFlights::WidgetFlights(Settings* settings, QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui_WidgetFlights>()), m_settings(settings)
+{
+    m_ui->setupUi(this);
+    QTableWidget* table = m_ui->tableWidget_flights;
+    table->setColumnCount(ColCount);
+    table->setHorizontalHeaderLabels({tr("id"), tr("A/C name"), tr("Reg"), tr("Dep"), tr("Dest"), tr("Take-Off"),
+                                      tr("Landing"), tr("LandingRate"), tr("Action")});
+    // Rows come in id order; a header click sorts them otherwise.
+    table->horizontalHeader()->setSortIndicator(ColId, Qt::AscendingOrder);
+
+    ReadFlights(m_settings->getFlightsFolder());
+    showItems(0);
+    table->resizeColumnsToContents();
+
+    connect(m_ui->toolButton_pagefirst, &QToolButton::clicked, this, [this] { showItems(currentPage = 1); });
+    connect(m_ui->toolButton_pageback, &QToolButton::clicked, this, [this] { showItems(currentPage - 1); });
+    connect(m_ui->toolButton_pagenext, &QToolButton::clicked, this, [this] { showItems(currentPage + 1); });
+    connect(m_ui->toolButton_pagelast, &QToolButton::clicked, this, [this] { showItems(kLastPage); });
+    // The pages are cut anew; the first of them is shown.
+    connect(m_ui->comboBox_itemsPerPage, &QComboBox::currentTextChanged, this, [this] { showItems(1); });
+
+    mapWindow = new WidgetFlightMap(nullptr);
+    // A window of its own that neither keeps the program open nor outlives this one.
+    mapWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(mapWindow, &WidgetFlightMap::sigDebugString, this, &WidgetFlights::sigDebugString);
+}
+
+WidgetFlights::~WidgetFlights()
+{
+    delete mapWindow;
+}
+
+void WidgetFlights::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+}
+
+void WidgetFlights::Init()
+{
+    mapWindow->Init();
+}
+
+bool WidgetFlights::ReadFlights(const QString& folder)
+{
+    flights.clear();
+    const QDir dir(folder);
+    m_folder = dir.absolutePath();
+    const QStringList names = dir.entryList({QStringLiteral("*.flt")}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        return false;
+    }
+    int counter = 0;
+    for (const QString& name : names) {
+        Flight flight;
+        if (flight.LoadHeader(m_folder + QDir::separator() + name)) {
+            flight.id = counter++;
+            flights.append(flight);
+        }
+    }
+    return true;
+}
+
+int WidgetFlights::ItemsPerPage() const
+{
+    const QString text = m_ui->comboBox_itemsPerPage->currentText();
+    return text == QStringLiteral("all") ? kAllItems : text.toInt();
+}
+
+void WidgetFlights::showItems(int page)
+{
+    const int perPage = ItemsPerPage();
+    const int pages = (flights.size() + perPage - 1) / perPage;
+    currentPage = std::max(std::min(page, pages), 1);
+
+    m_ui->label_pagecurrent->setText(QStringLiteral("%1 of %2").arg(currentPage).arg(pages));
+    m_ui->toolButton_pagelast->setText(QString::number(pages));
+
+    QTableWidget* table = m_ui->tableWidget_flights;
+    table->clearContents();
+    pageFlights.clear();
+    const int first = perPage * (currentPage - 1);
+    for (int index = first; index < std::min(first + perPage, flights.size()); ++index) {
+        pageFlights.append(flights[index]);
+    }
+
+    // Sorting while filling would move a row between its cells; the rows are sorted once whole.
+    table->setSortingEnabled(false);
+    table->setRowCount(pageFlights.size());
+    for (int row = 0; row < pageFlights.size(); ++row) {
+        AddFlightRow(row, pageFlights[row]);
+    }
+    table->setSortingEnabled(true);
+    table->resizeColumnsToContents();
+}
+
+void WidgetFlights::AddFlightRow(int row, const Flight& flight)
+{
+    QTableWidget* table = m_ui->tableWidget_flights;
+    auto* id = new QTableWidgetItem();
+    // A number, so that the column sorts 2 before 10.
+    id->setData(Qt::DisplayRole, flight.id);
+    id->setData(Qt::UserRole, flight.fileName);
+    id->setToolTip(flight.fileName);
+    table->setItem(row, ColId, id);
+    table->setItem(row, ColName, TextItem(flight.aircraftName));
+    table->setItem(row, ColReg, TextItem(flight.aircraftReg));
+    table->setItem(row, ColDep, TextItem(flight.dep));
+    table->setItem(row, ColDest, TextItem(flight.dest));
+    table->setItem(row, ColTakeOff,
+                   TextItem(flight.takeOffTime.isNull() ? QString() : flight.takeOffTime.toString(kTimeFormat)));
+    table->setItem(row, ColLanding, TextItem(flight.landingTime.toString(kTimeFormat)));
+    table->setItem(row, ColRate, TextItem(QStringLiteral("%1 ft/min").arg(flight.landingRate)));
+
+    auto* actions = new QWidget();
+    auto* layout = new QHBoxLayout(actions);
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPushButton* show = RowButton(QStringLiteral(":/images/search"), QStringLiteral("pushButton_show"), flight.fileName);
+    QPushButton* remove =
+        RowButton(QStringLiteral(":/images/icon_drop"), QStringLiteral("pushButton_delete"), flight.fileName);
+    layout->addWidget(show);
+    layout->addWidget(remove);
+    layout->addStretch();
+    table->setCellWidget(row, ColAction, actions);
+
+    connect(show, &QPushButton::clicked, this,
+            [this, show] { ShowFlight(show->property(kFileNameProperty).toString()); });
+    connect(remove, &QPushButton::clicked, this, [this, flight] { DeleteFlight(flight); });
+}
+
+void WidgetFlights::ShowFlight(const QString& fileName)
+{
+    mapWindow->show();
+    Flight flight;
+    // A file gone since the list was read shows an empty track.
+    flight.Load(fileName);
+    mapWindow->ShowFlight(flight);
+}
+
+void WidgetFlights::DeleteFlight(Flight flight)
+{
+    const QString path = flight.fileName;
+    if (!m_prompt ||
+        !m_prompt->Ask(tr("Delete Flight"), tr("Do you really want to delete the recorded flight?\n\n%1").arg(path))) {
+        return;
+    }
+    // Only a file this list read from the flights folder is ever removed.
+    const bool listed = std::any_of(flights.cbegin(), flights.cend(),
+                                    [&path](const Flight& known) { return known.fileName == path; });
+    const bool inFolder = QFileInfo(path).absolutePath() == m_folder;
+    if (listed && inFolder && QFile::remove(path)) {
+        emit sigDebugString(QStringLiteral("(Rec) - File removed: ") + path, 1);
+    } else {
+        emit sigDebugString(QStringLiteral("(Rec) - Can not remove file: ") + path, 3);
+    }
+    ReadFlights(m_settings->getFlightsFolder());
+    showItems(currentPage);
+}
 
 void WidgetFlights::closeEvent(QCloseEvent* event)
 {
-    emit sigClosed();
     QWidget::closeEvent(event);
+    emit sigClosed();
 }

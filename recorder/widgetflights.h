@@ -1,20 +1,73 @@
 #pragma once
 
+#include <QString>
+#include <QVector>
 #include <QWidget>
 
-// Stand-in for the recorded-flights window until the recorder's windows exist: an empty window
-// that tells when it closes. The recorder's own WidgetFlights replaces this file.
+#include <memory>
+
+#include "recorder/flight.h"
+
+class Settings;
+class Ui_WidgetFlights;
+class UserPrompt;
+class WidgetFlightMap;
+
+// The recorded-flights browser: the flight files of the flights folder, a page at a time, each
+// with a button that shows its track on the flight map and one that deletes its file. The list
+// is read when the window opens and after each deletion. GUI thread only.
 class WidgetFlights : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit WidgetFlights(QWidget* parent = nullptr);
+    // The settings give the flights folder; not owned, they outlive the window.
+    explicit WidgetFlights(Settings* settings, QWidget* parent = nullptr);
     ~WidgetFlights() override;
+
+    // Asks before a deletion (not owned); without one nothing is deleted.
+    void SetPrompt(UserPrompt* prompt);
+    // Draws the flight map's base layers; call it once sigDebugString is connected.
+    void Init();
+
+    // Rebuilds the list from the folder's flight files, sorted by name (names begin with the
+    // recording time, so ids and pages stay the same between openings). True when the folder
+    // holds at least one flight file.
+    bool ReadFlights(const QString& folder);
+    // Fills one table row with the flight's cells and its two buttons.
+    void AddFlightRow(int row, const Flight& flight);
+
+    // Shows the map window with the flight read from the file; an unreadable file shows no track.
+    void ShowFlight(const QString& fileName);
+    // Asks, then removes the flight's file when the list holds it, and reads the list again.
+    void DeleteFlight(Flight flight);
+
+    WidgetFlightMap* GetMapWindow() const { return mapWindow; }
+    const QVector<Flight>& GetFlights() const { return flights; }
+    const QVector<Flight>& GetPageFlights() const { return pageFlights; }
+    int GetCurrentPage() const { return currentPage; }
 
 signals:
     void sigClosed();
+    void sigDebugString(QString text, int level);
+
+public slots:
+    // Shows one page: the number is limited to the pages there are (0 shows the first).
+    void showItems(int page = 0);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    int ItemsPerPage() const;
+
+    std::unique_ptr<Ui_WidgetFlights> m_ui;
+    WidgetFlightMap* mapWindow = nullptr;
+    Settings* m_settings;
+    UserPrompt* m_prompt = nullptr;
+    int currentPage = 1;
+    QVector<Flight> flights;
+    QVector<Flight> pageFlights;
+    // The absolute path of the folder the list was read from.
+    QString m_folder;
 };

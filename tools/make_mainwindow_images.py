@@ -7,6 +7,7 @@ Usage: make_mainwindow_images.py <output folder>
   search      32x32   checklist button without an aircraft profile: a magnifying glass
   checklist   32x32   checklist button with a checklist: a clipboard with lines
   ok          32x32   checklist button with a profile but no checklist: a green tick
+  icon_drop   32x32   recorded flights, delete a flight: a red cross
 """
 import math
 import os
@@ -99,6 +100,12 @@ def ok(x, y):
     return None
 
 
+def icon_drop(x, y):
+    if near_segment(x, y, (8, 8), (24, 24), 5.0) or near_segment(x, y, (24, 8), (8, 24), 5.0):
+        return (190, 35, 35, 255)
+    return None
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -109,6 +116,7 @@ def main():
     write_png(os.path.join(folder, "search.png"), 32, 32, render(32, search))
     write_png(os.path.join(folder, "checklist.png"), 32, 32, render(32, checklist))
     write_png(os.path.join(folder, "ok.png"), 32, 32, render(32, ok))
+    write_png(os.path.join(folder, "icon_drop.png"), 32, 32, render(32, icon_drop))
     return 0
 
 

@@ -95,7 +95,7 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
 
     connect(m_ui->menuWindows, &QMenu::triggered, this, &NimbravaView::OnSetMenuView);
     connect(m_ui->actionSettings, &QAction::triggered, this, &NimbravaView::OnOpenOptionDlg);
-    m_ui->actionBasic_Settings->setEnabled(false);
+    connect(m_ui->actionBasic_Settings, &QAction::triggered, this, &NimbravaView::OnOpenBasicSettings);
     connect(m_ui->actionOpen_Configfile, &QAction::triggered, this, &NimbravaView::OnOpenNimbravaFolder);
     connect(m_ui->actionFlightplanner, &QAction::triggered, this, &NimbravaView::OnOpenFlightplanner);
     connect(m_ui->actionAbout, &QAction::triggered, this, &NimbravaView::OnDlgAbout);

@@ -78,6 +78,15 @@ public:
     using OptionsDialog =
         std::function<std::optional<QString>(Settings*, Controller*, QWidget* parent, ModalRunner& runner)>;
     void SetOptionsDialog(OptionsDialog dialog) { m_optionsDialog = std::move(dialog); }
+    // Makes the first-run wizard on the settings, with its folder chooser on the prompt; handed in
+    // by the program's entry for the same reason.
+    using BasicSettingsDialog = std::function<QDialog*(Settings*, UserPrompt*, QWidget* parent)>;
+    void SetBasicSettingsDialog(BasicSettingsDialog dialog) { m_basicSettingsDialog = std::move(dialog); }
+    // A first start: no "nimbrava.ini" in the working directory yet. Asked before the settings
+    // are created.
+    static bool IsFirstStart();
+    // Opens the wizard without waiting for it, once the window shows: the start goes on meanwhile.
+    void OpenFirstStartWizard();
 
     void SetConnectActionText(QString text) override;
     void OnOutputDebugstring(QString item, int level) override;
@@ -186,6 +195,7 @@ public:
 public slots:
     void OnProgressBar(qint64 value, qint64 total);
     void OnOpenOptionDlg() override;
+    void OnOpenBasicSettings();
     void OnOpenFlightplanner();
     void OnSetMenuView(QAction* action);
     void OnOpenNimbravaFolder();
@@ -223,6 +233,7 @@ private:
 
     Environment m_environment;
     OptionsDialog m_optionsDialog;
+    BasicSettingsDialog m_basicSettingsDialog;
     std::unique_ptr<ModalRunner> m_defaultRunner;
     std::unique_ptr<UserPrompt> m_prompt;
     QSystemTrayIcon* m_trayIcon = nullptr;

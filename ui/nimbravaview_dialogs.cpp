@@ -105,9 +105,13 @@ void NimbravaView::ShowFlights()
         m_flights->show();
         return;
     }
-    auto* flights = new WidgetFlights(nullptr);
+    auto* flights = new WidgetFlights(m_settings, nullptr);
     // A window of its own, yet the main window's close still ends the program.
     flights->setAttribute(Qt::WA_QuitOnClose, false);
+    flights->SetPrompt(m_controller->GetPrompt());
+    connect(flights, &WidgetFlights::sigDebugString, m_controller, qOverload<QString, int>(&Controller::OnDebugString));
+    // Only now: a base layer that cannot be read reaches the log.
+    flights->Init();
     m_flights = flights;
     flights->show();
     connect(

@@ -1,9 +1,10 @@
-// The window's language menu, the profile switch and the options dialog.
+// The window's language menu, the profile switch, the options dialog and the first-run wizard.
 #include "ui/nimbravaview.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "core/controller.h"
+#include "services/modalrunner.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "ui_nimbravaview.h"
@@ -20,6 +22,7 @@
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
+const QString kMainSettingsFile = QStringLiteral("nimbrava.ini");
 
 // The first of the files that exists, else the first (whose load then fails).
 QString FirstExisting(const QStringList& files)
@@ -168,6 +171,32 @@ void NimbravaView::ReportSettingsProblems()
             m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), text);
         }
     });
+}
+
+bool NimbravaView::IsFirstStart()
+{
+    return !QFileInfo::exists(kMainSettingsFile);
+}
+
+void NimbravaView::OnOpenBasicSettings()
+{
+    if (!m_basicSettingsDialog) {
+        OnOutputDebugstring(QStringLiteral("(Main) - No basic settings in this program"), 2);
+        return;
+    }
+    const std::unique_ptr<QDialog> wizard(m_basicSettingsDialog(m_settings, m_controller->GetPrompt(), this));
+    Runner().Exec(*wizard);
+}
+
+void NimbravaView::OpenFirstStartWizard()
+{
+    if (!m_basicSettingsDialog) {
+        return;
+    }
+    QDialog* wizard = m_basicSettingsDialog(m_settings, m_controller->GetPrompt(), this);
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    // Not a nested loop: the start and a termination request go on while it is shown.
+    wizard->open();
 }
 
 void NimbravaView::OnOpenOptionDlg()

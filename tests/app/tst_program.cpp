@@ -35,6 +35,7 @@ class TestProgram : public QObject
 
 private slots:
     void runsAgainstServerAndBridge();
+    void firstStartEndsCleanly();
 };
 
 void TestProgram::runsAgainstServerAndBridge()
@@ -112,6 +113,38 @@ void TestProgram::runsAgainstServerAndBridge()
 
     QSettings saved(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
     QVERIFY(!saved.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
+}
+
+void TestProgram::firstStartEndsCleanly()
+{
+    // A new user's start: no "nimbrava.ini", so the wizard opens over the window and the start
+    // goes on beneath it; a termination request still ends the program with its settings saved.
+    TemporaryHome home;
+    QVERIFY(home.isValid());
+    const QString ini = home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    QVERIFY(!QFile::exists(ini));
+
+    QProcess program;
+    program.setWorkingDirectory(home.workingDirectory());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
+    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+
+    // The controller's start step has run once the weather server is logged.
+    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
+    QTRY_VERIFY_WITH_TIMEOUT(ReadText(logPath).contains(QStringLiteral("Weather server")) ||
+                                 program.state() == QProcess::NotRunning,
+                             120000);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QFile::exists(ini));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

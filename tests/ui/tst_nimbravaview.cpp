@@ -35,6 +35,7 @@
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
 #include "services/settings.h"
+#include "settingsui/basicsettings.h"
 #include "support/testdata.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dlgweathersearch.h"
@@ -152,6 +153,8 @@ private slots:
     void storedProfile();
     void aboutBox();
     void flightsWindow();
+    void basicSettings();
+    void firstStartWizard();
     void aircraftEditor();
     void weatherEventsDialog();
     void desktopShellClosesTheWindows();
@@ -237,7 +240,7 @@ void TestNimbravaView::menusAndToolbar()
     QCOMPARE(TitlesOf(menu("menuInfo")->actions()), (QStringList{"About", "Check new version"}));
     QCOMPARE(TitlesOf(menu("menuWindows")->actions()), (QStringList{"Debug", "Loadeditor", "Data"}));
     QCOMPARE(menu("menuWindows")->actions().at(1), view.GetDockWidgetLoadeditor()->toggleViewAction());
-    QVERIFY(!view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
+    QVERIFY(view.FindAction(QStringLiteral("actionBasic_Settings"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionCheck_new_version"))->isEnabled());
     QVERIFY(view.FindAction(QStringLiteral("actionAirport_List"))->isEnabled());
     QAction* weatherSearch = view.FindAction(QStringLiteral("action_weatheSearch"));
@@ -715,6 +718,51 @@ void TestNimbravaView::flightsWindow()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QVERIFY(ClosingEndsProgram(view));
+}
+
+void TestNimbravaView::basicSettings()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    QPointer<QDialog> shown;
+    bool wizardOfWindow = false;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        shown = &dialog;
+        wizardOfWindow = qobject_cast<BasicSettings*>(&dialog) && dialog.parentWidget() == &view;
+        return int(QDialog::Rejected);
+    };
+    view.FindAction(QStringLiteral("actionBasic_Settings"))->trigger();
+    QCOMPARE(rig.runner.dialogTitles, QStringList{QStringLiteral("Basic Settings")});
+    QVERIFY(wizardOfWindow);
+    // Run through the window's dialog seam and destroyed again.
+    QVERIFY(shown.isNull());
+}
+
+void TestNimbravaView::firstStartWizard()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(!NimbravaView::IsFirstStart());
+    QVERIFY(QFile::remove(rig.home.workingDirectory() + QStringLiteral("/nimbrava.ini")));
+    QVERIFY(NimbravaView::IsFirstStart());
+
+    view.OpenFirstStartWizard();
+    // Opened without a loop of its own: this line runs while it is shown.
+    const QList<BasicSettings*> wizards = view.findChildren<BasicSettings*>();
+    QCOMPARE(wizards.size(), 1);
+    QVERIFY(wizards.first()->isVisible());
+    QCOMPARE(wizards.first()->windowModality(), Qt::WindowModal);
+    QCOMPARE(rig.runner.dialogs, 0);
+    QPointer<BasicSettings> wizard = wizards.first();
+    wizard->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(wizard.isNull());
+
+    // The window's close writes "nimbrava.ini": the next start is no first start.
+    view.close();
+    QVERIFY(!NimbravaView::IsFirstStart());
 }
 
 void TestNimbravaView::aircraftEditor()

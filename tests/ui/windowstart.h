@@ -16,6 +16,7 @@
 
 #include "core/controller.h"
 #include "services/settings.h"
+#include "settingsui/basicsettings.h"
 #include "settingsui/dlgsettings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
@@ -82,6 +83,7 @@ struct WindowStart
         controller = std::make_unique<Controller>(view.get(), settings.get());
         view->AttachController(controller.get());
         view->SetOptionsDialog(&DlgSettings::Run);
+        view->SetBasicSettingsDialog(&BasicSettings::Create);
         controller->SetPrompt(&prompt);
         return *view;
     }

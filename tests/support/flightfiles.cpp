@@ -1,0 +1,48 @@
+#include "support/flightfiles.h"
+
+#include <QDir>
+
+namespace testsupport {
+
+Flight NumberedFlight(int n)
+{
+    Flight flight;
+    const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    flight.aircraftName = QStringLiteral("Aircraft %1").arg(n);
+    flight.aircraftReg = QStringLiteral("D-E%1").arg(number);
+    flight.dep = QStringLiteral("D") + number;
+    flight.dest = QStringLiteral("A") + number;
+    flight.takeOffTime = QDateTime(QDate(2026, 12, 1), QTime(10, 0, 30)).addSecs(3600 * n);
+    flight.landingTime = flight.takeOffTime.addSecs(50 * 60);
+    flight.landingRate = -(100 + n);
+    for (int sample = 0; sample < 3; ++sample) {
+        FlightPosition position;
+        position.lat = 50.0;
+        position.lon = 8.0 + sample * 0.1 * (n + 1);
+        position.height = sample * 1000;
+        position.time = QTime(0, 0).addSecs(sample * 600);
+        position.state = 6;
+        flight.positions.append(position);
+    }
+    return flight;
+}
+
+QString NumberedFlightName(int n)
+{
+    return NumberedFlight(n).takeOffTime.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".flt");
+}
+
+bool WriteNumberedFlights(const QString& folder, int count)
+{
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    for (int n = 0; n < count; ++n) {
+        if (!NumberedFlight(n).Save(QDir(folder).filePath(NumberedFlightName(n)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace testsupport
