@@ -27,6 +27,25 @@ QString ReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The program as a user starts it from the folder, without a display.
+bool StartProgram(QProcess& program, const QString& folder)
+{
+    program.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
+    return program.waitForStarted(30000);
+}
+
+// A termination request ends the program normally, with exit code 0.
+bool EndsOnTermination(QProcess& program)
+{
+    program.terminate();
+    return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
 } // namespace
 
 class TestProgram : public QObject
@@ -78,13 +97,7 @@ void TestProgram::runsAgainstServerAndBridge()
     }
 
     QProcess program;
-    program.setWorkingDirectory(home.workingDirectory());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
-    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
 
     // The simulator flies: once the program has asked for the UDP port, it gets datagrams.
     QTimer datagrams;
@@ -106,10 +119,7 @@ void TestProgram::runsAgainstServerAndBridge()
     QVERIFY2(log.contains(QStringLiteral("metar initialization completed")), qPrintable(log.right(4000)));
     QVERIFY2(log.contains(QStringLiteral("UDP bind IP:127.0.0.1")), qPrintable(log.right(4000)));
 
-    program.terminate();
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(EndsOnTermination(program));
 
     QSettings saved(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
     QVERIFY(!saved.value(QStringLiteral("main/windowgeometry")).toByteArray().isEmpty());
@@ -125,13 +135,7 @@ void TestProgram::firstStartEndsCleanly()
     QVERIFY(!QFile::exists(ini));
 
     QProcess program;
-    program.setWorkingDirectory(home.workingDirectory());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
-    QVERIFY2(program.waitForStarted(30000), qPrintable(program.errorString()));
+    QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
 
     // The controller's start step has run once the weather server is logged.
     const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
@@ -140,10 +144,7 @@ void TestProgram::firstStartEndsCleanly()
                              120000);
     QCOMPARE(program.state(), QProcess::Running);
 
-    program.terminate();
-    QVERIFY(program.waitForFinished(60000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(EndsOnTermination(program));
     QVERIFY(QFile::exists(ini));
 }
 
