@@ -112,6 +112,8 @@ private slots:
     void unreadableHeaderLeftOut();
     void deletion_data();
     void deletion();
+    void unlistedFileKept_data();
+    void unlistedFileKept();
     void sortingKeepsRowsWhole();
     void mapWindowOwned();
 };
@@ -278,6 +280,36 @@ void TestWidgetFlights::deletion()
     }
     QCOMPARE(shown, deps);
     QCOMPARE(QDir(browser.folder).entryList({"*.flt"}, QDir::Files).size(), 2 + (answer ? 0 : 1));
+}
+
+void TestWidgetFlights::unlistedFileKept_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("outside the flights folder") << "{work}/elsewhere.flt";
+    QTest::newRow("out of the folder by ..") << "{flights}/../elsewhere.flt";
+}
+
+void TestWidgetFlights::unlistedFileKept()
+{
+    QFETCH(QString, path);
+    Browser browser(2);
+    QVERIFY(browser.written);
+    path.replace(QStringLiteral("{work}"), QFileInfo(QDir(browser.folder).absolutePath()).absolutePath());
+    path.replace(QStringLiteral("{flights}"), QDir(browser.folder).absolutePath());
+    QVERIFY(NumberedFlight(5).Save(path));
+    WidgetFlights& window = browser.Open();
+    QSignalSpy log(&window, &WidgetFlights::sigDebugString);
+
+    Flight unlisted = NumberedFlight(5);
+    unlisted.fileName = path;
+    browser.prompt.answers = {true};
+    window.DeleteFlight(unlisted);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().at(0).toString(), QStringLiteral("(Rec) - Can not remove file: ") + path);
+    QCOMPARE(log.first().at(1).toInt(), 3);
+    QCOMPARE(browser.Ids(), (QList<int>{0, 1}));
 }
 
 void TestWidgetFlights::sortingKeepsRowsWhole()
