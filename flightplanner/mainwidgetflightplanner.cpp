@@ -61,11 +61,10 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     m_ui->progressBar->setAlignment(Qt::AlignCenter);
     m_ui->progressBar->hide();
 
-    // The map and its tool row, the plan import and the route searches are not built yet.
+    // The map and its tool row are not built yet.
     m_ui->tabWidget->setTabEnabled(m_ui->tabWidget->indexOf(m_ui->tab_map), false);
     m_ui->tabWidget->setCurrentWidget(m_ui->tab_waypoints);
-    m_ui->pushButton_importFP->setEnabled(false);
-    m_ui->toolButton_link_routefinder->setEnabled(false);
+    // The search waits for Init's check of the service.
     m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
 
     connect(m_ui->pushButton_clear, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnClearFP);
@@ -79,6 +78,11 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_ui->comboBox_DestStar, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { OnChangeSTAR(m_ui->comboBox_DestStar->currentText()); });
     connect(m_ui->pushButton_exportFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnExport);
+    connect(m_ui->pushButton_importFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnImportFP);
+    connect(m_ui->toolButton_link_routefinder, &QToolButton::clicked, this,
+            &MainWidgetFlightplanner::OnLinkRouteFinder);
+    connect(m_ui->toolButton_RouteFlightPlanDatabase, &QToolButton::clicked, this,
+            &MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae);
     connect(m_ui->pushButton_calculate, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnCalculateFP);
     connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigFlighplanChanged, this,
             &MainWidgetFlightplanner::SetFlightplan);
@@ -171,6 +175,7 @@ void MainWidgetFlightplanner::UpdateEnabled()
         widget->setEnabled(engineReady);
     }
     m_ui->groupBox_tools->setEnabled(!m_busy);
+    m_ui->pushButton_importFP->setEnabled(m_worker != nullptr);
 }
 
 void MainWidgetFlightplanner::ShowBox(int icon, const QString& title, const QString& text)
@@ -194,8 +199,9 @@ void MainWidgetFlightplanner::Init()
         connect(m_routeProvider, &RouteFactoryBase::sigProgressBar, this,
                 qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
     }
-    // The search that would use the service comes later; its button stays disabled either way.
-    if (m_routeProvider->checkRouteDataBase()) {
+    const bool serviceReady = m_routeProvider->checkRouteDataBase();
+    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(serviceReady);
+    if (serviceReady) {
         FetchLogo();
     }
     m_ui->label_progress->clear();

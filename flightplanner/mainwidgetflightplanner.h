@@ -79,6 +79,9 @@ public slots:
     void OnCalculateFP();
     void OnClearFP();
     void OnExport();
+    void OnImportFP();
+    void OnLinkRouteFinder();
+    void OnRoutesFromFlightPlanDatabsae();
     void SetFlightplan(QFlightplan plan);
     void SetAirports(QVector<QAirport> vecAirport);
     void OnDebugString(const QString& item, int level);

@@ -5,6 +5,7 @@ Usage: make_ui_icons.py <output folder>
   icon          32x32  program icon: a sun behind a cloud on a blue tile
   icon_restart  16x16  a circular arrow (restart)
   icon_routefinder  16x16  two places joined by a winding route (the planner's route search)
+  routefinderexample  a few lines of route text as the paste dialog takes them (its help picture)
 """
 import math
 import os
@@ -123,6 +124,78 @@ def routefinder_icon(x, y):
     return None
 
 
+# A 3x5 pixel font for the example text: each glyph is five rows of three bits.
+GLYPHS = {
+    " ": ("000", "000", "000", "000", "000"),
+    ".": ("000", "000", "000", "000", "010"),
+    "0": ("111", "101", "101", "101", "111"),
+    "1": ("010", "110", "010", "010", "111"),
+    "2": ("111", "001", "111", "100", "111"),
+    "3": ("111", "001", "111", "001", "111"),
+    "4": ("101", "101", "111", "001", "001"),
+    "5": ("111", "100", "111", "001", "111"),
+    "6": ("111", "100", "111", "101", "111"),
+    "7": ("111", "001", "010", "010", "010"),
+    "8": ("111", "101", "111", "101", "111"),
+    "9": ("111", "101", "111", "001", "111"),
+    "A": ("010", "101", "111", "101", "101"),
+    "B": ("110", "101", "110", "101", "110"),
+    "C": ("011", "100", "100", "100", "011"),
+    "D": ("110", "101", "101", "101", "110"),
+    "E": ("111", "100", "110", "100", "111"),
+    "F": ("111", "100", "110", "100", "100"),
+    "G": ("011", "100", "101", "101", "011"),
+    "I": ("111", "010", "010", "010", "111"),
+    "K": ("101", "101", "110", "101", "101"),
+    "L": ("100", "100", "100", "100", "111"),
+    "M": ("101", "111", "111", "101", "101"),
+    "N": ("110", "101", "101", "101", "101"),
+    "O": ("010", "101", "101", "101", "010"),
+    "Q": ("010", "101", "101", "110", "011"),
+    "R": ("110", "101", "110", "101", "101"),
+    "S": ("011", "100", "010", "001", "110"),
+    "T": ("111", "010", "010", "010", "010"),
+    "U": ("101", "101", "101", "101", "111"),
+    "V": ("101", "101", "101", "101", "010"),
+    "W": ("101", "101", "111", "111", "101"),
+}
+
+EXAMPLE_LINES = (
+    "ID     FREQ   TRK  DIST  COORDS",
+    "EDDF          0    0     N50 02 E008 34",
+    "TAU    116.7  301  24    N50 13 E008 09",
+    "NVO    116.7  285  60    N50 29 E007 14",
+    "KOK    114.5  293  171   N51 05 E002 39",
+    "EGLL          274  96    N51 28 W000 27",
+)
+
+
+def routefinder_example():
+    """The example lines in dark text on a light page with a thin frame; returns (w, h, pixels)."""
+    scale, margin, advance, line_height = 2, 6, 8, 14
+    width = margin * 2 + advance * max(len(line) for line in EXAMPLE_LINES)
+    height = margin * 2 + line_height * len(EXAMPLE_LINES)
+    paper, ink, frame = (250, 250, 245, 255), (30, 30, 30, 255), (150, 150, 150, 255)
+    pixels = [[paper] * width for _ in range(height)]
+    for x in range(width):
+        pixels[0][x] = pixels[height - 1][x] = frame
+    for y in range(height):
+        pixels[y][0] = pixels[y][width - 1] = frame
+    for row, line in enumerate(EXAMPLE_LINES):
+        for column, char in enumerate(line):
+            glyph = GLYPHS[char]
+            left = margin + column * advance
+            top = margin + row * line_height
+            for gy, bits in enumerate(glyph):
+                for gx, bit in enumerate(bits):
+                    if bit != "1":
+                        continue
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            pixels[top + gy * scale + dy][left + gx * scale + dx] = ink
+    return width, height, pixels
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -132,6 +205,8 @@ def main():
     write_png(os.path.join(folder, "icon.png"), 32, 32, render(32, program_icon))
     write_png(os.path.join(folder, "icon_restart.png"), 16, 16, render(16, restart_icon))
     write_png(os.path.join(folder, "icon_routefinder.png"), 16, 16, render(16, routefinder_icon))
+    width, height, pixels = routefinder_example()
+    write_png(os.path.join(folder, "routefinderexample.png"), width, height, pixels)
     return 0
 
 

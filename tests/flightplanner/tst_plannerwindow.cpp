@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -23,6 +27,7 @@
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
+#include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
 #include "support/controllerrig.h"
 #include "support/temporaryhome.h"
@@ -91,6 +96,8 @@ struct WindowRig : testsupport::PlannerSampleRig
         Type("lineEdit_dest", destination);
     }
     QString Log() const { return window->getFilghtlog(); }
+    // The points the waypoint table lists; its last row holds the totals.
+    int TablePoints() const { return qMax(Child<TableWidgetWaypoints>("tableWidget_waypoints")->rowCount() - 1, 0); }
     QString WeatherTab() const { return Child<QPlainTextEdit>("plainTextEdit_weather")->toPlainText(); }
     QString RouteText() const { return Child<QPlainTextEdit>("plainTextEdit_route")->toPlainText(); }
     QStringList Items(const char* combo) const
@@ -211,6 +218,15 @@ private slots:
     void pdfHasOnePage();
     void pdfUnwritableGivesError();
     void pdfOpenedOnYes();
+
+    void searchWaitsForTheService();
+    void importPlanFile_data();
+    void importPlanFile();
+    void pasteRouteFinder_data();
+    void pasteRouteFinder();
+    void searchDatabase_data();
+    void searchDatabase();
+    void exportedPlanImportedBack();
 };
 
 void TestPlannerWindow::engineControlsWaitForTheEngine()
@@ -221,13 +237,15 @@ void TestPlannerWindow::engineControlsWaitForTheEngine()
     for (const char* name : {"groupBox_departure", "groupBox_destination", "groupBox_aircraft", "groupBox_route"}) {
         QVERIFY2(!window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
     }
-    // What comes with later work stays disabled; so does the airway route the engine cannot build.
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("pushButton_importFP"))->isEnabled());
+    // The map stays disabled; so does the airway route the engine cannot build. The search follows
+    // the service's check.
     WindowRig rig;
     QVERIFY(rig.ready);
     QVERIFY(rig.Edit("lineEdit_dep")->isEnabled());
-    QVERIFY(!rig.Button("pushButton_importFP")->isEnabled());
-    QVERIFY(!rig.Button("toolButton_link_routefinder")->isEnabled());
-    QVERIFY(!rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
+    QVERIFY(rig.Button("pushButton_importFP")->isEnabled());
+    QVERIFY(rig.Button("toolButton_link_routefinder")->isEnabled());
+    QVERIFY(rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
     auto* tabs = rig.Child<QTabWidget>("tabWidget");
     QVERIFY(!tabs->isTabEnabled(tabs->indexOf(rig.Child<QWidget>("tab_map"))));
     const QList<QAction*> routeOptions = rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions();
@@ -865,6 +883,220 @@ void TestPlannerWindow::pdfOpenedOnYes()
     rig.prompt.answers << true;
     rig.window->createPdfFlightplan();
     QCOMPARE(rig.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+}
+
+void TestPlannerWindow::searchWaitsForTheService()
+{
+    WindowRig rig(false);
+    QVERIFY(rig.ready);
+    rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kRoot, testsupport::FakeFlightPlanDatabase::Fault::ServerError);
+    rig.Attach();
+    QVERIFY(!rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
+    QVERIFY(rig.Button("toolButton_link_routefinder")->isEnabled());
+}
+
+void TestPlannerWindow::importPlanFile_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("imported");
+
+    QTest::newRow("FSX plan") << "flightplanner/planfiles/pacific_fsx.pln" << true;
+    QTest::newRow("X-Plane plan") << "flightplanner/planfiles/pacific.fms" << false;
+    QTest::newRow("junk") << "flightplanner/routefinder.txt" << false;
+    QTest::newRow("cancelled") << "" << false;
+}
+
+void TestPlannerWindow::importPlanFile()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, imported);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    const QFlightplan before = MeridianPlan({10.0, 20.0});
+    rig.window->SetFlightplan(before);
+    rig.services.shownPlans.clear();
+    QTemporaryDir folder;
+    if (!fixture.isEmpty()) {
+        const QString path = folder.filePath(QFileInfo(fixture).fileName());
+        QVERIFY(QFile::copy(testsupport::DataPath(fixture), path));
+        rig.prompt.paths = QStringList{path};
+    }
+
+    rig.Button("pushButton_importFP")->click();
+
+    QCOMPARE(rig.prompt.choosers.size(), 1);
+    QCOMPARE(rig.prompt.choosers.first().title, QStringLiteral("Import Flightplan"));
+    QVERIFY(!rig.window->IsBusy());
+    const QFlightplan shown = rig.window->GetFlightplan();
+    if (imported) {
+        QVERIFY(rig.prompt.shown.isEmpty());
+        QCOMPARE(rig.services.shownPlans.size(), 1);
+        QCOMPARE(Idents(shown.waypoints), Idents(testsupport::PacificPlan().waypoints));
+        QCOMPARE(Idents(rig.services.shownPlans.first().waypoints), Idents(shown.waypoints));
+        QCOMPARE(rig.TablePoints(), shown.waypoints.size());
+        QCOMPARE(rig.Child<TableWidgetWaypoints>("tableWidget_waypoints")
+                     ->item(1, TableWidgetWaypoints::ColumnWaypoint)
+                     ->text()
+                     .trimmed(),
+                 QStringLiteral("SY"));
+        QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("YSSY"));
+        return;
+    }
+    QStringList boxes;
+    for (const testsupport::FakePrompt::Shown& box : rig.prompt.shown) {
+        boxes << box.title + QStringLiteral(": ") + box.text;
+    }
+    QCOMPARE(boxes, fixture.isEmpty() ? QStringList()
+                                      : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format")});
+    QVERIFY(rig.services.shownPlans.isEmpty());
+    QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
+    QCOMPARE(rig.TablePoints(), before.waypoints.size());
+}
+
+void TestPlannerWindow::pasteRouteFinder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("idents");
+
+    const QString sample = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
+    const QStringList before = Idents(MeridianPlan({10.0}).waypoints);
+    QTest::newRow("sample") << sample << int(QDialog::Accepted)
+                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"};
+    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << QStringList();
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << before;
+}
+
+void TestPlannerWindow::pasteRouteFinder()
+{
+    QFETCH(QString, text);
+    QFETCH(int, answer);
+    QFETCH(QStringList, idents);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0}));
+    bool busy = false;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        busy = rig.window->IsBusy();
+        qobject_cast<QPlainTextEdit*>(dialog.findChild<QPlainTextEdit*>())->setPlainText(text);
+        return answer;
+    };
+
+    rig.Button("toolButton_link_routefinder")->click();
+
+    QCOMPARE(rig.runner.dialogTitles, QStringList{QStringLiteral("Copy and Paste route from Routefinder")});
+    QVERIFY(busy);
+    QVERIFY(!rig.window->IsBusy());
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), idents);
+    QCOMPARE(rig.TablePoints(), idents.size());
+    if (answer == QDialog::Accepted) {
+        // The pasted route stands alone: no airports or cruise altitude of the plan it replaced.
+        QVERIFY(shown.departure.ident.isEmpty());
+        QCOMPARE(shown.cruisingAltitude, 0);
+    }
+}
+
+void TestPlannerWindow::searchDatabase_data()
+{
+    using Fault = testsupport::FakeFlightPlanDatabase::Fault;
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<int>("planId");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("short departure") << "EDD" << int(Fault::None) << 0 << -1 << "Please enter Dep/Dest Airport";
+    QTest::newRow("chosen") << "eddf" << int(Fault::None) << 1 << 1001 << "";
+    // The provider's own error line is the only report.
+    QTest::newRow("server error") << "EDDF" << int(Fault::ServerError) << 0 << -1 << "color:red";
+}
+
+void TestPlannerWindow::searchDatabase()
+{
+    QFETCH(QString, departure);
+    QFETCH(int, fault);
+    QFETCH(int, dialogs);
+    QFETCH(int, planId);
+    QFETCH(QString, message);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0}));
+    rig.Type("lineEdit_dep", departure);
+    rig.Edit("lineEdit_dest")->setText(QStringLiteral("EDDM"));
+    const QFlightplan before = rig.window->GetFlightplan();
+    rig.services.shownPlans.clear();
+    rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kSearch,
+                     static_cast<testsupport::FakeFlightPlanDatabase::Fault>(fault));
+    rig.fpd.ClearRequests();
+    bool busy = false;
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        busy = rig.window->IsBusy();
+        dialog.findChild<QTableWidget*>()->selectRow(0);
+        return int(QDialog::Accepted);
+    };
+
+    rig.Button("toolButton_RouteFlightPlanDatabase")->click();
+
+    QCOMPARE(rig.runner.dialogs, dialogs);
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(rig.Child<QLabel>("label_progress")->text().contains(message));
+    QCOMPARE(rig.fpd.Paths().contains(testsupport::FakeFlightPlanDatabase::kSearch), departure.size() >= 4);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    if (planId < 0) {
+        QVERIFY(rig.services.shownPlans.isEmpty());
+        QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
+        return;
+    }
+    QVERIFY(busy);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(shown.planId, planId);
+    QCOMPARE(rig.TablePoints(), shown.waypoints.size());
+    QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), QStringLiteral("Frankfurt Main"));
+    QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("Munich"));
+}
+
+void TestPlannerWindow::exportedPlanImportedBack()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    rig.window->SetFlightplan(testsupport::PacificPlan());
+    rig.window->OnCalculateFP();
+    const QFlightplan calculated = rig.window->GetFlightplan();
+    QVERIFY(calculated.waypoints.last().groundSpeed > 0);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("roundtrip.pln"));
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_FSX"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    rig.prompt.paths = QStringList{path};
+    rig.Button("pushButton_exportFP")->click();
+    QVERIFY(QFileInfo::exists(path));
+
+    rig.window->OnClearFP();
+    rig.services.shownPlans.clear();
+    rig.prompt.paths = QStringList{path};
+    rig.Button("pushButton_importFP")->click();
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    const QFlightplan back = rig.window->GetFlightplan();
+
+    // Positions go out truncated to the second.
+    const auto samePlace = [](const QStation& a, const QStation& b) {
+        return qAbs(a.lat - b.lat) <= 1.0 / 3600 && qAbs(a.lon - b.lon) <= 1.0 / 3600;
+    };
+    QCOMPARE(back.departure.ident, calculated.departure.ident);
+    QCOMPARE(back.destination.ident, calculated.destination.ident);
+    QCOMPARE(Idents(back.waypoints), Idents(calculated.waypoints));
+    for (int i = 0; i < back.waypoints.size(); ++i) {
+        const QWaypoint& point = back.waypoints.at(i);
+        QCOMPARE(point.type, calculated.waypoints.at(i).type);
+        QVERIFY2(samePlace(point, calculated.waypoints.at(i)), qPrintable(point.ident));
+    }
 }
 
 QTEST_MAIN(TestPlannerWindow)
