@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "flightplanner/dialogroutes.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefpd.h"
+#include "resources/nimbravaresources.h"
 #include "support/plannersearchrig.h"
 
 namespace {
@@ -258,6 +260,9 @@ void TestRouteDialogs::routeFinderForm()
     QCOMPARE(dialog.maximumSize(), QSize(400, 300));
     QCOMPARE(dialog.whatsThis(), QStringLiteral("<b>Routefinder</b><br>copy this from RouteFinder and insert "
                                                 "here<br><img src=':/images/routefinderexample'/>"));
+    // The help shows the built-in example picture.
+    nimbrava::InitNimbravaResources();
+    QVERIFY(!QImage(QStringLiteral(":/images/routefinderexample")).isNull());
     // From top to bottom: the text, the link, the buttons.
     auto* layout = qobject_cast<QVBoxLayout*>(dialog.layout());
     QVERIFY(layout != nullptr);
