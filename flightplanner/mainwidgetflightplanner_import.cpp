@@ -42,17 +42,15 @@ void MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae()
     }
     BusyScope busy(*this);
     QFlightplan plan = m_plan;
-    const RouteImport::SearchEnd end = RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, this)
-                                           .SearchDatabase(
-                                               *m_routeProvider, m_ui->lineEdit_dep->text(),
-                                               m_ui->lineEdit_dest->text(), plan,
-                                               [this](const QString& text) {
-                                                   m_ui->label_progress->setTextFormat(Qt::PlainText);
-                                                   m_ui->label_progress->setText(text);
-                                               },
-                                               [this](const QString& text, int level) {
-                                                   emit sigDebugString(text, level);
-                                               });
+    const RouteImport::SearchEnd end =
+        RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, this)
+            .SearchDatabase(
+                *m_routeProvider, m_ui->lineEdit_dep->text(), m_ui->lineEdit_dest->text(), plan,
+                [this](const QString& text) {
+                    m_ui->label_progress->setTextFormat(Qt::PlainText);
+                    m_ui->label_progress->setText(text);
+                },
+                [this](const QString& text, int level) { emit sigDebugString(text, level); });
     if (end != RouteImport::SearchEnd::Calculated) {
         return;
     }
