@@ -7,6 +7,9 @@ Usage: make_map_images.py <resources folder>
   navi/airport.png     32x8   runway bar, lying east-west (the map turns it to the runway)
   images/waypoint.png  16x16  intersection: a triangle
   images/airplane.png  32x32  own aircraft, nose up (north)
+  images/icon_center.png   32x32  "centre on the aircraft": a crosshair with a centre dot
+  images/clouds.png        32x32  a cloud with a flat base
+  images/airport_icon.png  32x32  airport: a disc with a runway across it
   wind/wind1.png .. wind/wind25.png  48x20  wind barbs for 5, 10, .. 125 kt: the shaft lies
       horizontal with the barbs at its left end (pennant 50 kt, barb 10 kt, half barb 5 kt)
 """
@@ -22,6 +25,10 @@ VOR_BLUE = (20, 70, 150, 255)
 NDB_RED = (140, 30, 70, 255)
 FIX_GREEN = (0, 110, 90, 255)
 BARB = (20, 20, 60, 255)
+CROSSHAIR = (30, 45, 80, 255)
+CLOUD_FILL = (200, 210, 225, 255)
+CLOUD_EDGE = (80, 95, 125, 255)
+AIRPORT_BLUE = (30, 90, 170, 255)
 
 
 def hexagon(radius, cx=16.0, cy=16.0):
@@ -131,6 +138,49 @@ def airplane(x, y):
     return None
 
 
+def icon_center(x, y):
+    r = math.hypot(x - 16, y - 16)
+    ring = abs(r - 9.5) <= 1.4
+    # Ticks are square-ended and four pixels wide, so they stay whole pixels at half size.
+    ticks = ((14 <= x <= 18 and (1 <= y <= 9 or 23 <= y <= 31))
+             or (14 <= y <= 18 and (1 <= x <= 9 or 23 <= x <= 31)))
+    if ring or ticks or r <= 2.8:
+        return CROSSHAIR
+    return None
+
+
+CLOUD_BASE = 24.0
+CLOUD_PUFFS = ((10.0, 18.5, 6.0), (17.5, 13.5, 8.0), (24.5, 18.5, 5.5))
+
+
+def inside_cloud(x, y):
+    if y > CLOUD_BASE:
+        return False
+    if 10.0 <= x <= 24.5 and y >= 18.5:
+        return True
+    return any((x - cx) ** 2 + (y - cy) ** 2 <= r * r for cx, cy, r in CLOUD_PUFFS)
+
+
+def clouds(x, y):
+    if not inside_cloud(x, y):
+        return None
+    # Edge where a step of the line width in some direction leaves the cloud.
+    edge = 2.0
+    for step in range(16):
+        a = math.radians(step * 22.5)
+        if not inside_cloud(x + edge * math.cos(a), y + edge * math.sin(a)):
+            return CLOUD_EDGE
+    return CLOUD_FILL
+
+
+def airport_icon(x, y):
+    if (x - 16) ** 2 + (y - 16) ** 2 > 12.5 ** 2:
+        return None
+    if near_segment(x, y, (9.5, 22.5), (22.5, 9.5), 4.6):
+        return (250, 250, 250, 255)
+    return AIRPORT_BLUE
+
+
 def wind_barb(speed):
     shaft_y = 17.0
     left = 6.0
@@ -180,6 +230,8 @@ def main():
         write_png(os.path.join(folder, sub, name + ".png"), 32, 32, render(32, shade))
     write_png(os.path.join(folder, "navi", "airport.png"), 32, 8, render_rect(32, 8, runway_bar))
     write_png(os.path.join(folder, "images", "waypoint.png"), 16, 16, render(16, waypoint))
+    for name, shade in (("icon_center", icon_center), ("clouds", clouds), ("airport_icon", airport_icon)):
+        write_png(os.path.join(folder, "images", name + ".png"), 32, 32, render(32, shade))
     for step in range(1, 26):
         write_png(os.path.join(folder, "wind", "wind%d.png" % step), 48, 20,
                   render_rect(48, 20, wind_barb(5 * step)))
