@@ -64,7 +64,7 @@ public:
     void DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, const QBrush& brush);
     // Airport and navaid symbols and labels for the visible area; the owner calls it after
     // changing the navaid flags.
-    void UpdateVisibleLabels();
+    void UpdateVisibleLabels() override;
     QVector<WaypointXY> GetNavaids() const;
 
     // The map's menus run through the runner when one is set, else on their own.

@@ -71,8 +71,17 @@ public:
     virtual void CenterOn(QStation station) = 0;
     virtual void SetMetars(std::vector<aviation::weather::Metar> metars) = 0;
 
+    // What only one of the views does; the other leaves it alone. The vector map lays its labels
+    // out again after a change of the two flags below; the online map moves its centre and
+    // rebuilds its airport markers from map/airports.
+    virtual void UpdateVisibleLabels() {}
+    virtual void Recenter(double /*lat*/, double /*lon*/) {}
+    virtual void onShowAirports() {}
+
     // The settings belong to the application and outlive every map; null for a map without them.
     void SetSettings(Settings* settings);
+    // Navaids and fixes handed over so far.
+    int NavaidCount() const { return m_navaids.size(); }
 
     // Set by the owner, which then lays the labels out again.
     bool showNavaids = false;

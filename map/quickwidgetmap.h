@@ -34,11 +34,11 @@ public:
     void CenterOn(QStation station) override;
     void SetMetars(std::vector<aviation::weather::Metar> metars) override;
 
-    void Recenter(double lat, double lon);
+    void Recenter(double lat, double lon) override;
 
 public slots:
     void onCenterChanged(double lat, double lon);
-    void onShowAirports();
+    void onShowAirports() override;
 
 protected:
     // Null when the QML did not load or has no "map".
