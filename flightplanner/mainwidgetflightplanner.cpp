@@ -18,6 +18,7 @@
 #include "flightplanner/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
+#include "map/graphicviewmap.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -52,18 +53,28 @@ MainWidgetFlightplanner::BusyScope::~BusyScope()
     m_window.m_ui->progressBar->hide();
 }
 
-MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* parent)
+MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* parent, MapFactory mapFactory)
     : QWidget(parent), m_settings(settings), m_ui(new Ui_Form_Flightplanner)
 {
     qRegisterMetaType<QFlightplan>();
     m_ui->setupUi(this);
+    m_steadyClock.start();
+    CreateMap(mapFactory);
 
     m_ui->progressBar->setAlignment(Qt::AlignCenter);
     m_ui->progressBar->hide();
 
-    // The map and its tool row are not built yet.
-    m_ui->tabWidget->setTabEnabled(m_ui->tabWidget->indexOf(m_ui->tab_map), false);
-    m_ui->tabWidget->setCurrentWidget(m_ui->tab_waypoints);
+    const struct
+    {
+        const char* text;
+        int feet;
+    } levels[] = {{"Route", 0},      {"Surface", 10},  {"2500ft", 2500}, {"FL50", 5000},
+                  {"FL100", 10000},  {"FL140", 14000}, {"FL180", 18000}, {"FL240", 24000},
+                  {"FL300", 30000},  {"FL380", 38000}, {"FL510", 51000}};
+    for (const auto& level : levels) {
+        m_ui->comboBox_filter_heights->addItem(QString::fromLatin1(level.text), level.feet);
+    }
+    m_ui->tabWidget->setCurrentWidget(m_ui->tab_map);
     // The search waits for Init's check of the service.
     m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
 
@@ -86,12 +97,29 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_ui->pushButton_calculate, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnCalculateFP);
     connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigFlighplanChanged, this,
             &MainWidgetFlightplanner::SetFlightplan);
+    connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigWaypointClicked, this,
+            &MainWidgetFlightplanner::OnWayPointClicked);
+    connect(m_ui->comboBox_filter_heights, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MainWidgetFlightplanner::OnComboBoxWindChanged);
     connect(m_ui->comboBox_aircraft_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &MainWidgetFlightplanner::OnChangeAircraft);
     connect(m_ui->radioButton_fuelAsWeight, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
     connect(m_ui->radioButton_fuelAsVolume, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
     connect(m_ui->toolButton_createRoute, &QToolButton::clicked, this, &MainWidgetFlightplanner::OnCreateRoute);
     connect(m_ui->toolButton_createPDF, &QToolButton::clicked, this, &MainWidgetFlightplanner::createPdfFlightplan);
+
+    // The stored states come first, so that restoring them runs no slot.
+    m_ui->toolButton_centerpos->setChecked(m_settings->getMapCenter());
+    m_ui->toolButton_winds->setChecked(m_settings->getMapWind());
+    m_ui->toolButton_airport->setChecked(m_settings->getMapAirports());
+    connect(m_ui->toolButton_centerpos, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnCenterPos);
+    connect(m_ui->toolButton_winds, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowWinds);
+    connect(m_ui->toolButton_airport, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowAirports);
+    connect(m_ui->toolButton_clouds, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowClouds);
+    connect(m_ui->toolButton_navaids, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowNavAids);
+    connect(m_ui->toolButton_intersections, &QToolButton::toggled, this,
+            &MainWidgetFlightplanner::OnShowIntersections);
+
     m_ui->textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_ui->textBrowser_flightplan, &QWidget::customContextMenuRequested, this,
             &MainWidgetFlightplanner::customMenuRequestedFlightplan);
@@ -146,6 +174,9 @@ void MainWidgetFlightplanner::SetModalRunner(ModalRunner* runner)
 {
     m_runner = runner;
     m_ui->tableWidget_waypoints->SetModalRunner(runner);
+    if (auto* vectorMap = dynamic_cast<GraphicViewMap*>(m_vectorMap)) {
+        vectorMap->SetModalRunner(runner);
+    }
 }
 
 void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
@@ -164,6 +195,7 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
     UpdateEnabled();
     Init();
+    ShowEngineAirports();
 }
 
 void MainWidgetFlightplanner::UpdateEnabled()
@@ -193,6 +225,10 @@ void MainWidgetFlightplanner::Init()
         return;
     }
     BusyScope busy(*this);
+    if (m_vectorMap && !m_mapInitialised) {
+        m_mapInitialised = true;
+        m_vectorMap->InitMap();
+    }
     if (!m_routeProvider) {
         m_routeProvider = new RouteFPD(m_settings, this);
         connect(m_routeProvider, &RouteFactoryBase::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
@@ -216,6 +252,7 @@ void MainWidgetFlightplanner::Init()
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_ui->lineEdit_dep->setCompleter(completer);
     m_ui->lineEdit_dest->setCompleter(completer);
+    m_aircraftTimerStart = Elapsed();
 }
 
 void MainWidgetFlightplanner::FetchLogo()
@@ -501,22 +538,13 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
             last = waypoint.metarText;
         }
     }
+    RedrawRoute();
     m_ui->textBrowser_flightplan->setHtml(getFilghtlog());
 }
 
 void MainWidgetFlightplanner::SetAirports(QVector<QAirport> vecAirport)
 {
     m_airports = std::move(vecAirport);
-}
-
-void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>&)
-{
-    // The METARs are drawn on the map, which comes with the planner's map.
-}
-
-void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
-{
-    m_aircraftData = data;
 }
 
 void MainWidgetFlightplanner::OnDebugString(const QString& item, int level)

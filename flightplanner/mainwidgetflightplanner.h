@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "navdata/qflightplan.h"
 
 class FlightplanWorker;
+class MapBase;
 class ModalRunner;
 class QCloseEvent;
 class QUrl;
@@ -36,9 +38,14 @@ class MainWidgetFlightplanner : public QWidget
 
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
+    // Makes the map for map/type: 0 the vector map (parent the map tab), 1 the online map (parent
+    // the window), any other value none. The map must be a widget; the window owns it.
+    using MapFactory = std::function<MapBase*(int type, QWidget* mapTab, QWidget* window, Settings* settings)>;
+    // Milliseconds of a monotonic clock; the aircraft symbol's interval runs on it.
+    using ElapsedClock = std::function<qint64()>;
 
-    // The settings are not owned and outlive the window.
-    explicit MainWidgetFlightplanner(Settings* settings, QWidget* parent = nullptr);
+    // The settings are not owned and outlive the window. Without a factory the real maps are made.
+    explicit MainWidgetFlightplanner(Settings* settings, QWidget* parent = nullptr, MapFactory mapFactory = {});
     ~MainWidgetFlightplanner() override;
 
     // Boxes and file choices, menus and the opening of a written PDF; none is owned. Without a
@@ -64,6 +71,16 @@ public:
     // True while a blocking call of the window runs.
     bool IsBusy() const { return m_busy; }
 
+    // The map of map/type 0 and that of type 1; at most one exists.
+    MapBase* VectorMap() const { return m_vectorMap; }
+    MapBase* OnlineMap() const { return m_onlineMap; }
+    // An empty clock is the steady clock; the aircraft symbol moves at most once per interval.
+    void SetElapsedClock(ElapsedClock clock);
+    int AircraftSymbolInterval() const { return m_aircraftInterval; }
+
+    // Redraws the plan on the map, with the plan's own winds at the level "Route".
+    void RedrawRoute();
+
 signals:
     void sigSendFlightplan(const QString& file);
     void sigDebugString(const QString& text, int level);
@@ -84,6 +101,14 @@ public slots:
     void OnRoutesFromFlightPlanDatabsae();
     void SetFlightplan(QFlightplan plan);
     void SetAirports(QVector<QAirport> vecAirport);
+    void OnCenterPos(bool toggle);
+    void OnShowWinds(bool toogle);
+    void OnShowAirports(bool toggle);
+    void OnShowClouds(bool toogle);
+    void OnShowNavAids(bool toogle);
+    void OnShowIntersections(bool toogle);
+    void OnComboBoxWindChanged(int index);
+    void OnWayPointClicked(QWaypoint waypoint);
     void OnDebugString(const QString& item, int level);
     void OnProgressBar(qlonglong value, qlonglong total, const QString& text);
     void OnProgressBar(qlonglong value, qlonglong total);
@@ -122,6 +147,12 @@ private:
     void ApplyFuelUnits();
     // Writes the shown log as a one-page PDF; false when the file cannot be written.
     bool WritePdf(const QString& fileName);
+    void CreateMap(const MapFactory& factory);
+    // The airports of the engine on the map, once the engine is set.
+    void ShowEngineAirports();
+    // Loads the navaids into the vector map on the first switch-on, then sets its flag.
+    void ShowNavaidLayer(bool toggle, bool intersections);
+    qint64 Elapsed() const;
 
     Settings* m_settings;
     Ui_Form_Flightplanner* m_ui;
@@ -131,6 +162,14 @@ private:
     AircraftConfigStore m_store;
     QVector<QAirport> m_airports;
     aviation::structs::AircraftData m_aircraftData;
+    MapBase* m_vectorMap = nullptr;
+    MapBase* m_onlineMap = nullptr;
+    ElapsedClock m_clock;
+    QElapsedTimer m_steadyClock;
+    // Invalid until Init starts it.
+    qint64 m_aircraftTimerStart = -1;
+    int m_aircraftInterval = 2;
+    bool m_mapInitialised = false;
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
     UrlOpener m_openUrl;

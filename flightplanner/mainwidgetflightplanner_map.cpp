@@ -1,0 +1,294 @@
+// The planner window's map: the map of the chosen kind, the route on it, the overlays behind the
+// map tool row (winds at a level, clouds along the route, airports, navaids, intersections) and
+// the own aircraft.
+
+#include "flightplanner/mainwidgetflightplanner.h"
+
+#include <QCoreApplication>
+#include <QGeoCoordinate>
+#include <QPen>
+#include <QSet>
+#include <QSignalBlocker>
+
+#include <cmath>
+#include <utility>
+
+#include "aviation/metar.h"
+#include "flightplanner/flightplanworker.h"
+#include "map/graphicviewmap.h"
+#include "map/quickwidgetmap.h"
+#include "services/settings.h"
+#include "ui_mainwidgetflightplanner.h"
+
+namespace {
+
+constexpr double kRouteWidth = 2.0;
+// The wind grid: 40 x 40 points half a degree apart around the plan's first waypoint.
+constexpr int kWindGridSide = 40;
+constexpr double kGridStep = 0.5;
+
+QPen SymbolPen()
+{
+    return QPen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+MapBase* MakeMap(int type, QWidget* mapTab, QWidget* window, Settings* settings)
+{
+    switch (type) {
+    case 0:
+        return new GraphicViewMap(mapTab, settings);
+    case 1:
+        return new QuickWidgetMap(window, settings);
+    default:
+        return nullptr;
+    }
+}
+
+QWaypoint GridPoint(double lat, double lon)
+{
+    QWaypoint point;
+    point.lat = lat;
+    point.lon = lon;
+    return point;
+}
+
+} // namespace
+
+void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
+{
+    const int type = m_settings->getMapType();
+    if (type != 0 && type != 1) {
+        return;
+    }
+    MapBase* map = factory ? factory(type, m_ui->tab_map, this, m_settings)
+                           : MakeMap(type, m_ui->tab_map, this, m_settings);
+    auto* widget = dynamic_cast<QWidget*>(map);
+    if (!widget) {
+        delete map;
+        return;
+    }
+    m_ui->gridLayout_map->addWidget(widget, 1, 0);
+    if (type == 0) {
+        m_vectorMap = map;
+    } else {
+        m_onlineMap = map;
+    }
+    if (auto* vectorMap = qobject_cast<GraphicViewMap*>(widget)) {
+        // A waypoint deleted on the map leaves the plan too. Queued: the map is still inside its
+        // menu when it reports, and showing the plan redraws its route.
+        connect(vectorMap, &GraphicViewMap::sigFlighplanChanged, this, &MainWidgetFlightplanner::SetFlightplan,
+                Qt::QueuedConnection);
+        connect(vectorMap, &GraphicViewMap::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    }
+}
+
+void MainWidgetFlightplanner::SetElapsedClock(ElapsedClock clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 MainWidgetFlightplanner::Elapsed() const
+{
+    return m_clock ? m_clock() : m_steadyClock.elapsed();
+}
+
+void MainWidgetFlightplanner::ShowEngineAirports()
+{
+    if (!m_worker) {
+        return;
+    }
+    if (m_onlineMap) {
+        m_onlineMap->ShowAirports(m_worker->airports, SymbolPen());
+        const QGeoCoordinate last = m_settings->getMapLastPos();
+        m_onlineMap->Recenter(last.latitude(), last.longitude());
+    }
+    if (m_vectorMap) {
+        m_vectorMap->ShowAirports(m_worker->airports, SymbolPen());
+    }
+}
+
+void MainWidgetFlightplanner::RedrawRoute()
+{
+    const bool centre = m_ui->toolButton_centerpos->isChecked();
+    if (m_vectorMap) {
+        m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
+        if (m_ui->comboBox_filter_heights->currentIndex() == 0) {
+            m_vectorMap->DrawWinds(m_plan);
+        }
+    }
+    if (m_onlineMap) {
+        m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
+    }
+}
+
+void MainWidgetFlightplanner::OnCenterPos(bool toggle)
+{
+    m_settings->setMapCenter(toggle);
+}
+
+void MainWidgetFlightplanner::OnShowWinds(bool toogle)
+{
+    m_settings->setMapWind(toogle);
+    RedrawRoute();
+}
+
+void MainWidgetFlightplanner::OnShowAirports(bool toggle)
+{
+    m_settings->setMapAirports(toggle);
+    if (m_onlineMap) {
+        m_onlineMap->onShowAirports();
+    }
+}
+
+void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
+{
+    if (index == 0) {
+        if (m_vectorMap) {
+            m_vectorMap->DrawWinds(m_plan);
+        }
+        return;
+    }
+    // A grid needs the engine, and one that is already at work finishes first.
+    if (index < 0 || m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
+        return;
+    }
+    BusyScope busy(*this);
+    const int altitude = m_ui->comboBox_filter_heights->itemData(index).toInt();
+    const QWaypoint& centre = m_plan.waypoints.first();
+    QList<QWaypoint> points;
+    points.reserve(kWindGridSide * kWindGridSide);
+    // Counted rows and columns: half-degree steps added up would gain or lose a row.
+    for (int row = 0; row < kWindGridSide; ++row) {
+        for (int column = 0; column < kWindGridSide; ++column) {
+            QWaypoint point = GridPoint(centre.lat - 10.0 + row * kGridStep, centre.lon - 10.0 + column * kGridStep);
+            point.elevation = altitude;
+            points.append(point);
+        }
+    }
+    m_worker->GetRouteWinds(points);
+    if (m_vectorMap) {
+        QFlightplan grid;
+        grid.waypoints = QVector<QWaypoint>(points.cbegin(), points.cend());
+        m_vectorMap->DrawWinds(grid);
+    }
+}
+
+void MainWidgetFlightplanner::OnShowClouds(bool toogle)
+{
+    if (!toogle) {
+        if (m_vectorMap) {
+            m_vectorMap->DrawClouds({});
+        }
+        RedrawRoute();
+        return;
+    }
+    if (m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
+        return;
+    }
+    BusyScope busy(*this);
+    QList<QWaypoint> points;
+    // Every point lies on the half-degree lattice, so its doubled coordinates name it exactly.
+    QSet<QPair<int, int>> taken;
+    for (const QWaypoint& waypoint : qAsConst(m_plan.waypoints)) {
+        const double lat = std::round(waypoint.lat);
+        const double lon = std::round(waypoint.lon);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const double pointLat = lat - 1.0 + row * kGridStep;
+                const double pointLon = lon - 1.0 + column * kGridStep;
+                const QPair<int, int> key(int(std::lround(pointLat * 2)), int(std::lround(pointLon * 2)));
+                if (taken.contains(key)) {
+                    continue;
+                }
+                taken.insert(key);
+                points.append(GridPoint(pointLat, pointLon));
+            }
+        }
+    }
+    m_worker->GetRouteMetars(points);
+    if (m_vectorMap) {
+        m_vectorMap->DrawClouds(points);
+    }
+    RedrawRoute();
+}
+
+void MainWidgetFlightplanner::OnShowNavAids(bool toogle)
+{
+    ShowNavaidLayer(toogle, false);
+}
+
+void MainWidgetFlightplanner::OnShowIntersections(bool toogle)
+{
+    ShowNavaidLayer(toogle, true);
+}
+
+void MainWidgetFlightplanner::ShowNavaidLayer(bool toggle, bool intersections)
+{
+    if (!m_vectorMap) {
+        return;
+    }
+    QToolButton* button = intersections ? m_ui->toolButton_intersections : m_ui->toolButton_navaids;
+    if (toggle && m_vectorMap->NavaidCount() < 10) {
+        if (m_busy) {
+            const QSignalBlocker blocker(button);
+            button->setChecked(false);
+            return;
+        }
+        BusyScope busy(*this);
+        m_ui->label_progress->setTextFormat(Qt::PlainText);
+        m_ui->label_progress->setText(
+            QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
+        // Once, so that the line is painted before the window blocks.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!m_worker || !m_worker->LoadWaypointsAndNavaids()) {
+            m_ui->label_progress->setTextFormat(Qt::RichText);
+            m_ui->label_progress->setText(QStringLiteral("<b style='color:red'>no waypoints found</b>"));
+            // The overlay stays off, and so does its button.
+            const QSignalBlocker blocker(button);
+            button->setChecked(false);
+            return;
+        }
+        m_vectorMap->ShowNavaids(m_worker->waypoints, SymbolPen());
+        m_ui->label_progress->clear();
+    }
+    if (intersections) {
+        m_vectorMap->showIntersections = toggle;
+    } else {
+        m_vectorMap->showNavaids = toggle;
+    }
+    m_vectorMap->UpdateVisibleLabels();
+}
+
+void MainWidgetFlightplanner::OnWayPointClicked(QWaypoint waypoint)
+{
+    if (m_vectorMap) {
+        m_vectorMap->CenterOn(waypoint);
+    }
+}
+
+void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
+{
+    m_aircraftData = data;
+    // The symbol waits for Init's start of the interval.
+    if (m_aircraftTimerStart < 0) {
+        return;
+    }
+    const qint64 now = Elapsed();
+    if (now - m_aircraftTimerStart <= qint64(m_aircraftInterval) * 1000) {
+        return;
+    }
+    m_aircraftTimerStart = now;
+    const bool centre = m_ui->toolButton_centerpos->isChecked();
+    for (MapBase* map : {m_vectorMap, m_onlineMap}) {
+        if (map) {
+            map->SetAircraftPosition(data, SymbolPen(), centre);
+        }
+    }
+}
+
+void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>& metars)
+{
+    if (m_vectorMap) {
+        m_vectorMap->SetMetars(metars);
+    }
+}
