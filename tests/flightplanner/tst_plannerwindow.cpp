@@ -30,6 +30,7 @@
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
 #include "support/controllerrig.h"
+#include "support/plannerwindowrig.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
@@ -37,96 +38,7 @@ using testsupport::Idents;
 
 namespace {
 
-// The planner window over the sample engine: the flight-plan database on this computer, the
-// aircraft profiles of tests/data/aircraft/profiles, the EDDF procedures of the window's fixture,
-// prompts and menus answered by the test, and every calculated plan shown in the window.
-struct WindowRig : testsupport::PlannerSampleRig
-{
-    // Without attach the window waits for Attach, so that the database can be set up first.
-    explicit WindowRig(bool attach = true)
-    {
-        worker.LoadAirports();
-        Settings& settings = *services.settings;
-        const QString ini = services.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
-        const bool written = services.home.writeFile(ini, fpd.IniLines());
-        settings.load(ini);
-        ready = written && fpd.isListening() &&
-                testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), settings.getAircraftFilesFolder()) &&
-                testsupport::CopyDataFolder(QStringLiteral("flightplanner/window/PROC"),
-                                            navFolder.filePath(QStringLiteral("PROC")));
-        navdata.SetPath(navFolder.path() + QLatin1Char('/'));
-
-        window = std::make_unique<MainWidgetFlightplanner>(&settings);
-        window->SetPrompt(&prompt);
-        window->SetModalRunner(&runner);
-        window->SetUrlOpener([this](const QUrl& url) {
-            opened << url;
-            return true;
-        });
-        services.onShow = [this](const QFlightplan& plan) { window->SetFlightplan(plan); };
-        if (attach) {
-            Attach();
-        }
-    }
-
-    void Attach() { window->SetWorker(&worker); }
-
-    template <typename T> T* Child(const char* name) const
-    {
-        T* child = window->findChild<T*>(QLatin1String(name));
-        if (!child) {
-            qFatal("no widget %s", name);
-        }
-        return child;
-    }
-    QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
-    QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
-    QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
-
-    // Typed as the user types, one key at a time.
-    void Type(const char* field, const QString& text) const
-    {
-        QLineEdit* edit = Edit(field);
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
-    void EnterAirports(const QString& departure, const QString& destination) const
-    {
-        Type("lineEdit_dep", departure);
-        Type("lineEdit_dest", destination);
-    }
-    QString Log() const { return window->getFilghtlog(); }
-    // The points the waypoint table lists; its last row holds the totals.
-    int TablePoints() const { return qMax(Child<TableWidgetWaypoints>("tableWidget_waypoints")->rowCount() - 1, 0); }
-    QString WeatherTab() const { return Child<QPlainTextEdit>("plainTextEdit_weather")->toPlainText(); }
-    QString RouteText() const { return Child<QPlainTextEdit>("plainTextEdit_route")->toPlainText(); }
-    QStringList Items(const char* combo) const
-    {
-        QStringList items;
-        for (int i = 0; i < Combo(combo)->count(); ++i) {
-            items << Combo(combo)->itemText(i);
-        }
-        return items;
-    }
-    QStringList SidLegs() const
-    {
-        QStringList legs;
-        for (const QWaypoint& point : window->GetFlightplan().waypoints) {
-            if (point.procedureKind == 1) {
-                legs << point.ident;
-            }
-        }
-        return legs;
-    }
-
-    QTemporaryDir navFolder;
-    testsupport::FakeFlightPlanDatabase fpd;
-    testsupport::FakePrompt prompt;
-    testsupport::ScriptedRunner runner;
-    QList<QUrl> opened;
-    std::unique_ptr<MainWidgetFlightplanner> window;
-    bool ready = false;
-};
+using WindowRig = testsupport::PlannerWindowRig;
 
 QWaypoint Point(const QString& ident, double lat, double lon, std::uint8_t type = 8)
 {
@@ -238,16 +150,14 @@ void TestPlannerWindow::engineControlsWaitForTheEngine()
         QVERIFY2(!window.findChild<QWidget*>(QLatin1String(name))->isEnabled(), name);
     }
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("pushButton_importFP"))->isEnabled());
-    // The map stays disabled; so does the airway route the engine cannot build. The search follows
-    // the service's check.
+    // The airway route the engine cannot build stays disabled. The search follows the service's
+    // check.
     WindowRig rig;
     QVERIFY(rig.ready);
     QVERIFY(rig.Edit("lineEdit_dep")->isEnabled());
     QVERIFY(rig.Button("pushButton_importFP")->isEnabled());
     QVERIFY(rig.Button("toolButton_link_routefinder")->isEnabled());
     QVERIFY(rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
-    auto* tabs = rig.Child<QTabWidget>("tabWidget");
-    QVERIFY(!tabs->isTabEnabled(tabs->indexOf(rig.Child<QWidget>("tab_map"))));
     const QList<QAction*> routeOptions = rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions();
     QCOMPARE(routeOptions.size(), 3);
     QVERIFY(routeOptions.at(0)->isChecked());

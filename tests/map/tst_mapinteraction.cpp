@@ -26,6 +26,8 @@
 
 using testsupport::MapProbe;
 using testsupport::Projected;
+using testsupport::OnScreen;
+using testsupport::RightClick;
 using testsupport::ScriptedRunner;
 
 namespace {
@@ -88,20 +90,6 @@ void Wheel(MapProbe& map, int delta)
     QWheelEvent event(QPointF(at), QPointF(map.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(map.viewport(), &event);
-}
-
-QPoint OnScreen(const MapProbe& map, const QGraphicsItem* item)
-{
-    return map.mapFromScene(item->sceneBoundingRect().center());
-}
-
-// A right-click as the platform delivers it: the press, then the request for a context menu.
-void RightClick(MapProbe& map, const QPoint& at)
-{
-    QTest::mousePress(map.viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QTest::mouseRelease(map.viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, map.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(map.viewport(), &request);
 }
 
 QList<QGraphicsItem*> LayerItems(const ShapeLayerXY& layer)

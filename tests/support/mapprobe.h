@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsItem>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 #include <QTest>
@@ -81,5 +85,20 @@ public:
     void slideZoom(int value) { onSlideZoom(value); }
     void contextMenu(const QPoint& point) { ShowContextMenu(point); }
 };
+
+// Where an item of the map's scene is on screen.
+inline QPoint OnScreen(const GraphicViewMap& map, const QGraphicsItem* item)
+{
+    return map.mapFromScene(item->sceneBoundingRect().center());
+}
+
+// A right-click as the platform delivers it: the press, then the request for a context menu.
+inline void RightClick(GraphicViewMap& map, const QPoint& at)
+{
+    QTest::mousePress(map.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(map.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, map.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(map.viewport(), &request);
+}
 
 } // namespace testsupport

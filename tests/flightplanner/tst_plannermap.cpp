@@ -1,0 +1,590 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QQuickWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cmath>
+#include <vector>
+
+#include "aviation/aircraft.h"
+#include "aviation/metar.h"
+#include "flightplanner/mainwidgetflightplanner.h"
+#include "flightplanner/tablewidgetwaypoints.h"
+#include "map/graphicviewmap.h"
+#include "map/quickwidgetmap.h"
+#include "services/settings.h"
+#include "support/mapprobe.h"
+#include "support/memorynavdata.h"
+#include "support/plannerwindowrig.h"
+#include "support/recordingmap.h"
+
+using testsupport::PlannerWindowRig;
+using testsupport::RecordingMap;
+
+namespace {
+
+// The planner window over the sample engine with a recording map in place of the map of map/type.
+struct MapRig
+{
+    explicit MapRig(int mapType = 0, bool attach = true)
+        : rig(false,
+              [this](int type, QWidget* mapTab, QWidget* window, Settings*) -> MapBase* {
+                  ++made;
+                  madeType = type;
+                  map = new RecordingMap(type == 0 ? mapTab : window);
+                  return map;
+              },
+              mapType)
+    {
+        rig.window->SetElapsedClock([this] { return now; });
+        // Every lookup answers, without weather.
+        rig.services.weather = [](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
+                                  aviation::weather::Grib&) { return 0; };
+        if (attach) {
+            rig.Attach();
+        }
+    }
+
+    QToolButton* Tool(const char* name) const { return rig.Child<QToolButton>(name); }
+    QComboBox* Levels() const { return rig.Combo("comboBox_filter_heights"); }
+    QString Progress() const { return rig.Child<QLabel>("label_progress")->text(); }
+    Settings& settings() const { return *rig.services.settings; }
+
+    // Set by the window's constructor, so declared before the window's rig.
+    RecordingMap* map = nullptr;
+    int made = 0;
+    int madeType = -1;
+    qint64 now = 0;
+    PlannerWindowRig rig;
+};
+
+QWaypoint Point(const QString& ident, double lat, double lon)
+{
+    return QWaypoint(8, ident, ident, QString(), lat, lon, 0, QString());
+}
+
+QFlightplan PlanAt(const QList<QPair<double, double>>& positions)
+{
+    QFlightplan plan;
+    int n = 0;
+    for (const auto& position : positions) {
+        plan.waypoints << Point(QStringLiteral("P%1").arg(++n), position.first, position.second);
+    }
+    return plan;
+}
+
+aviation::structs::AircraftData AircraftAt(double lat, double lon)
+{
+    aviation::structs::AircraftData data;
+    data.position = aviation::Position(lat, lon);
+    return data;
+}
+
+bool IsSymbolPen(const QPen& pen)
+{
+    return pen.color() == QColor(Qt::black) && pen.widthF() == 1.0 && pen.style() == Qt::SolidLine &&
+           pen.capStyle() == Qt::SquareCap && pen.joinStyle() == Qt::BevelJoin;
+}
+
+} // namespace
+
+class TestPlannerMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mapFollowsMapType_data();
+    void mapFollowsMapType();
+    void engineAirportsShownOnce_data();
+    void engineAirportsShownOnce();
+    void route_data();
+    void route();
+    void windGrid();
+    void windLevelWithoutPlanDrawsNothing();
+    void routeLevelDrawsThePlansWinds();
+    void clouds_data();
+    void clouds();
+    void cloudsOffRemovesThemAndRedraws();
+    void cloudsOnWithoutPlanDrawNothing();
+    void navaidsLoadedOnce();
+    void navaidFailureUnchecksTheButton();
+    void onlineMapIgnoresTheVectorOverlays();
+    void aircraftSymbolThrottled();
+    void togglesStoreTheirSettings();
+    void storedStatesRunNoSlot();
+    void waypointClickCentresOnlyTheVectorMap();
+    void noMapForOtherTypes();
+    void metarsReachOnlyTheVectorMap();
+    void waypointDeletedOnTheMapLeavesThePlan();
+    void realMaps_data();
+    void realMaps();
+};
+
+void TestPlannerMap::mapFollowsMapType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("vector map") << 0;
+    QTest::newRow("online map") << 1;
+}
+
+void TestPlannerMap::mapFollowsMapType()
+{
+    QFETCH(int, type);
+    MapRig rig(type);
+    QVERIFY(rig.rig.ready);
+    QCOMPARE(rig.made, 1);
+    QCOMPARE(rig.madeType, type);
+    QCOMPARE(type == 0 ? rig.rig.window->VectorMap() : rig.rig.window->OnlineMap(), static_cast<MapBase*>(rig.map));
+    QVERIFY(!(type == 0 ? rig.rig.window->OnlineMap() : rig.rig.window->VectorMap()));
+    // In the map tab, below its tool row, and the tab is the one shown first.
+    auto* tab = rig.rig.Child<QWidget>("tab_map");
+    QCOMPARE(rig.map->parentWidget(), tab);
+    QCOMPARE(rig.rig.Child<QTabWidget>("tabWidget")->currentWidget(), tab);
+    QCOMPARE(rig.Levels()->count(), 11);
+    QCOMPARE(rig.Levels()->itemText(4), QStringLiteral("FL100"));
+    QCOMPARE(rig.Levels()->itemData(4).toInt(), 10000);
+    QCOMPARE(rig.Levels()->itemData(1).toInt(), 10);
+    // Only the vector map is set up; once, however often the engine is set.
+    rig.rig.Attach();
+    QCOMPARE(rig.map->Calls("InitMap").size(), type == 0 ? 1 : 0);
+    QCOMPARE(rig.map->Names().indexOf("InitMap"), type == 0 ? 0 : -1);
+}
+
+void TestPlannerMap::engineAirportsShownOnce_data()
+{
+    mapFollowsMapType_data();
+}
+
+void TestPlannerMap::engineAirportsShownOnce()
+{
+    QFETCH(int, type);
+    MapRig rig(type);
+    const QList<RecordingMap::Call> shown = rig.map->Calls("ShowAirports");
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().count, rig.rig.worker.airports.size());
+    QVERIFY(shown.first().count > 0);
+    QVERIFY(IsSymbolPen(shown.first().pen));
+    // The online map goes back to where the user left it.
+    const QList<RecordingMap::Call> recentred = rig.map->Calls("Recenter");
+    if (type == 1) {
+        QCOMPARE(recentred.size(), 1);
+        QCOMPARE(recentred.first().lat, rig.settings().getMapLastPos().latitude());
+        QCOMPARE(recentred.first().lon, rig.settings().getMapLastPos().longitude());
+        QVERIFY(rig.map->Names().indexOf("ShowAirports") < rig.map->Names().indexOf("Recenter"));
+    } else {
+        QVERIFY(recentred.isEmpty());
+    }
+}
+
+void TestPlannerMap::route_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("centre");
+    QTest::newRow("vector map, centred") << 0 << true;
+    QTest::newRow("vector map, not centred") << 0 << false;
+    // The online map is handed the flag as well.
+    QTest::newRow("online map, centred") << 1 << true;
+    QTest::newRow("online map, not centred") << 1 << false;
+}
+
+void TestPlannerMap::route()
+{
+    QFETCH(int, type);
+    QFETCH(bool, centre);
+    MapRig rig(type);
+    rig.Tool("toolButton_centerpos")->setChecked(centre);
+    rig.map->Clear();
+    const QFlightplan plan = PlanAt({{50.0, 8.5}, {50.5, 9.0}, {51.0, 9.5}});
+    rig.rig.window->SetFlightplan(plan);
+
+    const QList<RecordingMap::Call> drawn = rig.map->Calls("DrawRoute");
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(drawn.first().colour, QColor(Qt::darkRed));
+    QCOMPARE(drawn.first().width, 2.0);
+    QCOMPARE(drawn.first().centre, centre);
+    QCOMPARE(testsupport::Idents(drawn.first().plan.waypoints), (QStringList{"P1", "P2", "P3"}));
+    // At the level "Route" the vector map draws the plan's own winds with it.
+    QCOMPARE(rig.map->Calls("DrawWinds").size(), type == 0 ? 1 : 0);
+    // An empty plan leaves the map as it was.
+    rig.map->Clear();
+    rig.rig.window->SetFlightplan(QFlightplan());
+    QVERIFY(rig.map->calls.isEmpty());
+}
+
+void TestPlannerMap::windGrid()
+{
+    MapRig rig;
+    rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}, {48.0, 11.0}}));
+    rig.map->Clear();
+    rig.rig.services.weatherAsked.clear();
+    rig.Levels()->setCurrentIndex(rig.Levels()->findText(QStringLiteral("FL100")));
+
+    const QList<RecordingMap::Call> winds = rig.map->Calls("DrawWinds");
+    QCOMPARE(winds.size(), 1);
+    const QVector<QWaypoint>& points = winds.first().plan.waypoints;
+    QCOMPARE(points.size(), 1600);
+    QCOMPARE(rig.rig.services.weatherAsked.size(), 1600);
+    // Latitude outer, longitude inner, half a degree apart.
+    QCOMPARE(points.first().lat, 40.3);
+    QCOMPARE(points.first().lon, -1.3);
+    QCOMPARE(points.at(1).lon, -0.8);
+    QCOMPARE(points.at(40).lat, 40.8);
+    QVERIFY(std::abs(points.last().lat - 59.8) < 1e-9);
+    QVERIFY(std::abs(points.last().lon - 18.2) < 1e-9);
+    for (const QWaypoint& point : points) {
+        QCOMPARE(point.elevation, 10000);
+    }
+    // The route is not drawn again, and the window is free afterwards.
+    QVERIFY(rig.map->Calls("DrawRoute").isEmpty());
+    QVERIFY(!rig.rig.window->IsBusy());
+}
+
+void TestPlannerMap::windLevelWithoutPlanDrawsNothing()
+{
+    MapRig rig;
+    rig.map->Clear();
+    rig.Levels()->setCurrentIndex(3);
+    QVERIFY(rig.map->calls.isEmpty());
+    QVERIFY(rig.rig.services.weatherAsked.isEmpty());
+}
+
+void TestPlannerMap::routeLevelDrawsThePlansWinds()
+{
+    MapRig rig;
+    const QFlightplan plan = PlanAt({{50.0, 8.5}, {51.0, 9.5}});
+    rig.rig.window->SetFlightplan(plan);
+    rig.Levels()->setCurrentIndex(5);
+    rig.map->Clear();
+    // Switching the winds off at a level redraws the route only: that level's symbols stay.
+    rig.Tool("toolButton_winds")->setChecked(!rig.Tool("toolButton_winds")->isChecked());
+    QCOMPARE(rig.map->Names(), QStringList{"DrawRoute"});
+    rig.map->Clear();
+    rig.Levels()->setCurrentIndex(0);
+    QCOMPARE(rig.map->Names(), QStringList{"DrawWinds"});
+    QCOMPARE(rig.map->calls.first().count, 2);
+}
+
+void TestPlannerMap::clouds_data()
+{
+    QTest::addColumn<QFlightplan>("plan");
+    QTest::addColumn<int>("points");
+    QTest::newRow("one waypoint") << PlanAt({{50.2, 8.4}}) << 16;
+    // Both round to 50 N 8 E, wherever they stand in the plan.
+    QTest::newRow("same whole degrees") << PlanAt({{50.2, 8.4}, {49.7, 7.6}}) << 16;
+    QTest::newRow("same degrees apart in the plan") << PlanAt({{50.2, 8.4}, {45.0, 3.0}, {49.7, 7.6}}) << 32;
+    // One degree east shares 8 of its 16 points.
+    QTest::newRow("one degree apart") << PlanAt({{50.0, 8.0}, {50.0, 9.0}}) << 24;
+    // Halves away from zero, also south and west.
+    QTest::newRow("halves round away from zero") << PlanAt({{-33.5, -70.5}}) << 16;
+}
+
+void TestPlannerMap::clouds()
+{
+    QFETCH(QFlightplan, plan);
+    QFETCH(int, points);
+    MapRig rig;
+    rig.rig.window->SetFlightplan(plan);
+    rig.map->Clear();
+    rig.Tool("toolButton_clouds")->setChecked(true);
+
+    QCOMPARE(rig.map->Names(), (QStringList{"DrawClouds", "DrawRoute", "DrawWinds"}));
+    const QList<QWaypoint> drawn = rig.map->calls.first().points;
+    QCOMPARE(drawn.size(), points);
+    QCOMPARE(rig.rig.services.weatherAsked.size(), points);
+    QSet<QPair<double, double>> distinct;
+    for (const QWaypoint& point : drawn) {
+        distinct.insert({point.lat, point.lon});
+    }
+    QCOMPARE(distinct.size(), points);
+    // The first waypoint's square comes first: from a degree below to half a degree above.
+    const double lat = std::round(plan.waypoints.first().lat);
+    const double lon = std::round(plan.waypoints.first().lon);
+    QCOMPARE(drawn.first().lat, lat - 1.0);
+    QCOMPARE(drawn.first().lon, lon - 1.0);
+    QCOMPARE(drawn.at(1).lon, lon - 0.5);
+    QCOMPARE(drawn.at(15).lat, lat + 0.5);
+    QCOMPARE(drawn.at(15).lon, lon + 0.5);
+}
+
+void TestPlannerMap::cloudsOffRemovesThemAndRedraws()
+{
+    MapRig rig;
+    rig.rig.window->SetFlightplan(PlanAt({{50.0, 8.0}}));
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    rig.map->Clear();
+    rig.Tool("toolButton_clouds")->setChecked(false);
+    QCOMPARE(rig.map->Names(), (QStringList{"DrawClouds", "DrawRoute", "DrawWinds"}));
+    QVERIFY(rig.map->calls.first().points.isEmpty());
+}
+
+void TestPlannerMap::cloudsOnWithoutPlanDrawNothing()
+{
+    MapRig rig;
+    rig.map->Clear();
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.map->calls.isEmpty());
+    QVERIFY(rig.rig.services.weatherAsked.isEmpty());
+}
+
+void TestPlannerMap::navaidsLoadedOnce()
+{
+    MapRig rig;
+    rig.map->Clear();
+    rig.Tool("toolButton_navaids")->setChecked(true);
+    const QList<RecordingMap::Call> shown = rig.map->Calls("ShowNavaids");
+    QCOMPARE(shown.size(), 1);
+    // Fixes and navaids together, as the engine holds them.
+    QCOMPARE(shown.first().count, rig.rig.worker.waypoints.size());
+    QVERIFY(shown.first().count >= 10);
+    QVERIFY(IsSymbolPen(shown.first().pen));
+    QVERIFY(rig.map->showNavaids);
+    QVERIFY(!rig.map->showIntersections);
+    QCOMPARE(rig.map->Names().last(), QStringLiteral("UpdateVisibleLabels"));
+    QVERIFY(rig.Progress().isEmpty());
+
+    // The list is kept: later switch-ons only set the flag.
+    rig.map->Clear();
+    rig.Tool("toolButton_intersections")->setChecked(true);
+    rig.Tool("toolButton_navaids")->setChecked(false);
+    QCOMPARE(rig.map->Names(), (QStringList{"UpdateVisibleLabels", "UpdateVisibleLabels"}));
+    QVERIFY(rig.map->showIntersections);
+    QVERIFY(!rig.map->showNavaids);
+}
+
+void TestPlannerMap::navaidFailureUnchecksTheButton()
+{
+    MapRig rig;
+    // No navigation source: nothing to load.
+    rig.rig.services.navdata = nullptr;
+    rig.map->Clear();
+    QSignalSpy toggled(rig.Tool("toolButton_navaids"), &QToolButton::toggled);
+    rig.Tool("toolButton_navaids")->click();
+
+    QCOMPARE(rig.Progress(), QStringLiteral("<b style='color:red'>no waypoints found</b>"));
+    QVERIFY(!rig.Tool("toolButton_navaids")->isChecked());
+    // Unchecked quietly: the one toggle is the click's.
+    QCOMPARE(toggled.size(), 1);
+    QVERIFY(!rig.map->showNavaids);
+    QVERIFY(rig.map->calls.isEmpty());
+    QVERIFY(!rig.rig.window->IsBusy());
+}
+
+void TestPlannerMap::onlineMapIgnoresTheVectorOverlays()
+{
+    MapRig rig(1);
+    rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}}));
+    rig.map->Clear();
+    rig.Levels()->setCurrentIndex(4);
+    rig.Levels()->setCurrentIndex(0);
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    rig.Tool("toolButton_navaids")->setChecked(true);
+    rig.Tool("toolButton_intersections")->setChecked(true);
+    // The lookups still run; only the route is redrawn, after the clouds.
+    QCOMPARE(rig.map->Names(), QStringList{"DrawRoute"});
+    QCOMPARE(rig.rig.services.weatherAsked.size(), 1600 + 16);
+    QVERIFY(!rig.map->showNavaids && !rig.map->showIntersections);
+}
+
+void TestPlannerMap::aircraftSymbolThrottled()
+{
+    MapRig rig;
+    QCOMPARE(rig.rig.window->AircraftSymbolInterval(), 2);
+    rig.Tool("toolButton_centerpos")->setChecked(false);
+    rig.map->Clear();
+    auto first = AircraftAt(50.0, 8.0);
+    auto second = AircraftAt(50.1, 8.1);
+    auto third = AircraftAt(50.2, 8.2);
+
+    // Not before the interval has passed since the start.
+    rig.now = 2000;
+    rig.rig.window->SetAircraftData(first);
+    QVERIFY(rig.map->calls.isEmpty());
+    rig.now = 2001;
+    rig.rig.window->SetAircraftData(first);
+    rig.now = 3500;
+    rig.rig.window->SetAircraftData(second);
+    QList<RecordingMap::Call> moved = rig.map->Calls("SetAircraftPosition");
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.first().lat, 50.0);
+    QVERIFY(!moved.first().centre);
+    QVERIFY(IsSymbolPen(moved.first().pen));
+
+    rig.Tool("toolButton_centerpos")->setChecked(true);
+    rig.now = 4002;
+    rig.rig.window->SetAircraftData(third);
+    moved = rig.map->Calls("SetAircraftPosition");
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(moved.last().lat, 50.2);
+    QVERIFY(moved.last().centre);
+}
+
+void TestPlannerMap::togglesStoreTheirSettings()
+{
+    for (int type : {0, 1, 2}) {
+        MapRig rig(type);
+        Settings& settings = rig.settings();
+        if (rig.map) {
+            rig.map->Clear();
+        }
+        for (bool value : {false, true}) {
+            rig.Tool("toolButton_centerpos")->setChecked(value);
+            rig.Tool("toolButton_winds")->setChecked(value);
+            rig.Tool("toolButton_airport")->setChecked(value);
+            QCOMPARE(settings.getMapCenter(), value);
+            QCOMPARE(settings.getMapWind(), value);
+            QCOMPARE(settings.getMapAirports(), value);
+        }
+        if (!rig.map) {
+            continue;
+        }
+        // The online map rebuilds its airport markers; the vector map is not told.
+        QCOMPARE(rig.map->Calls("onShowAirports").size(), type == 1 ? 2 : 0);
+    }
+}
+
+void TestPlannerMap::storedStatesRunNoSlot()
+{
+    MapRig first;
+    first.settings().setMapCenter(false);
+    first.settings().setMapWind(false);
+    first.settings().setMapAirports(false);
+    // A second window over the same settings starts from the stored states without storing them.
+    MainWidgetFlightplanner window(&first.settings(), nullptr,
+                                   [](int, QWidget* tab, QWidget*, Settings*) { return new RecordingMap(tab); });
+    for (const char* name : {"toolButton_centerpos", "toolButton_winds", "toolButton_airport"}) {
+        QVERIFY2(!window.findChild<QToolButton*>(QLatin1String(name))->isChecked(), name);
+    }
+    first.settings().setMapCenter(true);
+    MainWidgetFlightplanner second(&first.settings(), nullptr,
+                                   [](int, QWidget* tab, QWidget*, Settings*) { return new RecordingMap(tab); });
+    QVERIFY(second.findChild<QToolButton*>(QStringLiteral("toolButton_centerpos"))->isChecked());
+    QVERIFY(!first.settings().getMapWind());
+    auto* map = dynamic_cast<RecordingMap*>(second.VectorMap());
+    QVERIFY(map);
+    QVERIFY(map->calls.isEmpty());
+}
+
+void TestPlannerMap::waypointClickCentresOnlyTheVectorMap()
+{
+    for (int type : {0, 1}) {
+        MapRig rig(type);
+        const QFlightplan plan = PlanAt({{50.0, 8.5}, {50.5, 9.0}});
+        rig.rig.window->SetFlightplan(plan);
+        rig.map->Clear();
+        auto* table = rig.rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+        emit table->sigWaypointClicked(plan.waypoints.at(1));
+        if (type == 0) {
+            QCOMPARE(rig.map->Names(), QStringList{"CenterOn"});
+            QCOMPARE(rig.map->calls.first().lat, 50.5);
+            QCOMPARE(rig.map->calls.first().lon, 9.0);
+        } else {
+            QVERIFY(rig.map->calls.isEmpty());
+        }
+    }
+}
+
+void TestPlannerMap::noMapForOtherTypes()
+{
+    MapRig rig(2);
+    QCOMPARE(rig.made, 0);
+    QVERIFY(!rig.rig.window->VectorMap() && !rig.rig.window->OnlineMap());
+    // Every flow runs without a map.
+    rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}}));
+    rig.Levels()->setCurrentIndex(4);
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    rig.Tool("toolButton_navaids")->setChecked(true);
+    rig.now = 5000;
+    auto data = AircraftAt(50.0, 8.0);
+    rig.rig.window->SetAircraftData(data);
+    rig.rig.window->SetMetars({});
+    QVERIFY(!rig.rig.window->IsBusy());
+}
+
+void TestPlannerMap::metarsReachOnlyTheVectorMap()
+{
+    std::vector<aviation::weather::Metar> metars(3);
+    for (int type : {0, 1}) {
+        MapRig rig(type);
+        rig.map->Clear();
+        rig.rig.window->SetMetars(metars);
+        QCOMPARE(rig.map->Calls("SetMetars").size(), type == 0 ? 1 : 0);
+        if (type == 0) {
+            QCOMPARE(rig.map->calls.first().count, 3);
+        }
+    }
+}
+
+void TestPlannerMap::waypointDeletedOnTheMapLeavesThePlan()
+{
+    testsupport::MapProbe* map = nullptr;
+    PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) {
+        map = new testsupport::MapProbe(tab, settings);
+        return map;
+    });
+    QVERIFY(rig.ready);
+    QVERIFY(map);
+    rig.window->resize(900, 700);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->SetFlightplan(PlanAt({{50.0, 8.0}, {50.0, 9.0}, {50.0, 10.0}, {50.0, 11.0}}));
+    QCOMPARE(rig.TablePoints(), 4);
+    QCOMPARE(map->waypointMarkers().size(), 4);
+
+    rig.runner.onMenu = [](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QStringLiteral("Delete")) {
+                return action;
+            }
+        }
+        return nullptr;
+    };
+    map->centerOn(map->waypointMarkers()[2]->sceneBoundingRect().center());
+    testsupport::RightClick(*map, testsupport::OnScreen(*map, map->waypointMarkers()[2]) - QPoint(2, 0));
+    QCOMPARE(rig.runner.menus, 1);
+
+    QTRY_COMPARE(rig.TablePoints(), 3);
+    QCOMPARE(testsupport::Idents(rig.window->GetFlightplan().waypoints), (QStringList{"P1", "P2", "P4"}));
+    // The route on the map is drawn again from the window's plan.
+    QCOMPARE(map->waypointMarkers().size(), 3);
+}
+
+void TestPlannerMap::realMaps_data()
+{
+    mapFollowsMapType_data();
+}
+
+void TestPlannerMap::realMaps()
+{
+    QFETCH(int, type);
+    // No shape files and no tiles here: the maps come up all the same.
+    PlannerWindowRig rig(true, {}, type);
+    QVERIFY(rig.ready);
+    MapBase* map = type == 0 ? rig.window->VectorMap() : rig.window->OnlineMap();
+    QVERIFY(map);
+    if (type == 0) {
+        QVERIFY(dynamic_cast<GraphicViewMap*>(map));
+    } else {
+        auto* online = dynamic_cast<QuickWidgetMap*>(map);
+        QVERIFY(online);
+        QCOMPARE(online->status(), QQuickWidget::Ready);
+    }
+    rig.window->resize(900, 700);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->SetFlightplan(PlanAt({{50.0, 8.0}, {50.5, 9.0}}));
+    rig.Child<QToolButton>("toolButton_clouds")->setChecked(true);
+    rig.Combo("comboBox_filter_heights")->setCurrentIndex(4);
+    rig.Child<QToolButton>("toolButton_navaids")->setChecked(true);
+    auto data = AircraftAt(50.2, 8.4);
+    rig.window->SetAircraftData(data);
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(dynamic_cast<QWidget*>(map)->isVisible());
+}
+
+QTEST_MAIN(TestPlannerMap)
+#include "tst_plannermap.moc"

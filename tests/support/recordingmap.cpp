@@ -1,0 +1,132 @@
+#include "support/recordingmap.h"
+
+#include <QStringList>
+
+#include "aviation/aircraft.h"
+#include "aviation/metar.h"
+
+namespace testsupport {
+
+RecordingMap::RecordingMap(QWidget* parent) : QWidget(parent) {}
+
+void RecordingMap::InitMap()
+{
+    calls.append({QStringLiteral("InitMap")});
+}
+
+void RecordingMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool centre)
+{
+    Call call{QStringLiteral("DrawRoute")};
+    call.plan = plan;
+    call.colour = colour;
+    call.width = width;
+    call.centre = centre;
+    calls.append(call);
+}
+
+void RecordingMap::ShowFlight(Flight)
+{
+    calls.append({QStringLiteral("ShowFlight")});
+}
+
+void RecordingMap::ShowAirports(QVector<QAirport> airports, QPen pen)
+{
+    Call call{QStringLiteral("ShowAirports")};
+    call.airports = airports;
+    call.pen = pen;
+    call.count = airports.size();
+    calls.append(call);
+}
+
+void RecordingMap::ShowNavaids(QVector<QWaypoint> navaids, QPen pen)
+{
+    Call call{QStringLiteral("ShowNavaids")};
+    call.points = QList<QWaypoint>(navaids.cbegin(), navaids.cend());
+    call.pen = pen;
+    call.count = navaids.size();
+    calls.append(call);
+    for (const QWaypoint& navaid : navaids) {
+        m_navaids.append(WaypointXY(navaid));
+    }
+}
+
+void RecordingMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen pen, bool centre)
+{
+    Call call{QStringLiteral("SetAircraftPosition")};
+    call.pen = pen;
+    call.centre = centre;
+    call.lat = data.position.GetLatitude();
+    call.lon = data.position.GetLongitude();
+    calls.append(call);
+}
+
+void RecordingMap::DrawWinds(QFlightplan plan)
+{
+    Call call{QStringLiteral("DrawWinds")};
+    call.plan = plan;
+    call.count = plan.waypoints.size();
+    calls.append(call);
+}
+
+void RecordingMap::DrawClouds(QList<QWaypoint> points)
+{
+    Call call{QStringLiteral("DrawClouds")};
+    call.points = points;
+    call.count = points.size();
+    calls.append(call);
+}
+
+void RecordingMap::CenterOn(QStation station)
+{
+    Call call{QStringLiteral("CenterOn")};
+    call.lat = station.lat;
+    call.lon = station.lon;
+    calls.append(call);
+}
+
+void RecordingMap::SetMetars(std::vector<aviation::weather::Metar> metars)
+{
+    Call call{QStringLiteral("SetMetars")};
+    call.count = int(metars.size());
+    calls.append(call);
+}
+
+void RecordingMap::UpdateVisibleLabels()
+{
+    calls.append({QStringLiteral("UpdateVisibleLabels")});
+}
+
+void RecordingMap::Recenter(double lat, double lon)
+{
+    Call call{QStringLiteral("Recenter")};
+    call.lat = lat;
+    call.lon = lon;
+    calls.append(call);
+}
+
+void RecordingMap::onShowAirports()
+{
+    calls.append({QStringLiteral("onShowAirports")});
+}
+
+QList<RecordingMap::Call> RecordingMap::Calls(const QString& name) const
+{
+    QList<Call> found;
+    for (const Call& call : calls) {
+        if (call.name == name) {
+            found.append(call);
+        }
+    }
+    return found;
+}
+
+QStringList RecordingMap::Names() const
+{
+    QStringList names;
+    for (const Call& call : calls) {
+        names << call.name;
+    }
+    return names;
+}
+
+} // namespace testsupport
