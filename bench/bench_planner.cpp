@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -26,7 +27,8 @@
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000
 // fixes): a VOR-to-VOR route of about 2,500 NM, a route text of 50 tokens, the engine's airport
 // list from the database (one runway query per airport), single lookups by ident, and the leg
-// calculation of a 200-leg plan against the weather stores holding a NOAA-sized bundle.
+// calculation of a 200-leg plan and the winds of the planner map's 1,600-point grid against the
+// weather stores holding a NOAA-sized bundle.
 namespace {
 
 using navdatasets::Folder;
@@ -313,6 +315,47 @@ void BM_Calculate200Legs(benchmark::State& state)
     state.counters["route_nm"] = Data().departure.DistanceTo(Data().destination);
 }
 BENCHMARK(BM_Calculate200Legs)->Unit(benchmark::kMillisecond);
+
+// The planner map's wind overlay at one level: 40 x 40 points every half degree around a centre,
+// 10 degrees each way, each with only its position and the level's altitude.
+QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude)
+{
+    QList<QWaypoint> grid;
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            QWaypoint point;
+            point.lat = centreLatitude - 10.0 + 0.5 * row;
+            point.lon = centreLongitude - 10.0 + 0.5 * column;
+            point.elevation = altitude;
+            grid.append(point);
+        }
+    }
+    return grid;
+}
+
+// The winds of that grid at FL100 over central Europe, where the bundle has METARs and upper air
+// everywhere, so that the lookup would download nothing.
+void BM_RouteWinds1600(benchmark::State& state)
+{
+    noaabundle::Clock clock;
+    WeatherWrapper stores;
+    LoadStores(stores);
+    NavdataOnly services(nullptr, &stores);
+    FlightplanWorker worker(&services, nullptr);
+    const QList<QWaypoint> start = WindGrid(50.0, 8.5, 10000);
+    for (auto _ : state) {
+        QList<QWaypoint> grid = start;
+        if (!worker.GetRouteWinds(grid) || grid.last().windSpeed <= 0) {
+            state.SkipWithError("winds not filled");
+            break;
+        }
+    }
+    if (services.lookupsWithoutUpperAir > 0) {
+        state.SkipWithError("a point without upper air would have downloaded");
+    }
+    state.counters["points"] = static_cast<double>(start.size());
+}
+BENCHMARK(BM_RouteWinds1600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 #include "aviation/grib.h"
@@ -17,9 +20,11 @@
 #include "core/controllerhistorywx.h"
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
+#include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
+#include "navdata/qwaypoint.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -145,6 +150,8 @@ private slots:
     void lookupMissesRemembered_data();
     void lookupMissesRemembered();
     void lookupDuringADownloadIsNoMiss();
+    void windGridDownloadsOncePerArea_data();
+    void windGridDownloadsOncePerArea();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -763,6 +770,100 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
 
     LookUp(*rig.controller, sweden);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
+}
+
+namespace {
+
+// The planner map's wind overlay at one level: 40 x 40 points every half degree, from 10 degrees
+// below the centre's latitude and longitude, each with only its position and the level's altitude.
+QList<QWaypoint> WindGrid(const Position& centre, int altitude)
+{
+    QList<QWaypoint> grid;
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            QWaypoint point;
+            point.lat = centre.GetLatitude() - 10.0 + 0.5 * row;
+            point.lon = centre.GetLongitude() - 10.0 + 0.5 * column;
+            point.elevation = altitude;
+            grid.append(point);
+        }
+    }
+    return grid;
+}
+
+// A server reply with the fixture's first report repeated every 5 degrees over 45 to 75 N and
+// 0 to 30 E: every point of that band lies within an upper-air report's reach.
+QByteArray NorthernEuropeReply()
+{
+    const QList<QByteArray> lines = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")).split('\n');
+    // "GRIB day-hour time 99lat quadrant-lon " comes before the levels.
+    const QByteArray levels = lines.at(1).mid(QByteArray("GRIB 13120 12000 99500 10086 ").size());
+    QByteArray reply = lines.at(0) + '\n';
+    for (int lat = 45; lat <= 75; lat += 5) {
+        for (int lon = 0; lon <= 30; lon += 5)
+            reply += QStringLiteral("GRIB 13120 12000 99%1 1%2 ")
+                         .arg(lat * 10, 3, 10, QLatin1Char('0'))
+                         .arg(lon * 10, 4, 10, QLatin1Char('0'))
+                         .toUtf8() +
+                     levels + '\n';
+    }
+    return reply;
+}
+
+} // namespace
+
+void TestUpperAir::windGridDownloadsOncePerArea_data()
+{
+    QTest::addColumn<bool>("serverCovers");
+    QTest::addColumn<int>("requests");
+
+    // The grid spans 51 to 70.5 N and 6 to 25.5 E: five by five areas of the remembered misses,
+    // each asked once when the server has nothing for it.
+    QTest::newRow("server has no upper air there: one request per area") << false << 25;
+    QTest::newRow("the first reply covers the grid") << true << 1;
+}
+
+void TestUpperAir::windGridDownloadsOncePerArea()
+{
+    QFETCH(bool, serverCovers);
+    QFETCH(int, requests);
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    // METARs in reach of every point, no upper air anywhere.
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    if (serverCovers)
+        rig.server.serveData(kGribPath, NorthernEuropeReply());
+    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    QVERIFY(engine);
+    const QList<QWaypoint> start = WindGrid(Position(61.0, 16.0), 10000);
+
+    QList<QWaypoint> grid = start;
+    QVERIFY(engine->GetRouteWinds(grid));
+    QCOMPARE(RequestsTo(rig.server, kGribPath), requests);
+    QSet<QPair<int, int>> asked;
+    for (const HttpRequest& request : rig.server.requests()) {
+        const QUrlQuery query(QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)));
+        const double lat = query.queryItemValue(QStringLiteral("lat")).toDouble();
+        const double lon = query.queryItemValue(QStringLiteral("lon")).toDouble();
+        const QPair<int, int> area(int(std::floor(lat / UpperAirMisses::kAreaDegrees)),
+                                   int(std::floor(lon / UpperAirMisses::kAreaDegrees)));
+        QVERIFY2(!asked.contains(area), request.target.constData());
+        asked.insert(area);
+    }
+    if (serverCovers) {
+        // Every point got the report's wind at the level.
+        const QWaypoint& first = grid.first();
+        QVERIFY(first.windSpeed > 0);
+        for (const QWaypoint& point : grid) {
+            QCOMPARE(point.windSpeed, first.windSpeed);
+            QCOMPARE(point.windDirection, first.windDirection);
+        }
+    }
+
+    // The same grid again, as a second pick of the level: nothing more is asked.
+    grid = start;
+    QVERIFY(engine->GetRouteWinds(grid));
+    QCOMPARE(RequestsTo(rig.server, kGribPath), requests);
 }
 
 QTEST_MAIN(TestUpperAir)
