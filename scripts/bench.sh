@@ -4,10 +4,12 @@
 # Arguments are passed to every benchmark (for example --benchmark_filter=Metar); JOBS sets the
 # build's parallel jobs (all cores by default).
 set -euo pipefail
+# The tests' helpers stay configured: bench_map writes its layer with their shape-file writer. Only
+# the benchmarks and what they link are built.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 bash "$root/scripts/setup-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBRAVA_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBRAVA_BUILD_TESTS=ON \
   -DNIMBRAVA_BUILD_BENCH=ON >/dev/null
 benches=()
 for source in "$root"/bench/bench_*.cpp; do

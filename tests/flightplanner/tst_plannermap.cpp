@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGeoCoordinate>
 #include <QLabel>
 #include <QMenu>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -577,6 +579,16 @@ void TestPlannerMap::realMaps()
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     rig.window->SetFlightplan(PlanAt({{50.0, 8.0}, {50.5, 9.0}}));
+    if (type == 1) {
+        // The route reaches the QML map, which centres on its first point.
+        auto* online = dynamic_cast<QuickWidgetMap*>(map);
+        QObject* route = online->rootObject()->findChild<QObject*>(QStringLiteral("route"));
+        QVERIFY(route);
+        QTRY_COMPARE(route->property("path").toList().size(), 2);
+        QObject* mapItem = online->rootObject()->findChild<QObject*>(QStringLiteral("map"));
+        const QGeoCoordinate centre = mapItem->property("center").value<QGeoCoordinate>();
+        QVERIFY(std::abs(centre.latitude() - 50.0) < 1e-6 && std::abs(centre.longitude() - 8.0) < 1e-6);
+    }
     rig.Child<QToolButton>("toolButton_clouds")->setChecked(true);
     rig.Combo("comboBox_filter_heights")->setCurrentIndex(4);
     rig.Child<QToolButton>("toolButton_navaids")->setChecked(true);
