@@ -68,9 +68,9 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     {
         const char* text;
         int feet;
-    } levels[] = {{"Route", 0},      {"Surface", 10},  {"2500ft", 2500}, {"FL50", 5000},
-                  {"FL100", 10000},  {"FL140", 14000}, {"FL180", 18000}, {"FL240", 24000},
-                  {"FL300", 30000},  {"FL380", 38000}, {"FL510", 51000}};
+    } levels[] = {{"Route", 0},     {"Surface", 10},  {"2500ft", 2500}, {"FL50", 5000},
+                  {"FL100", 10000}, {"FL140", 14000}, {"FL180", 18000}, {"FL240", 24000},
+                  {"FL300", 30000}, {"FL380", 38000}, {"FL510", 51000}};
     for (const auto& level : levels) {
         m_ui->comboBox_filter_heights->addItem(QString::fromLatin1(level.text), level.feet);
     }
@@ -82,8 +82,7 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_ui->lineEdit_dep, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
     connect(m_ui->lineEdit_dest, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
     connect(m_ui->comboBox_DepRunway, &QComboBox::currentTextChanged, this, &MainWidgetFlightplanner::OnChangeRunway);
-    connect(m_ui->comboBox_DestRunway, &QComboBox::currentTextChanged, this,
-            &MainWidgetFlightplanner::OnChangeRunway);
+    connect(m_ui->comboBox_DestRunway, &QComboBox::currentTextChanged, this, &MainWidgetFlightplanner::OnChangeRunway);
     connect(m_ui->comboBox_DepSid, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { OnChangeSID(m_ui->comboBox_DepSid->currentText()); });
     connect(m_ui->comboBox_DestStar, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -117,8 +116,7 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_ui->toolButton_airport, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowAirports);
     connect(m_ui->toolButton_clouds, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowClouds);
     connect(m_ui->toolButton_navaids, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowNavAids);
-    connect(m_ui->toolButton_intersections, &QToolButton::toggled, this,
-            &MainWidgetFlightplanner::OnShowIntersections);
+    connect(m_ui->toolButton_intersections, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowIntersections);
 
     m_ui->textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_ui->textBrowser_flightplan, &QWidget::customContextMenuRequested, this,
@@ -201,12 +199,20 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
 void MainWidgetFlightplanner::UpdateEnabled()
 {
     const bool engineReady = m_worker && !m_busy;
-    for (QWidget* widget : {static_cast<QWidget*>(m_ui->groupBox_departure), static_cast<QWidget*>(m_ui->groupBox_destination),
-                            static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
-                            static_cast<QWidget*>(m_ui->tableWidget_waypoints)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->groupBox_departure), static_cast<QWidget*>(m_ui->groupBox_destination),
+          static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
+          static_cast<QWidget*>(m_ui->tableWidget_waypoints)}) {
         widget->setEnabled(engineReady);
     }
     m_ui->groupBox_tools->setEnabled(!m_busy);
+    // The overlays run on the engine too: one at a time.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_ui->toolButton_winds), static_cast<QWidget*>(m_ui->comboBox_filter_heights),
+          static_cast<QWidget*>(m_ui->toolButton_clouds), static_cast<QWidget*>(m_ui->toolButton_navaids),
+          static_cast<QWidget*>(m_ui->toolButton_intersections)}) {
+        widget->setEnabled(!m_busy);
+    }
     m_ui->pushButton_importFP->setEnabled(m_worker != nullptr);
 }
 
@@ -216,7 +222,8 @@ void MainWidgetFlightplanner::ShowBox(int icon, const QString& title, const QStr
         m_prompt->Show(static_cast<UserPrompt::Icon>(icon), title, text);
         return;
     }
-    emit sigDebugString(QStringLiteral("(FlightPlanner) - ") + text, icon == int(UserPrompt::Icon::Information) ? 1 : 2);
+    emit sigDebugString(QStringLiteral("(FlightPlanner) - ") + text,
+                        icon == int(UserPrompt::Icon::Information) ? 1 : 2);
 }
 
 void MainWidgetFlightplanner::Init()

@@ -60,8 +60,8 @@ void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
     if (type != 0 && type != 1) {
         return;
     }
-    MapBase* map = factory ? factory(type, m_ui->tab_map, this, m_settings)
-                           : MakeMap(type, m_ui->tab_map, this, m_settings);
+    MapBase* map =
+        factory ? factory(type, m_ui->tab_map, this, m_settings) : MakeMap(type, m_ui->tab_map, this, m_settings);
     auto* widget = dynamic_cast<QWidget*>(map);
     if (!widget) {
         delete map;
@@ -236,8 +236,7 @@ void MainWidgetFlightplanner::ShowNavaidLayer(bool toggle, bool intersections)
         }
         BusyScope busy(*this);
         m_ui->label_progress->setTextFormat(Qt::PlainText);
-        m_ui->label_progress->setText(
-            QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
+        m_ui->label_progress->setText(QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
         // Once, so that the line is painted before the window blocks.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!m_worker || !m_worker->LoadWaypointsAndNavaids()) {

@@ -34,7 +34,8 @@ namespace {
 struct MapRig
 {
     explicit MapRig(int mapType = 0, bool attach = true)
-        : rig(false,
+        : rig(
+              false,
               [this](int type, QWidget* mapTab, QWidget* window, Settings*) -> MapBase* {
                   ++made;
                   madeType = type;
@@ -224,7 +225,21 @@ void TestPlannerMap::windGrid()
     rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}, {48.0, 11.0}}));
     rig.map->Clear();
     rig.rig.services.weatherAsked.clear();
+    // While the grid's weather is looked up, no other overlay can start.
+    QStringList enabledMeanwhile;
+    rig.rig.services.weather = [&](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
+                                   aviation::weather::Grib&) {
+        for (const char* name : {"toolButton_winds", "comboBox_filter_heights", "toolButton_clouds",
+                                 "toolButton_navaids", "toolButton_intersections"}) {
+            if (rig.rig.Child<QWidget>(name)->isEnabled() && !enabledMeanwhile.contains(QLatin1String(name))) {
+                enabledMeanwhile << QLatin1String(name);
+            }
+        }
+        return 0;
+    };
     rig.Levels()->setCurrentIndex(rig.Levels()->findText(QStringLiteral("FL100")));
+    QVERIFY2(enabledMeanwhile.isEmpty(), qPrintable(enabledMeanwhile.join(' ')));
+    QVERIFY(rig.Tool("toolButton_clouds")->isEnabled());
 
     const QList<RecordingMap::Call> winds = rig.map->Calls("DrawWinds");
     QCOMPARE(winds.size(), 1);

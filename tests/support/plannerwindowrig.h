@@ -26,8 +26,7 @@ namespace testsupport {
 struct PlannerWindowRig : PlannerSampleRig
 {
     // Without attach the window waits for Attach, so that the database can be set up first.
-    explicit PlannerWindowRig(bool attach = true, MainWidgetFlightplanner::MapFactory mapFactory = {},
-                              int mapType = 0);
+    explicit PlannerWindowRig(bool attach = true, MainWidgetFlightplanner::MapFactory mapFactory = {}, int mapType = 0);
 
     void Attach() { window->SetWorker(&worker); }
 

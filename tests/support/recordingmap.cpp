@@ -7,7 +7,9 @@
 
 namespace testsupport {
 
-RecordingMap::RecordingMap(QWidget* parent) : QWidget(parent) {}
+RecordingMap::RecordingMap(QWidget* parent) : QWidget(parent)
+{
+}
 
 void RecordingMap::InitMap()
 {
