@@ -31,7 +31,11 @@ folder, benches = sys.argv[1], sys.argv[2:]
 rows = [("benchmark", "time", "CPU", "iterations")]
 for bench in benches:
     with open(f"{folder}/{bench}.json", encoding="utf-8") as f:
-        report = json.load(f)
+        text = f.read()
+    # A filter that matches none of a program's benchmarks leaves its report empty.
+    if not text.strip():
+        continue
+    report = json.loads(text)
     for run in report.get("benchmarks", []):
         if run.get("run_type") == "aggregate":
             continue

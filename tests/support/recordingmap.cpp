@@ -7,18 +7,29 @@
 
 namespace testsupport {
 
+namespace {
+
+RecordingMap::Call Named(const char* name)
+{
+    RecordingMap::Call call;
+    call.name = QString::fromLatin1(name);
+    return call;
+}
+
+} // namespace
+
 RecordingMap::RecordingMap(QWidget* parent) : QWidget(parent)
 {
 }
 
 void RecordingMap::InitMap()
 {
-    calls.append({QStringLiteral("InitMap")});
+    calls.append(Named("InitMap"));
 }
 
 void RecordingMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool centre)
 {
-    Call call{QStringLiteral("DrawRoute")};
+    Call call = Named("DrawRoute");
     call.plan = plan;
     call.colour = colour;
     call.width = width;
@@ -28,12 +39,12 @@ void RecordingMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool
 
 void RecordingMap::ShowFlight(Flight)
 {
-    calls.append({QStringLiteral("ShowFlight")});
+    calls.append(Named("ShowFlight"));
 }
 
 void RecordingMap::ShowAirports(QVector<QAirport> airports, QPen pen)
 {
-    Call call{QStringLiteral("ShowAirports")};
+    Call call = Named("ShowAirports");
     call.airports = airports;
     call.pen = pen;
     call.count = airports.size();
@@ -42,7 +53,7 @@ void RecordingMap::ShowAirports(QVector<QAirport> airports, QPen pen)
 
 void RecordingMap::ShowNavaids(QVector<QWaypoint> navaids, QPen pen)
 {
-    Call call{QStringLiteral("ShowNavaids")};
+    Call call = Named("ShowNavaids");
     call.points = QList<QWaypoint>(navaids.cbegin(), navaids.cend());
     call.pen = pen;
     call.count = navaids.size();
@@ -54,7 +65,7 @@ void RecordingMap::ShowNavaids(QVector<QWaypoint> navaids, QPen pen)
 
 void RecordingMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen pen, bool centre)
 {
-    Call call{QStringLiteral("SetAircraftPosition")};
+    Call call = Named("SetAircraftPosition");
     call.pen = pen;
     call.centre = centre;
     call.lat = data.position.GetLatitude();
@@ -64,7 +75,7 @@ void RecordingMap::SetAircraftPosition(aviation::structs::AircraftData& data, QP
 
 void RecordingMap::DrawWinds(QFlightplan plan)
 {
-    Call call{QStringLiteral("DrawWinds")};
+    Call call = Named("DrawWinds");
     call.plan = plan;
     call.count = plan.waypoints.size();
     calls.append(call);
@@ -72,7 +83,7 @@ void RecordingMap::DrawWinds(QFlightplan plan)
 
 void RecordingMap::DrawClouds(QList<QWaypoint> points)
 {
-    Call call{QStringLiteral("DrawClouds")};
+    Call call = Named("DrawClouds");
     call.points = points;
     call.count = points.size();
     calls.append(call);
@@ -80,7 +91,7 @@ void RecordingMap::DrawClouds(QList<QWaypoint> points)
 
 void RecordingMap::CenterOn(QStation station)
 {
-    Call call{QStringLiteral("CenterOn")};
+    Call call = Named("CenterOn");
     call.lat = station.lat;
     call.lon = station.lon;
     calls.append(call);
@@ -88,19 +99,19 @@ void RecordingMap::CenterOn(QStation station)
 
 void RecordingMap::SetMetars(std::vector<aviation::weather::Metar> metars)
 {
-    Call call{QStringLiteral("SetMetars")};
+    Call call = Named("SetMetars");
     call.count = int(metars.size());
     calls.append(call);
 }
 
 void RecordingMap::UpdateVisibleLabels()
 {
-    calls.append({QStringLiteral("UpdateVisibleLabels")});
+    calls.append(Named("UpdateVisibleLabels"));
 }
 
 void RecordingMap::Recenter(double lat, double lon)
 {
-    Call call{QStringLiteral("Recenter")};
+    Call call = Named("Recenter");
     call.lat = lat;
     call.lon = lon;
     calls.append(call);
@@ -108,7 +119,7 @@ void RecordingMap::Recenter(double lat, double lon)
 
 void RecordingMap::onShowAirports()
 {
-    calls.append({QStringLiteral("onShowAirports")});
+    calls.append(Named("onShowAirports"));
 }
 
 QList<RecordingMap::Call> RecordingMap::Calls(const QString& name) const
