@@ -108,8 +108,17 @@ struct BridgeFlight
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
         server.Serve(rig.server);
         downloads = rig.controller->GetWeatherDownloads();
-        // A stalled server fails within half a second instead of a minute.
+    }
+
+    // A download that meets a stalled server: it fails within half a second instead of a minute.
+    // The download takes its time-out when it starts, so the ones after it (and before) keep the
+    // default: a slow answer on a busy machine is never taken for a stall, whose retry would add
+    // a request.
+    void DownloadIntoStall()
+    {
         downloads->SetTransferTimeout(500);
+        rig.controller->DownloadWeather(3);
+        downloads->SetTransferTimeout(0);
     }
 
     bool Start()
@@ -340,16 +349,16 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     const QString good = flight.LastWeatherValues();
     QVERIFY2(good.startsWith(QStringLiteral("Press=")), qPrintable(good));
 
-    // A garbage file (too few METARs: the next data set is asked), a body cut off, a server that
-    // stalls, and errors until the automatic downloads stop.
-    flight.server.Play({HttpResponse::Data("<html>502 Bad Gateway</html>"), HttpResponse::Truncated(bundle),
-                        HttpResponse::Stalled(), HttpResponse::Error(500), HttpResponse::Error(500),
+    // A server that stalls, a garbage file (too few METARs: the next data set is asked), a body cut
+    // off, and errors until the automatic downloads stop.
+    flight.server.Play({HttpResponse::Stalled(), HttpResponse::Data("<html>502 Bad Gateway</html>"),
+                        HttpResponse::Truncated(bundle), HttpResponse::Error(500), HttpResponse::Error(500),
                         HttpResponse::Error(500), HttpResponse::Error(500)});
-    flight.rig.controller->DownloadWeather(3);
+    flight.DownloadIntoStall();
     QVERIFY(QTest::qWaitFor([&] { return flight.StopBoxes() == 1; }, 30000));
     QVERIFY(flight.rig.Settle());
     QCOMPARE(flight.server.asked,
-             (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz", "/weather_noaa.gz",
+             (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz",
                           "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz"}));
     QCOMPARE(flight.Decodes(), 2);
     QVERIFY(flight.rig.view->HasLine(QStringLiteral("The new weather data holds 0 METARs: the weather in use"), 2));
