@@ -15,6 +15,7 @@
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/mainwidgetflightplanner.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
@@ -316,24 +317,7 @@ void BM_Calculate200Legs(benchmark::State& state)
 }
 BENCHMARK(BM_Calculate200Legs)->Unit(benchmark::kMillisecond);
 
-// The planner map's wind overlay at one level: 40 x 40 points every half degree around a centre,
-// 10 degrees each way, each with only its position and the level's altitude.
-QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude)
-{
-    QList<QWaypoint> grid;
-    for (int row = 0; row < 40; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            QWaypoint point;
-            point.lat = centreLatitude - 10.0 + 0.5 * row;
-            point.lon = centreLongitude - 10.0 + 0.5 * column;
-            point.elevation = altitude;
-            grid.append(point);
-        }
-    }
-    return grid;
-}
-
-// The winds of that grid at FL100 over central Europe, where the bundle has METARs and upper air
+// The winds of the planner map's grid at FL100 over central Europe, where the bundle has METARs and upper air
 // everywhere, so that the lookup would download nothing.
 void BM_RouteWinds1600(benchmark::State& state)
 {
@@ -342,7 +326,7 @@ void BM_RouteWinds1600(benchmark::State& state)
     LoadStores(stores);
     NavdataOnly services(nullptr, &stores);
     FlightplanWorker worker(&services, nullptr);
-    const QList<QWaypoint> start = WindGrid(50.0, 8.5, 10000);
+    const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(50.0, 8.5, 10000);
     for (auto _ : state) {
         QList<QWaypoint> grid = start;
         if (!worker.GetRouteWinds(grid) || grid.last().windSpeed <= 0) {

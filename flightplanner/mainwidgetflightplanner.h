@@ -80,6 +80,9 @@ public:
 
     // Redraws the plan on the map, with the plan's own winds at the level "Route".
     void RedrawRoute();
+    // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
+    // west of the centre (latitude outer), each with only its position and the level's altitude.
+    static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude);
 
 signals:
     void sigSendFlightplan(const QString& file);

@@ -153,24 +153,30 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
         return;
     }
     BusyScope busy(*this);
-    const int altitude = m_ui->comboBox_filter_heights->itemData(index).toInt();
     const QWaypoint& centre = m_plan.waypoints.first();
-    QList<QWaypoint> points;
-    points.reserve(kWindGridSide * kWindGridSide);
-    // Counted rows and columns: half-degree steps added up would gain or lose a row.
-    for (int row = 0; row < kWindGridSide; ++row) {
-        for (int column = 0; column < kWindGridSide; ++column) {
-            QWaypoint point = GridPoint(centre.lat - 10.0 + row * kGridStep, centre.lon - 10.0 + column * kGridStep);
-            point.elevation = altitude;
-            points.append(point);
-        }
-    }
+    QList<QWaypoint> points = WindGrid(centre.lat, centre.lon, m_ui->comboBox_filter_heights->itemData(index).toInt());
     m_worker->GetRouteWinds(points);
     if (m_vectorMap) {
         QFlightplan grid;
         grid.waypoints = QVector<QWaypoint>(points.cbegin(), points.cend());
         m_vectorMap->DrawWinds(grid);
     }
+}
+
+QList<QWaypoint> MainWidgetFlightplanner::WindGrid(double centreLatitude, double centreLongitude, int altitude)
+{
+    QList<QWaypoint> points;
+    points.reserve(kWindGridSide * kWindGridSide);
+    // Counted rows and columns: half-degree steps added up would gain or lose a row.
+    for (int row = 0; row < kWindGridSide; ++row) {
+        for (int column = 0; column < kWindGridSide; ++column) {
+            QWaypoint point =
+                GridPoint(centreLatitude - 10.0 + row * kGridStep, centreLongitude - 10.0 + column * kGridStep);
+            point.elevation = altitude;
+            points.append(point);
+        }
+    }
+    return points;
 }
 
 void MainWidgetFlightplanner::OnShowClouds(bool toogle)

@@ -21,6 +21,7 @@
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
@@ -774,23 +775,6 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
 
 namespace {
 
-// The planner map's wind overlay at one level: 40 x 40 points every half degree, from 10 degrees
-// below the centre's latitude and longitude, each with only its position and the level's altitude.
-QList<QWaypoint> WindGrid(const Position& centre, int altitude)
-{
-    QList<QWaypoint> grid;
-    for (int row = 0; row < 40; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            QWaypoint point;
-            point.lat = centre.GetLatitude() - 10.0 + 0.5 * row;
-            point.lon = centre.GetLongitude() - 10.0 + 0.5 * column;
-            point.elevation = altitude;
-            grid.append(point);
-        }
-    }
-    return grid;
-}
-
 // A server reply with the fixture's first report repeated every 5 degrees over 45 to 75 N and
 // 0 to 30 E: every point of that band lies within an upper-air report's reach.
 QByteArray NorthernEuropeReply()
@@ -835,7 +819,7 @@ void TestUpperAir::windGridDownloadsOncePerArea()
         rig.server.serveData(kGribPath, NorthernEuropeReply());
     FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
     QVERIFY(engine);
-    const QList<QWaypoint> start = WindGrid(Position(61.0, 16.0), 10000);
+    const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000);
 
     QList<QWaypoint> grid = start;
     QVERIFY(engine->GetRouteWinds(grid));
