@@ -118,10 +118,13 @@ private slots:
     void navaidFailureUnchecksTheButton();
     void onlineMapIgnoresTheVectorOverlays();
     void aircraftSymbolThrottled();
+    void togglesStoreTheirSettings_data();
     void togglesStoreTheirSettings();
     void storedStatesRunNoSlot();
+    void waypointClickCentresOnlyTheVectorMap_data();
     void waypointClickCentresOnlyTheVectorMap();
     void noMapForOtherTypes();
+    void metarsReachOnlyTheVectorMap_data();
     void metarsReachOnlyTheVectorMap();
     void waypointDeletedOnTheMapLeavesThePlan();
     void realMaps_data();
@@ -169,8 +172,8 @@ void TestPlannerMap::engineAirportsShownOnce()
     MapRig rig(type);
     const QList<RecordingMap::Call> shown = rig.map->Calls("ShowAirports");
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().count, rig.rig.worker.airports.size());
-    QVERIFY(shown.first().count > 0);
+    QCOMPARE(shown.first().airports.size(), rig.rig.worker.airports.size());
+    QVERIFY(!shown.first().airports.isEmpty());
     QVERIFY(IsSymbolPen(shown.first().pen));
     // The online map goes back to where the user left it.
     const QList<RecordingMap::Call> recentred = rig.map->Calls("Recenter");
@@ -283,7 +286,7 @@ void TestPlannerMap::routeLevelDrawsThePlansWinds()
     rig.map->Clear();
     rig.Levels()->setCurrentIndex(0);
     QCOMPARE(rig.map->Names(), QStringList{"DrawWinds"});
-    QCOMPARE(rig.map->calls.first().count, 2);
+    QCOMPARE(rig.map->calls.first().plan.waypoints.size(), 2);
 }
 
 void TestPlannerMap::clouds_data()
@@ -356,8 +359,8 @@ void TestPlannerMap::navaidsLoadedOnce()
     const QList<RecordingMap::Call> shown = rig.map->Calls("ShowNavaids");
     QCOMPARE(shown.size(), 1);
     // Fixes and navaids together, as the engine holds them.
-    QCOMPARE(shown.first().count, rig.rig.worker.waypoints.size());
-    QVERIFY(shown.first().count >= 10);
+    QCOMPARE(shown.first().points.size(), rig.rig.worker.waypoints.size());
+    QVERIFY(shown.first().points.size() >= 10);
     QVERIFY(IsSymbolPen(shown.first().pen));
     QVERIFY(rig.map->showNavaids);
     QVERIFY(!rig.map->showIntersections);
@@ -440,27 +443,35 @@ void TestPlannerMap::aircraftSymbolThrottled()
     QVERIFY(moved.last().centre);
 }
 
+void TestPlannerMap::togglesStoreTheirSettings_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("markerRebuilds");
+    // The online map rebuilds its airport markers; the vector map is not told.
+    QTest::newRow("vector map") << 0 << 0;
+    QTest::newRow("online map") << 1 << 2;
+    QTest::newRow("no map") << 2 << 0;
+}
+
 void TestPlannerMap::togglesStoreTheirSettings()
 {
-    for (int type : {0, 1, 2}) {
-        MapRig rig(type);
-        Settings& settings = rig.settings();
-        if (rig.map) {
-            rig.map->Clear();
-        }
-        for (bool value : {false, true}) {
-            rig.Tool("toolButton_centerpos")->setChecked(value);
-            rig.Tool("toolButton_winds")->setChecked(value);
-            rig.Tool("toolButton_airport")->setChecked(value);
-            QCOMPARE(settings.getMapCenter(), value);
-            QCOMPARE(settings.getMapWind(), value);
-            QCOMPARE(settings.getMapAirports(), value);
-        }
-        if (!rig.map) {
-            continue;
-        }
-        // The online map rebuilds its airport markers; the vector map is not told.
-        QCOMPARE(rig.map->Calls("onShowAirports").size(), type == 1 ? 2 : 0);
+    QFETCH(int, type);
+    QFETCH(int, markerRebuilds);
+    MapRig rig(type);
+    Settings& settings = rig.settings();
+    if (rig.map) {
+        rig.map->Clear();
+    }
+    for (bool value : {false, true}) {
+        rig.Tool("toolButton_centerpos")->setChecked(value);
+        rig.Tool("toolButton_winds")->setChecked(value);
+        rig.Tool("toolButton_airport")->setChecked(value);
+        QCOMPARE(settings.getMapCenter(), value);
+        QCOMPARE(settings.getMapWind(), value);
+        QCOMPARE(settings.getMapAirports(), value);
+    }
+    if (rig.map) {
+        QCOMPARE(rig.map->Calls("onShowAirports").size(), markerRebuilds);
     }
 }
 
@@ -486,22 +497,26 @@ void TestPlannerMap::storedStatesRunNoSlot()
     QVERIFY(map->calls.isEmpty());
 }
 
+void TestPlannerMap::waypointClickCentresOnlyTheVectorMap_data()
+{
+    mapFollowsMapType_data();
+}
+
 void TestPlannerMap::waypointClickCentresOnlyTheVectorMap()
 {
-    for (int type : {0, 1}) {
-        MapRig rig(type);
-        const QFlightplan plan = PlanAt({{50.0, 8.5}, {50.5, 9.0}});
-        rig.rig.window->SetFlightplan(plan);
-        rig.map->Clear();
-        auto* table = rig.rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
-        emit table->sigWaypointClicked(plan.waypoints.at(1));
-        if (type == 0) {
-            QCOMPARE(rig.map->Names(), QStringList{"CenterOn"});
-            QCOMPARE(rig.map->calls.first().lat, 50.5);
-            QCOMPARE(rig.map->calls.first().lon, 9.0);
-        } else {
-            QVERIFY(rig.map->calls.isEmpty());
-        }
+    QFETCH(int, type);
+    MapRig rig(type);
+    const QFlightplan plan = PlanAt({{50.0, 8.5}, {50.5, 9.0}});
+    rig.rig.window->SetFlightplan(plan);
+    rig.map->Clear();
+    auto* table = rig.rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    emit table->sigWaypointClicked(plan.waypoints.at(1));
+    if (type == 0) {
+        QCOMPARE(rig.map->Names(), QStringList{"CenterOn"});
+        QCOMPARE(rig.map->calls.first().lat, 50.5);
+        QCOMPARE(rig.map->calls.first().lon, 9.0);
+    } else {
+        QVERIFY(rig.map->calls.isEmpty());
     }
 }
 
@@ -522,17 +537,21 @@ void TestPlannerMap::noMapForOtherTypes()
     QVERIFY(!rig.rig.window->IsBusy());
 }
 
+void TestPlannerMap::metarsReachOnlyTheVectorMap_data()
+{
+    mapFollowsMapType_data();
+}
+
 void TestPlannerMap::metarsReachOnlyTheVectorMap()
 {
-    std::vector<aviation::weather::Metar> metars(3);
-    for (int type : {0, 1}) {
-        MapRig rig(type);
-        rig.map->Clear();
-        rig.rig.window->SetMetars(metars);
-        QCOMPARE(rig.map->Calls("SetMetars").size(), type == 0 ? 1 : 0);
-        if (type == 0) {
-            QCOMPARE(rig.map->calls.first().count, 3);
-        }
+    QFETCH(int, type);
+    MapRig rig(type);
+    rig.map->Clear();
+    rig.rig.window->SetMetars(std::vector<aviation::weather::Metar>(3));
+    const QList<RecordingMap::Call> handed = rig.map->Calls("SetMetars");
+    QCOMPARE(handed.size(), type == 0 ? 1 : 0);
+    if (type == 0) {
+        QCOMPARE(handed.first().metars, 3);
     }
 }
 

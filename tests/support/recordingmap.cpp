@@ -47,7 +47,6 @@ void RecordingMap::ShowAirports(QVector<QAirport> airports, QPen pen)
     Call call = Named("ShowAirports");
     call.airports = airports;
     call.pen = pen;
-    call.count = airports.size();
     calls.append(call);
 }
 
@@ -56,7 +55,6 @@ void RecordingMap::ShowNavaids(QVector<QWaypoint> navaids, QPen pen)
     Call call = Named("ShowNavaids");
     call.points = QList<QWaypoint>(navaids.cbegin(), navaids.cend());
     call.pen = pen;
-    call.count = navaids.size();
     calls.append(call);
     for (const QWaypoint& navaid : navaids) {
         m_navaids.append(WaypointXY(navaid));
@@ -77,7 +75,6 @@ void RecordingMap::DrawWinds(QFlightplan plan)
 {
     Call call = Named("DrawWinds");
     call.plan = plan;
-    call.count = plan.waypoints.size();
     calls.append(call);
 }
 
@@ -85,7 +82,6 @@ void RecordingMap::DrawClouds(QList<QWaypoint> points)
 {
     Call call = Named("DrawClouds");
     call.points = points;
-    call.count = points.size();
     calls.append(call);
 }
 
@@ -100,7 +96,7 @@ void RecordingMap::CenterOn(QStation station)
 void RecordingMap::SetMetars(std::vector<aviation::weather::Metar> metars)
 {
     Call call = Named("SetMetars");
-    call.count = int(metars.size());
+    call.metars = int(metars.size());
     calls.append(call);
 }
 

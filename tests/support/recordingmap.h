@@ -35,7 +35,8 @@ public:
         QVector<QAirport> airports;
         double lat = 0.0;
         double lon = 0.0;
-        int count = 0;
+        // How many METARs SetMetars was handed.
+        int metars = 0;
     };
 
     explicit RecordingMap(QWidget* parent = nullptr);
