@@ -143,9 +143,24 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     const int agl = data.heightAboveGround;
     const int alt = data.altitude;
     const int gs = data.groundSpeed;
-    const int max = m_maxAltitude;
+    // The descent and the approach are judged by height above the ground: the flight's top and
+    // the aircraft, both above the ground the aircraft is over. Over a field at sea level this is
+    // the altitude itself.
+    const int field = GroundElevation(data);
+    const int height = alt - field;
+    const int top = m_maxAltitude - field;
     auto from = [s](std::initializer_list<int> phases) { return std::find(phases.begin(), phases.end(), s) != phases.end(); };
 
+    if (s == RolledOut) {
+        // Flying on without a stop at the stand: the landed flight is done, this is the next.
+        if (NewFlightBegins(data)) {
+            EndFlight();
+            ApplyRules(data);
+            return;
+        }
+        if (ground && gs <= 1 && brake)
+            m_stoodAfterLanding = true;
+    }
     if (s == NoStatus && ground && !door && brake && engineOff) {
         SetStatus(Parking);
         return;
@@ -175,7 +190,7 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
         SetStatus(Climb);
         return;
     }
-    if (from({Climb, Cruise}) && agl >= 100 && alt >= max - 100 && alt <= max + 100) {
+    if (from({Climb, Cruise}) && agl >= 100 && alt >= m_maxAltitude - 100 && alt <= m_maxAltitude + 100) {
         m_topAltitude = alt;
         if (m_takeOffTime.isNull())
             m_takeOffTime = m_now;
@@ -184,22 +199,29 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     }
     // The reference follows the descent as soon as the aircraft is a tenth below the top, also
     // when it is already too low for Descent and a later rule applies.
-    if (from({Cruise, Descent}) && agl >= 100 && alt < max - max / 10) {
+    if (from({Cruise, Descent}) && agl >= 100 && height < top - top / 10) {
         m_topAltitude = alt;
-        if (alt >= max / 3) {
+        if (height >= top / 3) {
             SetStatus(Descent);
             return;
         }
     }
-    if (from({Descent, Approach}) && !ground && alt <= max / 3) {
+    if (from({Descent, Approach}) && !ground && height <= top / 3) {
         SetStatus(Approach);
         return;
     }
-    if (s == Approach && ground && gs >= 20) {
+    // A go-around that never climbed out again lands from the go-around.
+    if (from({Approach, GoAround}) && ground && gs >= 20) {
         RecordLanding(data);
         return;
     }
     if (from({Approach, Landing, GoAround}) && !ground && gs >= 20 && agl > 50) {
+        // A go-around or touch-and-go flies a new circuit: its climb, level-off, descent and
+        // approach are judged from here, not from the top of the flight.
+        if (s != GoAround) {
+            m_maxAltitude = alt;
+            m_topAltitude = alt;
+        }
         SetStatus(GoAround);
         return;
     }
@@ -209,6 +231,21 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     }
     if (s == RolledOut && ground && gs <= 1 && brake && engineOff)
         EndFlight();
+}
+
+bool RecorderWorker::NewFlightBegins(const aviation::structs::AircraftData& data) const
+{
+    if (!data.onGround)
+        return data.groundSpeed >= 40;
+    return m_stoodAfterLanding && !data.parkingBrake && !data.engineOff && !data.doorOpen && data.groundSpeed <= 30;
+}
+
+int RecorderWorker::GroundElevation(const aviation::structs::AircraftData& data) const
+{
+    // A record in the air with no height above ground has none from the simulator.
+    if (data.onGround || data.heightAboveGround != 0)
+        return data.altitude - data.heightAboveGround;
+    return m_fieldElevation;
 }
 
 void RecorderWorker::SetStatus(int status)
@@ -227,11 +264,11 @@ void RecorderWorker::StartSampleClock()
     m_sampleStart = m_host->GetElapsedMilliseconds();
 }
 
-QString RecorderWorker::NearestAirport(const aviation::structs::AircraftData& data) const
+aviation::weather::Station RecorderWorker::NearestAirport(const aviation::structs::AircraftData& data) const
 {
     aviation::weather::Station airport;
     m_host->GetNearestAirport(data.position, airport);
-    return WStringToQString(airport.GetICAO());
+    return airport;
 }
 
 void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, int previous)
@@ -242,7 +279,10 @@ void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, 
         StartSampleClock();
     m_takeOffTime = m_now;
     m_flight.takeOffTime = m_now;
-    m_flight.dep = NearestAirport(data);
+    const aviation::weather::Station departure = NearestAirport(data);
+    m_flight.dep = WStringToQString(departure.GetICAO());
+    if (!m_flight.dep.isEmpty())
+        m_fieldElevation = departure.GetElevation();
     m_flight.positions.append(FlightPosition(data, TimeOfDay(m_flightSeconds), previous));
 }
 
@@ -251,7 +291,7 @@ void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
     m_status = Landing;
     m_landingTime = m_now;
     m_flight.landingTime = m_now;
-    m_flight.dest = NearestAirport(data);
+    m_flight.dest = WStringToQString(NearestAirport(data).GetICAO());
     m_landingRate = data.landingRate;
     m_flight.landingRate = data.landingRate;
     m_flight.aircraftName = WStringToQString(data.title);
@@ -259,24 +299,47 @@ void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
     emit sigAircraftStatusChanged(m_status);
 }
 
+QString RecorderWorker::SaveFlight(const QString& note, int level)
+{
+    if (!RecordingEnabled())
+        return QString();
+    m_sampleStart = -1;
+    Settings* settings = m_host->GetSettings();
+    const QString baseName = QStringLiteral("%1_%2_%3")
+                                 .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
+                                      FileNamePart(m_flight.aircraftReg));
+    const QString folder = settings->getFlightsFolder();
+    // A missing folder is made; if that fails the save below says so.
+    QDir().mkpath(folder);
+    const QString path = FreePath(folder, baseName);
+    if (!m_flight.Save(path)) {
+        emit sigDebugString(QStringLiteral("(Rec) - flight not saved. ") + path + note, 3);
+        return QString();
+    }
+    emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path + note, level);
+    return path;
+}
+
 void RecorderWorker::EndFlight()
 {
-    if (RecordingEnabled()) {
-        m_sampleStart = -1;
-        Settings* settings = m_host->GetSettings();
-        const QString baseName = QStringLiteral("%1_%2_%3")
-                                     .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
-                                          FileNamePart(m_flight.aircraftReg));
-        const QString folder = settings->getFlightsFolder();
-        // A missing folder is made; if that fails the save below says so.
-        QDir().mkpath(folder);
-        const QString path = FreePath(folder, baseName);
-        if (m_flight.Save(path))
-            emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path, 1);
-        else
-            emit sigDebugString(QStringLiteral("(Rec) - flight not saved. ") + path, 3);
-    }
+    SaveFlight(QString(), 1);
     restart();
+}
+
+QString RecorderWorker::ConnectionLost()
+{
+    QString path;
+    // Only a flight that left the ground has anything worth keeping.
+    if (!m_takeOffTime.isNull() || !m_landingTime.isNull()) {
+        if (m_status == RolledOut)
+            path = SaveFlight(QString(), 1);
+        else
+            path = SaveFlight(QStringLiteral(" (unfinished: the connection to the simulator was lost)"), 2);
+    }
+    // The next flight's samples start with its own take-off or climb.
+    m_sampleStart = -1;
+    restart();
+    return path;
 }
 
 void RecorderWorker::restart()
@@ -287,6 +350,8 @@ void RecorderWorker::restart()
     m_topAltitude = 0;
     m_maxAltitude = 0;
     m_landingRate = 0;
+    m_fieldElevation = 0;
+    m_stoodAfterLanding = false;
     m_takeOffTime = QDateTime();
     m_landingTime = QDateTime();
     emit sigAircraftStatusChanged(m_status);

@@ -12,10 +12,16 @@
 
 class RecorderHost;
 
+namespace aviation::weather {
+class Station;
+}
+
 // The flight recorder: follows the flight phase from each aircraft record, keeps a track sample
-// every ten seconds during a recording and, when the aircraft stands parked after a landing,
-// writes the flight as a ".flt" file into the flights folder (only with recorder/enable on). No
-// timer and no thread of its own: all work happens in setAircraftData, on the GUI thread.
+// every ten seconds during a recording and, when the aircraft stands parked after a landing or
+// leaves again for a new flight, writes the flight as a ".flt" file into the flights folder (only
+// with recorder/enable on). Heights for the descent and the approach are taken above the ground,
+// so flights to high fields land as well. No timer and no thread of its own: all work happens in
+// setAircraftData and ConnectionLost, on the GUI thread.
 class RecorderWorker : public QObject
 {
     Q_OBJECT
@@ -48,6 +54,9 @@ public:
 
     // One update from the aircraft record of a poll.
     void setAircraftData(const aviation::structs::AircraftData& data);
+    // The simulator is gone: a flight under way is saved as it stands (an unfinished flight, when
+    // it has not landed) and the next record begins a new one. The path saved, else empty.
+    QString ConnectionLost();
 
     // "no status" for every value outside 1..11.
     static QString StatusText(int status);
@@ -80,9 +89,16 @@ private:
     void RecordTakeOff(const aviation::structs::AircraftData& data, int previous);
     void RecordLanding(const aviation::structs::AircraftData& data);
     void EndFlight();
+    // Writes the flight into the flights folder when recording; the path written, else empty.
+    QString SaveFlight(const QString& note, int level);
+    // After a full-stop landing: the aircraft takes off again, or taxis again after it stood with
+    // the brake set, without having been shut down at the stand.
+    bool NewFlightBegins(const aviation::structs::AircraftData& data) const;
+    // The ground the descent and approach heights are taken from (ft above sea level).
+    int GroundElevation(const aviation::structs::AircraftData& data) const;
     bool RecordingEnabled() const;
     void StartSampleClock();
-    QString NearestAirport(const aviation::structs::AircraftData& data) const;
+    aviation::weather::Station NearestAirport(const aviation::structs::AircraftData& data) const;
     qint64 WallNow() const;
 
     RecorderHost* m_host;
@@ -99,4 +115,8 @@ private:
     int m_topAltitude = 0;
     int m_maxAltitude = 0;
     int m_landingRate = 0;
+    // Elevation of the departure field (ft), the ground for records without a height above it.
+    int m_fieldElevation = 0;
+    // Stood still with the brake set since the full-stop landing.
+    bool m_stoodAfterLanding = false;
 };

@@ -135,16 +135,29 @@ QList<int> Visited(const QList<int>& emitted)
     return visited;
 }
 
+// In the air over ground at sea level: the height above ground is the altitude.
+AircraftData Air(int alt, int gs)
+{
+    return Rec("", alt, alt, gs);
+}
+
 const Records kParked{Rec("GBE", 0, 364, 0)};
 const Records kTaxiing = kParked + Records{Rec("G", 0, 364, 10)};
 const Records kTakenOff = kTaxiing + Records{Rec("", 50, 414, 90)};
-// Climbing to 35000 ft, the top of the flight.
-const Records kClimbing = kTakenOff + Records{Rec("", 20000, 35000, 300)};
-const Records kCruising = kClimbing + Records{Rec("", 30000, 35000, 300)};
-const Records kDescending = kCruising + Records{Rec("", 20000, 20000, 300)};
-const Records kApproaching = kDescending + Records{Rec("", 5000, 11000, 200)};
+// Climbing to 35000 ft, the top of the flight, over the sea.
+const Records kClimbing = kTakenOff + Records{Air(35000, 300)};
+const Records kCruising = kClimbing + Records{Air(35000, 300)};
+const Records kDescending = kCruising + Records{Air(20000, 300)};
+const Records kApproaching = kDescending + Records{Air(11000, 200)};
 const Records kLanded = kApproaching + Records{Rec("G", 0, 364, 80)};
 const Records kRolledOut = kLanded + Records{Rec("G", 0, 364, 15)};
+const Records kTouchAndGo = kLanded + Records{Rec("", 51, 415, 80)};
+
+// From a field at 5434 ft to 12000 ft: the top is 6566 ft above the field, so the descent
+// begins below 11344 ft and the approach at 7622 ft.
+const Records kHighCruising{Rec("GBE", 0, 5434, 0), Rec("G", 0, 5434, 10), Rec("", 50, 5484, 90),
+                            Rec("", 6566, 12000, 150), Rec("", 6566, 12000, 150)};
+const Records kHighDescending = kHighCruising + Records{Rec("", 4000, 9434, 150)};
 
 } // namespace
 
@@ -158,6 +171,8 @@ private slots:
     void statusText();
     void phases_data();
     void phases();
+    void approachWithoutHeightAboveGround_data();
+    void approachWithoutHeightAboveGround();
     void landingRateSetBeforeTheLanding();
     void samples();
     void flightTime_data();
@@ -221,35 +236,54 @@ void TestRecorderWorker::phases_data()
     QTest::newRow("no take-off above 100 ft") << kTaxiing << Rec("", 101, 465, 40) << 4 << none;
     QTest::newRow("take-off holds at 100 ft") << kTakenOff << Rec("", 100, 464, 120) << 5 << QList<int>{5};
     QTest::newRow("climb from 101 ft") << kTakenOff << Rec("", 101, 465, 120) << 6 << QList<int>{6};
-    QTest::newRow("cruise from 34900") << kClimbing << Rec("", 30000, 34900, 300) << 7 << QList<int>{7};
-    QTest::newRow("no cruise at 34899") << kClimbing << Rec("", 30000, 34899, 300) << 6 << none;
-    QTest::newRow("cruise holds") << kCruising << Rec("", 30000, 35000, 300) << 7 << QList<int>{7};
-    QTest::newRow("climb above the top") << kCruising << Rec("", 30000, 35050, 300) << 6 << QList<int>{6};
-    QTest::newRow("descent below 31500") << kCruising << Rec("", 25000, 31499, 300) << 8 << QList<int>{8};
-    QTest::newRow("no descent at 31500") << kCruising << Rec("", 25000, 31500, 300) << 7 << none;
-    QTest::newRow("descent down to 11666") << kCruising << Rec("", 9000, 11666, 250) << 8 << QList<int>{8};
-    QTest::newRow("descent holds at 11666") << kDescending << Rec("", 9000, 11666, 250) << 8 << QList<int>{8};
-    QTest::newRow("approach below 11666") << kDescending << Rec("", 9000, 11665, 250) << 9 << QList<int>{9};
-    QTest::newRow("approach at 11666 near the ground") << kDescending << Rec("", 99, 11666, 250) << 9
-                                                       << QList<int>{9};
+    QTest::newRow("cruise from 34900") << kClimbing << Air(34900, 300) << 7 << QList<int>{7};
+    QTest::newRow("no cruise at 34899") << kClimbing << Air(34899, 300) << 6 << none;
+    QTest::newRow("cruise holds") << kCruising << Air(35000, 300) << 7 << QList<int>{7};
+    QTest::newRow("climb above the top") << kCruising << Air(35050, 300) << 6 << QList<int>{6};
+    QTest::newRow("descent below 31500") << kCruising << Air(31499, 300) << 8 << QList<int>{8};
+    QTest::newRow("no descent at 31500") << kCruising << Air(31500, 300) << 7 << none;
+    QTest::newRow("descent down to 11666") << kCruising << Air(11666, 250) << 8 << QList<int>{8};
+    QTest::newRow("descent holds at 11666") << kDescending << Air(11666, 250) << 8 << QList<int>{8};
+    QTest::newRow("approach below 11666") << kDescending << Air(11665, 250) << 9 << QList<int>{9};
     QTest::newRow("no approach on the ground") << kDescending << Rec("G", 0, 11000, 250) << 8 << none;
-    QTest::newRow("approach holds") << kApproaching << Rec("", 3000, 3364, 150) << 9 << QList<int>{9};
+    QTest::newRow("approach holds") << kApproaching << Air(3364, 150) << 9 << QList<int>{9};
+    // The height is taken above the ground under the aircraft: over a field at 5434 ft the top
+    // of a flight at 12000 ft is 6566 ft high.
+    QTest::newRow("high field: no descent a tenth below the top")
+        << kHighCruising << Rec("", 5910, 11344, 150) << 7 << none;
+    QTest::newRow("high field: descent") << kHighCruising << Rec("", 5909, 11343, 150) << 8 << QList<int>{8};
+    QTest::newRow("high field: descent holds at a third of the top")
+        << kHighDescending << Rec("", 2188, 7622, 150) << 8 << QList<int>{8};
+    QTest::newRow("high field: approach below a third of the top")
+        << kHighDescending << Rec("", 2187, 7621, 150) << 9 << QList<int>{9};
+    QTest::newRow("approach judged over the ground below")
+        << kDescending << Rec("", 5000, 14000, 250) << 9 << QList<int>{9};
     QTest::newRow("landing at 20 kt") << kApproaching << Rec("G", 0, 364, 20) << 10 << QList<int>{10};
     QTest::newRow("no landing at 19 kt") << kApproaching << Rec("G", 0, 364, 19) << 9 << none;
-    QTest::newRow("go around from the approach above 11666")
-        << kApproaching << Rec("", 5000, 12000, 150) << 11 << QList<int>{11};
+    QTest::newRow("go around from the approach above 11666") << kApproaching << Air(12000, 150) << 11
+                                                             << QList<int>{11};
     QTest::newRow("landing roll") << kLanded << Rec("G", 0, 364, 40) << 10 << none;
     QTest::newRow("touch-and-go above 50 ft") << kLanded << Rec("", 51, 415, 80) << 11 << QList<int>{11};
     QTest::newRow("no touch-and-go at 50 ft") << kLanded << Rec("", 50, 414, 80) << 10 << none;
-    QTest::newRow("touch-and-go climbs above the top")
-        << kLanded + Records{Rec("", 51, 415, 80)} << Rec("", 11700, 12064, 120) << 6 << QList<int>{6};
-    QTest::newRow("touch-and-go below the top") << kLanded + Records{Rec("", 51, 415, 80)}
-                                                << Rec("", 5000, 5364, 120) << 11 << QList<int>{11};
+    // A go-around flies a circuit of its own: it climbs from where it began.
+    QTest::newRow("touch-and-go holds below 100 ft") << kTouchAndGo << Rec("", 99, 463, 80) << 11
+                                                     << QList<int>{11};
+    QTest::newRow("touch-and-go climbs into a circuit") << kTouchAndGo << Rec("", 100, 464, 90) << 6
+                                                        << QList<int>{6};
+    QTest::newRow("touch-and-go levels off in the circuit")
+        << kTouchAndGo + Records{Rec("", 1000, 1364, 90)} << Rec("", 995, 1359, 90) << 7 << QList<int>{7};
+    QTest::newRow("landing from a go-around") << kTouchAndGo << Rec("G", 0, 364, 60) << 10 << QList<int>{10};
     QTest::newRow("rolled out at 20 kt") << kLanded << Rec("G", 0, 364, 20) << 12 << QList<int>{12};
     QTest::newRow("rolled out, still rolling") << kRolledOut << Rec("GBE", 0, 364, 2) << 12 << none;
+    QTest::newRow("taxi after the roll-out") << kRolledOut << Rec("G", 0, 364, 15) << 12 << none;
+    QTest::newRow("stop with the brake set, engine running") << kRolledOut << Rec("GB", 0, 364, 0) << 12 << none;
     QTest::newRow("end at the stand") << kRolledOut << Rec("GBE", 0, 364, 1) << 0 << QList<int>{0};
     QTest::newRow("door open at the stand") << kRolledOut << Rec("GBED", 0, 364, 0) << 0 << QList<int>{0};
     QTest::newRow("door open while rolling out") << kRolledOut << Rec("GBED", 0, 364, 5) << 12 << none;
+    // Without a stop at the stand: the landed flight ends and the next begins.
+    QTest::newRow("take-off after the roll-out") << kRolledOut << Rec("", 50, 414, 90) << 5 << QList<int>{0, 5};
+    QTest::newRow("taxi after standing with the brake set")
+        << kRolledOut + Records{Rec("GB", 0, 364, 0)} << Rec("G", 0, 364, 8) << 4 << QList<int>{0, 4};
 }
 
 void TestRecorderWorker::phases()
@@ -265,6 +299,32 @@ void TestRecorderWorker::phases()
     QCOMPARE(rig.recorder.GetPhase(), status);
     QCOMPARE(rig.Emitted(), emitted);
     QCOMPARE(rig.recorder.GetStatusText(), RecorderWorker::StatusText(status));
+}
+
+void TestRecorderWorker::approachWithoutHeightAboveGround_data()
+{
+    QTest::addColumn<bool>("departureKnown");
+    QTest::addColumn<int>("status");
+    // 2166 ft above the departure field at 5434 ft, under a third of the top's 6566 ft.
+    QTest::newRow("above the departure field") << true << int(RecorderWorker::Approach);
+    // No airport at the take-off: only the altitude is left, far above a third of 12000 ft.
+    QTest::newRow("no departure field") << false << int(RecorderWorker::Descent);
+}
+
+void TestRecorderWorker::approachWithoutHeightAboveGround()
+{
+    QFETCH(bool, departureKnown);
+    QFETCH(int, status);
+    Rig rig;
+    if (departureKnown)
+        rig.host.airports.at(0).SetElevation(5434);
+    else
+        rig.host.airports.clear();
+    rig.Feed(kHighDescending);
+    QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Descent));
+    // A record in the air without a height above ground.
+    rig.Feed(Rec("", 0, 7600, 150));
+    QCOMPARE(rig.recorder.GetPhase(), status);
 }
 
 void TestRecorderWorker::landingRateSetBeforeTheLanding()
@@ -365,82 +425,194 @@ void TestRecorderWorker::flightTime()
 
 void TestRecorderWorker::wholeFlights_data()
 {
-    QTest::addColumn<QByteArray>("ini");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<bool>("doorOpen");
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<int>("departureElevation");
+    QTest::addColumn<int>("arrivalElevation");
+    QTest::addColumn<int>("cruise");
+    QTest::addColumn<QString>("scenario");
     QTest::addColumn<QList<int>>("visited");
-    QTest::addColumn<bool>("saved");
-    QTest::addColumn<QString>("dep");
+    // Each file written, in the order written: "departure>destination landing rate".
+    QTest::addColumn<QStringList>("files");
 
-    const QByteArray on = "[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n";
     const QList<int> whole{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1};
-    QTest::newRow("stand to stand") << on << int(FlightProfile::Parked) << false << whole << true << "EDDF";
-    QTest::newRow("door open at the stand") << on << int(FlightProfile::Parked) << true
-                                            << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 2} << true << "EDDF";
-    QTest::newRow("began in the air") << on << int(FlightProfile::Climb) << false
-                                      << QList<int>{6, 7, 8, 9, 10, 12, 0, 1} << true << "";
-    QTest::newRow("recorder off") << QByteArray("[rec]\nusefstime=true\n") << int(FlightProfile::Parked) << false
-                                  << whole << false << "";
+    const QStringList landed{"EDDF>EDDK -180"};
+    QTest::newRow("Frankfurt to Cologne") << true << 364 << 302 << 9000 << "plain" << whole << landed;
+    QTest::newRow("sea level, 4,500 ft") << true << 0 << 0 << 4500 << "plain" << whole << landed;
+    QTest::newRow("sea level, 35,000 ft") << true << 0 << 0 << 35000 << "plain" << whole << landed;
+    QTest::newRow("1,600 ft field, 4,500 ft") << true << 1600 << 1600 << 4500 << "plain" << whole << landed;
+    QTest::newRow("5,434 ft field, 12,000 ft") << true << 5434 << 5434 << 12000 << "plain" << whole << landed;
+    QTest::newRow("5,434 ft field, 35,000 ft") << true << 5434 << 5434 << 35000 << "plain" << whole << landed;
+    QTest::newRow("8,000 ft field, 12,500 ft") << true << 8000 << 8000 << 12500 << "plain" << whole << landed;
+    QTest::newRow("sea level to 5,434 ft") << true << 0 << 5434 << 12000 << "plain" << whole << landed;
+    QTest::newRow("8,000 ft to sea level") << true << 8000 << 0 << 15000 << "plain" << whole << landed;
+    QTest::newRow("door open at the stand") << true << 364 << 302 << 9000 << "door open"
+                                            << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 2} << landed;
+    QTest::newRow("began in the air") << true << 364 << 302 << 9000 << "began in the air"
+                                      << QList<int>{6, 7, 8, 9, 10, 12, 0, 1} << QStringList{">EDDK -180"};
+    QTest::newRow("recorder off") << false << 364 << 302 << 9000 << "plain" << whole << QStringList();
+    // The circuit after the touch-and-go lands at -95 ft/min; the file keeps the last landing.
+    QTest::newRow("touch-and-go at 5,434 ft")
+        << true << 5434 << 5434 << 12000 << "touch-and-go"
+        << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 11, 6, 7, 8, 9, 10, 12, 0, 1} << QStringList{"EDDF>EDDK -95"};
+    // Back the other way without a stop at the stand; the second flight lands at -120 ft/min.
+    QTest::newRow("taxi back for a second flight")
+        << true << 1600 << 1600 << 4500 << "taxi back"
+        << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 5, 6, 7, 8, 9, 10, 12, 0, 1}
+        << QStringList{"EDDF>EDDK -180", "EDDK>EDDF -120"};
+    QTest::newRow("brake set at the stand, engine running")
+        << true << 364 << 302 << 9000 << "quick turnaround"
+        << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1}
+        << QStringList{"EDDF>EDDK -180", "EDDK>EDDF -120"};
+    // The part before the loss is kept as an unfinished flight; after it a new one is recorded.
+    QTest::newRow("connection lost in the cruise")
+        << true << 5434 << 5434 << 12000 << "lost in cruise" << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1}
+        << QStringList{"EDDF> 0", ">EDDK -180"};
+    QTest::newRow("connection lost before the take-off")
+        << true << 364 << 302 << 9000 << "lost before take-off"
+        << QList<int>{1, 4, 0, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1} << landed;
+    QTest::newRow("connection lost after the roll-out") << true << 364 << 302 << 9000 << "lost after roll-out"
+                                                        << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1} << landed;
+    QTest::newRow("connection lost, recorder off") << false << 364 << 302 << 9000 << "lost in cruise"
+                                                   << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1}
+                                                   << QStringList();
 }
 
 void TestRecorderWorker::wholeFlights()
 {
-    QFETCH(QByteArray, ini);
-    QFETCH(int, first);
-    QFETCH(bool, doorOpen);
+    QFETCH(bool, recording);
+    QFETCH(int, departureElevation);
+    QFETCH(int, arrivalElevation);
+    QFETCH(int, cruise);
+    QFETCH(QString, scenario);
     QFETCH(QList<int>, visited);
-    QFETCH(bool, saved);
-    QFETCH(QString, dep);
-    Rig rig(ini);
+    QFETCH(QStringList, files);
+    Rig rig(recording ? "[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n"
+                      : "[rec]\nusefstime=true\n");
     FlightProfile profile;
-    profile.doorOpenAtStand = doorOpen;
-    const auto records = profile.Records(static_cast<FlightProfile::Stage>(first), FlightProfile::Stand);
+    profile.departureElevation = departureElevation;
+    profile.arrivalElevation = arrivalElevation;
+    profile.cruiseAltitude = cruise;
+    rig.host.airports.at(0).SetElevation(departureElevation);
+    rig.host.airports.at(1).SetElevation(arrivalElevation);
+    // The way back for a second flight.
+    FlightProfile back = profile;
+    std::swap(back.departure, back.arrival);
+    std::swap(back.departureElevation, back.arrivalElevation);
+    back.landingRate = -120;
+
+    auto firstOf = [](const std::vector<FlightProfile::Record>& records, FlightProfile::Stage stage) {
+        return int(std::find_if(records.begin(), records.end(),
+                                [stage](const FlightProfile::Record& r) { return r.stage == stage; }) -
+                   records.begin());
+    };
+    std::vector<FlightProfile::Record> records;
+    // The connection is lost before the record at lostAt; records up to resumeAt never arrive.
+    int lostAt = -1;
+    int resumeAt = -1;
+    if (scenario == "plain" || scenario == "door open") {
+        profile.doorOpenAtStand = scenario == "door open";
+        records = profile.Records();
+    } else if (scenario == "began in the air") {
+        records = profile.Records(FlightProfile::Climb, FlightProfile::Stand);
+    } else if (scenario == "touch-and-go") {
+        FlightProfile circuit = profile;
+        circuit.departure = profile.arrival;
+        circuit.departureElevation = profile.arrivalElevation;
+        circuit.cruiseAltitude = profile.arrivalElevation + 1000;
+        circuit.landingRate = -95;
+        records = FlightProfile::Joined({profile.Records(FlightProfile::Parked, FlightProfile::Touchdown),
+                                         circuit.Records(FlightProfile::TakeOff, FlightProfile::Stand)});
+    } else if (scenario == "taxi back") {
+        records = FlightProfile::Joined({profile.Records(FlightProfile::Parked, FlightProfile::TaxiIn),
+                                         back.Records(FlightProfile::Taxi, FlightProfile::Stand)});
+    } else if (scenario == "quick turnaround") {
+        std::vector<FlightProfile::Record> first = profile.Records();
+        for (FlightProfile::Record& record : first)
+            if (record.stage == FlightProfile::Stand)
+                record.data.engineOff = 0;
+        records = FlightProfile::Joined({first, back.Records(FlightProfile::Taxi, FlightProfile::Stand)});
+    } else {
+        records = profile.Records();
+        if (scenario == "lost in cruise") {
+            lostAt = firstOf(records, FlightProfile::Cruise) + 2;
+            resumeAt = lostAt + 1;
+        } else if (scenario == "lost before take-off") {
+            lostAt = resumeAt = firstOf(records, FlightProfile::Taxi) + 2;
+        } else {
+            lostAt = firstOf(records, FlightProfile::TaxiIn);
+            resumeAt = firstOf(records, FlightProfile::Stand);
+        }
+    }
+    QVERIFY(!records.empty());
     QVERIFY(!QFileInfo::exists(rig.FlightsFolder()));
 
-    int samplesAtTheStand = -1;
-    for (const FlightProfile::Record& record : records) {
-        if (record.stage == FlightProfile::Stand && samplesAtTheStand < 0)
-            samplesAtTheStand = rig.recorder.GetFlight().positions.size();
-        rig.Feed(record.data);
+    QStringList saved;
+    int takeOffSamples = -1;
+    for (int index = 0; index < int(records.size()); ++index) {
+        if (index == lostAt) {
+            const QString path = rig.recorder.ConnectionLost();
+            if (!path.isEmpty())
+                saved.append(path);
+            QCOMPARE(rig.recorder.GetPhase(), 0);
+            QVERIFY(rig.recorder.GetFlight().positions.isEmpty());
+        }
+        if (index >= lostAt && index < resumeAt)
+            continue;
+        rig.Feed(records.at(index).data);
+        if (takeOffSamples < 0 && rig.recorder.GetPhase() == RecorderWorker::TakeOff)
+            takeOffSamples = rig.recorder.GetFlight().positions.size();
     }
     QCOMPARE(Visited(rig.Emitted()), visited);
     QCOMPARE(rig.recorder.GetFlight().positions.size(), 0);
     QCOMPARE(rig.recorder.GetFlightTime(), QTime(0, 0));
     QCOMPARE(rig.recorder.GetLandingRate(), 0);
 
-    const int airborne = profile.seconds[FlightProfile::TakeOff] - profile.seconds[FlightProfile::TakeOff] / 3 +
-                         profile.seconds[FlightProfile::Climb] + profile.seconds[FlightProfile::Cruise] +
-                         profile.seconds[FlightProfile::Descent] + profile.seconds[FlightProfile::Approach];
-    if (!saved) {
+    if (!recording) {
         // Only the take-off sample: the stopwatch never ran.
-        QCOMPARE(samplesAtTheStand, 1);
+        QCOMPARE(takeOffSamples, 1);
         QCOMPARE(rig.Flights(), QStringList());
-        QVERIFY(rig.LogLines(1).isEmpty() && rig.LogLines(3).isEmpty());
+        QVERIFY(rig.LogLines(1).isEmpty() && rig.LogLines(2).isEmpty() && rig.LogLines(3).isEmpty());
         return;
     }
-    QCOMPARE(rig.Flights().size(), 1);
-    const QString path = rig.FlightsFolder() + rig.Flights().first();
-    QCOMPARE(rig.LogLines(1), QStringList{QStringLiteral("(Rec) - flight saved. ") + path});
-    Flight flight;
-    QVERIFY(flight.Load(path));
-    QCOMPARE(flight.positions.size(), samplesAtTheStand);
-    QVERIFY(flight.positions.size() >= 2);
-    QCOMPARE(flight.dep, dep);
-    QCOMPARE(flight.dest, QStringLiteral("EDDK"));
-    QCOMPARE(flight.landingRate, -180);
-    QCOMPARE(flight.aircraftName, QStringLiteral("Cessna 172 Skyhawk"));
-    QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
-    // The simulator's clock: the landing is the first touchdown record.
-    const auto touchdown = std::find_if(records.begin(), records.end(), [](const FlightProfile::Record& r) {
-        return r.stage == FlightProfile::Touchdown;
-    });
-    QCOMPARE(flight.landingTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-             QDateTime::fromSecsSinceEpoch(touchdown->data.simulatorTime).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-    QCOMPARE(flight.takeOffTime.isNull(), dep.isEmpty());
-    if (!dep.isEmpty()) {
-        QCOMPARE(flight.positions.first().time, QTime(0, 0));
+    // Names begin with the time of writing, so they sort in the order written.
+    QCOMPARE(rig.Flights().size(), files.size());
+    QStringList found;
+    for (const QString& name : rig.Flights()) {
+        const QString path = rig.FlightsFolder() + name;
+        Flight flight;
+        QVERIFY(flight.Load(path));
+        found.append(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate));
+        QVERIFY2(!flight.positions.isEmpty(), qPrintable(name));
+        QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
+        QCOMPARE(flight.landingTime.isNull(), flight.dest.isEmpty());
+        QCOMPARE(flight.takeOffTime.isNull(), flight.dep.isEmpty());
+        if (!flight.dep.isEmpty())
+            QCOMPARE(flight.positions.first().time, QTime(0, 0));
+        // An unfinished flight says so in the log, a finished one as ever.
+        const QString line = QStringLiteral("(Rec) - flight saved. ") + path;
+        if (flight.landingTime.isNull())
+            QCOMPARE(rig.LogLines(2).filter(path),
+                     QStringList{line + QStringLiteral(" (unfinished: the connection to the simulator was lost)")});
+        else
+            QCOMPARE(rig.LogLines(1).filter(path), QStringList{line});
+        if (lostAt >= 0 && flight.landingTime.isNull())
+            QVERIFY(saved.contains(path));
+    }
+    QCOMPARE(found, files);
+    QVERIFY(rig.LogLines(3).isEmpty());
+
+    if (scenario == "plain") {
+        Flight flight;
+        QVERIFY(flight.Load(rig.FlightsFolder() + rig.Flights().first()));
+        QCOMPARE(flight.aircraftName, QStringLiteral("Cessna 172 Skyhawk"));
+        // The simulator's clock: the landing is the touchdown record.
+        const FlightProfile::Record& touchdown = records.at(firstOf(records, FlightProfile::Touchdown));
+        QCOMPARE(flight.landingTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                 QDateTime::fromSecsSinceEpoch(touchdown.data.simulatorTime)
+                     .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
         QCOMPARE(flight.positions.first().state, int(RecorderWorker::Taxi));
-        // One sample at take-off and one every eleven updates after it until the landing roll ends.
+        // One sample at take-off and one every eleven updates after it until the end of the roll-out.
+        const int airborne = firstOf(records, FlightProfile::Touchdown) - firstOf(records, FlightProfile::TakeOff);
         QVERIFY(flight.positions.size() >= 1 + airborne / 11);
     }
 }

@@ -1,6 +1,7 @@
 #include "support/flightprofile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace testsupport {
 
@@ -25,10 +26,39 @@ int Round(double value)
     return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
 }
 
+// Seconds to change height by that many feet at that rate, at least ten.
+int SecondsFor(int feet, int feetPerMinute)
+{
+    return std::max(10, static_cast<int>(std::ceil(feet * 60.0 / feetPerMinute)));
+}
+
+// Height above ground of the last airborne take-off record, and of the first climb record.
+constexpr int kTakeOffTop = 95;
+constexpr int kClimbStart = 100;
+constexpr int kThreshold = 50;
+
 } // namespace
 
 FlightProfile::FlightProfile() : departure(50.036521, 8.561268), arrival(50.865898, 7.142740)
 {
+}
+
+FlightProfile FlightProfile::AtPilotsPace(int fieldElevation, int cruiseAltitude)
+{
+    FlightProfile profile;
+    profile.departureElevation = fieldElevation;
+    profile.arrivalElevation = fieldElevation;
+    profile.cruiseAltitude = cruiseAltitude;
+    const int height = std::max(0, cruiseAltitude - fieldElevation);
+    const int approach = profile.ApproachHeight();
+    profile.seconds = {{10, 60, 20, SecondsFor(height - kClimbStart, 1500), 120,
+                        SecondsFor(height - approach, 1800), SecondsFor(approach - kThreshold, 700), 1, 20, 40, 10}};
+    return profile;
+}
+
+int FlightProfile::ApproachHeight() const
+{
+    return std::min(1500, std::max(0, cruiseAltitude - arrivalElevation) / 2);
 }
 
 std::vector<FlightProfile::Record> FlightProfile::Records() const
@@ -42,8 +72,7 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
     // The airborne records from the climb to the approach spread over the route.
     const int airborne = seconds[Climb] + seconds[Cruise] + seconds[Descent] + seconds[Approach];
     int airborneIndex = 0;
-    const int descentEnd = cruiseAltitude / 3 + 400;
-    const int approachStart = cruiseAltitude / 3 - 100;
+    const int approachTop = arrivalElevation + ApproachHeight();
 
     std::vector<Record> records;
     std::uint32_t time = startTime;
@@ -60,6 +89,7 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
             data.position = departure;
             data.altitude = departureElevation;
             const double f = count > 1 ? double(i) / (count - 1) : 1.0;
+            // Reached at the end of the record: the last one of a stage is at the stage's target.
             const double along = double(i + 1) / count;
             switch (stage) {
             case Parked:
@@ -73,11 +103,13 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
             case TakeOff: {
                 const int roll = std::max(1, count / 3);
                 if (i < roll) {
-                    data.groundSpeed = 50 + 20 * i;
+                    data.groundSpeed = Round(Between(50, 90, double(i) / roll));
                 } else {
+                    const int lifted = count - roll;
                     data.onGround = 0;
                     data.groundSpeed = 95;
-                    data.heightAboveGround = std::min(95, 20 + 25 * (i - roll));
+                    data.heightAboveGround =
+                        lifted > 1 ? Round(Between(20, kTakeOffTop, double(i - roll) / (lifted - 1))) : kTakeOffTop;
                     data.altitude = departureElevation + data.heightAboveGround;
                     data.verticalSpeed = 1500;
                 }
@@ -90,19 +122,20 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
                 data.onGround = 0;
                 data.position = Between(departure, arrival, double(++airborneIndex) / (airborne + 1));
                 data.groundSpeed = stage == Approach ? 90 : 120;
-                int ground = departureElevation;
+                int ground = arrivalElevation;
                 if (stage == Climb) {
-                    data.altitude = Round(Between(departureElevation + 400, cruiseAltitude, along));
-                    data.verticalSpeed = 1000;
+                    ground = departureElevation;
+                    data.altitude = Round(Between(departureElevation + kClimbStart, cruiseAltitude, along));
+                    data.verticalSpeed = 1500;
                 } else if (stage == Cruise) {
+                    ground = Round(Between(departureElevation, arrivalElevation, along));
                     data.altitude = cruiseAltitude;
                 } else if (stage == Descent) {
-                    data.altitude = Round(Between(cruiseAltitude, descentEnd, along));
-                    data.verticalSpeed = -800;
+                    data.altitude = Round(Between(cruiseAltitude, approachTop, along));
+                    data.verticalSpeed = -1800;
                 } else {
-                    ground = arrivalElevation;
-                    data.altitude = Round(Between(approachStart, arrivalElevation + 60, f));
-                    data.verticalSpeed = -600;
+                    data.altitude = Round(Between(approachTop, arrivalElevation + kThreshold, along));
+                    data.verticalSpeed = -700;
                 }
                 data.heightAboveGround = data.altitude - ground;
                 break;
@@ -117,12 +150,19 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
             case RollOut:
                 data.position = arrival;
                 data.altitude = arrivalElevation;
-                data.groundSpeed = Round(Between(60, 8, f));
+                data.groundSpeed = Round(Between(60, 15, f));
+                data.landingRate = landingRate;
+                break;
+            case TaxiIn:
+                data.position = aviation::Position(arrival.GetLatitude() - 0.0002 * i, arrival.GetLongitude());
+                data.altitude = arrivalElevation;
+                data.groundSpeed = 12;
                 data.landingRate = landingRate;
                 break;
             case Stand:
             default:
-                data.position = arrival;
+                data.position = aviation::Position(arrival.GetLatitude() - 0.0002 * seconds[TaxiIn],
+                                                   arrival.GetLongitude());
                 data.altitude = arrivalElevation;
                 data.parkingBrake = 1;
                 data.engineOff = 1;
@@ -145,6 +185,49 @@ std::vector<AircraftData> FlightProfile::Data(const std::vector<Record>& records
     for (const Record& record : records)
         data.push_back(record.data);
     return data;
+}
+
+std::vector<FlightProfile::Record> FlightProfile::Joined(const std::vector<std::vector<Record>>& pieces)
+{
+    std::vector<Record> joined;
+    for (const std::vector<Record>& piece : pieces)
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    if (joined.empty())
+        return joined;
+    std::uint32_t time = joined.front().data.simulatorTime;
+    for (Record& record : joined)
+        record.data.simulatorTime = time++;
+    return joined;
+}
+
+const char* FlightProfile::StageName(Stage stage)
+{
+    switch (stage) {
+    case Parked:
+        return "Parked";
+    case Taxi:
+        return "Taxi";
+    case TakeOff:
+        return "Take-off";
+    case Climb:
+        return "Climb";
+    case Cruise:
+        return "Cruise";
+    case Descent:
+        return "Descent";
+    case Approach:
+        return "Approach";
+    case Touchdown:
+        return "Touchdown";
+    case RollOut:
+        return "Roll-out";
+    case TaxiIn:
+        return "Taxi to the stand";
+    case Stand:
+        return "At the stand";
+    default:
+        return "";
+    }
 }
 
 } // namespace testsupport
