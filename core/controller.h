@@ -283,6 +283,12 @@ private:
     // Handled like the aircraft job's result.
     void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);
     void CloseBridgeReceiver();
+    // The bridge's datagrams stopped coming: the one-second tick asks the bridge itself, which
+    // either answers or shows the connection lost.
+    bool DatagramsSilent() const;
+    // A job found the simulator gone: the recorder keeps the flight so far and the window says
+    // so; the disconnect follows.
+    void OnConnectionLost();
     // The open connection's interface type; the bridge is 4 whatever it reports.
     int ConnectedInterfaceType() const;
     void QueueWeatherUpdate(int interfaceType, int simulatorId);
@@ -299,6 +305,10 @@ private:
     std::deque<ConnectResult> m_heldConnectResults;
     // The connection was opened through the bridge (interface/interfacetype 4 at connect).
     bool m_bridgeConnection = false;
+    // Elapsed-clock time of the last datagram (or of the bind).
+    qint64 m_lastDatagramMs = 0;
+    // The connection ended by a loss, not by the user, until the next connect.
+    bool m_connectionLost = false;
 
 public:
     // What checks installers and addresses, and what the desktop does for the updater.

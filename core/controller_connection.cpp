@@ -3,6 +3,7 @@
 
 #include "core/controller.h"
 
+#include <QColor>
 #include <QTimer>
 
 #include "core/backendbase.h"
@@ -11,6 +12,7 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
+#include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/userprompt.h"
@@ -20,10 +22,17 @@ namespace {
 using simulatorids::kInterfaceBridge;
 
 constexpr int kConnectWaitMs = 500;
+// The bridge sends its datagrams every second or faster.
+constexpr qint64 kDatagramSilenceMs = 5000;
 
 bool IsConnectSuccess(int code)
 {
     return code == FsInterfaceBase::NoError || code == FsInterfaceBase::AlreadyConnected;
+}
+
+QString ConnectionLostText()
+{
+    return QStringLiteral("connection lost");
 }
 
 } // namespace
@@ -109,6 +118,7 @@ int Controller::HandleConnectResult(int error)
         return error;
     }
 
+    m_connectionLost = false;
     const int simulatorId = m_connectWorker->GetSimulatorId();
     const int interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == kInterfaceBridge;
@@ -151,7 +161,10 @@ void Controller::HandleDisconnectResult()
     m_window->SetConnectActionText(QStringLiteral("Connect"));
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
     m_window->ClearData();
-    m_window->SetSimInterfaceInfo(QStringLiteral("not connected"));
+    m_window->SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
+    if (m_connectionLost)
+        m_window->setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
+                                  QColor(QStringLiteral("black")));
     m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();
@@ -186,6 +199,7 @@ void Controller::HandleUdpPortResult(const QString& jobName)
         EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + error, 3);
     });
     m_udpBound = m_bridgeReceiver->Bind(address, jobName);
+    m_lastDatagramMs = GetElapsedMilliseconds();
     if (m_udpBound) {
         // Trimmed as the connect step does: older files hold the address with a leading blank.
         m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp().trimmed());
@@ -203,7 +217,24 @@ void Controller::udpReadReady()
 
 void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft)
 {
+    m_lastDatagramMs = GetElapsedMilliseconds();
     m_aircraft = aircraft;
     if (ShowAircraft())
         FinishConnectJob(JobAircraftData, QStringLiteral("Aircraft data from UDP"), FsInterfaceBase::NoError);
+}
+
+bool Controller::DatagramsSilent() const
+{
+    return m_udpBound && GetElapsedMilliseconds() - m_lastDatagramMs > kDatagramSilenceMs;
+}
+
+void Controller::OnConnectionLost()
+{
+    m_connectionLost = true;
+    QString text = QStringLiteral("Connection to the simulator lost.");
+    if (m_recorder && !m_recorder->ConnectionLost().isEmpty())
+        text += QStringLiteral(" The flight so far is saved as an unfinished flight.");
+    text += QStringLiteral(" Press Connect to go on.");
+    EmitDebugString(QStringLiteral("(Controller) - ") + text, 2);
+    m_window->OnStatusbarStatus(text);
 }

@@ -343,8 +343,8 @@ bool Controller::HandleAircraftResult(int error)
         m_aircraftDataReceived = false;
         return false;
     }
-    // With the UDP channel bound the record comes from the bridge's datagrams.
-    if (!m_udpBound)
+    // With the UDP channel bound the record comes from the bridge's datagrams, unless they stopped.
+    if (!m_udpBound || DatagramsSilent())
         m_connectWorker->GetAircraftData(m_aircraft);
     return ShowAircraft();
 }
@@ -427,8 +427,10 @@ void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
     // The worker dropped the interface on the time-out; only a connection still marked open is
     // closed: the later ends of jobs queued before the drop carry the same code and must not
     // connect again.
-    if (error == FsInterfaceBase::TimeOut && m_connectWorker->IsConnected())
+    if (error == FsInterfaceBase::TimeOut && m_connectWorker->IsConnected()) {
+        OnConnectionLost();
         OnConnectClicked();
+    }
 }
 
 void Controller::OnNewJobConnectworker(const Job& job)

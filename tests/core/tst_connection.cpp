@@ -107,6 +107,8 @@ private slots:
     void directWindAvailability();
     void alreadyConnectedCountsAsConnected();
     void lostConnectionDisconnects();
+    void silentBridgeIsAsked_data();
+    void silentBridgeIsAsked();
     void connectGreetsAndClearsWeather();
     void connectWaitLeavesTheWindowFree();
 };
@@ -416,8 +418,62 @@ void TestConnection::lostConnectionDisconnects()
     // clears the window.
     QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished")).isEmpty());
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
-    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
+    // Said in words where the user looks, not only in the log.
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));
+    QCOMPARE(DockText(rig, "flightStatus"), QStringLiteral("connection lost"));
+    QVERIFY(rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+
+    // Connected again, the window shows the simulator; a disconnect by the user is no loss.
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("FSX - FSUIPC"));
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
+}
+
+void TestConnection::silentBridgeIsAsked_data()
+{
+    QTest::addColumn<bool>("bridgeGone");
+    QTest::newRow("the bridge answers") << false;
+    QTest::newRow("the bridge is gone") << true;
+}
+
+void TestConnection::silentBridgeIsAsked()
+{
+    QFETCH(bool, bridgeGone);
+    Bridge bridge;
+    ControllerRig rig(BridgeIni(bridge.peer.port()));
+    QVERIFY(ConnectBridge(rig));
+    QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
+    QTRY_COMPARE(rig.controller->GetAircraftData().title, BridgePeer::DefaultAircraft().title);
+    bridge.peer.ClearReceived();
+
+    // Datagrams come by themselves: five seconds without one are not yet a silence.
+    rig.Advance(5000);
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(bridge.peer.Received(2).size(), 0);
+
+    bridge.peer.SetAircraft(Climbing());
+    if (bridgeGone) {
+        bridge.peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
+    }
+    rig.Advance(1000);
+    rig.controller->OnTimerOneSecond();
+    QVERIFY(rig.SettleConnection());
+    QCOMPARE(bridge.peer.Received(2).size(), 1);
+    if (!bridgeGone) {
+        // The bridge's own answer stands in for the datagrams.
+        QCOMPARE(rig.controller->GetAircraftData().title, std::wstring(L"Datagram Twin"));
+        QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
+        return;
+    }
+    QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
+    QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));
+    QVERIFY(rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
+    QVERIFY(!rig.controller->findChild<QUdpSocket*>());
 }
 
 void TestConnection::connectGreetsAndClearsWeather()

@@ -32,10 +32,11 @@ int SecondsFor(int feet, int feetPerMinute)
     return std::max(10, static_cast<int>(std::ceil(feet * 60.0 / feetPerMinute)));
 }
 
-// Height above ground of the last airborne take-off record, and of the first climb record.
+// Heights above ground: the last airborne take-off record, the first climb record and the last
+// approach record.
 constexpr int kTakeOffTop = 95;
 constexpr int kClimbStart = 100;
-constexpr int kThreshold = 50;
+constexpr int kThreshold = 60;
 
 } // namespace
 
@@ -50,15 +51,25 @@ FlightProfile FlightProfile::AtPilotsPace(int fieldElevation, int cruiseAltitude
     profile.arrivalElevation = fieldElevation;
     profile.cruiseAltitude = cruiseAltitude;
     const int height = std::max(0, cruiseAltitude - fieldElevation);
-    const int approach = profile.ApproachHeight();
+    profile.approachHeight = std::min(1500, height / 2);
     profile.seconds = {{10, 60, 20, SecondsFor(height - kClimbStart, 1500), 120,
-                        SecondsFor(height - approach, 1800), SecondsFor(approach - kThreshold, 700), 1, 20, 40, 10}};
+                        SecondsFor(height - profile.approachHeight, 1800),
+                        SecondsFor(profile.approachHeight - kThreshold, 700), 1, 20, 40, 10}};
     return profile;
 }
 
-int FlightProfile::ApproachHeight() const
+int FlightProfile::DescentEnd() const
 {
-    return std::min(1500, std::max(0, cruiseAltitude - arrivalElevation) / 2);
+    if (approachHeight >= 0)
+        return arrivalElevation + approachHeight;
+    return arrivalElevation + (cruiseAltitude - arrivalElevation) / 3 + 400;
+}
+
+int FlightProfile::ApproachStart() const
+{
+    if (approachHeight >= 0)
+        return arrivalElevation + approachHeight;
+    return arrivalElevation + (cruiseAltitude - arrivalElevation) / 3 - 100;
 }
 
 std::vector<FlightProfile::Record> FlightProfile::Records() const
@@ -72,7 +83,8 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
     // The airborne records from the climb to the approach spread over the route.
     const int airborne = seconds[Climb] + seconds[Cruise] + seconds[Descent] + seconds[Approach];
     int airborneIndex = 0;
-    const int approachTop = arrivalElevation + ApproachHeight();
+    const int descentEnd = DescentEnd();
+    const int approachStart = ApproachStart();
 
     std::vector<Record> records;
     std::uint32_t time = startTime;
@@ -131,10 +143,10 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
                     ground = Round(Between(departureElevation, arrivalElevation, along));
                     data.altitude = cruiseAltitude;
                 } else if (stage == Descent) {
-                    data.altitude = Round(Between(cruiseAltitude, approachTop, along));
+                    data.altitude = Round(Between(cruiseAltitude, descentEnd, along));
                     data.verticalSpeed = -1800;
                 } else {
-                    data.altitude = Round(Between(approachTop, arrivalElevation + kThreshold, along));
+                    data.altitude = Round(Between(approachStart, arrivalElevation + kThreshold, f));
                     data.verticalSpeed = -700;
                 }
                 data.heightAboveGround = data.altitude - ground;

@@ -58,14 +58,20 @@ public:
     bool doorOpenAtStand = false;
     // Records per stage (at least 2 for the take-off: its first third rolls on the ground).
     std::array<int, StageCount> seconds{{3, 6, 6, 12, 5, 8, 8, 1, 8, 3, 3}};
+    // Height above the arrival field where the descent stage ends and the approach stage begins;
+    // -1: the descent ends 400 ft above a third of the top's height above the field and the
+    // approach begins 100 ft below it, so that each stage is the recorder's phase of that name.
+    int approachHeight = -1;
 
     // A flight at the pace a pilot flies it, from and to a field at that elevation: a minute of
     // taxi, a climb at 1,500 ft/min, two minutes of cruise, a descent at 1,800 ft/min and an
-    // approach at 700 ft/min from at most 1,500 ft above the field.
+    // approach at 700 ft/min from at most 1,500 ft above the field (the recorder's approach may
+    // begin higher).
     static FlightProfile AtPilotsPace(int fieldElevation, int cruiseAltitude);
 
-    // Height above the arrival field where the approach stage begins.
-    int ApproachHeight() const;
+    // Altitudes of the descent stage's last record and the approach stage's first.
+    int DescentEnd() const;
+    int ApproachStart() const;
 
     std::vector<Record> Records() const;
     // The records of the stages first to last.
