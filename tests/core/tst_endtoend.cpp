@@ -37,6 +37,7 @@ using platform::fsuipc::SimulatedFsuipc;
 using simconnect::SimulatedSimulator;
 using testsupport::BridgePeer;
 using testsupport::ControllerRig;
+using testsupport::FlightProfile;
 using testsupport::HttpRequest;
 using testsupport::HttpResponse;
 
@@ -230,6 +231,7 @@ private slots:
     void weatherReachesFsuipc();
     void weatherReachesSimConnect();
     void combinedInterfaceReadsFsuipcAndSetsSimConnect();
+    void flightIsRecorded_data();
     void flightIsRecorded();
 
 private:
@@ -457,45 +459,104 @@ void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
     QVERIFY(m_fsuipc->WeatherRecords().empty());
 }
 
+void TestEndToEnd::flightIsRecorded_data()
+{
+    QTest::addColumn<int>("fieldElevation");
+    QTest::addColumn<int>("cruise");
+    // The bridge goes away once the flight reaches this stage (StageCount: never).
+    QTest::addColumn<int>("lostAt");
+    QTest::addColumn<QStringList>("phases");
+    // The files written, in order: "departure>destination landing rate".
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList whole{"Parking", "Taxi",    "Take-Off",  "Climb",    "Cruise",
+                            "Descent", "Approach", "Landing", "no status", "Parking"};
+    QTest::newRow("Frankfurt to Cologne") << 364 << 9000 << int(FlightProfile::StageCount) << whole
+                                          << QStringList{"EDDF>EDDK -180"};
+    QTest::newRow("5,434 ft field") << 5434 << 12000 << int(FlightProfile::StageCount) << whole
+                                    << QStringList{"EDDF>EDDK -180"};
+    // Kept as an unfinished flight; the rest, once connected again, is a flight of its own.
+    QTest::newRow("connection lost in the descent")
+        << 1600 << 4500 << int(FlightProfile::Descent)
+        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",     "Cruise", "connection lost", "Climb",
+                       "Cruise",  "Descent", "Approach", "Landing", "no status", "Parking"}
+        << QStringList{"EDDF> 0", ">EDDK -180"};
+}
+
 void TestEndToEnd::flightIsRecorded()
 {
-    // The bridge's aircraft flies from stand to stand, every record a datagram and a second.
+    QFETCH(int, fieldElevation);
+    QFETCH(int, cruise);
+    QFETCH(int, lostAt);
+    QFETCH(QStringList, phases);
+    QFETCH(QStringList, files);
+    // The bridge's scripted flight from stand to stand, every record a datagram and a second.
     BridgePeer peer;
     WeatherRoad road(simulatorids::kInterfaceBridge, 0);
     const quint16 udpPort = SetUpBridge(road, peer);
+    FlightProfile profile;
+    profile.departureElevation = profile.arrivalElevation = fieldElevation;
+    profile.cruiseAltitude = cruise;
+    // Long enough in the descent for the flight to level off again after the loss.
+    profile.seconds[FlightProfile::Descent] = 20;
+    peer.SetFlight(profile.Records());
     ControllerRig& rig = road.rig;
     rig.settings->setRecorderEnable(true);
     rig.settings->setRecUseFsTime(true);
     rig.settings->setRecCallsign(QStringLiteral("NB1"));
     rig.settings->setFsMessage(true);
     QVERIFY(rig.WaitForStart());
-    rig.controller->GetRecorder()->SetWallClock([] { return qint64(1765712400000); });
+    qint64 wallClock = 1765712400000;
+    rig.controller->GetRecorder()->SetWallClock([&wallClock] { return wallClock; });
     rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
     rig.controller->OnConnectClicked();
     QVERIFY(rig.Settle());
     QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
 
-    testsupport::FlightProfile profile;
-    QStringList phases;
+    QStringList shownPhases;
     QStringList times;
-    for (const testsupport::FlightProfile::Record& record : profile.Records()) {
-        peer.SetAircraft(record.data);
+    auto showPhase = [&] {
+        const QString phase = rig.view->dock.value(QStringLiteral("flightStatus"));
+        if (shownPhases.isEmpty() || shownPhases.last() != phase)
+            shownPhases.append(phase);
+    };
+    bool lost = false;
+    for (FlightProfile::Stage stage = peer.FlyOn(); stage != FlightProfile::StageCount; stage = peer.FlyOn()) {
+        wallClock += 1000;
+        if (stage == lostAt && !lost) {
+            // The bridge goes away: no datagram comes, and the tick after five seconds of silence
+            // asks the bridge, which is no longer there.
+            lost = true;
+            peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
+            peer.DropConnections();
+            rig.Advance(6000);
+            rig.controller->OnTimerOneSecond();
+            QVERIFY(rig.Settle());
+            QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
+            showPhase();
+            QVERIFY(rig.view->statusTexts.contains(
+                QStringLiteral("Connection to the simulator lost. The flight so far is saved as an unfinished "
+                               "flight. Press Connect to go on.")));
+            // Back again a little later.
+            peer.ClearFaults();
+            rig.controller->OnConnectClicked();
+            QVERIFY(rig.Settle());
+            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
+            continue;
+        }
+        const std::uint32_t time = peer.Aircraft().simulatorTime;
         QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
-        QVERIFY(QTest::qWaitFor([&rig, &record] {
-            return rig.controller->GetAircraftData().simulatorTime == record.data.simulatorTime;
-        }, 20000));
+        QVERIFY(QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
+                                20000));
         rig.Advance(1000);
         rig.controller->OnTimerOneSecond();
         QVERIFY(rig.Settle());
-        const QString phase = rig.view->dock.value(QStringLiteral("flightStatus"));
-        if (phases.isEmpty() || phases.last() != phase)
-            phases.append(phase);
+        showPhase();
         times.append(rig.view->dock.value(QStringLiteral("flightTime")));
     }
     // The live-data dock followed the flight; back at the stand the next flight waits.
-    QCOMPARE(phases, (QStringList{"Parking", "Taxi", "Take-Off", "Climb", "Cruise", "Descent", "Approach", "Landing",
-                                  "no status", "Parking"}));
+    QCOMPARE(shownPhases, phases);
     QVERIFY(times.contains(QStringLiteral("00:00:30")));
     QCOMPARE(times.last(), QStringLiteral("00:00:00"));
 
@@ -506,16 +567,17 @@ void TestEndToEnd::flightIsRecorded()
     QCOMPARE(shown.filter(QStringLiteral("Landing rate")), QStringList{QStringLiteral("Landing rate: -180 ft/min")});
 
     const QString folder = rig.settings->getFlightsFolder();
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files);
-    QCOMPARE(files, QStringList{QStringLiteral("1765712400000_NB1_D-EABC.flt")});
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Rec) - flight saved. ") + folder + files.first(), 1));
-    Flight flight;
-    QVERIFY(flight.Load(folder + files.first()));
-    QCOMPARE(flight.dep, QStringLiteral("EDDF"));
-    QCOMPARE(flight.dest, QStringLiteral("EDDK"));
-    QCOMPARE(flight.landingRate, -180);
-    QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
-    QVERIFY(flight.positions.size() >= 3);
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files, QDir::Name);
+    QStringList found;
+    for (const QString& name : written) {
+        QVERIFY2(name.endsWith(QStringLiteral("_NB1_D-EABC.flt")), qPrintable(name));
+        QVERIFY(!rig.view->LinesWith(QStringLiteral("(Rec) - flight saved. ") + folder + name).isEmpty());
+        Flight flight;
+        QVERIFY(flight.Load(folder + name));
+        QVERIFY(!flight.positions.isEmpty());
+        found.append(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate));
+    }
+    QCOMPARE(found, files);
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -4,7 +4,43 @@
 #include <QUdpSocket>
 
 #include "aviation/aircraft.h"
+#include "fsinterface/bridgemessage.h"
+#include "fsinterface/caircraft.h"
 #include "fsinterface/fsinterfacetcpclient.h"
+
+namespace {
+
+// The peer program started with the arguments; its port from the first line it prints (0 when
+// it printed none).
+quint16 StartPeer(QProcess& peer, const QStringList& arguments)
+{
+    peer.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef NIMBRAVA_BRIDGEPEER_PROGRAM
+    peer.start(QStringLiteral(NIMBRAVA_BRIDGEPEER_PROGRAM), arguments);
+#endif
+    if (!peer.waitForStarted() || !QTest::qWaitFor([&peer] { return peer.canReadLine(); }, 10000))
+        return 0;
+    const QByteArray banner = peer.readLine().trimmed();
+    const QByteArray prefix("Bridge peer listening on 127.0.0.1:");
+    if (!banner.startsWith(prefix))
+        return 0;
+    return static_cast<quint16>(banner.mid(prefix.size()).toUInt());
+}
+
+// The aircraft of one datagram; false when it is none.
+bool ReadAircraft(QUdpSocket& receiver, aviation::structs::AircraftData& data)
+{
+    QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
+    receiver.readDatagram(datagram.data(), datagram.size());
+    BridgeMessage message;
+    QByteArray skipped;
+    if (FsInterfaceTcpClient::TakeFrame(datagram, message, skipped) != FsInterfaceTcpClient::FrameStatus::Complete)
+        return false;
+    data = CAIRCRAFT::FromString(message);
+    return true;
+}
+
+} // namespace
 
 // The stand-alone bridge peer as a person runs it, met by the real client.
 class TestBridgePeerProgram : public QObject
@@ -13,6 +49,9 @@ class TestBridgePeerProgram : public QObject
 
 private slots:
     void servesTheClient();
+    void fliesAFlight();
+    void refusesAFlightBelowTheField_data();
+    void refusesAFlightBelowTheField();
 };
 
 void TestBridgePeerProgram::servesTheClient()
@@ -57,6 +96,95 @@ void TestBridgePeerProgram::servesTheClient()
     client.Disconnect();
     peer.kill();
     QVERIFY(peer.waitForFinished());
+#endif
+}
+
+void TestBridgePeerProgram::fliesAFlight()
+{
+#ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
+    QSKIP("the bridge peer program is not part of this build");
+#else
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QProcess peer;
+    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
+                                          QString::number(receiver.localPort()), QStringLiteral("--flight"),
+                                          QStringLiteral("--field-elevation"), QStringLiteral("5434"),
+                                          QStringLiteral("--cruise"), QStringLiteral("6500"), QStringLiteral("--pace"),
+                                          QStringLiteral("100")});
+    QVERIFY(port != 0);
+    FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
+    QCOMPARE(client.Connect(), 0);
+    // Until the client asks for the datagrams the aircraft waits at the stand.
+    aviation::structs::AircraftData data;
+    QCOMPARE(client.GetAircraftData(data), 0);
+    QVERIFY(data.onGround && data.parkingBrake && data.engineOff);
+    QCOMPARE(data.altitude, 5434);
+    QString request = QStringLiteral("127.0.0.1");
+    QCOMPARE(client.RequestString(request), 0);
+
+    // From stand to stand: every second of the flight one datagram.
+    int highest = 0;
+    bool airborne = false;
+    bool landed = false;
+    std::uint32_t lastTime = 0;
+    const bool parkedAgain = QTest::qWaitFor(
+        [&] {
+            while (receiver.hasPendingDatagrams()) {
+                if (!ReadAircraft(receiver, data))
+                    return false;
+                if (lastTime != 0 && data.simulatorTime != lastTime + 1)
+                    return false;
+                lastTime = data.simulatorTime;
+                highest = std::max(highest, data.altitude);
+                airborne = airborne || !data.onGround;
+                landed = landed || (airborne && data.onGround);
+                if (landed && data.parkingBrake && data.engineOff)
+                    return true;
+            }
+            return false;
+        },
+        60000);
+    QVERIFY(parkedAgain);
+    QCOMPARE(highest, 6500);
+    QCOMPARE(data.altitude, 5434);
+    QCOMPARE(data.heightAboveGround, 0);
+    QCOMPARE(data.groundSpeed, 0);
+
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += peer.readAllStandardOutput()).contains("Flight: over, parked at the stand"),
+                             5000);
+    for (const char* stage : {"Flight: Taxi", "Flight: Take-off", "Flight: Climb at ", "Flight: Cruise at 6500 ft",
+                              "Flight: Descent at ", "Flight: Approach at ", "Flight: Touchdown", "Flight: At the stand"})
+        QVERIFY2(output.contains(stage), stage);
+    client.Disconnect();
+    peer.kill();
+    QVERIFY(peer.waitForFinished());
+#endif
+}
+
+void TestBridgePeerProgram::refusesAFlightBelowTheField_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("cruise below the field") << QStringList{"--flight", "--field-elevation", "8000", "--cruise", "4500"};
+    QTest::newRow("cruise less than 1,000 ft above") << QStringList{"--flight", "--field-elevation", "8000",
+                                                                    "--cruise", "8999"};
+    QTest::newRow("elevation not a number") << QStringList{"--flight", "--field-elevation", "high"};
+    QTest::newRow("no pace") << QStringList{"--flight", "--pace", "0"};
+}
+
+void TestBridgePeerProgram::refusesAFlightBelowTheField()
+{
+#ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
+    QSKIP("the bridge peer program is not part of this build");
+#else
+    QFETCH(QStringList, arguments);
+    QProcess peer;
+    peer.start(QStringLiteral(NIMBRAVA_BRIDGEPEER_PROGRAM), QStringList{"--port", "0"} + arguments);
+    QVERIFY(peer.waitForFinished(10000));
+    QCOMPARE(peer.exitCode(), 2);
+    QVERIFY(peer.readAllStandardError().startsWith("bad flight: "));
+    QVERIFY(peer.readAllStandardOutput().isEmpty());
 #endif
 }
 

@@ -566,6 +566,31 @@ quint16 BridgePeer::FreeUdpPort()
     return probe.localPort();
 }
 
+void BridgePeer::SetFlight(std::vector<FlightProfile::Record> records)
+{
+    QMutexLocker lock(&m_mutex);
+    m_flight = std::move(records);
+    m_flightIndex = 0;
+    if (!m_flight.empty()) {
+        m_aircraft = m_flight.front().data;
+        m_simTime = m_aircraft.simulatorTime;
+    }
+}
+
+FlightProfile::Stage BridgePeer::FlyOn()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_flightIndex < m_flight.size()) {
+        const FlightProfile::Record& record = m_flight[m_flightIndex++];
+        m_aircraft = record.data;
+        m_simTime = record.data.simulatorTime;
+        return record.stage;
+    }
+    m_aircraft.simulatorTime += 1;
+    m_simTime = m_aircraft.simulatorTime;
+    return FlightProfile::StageCount;
+}
+
 void BridgePeer::SetObserver(std::function<void(const BridgeMessage&)> observer)
 {
     QMutexLocker lock(&m_mutex);

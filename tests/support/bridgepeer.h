@@ -13,6 +13,7 @@
 
 #include "aviation/aircraft.h"
 #include "fsinterface/bridgemessage.h"
+#include "support/flightprofile.h"
 
 namespace testsupport {
 
@@ -102,6 +103,13 @@ public:
     // hold the bridge's usual one.
     static quint16 FreeUdpPort();
 
+    // A scripted flight, one record at a time: the aircraft waits at the first record until FlyOn
+    // puts the next record in as the aircraft and the simulator's time and gives its stage; past
+    // the last record it gives StageCount and the aircraft stays where the flight ended, its clock
+    // going on by a second each time.
+    void SetFlight(std::vector<FlightProfile::Record> records);
+    FlightProfile::Stage FlyOn();
+
     // Runs on the peer's thread for every frame received, before it is answered.
     void SetObserver(std::function<void(const BridgeMessage&)> observer);
 
@@ -149,6 +157,8 @@ private:
     QMap<int, QByteArray> m_answerData;
     QMap<int, ScriptedFault> m_faults;
     QList<BridgeMessage> m_received;
+    std::vector<FlightProfile::Record> m_flight;
+    std::size_t m_flightIndex = 0;
     int m_connections = 0;
     int m_open = 0;
     std::function<void(const BridgeMessage&)> m_observer;

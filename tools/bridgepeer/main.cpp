@@ -1,12 +1,15 @@
 // A bridge on this machine without X-Plane: answers Nimbrava's bridge client on 127.0.0.1, prints
-// every frame it receives, flies a small aircraft west and, once asked for its UDP port, sends the
-// aircraft to the client as datagrams every second.
+// every frame it receives, flies a small aircraft west (or, with --flight, a whole flight from
+// stand to stand) and, once asked for its UDP port, sends the aircraft to the client as datagrams
+// every second.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 #include "aviation/aircraft.h"
 #include "fsinterface/bridgemessage.h"
@@ -35,6 +38,24 @@ void Print(const QByteArray& line)
     std::fflush(stdout);
 }
 
+// A whole number of feet within the range, or nothing.
+std::optional<int> Feet(const QString& text, int lowest, int highest)
+{
+    bool ok = false;
+    const int feet = text.toInt(&ok);
+    if (!ok || feet < lowest || feet > highest)
+        return std::nullopt;
+    return feet;
+}
+
+QByteArray StageLine(testsupport::FlightProfile::Stage stage, const aviation::structs::AircraftData& aircraft)
+{
+    QByteArray line = QByteArray("Flight: ") + testsupport::FlightProfile::StageName(stage);
+    if (!aircraft.onGround)
+        line += " at " + QByteArray::number(aircraft.altitude) + " ft";
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,7 +75,22 @@ int main(int argc, char* argv[])
                                        QStringLiteral("id"), QStringLiteral("13"));
     const QCommandLineOption apiOption(QStringLiteral("api"), QStringLiteral("Server API version to greet with."),
                                        QStringLiteral("version"), QStringLiteral("3.3"));
-    parser.addOptions({portOption, udpOption, simOption, apiOption});
+    const QCommandLineOption flightOption(
+        QStringLiteral("flight"),
+        QStringLiteral("Fly a whole flight from stand to stand (taxi, take-off, climb, cruise, descent, landing, "
+                       "taxi to the stand), from the moment Nimbrava asks for the datagrams."));
+    const QCommandLineOption elevationOption(QStringLiteral("field-elevation"),
+                                             QStringLiteral("Elevation of both airports of the flight (ft)."),
+                                             QStringLiteral("feet"), QStringLiteral("0"));
+    const QCommandLineOption cruiseOption(QStringLiteral("cruise"),
+                                          QStringLiteral("Cruise altitude of the flight (ft), at least 1,000 ft "
+                                                         "above the field."),
+                                          QStringLiteral("feet"), QStringLiteral("9000"));
+    const QCommandLineOption paceOption(QStringLiteral("pace"),
+                                        QStringLiteral("Seconds of the flight flown per second (1 to 100)."),
+                                        QStringLiteral("seconds"), QStringLiteral("1"));
+    parser.addOptions({portOption, udpOption, simOption, apiOption, flightOption, elevationOption, cruiseOption,
+                       paceOption});
     parser.process(app);
 
     bool portOk = false;
@@ -65,6 +101,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "bad port\n");
         return 2;
     }
+
+    const std::optional<int> elevation = Feet(parser.value(elevationOption), -1500, 15000);
+    const std::optional<int> cruise = Feet(parser.value(cruiseOption), -500, 60000);
+    const std::optional<int> pace = Feet(parser.value(paceOption), 1, 100);
+    if (!elevation || !cruise || !pace || *cruise < *elevation + 1000) {
+        std::fprintf(stderr, "bad flight: the field elevation lies between -1500 and 15000 ft, the cruise at least "
+                             "1000 ft above it and at most 60000 ft, the pace between 1 and 100\n");
+        return 2;
+    }
+    const bool flying = parser.isSet(flightOption);
 
     testsupport::BridgePeer peer(static_cast<quint16>(port));
     if (!peer.isListening()) {
@@ -82,19 +128,48 @@ int main(int argc, char* argv[])
     });
     Print(QByteArray("Bridge peer listening on 127.0.0.1:") + QByteArray::number(peer.port()));
 
+    if (flying) {
+        testsupport::FlightProfile profile = testsupport::FlightProfile::AtPilotsPace(*elevation, *cruise);
+        profile.startTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
+        const std::vector<testsupport::FlightProfile::Record> records = profile.Records();
+        Print("Flight: " + QByteArray::number(qulonglong(records.size())) + " s from stand to stand at a field of " +
+              QByteArray::number(*elevation) + " ft, cruising at " + QByteArray::number(*cruise) +
+              " ft; it begins when Nimbrava asks for the datagrams");
+        peer.SetFlight(records);
+    }
+
+    // The flight goes on only while Nimbrava is connected and takes the datagrams.
+    auto flyOn = [&peer, stage = testsupport::FlightProfile::StageCount]() mutable {
+        if (peer.UdpClientAddress().isEmpty() || peer.OpenConnections() == 0)
+            return false;
+        const testsupport::FlightProfile::Stage now = peer.FlyOn();
+        if (now != stage) {
+            stage = now;
+            Print(now == testsupport::FlightProfile::StageCount ? QByteArray("Flight: over, parked at the stand")
+                                                                : StageLine(now, peer.Aircraft()));
+        }
+        return true;
+    };
+
     QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&peer, udpPort] {
-        aviation::structs::AircraftData aircraft = peer.Aircraft();
-        aircraft.position.Move(aircraft.heading, aircraft.groundSpeed / 3600.0);
-        aircraft.simulatorTime += 1;
-        peer.SetAircraft(aircraft);
-        peer.SetSimTime(aircraft.simulatorTime);
+    QObject::connect(&clock, &QTimer::timeout, [&peer, udpPort, flying, flyOn]() mutable {
+        if (flying) {
+            if (!flyOn())
+                return;
+        } else {
+            // Without a flight the aircraft drifts west at its speed.
+            aviation::structs::AircraftData aircraft = peer.Aircraft();
+            aircraft.position.Move(aircraft.heading, aircraft.groundSpeed / 3600.0);
+            aircraft.simulatorTime += 1;
+            peer.SetAircraft(aircraft);
+            peer.SetSimTime(aircraft.simulatorTime);
+        }
         // Datagrams go only where the client asked for them.
         const QHostAddress client(peer.UdpClientAddress());
         if (!client.isNull()) {
             peer.SendAircraftDatagram(client, static_cast<quint16>(udpPort));
         }
     });
-    clock.start(1000);
+    clock.start(1000 / *pace);
     return app.exec();
 }
