@@ -1,11 +1,14 @@
 #include "recorder/flight.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryFile>
+
+#include <cmath>
 
 #include "aviation/aircraft.h"
 
@@ -16,11 +19,22 @@ const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kFlightGroup = QStringLiteral("Flight");
 const QString kPositionsArray = QStringLiteral("Positions");
 
-// Only a readable file is a flight file: a folder or a missing path is not.
-bool Readable(const QString& path)
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Flight", text);
+}
+
+// Why the path cannot be read at all; empty when it can.
+QString Unreadable(const QString& path)
 {
     const QFileInfo info(path);
-    return info.isFile() && info.isReadable();
+    if (!info.exists())
+        return Tr("the file does not exist");
+    if (!info.isFile())
+        return Tr("it is a folder, not a file");
+    if (!info.isReadable())
+        return Tr("the file cannot be read (no permission)");
+    return QString();
 }
 
 void ReadHeader(QSettings& file, Flight& flight)
@@ -36,19 +50,48 @@ void ReadHeader(QSettings& file, Flight& flight)
     file.endGroup();
 }
 
+// Why the file is no whole flight; empty when it is. A written file always holds the Flight
+// group and ends with the count of its positions, so a file without them was cut short.
+QString Damage(QSettings& file, const QString& path)
+{
+    if (QFileInfo(path).size() == 0)
+        return Tr("the file is empty");
+    if (file.status() == QSettings::FormatError)
+        return Tr("it is not a flight file");
+    if (!file.childGroups().contains(kFlightGroup))
+        return Tr("it holds no [Flight] section");
+    file.beginGroup(kPositionsArray);
+    const bool counted = file.contains(QStringLiteral("size"));
+    file.endGroup();
+    if (!counted)
+        return Tr("the file is cut short: its list of positions has no end");
+    return QString();
+}
+
 // A damaged file may announce any size: only elements that are there are read, so an absurd size
-// neither hangs nor fills memory with empty samples.
-QList<FlightPosition> ReadPositions(QSettings& file)
+// neither hangs nor fills memory with empty samples. What is missing or has no position is the
+// damage's reason.
+QList<FlightPosition> ReadPositions(QSettings& file, QString& damage)
 {
     QList<FlightPosition> positions;
     const int size = file.beginReadArray(kPositionsArray);
+    if (size < 0)
+        damage = Tr("its list of positions has a count of %1").arg(size);
     for (int index = 0; index < size; ++index) {
         file.setArrayIndex(index);
-        if (file.childKeys().isEmpty())
+        if (file.childKeys().isEmpty()) {
+            damage = Tr("the file names %1 positions but holds %2").arg(size).arg(index);
             break;
+        }
         FlightPosition sample;
-        sample.lat = file.value(QStringLiteral("lat")).toDouble();
-        sample.lon = file.value(QStringLiteral("lon")).toDouble();
+        bool latitude = false;
+        bool longitude = false;
+        sample.lat = file.value(QStringLiteral("lat")).toDouble(&latitude);
+        sample.lon = file.value(QStringLiteral("lon")).toDouble(&longitude);
+        if (!latitude || !longitude || !std::isfinite(sample.lat) || !std::isfinite(sample.lon)) {
+            damage = Tr("position %1 has no valid latitude or longitude").arg(index + 1);
+            break;
+        }
         sample.height = file.value(QStringLiteral("height")).toInt();
         sample.time = QTime::fromString(file.value(QStringLiteral("time")).toString(), kTimeFormat);
         sample.state = file.value(QStringLiteral("state")).toInt();
@@ -59,10 +102,14 @@ QList<FlightPosition> ReadPositions(QSettings& file)
 }
 
 // The file's header and, when whole, its samples into flight; id is kept, fileName set.
-bool Read(Flight& flight, const QString& path, bool whole)
+bool Read(Flight& flight, const QString& path, bool whole, QString* error)
 {
-    if (!Readable(path))
+    QString reason = Unreadable(path);
+    if (!reason.isEmpty()) {
+        if (error)
+            *error = reason;
         return false;
+    }
     QSettings file(path, QSettings::IniFormat);
     Flight read;
     read.id = flight.id;
@@ -70,7 +117,14 @@ bool Read(Flight& flight, const QString& path, bool whole)
     ReadHeader(file, read);
     if (whole) {
         qDebug() << "Flight file" << path << "status" << file.status();
-        read.positions = ReadPositions(file);
+        reason = Damage(file, path);
+        if (reason.isEmpty())
+            read.positions = ReadPositions(file, reason);
+        if (!reason.isEmpty()) {
+            if (error)
+                *error = reason;
+            return false;
+        }
     }
     flight = read;
     return true;
@@ -132,14 +186,14 @@ FlightPosition::FlightPosition(const aviation::structs::AircraftData& data, QTim
 {
 }
 
-bool Flight::Load(const QString& path)
+bool Flight::Load(const QString& path, QString* error)
 {
-    return Read(*this, path, true);
+    return Read(*this, path, true, error);
 }
 
-bool Flight::LoadHeader(const QString& path)
+bool Flight::LoadHeader(const QString& path, QString* error)
 {
-    return Read(*this, path, false);
+    return Read(*this, path, false, error);
 }
 
 bool Flight::Save(const QString& path) const

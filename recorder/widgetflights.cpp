@@ -183,9 +183,19 @@ void WidgetFlights::ShowFlight(const QString& fileName)
 {
     mapWindow->show();
     Flight flight;
-    // A file gone since the list was read shows an empty track.
-    flight.Load(fileName);
+    QString reason;
+    // A file gone since the list was read, or cut or damaged, shows no track, and the user is
+    // told which file and why.
+    const bool read = flight.Load(fileName, &reason);
     mapWindow->ShowFlight(flight);
+    if (read)
+        return;
+    emit sigDebugString(QStringLiteral("(Rec) - Can not read flight file: %1 (%2)").arg(fileName, reason), 3);
+    if (m_prompt) {
+        reason[0] = reason.at(0).toUpper();
+        m_prompt->ShowPlainText(UserPrompt::Icon::Warning, tr("Recorded Flights"),
+                                tr("The flight file could not be read:\n%1\n\n%2.").arg(fileName, reason));
+    }
 }
 
 void WidgetFlights::DeleteFlight(Flight flight)

@@ -25,7 +25,8 @@ public:
     explicit WidgetFlights(Settings* settings, QWidget* parent = nullptr);
     ~WidgetFlights() override;
 
-    // Asks before a deletion (not owned); without one nothing is deleted.
+    // Asks before a deletion and tells of a file that cannot be shown (not owned); without one
+    // nothing is deleted.
     void SetPrompt(UserPrompt* prompt);
     // Draws the flight map's base layers; call it once sigDebugString is connected.
     void Init();
@@ -37,7 +38,8 @@ public:
     // Fills one table row with the flight's cells and its two buttons.
     void AddFlightRow(int row, const Flight& flight);
 
-    // Shows the map window with the flight read from the file; an unreadable file shows no track.
+    // Shows the map window with the flight read from the file; a file that cannot be read shows no
+    // track, and a box and the log say which and why.
     void ShowFlight(const QString& fileName);
     // Asks, then removes the flight's file when the list holds it, and reads the list again.
     void DeleteFlight(Flight flight);

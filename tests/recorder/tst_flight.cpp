@@ -212,7 +212,8 @@ void TestFlight::damagedFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("loads");
+    // Why the whole file is refused; empty when it loads.
+    QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("dest");
     QTest::addColumn<int>("samples");
     QTest::addColumn<int>("lastHeight");
@@ -220,31 +221,43 @@ void TestFlight::damagedFiles_data()
     const QByteArray header = "[Flight]\nAircraftName=Twin\nDest=EDDK\nLandingRate=-90\n";
     const QByteArray two = "[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=100\n1\\time=00:00:10\n1\\state=6\n"
                            "2\\lat=51\n2\\lon=7\n2\\height=200\n2\\time=00:00:20\n2\\state=7\n";
+    const QString cut = "the file is cut short: its list of positions has no end";
 
-    // The size comes last in a written file: a cut one has none, so no samples.
-    QTest::newRow("cut mid-line") << header + "[Positions]\n1\\lat=50\n1\\height=100\n2\\lat=51\n2\\hei"
-                                  << "file" << true << "EDDK" << 0 << 0;
-    QTest::newRow("cut in the header") << QByteArray("[Flight]\nAircraftName=Tw") << "file" << true << "" << 0 << 0;
+    // The count comes last in a written file: a file without it was cut.
+    QTest::newRow("cut mid-line") << header + "[Positions]\n1\\lat=50\n1\\height=100\n2\\lat=51\n2\\hei" << "file"
+                                  << cut << "EDDK" << 0 << 0;
+    QTest::newRow("cut before the count") << header + two << "file" << cut << "EDDK" << 0 << 0;
+    QTest::newRow("cut in the header") << QByteArray("[Flight]\nAircraftName=Tw") << "file" << cut << "" << 0 << 0;
     static const char junk[] = "\x00\xff\x13[[[=\n\x01\x02=\xfe\xfd]\n\\\\\\=\n";
-    QTest::newRow("junk bytes") << QByteArray(junk, sizeof(junk) - 1) << "file" << true << "" << 0 << 0;
-    QTest::newRow("malformed values") << header + "TakeOffTime=yesterday\n[Positions]\n1\\lat=north\n1\\height=x\n"
-                                                  "1\\time=25:99:00\nsize=1\n"
-                                      << "file" << true << "EDDK" << 1 << 0;
-    QTest::newRow("absurd size") << header + two + "size=2000000000\n" << "file" << true << "EDDK" << 2 << 200;
-    QTest::newRow("negative size") << header + two + "size=-1\n" << "file" << true << "EDDK" << 0 << 0;
-    QTest::newRow("size larger than the elements") << header + two + "size=5\n" << "file" << true << "EDDK" << 2 << 200;
-    QTest::newRow("no [Flight]") << two + "size=2\n" << "file" << true << "" << 2 << 200;
-    QTest::newRow("empty file") << QByteArray() << "file" << true << "" << 0 << 0;
-    QTest::newRow("read-only file") << header + two + "size=2\n" << "read-only" << true << "EDDK" << 2 << 200;
-    QTest::newRow("folder in place of the file") << QByteArray() << "folder" << false << "" << 0 << 0;
-    QTest::newRow("missing file") << QByteArray() << "missing" << false << "" << 0 << 0;
+    QTest::newRow("junk bytes") << QByteArray(junk, sizeof(junk) - 1) << "file" << "it holds no [Flight] section"
+                                << "" << 0 << 0;
+    QTest::newRow("position without a latitude")
+        << header + "[Positions]\n1\\lat=50\n1\\lon=8\n2\\lat=north\n2\\lon=7\nsize=2\n"
+        << "file" << "position 2 has no valid latitude or longitude" << "EDDK" << 0 << 0;
+    QTest::newRow("absurd size") << header + two + "size=2000000000\n" << "file"
+                                 << "the file names 2000000000 positions but holds 2" << "EDDK" << 0 << 0;
+    QTest::newRow("negative size") << header + two + "size=-1\n" << "file"
+                                   << "its list of positions has a count of -1" << "EDDK" << 0 << 0;
+    QTest::newRow("size larger than the elements") << header + two + "size=5\n" << "file"
+                                                   << "the file names 5 positions but holds 2" << "EDDK" << 0 << 0;
+    QTest::newRow("no [Flight]") << two + "size=2\n" << "file" << "it holds no [Flight] section" << "" << 0 << 0;
+    QTest::newRow("empty file") << QByteArray() << "file" << "the file is empty" << "" << 0 << 0;
+    QTest::newRow("folder in place of the file") << QByteArray() << "folder" << "it is a folder, not a file" << ""
+                                                 << 0 << 0;
+    QTest::newRow("missing file") << QByteArray() << "missing" << "the file does not exist" << "" << 0 << 0;
+    // What does not read in a whole file is empty, null or 0.
+    QTest::newRow("malformed values")
+        << header + "TakeOffTime=yesterday\n[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=x\n1\\time=25:99:00\nsize=1\n"
+        << "file" << "" << "EDDK" << 1 << 0;
+    QTest::newRow("no positions") << header + "[Positions]\nsize=0\n" << "file" << "" << "EDDK" << 0 << 0;
+    QTest::newRow("read-only file") << header + two + "size=2\n" << "read-only" << "" << "EDDK" << 2 << 200;
 }
 
 void TestFlight::damagedFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, kind);
-    QFETCH(bool, loads);
+    QFETCH(QString, error);
     QFETCH(QString, dest);
     QFETCH(int, samples);
     QFETCH(int, lastHeight);
@@ -261,32 +274,40 @@ void TestFlight::damagedFiles()
         if (kind == QLatin1String("read-only"))
             QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
+    const bool exists = kind == QLatin1String("file") || kind == QLatin1String("read-only");
 
-    // A refused file leaves the record as it was.
+    // A refused file leaves the record as it was and says why.
     const Flight before = Recorded();
     Flight flight = before;
-    QCOMPARE(flight.Load(path), loads);
-    Flight header = before;
-    QCOMPARE(header.LoadHeader(path), loads);
-    if (!loads) {
+    QString reason = QStringLiteral("untouched");
+    QCOMPARE(flight.Load(path, &reason), error.isEmpty());
+    QCOMPARE(reason, error.isEmpty() ? QStringLiteral("untouched") : error);
+    if (!error.isEmpty()) {
         QCOMPARE(flight.aircraftName, before.aircraftName);
         QCOMPARE(flight.positions.size(), before.positions.size());
         QVERIFY(flight.fileName.isEmpty());
+    } else {
+        QCOMPARE(flight.fileName, path);
+        QCOMPARE(flight.dest, dest);
+        QCOMPARE(flight.positions.size(), samples);
+        if (samples > 0)
+            QCOMPARE(flight.positions.last().height, lastHeight);
+    }
+    if (content.contains("yesterday")) {
+        QVERIFY(flight.takeOffTime.isNull());
+        QCOMPARE(flight.positions.first().height, 0);
+        QVERIFY(flight.positions.first().time.isNull());
+    }
+
+    // The header alone is read from every file there is, so that the list shows it.
+    Flight header = before;
+    QCOMPARE(header.LoadHeader(path), exists);
+    if (exists) {
+        QCOMPARE(header.dest, dest);
+        QVERIFY(header.positions.isEmpty());
+    } else {
         QCOMPARE(header.dest, before.dest);
         QCOMPARE(header.positions.size(), before.positions.size());
-        return;
-    }
-    QCOMPARE(flight.fileName, path);
-    QCOMPARE(flight.dest, dest);
-    QCOMPARE(header.dest, dest);
-    QVERIFY(header.positions.isEmpty());
-    QCOMPARE(flight.positions.size(), samples);
-    if (samples > 0)
-        QCOMPARE(flight.positions.last().height, lastHeight);
-    if (kind == QLatin1String("file") && content.contains("yesterday")) {
-        QVERIFY(flight.takeOffTime.isNull());
-        QCOMPARE(flight.positions.first().lat, 0.0);
-        QVERIFY(flight.positions.first().time.isNull());
     }
 }
 

@@ -116,6 +116,8 @@ private slots:
     void unlistedFileKept();
     void sortingKeepsRowsWhole();
     void mapWindowOwned();
+    void unreadableFileSaysWhy_data();
+    void unreadableFileSaysWhy();
 };
 
 void TestWidgetFlights::paging_data()
@@ -356,6 +358,52 @@ void TestWidgetFlights::mapWindowOwned()
 
     browser.window.reset();
     QVERIFY(map.isNull());
+}
+
+void TestWidgetFlights::unreadableFileSaysWhy_data()
+{
+    QTest::addColumn<QString>("damage");
+    // What the box says after the path; empty: no box.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("whole") << "none" << "";
+    QTest::newRow("cut short") << "cut" << "The file is cut short: its list of positions has no end.";
+    QTest::newRow("vanished") << "removed" << "The file does not exist.";
+}
+
+void TestWidgetFlights::unreadableFileSaysWhy()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    Browser browser(2);
+    QVERIFY(browser.written);
+    WidgetFlights& window = browser.Open();
+    QSignalSpy log(&window, &WidgetFlights::sigDebugString);
+    // The first flight's track is on the map when the second is asked for.
+    browser.RowButton(0, "pushButton_show")->click();
+    QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), (QStringList{"A00", "D00"}));
+    const QString path = browser.Path(1);
+    if (damage == QLatin1String("cut")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (damage == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(path));
+    }
+
+    browser.RowButton(1, "pushButton_show")->click();
+    if (reason.isEmpty()) {
+        QVERIFY(browser.prompt.shown.isEmpty());
+        QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), (QStringList{"A01", "D01"}));
+        return;
+    }
+    QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), QStringList{});
+    QCOMPARE(browser.prompt.shown.size(), 1);
+    QCOMPARE(browser.prompt.shown.first().icon, UserPrompt::Icon::Warning);
+    QCOMPARE(browser.prompt.shown.first().title, QStringLiteral("Recorded Flights"));
+    QCOMPARE(browser.prompt.shown.first().text, QStringLiteral("The flight file could not be read:\n%1\n\n%2").arg(path, reason));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().at(1).toInt(), 3);
+    QVERIFY(log.first().at(0).toString().startsWith(QStringLiteral("(Rec) - Can not read flight file: ") + path));
 }
 
 QTEST_MAIN(TestWidgetFlights)
