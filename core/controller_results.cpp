@@ -343,6 +343,10 @@ bool Controller::HandleAircraftResult(int error)
         m_aircraftDataReceived = false;
         return false;
     }
+    // A failed read brings no new record (the bridge's client has none at all while its datagrams
+    // come): the window and the recorder keep the last one, the common end reports the error.
+    if (error != FsInterfaceBase::NoError)
+        return true;
     // With the UDP channel bound the record comes from the bridge's datagrams, unless they stopped.
     if (!m_udpBound || DatagramsSilent())
         m_connectWorker->GetAircraftData(m_aircraft);

@@ -61,8 +61,8 @@ void Controller::OnTimerOneSecond()
     m_cycle->FollowAircraft(m_aircraft.heightAboveGround, m_aircraft.groundSpeed);
 
     // With the bridge's datagrams bound the aircraft arrives by itself; when they stop, the bridge
-    // is asked, so that a bridge gone away is noticed.
-    if (!m_udpBound || DatagramsSilent()) {
+    // is asked (once at a time), so that a bridge gone away is noticed.
+    if (!m_udpBound || (DatagramsSilent() && !m_connectWorker->isRunning())) {
         m_connectWorker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         m_connectWorker->start();
     } else if (m_connectWorker->GetJobCount() > 0) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = fuzzsupport::WriteUniqueFile(QStringLiteral("flightfile"), QStringLiteral(".flt"), fuzzsupport::Bytes(data, size));
     Flight flight;
     flight.LoadHeader(path);
-    flight.Load(path);
+    QString why;
+    flight.Load(path, &why);
     QFile::remove(path);
     return 0;
 }

@@ -474,6 +474,9 @@ void TestConnection::silentBridgeIsAsked()
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));
     QVERIFY(rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
     QVERIFY(!rig.controller->findChild<QUdpSocket*>());
+    // The failed question brought no record: the last datagram's aircraft stays.
+    QCOMPARE(rig.controller->GetAircraftData().title, BridgePeer::DefaultAircraft().title);
+    QCOMPARE(rig.controller->GetAircraftData().position, BridgePeer::DefaultAircraft().position);
 }
 
 void TestConnection::connectGreetsAndClearsWeather()

@@ -575,6 +575,9 @@ void TestEndToEnd::flightIsRecorded()
         Flight flight;
         QVERIFY(flight.Load(folder + name));
         QVERIFY(!flight.positions.isEmpty());
+        // Every sample lies on the route, none where a failed read would put it.
+        for (const FlightPosition& sample : flight.positions)
+            QVERIFY2(sample.lat > 50.0 && sample.lon > 7.0, qPrintable(name));
         found.append(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate));
     }
     QCOMPARE(found, files);

@@ -131,7 +131,23 @@ int main(int argc, char* argv[])
     if (flying) {
         testsupport::FlightProfile profile = testsupport::FlightProfile::AtPilotsPace(*elevation, *cruise);
         profile.startTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
-        const std::vector<testsupport::FlightProfile::Record> records = profile.Records();
+        std::vector<testsupport::FlightProfile::Record> records = profile.Records();
+        // The weather around it and the aircraft's weights as the drifting aircraft has them.
+        const aviation::structs::AircraftData details = testsupport::BridgePeer::DefaultAircraft();
+        for (testsupport::FlightProfile::Record& record : records) {
+            aviation::structs::AircraftData& data = record.data;
+            data.wind = details.wind;
+            data.visibility = details.visibility;
+            data.outsideTemperature = details.outsideTemperature;
+            data.magneticVariation = details.magneticVariation;
+            data.atcAirline = details.atcAirline;
+            data.atcType = details.atcType;
+            data.emptyWeight = details.emptyWeight;
+            data.maxGrossWeight = details.maxGrossWeight;
+            data.totalWeight = details.totalWeight;
+            data.fuelFlow = data.engineOff ? 0.0f : details.fuelFlow;
+            data.landingLight = data.onGround ? 0 : 1;
+        }
         Print("Flight: " + QByteArray::number(qulonglong(records.size())) + " s from stand to stand at a field of " +
               QByteArray::number(*elevation) + " ft, cruising at " + QByteArray::number(*cruise) +
               " ft; it begins when Nimbrava asks for the datagrams");
