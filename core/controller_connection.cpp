@@ -118,6 +118,9 @@ int Controller::HandleConnectResult(int error)
         return error;
     }
 
+    // The loss told in the status bar is over.
+    if (m_connectionLost)
+        m_window->OnStatusbarStatus(QStringLiteral("Connected to the simulator again."));
     m_connectionLost = false;
     const int simulatorId = m_connectWorker->GetSimulatorId();
     const int interfaceSetting = m_settings->getInterfaceType();

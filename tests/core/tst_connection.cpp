@@ -428,6 +428,7 @@ void TestConnection::lostConnectionDisconnects()
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("FSX - FSUIPC"));
+    QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Connected to the simulator again."));
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("not connected"));
