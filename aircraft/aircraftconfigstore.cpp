@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 
 #include "aircraft/inikeyreader.h"
@@ -231,6 +232,12 @@ QString AircraftConfigEntry::DisplayName() const
     return WithoutQuotes(manufacturer + QLatin1Char(' ') + type);
 }
 
+bool AircraftConfigEntry::operator==(const AircraftConfigEntry& other) const
+{
+    return filename == other.filename && group == other.group && manufacturer == other.manufacturer &&
+           type == other.type && variations == other.variations;
+}
+
 bool AircraftConfigStore::Fail(const QString& message)
 {
     m_lastError = message;
@@ -391,6 +398,43 @@ QString AircraftConfigStore::FileNamePart(const QString& name)
 QString AircraftConfigStore::ListPath(const QString& folder)
 {
     return ProfilePath(folder, QStringLiteral("aircrafts.cfg"));
+}
+
+void AircraftConfigStore::ListProfile(QVector<AircraftConfigEntry>& list, const QString& filename,
+                                      const Aircraft& record, const QStringList& titles)
+{
+    const QString name = FileNamePart(filename);
+    auto listed = std::find_if(list.begin(), list.end(), [&name](const AircraftConfigEntry& entry) {
+        return FileNamePart(entry.filename) == name;
+    });
+    if (listed == list.end()) {
+        AircraftConfigEntry entry;
+        entry.filename = name;
+        list.append(entry);
+        listed = list.end() - 1;
+    }
+    listed->manufacturer = WStringToQString(record.manufacturer);
+    listed->type = WStringToQString(record.atcType);
+    for (const QString& title : titles) {
+        const bool elsewhere = std::any_of(list.begin(), list.end(), [&](const AircraftConfigEntry& entry) {
+            return &entry != &*listed && entry.variations.contains(title);
+        });
+        if (!title.isEmpty() && !elsewhere && !listed->variations.contains(title))
+            listed->variations << title;
+    }
+}
+
+QStringList AircraftConfigStore::SimulatorTitles(const Aircraft& record)
+{
+    QStringList titles;
+    for (const std::wstring& text : record.texts)
+        titles << WStringToQString(text);
+    // A record that was never given a title keeps the default one, which no simulator reports.
+    if (titles.isEmpty() && record.title != Aircraft().title)
+        titles << WStringToQString(record.title);
+    titles.removeAll(QString());
+    titles.removeDuplicates();
+    return titles;
 }
 
 QString AircraftConfigStore::ProfilePath(const QString& folder, const QString& filename)

@@ -20,6 +20,8 @@ struct AircraftConfigEntry
 
     // Manufacturer, a blank and type, without double quotes.
     QString DisplayName() const;
+    bool operator==(const AircraftConfigEntry& other) const;
+    bool operator!=(const AircraftConfigEntry& other) const { return !(*this == other); }
 };
 
 // The program's aircraft profiles (one INI file per type) and their list "aircrafts.cfg", plus the
@@ -67,6 +69,13 @@ public:
     static aviation::structs::Aircraft NewProfileRecord();
     // The aircraft list in the aircraft files folder.
     static QString ListPath(const QString& folder);
+    // Lists the profile file (a name in the aircraft files folder) under the record's manufacturer
+    // and type, with the titles beside those it has. A title another profile holds stays with that
+    // one: the user assigned it there.
+    static void ListProfile(QVector<AircraftConfigEntry>& list, const QString& filename,
+                            const aviation::structs::Aircraft& record, const QStringList& titles);
+    // The simulator titles a record names: its list of titles, or else its title when it has one.
+    static QStringList SimulatorTitles(const aviation::structs::Aircraft& record);
     // A profile always lies in the folder: only the file-name part of the entry's name counts.
     // Empty when there is no usable name.
     static QString ProfilePath(const QString& folder, const QString& filename);

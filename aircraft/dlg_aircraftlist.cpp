@@ -18,6 +18,8 @@ using aviation::structs::Aircraft;
 enum Column { kTick = 0, kFound = 1, kTitle = 2, kFile = 3 };
 
 const QString kEditorTitle = QStringLiteral("Nimbrava - Aircraft editor");
+// On a row's tick box: a profile of the row's name existed when the folder was scanned.
+const char* const kExistingProperty = "existingProfile";
 
 // The simulator's folders are often written in its own backslash form, also in our settings:
 // both forms, with or without a trailing separator, name one folder.
@@ -44,28 +46,36 @@ QStringList Titles(const Aircraft& record)
     return titles;
 }
 
-// A profile listed already takes the new titles beside its own; the rest get an entry of their own.
-void MergeEntry(QVector<AircraftConfigEntry>& list, const QString& name, const Aircraft& record)
+// A profile that exists is updated from the aircraft.cfg rather than replaced: the file names the
+// aircraft and gives its empty and take-off weight and cruise speed. Its stations come without
+// maxima or types and its landing and ramp weights are copies of the gross weight, so they only
+// fill what the profile lacks; tables, passengers and fuel figures are the user's.
+Aircraft UpdatedProfile(Aircraft profile, const Aircraft& read)
 {
-    const QString manufacturer = WStringToQString(record.manufacturer);
-    const QString type = WStringToQString(record.atcType);
-    for (AircraftConfigEntry& entry : list) {
-        if (AircraftConfigStore::FileNamePart(entry.filename) != name)
-            continue;
-        entry.manufacturer = manufacturer;
-        entry.type = type;
-        for (const QString& title : Titles(record)) {
-            if (!entry.variations.contains(title))
-                entry.variations << title;
-        }
-        return;
+    const Aircraft blank = AircraftConfigStore::NewProfileRecord();
+    if (!read.texts.empty()) {
+        profile.texts = read.texts;
+        profile.title = read.title;
     }
-    AircraftConfigEntry entry;
-    entry.filename = name;
-    entry.manufacturer = manufacturer;
-    entry.type = type;
-    entry.variations = Titles(record);
-    list.append(entry);
+    if (read.atcType != blank.atcType)
+        profile.atcType = read.atcType;
+    if (read.atcModel != blank.atcModel)
+        profile.atcModel = read.atcModel;
+    if (read.manufacturer != blank.manufacturer)
+        profile.manufacturer = read.manufacturer;
+    if (read.emptyWeight != 0.0f)
+        profile.emptyWeight = read.emptyWeight;
+    if (read.maxTakeOffWeight != 0.0f)
+        profile.maxTakeOffWeight = read.maxTakeOffWeight;
+    if (profile.maxLandingWeight == 0.0f)
+        profile.maxLandingWeight = read.maxLandingWeight;
+    if (profile.maxRampWeight == 0.0f)
+        profile.maxRampWeight = read.maxRampWeight;
+    if (read.cruiseSpeed != 0)
+        profile.cruiseSpeed = read.cruiseSpeed;
+    if (profile.payload.GetStations().empty())
+        profile.payload = read.payload;
+    return profile;
 }
 
 } // namespace
@@ -101,9 +111,24 @@ void Dlg_AircraftList::OnCheckBox_Select(int state)
 {
     for (int row = 0; row < m_ui->tableWidget->rowCount(); ++row) {
         QCheckBox* box = TickBox(m_ui->tableWidget, row);
-        if (box && box->isEnabled())
+        // An existing profile may hold the user's own edits: it is only ticked on its own, after a
+        // question.
+        if (box && box->isEnabled() && (state == Qt::Unchecked || !box->property(kExistingProperty).toBool()))
             box->setCheckState(Qt::CheckState(state));
     }
+}
+
+void Dlg_AircraftList::AskBeforeUpdate(QCheckBox* box, const QString& profile, const QString& aircraftCfg)
+{
+    if (!box->isChecked())
+        return;
+    const QString question =
+        tr("The profile %1 exists already. Update it from %2?").arg(profile, aircraftCfg) + QStringLiteral("\n\n") +
+        tr("Its title, type, ICAO code, manufacturer, empty and take-off weight and cruise speed are taken from the "
+           "aircraft.cfg. Its payload stations, climb and descent tables, passenger and fuel figures and its other "
+           "values stay as they are.");
+    if (!promptfallback::Ask(m_prompt, this, kEditorTitle, question))
+        box->setChecked(false);
 }
 
 QString Dlg_AircraftList::ProfileFileName(const QString& aircraftFolder)
@@ -154,7 +179,16 @@ void Dlg_AircraftList::ScanAircraftFolder(const QString& folder)
         AircraftConfigStore().ReadSimAircraftCfg(found.at(row).path, record);
         // A profile of that name may hold the user's own edits: it is overwritten only when ticked.
         const bool exists = QFileInfo::exists(AircraftConfigStore::ProfilePath(profiles, found.at(row).profile));
-        table->setCellWidget(row, kTick, new QCheckBox(table));
+        auto* box = new QCheckBox(table);
+        box->setProperty(kExistingProperty, exists);
+        if (exists) {
+            const QString profile = found.at(row).profile;
+            const QString path = found.at(row).path;
+            box->setToolTip(tr("A profile of this name exists; ticking it asks before it is updated."));
+            connect(box, &QCheckBox::clicked, this,
+                    [this, box, profile, path] { AskBeforeUpdate(box, profile, path); });
+        }
+        table->setCellWidget(row, kTick, box);
         table->setItem(row, kFound, new QTableWidgetItem(exists ? tr("is exists") : tr("not found")));
         table->setItem(row, kTitle, new QTableWidgetItem(WStringToQString(record.title)));
         auto* file = new QTableWidgetItem(found.at(row).path);
@@ -177,6 +211,7 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
 
     QStringList created;
     QStringList failed;
+    const auto cannotWrite = [this](const QString& path) { return tr("Can not write file :") + path; };
     const QTableWidget* table = m_ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QCheckBox* box = TickBox(table, row);
@@ -189,20 +224,25 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
         Aircraft record = AircraftConfigStore::NewProfileRecord();
         store.ReadSimAircraftCfg(path, record);
         const QString profile = AircraftConfigStore::ProfilePath(folder, name);
+        if (QFileInfo::exists(profile)) {
+            AircraftConfigStore existing;
+            // One that cannot be read is left alone: what it holds would be lost.
+            if (!existing.LoadAircraftConfig(profile)) {
+                failed << existing.GetLastError();
+                continue;
+            }
+            record = UpdatedProfile(existing.GetAircraft(), record);
+        }
         if (!store.SaveAircraftConfig(profile, record)) {
-            failed << profile;
+            failed << cannotWrite(profile);
             continue;
         }
         created << path;
-        MergeEntry(list, name, record);
+        AircraftConfigStore::ListProfile(list, name, record, Titles(record));
     }
     if (!listStore.SaveAircraftList(list, listPath))
-        failed << listPath;
-    if (!failed.isEmpty()) {
-        QStringList lines;
-        for (const QString& path : failed)
-            lines << tr("Can not write file :") + path;
-        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, lines.join(QLatin1Char('\n')));
-    }
+        failed << cannotWrite(listPath);
+    if (!failed.isEmpty())
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, failed.join(QLatin1Char('\n')));
     return created;
 }

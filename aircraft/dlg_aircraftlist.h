@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class Settings;
 class UserPrompt;
 
@@ -33,7 +34,8 @@ public:
     // scan go.
     void ScanAircraftFolder(const QString& folder);
     // After OK: writes the profiles of the ticked rows and merges their titles into the aircraft
-    // list. The aircraft.cfg paths whose profiles were written, in row order.
+    // list; a profile that exists keeps what the aircraft.cfg does not give. The aircraft.cfg paths
+    // whose profiles were written, in row order.
     QStringList CreateAircraftConfigs();
 
     // The profile file name for an aircraft folder: lower case, blanks as "_", ".cfg" appended.
@@ -44,6 +46,9 @@ private slots:
     void OnOpenAircraftFolder();
 
 private:
+    // A ticked row of an existing profile stays ticked only when the user agrees to update it.
+    void AskBeforeUpdate(QCheckBox* box, const QString& profile, const QString& aircraftCfg);
+
     Settings* m_settings;
     std::unique_ptr<Ui::Dialog_AcConfig_select> m_ui;
     UserPrompt* m_prompt = nullptr;

@@ -56,6 +56,54 @@ void ReplaceLayout(QWidget* area, QLayout* layout)
     }
 }
 
+// The total spread over stations in proportion to their maxima, in whole units, none above its
+// cap: every station takes the whole part of its share and the units left over go, one each, to
+// those with the largest remainders.
+QVector<int> ShareByMaxima(int total, const QVector<double>& maxima, const QVector<int>& caps)
+{
+    double sum = 0.0;
+    for (double maximum : maxima) {
+        sum += maximum;
+    }
+    QVector<int> shares(maxima.size(), 0);
+    if (total <= 0 || sum <= 0.0) {
+        return shares;
+    }
+    QVector<QPair<double, int>> remainders;
+    int left = total;
+    for (int i = 0; i < maxima.size(); ++i) {
+        const double exact = total * maxima[i] / sum;
+        shares[i] = std::min(TruncateToInt(exact), caps[i]);
+        left -= shares[i];
+        remainders.append({exact - shares[i], i});
+    }
+    std::stable_sort(remainders.begin(), remainders.end(),
+                     [](const QPair<double, int>& a, const QPair<double, int>& b) { return a.first > b.first; });
+    for (const auto& remainder : remainders) {
+        if (left <= 0) {
+            break;
+        }
+        if (shares[remainder.second] < caps[remainder.second]) {
+            ++shares[remainder.second];
+            --left;
+        }
+    }
+    return shares;
+}
+
+// What the dock shows of a profile: its weights, passengers and stations.
+bool SameLoadProfile(const Aircraft& a, const Aircraft& b)
+{
+    const std::vector<AircraftPayloadStation> stationsA = a.payload.GetStations();
+    const std::vector<AircraftPayloadStation> stationsB = b.payload.GetStations();
+    const auto sameStation = [](const AircraftPayloadStation& x, const AircraftPayloadStation& y) {
+        return x.name == y.name && x.maxWeight == y.maxWeight && x.type == y.type;
+    };
+    return a.emptyWeight == b.emptyWeight && a.maxTakeOffWeight == b.maxTakeOffWeight &&
+           a.maxLandingWeight == b.maxLandingWeight && a.paxAsWeight == b.paxAsWeight && a.paxWeight == b.paxWeight &&
+           std::equal(stationsA.begin(), stationsA.end(), stationsB.begin(), stationsB.end(), sameStation);
+}
+
 } // namespace
 
 DockWidgetLoadeditor::DockWidgetLoadeditor(Settings* settings, QWidget* parent)
@@ -83,11 +131,39 @@ void DockWidgetLoadeditor::LoadAircraftList()
     if (!m_store.LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder()))) {
         emit sigDebugstring(QStringLiteral("(Loadeditor) - ") + m_store.GetLastError(), 3);
     }
+    // The list is read again when profiles were saved or assigned: the aircraft flown may now have
+    // another profile, or its profile other stations or weights.
+    if (m_title.isEmpty()) {
+        return;
+    }
+    AircraftConfigEntry entry;
+    if (!m_store.FindEntryByTitle(m_title, entry)) {
+        return;
+    }
+    if (entry.DisplayName() == m_shownProfile) {
+        AircraftConfigStore profile;
+        const QString path = AircraftConfigStore::ProfilePath(m_settings->getAircraftFilesFolder(), entry.filename);
+        // Unchanged, the bars stay with what the user set in them.
+        if (!path.isEmpty() && profile.LoadAircraftConfig(path) && SameLoadProfile(profile.GetAircraft(), m_profile)) {
+            return;
+        }
+    }
+    m_shownProfile.clear();
+    // Hidden, the dock hears of no answers: the next aircraft data, which come while it is shown,
+    // load the profile then.
+    if (isVisible()) {
+        ShowProfileFor(m_title);
+    }
 }
 
 void DockWidgetLoadeditor::SetAircraftData(aviation::structs::AircraftData& data)
 {
-    const QString title = WStringToQString(data.title);
+    ShowProfileFor(WStringToQString(data.title));
+}
+
+void DockWidgetLoadeditor::ShowProfileFor(const QString& title)
+{
+    m_title = title;
     AircraftConfigEntry entry;
     if (!m_store.FindEntryByTitle(title, entry)) {
         return;
@@ -253,6 +329,10 @@ void DockWidgetLoadeditor::BuildPayloadSliders(const Aircraft& profile)
             slider->setMax(station.maxWeight);
         }
         slider->setProperty("Typ", static_cast<int>(station.type));
+        if (!slider->HasLimit()) {
+            slider->setToolTip(
+                tr("The aircraft profile gives this station no maximum weight; set it in the aircraft editor."));
+        }
         m_payloadSliders.append(slider);
         layout->addWidget(slider);
         connect(slider, &SliderWidgetLoad::sigValueChanged, this, &DockWidgetLoadeditor::OnSliderPayloadChanged);
@@ -311,6 +391,12 @@ void DockWidgetLoadeditor::ShowTank(SliderWidgetLoad* slider, const AircraftFuel
         slider->setMax(tank.capacity);
         slider->setValue(gallons, false);
     }
+    if (slider->HasLimit()) {
+        slider->setToolTip(QString());
+    } else {
+        slider->setToolTip(TruncateToInt(tank.capacity) > 0 ? tr("The simulator reports no fuel weight per gallon.")
+                                                            : tr("The simulator reports no capacity for this tank."));
+    }
 }
 
 double DockWidgetLoadeditor::FuelPounds(const SliderWidgetLoad* slider) const
@@ -350,7 +436,7 @@ void DockWidgetLoadeditor::OnSliderFuelChanged(int)
 {
     // Tanks of one id share their level: the bars of the moved bar's id follow it, so that the
     // later bars of that id do not set it back.
-    if (auto* moved = qobject_cast<SliderWidgetLoad*>(sender())) {
+    if (auto* moved = qobject_cast<SliderWidgetLoad*>(sender()); moved && moved->HasLimit()) {
         m_fuel.SetTankLevel(FuelIdOf(moved), LevelOf(moved));
         const std::vector<AircraftFuelTank> tanks = m_fuel.GetTanks();
         for (int i = 0; i < m_fuelSliders.size() && static_cast<std::size_t>(i) < tanks.size(); ++i) {
@@ -364,7 +450,10 @@ void DockWidgetLoadeditor::OnSliderFuelChanged(int)
 
     m_fuelTotal = 0;
     for (SliderWidgetLoad* slider : m_fuelSliders) {
-        m_fuel.SetTankLevel(FuelIdOf(slider), LevelOf(slider));
+        // A bar without a maximum cannot be set: its tank keeps the level the simulator reported.
+        if (slider->HasLimit()) {
+            m_fuel.SetTankLevel(FuelIdOf(slider), LevelOf(slider));
+        }
         m_fuelTotal = TruncateToInt(m_fuelTotal + FuelPounds(slider));
     }
     UpdateWeights();
@@ -397,9 +486,10 @@ void DockWidgetLoadeditor::OnSpinBoxChanged(int count)
     }
     const int type = counter->property("Typ").toInt();
     const int paxWeight = counter->property("PaxWeight").toInt();
+    // Stations without a maximum hold no passengers: their bars cannot be set.
     QList<SliderWidgetLoad*> cabin;
     for (SliderWidgetLoad* slider : m_payloadSliders) {
-        if (slider->property("Typ").toInt() == type) {
+        if (slider->property("Typ").toInt() == type && slider->HasLimit()) {
             cabin.append(slider);
         }
     }
@@ -407,9 +497,18 @@ void DockWidgetLoadeditor::OnSpinBoxChanged(int count)
     if (cabin.isEmpty()) {
         return;
     }
-    const double each = static_cast<double>(count) * paxWeight / cabin.size();
-    for (SliderWidgetLoad* slider : cabin) {
-        slider->setValue(slider->GetUnit() == kKilograms ? each * m_kilogramsPerPound : each, true);
+    // Whole units as the bars show them, so that what is sent is what the bars show.
+    const double factor = InKilograms() ? m_kilogramsPerPound : 1.0;
+    QVector<double> maxima;
+    QVector<int> caps;
+    for (const SliderWidgetLoad* slider : cabin) {
+        maxima << slider->GetMax();
+        caps << TruncateToInt(slider->GetMax());
+    }
+    const QVector<int> shares =
+        ShareByMaxima(TruncateToInt(static_cast<double>(count) * paxWeight * factor), maxima, caps);
+    for (int i = 0; i < cabin.size(); ++i) {
+        cabin[i]->setValue(shares[i], true);
     }
 }
 
@@ -435,14 +534,16 @@ void DockWidgetLoadeditor::UpdateWeights()
         return kg ? QStringLiteral("%1 kg").arg(TruncateToInt(pounds * m_kilogramsPerPound))
                   : QStringLiteral("%1 lbs").arg(pounds);
     };
-    m_ui->lineEdit_max_takoff_weight->setText(text(m_maxTakeOffWeight));
-    m_ui->lineEdit_max_land_weight->setText(text(m_maxLandingWeight));
+    // A profile made from a folder scan may give no limits: 0 would read as a limit every load breaks.
+    const auto limit = [&text](int pounds) { return pounds > 0 ? text(pounds) : tr("no limit set"); };
+    m_ui->lineEdit_max_takoff_weight->setText(limit(m_maxTakeOffWeight));
+    m_ui->lineEdit_max_land_weight->setText(limit(m_maxLandingWeight));
     m_ui->lineEdit_emptyweight->setText(text(m_emptyWeight));
     m_ui->lineEdit_payloadTotal->setText(text(m_payloadTotal));
     m_ui->lineEdit_fuelTotal->setText(text(m_fuelTotal));
     m_ui->lineEdit_crossweight->setText(text(m_crossWeight));
-    m_ui->lineEdit_crossweight->setStyleSheet(m_crossWeight <= m_maxTakeOffWeight ? QStringLiteral("color: black;")
-                                                                                  : QStringLiteral("color: red;"));
+    const bool over = m_maxTakeOffWeight > 0 && m_crossWeight > m_maxTakeOffWeight;
+    m_ui->lineEdit_crossweight->setStyleSheet(over ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
 }
 
 void DockWidgetLoadeditor::RequestLoad()

@@ -36,7 +36,8 @@ public:
     ~DockWidgetLoadeditor() override;
 
     void SetPromptSource(PromptSource source) { m_promptSource = std::move(source); }
-    // Reads the aircraft list again, so titles assigned since are found.
+    // Reads the aircraft list again, so titles assigned since are found, and the shown profile
+    // again when it changed (while hidden, with the next aircraft data).
     void LoadAircraftList();
 
     void SetAircraftData(aviation::structs::AircraftData& data);
@@ -68,6 +69,8 @@ public slots:
     void OnSpinBoxChanged(int count);
 
 private:
+    // The aircraft change: the profile assigned to the simulator title, unless it is shown already.
+    void ShowProfileFor(const QString& title);
     void ClearLayouts();
     void BuildFuelSliders();
     void BuildPayloadSliders(const aviation::structs::Aircraft& profile);
@@ -91,6 +94,8 @@ private:
     aviation::structs::AircraftFuel m_fuel;
     aviation::structs::AircraftPayload m_payload;
     QString m_shownProfile;
+    // The simulator's aircraft title last reported.
+    QString m_title;
     QList<QSpinBox*> m_paxCounters;
     QList<SliderWidgetLoad*> m_payloadSliders;
     QList<SliderWidgetLoad*> m_fuelSliders;

@@ -168,14 +168,57 @@ void MainWindowAircraftConfig::OnImport()
 
 bool MainWindowAircraftConfig::WriteProfile(const QString& path)
 {
+    const QString folder = m_settings->getAircraftFilesFolder();
     AircraftConfigStore store;
-    if (!store.SaveAircraftConfig(path, m_aircraft)) {
-        if (!store.GetLastError().isEmpty())
+    // A profile written over the aircraft list would take every assignment with it.
+    const bool overList =
+        QFileInfo(path).absoluteFilePath() == QFileInfo(AircraftConfigStore::ListPath(folder)).absoluteFilePath();
+    if (overList || !store.SaveAircraftConfig(path, m_aircraft)) {
+        if (overList)
+            Log(tr("%1 is the aircraft list, not a profile.").arg(path), 3);
+        else if (!store.GetLastError().isEmpty())
             Log(store.GetLastError(), 3);
         promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + path);
         return false;
     }
     return true;
+}
+
+bool MainWindowAircraftConfig::InAircraftFilesFolder(const QString& path) const
+{
+    const QString folder = QDir(m_settings->getAircraftFilesFolder()).canonicalPath();
+    return !folder.isEmpty() && QFileInfo(path).absoluteDir().canonicalPath() == folder;
+}
+
+void MainWindowAircraftConfig::ListProfile(const QString& path, bool tellWhenNotListed)
+{
+    const QString folder = m_settings->getAircraftFilesFolder();
+    if (!InAircraftFilesFolder(path)) {
+        const QString text = tr("%1 lies outside the aircraft files folder %2: only profiles in that folder are "
+                                "listed where aircraft are chosen.")
+                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder));
+        if (tellWhenNotListed)
+            promptfallback::ShowInformation(m_prompt, this, kEditorTitle, text);
+        Log(text, 1);
+        return;
+    }
+    const QString listPath = AircraftConfigStore::ListPath(folder);
+    AircraftConfigStore store;
+    QVector<AircraftConfigEntry> list;
+    // The profile is saved; a list that cannot be read is not written over, and the user is told.
+    if (!store.ReadAircraftList(list, listPath)) {
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.GetLastError());
+        return;
+    }
+    const QVector<AircraftConfigEntry> before = list;
+    AircraftConfigStore::ListProfile(list, QFileInfo(path).fileName(), m_aircraft,
+                                     AircraftConfigStore::SimulatorTitles(m_aircraft));
+    if (list != before && !store.SaveAircraftList(list, listPath)) {
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + listPath);
+        return;
+    }
+    // Also when the list stayed: the profile itself changed for those who show it.
+    emit sigAircraftListChanged();
 }
 
 void MainWindowAircraftConfig::OnSave()
@@ -185,7 +228,8 @@ void MainWindowAircraftConfig::OnSave()
         return;
     }
     ReadForm();
-    WriteProfile(m_file);
+    if (WriteProfile(m_file))
+        ListProfile(m_file, false);
 }
 
 void MainWindowAircraftConfig::OnSaveAs()
@@ -197,6 +241,7 @@ void MainWindowAircraftConfig::OnSaveAs()
         return;
     m_file = path;
     ShowOpenFile();
+    ListProfile(path, true);
 }
 
 void MainWindowAircraftConfig::OnLoadFromFile()
@@ -273,8 +318,10 @@ void MainWindowAircraftConfig::OnDlgAircraftAssign()
     dialog.SetPrompt(m_prompt);
     dialog.SetModalRunner(m_runner);
     connect(this, &MainWindowAircraftConfig::sigAircraft, &dialog, &DlgAircraftAssign::OnUpdateAircraftData);
-    RunDialog(dialog);
+    const int result = RunDialog(dialog);
     m_timer->stop();
+    if (result != 0)
+        emit sigAircraftListChanged();
 }
 
 void MainWindowAircraftConfig::OnCreateAircraftconfigs()
@@ -286,6 +333,7 @@ void MainWindowAircraftConfig::OnCreateAircraftconfigs()
         return;
     const QStringList created = dialog.CreateAircraftConfigs();
     qDebug() << created;
+    emit sigAircraftListChanged();
 }
 
 void MainWindowAircraftConfig::OnOpenDlgPathChecklist()

@@ -58,6 +58,9 @@ signals:
     // The simulator's aircraft as the assignment dialog needs it.
     void sigAircraft(aviation::structs::Aircraft aircraft);
     void closed();
+    // A profile was saved into the aircraft files folder or the aircraft list was written: whoever
+    // offers profiles reads the list, and the profile it shows, again.
+    void sigAircraftListChanged();
     void sigDebugString(QString text, int level);
 
 public slots:
@@ -95,8 +98,12 @@ private:
     void FillPayloadTable();
     void SetupForm();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
-    // Writes the edited record; on success the path becomes the open file.
+    // Writes the edited record; false, after a box, when it cannot.
     bool WriteProfile(const QString& path);
+    // Lists a saved profile in the aircraft list, so it can be chosen at once; one outside the
+    // aircraft files folder cannot be, which the user is told when asked for.
+    void ListProfile(const QString& path, bool tellWhenNotListed);
+    bool InAircraftFilesFolder(const QString& path) const;
     void ShowOpenFile();
     QString SuggestedFileName() const;
     int RunDialog(QDialog& dialog);

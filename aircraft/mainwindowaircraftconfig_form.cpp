@@ -272,8 +272,11 @@ void MainWindowAircraftConfig::FillPayloadTable()
         PayloadRow widgets;
         widgets.name = new QLabel(name, table);
         widgets.weight = new QLabel(FloatText(station.weight), table);
-        widgets.maxWeight = new QLineEdit(FloatText(station.maxWeight), table);
-        widgets.maxWeight->setMaximumWidth(60);
+        // A station without a maximum (as a folder scan leaves it) says so, and reads back as 0.
+        widgets.maxWeight = new QLineEdit(station.maxWeight != 0.0f ? FloatText(station.maxWeight) : QString(), table);
+        widgets.maxWeight->setPlaceholderText(tr("no limit set"));
+        widgets.maxWeight->setMaximumWidth(
+            qMax(60, widgets.maxWeight->fontMetrics().horizontalAdvance(widgets.maxWeight->placeholderText()) + 16));
         widgets.maxWeight->setValidator(FloatValidator(widgets.maxWeight, 0.0, 1.0e9));
         widgets.type = new QComboBox(table);
         for (const std::wstring& typeName : station.typeNames)

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 #include "aircraft/inikeyreader.h"
 #include "aircraft/progressbar.h"
 
@@ -21,11 +23,10 @@ SliderWidgetLoad::SliderWidgetLoad(QWidget* parent, const QString& name, int max
 
     m_nameLabel->setText(name);
     m_minLabel->setText(QStringLiteral("%1").arg(minimum));
-    m_maxLabel->setText(QStringLiteral("%1").arg(QString::number(m_max)));
-    m_bar->setFormat(QStringLiteral("%v"));
     m_bar->setAlignment(Qt::AlignCenter);
-    m_bar->setRange(minimum, maximum);
-    m_bar->setValue(value);
+    ApplyRange();
+    ApplyValue();
+    ApplyFormat();
     connect(m_bar, &ProgressBar::sigClickedValue, this, &SliderWidgetLoad::OnSliderValueChanged);
 }
 
@@ -45,13 +46,16 @@ void SliderWidgetLoad::setMax(double maximum)
 {
     m_max = maximum;
     ApplyRange();
+    ApplyValue();
+    ApplyFormat();
 }
 
 void SliderWidgetLoad::setValue(double value, bool emitevent)
 {
     m_value = value;
     const int whole = TruncateToInt(value);
-    m_bar->setValue(whole);
+    ApplyValue();
+    ApplyFormat();
     if (emitevent) {
         emit sigValueChanged(whole);
     }
@@ -65,25 +69,59 @@ void SliderWidgetLoad::setValue(double value)
 void SliderWidgetLoad::OnSliderValueChanged(int value)
 {
     m_value = value;
+    ApplyFormat();
     emit sigValueChanged(value);
 }
 
 void SliderWidgetLoad::refresh()
 {
     update();
-    ApplyFormat();
     ApplyRange();
-    m_bar->setValue(TruncateToInt(m_value));
+    ApplyValue();
+    ApplyFormat();
+}
+
+bool SliderWidgetLoad::HasLimit() const
+{
+    return TruncateToInt(m_max) > m_min;
+}
+
+QString SliderWidgetLoad::ValueText() const
+{
+    // %v is the bar's own value, which never leaves its range: a value outside it (a station the
+    // simulator loaded past its maximum, or any value of a bar without one) is written out.
+    const int whole = TruncateToInt(m_value);
+    if (HasLimit() && whole >= m_min && whole <= TruncateToInt(m_max)) {
+        return QStringLiteral("%v");
+    }
+    return QString::number(whole);
 }
 
 void SliderWidgetLoad::ApplyFormat()
 {
-    m_bar->setFormat(m_text + QStringLiteral(" %v ") + m_unit);
+    const QString value = ValueText();
+    m_bar->setFormat(
+        m_text.isEmpty() && m_unit.isEmpty() ? value : m_text + QLatin1Char(' ') + value + QLatin1Char(' ') + m_unit);
 }
 
 void SliderWidgetLoad::ApplyRange()
 {
-    const int whole = TruncateToInt(m_max);
-    m_bar->setRange(m_min, whole);
-    m_maxLabel->setText(QStringLiteral("%1").arg(whole));
+    if (HasLimit()) {
+        const int whole = TruncateToInt(m_max);
+        m_bar->setRange(m_min, whole);
+        m_maxLabel->setText(QStringLiteral("%1").arg(whole));
+        m_bar->setEnabled(true);
+        return;
+    }
+    // A bar whose range has no width runs Qt's busy animation; this one stays empty, takes no
+    // clicks and says why.
+    m_bar->setRange(m_min, m_min + 1);
+    m_maxLabel->setText(tr("no limit set"));
+    m_bar->setEnabled(false);
+}
+
+void SliderWidgetLoad::ApplyValue()
+{
+    m_bar->setValue(HasLimit() ? std::clamp(TruncateToInt(m_value), m_bar->minimum(), m_bar->maximum())
+                               : m_bar->minimum());
 }

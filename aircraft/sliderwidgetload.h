@@ -7,7 +7,8 @@ class ProgressBar;
 class QLabel;
 
 // One labelled load bar of the load editor: a fuel tank or a payload station. The bar shows
-// "name value unit"; below it the minimum, the name and the maximum. The user sets it by clicking
+// "name value unit" (the held value, also past the bar's end); below it the minimum, the name and
+// the maximum. The user sets it by clicking
 // or dragging the bar; the editor sets it from the simulator's answers.
 class SliderWidgetLoad : public QWidget
 {
@@ -27,6 +28,9 @@ public:
     QString GetName() const { return m_name; }
     QString GetUnit() const { return m_unit; }
     ProgressBar* GetBar() const { return m_bar; }
+    // False for a maximum of no more than the minimum: the bar then shows "no limit set", stays
+    // empty and cannot be set, while the value is still held and shown as a number.
+    bool HasLimit() const;
 
 signals:
     // The bar's value as a whole number, after the user moved it or an emitting setValue.
@@ -42,6 +46,9 @@ public slots:
 private:
     void ApplyFormat();
     void ApplyRange();
+    void ApplyValue();
+    // "%v" while the bar can show the value, else the value as a number.
+    QString ValueText() const;
 
     ProgressBar* m_bar = nullptr;
     QLabel* m_minLabel = nullptr;

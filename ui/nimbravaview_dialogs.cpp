@@ -89,6 +89,9 @@ void NimbravaView::OpenAircraftEditor()
     editor->SetModalRunner(&Runner());
     connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::JobFinished);
     connect(editor, &MainWindowAircraftConfig::closed, m_controller, &Controller::OnDlgAircraftconfigClosed);
+    // A saved profile is offered at once, not only after the editor closes.
+    connect(editor, &MainWindowAircraftConfig::sigAircraftListChanged, m_controller,
+            &Controller::OnDlgAircraftconfigClosed);
     connect(editor, &MainWindowAircraftConfig::sigDebugString, m_controller,
             qOverload<QString, int>(&Controller::OnDebugString));
     editor->show();

@@ -41,8 +41,8 @@ aviation::structs::AircraftPayload SimPayload()
     return payload;
 }
 
-const QStringList kSimPayload{QStringLiteral("Pilot|170|0|Pilot"), QStringLiteral("Rear Pax|340|0|Passenger"),
-                              QStringLiteral("Baggage Area|50.5|0|Cargo")};
+const QStringList kSimPayload{QStringLiteral("Pilot|170||Pilot"), QStringLiteral("Rear Pax|340||Passenger"),
+                              QStringLiteral("Baggage Area|50.5||Cargo")};
 
 } // namespace
 
@@ -168,6 +168,7 @@ void TestAircraftEditorSimulator::assignDialogFollowsSimulator()
     simulator->SetAircraftData(SimAircraft());
     Editor editor(&rig.settings, &rig.worker);
     editor.window->SetAircraft(FullProfile());
+    QSignalSpy listChanged(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
     auto* timer = editor.window->findChild<QTimer*>(QStringLiteral("timer_assignAircraft"));
     QVERIFY(!timer->isActive());
 
@@ -220,6 +221,8 @@ void TestAircraftEditorSimulator::assignDialogFollowsSimulator()
     QCOMPARE(seen.at(3).name, QStringLiteral("Cessna 172 Skyhawk Floats"));
     QCOMPARE(seen.at(4).queued, 1);
     QVERIFY(!timer->isActive());
+    // Cancelled: the list stayed, nobody reads it again.
+    QCOMPARE(listChanged.count(), 0);
     // The editor's own form and record never change.
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
     QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("title")), QStringLiteral("Boeing 737-800"));
@@ -232,6 +235,7 @@ void TestAircraftEditorSimulator::folderScanFromMenu()
     const QString airplanes = testsupport::MakeSimObjects(rig.home.home() + QStringLiteral("/Sim"));
     rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
     editor.window->SetAircraft(FullProfile());
+    QSignalSpy listChanged(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
     int rows = -1;
     editor.runner.onDialog = [&](QDialog& dialog) {
         auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
@@ -248,6 +252,15 @@ void TestAircraftEditorSimulator::folderScanFromMenu()
     AircraftConfigEntry entry;
     QVERIFY(store.FindEntryByTitle(QStringLiteral("Cessna 172SP"), entry));
     QVERIFY(!airplanes.isEmpty());
+    // Those who offer profiles read the list again at once.
+    QCOMPARE(listChanged.count(), 1);
+    // So they do after the assignments were saved.
+    editor.runner.onDialog = [](QDialog& dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    editor.Trigger(QStringLiteral("actionAssign_Aircafts"));
+    QCOMPARE(listChanged.count(), 2);
     // The editor's own record stays.
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Boeing 737-800"));
 }

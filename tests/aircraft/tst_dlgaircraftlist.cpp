@@ -110,6 +110,49 @@ std::unique_ptr<Dlg_AircraftList> AllTicked(Rig& rig, FakePrompt& prompt)
 
 const QString kListedC172 = QStringLiteral("C172.cfg|Cessna|172 Skyhawk|Cessna 172 Skyhawk;Cessna 172 Skyhawk Floats");
 
+// A profile for the scanned Cessna as a user finishes it by hand: own tables, stations, passengers,
+// fuel figures and limits.
+aviation::structs::Aircraft HandEditedCessna()
+{
+    aviation::structs::Aircraft record = AircraftConfigStore::NewProfileRecord();
+    record.title = L"My Cessna";
+    record.manufacturer = L"Cessna Aircraft";
+    record.atcType = L"172";
+    record.atcModel = L"C72";
+    record.atcId = L"D-EABC";
+    record.author = L"pilot1";
+    record.paxAsWeight = 0;
+    record.paxWeight = 190;
+    record.emptyWeight = 1700.0f;
+    record.maxTakeOffWeight = 2450.0f;
+    record.maxLandingWeight = 2400.0f;
+    record.maxRampWeight = 2457.0f;
+    record.fuelFlow = 54.0f;
+    record.extraFuel = 30.0f;
+    record.taxiFuel = 8.0f;
+    record.holdingFuel = 20.0f;
+    record.cruiseAltitude = 6500;
+    record.cruiseSpeed = 118;
+    record.maxAltitude = 14000;
+    record.climbTable = {{5000, 75, 700, 58.0f}, {10000, 70, 400, 50.0f}};
+    record.descentTable = {{5000, 110, 500, 30.5f}};
+    record.payload.AddStation(aviation::structs::AircraftPayloadStation(L"Pilot", 0.0f, 300.0f, 1));
+    record.payload.AddStation(aviation::structs::AircraftPayloadStation(L"Rear Cargo", 0.0f, 120.0f, 5));
+    return record;
+}
+
+// A profile an earlier scan left: the Cessna's own values, no stations, no landing or ramp weight.
+aviation::structs::Aircraft ScannedCessna()
+{
+    aviation::structs::Aircraft record = AircraftConfigStore::NewProfileRecord();
+    record.title = L"Cessna 172";
+    record.manufacturer = L"Cessna";
+    record.atcType = L"172";
+    record.emptyWeight = 1600.0f;
+    record.maxTakeOffWeight = 2300.0f;
+    return record;
+}
+
 } // namespace
 
 class TestDlgAircraftList : public QObject
@@ -121,9 +164,14 @@ private slots:
     void scanListsAircraftFolders();
     void selectAllTicksAndClears();
     void existingProfileStartsUnticked();
+    void selectAllOverHandEditedProfiles();
+    void tickingExistingAsks();
+    void updateKeepsWhatAircraftCfgLacks_data();
+    void updateKeepsWhatAircraftCfgLacks();
     void folderChooserRescans();
     void okWritesTickedProfiles();
     void secondOkMergesTitles();
+    void titleAssignedElsewhereStays();
     void cancelWritesNothing();
     void unreadableListIsKept();
     void failedWriteNamesProfiles();
@@ -193,12 +241,119 @@ void TestDlgAircraftList::existingProfileStartsUnticked()
     QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("cessna_172.cfg")), mine);
     QCOMPARE(ListEntries(rig.profiles), QStringList{kListedC172});
 
-    // "Select all" reaches it as well and overwrites it.
+    // "Select all" leaves it out, and clears every tick again.
     SelectAll(dialog)->setChecked(true);
-    QCOMPARE(dialog.CreateAircraftConfigs().size(), 3);
+    QCOMPARE(Rows(dialog).at(2), QStringLiteral("cessna_172.cfg|is exists|Cessna 172SP|-"));
+    QCOMPARE(dialog.CreateAircraftConfigs().size(), 2);
+    QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("cessna_172.cfg")), mine);
+    SelectAll(dialog)->setChecked(false);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!Tick(dialog, row)->isChecked());
+}
+
+void TestDlgAircraftList::selectAllOverHandEditedProfiles()
+{
+    Rig rig;
     AircraftConfigStore store;
-    QVERIFY(store.LoadAircraftConfig(rig.profiles + QStringLiteral("cessna_172.cfg")));
-    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QStringLiteral("Cessna 172SP"));
+    QVERIFY(store.SaveAircraftConfig(rig.profiles + QStringLiteral("cessna_172.cfg"), HandEditedCessna()));
+    QVERIFY(store.SaveAircraftConfig(rig.profiles + QStringLiteral("beech_baron_58.cfg"), ScannedCessna()));
+    const QByteArray cessna = testsupport::ReadFile(rig.profiles + QStringLiteral("cessna_172.cfg"));
+    const QByteArray beech = testsupport::ReadFile(rig.profiles + QStringLiteral("beech_baron_58.cfg"));
+    FakePrompt prompt;
+    auto dialog = AllTicked(rig, prompt);
+
+    // Only the new profile is made; nothing was asked, nothing of the user's changed.
+    QCOMPARE(Rows(*dialog), (QStringList{QStringLiteral("airplanes.cfg|not found|Loose Glider|x"),
+                                         QStringLiteral("beech_baron_58.cfg|is exists|Beech Baron 58|-"),
+                                         QStringLiteral("cessna_172.cfg|is exists|Cessna 172SP|-")}));
+    QCOMPARE(dialog->CreateAircraftConfigs().size(), 1);
+    QVERIFY(prompt.questions.isEmpty());
+    QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("cessna_172.cfg")), cessna);
+    QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("beech_baron_58.cfg")), beech);
+    QCOMPARE(ListEntries(rig.profiles),
+             (QStringList{kListedC172, QStringLiteral("airplanes.cfg||unknown|Loose Glider")}));
+}
+
+void TestDlgAircraftList::tickingExistingAsks()
+{
+    Rig rig;
+    QVERIFY(
+        AircraftConfigStore().SaveAircraftConfig(rig.profiles + QStringLiteral("cessna_172.cfg"), HandEditedCessna()));
+    FakePrompt prompt;
+    Dlg_AircraftList dialog(rig.settings.get());
+    dialog.SetPrompt(&prompt);
+    dialog.ScanAircraftFolder(rig.airplanes);
+    QCheckBox* cessna = Tick(dialog, RowOf(dialog, QStringLiteral("cessna_172.cfg")));
+    QVERIFY(!cessna->toolTip().isEmpty());
+
+    // No: the row stays unticked. Yes: ticked. Unticking asks nothing; a new row asks nothing.
+    prompt.answers << false << true;
+    cessna->click();
+    QVERIFY(!cessna->isChecked());
+    cessna->click();
+    QVERIFY(cessna->isChecked());
+    cessna->click();
+    QVERIFY(!cessna->isChecked());
+    Tick(dialog, RowOf(dialog, QStringLiteral("beech_baron_58.cfg")))->click();
+    QCOMPARE(prompt.questions.size(), 2);
+    QVERIFY2(prompt.questions.at(0).contains(QStringLiteral("cessna_172.cfg")), qPrintable(prompt.questions.at(0)));
+    QVERIFY2(prompt.questions.at(0).contains(QStringLiteral("climb and descent tables")),
+             qPrintable(prompt.questions.at(0)));
+}
+
+void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    const auto row = [](const char* name, const char* profile, const char* field, const char* value) {
+        QTest::newRow(name) << QString(profile) << QString(field) << QString(value);
+    };
+
+    // The aircraft.cfg names the aircraft and gives its empty and take-off weight and cruise speed.
+    row("hand-edited: title", "hand-edited", "title", "Cessna 172SP");
+    row("hand-edited: manufacturer", "hand-edited", "manufacturer", "Cessna");
+    row("hand-edited: type", "hand-edited", "type", "172 Skyhawk");
+    row("hand-edited: code", "hand-edited", "code", "C172");
+    row("hand-edited: registration kept", "hand-edited", "registration", "D-EABC");
+    row("hand-edited: author kept", "hand-edited", "author", "pilot1");
+    // Landing and ramp weights would only be copies of the gross weight.
+    row("hand-edited: weights", "hand-edited", "weights", "1680/2550/2400/2457/0");
+    row("hand-edited: passenger weight kept", "hand-edited", "paxWeight", "190");
+    row("hand-edited: passengers by count kept", "hand-edited", "paxAsWeight", "0");
+    row("hand-edited: fuel kept", "hand-edited", "fuel", "54/30/8/20");
+    row("hand-edited: cruise speed", "hand-edited", "speeds", "6500/124/14000");
+    row("hand-edited: climb kept", "hand-edited", "climb", "5000/75/700/58;10000/70/400/50");
+    row("hand-edited: descent kept", "hand-edited", "descent", "5000/110/500/30.5");
+    // The file's stations have no maximum or type: they do not replace the user's.
+    row("hand-edited: stations kept", "hand-edited", "payload", "Pilot:0:300:1;Rear Cargo:0:120:5");
+    // What an earlier scan left empty is filled as a new profile would be.
+    row("scanned: weights filled", "scanned", "weights", "1680/2550/2550/2550/0");
+    row("scanned: stations filled", "scanned", "payload", "Pilot:0:0:0");
+}
+
+void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    Rig rig;
+    const QString path = rig.profiles + QStringLiteral("cessna_172.cfg");
+    QVERIFY(AircraftConfigStore().SaveAircraftConfig(path, profile == QLatin1String("scanned") ? ScannedCessna()
+                                                                                               : HandEditedCessna()));
+    FakePrompt prompt;
+    prompt.answers << true;
+    Dlg_AircraftList dialog(rig.settings.get());
+    dialog.SetPrompt(&prompt);
+    dialog.ScanAircraftFolder(rig.airplanes);
+    Tick(dialog, RowOf(dialog, QStringLiteral("cessna_172.cfg")))->click();
+    QCOMPARE(dialog.CreateAircraftConfigs().size(), 1);
+
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(AircraftField(store.GetAircraft(), field), value);
+    QCOMPARE(ListEntries(rig.profiles),
+             (QStringList{kListedC172, QStringLiteral("cessna_172.cfg|Cessna|172 Skyhawk|Cessna 172SP")}));
 }
 
 void TestDlgAircraftList::folderChooserRescans()
@@ -267,16 +422,37 @@ void TestDlgAircraftList::secondOkMergesTitles()
     cfg.write("\n[fltsim.2]\ntitle=Beech Baron 58 Paint3\n");
     cfg.close();
 
+    FakePrompt prompt;
+    prompt.answers << true;
     Dlg_AircraftList dialog(rig.settings.get());
+    dialog.SetPrompt(&prompt);
     dialog.ScanAircraftFolder(rig.airplanes);
     QCOMPARE(Rows(dialog).at(1), QStringLiteral("beech_baron_58.cfg|is exists|Beech Baron 58|-"));
-    SelectAll(dialog)->setChecked(true);
-    QCOMPARE(dialog.CreateAircraftConfigs().size(), 3);
+    Tick(dialog, 1)->click();
+    QCOMPARE(dialog.CreateAircraftConfigs().size(), 1);
     const QStringList expected{
         kListedC172, QStringLiteral("airplanes.cfg||unknown|Loose Glider"),
         QStringLiteral("beech_baron_58.cfg|Beechcraft|Baron 58|Beech Baron 58;Beech Baron 58 Paint2;Beech Baron 58 Paint3"),
         QStringLiteral("cessna_172.cfg|Cessna|172 Skyhawk|Cessna 172SP")};
     QCOMPARE(ListEntries(rig.profiles), expected);
+}
+
+void TestDlgAircraftList::titleAssignedElsewhereStays()
+{
+    Rig rig;
+    // The user assigned the scanned Cessna's title to the listed C172 profile.
+    AircraftConfigStore store;
+    QVector<AircraftConfigEntry> list;
+    QVERIFY(store.ReadAircraftList(list, AircraftConfigStore::ListPath(rig.profiles)));
+    list[0].variations << QStringLiteral("Cessna 172SP");
+    QVERIFY(store.SaveAircraftList(list, AircraftConfigStore::ListPath(rig.profiles)));
+
+    Dlg_AircraftList dialog(rig.settings.get());
+    dialog.ScanAircraftFolder(rig.airplanes);
+    Tick(dialog, RowOf(dialog, QStringLiteral("cessna_172.cfg")))->setChecked(true);
+    QCOMPARE(dialog.CreateAircraftConfigs().size(), 1);
+    QCOMPARE(ListEntries(rig.profiles), (QStringList{kListedC172 + QStringLiteral(";Cessna 172SP"),
+                                                     QStringLiteral("cessna_172.cfg|Cessna|172 Skyhawk|")}));
 }
 
 void TestDlgAircraftList::cancelWritesNothing()

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -177,6 +178,12 @@ private slots:
     void noPassengerWeight();
     void barsWithoutMaximum_data();
     void barsWithoutMaximum();
+    void profileWithoutLimits();
+    void passengerCounterByMaxima_data();
+    void passengerCounterByMaxima();
+    void overloadShownAsReported();
+    void shownProfileReadAgain_data();
+    void shownProfileReadAgain();
 };
 
 void TestDockWidgetLoadeditor::construction()
@@ -267,6 +274,71 @@ void TestDockWidgetLoadeditor::listReadAgain()
     dock.LoadAircraftList();
     rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
     QCOMPARE(rig.jobs, kRequests);
+}
+
+void TestDockWidgetLoadeditor::shownProfileReadAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<QString>("cargoMaximum");
+
+    // Unchanged, the bars keep what the user set in them.
+    QTest::newRow("profile unchanged") << "none" << true << QStringList() << "120";
+    QTest::newRow("station maximum changed") << "maximum" << true << kRequests << "200";
+    QTest::newRow("title now assigned to another profile") << "reassigned" << true << kRequests << "150";
+    // Hidden, the dock hears of no answers: the next aircraft data load it.
+    QTest::newRow("changed while hidden") << "maximum" << false << QStringList() << "200";
+}
+
+void TestDockWidgetLoadeditor::shownProfileReadAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, cargoMaximum);
+    DockRig rig;
+    const QString title = QStringLiteral("Cessna 172 Skyhawk");
+    LoadProfile cessna = testsupport::PeerCessnaProfile();
+    QVERIFY(rig.Write({cessna}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    dock.show();
+    rig.Fly(title);
+    const AircraftPayload answer = Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 40.0f}});
+    dock.SetPayload(answer);
+    dock.GetPayloadSliders().last()->OnSliderValueChanged(100);
+    SliderWidgetLoad* before = dock.GetPayloadSliders().last();
+    if (!shown) {
+        dock.hide();
+    }
+    rig.jobs.clear();
+
+    if (change == QLatin1String("maximum")) {
+        cessna.record.payload = AircraftPayload();
+        testsupport::AddStation(cessna, QStringLiteral("Pilot"), 300.0f, 1);
+        testsupport::AddStation(cessna, QStringLiteral("Rear Cargo"), 200.0f, 5);
+        QVERIFY(rig.Write({cessna}));
+    } else if (change == QLatin1String("reassigned")) {
+        LoadProfile floats = testsupport::MakeLoadProfile(QStringLiteral("C172F.cfg"), QStringLiteral("Cessna"),
+                                                          QStringLiteral("172 Floats"), {title}, 1800.0f, 2550.0f);
+        testsupport::AddStation(floats, QStringLiteral("Pilot"), 300.0f, 1);
+        testsupport::AddStation(floats, QStringLiteral("Rear Cargo"), 150.0f, 5);
+        cessna.titles.clear();
+        QVERIFY(rig.Write({floats, cessna}));
+    }
+    dock.LoadAircraftList();
+    QCOMPARE(rig.jobs, jobs);
+    if (change == QLatin1String("none")) {
+        QCOMPARE(dock.GetPayloadSliders().last(), before);
+        QCOMPARE(Weights(dock.GetPayload()), (QList<float>{170.0f, 100.0f}));
+    }
+    if (!shown) {
+        dock.show();
+        rig.Fly(title);
+        QCOMPARE(rig.jobs, kRequests);
+    }
+    dock.SetPayload(answer);
+    QCOMPARE(QString::number(dock.GetPayloadSliders().last()->GetBar()->maximum()), cargoMaximum);
 }
 
 void TestDockWidgetLoadeditor::fuelUnits_data()
@@ -432,10 +504,10 @@ void TestDockWidgetLoadeditor::passengerCounters()
     QCOMPARE(economy->minimum(), 0);
     QCOMPARE(economy->maximum(), 17);
 
-    // Ten passengers spread evenly over the economy cabins.
+    // Ten passengers spread over the economy cabins by their maxima.
     economy->setValue(10);
-    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 875.0f, 875.0f}));
-    QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 875, 875}));
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 1167.0f, 583.0f}));
+    QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1167, 583}));
     QCOMPARE(dock.GetPayloadTotal(), 1750);
 
     // 1500 lbs in economy are 8 passengers, spread again; the same answer once more is left alone.
@@ -444,7 +516,7 @@ void TestDockWidgetLoadeditor::passengerCounters()
                                             {QStringLiteral("Economy rear"), 500.0f}});
     dock.SetPayload(answer);
     QCOMPARE(economy->value(), 8);
-    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 700.0f, 700.0f}));
+    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 933.0f, 467.0f}));
     QCOMPARE(dock.GetPayloadTotal(), 1400);
     dock.SetPayload(answer);
     QCOMPARE(economy->value(), 8);
@@ -579,10 +651,12 @@ void TestDockWidgetLoadeditor::barsWithoutMaximum_data()
     QTest::addColumn<double>("weightPerGallon");
     QTest::addColumn<QList<double>>("levels");
     QTest::addColumn<int>("fuelTotal");
-    // The first bar pressed at a quarter: 10 of 40 gal, beside a tank of no capacity.
-    QTest::newRow("capacity 0") << false << 0.0 << 6.0 << QList<double>{25.0, 0.0} << 60;
-    // Fuel as weight without a weight per gallon: no bar has a maximum, the tanks stand for empty ones.
-    QTest::newRow("weight per gallon 0") << true << 40.0 << 0.0 << QList<double>{0.0, 0.0} << 0;
+    // The first bar pressed at a quarter: 10 of 40 gal, beside a tank of no capacity, which keeps
+    // what the simulator reported.
+    QTest::newRow("capacity 0") << false << 0.0 << 6.0 << QList<double>{25.0, 50.0} << 60;
+    // Fuel as weight without a weight per gallon: no bar has a maximum, none can be set, and the
+    // tanks keep their levels.
+    QTest::newRow("weight per gallon 0") << true << 40.0 << 0.0 << QList<double>{50.0, 50.0} << 0;
 }
 
 void TestDockWidgetLoadeditor::barsWithoutMaximum()
@@ -610,6 +684,113 @@ void TestDockWidgetLoadeditor::barsWithoutMaximum()
     QCOMPARE(Levels(dock.GetFuel()), levels);
     QCOMPARE(dock.GetFuelTotal(), fuelTotal);
     QVERIFY(!rig.Field("lineEdit_fuelTotal").contains(QStringLiteral("nan")));
+    // No bar runs the busy animation of a bar without range.
+    for (SliderWidgetLoad* slider : dock.GetFuelSliders()) {
+        QVERIFY(slider->GetBar()->maximum() > slider->GetBar()->minimum());
+    }
+    SliderWidgetLoad* tip = dock.GetFuelSliders().last();
+    QVERIFY(!tip->HasLimit());
+    QVERIFY(!tip->toolTip().isEmpty());
+}
+
+void TestDockWidgetLoadeditor::profileWithoutLimits()
+{
+    // As a folder scan leaves it: stations without maximum, no take-off or landing weight.
+    LoadProfile scanned =
+        testsupport::MakeLoadProfile(QStringLiteral("c172.cfg"), QStringLiteral("Cessna"), QStringLiteral("172"),
+                                     {QStringLiteral("Cessna 172SP")}, 1680.0f, 0.0f);
+    testsupport::AddStation(scanned, QStringLiteral("Pilot"), 0.0f, 0);
+    testsupport::AddStation(scanned, QStringLiteral("Rear Cargo"), 0.0f, 0);
+    DockRig rig;
+    QVERIFY(rig.Write({scanned}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172SP"));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 40.0f}}));
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+
+    QCOMPARE(rig.Field("lineEdit_max_takoff_weight"), QStringLiteral("no limit set"));
+    QCOMPARE(rig.Field("lineEdit_max_land_weight"), QStringLiteral("no limit set"));
+    QCOMPARE(rig.Field("lineEdit_crossweight"), QStringLiteral("1890 lbs"));
+    QLineEdit* cross = rig.Child<QLineEdit>("lineEdit_crossweight");
+    cross->ensurePolished();
+    QCOMPARE(cross->palette().color(QPalette::Text), QColor(Qt::black));
+
+    // Each bar says that it has no limit, shows the simulator's weight and is never busy.
+    SliderWidgetLoad* pilot = dock.GetPayloadSliders().first();
+    QVERIFY(!pilot->HasLimit());
+    QVERIFY(pilot->GetBar()->maximum() > pilot->GetBar()->minimum());
+    QCOMPARE(pilot->GetBar()->format(), QStringLiteral(" 170 lbs"));
+    bool saysNoLimit = false;
+    for (QLabel* label : pilot->findChildren<QLabel*>()) {
+        saysNoLimit = saysNoLimit || label->text() == QLatin1String("no limit set");
+    }
+    QVERIFY(saysNoLimit);
+    QVERIFY(pilot->toolTip().contains(QStringLiteral("aircraft editor")));
+
+    // A click sets nothing; "Set FS" sends back what the simulator holds.
+    testsupport::ClickBar(pilot->GetBar(), 10);
+    rig.Child<QPushButton>("pushButton_accept")->click();
+    QCOMPARE(Weights(rig.payloadAtJob.last()), (QList<float>{170.0f, 40.0f}));
+}
+
+void TestDockWidgetLoadeditor::passengerCounterByMaxima_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<int>("passengers");
+    QTest::addColumn<QList<int>>("bars");
+
+    // Economy cabins of 2000 and 1000 lbs, 175 lbs a passenger; the whole units left over go to
+    // the larger remainder.
+    QTest::newRow("10 passengers") << 1 << 10 << QList<int>{1167, 583};
+    // An even spread would put 1487.5 lbs into the 1000 lbs cabin.
+    QTest::newRow("full") << 1 << 17 << QList<int>{1983, 992};
+    QTest::newRow("full, in kg") << 2 << 17 << QList<int>{899, 450};
+    QTest::newRow("none") << 1 << 0 << QList<int>{0, 0};
+}
+
+void TestDockWidgetLoadeditor::passengerCounterByMaxima()
+{
+    QFETCH(int, unitsWeight);
+    QFETCH(int, passengers);
+    QFETCH(QList<int>, bars);
+    DockRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    QVERIFY(rig.Write({AirlinerProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
+    dock.SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
+                             {QStringLiteral("Economy front"), 500.0f},
+                             {QStringLiteral("Economy rear"), 500.0f}}));
+    QSpinBox* economy = dock.GetPaxCounters().last();
+    economy->setValue(passengers);
+    QCOMPARE(BarValues(dock.GetPayloadSliders()).mid(1), bars);
+
+    // "Set FS" sends what the bars show, and no station above its maximum.
+    rig.Child<QPushButton>("pushButton_accept")->click();
+    const double perUnit = unitsWeight == 2 ? 1.0 / 0.453592 : 1.0;
+    const std::vector<AircraftPayloadStation> sent = rig.payloadAtJob.last().GetStations();
+    QCOMPARE(sent.size(), std::size_t(3));
+    for (int i = 1; i < 3; ++i) {
+        const AircraftPayloadStation& station = sent[std::size_t(i)];
+        QVERIFY2(std::fabs(station.weight - bars[i - 1] * perUnit) < 0.01,
+                 qPrintable(QStringLiteral("%1: %2").arg(i).arg(double(station.weight))));
+        QVERIFY(station.weight <= station.maxWeight);
+    }
+}
+
+void TestDockWidgetLoadeditor::overloadShownAsReported()
+{
+    DockRig rig;
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    // The simulator loaded the 120 lbs cargo station with 150 lbs.
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 150.0f}}));
+    SliderWidgetLoad* cargo = dock.GetPayloadSliders().last();
+    QCOMPARE(cargo->GetBar()->value(), 120);
+    QCOMPARE(cargo->GetBar()->text(), QStringLiteral(" 150 lbs"));
+    QCOMPARE(dock.GetPayloadTotal(), 320);
 }
 
 QTEST_MAIN(TestDockWidgetLoadeditor)

@@ -52,6 +52,9 @@ private slots:
     void passengerWeightEnabledByClicks();
     void stationTypes_data();
     void stationTypes();
+    void stationWithoutMaximum();
+    void identityTextsKeptWhole_data();
+    void identityTextsKeptWhole();
 
     void saveWithoutFileAsks();
     void saveAsSuggestsName_data();
@@ -60,6 +63,9 @@ private slots:
     void openAndImport();
     void failedSaveShowsBox_data();
     void failedSaveShowsBox();
+    void saveListsProfile_data();
+    void saveListsProfile();
+    void saveUpdatesListedProfile();
     void loadFromFileKeepsOpenFile();
     void unreadableAircraftCfgKeepsForm();
     void newForgetsOpenFile();
@@ -263,6 +269,69 @@ void TestMainWindowAircraftConfig::stationTypes()
              QStringLiteral("%1:0:200:%2").arg(name).arg(read));
 }
 
+void TestMainWindowAircraftConfig::stationWithoutMaximum()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    Aircraft record;
+    record.payload.AddStation(AircraftPayloadStation(L"Pilot", 170.0f, 0.0f, 1));
+    record.payload.AddStation(AircraftPayloadStation(L"Cargo", 0.0f, 0.0f, 5));
+    editor.window->SetAircraft(record);
+
+    // A station a folder scan left without a maximum says so, in full, and takes one.
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170||Pilot", "Cargo|0||Cargo"}));
+    auto* pilotMax = qobject_cast<QLineEdit*>(editor.Table(QStringLiteral("tableWidget_payload"))->cellWidget(0, 2));
+    QCOMPARE(pilotMax->placeholderText(), QStringLiteral("no limit set"));
+    QVERIFY(pilotMax->maximumWidth() >= pilotMax->fontMetrics().horizontalAdvance(pilotMax->placeholderText()));
+    QTest::keyClicks(pilotMax, QStringLiteral("250"));
+    editor.window->ReadForm();
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("payload")),
+             QStringLiteral("Pilot:0:250:1;Cargo:0:0:5"));
+}
+
+void TestMainWindowAircraftConfig::identityTextsKeptWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("recordField");
+    QTest::addColumn<QString>("text");
+    // What a new record holds, and what simulators and users write there.
+    QTest::newRow("ICAO code of a new record") << "lineEdit_IcaoCode"
+                                               << "code"
+                                               << "unknown";
+    QTest::newRow("ICAO code as a simulator writes it") << "lineEdit_IcaoCode"
+                                                        << "code"
+                                                        << "$$:B738";
+    QTest::newRow("registration of a new record") << "lineEdit_Registration"
+                                                  << "registration"
+                                                  << "unknown";
+    QTest::newRow("long ATC id") << "lineEdit_Registration"
+                                 << "registration"
+                                 << "NIMBRAVA-AIR-1234";
+}
+
+void TestMainWindowAircraftConfig::identityTextsKeptWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, recordField);
+    QFETCH(QString, text);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.profiles + QStringLiteral("b738.cfg");
+    editor.prompt.paths << path;
+    editor.window->SetAircraft(FullProfile());
+
+    // Typed as well as shown from a record, the field holds the whole text, and so does the file.
+    editor.Edit(field)->clear();
+    QTest::keyClicks(editor.Edit(field), text);
+    QCOMPARE(editor.Text(field), text);
+    editor.Trigger(QStringLiteral("actionSave_As"));
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(AircraftField(store.GetAircraft(), recordField), text);
+    editor.window->SetAircraft(store.GetAircraft());
+    QCOMPARE(editor.Text(field), text);
+}
+
 void TestMainWindowAircraftConfig::saveWithoutFileAsks()
 {
     FileRig rig;
@@ -448,6 +517,103 @@ void TestMainWindowAircraftConfig::failedSaveShowsBox()
     QVERIFY(!editor.LogTexts().isEmpty());
 }
 
+void TestMainWindowAircraftConfig::saveListsProfile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("listChanges");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("into the aircraft files folder")
+        << "b738.cfg" << QStringList{"b738.cfg|Boeing|737-800|Boeing 737-800;Boeing 737-800 Winglets"} << 1
+        << QString();
+    // Only a file name in that folder can be listed: the user learns why this one is not.
+    QTest::newRow("outside the folder") << "../elsewhere/b738.cfg" << QStringList() << 0 << "Information";
+    // Written there, the profile would take every assignment with it.
+    QTest::newRow("over the aircraft list") << "aircrafts.cfg" << QStringList() << 0 << "Critical";
+}
+
+void TestMainWindowAircraftConfig::saveListsProfile()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, entries);
+    QFETCH(int, listChanges);
+    QFETCH(QString, box);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    QSignalSpy changed(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
+    const QString path = QDir::cleanPath(rig.profiles + target);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    editor.prompt.paths << path;
+    editor.window->SetAircraft(FullProfile());
+    editor.Trigger(QStringLiteral("actionSave_As"));
+
+    AircraftConfigStore store;
+    QVector<AircraftConfigEntry> list;
+    QVERIFY(store.ReadAircraftList(list, AircraftConfigStore::ListPath(rig.profiles)));
+    QStringList listed;
+    for (const AircraftConfigEntry& entry : list)
+        listed << QStringList{entry.filename, entry.manufacturer, entry.type, entry.variations.join(QLatin1Char(';'))}
+                      .join(QLatin1Char('|'));
+    QCOMPARE(listed, entries);
+    QCOMPARE(changed.count(), listChanges);
+    if (box.isEmpty()) {
+        QVERIFY(editor.prompt.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(editor.prompt.shown.size(), 1);
+    const FakePrompt::Shown shown = editor.prompt.shown.at(0);
+    QCOMPARE(shown.icon, box == QLatin1String("Critical") ? UserPrompt::Icon::Critical : UserPrompt::Icon::Information);
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.text));
+}
+
+void TestMainWindowAircraftConfig::saveUpdatesListedProfile()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString listPath = AircraftConfigStore::ListPath(rig.profiles);
+    // The user's list: the profile with a title assigned by hand, and another profile holding the
+    // record's second title.
+    AircraftConfigEntry mine{QStringLiteral("b738.cfg"),
+                             QString(),
+                             QStringLiteral("Boing"),
+                             QStringLiteral("738"),
+                             {QStringLiteral("PMDG 737-800 NGX")}};
+    AircraftConfigEntry other{QStringLiteral("b738wl.cfg"),
+                              QString(),
+                              QStringLiteral("Boeing"),
+                              QStringLiteral("737-800 WL"),
+                              {QStringLiteral("Boeing 737-800 Winglets")}};
+    AircraftConfigStore store;
+    QVERIFY(store.SaveAircraftList({mine, other}, listPath));
+    const QString path = rig.profiles + QStringLiteral("b738.cfg");
+    QVERIFY(store.SaveAircraftConfig(path, FullProfile()));
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.window->GetOpenFile(), path);
+    QSignalSpy changed(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
+    editor.window->SetAircraft(FullProfile());
+    editor.Trigger(QStringLiteral("actionSave"));
+
+    // Its names follow the profile, its titles stay and gain the record's one no other profile holds.
+    QVERIFY(store.LoadAircraftList(listPath));
+    QCOMPARE(store.GetEntries().size(), 2);
+    AircraftConfigEntry entry;
+    QVERIFY(store.FindEntryByName(QStringLiteral("Boeing 737-800"), entry));
+    QCOMPARE(entry.filename, QStringLiteral("b738.cfg"));
+    QCOMPARE(entry.variations, (QStringList{"PMDG 737-800 NGX", "Boeing 737-800"}));
+    QVERIFY(store.FindEntryByTitle(QStringLiteral("Boeing 737-800 Winglets"), entry));
+    QCOMPARE(entry.filename, QStringLiteral("b738wl.cfg"));
+    QCOMPARE(changed.count(), 1);
+
+    // Saved again unchanged, the list is not written, but the profile's readers still hear of it.
+    const QByteArray before = testsupport::ReadFile(listPath);
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(testsupport::ReadFile(listPath), before);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(editor.prompt.shown.isEmpty());
+}
+
 void TestMainWindowAircraftConfig::loadFromFileKeepsOpenFile()
 {
     FileRig rig;
@@ -467,7 +633,7 @@ void TestMainWindowAircraftConfig::loadFromFileKeepsOpenFile()
     QCOMPARE(chosen.filter, QStringLiteral("Aircraft configs (aircraft.cfg)"));
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("0"));
-    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170|0|Pilot", "Cargo|40|0|Cargo"}));
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170||Pilot", "Cargo|40||Cargo"}));
     QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
     QCOMPARE(editor.window->GetOpenFile(), profile);
     QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + profile);

@@ -34,6 +34,8 @@ private slots:
     void setValue_data();
     void setValue();
     void pressOnTheBar();
+    void withoutLimit_data();
+    void withoutLimit();
 };
 
 void TestSliderWidgetLoad::construction()
@@ -107,11 +109,12 @@ void TestSliderWidgetLoad::setMaxAndRefresh()
     QCOMPARE(slider.GetBar()->maximum(), 3039);
     QCOMPARE(LabelTexts(slider).last(), QStringLiteral("3039"));
 
-    // A value past the bar's range waits in the slider until the range takes it.
+    // A value past the bar's range fills it and is written out, until the range takes it.
     slider.setMax(100.0);
     slider.setValue(150.7);
     QCOMPARE(slider.GetValue(), 150.7);
-    QVERIFY(slider.GetBar()->value() != 150);
+    QCOMPARE(slider.GetBar()->value(), 100);
+    QCOMPARE(slider.GetBar()->text(), QStringLiteral("150"));
     slider.setMax(200.0);
     slider.setUnit(QStringLiteral("lbs"));
     slider.refresh();
@@ -167,6 +170,45 @@ void TestSliderWidgetLoad::pressOnTheBar()
     QCOMPARE(changed.first().at(0).toInt(), 50);
     QCOMPARE(slider.GetValue(), 50.0);
     QCOMPARE(bar->value(), 50);
+}
+
+void TestSliderWidgetLoad::withoutLimit_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("maximum 0") << 0;
+    QTest::newRow("maximum below the minimum") << -40;
+}
+
+void TestSliderWidgetLoad::withoutLimit()
+{
+    QFETCH(int, maximum);
+    SliderWidgetLoad slider(nullptr, QStringLiteral("Pilot"), maximum, 0, 0);
+    slider.setUnit(QStringLiteral("lbs"));
+    slider.setValue(170.0);
+    slider.resize(300, 60);
+    slider.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slider));
+    ProgressBar* bar = slider.GetBar();
+
+    // Never the busy animation of a bar without range; empty, with the value written out.
+    QVERIFY(!slider.HasLimit());
+    QVERIFY(bar->maximum() > bar->minimum());
+    QCOMPARE(bar->value(), bar->minimum());
+    QCOMPARE(bar->text(), QStringLiteral(" 170 lbs"));
+    QCOMPARE(LabelTexts(slider), (QStringList{"0", "Pilot", "no limit set"}));
+    // Nothing to set it against.
+    QSignalSpy changed(&slider, &SliderWidgetLoad::sigValueChanged);
+    testsupport::SendBarMouse(bar, QEvent::MouseButtonPress, 50);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(slider.GetValue(), 170.0);
+
+    // A maximum given later makes it a bar like the others.
+    slider.setMax(300.0);
+    QVERIFY(slider.HasLimit());
+    QCOMPARE(bar->format(), QStringLiteral(" %v lbs"));
+    QCOMPARE(bar->value(), 170);
+    QCOMPARE(LabelTexts(slider).last(), QStringLiteral("300"));
+    QVERIFY(bar->isEnabled());
 }
 
 QTEST_MAIN(TestSliderWidgetLoad)

@@ -28,9 +28,11 @@ QString MakeSimObjects(const QString& root)
              QStringLiteral("empty_weight = 3500")});
     WriteIn(airplanes + QStringLiteral("/Cessna 172"), QStringLiteral("aircraft.cfg"),
             {QStringLiteral("[fltsim.0]"), QStringLiteral("title=Cessna 172SP"),
-             QStringLiteral("ui_manufacturer=\"Cessna\""), QStringLiteral("ui_type=172 Skyhawk"), QString(),
-             QStringLiteral("[WEIGHT_AND_BALANCE]"), QStringLiteral("max_gross_weight = 2550"),
-             QStringLiteral("empty_weight = 1680")});
+             QStringLiteral("ui_manufacturer=\"Cessna\""), QStringLiteral("ui_type=172 Skyhawk"),
+             QStringLiteral("atc_model=C172"), QString(), QStringLiteral("[WEIGHT_AND_BALANCE]"),
+             QStringLiteral("max_gross_weight = 2550"), QStringLiteral("empty_weight = 1680"),
+             QStringLiteral("station_load.0 = 170, 11.0, -1.5, 0.0"), QStringLiteral("station_name.0 = \"Pilot\""),
+             QString(), QStringLiteral("[Reference Speeds]"), QStringLiteral("cruise_speed = 124")});
     WriteIn(airplanes + QStringLiteral("/Deep/model"), QStringLiteral("aircraft.cfg"),
             {QStringLiteral("[fltsim.0]"), QStringLiteral("title=Too Deep")});
     WriteIn(airplanes, QStringLiteral("readme.txt"), {QStringLiteral("title=Not An Aircraft")});

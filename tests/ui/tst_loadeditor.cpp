@@ -1,19 +1,28 @@
 // The load editor as a user meets it: a program with a profile for the simulator's aircraft in its
 // work folder connects, the user opens View > Windows > Loadeditor, drags a tank bar and a station
 // bar and presses "Set FS"; the simulator then holds the new fuel and payload and shows the text.
+// A profile made in the aircraft editor while the program runs is offered at once.
 
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 
 #include <memory>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aircraft/dockwidgetloadeditor.h"
+#include "aircraft/mainwindowaircraftconfig.h"
 #include "aircraft/progressbar.h"
 #include "aircraft/sliderwidgetload.h"
 #include "core/controller.h"
+#include "flightplanner/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"
 #include "platform/debugoutput.h"
 #include "platform/fsuipc/fsuipclink.h"
@@ -230,6 +239,26 @@ QList<int> BarValues(const QList<SliderWidgetLoad*>& sliders)
     return values;
 }
 
+// The program started with the simulator and the load editor shown, connected, the aircraft
+// reported once.
+DockWidgetLoadeditor* FlyWithLoadEditor(WindowStart& rig, Simulator& sim)
+{
+    NimbravaView& view = *rig.view;
+    if (!rig.WaitForStartStep())
+        return nullptr;
+    sim.Attach(*rig.controller);
+    for (QAction* action : view.findChild<QMenu*>(QStringLiteral("menuWindows"))->actions()) {
+        if (action->text() == QLatin1String("Loadeditor"))
+            action->trigger();
+    }
+    DockWidgetLoadeditor* dock = view.GetDockWidgetLoadeditor();
+    rig.controller->OnConnectClicked();
+    if (!dock->isVisible() || !testsupport::SettleWorkers(*rig.controller) ||
+        !rig.controller->GetConnectWorker()->IsConnected() || !sim.Fly(*rig.controller))
+        return nullptr;
+    return dock;
+}
+
 } // namespace
 
 class TestLoadEditor : public QObject
@@ -239,6 +268,8 @@ class TestLoadEditor : public QObject
 private slots:
     void setFuelAndPayload_data();
     void setFuelAndPayload();
+    void passengerCounterSetsWhatBarsShow();
+    void profileFromEditorOfferedAtOnce();
 };
 
 void TestLoadEditor::setFuelAndPayload_data()
@@ -297,6 +328,86 @@ void TestLoadEditor::setFuelAndPayload()
     QCOMPARE(sim->Weights(), (QList<double>{170.0, 60.0}));
     QVERIFY2(sim->Texts().contains(kShownText), qPrintable(sim->Texts().join(QLatin1Char('|'))));
     QVERIFY(dock->isVisible());
+}
+
+void TestLoadEditor::passengerCounterSetsWhatBarsShow()
+{
+    std::unique_ptr<Simulator> sim = MakeSimulator(QStringLiteral("FSUIPC"));
+    WindowStart rig;
+    rig.SetIni(QStringLiteral("interface/interfacetype"), sim->InterfaceType());
+    rig.SetIni(QStringLiteral("startup/clearwx"), false);
+    // Both stations seat passengers: 300 and 120 lbs, 190 lbs a passenger.
+    testsupport::LoadProfile cabin = testsupport::PeerCessnaProfile();
+    cabin.record.paxAsWeight = 0;
+    cabin.record.paxWeight = 190;
+    cabin.record.payload = aviation::structs::AircraftPayload();
+    testsupport::AddStation(cabin, QStringLiteral("Pilot"), 300.0f, 3);
+    testsupport::AddStation(cabin, QStringLiteral("Rear Cargo"), 120.0f, 3);
+    QVERIFY(testsupport::WriteLoadProfiles(rig.home.workFolder() + QStringLiteral("aircraftfiles"), {cabin}));
+    rig.Open();
+    DockWidgetLoadeditor* dock = FlyWithLoadEditor(rig, *sim);
+    QVERIFY(dock);
+
+    // 210 lbs on board count as one passenger, seated by the stations' maxima.
+    QTRY_COMPARE_WITH_TIMEOUT(dock->GetPaxCounters().size(), 1, 20000);
+    QSpinBox* counter = dock->GetPaxCounters().first();
+    QCOMPARE(counter->maximum(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetPayloadSliders()), (QList<int>{136, 54}), 20000);
+
+    // Full: 380 lbs, none of it above a station's maximum, and the simulator gets what the bars show.
+    counter->setValue(2);
+    QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{271, 109}));
+    QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_accept")), Qt::LeftButton);
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QCOMPARE(sim->Weights(), (QList<double>{271.0, 109.0}));
+}
+
+void TestLoadEditor::profileFromEditorOfferedAtOnce()
+{
+    std::unique_ptr<Simulator> sim = MakeSimulator(QStringLiteral("FSUIPC"));
+    WindowStart rig;
+    rig.SetIni(QStringLiteral("interface/interfacetype"), sim->InterfaceType());
+    rig.SetIni(QStringLiteral("startup/clearwx"), false);
+    NimbravaView& view = rig.Open();
+    DockWidgetLoadeditor* dock = FlyWithLoadEditor(rig, *sim);
+    QVERIFY(dock);
+    // No profile for the aircraft yet.
+    QVERIFY(dock->GetPayloadSliders().isEmpty());
+
+    // The user makes one in the aircraft editor and saves it under a new name.
+    rig.controller->OnOpenAircraftEditor();
+    auto* editor = view.findChild<MainWindowAircraftConfig*>();
+    QVERIFY(editor);
+    editor->SetAircraft(testsupport::PeerCessnaProfile().record);
+    const QString profiles = rig.settings->getAircraftFilesFolder();
+    rig.prompt.paths << profiles + QStringLiteral("cessna_172_skyhawk.cfg");
+    editor->findChild<QAction*>(QStringLiteral("actionSave_As"))->trigger();
+
+    // At once: the planner's aircraft list, the load editor and the assignment dialog offer it.
+    auto* types = view.GetMainWidgetFlightplanner()->findChild<QComboBox*>(QStringLiteral("comboBox_aircraft_type"));
+    QVERIFY2(types->findText(QStringLiteral("Cessna 172 Skyhawk")) >= 1, qPrintable(QString::number(types->count())));
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}), 20000);
+    QCOMPARE(dock->findChild<QLineEdit*>(QStringLiteral("lineEdit_aircraft"))->text(),
+             QStringLiteral("Cessna 172 Skyhawk"));
+    QStringList assignable;
+    rig.runner.onDialog = [&assignable](QDialog& dialog) {
+        auto* configs = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_configs"));
+        for (int row = 0; configs && row < configs->count(); ++row)
+            assignable << configs->item(row)->text();
+        return int(QDialog::Rejected);
+    };
+    editor->findChild<QAction*>(QStringLiteral("actionAssign_Aircafts"))->trigger();
+    QCOMPARE(assignable, QStringList{QStringLiteral("cessna_172_skyhawk")});
+
+    // A larger cargo limit saved in the editor reaches the load editor's bar at once.
+    auto* table = editor->findChild<QTableWidget*>(QStringLiteral("tableWidget_payload"));
+    qobject_cast<QLineEdit*>(table->cellWidget(1, 2))->setText(QStringLiteral("200"));
+    editor->findChild<QAction*>(QStringLiteral("actionSave"))->trigger();
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QTRY_COMPARE_WITH_TIMEOUT(dock->GetPayloadSliders().last()->GetBar()->maximum(), 200, 20000);
+    QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}));
+    editor->close();
 }
 
 QTEST_MAIN(TestLoadEditor)
