@@ -63,16 +63,8 @@ void TestBridgePeerProgram::servesTheClient()
     QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
 
     QProcess peer;
-    peer.setProcessChannelMode(QProcess::SeparateChannels);
-    peer.start(QStringLiteral(NIMBRAVA_BRIDGEPEER_PROGRAM),
-               {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
-                QString::number(receiver.localPort())});
-    QVERIFY(peer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(peer.canReadLine(), 10000);
-    const QByteArray banner = peer.readLine().trimmed();
-    const QByteArray prefix("Bridge peer listening on 127.0.0.1:");
-    QVERIFY2(banner.startsWith(prefix), banner.constData());
-    const quint16 port = static_cast<quint16>(banner.mid(prefix.size()).toUInt());
+    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
+                                          QString::number(receiver.localPort())});
     QVERIFY(port != 0);
 
     FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
