@@ -126,8 +126,8 @@ int main(int argc, char* argv[])
         Print(QByteArray("<- ") + QByteArray::fromStdString(message.GetCommandName()) + ' ' +
               QByteArray::number(message.GetMsgId()) + ' ' + Printable(message.GetDataString()));
     });
-    Print(QByteArray("Bridge peer listening on 127.0.0.1:") + QByteArray::number(peer.port()));
 
+    QByteArray flightLine;
     if (flying) {
         testsupport::FlightProfile profile = testsupport::FlightProfile::AtPilotsPace(*elevation, *cruise);
         profile.startTime = static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch());
@@ -148,11 +148,16 @@ int main(int argc, char* argv[])
             data.fuelFlow = data.engineOff ? 0.0f : details.fuelFlow;
             data.landingLight = data.onGround ? 0 : 1;
         }
-        Print("Flight: " + QByteArray::number(qulonglong(records.size())) + " s from stand to stand at a field of " +
-              QByteArray::number(*elevation) + " ft, cruising at " + QByteArray::number(*cruise) +
-              " ft; it begins when Nimbrava asks for the datagrams");
+        flightLine = "Flight: " + QByteArray::number(qulonglong(records.size())) +
+                     " s from stand to stand at a field of " + QByteArray::number(*elevation) + " ft, cruising at " +
+                     QByteArray::number(*cruise) + " ft; it begins when Nimbrava asks for the datagrams";
         peer.SetFlight(records);
     }
+
+    // Announced only now: a client that connects on this line must find the flight already set up.
+    Print(QByteArray("Bridge peer listening on 127.0.0.1:") + QByteArray::number(peer.port()));
+    if (!flightLine.isEmpty())
+        Print(flightLine);
 
     // The flight goes on only while Nimbrava is connected and takes the datagrams.
     auto flyOn = [&peer, stage = testsupport::FlightProfile::StageCount]() mutable {
