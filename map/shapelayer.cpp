@@ -5,6 +5,7 @@
 #include <shapefil.h>
 #include <string>
 
+#include "map/shapefileio.h"
 #include "platform/debugoutput.h"
 
 namespace {
@@ -100,7 +101,9 @@ ShapeLayer::~ShapeLayer() = default;
 bool ShapeLayer::Load(const QString& path)
 {
     m_path = path;
-    const std::unique_ptr<SHPInfo, CloseShapeFile> handle(SHPOpen(path.toUtf8().constData(), "rb"));
+    // Through QFile, so the shipped layers are read from the program's resources alike.
+    SAHooks hooks = QFileShapeHooks();
+    const std::unique_ptr<SHPInfo, CloseShapeFile> handle(SHPOpenLL(path.toUtf8().constData(), "rb", &hooks));
     if (!handle) {
         return false;
     }

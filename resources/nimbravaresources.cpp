@@ -7,7 +7,8 @@
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitAll()
 {
-    // One line per .qrc file of this folder, named after the file:
+    // One line per .qrc file of this folder, named after the file (shape.qrc has its own, in
+    // basemapresources.cpp):
     Q_INIT_RESOURCE(airports);
     Q_INIT_RESOURCE(wxstations);
     Q_INIT_RESOURCE(ui);

@@ -73,6 +73,7 @@ private slots:
     void initMap();
     void initMapTwice();
     void baseMapPicture();
+    void shippedMapOverEurope();
 
 private:
     QStringList m_debug;
@@ -327,6 +328,14 @@ void TestGraphicViewMap::baseLayers()
                                    QStringLiteral("./Resources/shape/ne_50m_rivers_lake_centerlines.shp"),
                                    QStringLiteral("./Resources/shape/ne_50m_admin_0_boundary_lines_land.shp"),
                                    QStringLiteral("./Resources/shape/ne_50m_airports.shp")}));
+    // Land, borders and major airports ship; the others are the user's additions.
+    QStringList shipped;
+    for (const BaseLayer& layer : layers) {
+        shipped.append(layer.shipped);
+    }
+    QCOMPARE(shipped, (QStringList{QStringLiteral(":/shape/ne_50m_land.shp"), QString(), QString(), QString(),
+                                   QStringLiteral(":/shape/ne_50m_admin_0_boundary_lines_land.shp"),
+                                   QStringLiteral(":/shape/ne_50m_airports.shp")}));
     const QStringList names = {QString(), "Lakes", "Urban Areas", "Rivers", "Boundary", "Major airports"};
     const QVector<QColor> penColours = {Qt::black, kSea, Qt::black, Qt::blue, Qt::black, Qt::red};
     const QVector<double> widths = {0.25, 0.2, 0.2, 1.0, 0.25, 1.0};
@@ -345,28 +354,103 @@ void TestGraphicViewMap::baseLayers()
     }
 }
 
+namespace {
+
+// The lines of the layer loading, each as its level, a blank and its text.
+QString Read(const QString& path)
+{
+    return QStringLiteral("0 (Flightplanner) - reading ") + path;
+}
+QString Unreadable(const QString& path)
+{
+    return QStringLiteral("3 Can not open file ") + path;
+}
+QString Absent(const QString& path)
+{
+    return QStringLiteral("1 (Flightplanner) - optional map layer not present, the map goes on without it: ") + path;
+}
+QString Own(const char* layer)
+{
+    return QStringLiteral("./Resources/shape/") + QLatin1String(layer) + QStringLiteral(".shp");
+}
+QString Shipped(const char* layer)
+{
+    return QStringLiteral(":/shape/") + QLatin1String(layer) + QStringLiteral(".shp");
+}
+
+} // namespace
+
 void TestGraphicViewMap::initMap_data()
 {
-    QTest::addColumn<bool>("withFiles");
-    QTest::addColumn<int>("level");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<int>("items");
+    // One letter per layer in table order: 'y' the user's file is there, '-' it is not, 'x' the
+    // .shp is there without its index, so it cannot be read.
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QStringList>("lines");
+    // Items per layer; -1: the shipped layer's many.
+    QTest::addColumn<QVector<int>>("items");
 
-    QTest::newRow("base map present") << true << 0 << "(Flightplanner) - reading " << 6;
-    QTest::newRow("no shape files") << false << 3 << "Can not open file " << 0;
+    QTest::newRow("user's base map") << "yyyyyy"
+                                     << QStringList{Read(Own("ne_50m_land")),
+                                                    Read(Own("ne_50m_lakes")),
+                                                    Read(Own("ne_50m_urban_areas")),
+                                                    Read(Own("ne_50m_rivers_lake_centerlines")),
+                                                    Read(Own("ne_50m_admin_0_boundary_lines_land")),
+                                                    Read(Own("ne_50m_airports"))}
+                                     << QVector<int>{1, 1, 1, 1, 1, 1};
+    // A fresh working folder: the shipped layers, quiet lines for the optional ones.
+    QTest::newRow("no Resources folder") << "------"
+                                         << QStringList{Read(Shipped("ne_50m_land")),
+                                                        Absent(Own("ne_50m_lakes")),
+                                                        Absent(Own("ne_50m_urban_areas")),
+                                                        Absent(Own("ne_50m_rivers_lake_centerlines")),
+                                                        Read(Shipped("ne_50m_admin_0_boundary_lines_land")),
+                                                        Read(Shipped("ne_50m_airports"))}
+                                         << QVector<int>{-1, 0, 0, 0, -1, -1};
+    QTest::newRow("user's land only") << "y-----"
+                                      << QStringList{Read(Own("ne_50m_land")),
+                                                     Absent(Own("ne_50m_lakes")),
+                                                     Absent(Own("ne_50m_urban_areas")),
+                                                     Absent(Own("ne_50m_rivers_lake_centerlines")),
+                                                     Read(Shipped("ne_50m_admin_0_boundary_lines_land")),
+                                                     Read(Shipped("ne_50m_airports"))}
+                                      << QVector<int>{1, 0, 0, 0, -1, -1};
+    QTest::newRow("unreadable optional layer") << "yxyyyy"
+                                               << QStringList{Read(Own("ne_50m_land")),
+                                                              Unreadable(Own("ne_50m_lakes")),
+                                                              Read(Own("ne_50m_urban_areas")),
+                                                              Read(Own("ne_50m_rivers_lake_centerlines")),
+                                                              Read(Own("ne_50m_admin_0_boundary_lines_land")),
+                                                              Read(Own("ne_50m_airports"))}
+                                               << QVector<int>{1, 0, 1, 1, 1, 1};
+    // Named as the error, then the shipped land instead.
+    QTest::newRow("unreadable user's land") << "xyyyyy"
+                                            << QStringList{Unreadable(Own("ne_50m_land")),
+                                                           Read(Shipped("ne_50m_land")),
+                                                           Read(Own("ne_50m_lakes")),
+                                                           Read(Own("ne_50m_urban_areas")),
+                                                           Read(Own("ne_50m_rivers_lake_centerlines")),
+                                                           Read(Own("ne_50m_admin_0_boundary_lines_land")),
+                                                           Read(Own("ne_50m_airports"))}
+                                            << QVector<int>{-1, 1, 1, 1, 1, 1};
 }
 
 void TestGraphicViewMap::initMap()
 {
-    QFETCH(bool, withFiles);
-    QFETCH(int, level);
-    QFETCH(QString, prefix);
-    QFETCH(int, items);
+    QFETCH(QString, files);
+    QFETCH(QStringList, lines);
+    QFETCH(QVector<int>, items);
 
     testsupport::TemporaryHome home;
     QVERIFY(home.isValid());
-    if (withFiles) {
-        QVERIFY(testsupport::WriteBaseMapFixture());
+    QVERIFY(testsupport::WriteBaseMapFixture());
+    const QStringList paths = Paths();
+    for (int layer = 0; layer < paths.size(); ++layer) {
+        if (files[layer] == QLatin1Char('-')) {
+            QVERIFY(QFile::remove(paths[layer]));
+        }
+        if (files[layer] != QLatin1Char('y')) {
+            QVERIFY(QFile::remove(QString(paths[layer]).replace(QStringLiteral(".shp"), QStringLiteral(".shx"))));
+        }
     }
     // Without settings the map works all the same.
     MapProbe map(nullptr, nullptr);
@@ -375,16 +459,10 @@ void TestGraphicViewMap::initMap()
 
     QStringList texts;
     for (const QList<QVariant>& line : debug) {
-        texts.append(line.at(0).toString());
-        QCOMPARE(line.at(1).toInt(), level);
+        texts.append(line.at(1).toString() + QLatin1Char(' ') + line.at(0).toString());
     }
-    QStringList expected;
-    for (const QString& path : Paths()) {
-        expected.append(prefix + path);
-    }
-    QCOMPARE(texts, expected);
+    QCOMPARE(texts, lines);
     QVERIFY(map.settings() == nullptr);
-    QCOMPARE(map.scene()->items().size(), items);
     QCOMPARE(map.scene()->backgroundBrush().color(), kSea);
 
     QStringList names;
@@ -392,15 +470,20 @@ void TestGraphicViewMap::initMap()
         names.append(layer.name);
     }
     QCOMPARE(names, (QStringList{QString(), "Lakes", "Urban Areas", "Rivers", "Boundary", "Major airports"}));
-    if (withFiles) {
+    for (int layer = 0; layer < items.size(); ++layer) {
+        const ShapeLayerXY& drawn = map.shapeLayers().at(layer);
+        const int count = drawn.polygonItems.size() + drawn.pathItems.size() + drawn.pointItems.size();
+        if (items[layer] < 0) {
+            QVERIFY2(count > 100, qPrintable(drawn.path));
+        } else {
+            QCOMPARE(count, items[layer]);
+        }
+    }
+    if (files == QLatin1String("yyyyyy")) {
         // Lowest first: the land lies under the lake.
-        QCOMPARE(map.shapeLayers().at(0).polygonItems.size(), 1);
-        QCOMPARE(map.shapeLayers().at(1).polygonItems.size(), 1);
         const QList<QGraphicsItem*> stack = map.scene()->items(Qt::AscendingOrder);
         QVERIFY(stack.indexOf(map.shapeLayers().at(0).polygonItems.first()) <
                 stack.indexOf(map.shapeLayers().at(1).polygonItems.first()));
-        QCOMPARE(map.shapeLayers().at(3).pathItems.size(), 1);
-        QCOMPARE(map.shapeLayers().at(5).pointItems.size(), 1);
     }
 }
 
@@ -486,6 +569,46 @@ void TestGraphicViewMap::baseMapPicture()
     QCOMPARE(QColor(route.pixel(at(Projected(4.75, -6.5)))), QColor(255, 231, 131));
     const QColor plane(route.pixel(at(map.aircraftSymbol()->sceneBoundingRect().center())));
     QVERIFY2(plane.red() > 150 && plane.green() < 100 && plane.blue() < 100, qPrintable(plane.name()));
+}
+
+void TestGraphicViewMap::shippedMapOverEurope()
+{
+    // A fresh working folder: the map draws the base map that ships.
+    testsupport::TemporaryHome home;
+    QVERIFY(home.isValid());
+    MapProbe map(nullptr, nullptr);
+    map.InitMap();
+    map.setFixedSize(600, 450);
+    map.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    map.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    map.fitInView(QRectF(Projected(62, -15), Projected(35, 30)), Qt::KeepAspectRatio);
+
+    const QImage picture = map.viewport()->grab().toImage();
+    const QString folder = qEnvironmentVariable("NIMBRAVA_TEST_PICTURES");
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("europe.png"))));
+    }
+    struct Probe
+    {
+        const char* what;
+        double lat;
+        double lon;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {"Frankfurt", 50.11, 8.68, QColor(255, 231, 131)},
+        {"Madrid", 40.42, -3.70, QColor(255, 231, 131)},
+        {"sea west of Brittany", 48.0, -8.0, kSea},
+        {"Mediterranean", 38.0, 5.0, kSea},
+    };
+    for (const Probe& probe : probes) {
+        const QPoint pixel = map.mapFromScene(Projected(probe.lat, probe.lon));
+        QVERIFY2(picture.rect().contains(pixel), probe.what);
+        QVERIFY2(QColor(picture.pixel(pixel)) == probe.colour, probe.what);
+    }
 }
 
 QTEST_MAIN(TestGraphicViewMap)

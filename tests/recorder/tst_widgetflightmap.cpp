@@ -71,18 +71,17 @@ void TestWidgetFlightMap::form()
 void TestWidgetFlightMap::baseLayers_data()
 {
     QTest::addColumn<bool>("withFiles");
-    QTest::addColumn<int>("level");
-    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QVector<int>>("levels");
 
-    QTest::newRow("shape files present") << true << 0 << "(Flightplanner) - reading ";
-    QTest::newRow("no shape files") << false << 3 << "Can not open file ";
+    QTest::newRow("shape files present") << true << QVector<int>{0, 0, 0, 0, 0, 0};
+    // The shipped layers are read; the optional ones are missed in a quiet line.
+    QTest::newRow("no shape files") << false << QVector<int>{0, 1, 1, 1, 0, 0};
 }
 
 void TestWidgetFlightMap::baseLayers()
 {
     QFETCH(bool, withFiles);
-    QFETCH(int, level);
-    QFETCH(QString, prefix);
+    QFETCH(QVector<int>, levels);
 
     testsupport::TemporaryHome home;
     QVERIFY(home.isValid());
@@ -95,12 +94,15 @@ void TestWidgetFlightMap::baseLayers()
 
     QStringList expected;
     QStringList lines;
-    for (const BaseLayer& layer : BaseLayers()) {
-        expected << prefix + layer.path;
+    const QVector<BaseLayer> layers = BaseLayers();
+    for (int layer = 0; layer < layers.size(); ++layer) {
+        expected << QString::number(levels[layer]) + QLatin1Char(' ') + layers[layer].path;
     }
     for (const QList<QVariant>& line : log) {
-        lines << line.at(0).toString();
-        QCOMPARE(line.at(1).toInt(), level);
+        // Every line names its file at the end, the user's or the shipped copy.
+        const QString text = line.at(0).toString();
+        const QString file = text.mid(text.lastIndexOf(QLatin1Char('/')));
+        lines << line.at(1).toString() + QStringLiteral(" ./Resources/shape") + file;
     }
     QCOMPARE(lines, expected);
 
@@ -108,13 +110,19 @@ void TestWidgetFlightMap::baseLayers()
     QStringList drawn;
     for (QGraphicsItem* item : window.GetMap()->scene()->items(Qt::AscendingOrder)) {
         if (auto* shape = dynamic_cast<QAbstractGraphicsShapeItem*>(item)) {
-            drawn << shape->pen().color().name() + QLatin1Char('/') +
-                         (shape->brush().style() == Qt::NoBrush ? QStringLiteral("none") : shape->brush().color().name());
+            const QString colours = shape->pen().color().name() + QLatin1Char('/') +
+                                    (shape->brush().style() == Qt::NoBrush ? QStringLiteral("none")
+                                                                            : shape->brush().color().name());
+            // One entry per layer, however many shapes it has.
+            if (drawn.isEmpty() || drawn.last() != colours) {
+                drawn << colours;
+            }
         }
     }
-    const QStringList layers = {"#000000/#ffe783", "#aadaff/#aadaff", "#000000/#c0c0c0",
-                                "#0000ff/none",    "#000000/none",    "#ff0000/none"};
-    QCOMPARE(drawn, withFiles ? layers : QStringList{});
+    const QStringList all = {"#000000/#ffe783", "#aadaff/#aadaff", "#000000/#c0c0c0",
+                             "#0000ff/none",    "#000000/none",    "#ff0000/none"};
+    const QStringList shipped = {"#000000/#ffe783", "#000000/none", "#ff0000/none"};
+    QCOMPARE(drawn, withFiles ? all : shipped);
 
     // Tracks are drawn with or without a base map.
     window.ShowFlight(NumberedFlight(3));
