@@ -1,9 +1,15 @@
 #include "map/quickwidgetmap.h"
 
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+
+#include <cmath>
 
 #include "aviation/aircraft.h"
 #include "aviation/position.h"
@@ -18,6 +24,24 @@ const QString kUserAgent = QStringLiteral("Nimbrava 3.0");
 // Nearby airports closer than this get a marker; those up to the outer distance lose theirs.
 const double kShowWithinNm = 1000.0;
 const double kDropWithinNm = 1500.0;
+
+// The plug-in's own list of map providers when map/providers names none.
+const QString kDefaultProviders = QStringLiteral("http://maps-redirect.qt.io/osm/5.8/");
+// The zoom level the QML map starts at.
+const int kStartZoom = 8;
+const int kProbeTimeoutMs = 20000;
+
+// The slippy-map tile of a position at a zoom level, as "zoom/x/y.png".
+QString TilePath(const QGeoCoordinate& centre, int zoom)
+{
+    const double tiles = std::pow(2.0, zoom);
+    const double latitude = qBound(-85.0, centre.latitude(), 85.0) * M_PI / 180.0;
+    const int x = qBound(0, static_cast<int>(std::floor((centre.longitude() + 180.0) / 360.0 * tiles)),
+                         static_cast<int>(tiles) - 1);
+    const int y = qBound(0, static_cast<int>(std::floor((1.0 - std::asinh(std::tan(latitude)) / M_PI) / 2.0 * tiles)),
+                         static_cast<int>(tiles) - 1);
+    return QStringLiteral("%1/%2/%3.png").arg(zoom).arg(x).arg(y);
+}
 
 void Debug(const QList<QQmlError>& errors)
 {
@@ -48,10 +72,10 @@ QuickWidgetMap::QuickWidgetMap(QWidget* parent, Settings* settings, const QUrl& 
     // and the plug-in is built with the chosen servers.
     QQmlContext* context = rootContext();
     context->setContextProperty(QStringLiteral("osmUserAgent"), kUserAgent);
-    context->setContextProperty(QStringLiteral("osmTileHost"),
-                                settings != nullptr ? settings->getMapTileHost() : QString());
-    context->setContextProperty(QStringLiteral("osmProviders"),
-                                settings != nullptr ? settings->getMapProviders() : QString());
+    m_tileHost = settings != nullptr ? settings->getMapTileHost() : QString();
+    m_providers = settings != nullptr ? settings->getMapProviders() : QString();
+    context->setContextProperty(QStringLiteral("osmTileHost"), m_tileHost);
+    context->setContextProperty(QStringLiteral("osmProviders"), m_providers);
     context->setContextProperty(QStringLiteral("routeProvider"), &m_routeProvider);
     context->setContextProperty(QStringLiteral("markerWaypointModel"), &m_waypointMarkers);
     context->setContextProperty(QStringLiteral("markerAirportModel"), &m_airportMarkers);
@@ -68,6 +92,11 @@ QuickWidgetMap::QuickWidgetMap(QWidget* parent, Settings* settings, const QUrl& 
     }
     if (m_mapItem != nullptr) {
         connect(m_mapItem, SIGNAL(qmlCenterChanged(double, double)), this, SLOT(onCenterChanged(double, double)));
+        // Without settings (tests of the models only) nothing is asked of any server.
+        if (settings != nullptr) {
+            m_network = new QNetworkAccessManager(this);
+            ProbeTiles();
+        }
     }
 }
 
@@ -147,9 +176,57 @@ void QuickWidgetMap::DrawRoute(QFlightplan plan, QColor /*colour*/, double /*wid
     }
 }
 
+void QuickWidgetMap::ProbeTiles()
+{
+    if (m_network == nullptr || m_tileProbe != nullptr) {
+        return;
+    }
+    const QGeoCoordinate centre = m_mapItem->property("center").value<QGeoCoordinate>();
+    // With a tile server of the user's choice the probe is one of its tiles; else the plug-in's
+    // provider list, which it reads before any tile.
+    const QUrl url = m_tileHost.isEmpty()
+                         ? QUrl((m_providers.isEmpty() ? kDefaultProviders : m_providers) + QStringLiteral("satellite"))
+                         : QUrl(m_tileHost + TilePath(centre, kStartZoom));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    request.setTransferTimeout(kProbeTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_tileProbe = m_network->get(request);
+    QNetworkReply* reply = m_tileProbe;
+    connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnTileProbeFinished(reply); });
+}
+
+void QuickWidgetMap::OnTileProbeFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    m_tileProbe = nullptr;
+    const QByteArray body = reply->readAll();
+    const bool tileServer = !m_tileHost.isEmpty();
+    const bool answered = reply->error() == QNetworkReply::NoError && !body.isEmpty();
+    m_tilesMissing = !answered || (tileServer && QImage::fromData(body).isNull());
+    QString text;
+    if (m_tilesMissing) {
+        const QUrl url = reply->request().url();
+        const QString host = url.port() >= 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+        text = tileServer ? tr("No map tiles could be loaded: %1 did not send one. The tile server is the setting "
+                               "map/tilehost (%2).")
+                                .arg(host, m_tileHost)
+                          : tr("No map tiles could be loaded: %1 did not answer. The setting map/tilehost can name "
+                               "another tile server.")
+                                .arg(host);
+    }
+    if (QQuickItem* root = rootObject()) {
+        root->setProperty("tileProblem", text);
+    }
+}
+
 void QuickWidgetMap::onCenterChanged(double lat, double lon)
 {
     m_centre = QGeoCoordinate(lat, lon);
+    // A server that came up since is found when the map moves.
+    if (m_tilesMissing) {
+        ProbeTiles();
+    }
     if (m_settings != nullptr) {
         m_settings->setMapLastPos(m_centre);
     }

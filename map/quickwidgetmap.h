@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGeoCoordinate>
+#include <QPointer>
 #include <QQuickWidget>
 #include <QUrl>
 #include <QVector>
@@ -8,6 +9,9 @@
 #include "map/mapbase.h"
 #include "map/markermodel.h"
 #include "map/routeprovider.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
 
 // The online map: a tiled street map of the location module's plug-in in a Qt Quick view, with the
 // own aircraft, the route and the airports near the centre drawn by the program's QML file.
@@ -49,7 +53,18 @@ protected:
     MarkerModel m_waypointMarkers;
     MarkerModel m_airportMarkers;
     MarkerModel m_nearbyMarkers;
+    // The request that checks the tile server; null when none is on its way.
+    QPointer<QNetworkReply> m_tileProbe;
 
 private:
     bool AirportsShown() const;
+    // Asks the tile server for the tile under the centre, as the plug-in does; when none comes the
+    // map shows a short text saying so (the plug-in itself reports nothing).
+    void ProbeTiles();
+    void OnTileProbeFinished(QNetworkReply* reply);
+
+    QString m_tileHost;
+    QString m_providers;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_tilesMissing = false;
 };

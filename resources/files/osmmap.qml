@@ -12,6 +12,8 @@ Item {
 
     property real centerLat: 45.5075693
     property real centerLon: 13.5824982
+    // Set by the program when no tile could be loaded: what went wrong, in a few words.
+    property string tileProblem: ""
 
     Plugin {
         id: mapPlugin
@@ -160,6 +162,31 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // Above the map, so the route and the markers stay in sight on the empty background.
+    Rectangle {
+        objectName: "tileProblem"
+        visible: root.tileProblem !== ""
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 8
+        height: tileProblemText.implicitHeight + 12
+        radius: 4
+        color: "#f0ffffff"
+        border.color: "#808080"
+
+        // The host comes from the settings: never read as markup.
+        Text {
+            id: tileProblemText
+            objectName: "tileProblemText"
+            anchors.fill: parent
+            anchors.margins: 6
+            text: root.tileProblem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
         }
     }
 }

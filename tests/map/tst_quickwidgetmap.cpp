@@ -48,6 +48,17 @@ public:
     MarkerModel& airportMarkers() { return m_airportMarkers; }
     MarkerModel& nearbyMarkers() { return m_nearbyMarkers; }
 
+    bool tileProbeDone() const { return m_tileProbe.isNull(); }
+    // The text over the map when no tile came, empty when it is not shown.
+    QString tileProblem() const
+    {
+        const QObject* notice = qmlObject(QStringLiteral("tileProblem"));
+        const QObject* text = qmlObject(QStringLiteral("tileProblemText"));
+        return notice != nullptr && text != nullptr && notice->property("visible").toBool()
+                   ? text->property("text").toString()
+                   : QString();
+    }
+
     QObject* qmlObject(const QString& name) const
     {
         return rootObject() != nullptr ? rootObject()->findChild<QObject*>(name) : nullptr;
@@ -568,6 +579,10 @@ void TestQuickWidgetMap::tilesFromTheChosenServer()
         QVERIFY(shot.save(QFile::decodeName(folder) + QStringLiteral("/onlinemap.png")));
     }
 
+    // The server sends tiles: nothing is said over the map.
+    QTRY_VERIFY_WITH_TIMEOUT(m_map->tileProbeDone(), 60000);
+    QCOMPARE(m_map->tileProblem(), QString());
+
     const QRegularExpression tilePath(QStringLiteral("^/tiles/8/\\d+/\\d+\\.png$"));
     int tiles = 0;
     for (const HttpRequest& request : m_server->requests()) {
@@ -584,28 +599,39 @@ void TestQuickWidgetMap::tilesFromTheChosenServer()
 
 void TestQuickWidgetMap::noTileServer_data()
 {
-    QTest::addColumn<bool>("closedPort");
-    QTest::newRow("closed port") << true;
-    QTest::newRow("never answers") << false;
+    QTest::addColumn<QString>("server");
+    QTest::newRow("closed port") << "closed";
+    QTest::newRow("refuses every tile") << "refuses";
+    QTest::newRow("never answers") << "stalls";
 }
 
 void TestQuickWidgetMap::noTileServer()
 {
-    QFETCH(bool, closedPort);
+    QFETCH(QString, server);
 
     QString base;
-    if (closedPort) {
+    if (server == QLatin1String("closed")) {
         base = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
     } else {
-        m_server->setHandler([](const HttpRequest&) { return HttpResponse::Stalled(); });
+        if (server == QLatin1String("stalls")) {
+            m_server->setHandler([](const HttpRequest&) { return HttpResponse::Stalled(); });
+        }
         base = m_server->url(QString());
     }
     Build(base + QStringLiteral("/tiles/"), base + QStringLiteral("/providers/"));
     QVERIFY(m_map->mapItem() != nullptr);
     m_map->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_map.get()));
-    if (!closedPort) {
+    if (server == QLatin1String("stalls")) {
         QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() > 0, 60000);
+    } else {
+        // The map says what is wrong: which host was asked and which setting names it.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_map->tileProblem().isEmpty(), 60000);
+        const QString problem = m_map->tileProblem();
+        QVERIFY2(problem.startsWith(QStringLiteral("No map tiles could be loaded")), qPrintable(problem));
+        QVERIFY2(problem.contains(QUrl(base).host() + QLatin1Char(':') + QString::number(QUrl(base).port())),
+                 qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("map/tilehost")), qPrintable(problem));
     }
     QCoreApplication::processEvents();
 
