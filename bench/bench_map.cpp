@@ -11,6 +11,7 @@
 #include <random>
 #include <shapefil.h>
 
+#include "aviation/metar.h"
 #include "map/baselayers.h"
 #include "map/graphicviewmap.h"
 #include "map/mercator.h"
@@ -165,6 +166,40 @@ void BM_ScrollStepEurope(benchmark::State& state)
     ScrollSteps(state, 30.0, 72.0, -30.0, 60.0);
 }
 BENCHMARK(BM_ScrollStepEurope)->Unit(benchmark::kMillisecond);
+
+QString Ident(int index)
+{
+    return QStringLiteral("K%1").arg(index, 3, 36, QLatin1Char('0')).toUpper();
+}
+
+// METARs matched to the airports they name: the built-in list's 7,361 airports and 4,000 reports,
+// three in four for one of them. Budget: well under a frame, as it runs after every weather decode.
+void BM_SetMetars(benchmark::State& state)
+{
+    QVector<QAirport> airports;
+    for (int index = 0; index < 7361; ++index) {
+        airports.append(QAirport(QStringLiteral("Airport %1").arg(index), Ident(index),
+                                 QString(), 40.0 + index % 100 * 0.1, -100.0 + index / 100 * 0.1, 0, 3000));
+    }
+    std::vector<aviation::weather::Metar> metars;
+    for (int report = 0; report < 4000; ++report) {
+        // Every fourth names an airport the map does not have.
+        const QString ident = report % 4 == 3 ? QStringLiteral("X%1").arg(report % 1000, 3, 10, QLatin1Char('0'))
+                                              : Ident(report * 7 % 7361);
+        aviation::weather::Metar metar((ident + QStringLiteral(" 121220Z 25010KT CAVOK 12/05 Q1015")).toStdWString());
+        metar.DecodeHeader();
+        metars.push_back(metar);
+    }
+    GraphicViewMap map(nullptr, nullptr);
+    map.ShowAirports(airports, QPen());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<aviation::weather::Metar> copy = metars;
+        state.ResumeTiming();
+        map.SetMetars(std::move(copy));
+    }
+}
+BENCHMARK(BM_SetMetars)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QGraphicsView>
+#include <QHash>
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
@@ -120,6 +121,23 @@ protected:
     // Where the airports and navaids lie, so that a layout visits only those near the view.
     SceneGrid m_airportGrid;
     SceneGrid m_navaidGrid;
+    // What the label layout has on the scene, by index into the airport and navaid lists: a scroll
+    // step only adds what comes into view and deletes what leaves it.
+    struct AirportItems
+    {
+        QVector<QGraphicsPixmapItem*> runways;
+        QGraphicsSimpleTextItem* label = nullptr;
+    };
+    struct NavaidItems
+    {
+        QGraphicsPixmapItem* symbol = nullptr;
+        QGraphicsSimpleTextItem* label = nullptr;
+    };
+    QHash<int, AirportItems> m_laidOutAirports;
+    QHash<int, NavaidItems> m_laidOutNavaids;
+    // The first airport of each ident, for the METARs; extended as the list grows.
+    QHash<QString, int> m_airportByIdent;
+    int m_identsIndexed = 0;
 
 private:
     void LoadWindPixmaps();
@@ -127,4 +145,9 @@ private:
     // Deletes the route line (or a flight's track) and the route labels.
     void DiscardRoute();
     QAction* RunMenu(QMenu& menu, const QPoint& globalPosition);
+    // Brings the laid-out airports and navaids to those given, in list order, reusing the items
+    // of those still in view.
+    void LayOutAirports(const QVector<int>& inView);
+    void LayOutNavaids(const QVector<QPair<int, const QPixmap*>>& inView, double zoom);
+    AirportItems AddAirportItems(const AirportXY& airport);
 };

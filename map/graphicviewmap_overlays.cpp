@@ -234,15 +234,126 @@ void GraphicViewMap::ShowNavaids(QVector<QWaypoint> navaids, QPen /*pen*/)
 
 void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
 {
-    for (const aviation::weather::Metar& metar : metars) {
-        const QString ident = QString::fromStdWString(metar.GetICAO());
-        for (AirportXY& airport : m_airports) {
-            if (airport.ident == ident) {
-                airport.metarText = QString::fromStdWString(metar.GetRawText());
-                break;
-            }
+    // The index only ever grows with the list; a list that shrank is indexed afresh.
+    if (m_identsIndexed > m_airports.size()) {
+        m_airportByIdent.clear();
+        m_identsIndexed = 0;
+    }
+    for (; m_identsIndexed < m_airports.size(); ++m_identsIndexed) {
+        // Of two airports with one ident, the first gets the reports.
+        const QString& ident = m_airports.at(m_identsIndexed).ident;
+        if (!m_airportByIdent.contains(ident)) {
+            m_airportByIdent.insert(ident, m_identsIndexed);
         }
     }
+    for (const aviation::weather::Metar& metar : metars) {
+        const auto found = m_airportByIdent.constFind(QString::fromStdWString(metar.GetICAO()));
+        if (found == m_airportByIdent.constEnd()) {
+            continue;
+        }
+        AirportXY& airport = m_airports[found.value()];
+        airport.metarText = QString::fromStdWString(metar.GetRawText());
+        // A label in view shows the new report at once.
+        const auto laidOut = m_laidOutAirports.constFind(found.value());
+        if (laidOut != m_laidOutAirports.constEnd()) {
+            laidOut->label->setToolTip(AirportTooltip(airport));
+        }
+    }
+}
+
+GraphicViewMap::AirportItems GraphicViewMap::AddAirportItems(const AirportXY& airport)
+{
+    AirportItems items;
+    const QPixmap& bar = m_icons[IconRunway];
+    bool first = true;
+    int previous = 0;
+    for (const QRunway& runway : airport.runways) {
+        const int heading = RunwayHeading(runway.designator);
+        // The other end of the runway just drawn.
+        if (!first && heading == previous + 180) {
+            continue;
+        }
+        QGraphicsPixmapItem* symbol = m_scene->addPixmap(bar);
+        symbol->setTransformOriginPoint(bar.width() / 2.0, bar.height() / 2.0);
+        symbol->setRotation(heading + 90);
+        symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+        symbol->setPos(airport.x, airport.y);
+        items.runways.append(symbol);
+        previous = heading;
+        first = false;
+    }
+    items.label = AddMapLabel(*m_scene, airport.ident, QPointF(airport.x, airport.y));
+    items.label->setToolTip(AirportTooltip(airport));
+    return items;
+}
+
+void GraphicViewMap::LayOutAirports(const QVector<int>& inView)
+{
+    QHash<int, AirportItems> laidOut;
+    laidOut.reserve(inView.size());
+    m_runwaySymbols.clear();
+    m_airportLabels.clear();
+    for (int index : inView) {
+        AirportItems items;
+        const auto kept = m_laidOutAirports.find(index);
+        if (kept != m_laidOutAirports.end()) {
+            items = kept.value();
+            m_laidOutAirports.erase(kept);
+            // Switched off in the context menu: the layout shows them again.
+            for (QGraphicsPixmapItem* symbol : qAsConst(items.runways)) {
+                if (symbol->scene() == nullptr) {
+                    m_scene->addItem(symbol);
+                }
+            }
+            if (items.label->scene() == nullptr) {
+                m_scene->addItem(items.label);
+            }
+        } else {
+            items = AddAirportItems(m_airports.at(index));
+        }
+        m_runwaySymbols += items.runways;
+        m_airportLabels.append(items.label);
+        laidOut.insert(index, items);
+    }
+    // What is left has gone out of view.
+    for (const AirportItems& gone : qAsConst(m_laidOutAirports)) {
+        qDeleteAll(gone.runways);
+        delete gone.label;
+    }
+    m_laidOutAirports.swap(laidOut);
+}
+
+void GraphicViewMap::LayOutNavaids(const QVector<QPair<int, const QPixmap*>>& inView, double zoom)
+{
+    QHash<int, NavaidItems> laidOut;
+    laidOut.reserve(inView.size());
+    m_navaidSymbols.clear();
+    m_navaidLabels.clear();
+    for (const QPair<int, const QPixmap*>& entry : inView) {
+        const WaypointXY& navaid = m_navaids.at(entry.first);
+        NavaidItems items;
+        const auto kept = m_laidOutNavaids.find(entry.first);
+        if (kept != m_laidOutNavaids.end()) {
+            items = kept.value();
+            m_laidOutNavaids.erase(kept);
+        } else {
+            items.symbol = m_scene->addPixmap(*entry.second);
+            items.symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+            items.label = AddMapLabel(*m_scene, navaid.ident, QPointF());
+        }
+        // The offsets shrink as the zoom grows: placed again at every layout, which is cheap.
+        const QSizeF size = items.symbol->boundingRect().size();
+        items.symbol->setPos(navaid.x - size.width() * 0.5 * 10.0 / zoom, navaid.y - size.height() * 0.5 * 10.0 / zoom);
+        items.label->setPos(navaid.x + size.width() * 20.0 / zoom, navaid.y);
+        m_navaidSymbols.append(items.symbol);
+        m_navaidLabels.append(items.label);
+        laidOut.insert(entry.first, items);
+    }
+    for (const NavaidItems& gone : qAsConst(m_laidOutNavaids)) {
+        delete gone.symbol;
+        delete gone.label;
+    }
+    m_laidOutNavaids.swap(laidOut);
 }
 
 void GraphicViewMap::UpdateVisibleLabels()
@@ -255,49 +366,25 @@ void GraphicViewMap::UpdateVisibleLabels()
         QRectF(mapToScene(QPoint(0, 0)), mapToScene(QPoint(viewport()->width(), viewport()->height()))).normalized();
     const double zoom = visible.width() > 0.0 ? m_scene->sceneRect().width() / visible.width() : 0.0;
 
-    DeleteAll(m_runwaySymbols);
-    DeleteAll(m_airportLabels);
-    DeleteAll(m_navaidSymbols);
-    DeleteAll(m_navaidLabels);
-
     // Strictly inside: a point on the edge is not laid out.
     const auto inside = [&visible](std::int32_t x, std::int32_t y) {
         return x > visible.left() && x < visible.right() && y > visible.top() && y < visible.bottom();
     };
 
     const double sceneSide = m_scene->sceneRect().width();
+    QVector<int> airportsInView;
     if (zoom > kAirportZoom) {
         m_airportsShown = true;
-        const QPixmap& bar = m_icons[IconRunway];
         Sync(m_airportGrid, m_airports, sceneSide);
         for (int index : m_airportGrid.Candidates(visible)) {
-            const AirportXY& airport = m_airports.at(index);
-            if (!inside(airport.x, airport.y)) {
-                continue;
+            if (inside(m_airports.at(index).x, m_airports.at(index).y)) {
+                airportsInView.append(index);
             }
-            bool first = true;
-            int previous = 0;
-            for (const QRunway& runway : airport.runways) {
-                const int heading = RunwayHeading(runway.designator);
-                // The other end of the runway just drawn.
-                if (!first && heading == previous + 180) {
-                    continue;
-                }
-                QGraphicsPixmapItem* symbol = m_scene->addPixmap(bar);
-                symbol->setTransformOriginPoint(bar.width() / 2.0, bar.height() / 2.0);
-                symbol->setRotation(heading + 90);
-                symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-                symbol->setPos(airport.x, airport.y);
-                m_runwaySymbols.append(symbol);
-                previous = heading;
-                first = false;
-            }
-            QGraphicsSimpleTextItem* label = AddMapLabel(*m_scene, airport.ident, QPointF(airport.x, airport.y));
-            label->setToolTip(AirportTooltip(airport));
-            m_airportLabels.append(label);
         }
     }
+    LayOutAirports(airportsInView);
 
+    QVector<QPair<int, const QPixmap*>> navaidsInView;
     if (zoom > kNavaidZoom) {
         Sync(m_navaidGrid, m_navaids, sceneSide);
         for (int index : m_navaidGrid.Candidates(visible)) {
@@ -322,18 +409,12 @@ void GraphicViewMap::UpdateVisibleLabels()
             default:
                 break;
             }
-            if (icon == nullptr || !inside(navaid.x, navaid.y)) {
-                continue;
+            if (icon != nullptr && inside(navaid.x, navaid.y)) {
+                navaidsInView.append(qMakePair(index, icon));
             }
-            QGraphicsPixmapItem* symbol = m_scene->addPixmap(*icon);
-            symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
-            const QRectF size = symbol->sceneBoundingRect();
-            symbol->setPos(navaid.x - size.width() * 0.5 * 10.0 / zoom, navaid.y - size.height() * 0.5 * 10.0 / zoom);
-            m_navaidSymbols.append(symbol);
-            m_navaidLabels.append(
-                AddMapLabel(*m_scene, navaid.ident, QPointF(navaid.x + size.width() * 20.0 / zoom, navaid.y)));
         }
     }
+    LayOutNavaids(navaidsInView, zoom);
 }
 
 void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen /*pen*/, bool centre)

@@ -132,8 +132,10 @@ private slots:
     void airportsAndNavaidsAppend();
     void metars_data();
     void metars();
+    void metarsFollowTheAirportList();
     void labelZoom_data();
     void labelZoom();
+    void layoutKeepsWhatStaysInView();
     void runwayBars_data();
     void runwayBars();
     void airportTooltip_data();
@@ -402,6 +404,88 @@ void TestMapOverlays::metars()
         placed.append(airport.metarText);
     }
     QCOMPARE(placed, texts);
+}
+
+void TestMapOverlays::metarsFollowTheAirportList()
+{
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(400));
+    map.ShowAirports({Airport(QStringLiteral("EDDF"), 50.03, 8.57)}, QPen());
+    map.SetMetars({MetarOf(QStringLiteral("EDDF 121220Z 25010KT CAVOK 12/05 Q1015"))});
+    ZoomTo(map, 100, Projected(50.03, 8.57));
+    map.UpdateVisibleLabels();
+    QCOMPARE(map.airportLabels().size(), 1);
+
+    // Airports added later are matched as well; the first of an ident keeps getting the reports,
+    // and a label in view shows a new report without waiting for the next layout.
+    map.ShowAirports({Airport(QStringLiteral("LOWW"), 48.11, 16.57), Airport(QStringLiteral("EDDF"), 50.0, 8.5)},
+                     QPen());
+    const QString later = QStringLiteral("EDDF 121250Z 26012KT CAVOK 13/05 Q1014");
+    const QString loww = QStringLiteral("LOWW 121250Z 16005KT CAVOK 15/07 Q1016");
+    map.SetMetars({MetarOf(later), MetarOf(loww)});
+    QStringList placed;
+    for (const AirportXY& airport : map.airports()) {
+        placed.append(airport.metarText);
+    }
+    QCOMPARE(placed, (QStringList{later, loww, QString()}));
+    QCOMPARE(Rendered(map.airportLabels().first()->toolTip()), QStringLiteral("EDDF airport\n") + later);
+}
+
+void TestMapOverlays::layoutKeepsWhatStaysInView()
+{
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(400));
+    map.showNavaids = true;
+    map.ShowAirports({Airport(QStringLiteral("WEST"), 50.0, 8.5, {"09", "27"}),
+                      Airport(QStringLiteral("MIDL"), 50.0, 8.9, {"09", "27"}),
+                      Airport(QStringLiteral("EAST"), 50.0, 11.5, {"09", "27"})},
+                     QPen());
+    map.ShowNavaids({Point(2, QStringLiteral("VOR"), 50.02, 8.95)}, QPen());
+    // At zoom 100 the view spans 3.6 degrees of longitude.
+    ZoomTo(map, 100, Projected(50.0, 8.6));
+    map.UpdateVisibleLabels();
+    const auto texts = [](const auto& labels) {
+        QStringList shown;
+        for (const QGraphicsSimpleTextItem* label : labels) {
+            shown.append(label->text());
+        }
+        return shown;
+    };
+    QCOMPARE(texts(map.airportLabels()), (QStringList{"WEST", "MIDL"}));
+    QGraphicsSimpleTextItem* middle = map.airportLabels().at(1);
+    QGraphicsPixmapItem* middleBar = map.runwaySymbols().at(1);
+    QGraphicsPixmapItem* vor = map.navaidSymbols().first();
+    QGraphicsSimpleTextItem* vorLabel = map.navaidLabels().first();
+
+    // A scroll step east: one airport leaves, one comes in, the others keep their items.
+    map.centerOn(Projected(50.0, 10.4));
+    map.UpdateVisibleLabels();
+    QCOMPARE(texts(map.airportLabels()), (QStringList{"MIDL", "EAST"}));
+    QCOMPARE(map.airportLabels().first(), middle);
+    QCOMPARE(map.runwaySymbols().size(), 2);
+    QCOMPARE(map.runwaySymbols().first(), middleBar);
+    QCOMPARE(map.navaidSymbols(), QVector<QGraphicsPixmapItem*>{vor});
+    QCOMPARE(map.navaidLabels(), QVector<QGraphicsSimpleTextItem*>{vorLabel});
+    // Nothing of the airport that left stays on the scene.
+    QCOMPARE(map.scene()->items().size(), 2 + 2 + 2);
+
+    // A zoom step keeps the items and places the navaid again for the new zoom.
+    const double zoom = 200.0;
+    ZoomTo(map, zoom, Projected(50.0, 9.5));
+    map.UpdateVisibleLabels();
+    QCOMPARE(map.airportLabels(), QVector<QGraphicsSimpleTextItem*>{middle});
+    QCOMPARE(map.navaidSymbols(), QVector<QGraphicsPixmapItem*>{vor});
+    const WaypointXY navaid = map.GetNavaids().first();
+    const QSizeF size = vor->pixmap().size();
+    QVERIFY(Near(vor->pos(), QPointF(navaid.x - size.width() * 0.5 * 10 / zoom,
+                                     navaid.y - size.height() * 0.5 * 10 / zoom), 1e-3));
+    QVERIFY(Near(vorLabel->pos(), QPointF(navaid.x + size.width() * 20 / zoom, navaid.y), 1e-3));
+
+    // Zoomed out below the airports' threshold, everything goes.
+    ZoomTo(map, 20, Projected(50.0, 8.9));
+    map.UpdateVisibleLabels();
+    QVERIFY(map.airportLabels().isEmpty() && map.runwaySymbols().isEmpty() && map.navaidSymbols().isEmpty());
+    QCOMPARE(map.scene()->items().size(), 0);
 }
 
 void TestMapOverlays::labelZoom_data()
