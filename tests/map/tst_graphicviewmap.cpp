@@ -583,7 +583,7 @@ void TestGraphicViewMap::shippedMapOverEurope()
     map.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     map.show();
     QVERIFY(QTest::qWaitForWindowExposed(&map));
-    map.fitInView(QRectF(Projected(62, -15), Projected(35, 30)), Qt::KeepAspectRatio);
+    map.fitInView(QRectF(Projected(62, -15), Projected(35, 55)), Qt::KeepAspectRatio);
 
     const QImage picture = map.viewport()->grab().toImage();
     const QString folder = qEnvironmentVariable("NIMBRAVA_TEST_PICTURES");
@@ -603,6 +603,8 @@ void TestGraphicViewMap::shippedMapOverEurope()
         {"Madrid", 40.42, -3.70, QColor(255, 231, 131)},
         {"sea west of Brittany", 48.0, -8.0, kSea},
         {"Mediterranean", 38.0, 5.0, kSea},
+        // A sea inside the land: the land's one hole stays open.
+        {"Caspian Sea", 42.0, 50.5, kSea},
     };
     for (const Probe& probe : probes) {
         const QPoint pixel = map.mapFromScene(Projected(probe.lat, probe.lon));

@@ -20,6 +20,7 @@
 #include <shapefil.h>
 #include <vector>
 
+#include "planar.h"
 #include "topojson.h"
 
 namespace {
@@ -112,13 +113,7 @@ bool WriteLand(const Topology& land, const QString& base)
     }
     int record = 0;
     for (const Topology::Polygon& polygon : land.Polygons(QStringLiteral("land"))) {
-        QVector<QVector<QPointF>> rings;
-        for (const Topology::Ring& ring : polygon) {
-            // A ring needs three corners and its closing point.
-            if (ring.size() >= 4) {
-                rings.append(ring);
-            }
-        }
+        const QVector<Ring> rings = PlanarRings(polygon);
         if (rings.isEmpty()) {
             continue;
         }
