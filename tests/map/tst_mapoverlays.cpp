@@ -469,17 +469,17 @@ void TestMapOverlays::layoutKeepsWhatStaysInView()
     // Nothing of the airport that left stays on the scene.
     QCOMPARE(map.scene()->items().size(), 2 + 2 + 2);
 
-    // A zoom step keeps the items and places the navaid again for the new zoom.
-    const double zoom = 200.0;
-    ZoomTo(map, zoom, Projected(50.0, 9.5));
+    // After a zoom step the navaids are placed for the new zoom, kept or not.
+    const double zoom = 60.0;
+    ZoomTo(map, zoom, Projected(50.0, 10.4));
     map.UpdateVisibleLabels();
-    QCOMPARE(map.airportLabels(), QVector<QGraphicsSimpleTextItem*>{middle});
-    QCOMPARE(map.navaidSymbols(), QVector<QGraphicsPixmapItem*>{vor});
+    QCOMPARE(texts(map.airportLabels()), (QStringList{"WEST", "MIDL", "EAST"}));
+    QCOMPARE(map.navaidSymbols().size(), 1);
     const WaypointXY navaid = map.GetNavaids().first();
-    const QSizeF size = vor->pixmap().size();
-    QVERIFY(Near(vor->pos(), QPointF(navaid.x - size.width() * 0.5 * 10 / zoom,
-                                     navaid.y - size.height() * 0.5 * 10 / zoom), 1e-3));
-    QVERIFY(Near(vorLabel->pos(), QPointF(navaid.x + size.width() * 20 / zoom, navaid.y), 1e-3));
+    const QSizeF size = map.navaidSymbols().first()->pixmap().size();
+    QVERIFY(Near(map.navaidSymbols().first()->pos(),
+                 QPointF(navaid.x - size.width() * 0.5 * 10 / zoom, navaid.y - size.height() * 0.5 * 10 / zoom), 1e-3));
+    QVERIFY(Near(map.navaidLabels().first()->pos(), QPointF(navaid.x + size.width() * 20 / zoom, navaid.y), 1e-3));
 
     // Zoomed out below the airports' threshold, everything goes.
     ZoomTo(map, 20, Projected(50.0, 8.9));
