@@ -63,12 +63,12 @@ QString Damage(const IniContents& file, const QString& path)
 {
     if (QFileInfo(path).size() == 0)
         return Tr("the file is empty");
-    if (file.status == IniContents::Status::BadForm)
-        return Tr("it is not a flight file");
     if (!IniGroups(file.values).contains(kFlightGroup))
         return Tr("it holds no [Flight] section");
     if (!file.values.contains(SizeKey()))
         return Tr("the file is cut short: its list of positions has no end");
+    if (file.status == IniContents::Status::BadForm)
+        return Tr("it is not a flight file");
     return QString();
 }
 

@@ -1,7 +1,5 @@
 // A settings profile as a user may have edited it, loaded into the program's settings, saved by
 // the user and loaded again: a file the program wrote itself reads without a warning.
-#include <QDir>
-
 #include <cstdlib>
 #include <memory>
 
@@ -20,11 +18,10 @@ Settings* TheSettings()
         qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toUtf8());
         fuzzsupport::WriteFile(QStringLiteral("settingsprofile/nimbrava.ini"),
                                "[paths]\nworkfolder=" + folder.toUtf8() + "/work/\n");
-        QDir::setCurrent(folder);
         Settings::Environment environment;
         environment.credentials = std::make_shared<MemoryCredentialStore>();
         environment.random = [] { return 0u; };
-        return std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+        return std::make_unique<Settings>(folder + QStringLiteral("/nimbrava.ini"), environment);
     }();
     return settings.get();
 }

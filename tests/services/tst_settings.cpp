@@ -32,6 +32,15 @@ std::unique_ptr<Settings> MakeSettings(const QString& fileName, std::shared_ptr<
     return std::make_unique<Settings>(fileName, environment);
 }
 
+// The settings as a start leaves them with the file in use: the main file, or a profile loaded then.
+std::unique_ptr<Settings> StartWith(const QString& file)
+{
+    auto settings = MakeSettings("nimbrava.ini");
+    if (file != QLatin1String("nimbrava.ini"))
+        settings->load(file);
+    return settings;
+}
+
 QStringList KeysOf(const QString& fileName)
 {
     return QSettings(fileName, QSettings::IniFormat).allKeys();
@@ -704,9 +713,7 @@ void TestSettings::unreadableFileIsBackedUp()
     QFETCH(int, port);
     TemporaryHome home;
     QVERIFY(home.writeFile(file, broken));
-    auto settings = MakeSettings("nimbrava.ini");
-    if (file != QLatin1String("nimbrava.ini"))
-        settings->load(file);
+    auto settings = StartWith(file);
 
     const Settings::LoadReport report = settings->takeLoadReport();
     QCOMPARE(report.backups.size(), 1);
@@ -757,19 +764,13 @@ void TestSettings::damagedFileWaitsForUserSave()
     TemporaryHome home;
     const QByteArray good = "[interface]\nport=4711\n";
     QVERIFY(home.writeFile(file, good));
-    const auto start = [&file] {
-        auto settings = MakeSettings("nimbrava.ini");
-        if (file != QLatin1String("nimbrava.ini"))
-            settings->load(file);
-        return settings;
-    };
     // A start with the file whole keeps its copy.
-    start();
+    StartWith(file);
     const QString copyPath = home.workFolder() + lastGoodCopy;
     QCOMPARE(testsupport::ReadFile(copyPath), good);
 
     QVERIFY(home.writeFile(file, damaged));
-    auto settings = start();
+    auto settings = StartWith(file);
     const Settings::LoadReport report = settings->takeLoadReport();
     QCOMPARE(report.lastGoodCopies, QStringList{copyPath});
     QCOMPARE(report.backups.size(), 1);
@@ -812,9 +813,7 @@ void TestSettings::fullDiskSaveKeepsFile()
     QFETCH(qint64, room);
     TemporaryHome home;
     QVERIFY(home.writeFile(file, "[interface]\nport=4711\n"));
-    auto settings = MakeSettings("nimbrava.ini");
-    if (file != QLatin1String("nimbrava.ini"))
-        settings->load(file);
+    auto settings = StartWith(file);
     const QString path = QFileInfo(file).absoluteFilePath();
     const QByteArray before = testsupport::ReadFile(path);
     QSignalSpy failed(settings.get(), &Settings::saveFailed);
