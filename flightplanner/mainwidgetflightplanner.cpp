@@ -420,7 +420,10 @@ bool MainWidgetFlightplanner::RouteTextEdited() const
         m_ui->plainTextEdit_route->toPlainText().simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList shown;
     for (const QWaypoint& point : m_plan.waypoints) {
-        shown << point.ident.trimmed().toUpper();
+        // A point without an ident leaves no word in the box either.
+        if (!point.ident.trimmed().isEmpty()) {
+            shown << point.ident.trimmed().toUpper();
+        }
     }
     return !typed.isEmpty() && typed != shown;
 }
