@@ -286,30 +286,40 @@ QFlightplan CalculationPlan()
     return plan;
 }
 
+// The engine flying a jet against the stores holding the bundle.
+struct CalculationRig
+{
+    CalculationRig()
+    {
+        LoadStores(stores);
+        worker.aircraft.cruiseSpeed = 450;
+        worker.aircraft.fuelFlow = 5000.0f;
+        worker.aircraft.cruiseAltitude = 35000;
+        worker.aircraft.maxAltitude = 41000;
+    }
+
+    noaabundle::Clock clock;
+    WeatherWrapper stores;
+    NavdataOnly services{&Data().pmdg, &stores};
+    FlightplanWorker worker{&services, nullptr};
+};
+
 void BM_Calculate200Legs(benchmark::State& state)
 {
     if (!Data().Ready()) {
         state.SkipWithError("no navigation data generated");
         return;
     }
-    noaabundle::Clock clock;
-    WeatherWrapper stores;
-    LoadStores(stores);
-    NavdataOnly services(&Data().pmdg, &stores);
-    FlightplanWorker worker(&services, nullptr);
-    worker.aircraft.cruiseSpeed = 450;
-    worker.aircraft.fuelFlow = 5000.0f;
-    worker.aircraft.cruiseAltitude = 35000;
-    worker.aircraft.maxAltitude = 41000;
+    CalculationRig rig;
     const QFlightplan start = CalculationPlan();
     for (auto _ : state) {
         QFlightplan plan = start;
-        if (!worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;
         }
     }
-    if (services.lookupsWithoutUpperAir > 0) {
+    if (rig.services.lookupsWithoutUpperAir > 0) {
         state.SkipWithError("a point without upper air would have downloaded");
     }
     state.counters["legs"] = static_cast<double>(start.waypoints.size() - 1);
@@ -325,17 +335,9 @@ void BM_Recalculate200LegsAfterEdit(benchmark::State& state)
         state.SkipWithError("no navigation data generated");
         return;
     }
-    noaabundle::Clock clock;
-    WeatherWrapper stores;
-    LoadStores(stores);
-    NavdataOnly services(&Data().pmdg, &stores);
-    FlightplanWorker worker(&services, nullptr);
-    worker.aircraft.cruiseSpeed = 450;
-    worker.aircraft.fuelFlow = 5000.0f;
-    worker.aircraft.cruiseAltitude = 35000;
-    worker.aircraft.maxAltitude = 41000;
+    CalculationRig rig;
     QFlightplan calculated = CalculationPlan();
-    if (!worker.Calculate(calculated)) {
+    if (!rig.worker.Calculate(calculated)) {
         state.SkipWithError("plan not calculated");
         return;
     }
@@ -346,12 +348,12 @@ void BM_Recalculate200LegsAfterEdit(benchmark::State& state)
         const int at = 1 + edit++ % (plan.waypoints.size() - 2);
         const QWaypoint moved = plan.waypoints.takeAt(at);
         plan.waypoints.insert(at + 1 < plan.waypoints.size() ? at + 1 : at, moved);
-        if (!worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;
         }
     }
-    if (services.lookupsWithoutUpperAir > 0) {
+    if (rig.services.lookupsWithoutUpperAir > 0) {
         state.SkipWithError("a point without upper air would have downloaded");
     }
     state.counters["legs"] = static_cast<double>(calculated.waypoints.size() - 1);
