@@ -128,9 +128,9 @@ void TestController::foldersOnFirstStart()
     QStringList expected;
     for (const QString& folder : folders) {
         if (folder == rig.settings->getWorkFolder())
-            expected.append(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(folder));
+            expected.append(QStringLiteral("(Main) - Folder founded: ") + folder);
         else
-            expected.append(QStringLiteral("(Main) - Folder created: <b>%1</b>").arg(folder));
+            expected.append(QStringLiteral("(Main) - Folder created: ") + folder);
     }
     rig.CreateController();
     QCoreApplication::processEvents();

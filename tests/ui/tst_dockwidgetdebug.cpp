@@ -17,6 +17,7 @@ private slots:
     void formatLine_data();
     void formatLine();
     void appendShowsRichAndPlain();
+    void outsideMarkupShownLiterally();
     void clear();
     void boundedLines();
     void logFileLines();
@@ -50,11 +51,9 @@ void TestDockWidgetDebug::formatLine_data()
     // Text from outside (a METAR, a server answer) cannot change the view.
     QTest::newRow("outside markup escaped")
         << "<img src=\"x\"><table>&" << 1 << "&lt;img src=&quot;x&quot;&gt;&lt;table&gt;&amp;";
-    QTest::newRow("own bold kept") << "(Main) - Folder created: <b>/w/</b>" << 1
-                                   << "(Main) - Folder created: <b>/w/</b>";
-    QTest::newRow("own link kept") << "(Main) - Folder founded: <a href=\"/w/x/\"> /w/x/ </a>" << 1
-                                   << "(Main) - Folder founded: <a href=\"/w/x/\"> /w/x/ </a>";
-    QTest::newRow("link with markup in it escaped") << "<a href=\"<b>\">" << 1 << "&lt;a href=&quot;<b>&quot;&gt;";
+    QTest::newRow("bold escaped") << "Folder: <b>/w/</b>" << 1 << "Folder: &lt;b&gt;/w/&lt;/b&gt;";
+    QTest::newRow("link escaped") << "<a href=\"/w/x/\"> x </a>" << 3
+                                  << "<b style=\"color:red\"> &lt;a href=&quot;/w/x/&quot;&gt; x &lt;/a&gt; </b> ";
     QTest::newRow("line breaks") << "a\nb" << 0 << "a<br>b";
 }
 
@@ -80,6 +79,28 @@ void TestDockWidgetDebug::appendShowsRichAndPlain()
     cursor.movePosition(QTextCursor::EndOfBlock);
     QCOMPARE(cursor.charFormat().foreground().color(), QTextCharFormat().foreground().color());
     QCOMPARE(dock.GetLines().size(), 3);
+}
+
+void TestDockWidgetDebug::outsideMarkupShownLiterally()
+{
+    DockWidgetDebug dock(nullptr);
+    const QString item = QStringLiteral("EDDF <b>bold</b> <a href=\"https://example.invalid/\">link</a>");
+    dock.AppendLine(DockWidgetDebug::FormatLine(item, 1));
+    dock.AppendLine(DockWidgetDebug::FormatLine(item, 3));
+    QCOMPARE(dock.GetText(), item + QLatin1Char('\n') + item + QLatin1Char(' '));
+    // No part of either line is a link or bold beyond the error's own highlight.
+    auto* view = dock.findChild<QTextEdit*>(QStringLiteral("textEdit_outputDebug"));
+    QTextCursor cursor(view->document()->firstBlock());
+    for (cursor.movePosition(QTextCursor::StartOfBlock); !cursor.atEnd();
+         cursor.movePosition(QTextCursor::NextCharacter)) {
+        QTextCursor probe = cursor;
+        probe.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        QVERIFY(!probe.charFormat().isAnchor());
+        if (cursor.block() == view->document()->firstBlock()) {
+            QCOMPARE(probe.charFormat().fontWeight(), QFont::Normal);
+        }
+    }
+    QCOMPARE(view->anchorAt(view->cursorRect(QTextCursor(view->document()->firstBlock())).center()), QString());
 }
 
 void TestDockWidgetDebug::clear()
