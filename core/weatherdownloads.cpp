@@ -227,8 +227,14 @@ void WeatherDownloads::DownloadUserAddresses()
 void WeatherDownloads::DownloadHistoryWeather()
 {
     ControllerHistoryWX* history = m_parts.history;
-    // The same box for either file.
-    const auto notFound = [this] {
+    // The same box for either file. A pick that found no file leaves nothing behind: the weather
+    // in use stays current weather, no bar stays busy and the buttons work again.
+    const auto notFound = [this, history] {
+        history->SetHistoryWeather(false);
+        history->SetStoredWeather(false);
+        m_downloadRunning = false;
+        m_view->OnProgressBar(0, 0, QString());
+        m_view->EnableGetMetarButton(true);
         m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
                        QStringLiteral("Metar not found"));
         ResumeWeatherCycle();

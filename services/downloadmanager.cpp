@@ -302,7 +302,9 @@ int DownloadManager::downloadWithAuth(const QString& url, const QString& key, QS
         return m_lastErrorCode;
     }
     QByteArray data;
-    const int code = get(url, QByteArrayLiteral("Basic ") + key.toLocal8Bit(), &data, &headerNames, nullptr);
+    // Without a key no Authorization header goes out at all; an empty "Basic " is refused by servers.
+    const QByteArray authorization = key.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + key.toLocal8Bit();
+    const int code = get(url, authorization, &data, &headerNames, nullptr);
     if (code == QNetworkReply::NoError) {
         body = QString::fromUtf8(data);
     }
