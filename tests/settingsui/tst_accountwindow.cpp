@@ -73,6 +73,9 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
             const QRect at = text->cursorRect(QTextCursor(first));
             if (first.layout()->lineCount() != 1 || at.top() < 0 || at.bottom() > text->viewport()->height())
                 unseen << first.text();
+            if (!qEnvironmentVariableIsEmpty("NIMBRAVA_SHOTS"))
+                dialog.grab().save(qEnvironmentVariable("NIMBRAVA_SHOTS") +
+                                   QStringLiteral("/testconnection-%1.png").arg(results.size()));
             dialog.hide();
             return int(QDialog::Accepted);
         }
