@@ -49,7 +49,7 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)), 1);
 
     // The list is read: its busy bar goes, whether or not a time is picked.
-    m_window->OnProgressBar(0, 0, QString());
+    OnProgressBar(0, 0, QString());
     if (m_history->showDialog() == 1) {
         m_history->SetHistoryWeather(true);
         DownloadWeather(m_settings->getWeatherSource());
