@@ -233,7 +233,8 @@ void WeatherDownloads::DownloadHistoryWeather()
         history->SetStoredWeather(false);
         m_downloadRunning = false;
         m_view->OnProgressBar(0, 0, QString());
-        m_view->EnableGetMetarButton(true);
+        if (m_weatherDecoded)
+            m_view->EnableGetMetarButton(true);
         m_prompt->Show(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
         ResumeWeatherCycle();
     };

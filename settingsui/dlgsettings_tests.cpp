@@ -48,11 +48,12 @@ void FitToLines(QDialog& box, QPlainTextEdit& view)
     int widest = 0;
     for (const QString& line : lines)
         widest = qMax(widest, metrics.horizontalAdvance(line));
-    // Frame, document margins, a scroll bar and the layout's margins.
+    // Frame, document margins, a scroll bar, the layout's margins and the window frame's.
     const int extra = 2 * view.frameWidth() + 2 * int(view.document()->documentMargin()) +
-                      view.verticalScrollBar()->sizeHint().width() + 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 8;
+                      view.verticalScrollBar()->sizeHint().width() +
+                      2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 24;
     const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int width = qBound(400, widest + extra, screen.width() * 9 / 10);
+    const int width = qBound(400, widest + extra, screen.width() - 40);
     const int height = qBound(200, int(lines.size() + 1) * metrics.lineSpacing() + extra, screen.height() * 8 / 10);
     box.resize(width, height);
     view.moveCursor(QTextCursor::Start);

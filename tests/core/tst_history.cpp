@@ -538,6 +538,7 @@ void TestHistory::failedPickLeavesNothing()
     rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
     rig.view->historyAnswers = {pick};
     rig.view->progress.clear();
+    const bool metarButton = rig.view->getMetarEnabled;
 
     rig.controller->OnDownloadHistoryXML();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->historyDates.isEmpty(), 20000);
@@ -546,13 +547,13 @@ void TestHistory::failedPickLeavesNothing()
     QCOMPARE(rig.prompt.shown.size(), picked ? 1 : 0);
     if (picked)
         QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
-    // No busy bar, no historical weather, the METAR button usable.
+    // No busy bar, no historical weather, the METAR button as it was.
     QVERIFY(!rig.view->progress.isEmpty());
     QCOMPARE(rig.view->progress.last().total, qint64(0));
     QCOMPARE(rig.view->progress.last().text, QString());
     QVERIFY(!rig.history()->IsHistoryWeather());
     QVERIFY(!rig.history()->IsStoredWeather());
-    QVERIFY(rig.view->getMetarEnabled);
+    QCOMPARE(rig.view->getMetarEnabled, metarButton);
 
     // Download WX then has no history to discard.
     rig.controller->OnDownloadWeather();

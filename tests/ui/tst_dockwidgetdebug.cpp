@@ -88,19 +88,16 @@ void TestDockWidgetDebug::outsideMarkupShownLiterally()
     dock.AppendLine(DockWidgetDebug::FormatLine(item, 1));
     dock.AppendLine(DockWidgetDebug::FormatLine(item, 3));
     QCOMPARE(dock.GetText(), item + QLatin1Char('\n') + item + QLatin1Char(' '));
-    // No part of either line is a link or bold beyond the error's own highlight.
+    // No part of either line is a link, and the notification has no bold part.
     auto* view = dock.findChild<QTextEdit*>(QStringLiteral("textEdit_outputDebug"));
-    QTextCursor cursor(view->document()->firstBlock());
-    for (cursor.movePosition(QTextCursor::StartOfBlock); !cursor.atEnd();
-         cursor.movePosition(QTextCursor::NextCharacter)) {
-        QTextCursor probe = cursor;
-        probe.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        QVERIFY(!probe.charFormat().isAnchor());
-        if (cursor.block() == view->document()->firstBlock()) {
-            QCOMPARE(probe.charFormat().fontWeight(), QFont::Normal);
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            QVERIFY(!fragment.fragment().charFormat().isAnchor());
+            if (block == view->document()->firstBlock()) {
+                QCOMPARE(fragment.fragment().charFormat().fontWeight(), int(QFont::Normal));
+            }
         }
     }
-    QCOMPARE(view->anchorAt(view->cursorRect(QTextCursor(view->document()->firstBlock())).center()), QString());
 }
 
 void TestDockWidgetDebug::clear()
