@@ -177,12 +177,13 @@ void Controller::CheckFolders()
                               m_settings->getStoredWxFolder(),      m_settings->getBackupsFolder()};
     for (const QString& path : folders) {
         if (QDir(path).exists()) {
-            EmitDebugString(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(path), 1);
+            EmitDebugString(QStringLiteral("(Main) - Folder founded: ") + path, 1);
             continue;
         }
         // With its parents: on a first start the Documents folder may hold nothing of ours yet.
+        // The lines carry no markup: the log file is plain text and the dock shows text as it stands.
         if (QDir().mkpath(path))
-            EmitDebugString(QStringLiteral("(Main) - Folder created: <b>%1</b>").arg(path), 1);
+            EmitDebugString(QStringLiteral("(Main) - Folder created: ") + path, 1);
         else
             EmitDebugString(QStringLiteral("(Main) -Cannot create folder: ") + path, 3);
     }

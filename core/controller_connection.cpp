@@ -4,7 +4,9 @@
 #include "core/controller.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 #include "core/backendbase.h"
 #include "core/weatherdownloads.h"
@@ -113,14 +115,14 @@ int Controller::HandleConnectResult(int error)
     if (!IsConnectSuccess(error)) {
         if (error == FsInterfaceBase::ApiVersionMismatch) {
             m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"),
-                           QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
+                           tr("Not compatible Client-Server API Version!\nCheck the debug log."));
         }
         return error;
     }
 
     // The loss told in the status bar is over.
     if (m_connectionLost)
-        m_window->OnStatusbarStatus(QStringLiteral("Connected to the simulator again."));
+        m_window->OnStatusbarStatus(tr("Connected to the simulator again."));
     m_connectionLost = false;
     const int simulatorId = m_connectWorker->GetSimulatorId();
     const int interfaceSetting = m_settings->getInterfaceType();
@@ -234,10 +236,17 @@ bool Controller::DatagramsSilent() const
 void Controller::OnConnectionLost()
 {
     m_connectionLost = true;
-    QString text = QStringLiteral("Connection to the simulator lost.");
+    // The log keeps its English lines; the status bar speaks the user's language.
+    QVector<const char*> parts{QT_TR_NOOP("Connection to the simulator lost.")};
     if (m_recorder && !m_recorder->ConnectionLost().isEmpty())
-        text += QStringLiteral(" The flight so far is saved as an unfinished flight.");
-    text += QStringLiteral(" Press Connect to go on.");
-    EmitDebugString(QStringLiteral("(Controller) - ") + text, 2);
-    m_window->OnStatusbarStatus(text);
+        parts << QT_TR_NOOP("The flight so far is saved as an unfinished flight.");
+    parts << QT_TR_NOOP("Press Connect to go on.");
+    QStringList logged;
+    QStringList shown;
+    for (const char* part : qAsConst(parts)) {
+        logged << QString::fromLatin1(part);
+        shown << tr(part);
+    }
+    EmitDebugString(QStringLiteral("(Controller) - ") + logged.join(QLatin1Char(' ')), 2);
+    m_window->OnStatusbarStatus(shown.join(QLatin1Char(' ')));
 }

@@ -48,6 +48,8 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     m_history->ParseHistoryXml(text);
     EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)), 1);
 
+    // The list is read: its busy bar goes, whether or not a time is picked.
+    OnProgressBar(0, 0, QString());
     if (m_history->showDialog() == 1) {
         m_history->SetHistoryWeather(true);
         DownloadWeather(m_settings->getWeatherSource());

@@ -87,7 +87,7 @@ void Controller::OnTimerWeather()
         return;
     }
     if (!m_aircraftDataReceived) {
-        m_window->OnStatusbarStatus(QStringLiteral("Sim not ready"));
+        m_window->OnStatusbarStatus(tr("Sim not ready"));
         return;
     }
     if (WeatherCycle::IsNoPosition(m_aircraft.position)) {

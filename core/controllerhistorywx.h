@@ -15,6 +15,7 @@
 #include "core/wxfiledata.h"
 
 class Controller;
+class QIODevice;
 
 // Weather history and stored weather: the server's history list and the time the user picked in
 // it, the user's stored snapshots, and which files every weather and upper-air download reads
@@ -77,6 +78,9 @@ public:
     // One describing XML; false on an open or XML error or a data file name that is not a bare
     // name inside "storedwx/" (that name is then left empty).
     bool ReadWxFile(const QString& path, WXFileData& data);
+    // The describing XML read from the device: false on an XML error. A data file name that is not a
+    // bare name inside folder goes to refused and is left empty.
+    static bool ReadWxXml(QIODevice& file, const QString& folder, WXFileData& data, QStringList& refused);
     // "Delete" in the stored-weather list for the XML file name in folder: asks, then removes the
     // snapshot's three files. True when the user confirmed: the entry then leaves the list, even
     // when a file could not be removed (that is reported).

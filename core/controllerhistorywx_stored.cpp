@@ -245,6 +245,16 @@ bool ControllerHistoryWX::ReadWxFile(const QString& path, WXFileData& data)
         m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - can't open file\n") + file.errorString(), 3);
         return false;
     }
+    QStringList refused;
+    const bool read = ReadWxXml(file, StoredWxFolder(), data, refused);
+    for (const QString& name : qAsConst(refused))
+        m_controller->EmitDebugString(
+            QStringLiteral("(CtrlStoredWX) - refused file name in %1: %2").arg(QFileInfo(path).fileName(), name), 3);
+    return read && refused.isEmpty();
+}
+
+bool ControllerHistoryWX::ReadWxXml(QIODevice& file, const QString& folder, WXFileData& data, QStringList& refused)
+{
     QXmlStreamReader xml(&file);
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
@@ -267,19 +277,16 @@ bool ControllerHistoryWX::ReadWxFile(const QString& path, WXFileData& data)
             data.filewind = xml.readElementText();
         }
     }
+    // Checked even when the XML breaks off later: what was read of it must not name outside files.
+    for (QString* name : {&data.filewx, &data.filewind}) {
+        if (name->isEmpty() || IsBareNameInside(folder, *name))
+            continue;
+        refused << *name;
+        name->clear();
+    }
     if (xml.hasError()) {
         qDebug() << xml.errorString();
         return false;
     }
-    bool accepted = true;
-    const QString folder = StoredWxFolder();
-    for (QString* name : {&data.filewx, &data.filewind}) {
-        if (name->isEmpty() || IsBareNameInside(folder, *name))
-            continue;
-        m_controller->EmitDebugString(
-            QStringLiteral("(CtrlStoredWX) - refused file name in %1: %2").arg(QFileInfo(path).fileName(), *name), 3);
-        name->clear();
-        accepted = false;
-    }
-    return accepted;
+    return true;
 }

@@ -136,10 +136,11 @@ void Updater::OnInfoFileFinished(QString filename, int error)
         switch (Compare(m_settings->getProgramVersion(), info, m_settings->getStartupNewVersionBeta())) {
         case Offer::Unsupported:
             Log(NewVersionLine(info.minimum), 1);
-            m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
-            m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle,
-                           QStringLiteral("Please download new version ") + info.stable.toHtmlEscaped() +
-                               QStringLiteral(".<br>This version is no longer supported.<br>"));
+            // The version texts come from the server: the boxes show them as they stand.
+            m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
+            m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle,
+                                    QStringLiteral("Please download new version ") + info.stable +
+                                        QStringLiteral(".\nThis version is no longer supported.\n"));
             if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
                 StartInstaller(installer))
                 Shell().CloseAllWindows();
@@ -227,13 +228,13 @@ void Updater::CheckNewVersion()
     switch (Compare(m_settings->getProgramVersion(), info, false)) {
     case Offer::Unsupported:
         Log(NewVersionLine(info.minimum), 1);
-        m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
+        m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
         Shell().Quit();
         break;
     case Offer::Stable:
         Log(NewVersionLine(info.stable), 1);
-        m_prompt->Show(UserPrompt::Icon::Warning, kBoxTitle,
-                       QStringLiteral("Please download new version ") + info.stable + QStringLiteral(".\n"));
+        m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle,
+                                QStringLiteral("Please download new version ") + info.stable + QStringLiteral(".\n"));
         break;
     default:
         Log(QStringLiteral("(Controller) - Nimbravav3 is up to date"), 1);

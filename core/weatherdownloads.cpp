@@ -84,8 +84,7 @@ QString WeatherDownloads::DataSetName(int dataSet)
 
 QString WeatherDownloads::AutomaticStoppedText()
 {
-    return QStringLiteral("Automatic weather download stopped - the last weather stays in use; use Download WX to "
-                          "try again");
+    return tr("Automatic weather download stopped - the last weather stays in use; use Download WX to try again");
 }
 
 bool WeatherDownloads::RequireWeatherServer()
@@ -93,13 +92,13 @@ bool WeatherDownloads::RequireWeatherServer()
     if (!m_settings->getWeatherServerUrl().isEmpty())
         return true;
     Log(QStringLiteral("(Controller Weather) - no weather server set (server/weatherurl1, server/weatherurl2)"), 3);
-    m_view->OnStatusbarStatus(QStringLiteral("No weather server set"));
+    m_view->OnStatusbarStatus(tr("No weather server set"));
     m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"),
-                   QStringLiteral("No weather server is set, so no weather can be downloaded.\n\n"
-                                  "Close the program and set the addresses of your weather-data server as "
-                                  "weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; "
-                                  "wxservertype in the [weather] group chooses between them. The README "
-                                  "describes these settings."));
+                   tr("No weather server is set, so no weather can be downloaded.\n\n"
+                      "Close the program and set the addresses of your weather-data server as "
+                      "weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; "
+                      "wxservertype in the [weather] group chooses between them. The README "
+                      "describes these settings."));
     return false;
 }
 
@@ -227,10 +226,16 @@ void WeatherDownloads::DownloadUserAddresses()
 void WeatherDownloads::DownloadHistoryWeather()
 {
     ControllerHistoryWX* history = m_parts.history;
-    // The same box for either file.
-    const auto notFound = [this] {
-        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("History Weather"),
-                       QStringLiteral("Metar not found"));
+    // The same box for either file. A pick that found no file leaves nothing behind: the weather
+    // in use stays current weather, no bar stays busy and the buttons work again.
+    const auto notFound = [this, history] {
+        history->SetHistoryWeather(false);
+        history->SetStoredWeather(false);
+        m_downloadRunning = false;
+        m_view->OnProgressBar(0, 0, QString());
+        if (m_weatherDecoded)
+            m_view->EnableGetMetarButton(true);
+        m_prompt->Show(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
         ResumeWeatherCycle();
     };
     QString metarFile;
@@ -360,9 +365,9 @@ void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
     Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text) +
             QStringLiteral(" (%1)").arg(reason),
         3);
-    m_view->OnStatusbarStatus(QStringLiteral("Weather download failed: ") + reason);
+    m_view->OnStatusbarStatus(tr("Weather download failed: %1").arg(reason));
     m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                   QStringLiteral("The weather could not be downloaded: %1.\n\n").arg(reason) +
+                   tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") +
                        QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
     if (m_failureCount <= MaxServerSwitches) {
         SwitchWeatherServer();
@@ -378,10 +383,10 @@ void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
                 .arg(m_failureCount + 1),
             3);
         m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                       QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of "
-                                      "Nimbrava.") +
-                           QStringLiteral("\n\nThe last weather that was downloaded stays in use. Download WX "
-                                          "tries again and, once it works, starts the automatic downloads again."));
+                       tr("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.") +
+                           QStringLiteral("\n\n") +
+                           tr("The last weather that was downloaded stays in use. Download WX tries again and, once "
+                              "it works, starts the automatic downloads again."));
     }
     m_view->OnStatusbarStatus(AutomaticStoppedText());
     if (m_weatherDecoded) {
@@ -487,6 +492,6 @@ void WeatherDownloads::OnDecodeFinished()
     } else {
         Log(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, 3);
         m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
-                       QStringLiteral("Can not open file.\n") + error);
+                       tr("Can not open file.") + QLatin1Char('\n') + error);
     }
 }

@@ -117,7 +117,9 @@ bool RouteFPD::checkRouteDataBase()
         BusyGuard busy(m_busy);
         const int code = manager.download(ApiAddress(QStringLiteral("/")), body);
         if (code != 0) {
-            OnDebugString(kTag + QStringLiteral("Check Error %1 : %2").arg(code).arg(manager.getLastError()), 3);
+            // The check runs at start, unasked: a service out of reach (no network yet) is told, not
+            // shown as an error; the user meets it as an error when asking for a plan.
+            OnDebugString(kTag + QStringLiteral("Check Error %1 : %2").arg(code).arg(manager.getLastError()), 1);
             return false;
         }
     }

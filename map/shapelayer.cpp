@@ -1,5 +1,9 @@
 #include "map/shapelayer.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
 #include <algorithm>
 #include <memory>
 #include <shapefil.h>
@@ -80,6 +84,52 @@ void AppendParts(const SHPObject& shape, QVector<QVector<QPointF>>& parts)
     }
 }
 
+// The file of the pair with the given extension, found as the shape library finds it: the path
+// without its extension, then the extension in lower or upper case.
+QString PairFile(const QString& path, const QString& extension)
+{
+    const QFileInfo info(path);
+    QString base = path;
+    const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        base.chop(info.fileName().size() - dot);
+    }
+    const QString lower = base + QLatin1Char('.') + extension;
+    return QFileInfo::exists(lower) ? lower : base + QLatin1Char('.') + extension.toUpper();
+}
+
+constexpr qint64 kHeaderSize = 100;
+constexpr qint64 kIndexEntrySize = 8;
+
+// The shape library sizes its record tables by the length the index's header states; a damaged
+// header would make it allocate hundreds of megabytes for a file of a few bytes. The stated length
+// must fit the index file as it is. Empty when the pair may be read (or cannot be opened at all,
+// which the library reports itself), else the reason in words.
+QString CheckIndexSize(const QString& path)
+{
+    QFile index(PairFile(path, QStringLiteral("shx")));
+    if (!QFileInfo::exists(PairFile(path, QStringLiteral("shp"))) || !index.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QString name = QFileInfo(index.fileName()).fileName();
+    const QByteArray header = index.read(kHeaderSize);
+    if (header.size() < kHeaderSize) {
+        return QStringLiteral("the index %1 is too short (%2 bytes)").arg(name).arg(index.size());
+    }
+    // The length in 16-bit words, big-endian, as the format stores it.
+    const qint64 stated = qint64(qFromBigEndian<quint32>(header.constData() + 24)) * 2;
+    const qint64 statedRecords = stated >= kHeaderSize ? (stated - kHeaderSize) / kIndexEntrySize : 0;
+    const qint64 heldRecords = (index.size() - kHeaderSize) / kIndexEntrySize;
+    if (stated > index.size()) {
+        return QStringLiteral("the index %1 is damaged: it states %2 records, its %3 bytes hold %4")
+            .arg(name)
+            .arg(statedRecords)
+            .arg(index.size())
+            .arg(heldRecords);
+    }
+    return QString();
+}
+
 } // namespace
 
 ShapeLayer::ShapeLayer() = default;
@@ -88,6 +138,9 @@ ShapeLayer::ShapeLayer(const QString& path, const QString& name)
 {
     if (!Load(path)) {
         m_errorText = QStringLiteral("Can not open file ") + path;
+        if (!m_refusal.isEmpty()) {
+            m_errorText += QStringLiteral(": ") + m_refusal;
+        }
     }
     m_name = name;
 }
@@ -101,6 +154,10 @@ ShapeLayer::~ShapeLayer() = default;
 bool ShapeLayer::Load(const QString& path)
 {
     m_path = path;
+    m_refusal = CheckIndexSize(path);
+    if (!m_refusal.isEmpty()) {
+        return false;
+    }
     // Through QFile, so the shipped layers are read from the program's resources alike.
     SAHooks hooks = QFileShapeHooks();
     const std::unique_ptr<SHPInfo, CloseShapeFile> handle(SHPOpenLL(path.toUtf8().constData(), "rb", &hooks));
@@ -125,7 +182,12 @@ bool ShapeLayer::Load(const QString& path)
     Debug(QStringLiteral("Bounding Y Max: ") + QString::number(maximum[1]));
     Debug(QStringLiteral("Number of records: ") + QString::number(records));
 
+    // The header's file length may lie as well: a record is read only when it lies inside the file.
+    const qint64 fileSize = QFileInfo(PairFile(path, QStringLiteral("shp"))).size();
     for (int index = 0; index < records; ++index) {
+        if (qint64(handle->panRecOffset[index]) + handle->panRecSize[index] + 8 > fileSize) {
+            continue;
+        }
         // A record that cannot be read comes back null and is skipped.
         const std::unique_ptr<SHPObject, DestroyShape> shape(SHPReadObject(handle.get(), index));
         if (!shape) {

@@ -18,7 +18,8 @@ public:
     ShapeLayer& operator=(const ShapeLayer& other);
     ~ShapeLayer();
 
-    // Appends the file's geometry to what the layer holds; false only when it cannot be opened.
+    // Appends the file's geometry to what the layer holds; false when it cannot be opened or its
+    // index is damaged (the error text then says why).
     bool Load(const QString& path);
 
     std::int32_t ShapeType() const { return m_shapeType; }
@@ -41,6 +42,8 @@ private:
     QRectF m_bounds;
     QString m_path;
     QString m_errorText;
+    // Why the last Load refused the file, in words; empty when it was read or could not be opened.
+    QString m_refusal;
     QString m_name;
     QVector<QVector<QPointF>> m_polygonParts;
     QVector<QVector<QPointF>> m_lineParts;

@@ -191,9 +191,8 @@ bool NavdataCarenado::LoadWaypoints(QString fileName)
         if (fields.size() < 3) {
             continue;
         }
-        const QWaypoint fix = MakeFix(fields);
-        qDebug().noquote() << "Waypoint :" << fix.ident;
-        waypoints.append(fix);
+        // No line per record: a rebuild reads a few hundred thousand of them.
+        waypoints.append(MakeFix(fields));
     }
     file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));
     return true;

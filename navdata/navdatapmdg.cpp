@@ -1,6 +1,5 @@
 #include "navdata/navdatapmdg.h"
 
-#include <QDebug>
 #include <QHash>
 
 #include "navdata/navdatatextfile.h"
@@ -136,7 +135,6 @@ bool NavdataPMDG::LoadNavaids(QString fileName)
         file.Progress(kPointStep, kReadingWaypoints);
         const QWaypoint navaid(NavaidType(line.mid(29, 4)), line.mid(0, 24), line.mid(24, 5), QString(),
                                Number(line, 33, 10), Number(line, 44, 10), 0, line.mid(54, 6));
-        qDebug().noquote() << "Waypoint AID :" << navaid.ident;
         navaids.append(navaid);
     }
     file.Finish(QStringLiteral("Reading Navaids"), QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()));
@@ -157,7 +155,6 @@ bool NavdataPMDG::LoadWaypoints(QString fileName)
         file.Progress(kPointStep, kReadingWaypoints);
         const QWaypoint fix(8, line.mid(0, 5), line.mid(24, 5), QString(), Number(line, 29, 10), Number(line, 40, 10),
                             0, QString());
-        qDebug().noquote() << "Waypoint FIX:" << fix.ident;
         waypoints.append(fix);
     }
     file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));

@@ -112,58 +112,58 @@ QString DownloadManager::ReasonText(int code)
 {
     switch (code) {
     case QNetworkReply::NoError:
-        return QStringLiteral("no error");
+        return tr("no error");
     case -1:
-        return QStringLiteral("the downloaded file could not be saved");
+        return tr("the downloaded file could not be saved");
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("the server refused the connection");
+        return tr("the server refused the connection");
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("the server closed the connection before the transfer ended");
+        return tr("the server closed the connection before the transfer ended");
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("the server's name was not found");
+        return tr("the server's name was not found");
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("the server did not answer in time");
+        return tr("the server did not answer in time");
     case QNetworkReply::OperationCanceledError:
-        return QStringLiteral("the transfer was cancelled");
+        return tr("the transfer was cancelled");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("no secure connection to the server could be made");
+        return tr("no secure connection to the server could be made");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
-        return QStringLiteral("the network is not available");
+        return tr("the network is not available");
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("the server sent the request elsewhere too often or to an unsafe address");
+        return tr("the server sent the request elsewhere too often or to an unsafe address");
     case QNetworkReply::ContentAccessDenied:
     case QNetworkReply::ContentOperationNotPermittedError:
-        return QStringLiteral("the server refused access to the file");
+        return tr("the server refused access to the file");
     case QNetworkReply::ContentNotFoundError:
     case QNetworkReply::ContentGoneError:
-        return QStringLiteral("the server does not have the file");
+        return tr("the server does not have the file");
     case QNetworkReply::AuthenticationRequiredError:
-        return QStringLiteral("the server asks for a login");
+        return tr("the server asks for a login");
     case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("the address is not a web address (it must start with http:// or https://)");
+        return tr("the address is not a web address (it must start with http:// or https://)");
     case QNetworkReply::ProtocolInvalidOperationError:
-        return QStringLiteral("the request is not allowed for this address");
+        return tr("the request is not allowed for this address");
     case QNetworkReply::ProtocolFailure:
-        return QStringLiteral("the server's answer could not be read");
+        return tr("the server's answer could not be read");
     case QNetworkReply::InternalServerError:
     case QNetworkReply::UnknownServerError:
-        return QStringLiteral("the server reported an error");
+        return tr("the server reported an error");
     case QNetworkReply::OperationNotImplementedError:
     case QNetworkReply::ServiceUnavailableError:
-        return QStringLiteral("the server is not available at the moment");
+        return tr("the server is not available at the moment");
     default:
         break;
     }
     if (code >= QNetworkReply::ProxyConnectionRefusedError && code <= QNetworkReply::UnknownProxyError) {
-        return QStringLiteral("the proxy server could not be used");
+        return tr("the proxy server could not be used");
     }
     if (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError) {
-        return QStringLiteral("the server refused the request");
+        return tr("the server refused the request");
     }
-    return QStringLiteral("the download failed");
+    return tr("the download failed");
 }
 
 QString DownloadManager::ProgressText(qint64 bytesReceived, qint64 elapsedMs)
@@ -302,7 +302,9 @@ int DownloadManager::downloadWithAuth(const QString& url, const QString& key, QS
         return m_lastErrorCode;
     }
     QByteArray data;
-    const int code = get(url, QByteArrayLiteral("Basic ") + key.toLocal8Bit(), &data, &headerNames, nullptr);
+    // Without a key no Authorization header goes out at all; an empty "Basic " is refused by servers.
+    const QByteArray authorization = key.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + key.toLocal8Bit();
+    const int code = get(url, authorization, &data, &headerNames, nullptr);
     if (code == QNetworkReply::NoError) {
         body = QString::fromUtf8(data);
     }

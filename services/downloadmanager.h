@@ -53,7 +53,7 @@ public:
     // A reply's error text with the address's query taken out (Qt names the whole address in it).
     static QString ErrorText(const QString& text, const QUrl& url);
     // What a download's result code (a network error, or -1 for a file that cannot be written)
-    // means, in plain words for the user.
+    // means, in plain words for the user, in the language chosen.
     static QString ReasonText(int code);
 
 signals:

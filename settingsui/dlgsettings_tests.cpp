@@ -10,6 +10,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "fsinterface/connectworker.h"
@@ -32,6 +37,27 @@ QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
     if (type == kBridge)
         line += QStringLiteral(", server %1:%2").arg(settings.getInterfaceIp().trimmed()).arg(settings.getInterfacePort());
     return line;
+}
+
+// The result box opens large enough for its lines (within the screen), at its first line, which
+// says what was tested.
+void FitToLines(QDialog& box, QPlainTextEdit& view)
+{
+    const QFontMetrics metrics(view.font());
+    const QStringList lines = view.toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    // Frame, document margins, a scroll bar, the layout's margins and the window frame's.
+    const int extra = 2 * view.frameWidth() + 2 * int(view.document()->documentMargin()) +
+                      view.verticalScrollBar()->sizeHint().width() +
+                      2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) + 24;
+    const QRect screen = box.screen() ? box.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int width = qBound(400, widest + extra, screen.width() - 40);
+    const int height = qBound(200, int(lines.size() + 1) * metrics.lineSpacing() + extra, screen.height() * 8 / 10);
+    box.resize(width, height);
+    view.moveCursor(QTextCursor::Start);
+    view.ensureCursorVisible();
 }
 
 } // namespace
@@ -67,6 +93,7 @@ void DlgSettings::OnTestConnection()
     QApplication::restoreOverrideCursor();
     // The automatic choice answers "already connected" for the interface it connected itself.
     view->appendPlainText(worker.IsConnected() ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
+    FitToLines(result, *view);
     RunModal(result);
     m_ui->pushButton_testconnection->setEnabled(true);
 }

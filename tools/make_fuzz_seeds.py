@@ -57,6 +57,42 @@ def section(bundle, name):
     return bundle[start + len(name) + 2:end] if 0 <= start < end else b""
 
 
+def shape_pair(shape_type, records, stated_index_length=None):
+    """A shape file and its index, separated, with one record per entry of records (a list of parts,
+    each a list of (x, y)); point types take the first vertex. stated_index_length overrides the
+    index header's length in bytes."""
+    contents = []
+    for parts in records:
+        vertices = [v for part in parts for v in part]
+        xs = [v[0] for v in vertices]
+        ys = [v[1] for v in vertices]
+        if shape_type == 1:
+            contents.append(struct.pack("<idd", 1, xs[0], ys[0]))
+            continue
+        starts, start = [], 0
+        for part in parts:
+            starts.append(start)
+            start += len(part)
+        contents.append(struct.pack("<i4dii", shape_type, min(xs), min(ys), max(xs), max(ys), len(parts),
+                                    len(vertices)) +
+                        struct.pack("<%di" % len(starts), *starts) +
+                        b"".join(struct.pack("<dd", x, y) for x, y in vertices))
+    everything = [v for parts in records for part in parts for v in part]
+    box = struct.pack("<4d", min(v[0] for v in everything), min(v[1] for v in everything),
+                      max(v[0] for v in everything), max(v[1] for v in everything)) + struct.pack("<4d", 0, 0, 0, 0)
+
+    def header(length):
+        return struct.pack(">7i", 9994, 0, 0, 0, 0, 0, length // 2) + struct.pack("<ii", 1000, shape_type) + box
+
+    body, index, offset = b"", b"", 100
+    for number, content in enumerate(contents, 1):
+        body += struct.pack(">ii", number, len(content) // 2) + content
+        index += struct.pack(">ii", offset // 2, len(content) // 2)
+        offset += 8 + len(content)
+    index_length = 100 + len(index) if stated_index_length is None else stated_index_length
+    return header(100 + len(body)) + body + SEPARATOR + header(index_length) + index
+
+
 def frame(command, msg_id, payload):
     return b"@%04d;%04d;%08d;" % (command, msg_id, len(payload)) + payload
 
@@ -182,6 +218,25 @@ def main():
     write("wxstationfiles", [stations + SEPARATOR + records,
                              stations + b"ED" + SEPARATOR + records + records[:30],
                              SEPARATOR + station_record(b"EDDF", 50.0, 8.5, 111.0, b"")])
+
+    stored = data("history/stored_202612131150.xml")
+    write("storedweather", [stored, stored.replace(b"<filewx>", b"<filewx>../").replace(b"</location>", b"</location><<"),
+                            b"<weather time=\"2026-12-13 11:50\"><title>&lt;b&gt;x</title><filewind>C:\\w.gz</filewind>"
+                            b"</weather>"])
+    write("airportsadd", [data("navdata/airportsadd.dat"), data("ui/airportsadd.dat"),
+                          b"# icao;name;country;elev;lat;lon;\nZZA0;Name;DE;100;50,5;8,25;\n;;;;;\nZZA1;x;y;z;NaN;1e999;\n"])
+    write("icaosoldnew", [data("ui/airportsadd.dat") + SEPARATOR + data("ui/icaosoldnew.dat"),
+                          SEPARATOR + b"EDDT,EDDB\n#,x\nLOWW\n,,,\n"])
+
+    square = [(0.0, 0.0), (0.0, 10.0), (10.0, 10.0), (10.0, 0.0), (0.0, 0.0)]
+    hole = [(2.0, 2.0), (4.0, 2.0), (4.0, 4.0), (2.0, 4.0), (2.0, 2.0)]
+    river = [(-8.0, -8.0), (-6.0, -7.0), (-4.0, -6.0)]
+    # The last seed is the damaged pair whose index states 27 million records.
+    write("shapefile", [shape_pair(5, [[square, hole], [[(20.0, 20.0), (21.0, 22.0), (22.0, 20.0)]]]),
+                        shape_pair(3, [[river], [river, [(1.0, 1.0), (2.0, 3.0)]]]),
+                        shape_pair(1, [[[(8.5, 50.0)]], [[(-73.8, 40.6)]]]),
+                        shape_pair(8, [[[(1.0, 2.0), (3.0, 4.0)]]]),
+                        shape_pair(5, [[square]], stated_index_length=100 + 8 * 27000000)])
 
 
 if __name__ == "__main__":

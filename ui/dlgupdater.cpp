@@ -16,6 +16,9 @@ DlgUpdater::DlgUpdater(Settings* settings, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::DlgUpdater>()), m_settings(settings)
 {
     m_ui->setupUi(this);
+    // The version texts come from the info file.
+    m_ui->label_oldVersion->setTextFormat(Qt::PlainText);
+    m_ui->label_newVersion->setTextFormat(Qt::PlainText);
     m_installerPath = m_settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe");
     // Links go through the desktop shell, and only https pages are opened.
     m_ui->textBrowser_output->setOpenLinks(false);

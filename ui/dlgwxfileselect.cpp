@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "ui/plaintooltip.h"
 #include "ui_dlgwxfileselect.h"
 
 namespace {
@@ -28,8 +29,9 @@ void DlgWxFileSelect::OnSetFileOnListwidget(const QList<WXFileData>& wxData)
     ui->listWidget_files->clear();
     for (const WXFileData& data : wxData) {
         auto* item = new QListWidgetItem(data.fileName, ui->listWidget_files);
-        item->setToolTip(QStringLiteral("%1\n%2\nLocation: %3\nDate: %4")
-                             .arg(data.title, data.desc, data.location, data.time.toString(ShownTimeFormat)));
+        // Title, description and location come from the file: shown as they stand.
+        item->setToolTip(PlainToolTip(QStringLiteral("%1\n%2\nLocation: %3\nDate: %4")
+                                          .arg(data.title, data.desc, data.location, data.time.toString(ShownTimeFormat))));
     }
 }
 

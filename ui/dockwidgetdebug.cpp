@@ -3,29 +3,12 @@
 #include <QEvent>
 
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "ui_dockwidgetdebug.h"
-
-namespace {
-
-// The markup the program's own lines carry (folder links, bold names); after escaping, these exact
-// forms are turned back into tags. Anything else from outside stays text.
-QString KeepOwnMarkup(QString escaped)
-{
-    escaped.replace(QStringLiteral("&lt;b&gt;"), QStringLiteral("<b>"));
-    escaped.replace(QStringLiteral("&lt;/b&gt;"), QStringLiteral("</b>"));
-    escaped.replace(QStringLiteral("&lt;/a&gt;"), QStringLiteral("</a>"));
-    static const QRegularExpression link(QStringLiteral("&lt;a href=&quot;([^&<>]*)&quot;&gt;"));
-    escaped.replace(link, QStringLiteral("<a href=\"\\1\">"));
-    return escaped;
-}
-
-} // namespace
 
 DockWidgetDebug::DockWidgetDebug(QWidget* parent)
     : QDockWidget(parent), m_inner(new QWidget(this)), m_ui(std::make_unique<Ui::Form_debug>())
@@ -42,7 +25,9 @@ DockWidgetDebug::~DockWidgetDebug() = default;
 
 QString DockWidgetDebug::FormatLine(const QString& item, int level)
 {
-    QString text = KeepOwnMarkup(item.toHtmlEscaped());
+    // Reports carry text from outside (METARs, server answers, file names): all of it is shown as it
+    // stands, never as markup or a link.
+    QString text = item.toHtmlEscaped();
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     if (level == 3) {
         return QStringLiteral("<b style=\"color:red\"> ") + text + QStringLiteral(" </b> ");

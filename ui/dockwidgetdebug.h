@@ -25,8 +25,7 @@ public:
     explicit DockWidgetDebug(QWidget* parent);
     ~DockWidgetDebug() override;
 
-    // The dock's form of one report: outside text escaped (only the program's own bold and link
-    // markup kept), level 3 bold red, level 2 bold orange.
+    // The dock's form of one report: the text escaped, level 3 bold red, level 2 bold orange.
     static QString FormatLine(const QString& item, int level);
 
     // line is rich text as FormatLine makes it.

@@ -2,18 +2,21 @@
 
 #include <QEvent>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QCompleter>
 #include <QListWidgetItem>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRect>
-#include <QTextDocument>
 
 #include "aviation/grib.h"
 #include "platform/simwindowfinder.h"
 #include "resources/nimbravaresources.h"
 #include "services/stringhelpers.h"
+#include "ui/plaintooltip.h"
 #include "ui/tablewidgetgrid.h"
 #include "ui/widgetmetarundock.h"
 #include "ui_mainwidgetweather.h"
@@ -24,12 +27,6 @@ namespace {
 
 // Window classes of the simulators' main windows, in the order they are looked for.
 const char* const kSimulatorWindowClasses[] = {"AceApp", "FS98MAIN", "X-System"};
-
-// Tooltips are shown as rich text when Qt guesses so; report texts come from outside.
-QString PlainToolTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
 
 // Line breaks, tabs and carriage returns become blanks; one pass halves runs of blanks.
 QString CleanTaf(QString taf)
@@ -111,6 +108,33 @@ void MainWidgetWeather::SetWeatherTime(const QString& text)
 QLineEdit* MainWidgetWeather::GetMetarLineEdit() const
 {
     return m_ui->lineEdit_GetMetar;
+}
+
+void MainWidgetWeather::SetAirportIdents(const QStringList& idents)
+{
+    auto* completer = new QCompleter(idents, m_ui->lineEdit_GetMetar);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_ui->lineEdit_GetMetar->setCompleter(completer);
+    completer->popup()->installEventFilter(this);
+}
+
+bool MainWidgetWeather::eventFilter(QObject* watched, QEvent* event)
+{
+    // An open completer list takes the next press anywhere to close itself; a press on Get Metar
+    // also asks for the METAR, so that one click is enough.
+    auto* popup = qobject_cast<QWidget*>(watched);
+    if (popup != nullptr && event->type() == QEvent::MouseButtonPress && popup->isVisible()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        QPushButton* button = m_ui->pushButton_searchMetar;
+        const QPoint onButton = button->mapFromGlobal(press->globalPos());
+        if (!popup->rect().contains(press->pos()) && button->isEnabled() && button->rect().contains(onButton) &&
+            press->button() == Qt::LeftButton) {
+            popup->hide();
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWidgetWeather::OnGetMetarClicked()

@@ -41,6 +41,8 @@ public:
 
     // The ICAO field, for the core's station completer.
     QLineEdit* GetMetarLineEdit() const;
+    // The ICAO field completes these idents (case does not matter).
+    void SetAirportIdents(const QStringList& idents);
 
 signals:
     void OnMetarRequest(QString icao);
@@ -57,6 +59,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::Form_weather> m_ui;

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QColor>
-#include <QCompleter>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "ui/dockwidgetdebug.h"
 #include "ui/mainwidgetweather.h"
 #include "ui/mystatusbar.h"
+#include "ui/plaintooltip.h"
 #include "ui_nimbravaview.h"
 
 void NimbravaView::SetConnectActionText(QString text)
@@ -84,10 +84,7 @@ void NimbravaView::MarkMetarRequest(const QString& icao, bool found)
 
 void NimbravaView::SetAirportIdents(const QStringList& idents)
 {
-    QLineEdit* field = m_weatherPanel->GetMetarLineEdit();
-    auto* completer = new QCompleter(idents, field);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    field->setCompleter(completer);
+    m_weatherPanel->SetAirportIdents(idents);
 }
 
 void NimbravaView::ClearData()
@@ -182,7 +179,7 @@ void NimbravaView::ShowAircraftTitle(const QString& title)
     m_titleEdit->setText(title);
     // A long title shows its start (the maker and type), not its end; the tooltip holds it whole.
     m_titleEdit->setCursorPosition(0);
-    m_titleEdit->setToolTip(title);
+    m_titleEdit->setToolTip(PlainToolTip(title));
 }
 
 void NimbravaView::setFlightStatus(QString status, QColor background, QColor foreground)

@@ -803,4 +803,169 @@ Klicken Sie auf das Symbol, um Nimbrava anzuzeigen</translation>
         <translation>TextLabel</translation>
     </message>
 </context>
+<context>
+    <name>DownloadManager</name>
+    <message>
+        <source>no error</source>
+        <translation>kein Fehler</translation>
+    </message>
+    <message>
+        <source>the downloaded file could not be saved</source>
+        <translation>die heruntergeladene Datei konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>der Server hat die Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>the server closed the connection before the transfer ended</source>
+        <translation>der Server hat die Verbindung vor dem Ende der Übertragung geschlossen</translation>
+    </message>
+    <message>
+        <source>the server's name was not found</source>
+        <translation>der Name des Servers wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>der Server hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the transfer was cancelled</source>
+        <translation>die Übertragung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>no secure connection to the server could be made</source>
+        <translation>es konnte keine sichere Verbindung zum Server aufgebaut werden</translation>
+    </message>
+    <message>
+        <source>the network is not available</source>
+        <translation>das Netzwerk ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>the server sent the request elsewhere too often or to an unsafe address</source>
+        <translation>der Server hat die Anfrage zu oft oder an eine unsichere Adresse weitergeleitet</translation>
+    </message>
+    <message>
+        <source>the server refused access to the file</source>
+        <translation>der Server hat den Zugriff auf die Datei verweigert</translation>
+    </message>
+    <message>
+        <source>the server does not have the file</source>
+        <translation>der Server hat die Datei nicht</translation>
+    </message>
+    <message>
+        <source>the server asks for a login</source>
+        <translation>der Server verlangt eine Anmeldung</translation>
+    </message>
+    <message>
+        <source>the address is not a web address (it must start with http:// or https://)</source>
+        <translation>die Adresse ist keine Webadresse (sie muss mit http:// oder https:// beginnen)</translation>
+    </message>
+    <message>
+        <source>the request is not allowed for this address</source>
+        <translation>die Anfrage ist für diese Adresse nicht erlaubt</translation>
+    </message>
+    <message>
+        <source>the server's answer could not be read</source>
+        <translation>die Antwort des Servers konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the server reported an error</source>
+        <translation>der Server hat einen Fehler gemeldet</translation>
+    </message>
+    <message>
+        <source>the server is not available at the moment</source>
+        <translation>der Server ist im Moment nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>the proxy server could not be used</source>
+        <translation>der Proxyserver konnte nicht verwendet werden</translation>
+    </message>
+    <message>
+        <source>the server refused the request</source>
+        <translation>der Server hat die Anfrage abgelehnt</translation>
+    </message>
+    <message>
+        <source>the download failed</source>
+        <translation>der Download ist fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>WeatherDownloads</name>
+    <message>
+        <source>Automatic weather download stopped - the last weather stays in use; use Download WX to try again</source>
+        <translation>Automatischer Wetterdownload angehalten - das letzte Wetter bleibt in Gebrauch; mit Download WX erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Weather download failed: %1</source>
+        <translation>Wetterdownload fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The weather could not be downloaded: %1.</source>
+        <translation>Das Wetter konnte nicht heruntergeladen werden: %1.</translation>
+    </message>
+    <message>
+        <source>History Weather</source>
+        <translation>Historisches Wetter</translation>
+    </message>
+    <message>
+        <source>Metar not found</source>
+        <translation>Metar nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Automatic weather download stopped.
+Please contact the developers of Nimbrava.</source>
+        <translation>Automatischer Wetterdownload angehalten.
+Bitte wenden Sie sich an die Entwickler von Nimbrava.</translation>
+    </message>
+    <message>
+        <source>The last weather that was downloaded stays in use. Download WX tries again and, once it works, starts the automatic downloads again.</source>
+        <translation>Das zuletzt heruntergeladene Wetter bleibt in Gebrauch. Download WX versucht es erneut und startet, sobald es klappt, die automatischen Downloads wieder.</translation>
+    </message>
+    <message>
+        <source>Can not open file.</source>
+        <translation>Datei kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No weather server set</source>
+        <translation>Kein Wetterserver eingestellt</translation>
+    </message>
+    <message>
+        <source>No weather server is set, so no weather can be downloaded.
+
+Close the program and set the addresses of your weather-data server as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; wxservertype in the [weather] group chooses between them. The README describes these settings.</source>
+        <translation>Es ist kein Wetterserver eingestellt, daher kann kein Wetter heruntergeladen werden.
+
+Schließen Sie das Programm und tragen Sie die Adressen Ihres Wetterdaten-Servers als weatherurl1 und weatherurl2 in der Gruppe [server] der nimbrava.ini ein; wxservertype in der Gruppe [weather] wählt zwischen ihnen. Die README beschreibt diese Einstellungen.</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Not compatible Client-Server API Version!
+Check the debug log.</source>
+        <translation>Nicht kompatible Client-Server-API-Version!
+Bitte das Debug-Protokoll prüfen.</translation>
+    </message>
+    <message>
+        <source>Connected to the simulator again.</source>
+        <translation>Wieder mit dem Simulator verbunden.</translation>
+    </message>
+    <message>
+        <source>Connection to the simulator lost.</source>
+        <translation>Verbindung zum Simulator verloren.</translation>
+    </message>
+    <message>
+        <source>The flight so far is saved as an unfinished flight.</source>
+        <translation>Der bisherige Flug ist als unvollendeter Flug gespeichert.</translation>
+    </message>
+    <message>
+        <source>Press Connect to go on.</source>
+        <translation>Zum Fortfahren Connect drücken.</translation>
+    </message>
+    <message>
+        <source>Sim not ready</source>
+        <translation>Simulator nicht bereit</translation>
+    </message>
+</context>
 </TS>

@@ -803,4 +803,169 @@ Clique no ícone para mostrar o Nimbrava</translation>
         <translation>TextLabel</translation>
     </message>
 </context>
+<context>
+    <name>DownloadManager</name>
+    <message>
+        <source>no error</source>
+        <translation>nenhum erro</translation>
+    </message>
+    <message>
+        <source>the downloaded file could not be saved</source>
+        <translation>o arquivo baixado não pôde ser salvo</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>o servidor recusou a conexão</translation>
+    </message>
+    <message>
+        <source>the server closed the connection before the transfer ended</source>
+        <translation>o servidor fechou a conexão antes do fim da transferência</translation>
+    </message>
+    <message>
+        <source>the server's name was not found</source>
+        <translation>o nome do servidor não foi encontrado</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>o servidor não respondeu a tempo</translation>
+    </message>
+    <message>
+        <source>the transfer was cancelled</source>
+        <translation>a transferência foi cancelada</translation>
+    </message>
+    <message>
+        <source>no secure connection to the server could be made</source>
+        <translation>não foi possível estabelecer uma conexão segura com o servidor</translation>
+    </message>
+    <message>
+        <source>the network is not available</source>
+        <translation>a rede não está disponível</translation>
+    </message>
+    <message>
+        <source>the server sent the request elsewhere too often or to an unsafe address</source>
+        <translation>o servidor redirecionou o pedido vezes demais ou para um endereço inseguro</translation>
+    </message>
+    <message>
+        <source>the server refused access to the file</source>
+        <translation>o servidor negou o acesso ao arquivo</translation>
+    </message>
+    <message>
+        <source>the server does not have the file</source>
+        <translation>o servidor não tem o arquivo</translation>
+    </message>
+    <message>
+        <source>the server asks for a login</source>
+        <translation>o servidor pede um login</translation>
+    </message>
+    <message>
+        <source>the address is not a web address (it must start with http:// or https://)</source>
+        <translation>o endereço não é um endereço web (deve começar com http:// ou https://)</translation>
+    </message>
+    <message>
+        <source>the request is not allowed for this address</source>
+        <translation>o pedido não é permitido para este endereço</translation>
+    </message>
+    <message>
+        <source>the server's answer could not be read</source>
+        <translation>a resposta do servidor não pôde ser lida</translation>
+    </message>
+    <message>
+        <source>the server reported an error</source>
+        <translation>o servidor informou um erro</translation>
+    </message>
+    <message>
+        <source>the server is not available at the moment</source>
+        <translation>o servidor não está disponível no momento</translation>
+    </message>
+    <message>
+        <source>the proxy server could not be used</source>
+        <translation>o servidor proxy não pôde ser usado</translation>
+    </message>
+    <message>
+        <source>the server refused the request</source>
+        <translation>o servidor recusou o pedido</translation>
+    </message>
+    <message>
+        <source>the download failed</source>
+        <translation>o download falhou</translation>
+    </message>
+</context>
+<context>
+    <name>WeatherDownloads</name>
+    <message>
+        <source>Automatic weather download stopped - the last weather stays in use; use Download WX to try again</source>
+        <translation>Download automático do tempo interrompido - o último tempo continua em uso; use Download WX para tentar de novo</translation>
+    </message>
+    <message>
+        <source>Weather download failed: %1</source>
+        <translation>Falha no download do tempo: %1</translation>
+    </message>
+    <message>
+        <source>The weather could not be downloaded: %1.</source>
+        <translation>O tempo não pôde ser baixado: %1.</translation>
+    </message>
+    <message>
+        <source>History Weather</source>
+        <translation>Tempo histórico</translation>
+    </message>
+    <message>
+        <source>Metar not found</source>
+        <translation>Metar não encontrado</translation>
+    </message>
+    <message>
+        <source>Automatic weather download stopped.
+Please contact the developers of Nimbrava.</source>
+        <translation>Download automático do tempo interrompido.
+Por favor, contate os desenvolvedores do Nimbrava.</translation>
+    </message>
+    <message>
+        <source>The last weather that was downloaded stays in use. Download WX tries again and, once it works, starts the automatic downloads again.</source>
+        <translation>O último tempo baixado continua em uso. Download WX tenta de novo e, quando funcionar, reinicia os downloads automáticos.</translation>
+    </message>
+    <message>
+        <source>Can not open file.</source>
+        <translation>Não é possível abrir o arquivo.</translation>
+    </message>
+    <message>
+        <source>No weather server set</source>
+        <translation>Nenhum servidor de tempo definido</translation>
+    </message>
+    <message>
+        <source>No weather server is set, so no weather can be downloaded.
+
+Close the program and set the addresses of your weather-data server as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; wxservertype in the [weather] group chooses between them. The README describes these settings.</source>
+        <translation>Nenhum servidor de tempo está definido, portanto nenhum tempo pode ser baixado.
+
+Feche o programa e defina os endereços do seu servidor de dados meteorológicos como weatherurl1 e weatherurl2 no grupo [server] do nimbrava.ini; wxservertype no grupo [weather] escolhe entre eles. O README descreve essas configurações.</translation>
+    </message>
+</context>
+<context>
+    <name>Controller</name>
+    <message>
+        <source>Not compatible Client-Server API Version!
+Check the debug log.</source>
+        <translation>Versão da API cliente-servidor incompatível!
+Verifique o log de depuração.</translation>
+    </message>
+    <message>
+        <source>Connected to the simulator again.</source>
+        <translation>Conectado ao simulador novamente.</translation>
+    </message>
+    <message>
+        <source>Connection to the simulator lost.</source>
+        <translation>Conexão com o simulador perdida.</translation>
+    </message>
+    <message>
+        <source>The flight so far is saved as an unfinished flight.</source>
+        <translation>O voo até agora foi salvo como voo inacabado.</translation>
+    </message>
+    <message>
+        <source>Press Connect to go on.</source>
+        <translation>Pressione Connect para continuar.</translation>
+    </message>
+    <message>
+        <source>Sim not ready</source>
+        <translation>Simulador não está pronto</translation>
+    </message>
+</context>
 </TS>

@@ -128,9 +128,9 @@ void TestController::foldersOnFirstStart()
     QStringList expected;
     for (const QString& folder : folders) {
         if (folder == rig.settings->getWorkFolder())
-            expected.append(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(folder));
+            expected.append(QStringLiteral("(Main) - Folder founded: ") + folder);
         else
-            expected.append(QStringLiteral("(Main) - Folder created: <b>%1</b>").arg(folder));
+            expected.append(QStringLiteral("(Main) - Folder created: ") + folder);
     }
     rig.CreateController();
     QCoreApplication::processEvents();
@@ -154,7 +154,7 @@ void TestController::foldersFoundOnNextStart()
 
     QStringList expected;
     for (const QString& folder : Folders(*rig.settings))
-        expected.append(QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(folder));
+        expected.append(QStringLiteral("(Main) - Folder founded: ") + folder);
     QCOMPARE(FolderLines(*rig.view), expected);
 }
 
@@ -197,7 +197,7 @@ void TestController::folderThatCannotBeCreated()
     const QStringList folders = Folders(*rig.settings);
     const QStringList lines = FolderLines(*rig.view);
     QCOMPARE(lines.size(), folders.size());
-    QCOMPARE(lines.first(), QStringLiteral("(Main) - Folder founded: <a href=\"%1\"> %1 </a>").arg(temp));
+    QCOMPARE(lines.first(), QStringLiteral("(Main) - Folder founded: ") + temp);
     // Every other folder is tried and reported; the step does not stop at the first failure.
     for (int i = 1; i < folders.size(); ++i)
         QCOMPARE(lines.at(i), QStringLiteral("(Main) -Cannot create folder: ") + folders.at(i));

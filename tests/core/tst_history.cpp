@@ -22,6 +22,8 @@
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 
+Q_DECLARE_METATYPE(HistoryPick)
+
 namespace {
 
 // A program with its weather server on loopback: temporary home, settings, fake window and
@@ -135,6 +137,8 @@ private slots:
     void historyRequestType_data();
     void historyRequestType();
     void historicalDownloadAndDecode();
+    void failedPickLeavesNothing_data();
+    void failedPickLeavesNothing();
     void historyFileOnFullDisk();
     void historicalUpperAir();
     void storedUpperAir();
@@ -517,6 +521,45 @@ void TestHistory::saveSaysWhatIsMissing()
     QCOMPARE(rig.view->HasLine(QStringLiteral("(CtrlStoredWX) - can't open file\n"), 3), folderBlocked);
 }
 
+void TestHistory::failedPickLeavesNothing_data()
+{
+    QTest::addColumn<HistoryPick>("pick");
+    // The list holds 13 December only.
+    QTest::newRow("a day without files") << HistoryPick{1, QDateTime(QDate(2026, 11, 2), QTime(10, 15)), false};
+    QTest::newRow("cancelled") << HistoryPick{0, QDateTime(), false};
+}
+
+void TestHistory::failedPickLeavesNothing()
+{
+    QFETCH(HistoryPick, pick);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+    rig.view->historyAnswers = {pick};
+    rig.view->progress.clear();
+    const bool metarButton = rig.view->getMetarEnabled;
+
+    rig.controller->OnDownloadHistoryXML();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.view->historyDates.isEmpty(), 20000);
+    QCoreApplication::processEvents();
+    const bool picked = pick.result == 1;
+    QCOMPARE(rig.prompt.shown.size(), picked ? 1 : 0);
+    if (picked)
+        QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
+    // No busy bar, no historical weather, the METAR button as it was.
+    QVERIFY(!rig.view->progress.isEmpty());
+    QCOMPARE(rig.view->progress.last().total, qint64(0));
+    QCOMPARE(rig.view->progress.last().text, QString());
+    QVERIFY(!rig.history()->IsHistoryWeather());
+    QVERIFY(!rig.history()->IsStoredWeather());
+    QCOMPARE(rig.view->getMetarEnabled, metarButton);
+
+    // Download WX then has no history to discard.
+    rig.controller->OnDownloadWeather();
+    QVERIFY(rig.prompt.questions.isEmpty());
+}
+
 void TestHistory::historyFileOnFullDisk()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
@@ -617,6 +660,8 @@ void TestHistory::maliciousStoredXmlRefused_data()
     QTest::newRow("absolute path") << QByteArray("@VICTIM@") << QByteArray("../../victim.txt");
     QTest::newRow("subfolder") << QByteArray("sub/../../victim.txt") << QByteArray("..");
     QTest::newRow("backslash and drive") << QByteArray("..\\victim.txt") << QByteArray("C:victim.txt");
+    // What was read before the XML breaks off is checked all the same.
+    QTest::newRow("broken after the name") << QByteArray("../victim.txt") << QByteArray("<<");
 }
 
 void TestHistory::maliciousStoredXmlRefused()
@@ -640,7 +685,8 @@ void TestHistory::maliciousStoredXmlRefused()
     // Chosen as stored weather it yields no file to read, and the victim is never touched.
     rig.ChooseStored(QStringLiteral("evil.xml"));
     rig.controller->OnLoadWX();
-    QVERIFY(rig.history()->IsStoredWeather());
+    // The failed choice leaves no stored mode behind.
+    QVERIFY(!rig.history()->IsStoredWeather());
     QString file;
     QVERIFY(!rig.history()->getMetarFilename(file));
     QCOMPARE(rig.prompt.shown.size(), 1);

@@ -138,6 +138,7 @@ private slots:
     void downloadPageLink();
     void manualCheck_data();
     void manualCheck();
+    void versionTextsShownAsText();
 
 private:
     std::unique_ptr<TestKey> m_key;
@@ -358,7 +359,7 @@ void TestUpdates::infoFileAtStart()
                                 "Nimbrava 3.0 is closed.")
                      .arg(minVersion));
         QCOMPARE(rig.prompt.shown.at(1).text,
-                 QStringLiteral("Please download new version %1.<br>This version is no longer supported.<br>")
+                 QStringLiteral("Please download new version %1.\nThis version is no longer supported.\n")
                      .arg(stableVersion));
     }
 
@@ -630,11 +631,30 @@ void TestUpdates::manualCheck()
         QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Warning);
         QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava 3.0"));
         QCOMPARE(rig.prompt.shown.first().text, fill(box));
+        QVERIFY(rig.prompt.shown.first().plain);
     }
     QCOMPARE(rig.shell.quit, quits);
     // No updater, no beta, no server choice here.
     QVERIFY(rig.view->updateOffers.isEmpty());
     QVERIFY(!rig.OnSecondary());
+}
+
+void TestUpdates::versionTextsShownAsText()
+{
+    // An unsupported program is told the stable version whatever it reads as.
+    Rig rig(*m_key);
+    QVERIFY(rig.WaitForStart());
+    const QString stable = QStringLiteral("<b>9.9</b><a href=https://elsewhere.example/>here</a>");
+    rig.Deliver(InfoText(stable, VersionOf(rig.own, QStringLiteral("+")), rig.own, QString()));
+
+    QCOMPARE(rig.prompt.shown.size(), 2);
+    for (const testsupport::FakePrompt::Shown& box : qAsConst(rig.prompt.shown))
+        QVERIFY2(box.plain, qPrintable(box.text));
+    QCOMPARE(rig.prompt.shown.at(1).text,
+             QStringLiteral("Please download new version ") + stable +
+                 QStringLiteral(".\nThis version is no longer supported.\n"));
+    QCOMPARE(rig.view->updateOffers.size(), 1);
+    QCOMPARE(rig.view->updateOffers.first().newVersion, QStringLiteral("Nimbrava v") + stable);
 }
 
 QTEST_MAIN(TestUpdates)

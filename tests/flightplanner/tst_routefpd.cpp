@@ -111,6 +111,7 @@ private slots:
     void userReply();
     void searchQuery_data();
     void searchQuery();
+    void searchWithoutKey();
     void searchReadsPlans();
     void nodeTypes_data();
     void nodeTypes();
@@ -163,10 +164,11 @@ void TestRouteFpd::serviceCheck_data()
                               << "3 (FlightPlanDatabase) - Unreadable reply of /: the reply is not JSON";
     QTest::newRow("an array") << "plans_empty.json" << Fault::None << false
                               << "3 (FlightPlanDatabase) - Unreadable reply of /: the reply is not an object";
+    // The check runs unasked at start: a service out of reach is a notification, not an error.
     QTest::newRow("server error") << "root.json" << Fault::ServerError << false
-                                  << "3 (FlightPlanDatabase) - Check Error 401 : ";
+                                  << "1 (FlightPlanDatabase) - Check Error 401 : ";
     QTest::newRow("stalled") << "root.json" << Fault::Stall << false
-                             << "3 (FlightPlanDatabase) - Check Error 4 : Transfer timed out";
+                             << "1 (FlightPlanDatabase) - Check Error 4 : Transfer timed out";
 }
 
 void TestRouteFpd::serviceCheck()
@@ -185,11 +187,17 @@ void TestRouteFpd::serviceCheck()
     QVERIFY(!rig.fpd.Requests().value(0).hasAuthorization);
     // The user is asked for only once the service answered.
     QCOMPARE(rig.fpd.Paths().contains("/me"), up);
+    QStringList reported;
+    for (const QString& line : qAsConst(rig.log)) {
+        if (line.contains(QStringLiteral("Check Error")) || line.contains(QStringLiteral("Unreadable reply"))) {
+            reported << line;
+        }
+    }
     if (errorLine.isEmpty()) {
-        QCOMPARE(rig.LinesWith("3 ").size(), 0);
+        QVERIFY2(reported.isEmpty(), qPrintable(rig.log.join('\n')));
     } else {
-        QCOMPARE(rig.LinesWith("3 ").size(), 1);
-        QVERIFY2(rig.LinesWith("3 ").value(0).startsWith(errorLine), qPrintable(rig.log.join('\n')));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.value(0).startsWith(errorLine), qPrintable(rig.log.join('\n')));
     }
 }
 
@@ -312,6 +320,17 @@ void TestRouteFpd::searchQuery()
         {"fromICAO", from}, {"toICAO", to}, {"includeRoute", "true"}, {"limit", "10"}};
     QCOMPARE(items, expected);
     QCOMPARE(request.authorization, QByteArray("Basic ") + kKey.toUtf8());
+}
+
+void TestRouteFpd::searchWithoutKey()
+{
+    // Without a key the search goes out without any Authorization header, not an empty one.
+    Rig rig{QString()};
+    QList<QFlightplan> plans;
+    QCOMPARE(rig.provider.getFlightplans(QStringLiteral("EDDF"), QStringLiteral("EDDM"), plans, 10), 0);
+    QCOMPARE(rig.fpd.Requests().size(), 1);
+    QCOMPARE(rig.fpd.Requests().value(0).path, QString("/search/plans"));
+    QVERIFY(!rig.fpd.Requests().value(0).hasAuthorization);
 }
 
 void TestRouteFpd::searchReadsPlans()

@@ -63,6 +63,7 @@ private slots:
     void secondLoadAppends();
     void damagedFiles_data();
     void damagedFiles();
+    void damagedIndexNamed();
     void debugOutput();
 
 private:
@@ -233,6 +234,11 @@ void TestShapeLayer::damagedFiles_data()
                                                 << QVector<double>{0, 10};
     QTest::newRow("record length past the file") << "shx" << qint64(100 + 8 * 2 + 4) << 0x7ffffff0 << false
                                                   << QVector<double>{};
+    // The stated length (in 16-bit words) would size tables of 27 million records: refused unread.
+    QTest::newRow("index states more records than it holds")
+        << "shx" << qint64(24) << qint32((100 + 8 * 27000000) / 2) << false << QVector<double>{};
+    QTest::newRow("index states one record too many")
+        << "shx" << qint64(24) << qint32((100 + 8 * 4) / 2) << false << QVector<double>{};
 }
 
 void TestShapeLayer::damagedFiles()
@@ -261,6 +267,27 @@ void TestShapeLayer::damagedFiles()
         read.append(part.first().x());
     }
     QCOMPARE(read, wests);
+}
+
+void TestShapeLayer::damagedIndexNamed()
+{
+    const QString path = m_dir.filePath(QStringLiteral("land.shp"));
+    QVERIFY(testsupport::WriteShapeFile(path, SHPT_POLYGON, ThreeSquares()));
+    QVERIFY(Patch(m_dir.filePath(QStringLiteral("land.shx")), 24, (100 + 8 * 27000000) / 2, true));
+
+    const ShapeLayer layer(path, QStringLiteral("Land"));
+    QCOMPARE(layer.ErrorText(), QStringLiteral("Can not open file ") + path +
+                                    QStringLiteral(": the index land.shx is damaged: it states 27000000 records, "
+                                                   "its 124 bytes hold 3"));
+    QCOMPARE(layer.ShapeType(), 0);
+    QVERIFY(layer.Bounds().isNull());
+    QCOMPARE(layer.Name(), QStringLiteral("Land"));
+
+    // With the stated length mended the pair reads whole.
+    QVERIFY(Patch(m_dir.filePath(QStringLiteral("land.shx")), 24, (100 + 8 * 3) / 2, true));
+    ShapeLayer again;
+    QVERIFY(again.Load(path));
+    QCOMPARE(again.PolygonParts().size(), 3);
 }
 
 void TestShapeLayer::debugOutput()

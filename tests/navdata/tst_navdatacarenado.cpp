@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "navdata/navdatacarenado.h"
+#include "support/outputcapture.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
 
@@ -183,7 +184,10 @@ void TestNavdataCarenado::navaidsAndWaypoints()
     QCOMPARE(debug.last().at(0).toString(), QStringLiteral("(NavData) - Navaids: 7"));
     QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Reading navaids"));
 
+    testsupport::OutputCapture output;
     QVERIFY(navdata.LoadWaypoints(QString()));
+    // A rebuild reads hundreds of thousands of records: none writes a line of its own.
+    QVERIFY2(!output.text().contains(QStringLiteral("Waypoint")), qPrintable(output.text()));
     const QVector<QWaypoint> fixes = navdata.Waypoints();
     QCOMPARE(fixes.size(), 5); // the two-field line is skipped
     QCOMPARE(fixes.at(0).ident, QStringLiteral("ABGAS"));

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "navdata/navdatapmdg.h"
+#include "support/outputcapture.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
 
@@ -198,7 +199,9 @@ void TestNavdataPMDG::navaidsKeepColumnsAsTheyStand()
     navdata.SetPath(FixtureFolder());
     QSignalSpy progress(&navdata, &NavdataBase::sigProgressBar);
     QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    testsupport::OutputCapture output;
     QVERIFY(navdata.LoadNavaids(QString()));
+    QVERIFY2(!output.text().contains(QStringLiteral("Waypoint")), qPrintable(output.text()));
     const QVector<QWaypoint> navaids = navdata.Navaids();
     QCOMPARE(navaids.size(), 10); // the 59-character line is skipped
 
@@ -235,7 +238,10 @@ void TestNavdataPMDG::waypointsAndLineLimits()
     navdata.SetPath(FixtureFolder());
     QSignalSpy progress(&navdata, &NavdataBase::sigProgressBar);
     QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    testsupport::OutputCapture output;
     QVERIFY(navdata.LoadWaypoints(QString()));
+    // A rebuild reads hundreds of thousands of records: none writes a line of its own.
+    QVERIFY2(!output.text().contains(QStringLiteral("Waypoint")), qPrintable(output.text()));
     const QVector<QWaypoint> fixes = navdata.Waypoints();
     QCOMPARE(fixes.size(), 5); // comment, empty and 49-character lines skipped
     QCOMPARE(fixes.at(0).ident, QStringLiteral("ABGAS"));

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aircraft/mainwindowaircraftconfig.h"
@@ -57,9 +60,23 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
 
     // Opened again: Test Connection, once with the peer and once after it has stopped.
     QStringList results;
+    QStringList unseen;
     start.runner.onDialog = [&](QDialog& dialog) {
         if (dialog.objectName() == kResultDialog) {
-            results << dialog.findChild<QPlainTextEdit*>()->toPlainText();
+            auto* text = dialog.findChild<QPlainTextEdit*>();
+            results << text->toPlainText();
+            // Opened, the box shows its first line whole, on one line.
+            dialog.show();
+            if (!QTest::qWaitForWindowExposed(&dialog))
+                unseen << QStringLiteral("not shown");
+            const QTextBlock first = text->document()->firstBlock();
+            const QRect at = text->cursorRect(QTextCursor(first));
+            if (first.layout()->lineCount() != 1 || at.top() < 0 || at.bottom() > text->viewport()->height())
+                unseen << first.text();
+            if (!qEnvironmentVariableIsEmpty("NIMBRAVA_SHOTS"))
+                dialog.grab().save(qEnvironmentVariable("NIMBRAVA_SHOTS") +
+                                   QStringLiteral("/testconnection-%1.png").arg(results.size()));
+            dialog.hide();
             return int(QDialog::Accepted);
         }
         auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_testconnection"));
@@ -71,6 +88,7 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
     };
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
     QCOMPARE(results.size(), 2);
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1Char('\n'))));
     const QString tested = QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1\n")
                                .arg(port);
     QVERIFY2(results.at(0).startsWith(tested) && results.at(0).endsWith(QStringLiteral("\nConnected. ")),

@@ -439,6 +439,11 @@ void FakePrompt::Show(Icon icon, const QString& title, const QString& text)
     shown.append({icon, title, text});
 }
 
+void FakePrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)
+{
+    shown.append({icon, title, text, true});
+}
+
 bool FakePrompt::Ask(const QString&, const QString& text)
 {
     questions.append(text);

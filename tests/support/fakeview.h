@@ -215,6 +215,8 @@ public:
         Icon icon;
         QString title;
         QString text;
+        // Shown with ShowPlainText: never read as markup.
+        bool plain = false;
     };
     enum class Chooser { OpenFile, SaveFile, Folder };
     struct Chosen
@@ -227,6 +229,7 @@ public:
     };
 
     void Show(Icon icon, const QString& title, const QString& text) override;
+    void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;

@@ -17,6 +17,7 @@ private slots:
     void formatLine_data();
     void formatLine();
     void appendShowsRichAndPlain();
+    void outsideMarkupShownLiterally();
     void clear();
     void boundedLines();
     void logFileLines();
@@ -50,11 +51,9 @@ void TestDockWidgetDebug::formatLine_data()
     // Text from outside (a METAR, a server answer) cannot change the view.
     QTest::newRow("outside markup escaped")
         << "<img src=\"x\"><table>&" << 1 << "&lt;img src=&quot;x&quot;&gt;&lt;table&gt;&amp;";
-    QTest::newRow("own bold kept") << "(Main) - Folder created: <b>/w/</b>" << 1
-                                   << "(Main) - Folder created: <b>/w/</b>";
-    QTest::newRow("own link kept") << "(Main) - Folder founded: <a href=\"/w/x/\"> /w/x/ </a>" << 1
-                                   << "(Main) - Folder founded: <a href=\"/w/x/\"> /w/x/ </a>";
-    QTest::newRow("link with markup in it escaped") << "<a href=\"<b>\">" << 1 << "&lt;a href=&quot;<b>&quot;&gt;";
+    QTest::newRow("bold escaped") << "Folder: <b>/w/</b>" << 1 << "Folder: &lt;b&gt;/w/&lt;/b&gt;";
+    QTest::newRow("link escaped") << "<a href=\"/w/x/\"> x </a>" << 3
+                                  << "<b style=\"color:red\"> &lt;a href=&quot;/w/x/&quot;&gt; x &lt;/a&gt; </b> ";
     QTest::newRow("line breaks") << "a\nb" << 0 << "a<br>b";
 }
 
@@ -80,6 +79,25 @@ void TestDockWidgetDebug::appendShowsRichAndPlain()
     cursor.movePosition(QTextCursor::EndOfBlock);
     QCOMPARE(cursor.charFormat().foreground().color(), QTextCharFormat().foreground().color());
     QCOMPARE(dock.GetLines().size(), 3);
+}
+
+void TestDockWidgetDebug::outsideMarkupShownLiterally()
+{
+    DockWidgetDebug dock(nullptr);
+    const QString item = QStringLiteral("EDDF <b>bold</b> <a href=\"https://example.invalid/\">link</a>");
+    dock.AppendLine(DockWidgetDebug::FormatLine(item, 1));
+    dock.AppendLine(DockWidgetDebug::FormatLine(item, 3));
+    QCOMPARE(dock.GetText(), item + QLatin1Char('\n') + item + QLatin1Char(' '));
+    // No part of either line is a link, and the notification has no bold part.
+    auto* view = dock.findChild<QTextEdit*>(QStringLiteral("textEdit_outputDebug"));
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            QVERIFY(!fragment.fragment().charFormat().isAnchor());
+            if (block == view->document()->firstBlock()) {
+                QCOMPARE(fragment.fragment().charFormat().fontWeight(), int(QFont::Normal));
+            }
+        }
+    }
 }
 
 void TestDockWidgetDebug::clear()

@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,6 +123,7 @@ private slots:
     void request();
     void backgroundIcao();
     void enableButtonAndWeatherTime();
+    void oneClickWithCompleterOpen();
 
     void floatingWindowOpensOnce();
     void floatingWindowFollowsNewReports();
@@ -413,6 +416,34 @@ void TestMainWidgetWeather::enableButtonAndWeatherTime()
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text(), QStringLiteral("2026.12.13 12:00"));
     panel.SetWeatherTime(QString());
     QVERIFY(panel.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().isEmpty());
+}
+
+void TestMainWidgetWeather::oneClickWithCompleterOpen()
+{
+    MainWidgetWeather panel;
+    panel.SetAirportIdents({QStringLiteral("EDDF"), QStringLiteral("EDDM"), QStringLiteral("LFPG")});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    QLineEdit* edit = panel.GetMetarLineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("edd"));
+    QWidget* popup = edit->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+
+    // The click goes where a user's goes: to the window, which hands it to the open list first.
+    QSignalSpy requested(&panel, &MainWidgetWeather::OnMetarRequest);
+    auto* button = panel.findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
+    const QPoint onButton = button->mapTo(&panel, button->rect().center());
+    QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    QTRY_COMPARE(requested.count(), 1);
+    QCOMPARE(requested.first().first().toString(), QStringLiteral("EDD"));
+    QVERIFY(!popup->isVisible());
+
+    // Without the list open a click asks once as well.
+    QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    QTRY_COMPARE(requested.count(), 2);
 }
 
 void TestMainWidgetWeather::floatingWindowOpensOnce()

@@ -4,11 +4,13 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 
 #include <functional>
 
+#include "support/shownlabel.h"
 #include "ui/messageboxprompt.h"
 
 namespace {
@@ -35,6 +37,7 @@ private slots:
     void show();
     void ask_data();
     void ask();
+    void plainTextShownLiterally();
 };
 
 void TestMessageBoxPrompt::show_data()
@@ -82,6 +85,24 @@ void TestMessageBoxPrompt::ask()
     AnswerNextBox([&](QMessageBox& box) { offered = box.standardButtons(); }, QMessageBox::StandardButton(press));
     QCOMPARE(prompt.Ask(QStringLiteral("Nimbrava - WX File"), QStringLiteral("Delete?")), answer);
     QCOMPARE(offered, QMessageBox::Yes | QMessageBox::No);
+}
+
+void TestMessageBoxPrompt::plainTextShownLiterally()
+{
+    // Text from outside (a version from the info file) as the box shows it.
+    const QString text = QStringLiteral("Please download new version <b>9</b> <a href=\"https://elsewhere.example/\">x</a>.\n"
+                                        "This version is no longer supported.\n");
+    MessageBoxPrompt prompt;
+    QString shown;
+    AnswerNextBox(
+        [&](QMessageBox& box) {
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shown = testsupport::ShownText(*label);
+        },
+        QMessageBox::Ok);
+    prompt.ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0"), text);
+    QCOMPARE(shown, text);
 }
 
 QTEST_MAIN(TestMessageBoxPrompt)

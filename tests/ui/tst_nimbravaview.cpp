@@ -36,6 +36,7 @@
 #include "recorder/widgetflights.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
+#include "support/shownlabel.h"
 #include "support/testdata.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dlgweathersearch.h"
@@ -379,7 +380,10 @@ void TestNimbravaView::firstStartLog()
     QVERIFY(!QDir(rig.home.workFolder()).exists());
     NimbravaView& view = rig.Open();
     QVERIFY(!view.GetLogFileName().isEmpty());
-    QTRY_VERIFY(rig.LogText().contains(QStringLiteral("(Main) - Folder created: <b>")));
+    QTRY_VERIFY(rig.LogText().contains(QStringLiteral("(Main) - Folder created: ")));
+    // The log file is plain text: no markup from the program's own lines.
+    QVERIFY2(!QRegularExpression(QStringLiteral("</?(b|a|br)\\b")).match(rig.LogText()).hasMatch(),
+             qPrintable(rig.LogText()));
 
     const QStringList lines = rig.LogText().split(QLatin1Char('\n'));
     QStringList startup;
@@ -555,6 +559,13 @@ void TestNimbravaView::aircraftTitle()
     QCOMPARE(button->toolTip(), QStringLiteral("/c.pdf"));
     view.SetAircraftTitle(QStringLiteral("Dash"), QString(), true);
     QCOMPARE(picture(), QStringLiteral(":/images/ok"));
+
+    // The simulator's title is outside text: box and tooltip show it as it stands.
+    const QString title = QStringLiteral("<b>Dash</b> 8 <a href=\"https://elsewhere.example/\">Q400</a> & co");
+    view.SetAircraftTitle(title, QString(), false);
+    QLineEdit* edit = view.GetAircraftTitleEdit();
+    QCOMPARE(edit->text(), title);
+    QCOMPARE(testsupport::ShownToolTip(edit->toolTip(), *edit), title);
 }
 
 void TestNimbravaView::windowsMenuAndPlanner()

@@ -5,13 +5,17 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
 
 #include "core/controller.h"
+#include "core/weatherdownloads.h"
+#include "services/downloadmanager.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "settingsui/dlgsettings.h"
@@ -57,6 +61,8 @@ private slots:
     void languageKeepsConnectionState();
     void languageChoiceKeptForTheNextStart();
     void languageLeavesCoreTextsAlone();
+    void failureWordsTranslated_data();
+    void failureWordsTranslated();
 };
 
 void TestProfiles::profileSwitch()
@@ -491,6 +497,37 @@ void TestProfiles::languageLeavesCoreTextsAlone()
     // The form's own texts and the dock's words follow the language.
     QCOMPARE(label("label_info_jobs"), QStringLiteral("Aufträge: 2"));
     QCOMPARE(view.GetDockWidgetData()->windowTitle(), QStringLiteral("Daten"));
+}
+
+void TestProfiles::failureWordsTranslated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("stopped");
+    QTest::newRow("German") << "de"
+                            << "der Name des Servers wurde nicht gefunden"
+                            << "Automatischer Wetterdownload angehalten - das letzte Wetter bleibt in Gebrauch; mit "
+                               "Download WX erneut versuchen";
+    QTest::newRow("Portuguese") << "pt_BR"
+                                << "o nome do servidor não foi encontrado"
+                                << "Download automático do tempo interrompido - o último tempo continua em uso; use "
+                                   "Download WX para tentar de novo";
+}
+
+void TestProfiles::failureWordsTranslated()
+{
+    // What failed, in words, in the language the user chose (the built translations).
+    QFETCH(QString, language);
+    QTranslator translator;
+    QVERIFY(translator.load(kBuilt + QStringLiteral("/nimbravav3_") + language + QStringLiteral(".qm")));
+    QCoreApplication::installTranslator(&translator);
+    const QString reason = DownloadManager::ReasonText(QNetworkReply::HostNotFoundError);
+    const QString stopped = WeatherDownloads::AutomaticStoppedText();
+    QCoreApplication::removeTranslator(&translator);
+    QTEST(reason, "reason");
+    QTEST(stopped, "stopped");
+    // Without the translation the words are English.
+    QCOMPARE(DownloadManager::ReasonText(QNetworkReply::HostNotFoundError), QStringLiteral("the server's name was not found"));
 }
 
 QTEST_MAIN(TestProfiles)

@@ -15,6 +15,7 @@
 #include "core/controllerhistorywx.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
+#include "support/shownlabel.h"
 #include "support/testdata.h"
 #include "ui/dlgwxfiledlg.h"
 #include "ui/dlgwxfileselect.h"
@@ -57,6 +58,7 @@ private slots:
     void listSelectionIsTheChoice();
     void deleteFromTheList_data();
     void deleteFromTheList();
+    void outsideTextShownAsText();
 };
 
 void TestStoredWeather::saveDialog()
@@ -198,6 +200,24 @@ void TestStoredWeather::deleteFromTheList()
     QCOMPARE(QFile::exists(start.folder + QStringLiteral("202612131150.wx")), !deleted);
     QCOMPARE(QFile::exists(start.folder + QStringLiteral("202612131150.gz")), !deleted);
     QVERIFY(start.prompt.shown.isEmpty());
+}
+
+void TestStoredWeather::outsideTextShownAsText()
+{
+    // A stored file may come from someone else: its texts must not turn into markup or links.
+    WXFileData data;
+    data.fileName = kXml;
+    data.title = QStringLiteral("<b>Storm</b>");
+    data.desc = QStringLiteral("see <a href=\"https://elsewhere.example/\">here</a> & <i>there</i>");
+    data.location = QStringLiteral("<font color=red>EDDF</font>");
+    data.time = QDateTime(QDate(2026, 12, 13), QTime(11, 50));
+    DlgWxFileSelect dialog(nullptr);
+    dialog.OnSetFileOnListwidget({data});
+    dialog.show();
+    QListWidget* list = dialog.GetFileList();
+    QCOMPARE(testsupport::ShownToolTip(list->item(0)->toolTip(), *list),
+             data.title + QLatin1Char('\n') + data.desc + QStringLiteral("\nLocation: ") + data.location +
+                 QStringLiteral("\nDate: 2026-12-13 11:50"));
 }
 
 QTEST_MAIN(TestStoredWeather)

@@ -14,6 +14,7 @@
 #include "core/installerverifier.h"
 #include "services/settings.h"
 #include "support/fakeshell.h"
+#include "support/shownlabel.h"
 #include "support/testkey.h"
 #include "support/textfile.h"
 #include "ui/dlgupdater.h"
@@ -86,6 +87,7 @@ private slots:
     void installerDownload();
     void links_data();
     void links();
+    void versionsShownAsText();
     void acceptedUpdateStartsInstaller();
 
 private:
@@ -205,6 +207,24 @@ void TestUpdater::links()
 
 // From the info file to the started installer: the window's dialog downloads the signed installer,
 // the user accepts, the controller checks it, starts it and closes the windows.
+void TestUpdater::versionsShownAsText()
+{
+    UpdaterStart start(*m_key);
+    const QString offered = QStringLiteral("Nimbrava v<b>9</b><a href=\"https://elsewhere.example/\">x</a>");
+    QStringList shown;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        for (const char* name : {"label_oldVersion", "label_newVersion"}) {
+            auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+            shown << testsupport::ShownText(*label);
+        }
+        return int(QDialog::Rejected);
+    };
+    start.view->RunUpdater(UpdateOffer{QStringLiteral("Nimbrava v<i>3</i>"), offered,
+                                       QStringLiteral("https://downloads.nimbrava.example/setup.exe"), QString()});
+    QCOMPARE(shown, (QStringList{QStringLiteral("Current version: Nimbrava v<i>3</i>"),
+                                 QStringLiteral("New Version: ") + offered}));
+}
+
 void TestUpdater::acceptedUpdateStartsInstaller()
 {
     UpdaterStart start(*m_key);
