@@ -149,8 +149,8 @@ void WeatherDownloads::DownloadWeather(int source)
     }
     // Only a stored file and the user's own addresses need no weather-data server.
     const bool stored = m_parts.history->IsStoredWeather();
-    const bool ownAddresses = !stored && !m_parts.history->IsHistoryWeather() &&
-                              m_settings->getWxServerType() == OwnAddressServerType;
+    const bool ownAddresses =
+        !stored && !m_parts.history->IsHistoryWeather() && m_settings->getWxServerType() == OwnAddressServerType;
     if (!stored && !ownAddresses && !RequireWeatherServer())
         return;
     m_view->EnableGetMetarButton(false);
@@ -220,7 +220,13 @@ void WeatherDownloads::DownloadUserAddresses()
     const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
     const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
     m_parts.worker->SetHistoricalWeather(false);
-    DecodeBundle(WeatherBundle::FromUserAddresses(metar, synop));
+    QStringList notes;
+    const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
+    for (const QString& note : notes)
+        Log(QStringLiteral("(Controller) - Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
+    // The decode's end names the address when it brings too few METARs.
+    m_ownMetarAddress = metar ? LogSafe(metarAddress) : QString();
+    DecodeBundle(bundle, true);
 }
 
 // Historical weather from the server's history files, or a stored weather file.
@@ -404,8 +410,9 @@ bool WeatherDownloads::SwitchWeatherServer()
     return true;
 }
 
-void WeatherDownloads::DecodeBundle(const QString& bundle)
+void WeatherDownloads::DecodeBundle(const QString& bundle, bool ownAddresses)
 {
+    m_decodingOwnAddresses = ownAddresses;
     m_parts.worker->SetWeatherData(bundle);
     m_parts.worker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
     m_parts.worker->start();
@@ -436,7 +443,26 @@ void WeatherDownloads::OnDecodeFinished()
         1);
 
     QString fallBackStatus;
-    if (decode.metars < MinimumMetars) {
+    const bool ownAddresses = m_decodingOwnAddresses;
+    if (decode.metars < MinimumMetars && ownAddresses) {
+        // No data set plays a part here, and the same addresses would give the same text again: the
+        // next download comes at its time. Said once until a decode brings enough METARs again.
+        if (!m_fewOwnMetarsSaid) {
+            m_fewOwnMetarsSaid = true;
+            const QString source =
+                m_ownMetarAddress.isEmpty()
+                    ? QStringLiteral("the METAR address is refused (waather/urlexternmetar, at least 6 characters)")
+                    : QStringLiteral("the METAR address ") + m_ownMetarAddress;
+            Log(QStringLiteral("(WeatherManager) - The own addresses gave %1 METARs, fewer than %2: %3")
+                        .arg(decode.metars)
+                        .arg(MinimumMetars)
+                        .arg(source) +
+                    (decode.adopted ? QString() : QStringLiteral("; the weather in use stays")),
+                2);
+            fallBackStatus = QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
+                             (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
+        }
+    } else if (decode.metars < MinimumMetars) {
         ++m_failureCount;
         Log(QStringLiteral("(WeatherManager) - no metars founded, switch to another source"), 3);
         ++m_dataSet;
@@ -458,6 +484,7 @@ void WeatherDownloads::OnDecodeFinished()
             Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
         }
     } else {
+        m_fewOwnMetarsSaid = false;
         // Failures count only while they come one after another.
         m_failureCount = 0;
         if (m_automaticStopped)

@@ -95,9 +95,19 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
     WeatherManager::SwapReports(staged);
 }
 
-bool WeatherWrapper::TakesOver(int newMetars, int currentMetars)
+bool WeatherWrapper::TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops)
 {
-    return newMetars >= kGoodWeatherMetars || currentMetars < kGoodWeatherMetars;
+    if (newMetars >= kGoodWeatherMetars) {
+        return true;
+    }
+    if (currentMetars >= kGoodWeatherMetars) {
+        return false;
+    }
+    if (newMetars > 0) {
+        return true;
+    }
+    // No METAR in the bundle: it takes over only weather without METARs and with no more SYNOPs.
+    return currentMetars == 0 && newSynops >= currentSynops;
 }
 
 StagedWeather::StagedWeather(WeatherWrapper& wrapper) : m_wrapper(wrapper)

@@ -49,9 +49,11 @@ public:
     void Adopt(StagedWeather& staged);
     // The fewest METARs of a bundle that decoded: fewer means a broken or empty file.
     static constexpr int kGoodWeatherMetars = 10;
-    // Whether a bundle of newMetars replaces weather of currentMetars: one that decoded always; a
-    // short one only where there is no weather that decoded to lose.
-    static bool TakesOver(int newMetars, int currentMetars);
+    // Whether a bundle of newMetars and newSynops replaces weather of currentMetars: one that
+    // decoded always; a short one only where there is no weather that decoded to lose, and never
+    // by holding fewer reports of either kind than it replaces when it brought no METAR at all
+    // (a bundle of nothing keeps the weather in use).
+    static bool TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops);
     // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
     // set (3) repeats lines.
     static bool DropsDuplicateMetars(int weatherSource);

@@ -304,12 +304,21 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse_data()
     QTest::addColumn<QString>("bundle");
     QTest::addColumn<bool>("adopted");
 
-    QTest::newRow("good weather stays over garbage") << "good" << "garbage" << false;
-    QTest::newRow("good weather stays over a short bundle") << "good" << "short" << false;
-    QTest::newRow("good weather stays over a bundle without METARs") << "good" << "none" << false;
-    QTest::newRow("good weather gives way to good weather") << "good" << "good" << true;
-    QTest::newRow("short weather gives way to garbage") << "short" << "garbage" << true;
-    QTest::newRow("no weather gives way to a short bundle") << "none" << "short" << true;
+    QTest::newRow("good weather stays over garbage") << "good"
+                                                     << "garbage" << false;
+    QTest::newRow("good weather stays over a short bundle") << "good"
+                                                            << "short" << false;
+    QTest::newRow("good weather stays over a bundle without METARs") << "good"
+                                                                     << "none" << false;
+    QTest::newRow("good weather gives way to good weather") << "good"
+                                                            << "good" << true;
+    // Nothing decoded never replaces weather: the simulator would get made-up values.
+    QTest::newRow("short weather stays over garbage") << "short"
+                                                      << "garbage" << false;
+    QTest::newRow("short weather gives way to a short bundle") << "short"
+                                                               << "short" << true;
+    QTest::newRow("no weather gives way to a short bundle") << "none"
+                                                            << "short" << true;
 }
 
 void TestWeatherWorker::badBundleKeepsWeatherInUse()
@@ -325,8 +334,8 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
         {QStringLiteral("none"), QString()}};
     const auto bundleOf = [&](const QString& name) {
         return QStringLiteral("[METAR]\n%1[/METAR]\n[SYNOP]\n%2[/SYNOP]\n")
-            .arg(sections.value(name), name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt"))
-                                                                     : QString());
+            .arg(sections.value(name),
+                 name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt")) : QString());
     };
     m_worker->SetWeatherData(bundleOf(inUse));
     QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
@@ -353,7 +362,7 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
         // Nothing of the bundle reached the stores: neither its METARs nor its (missing) SYNOPs.
         QCOMPARE(MetarStations(*m_weather), stationsBefore);
         QCOMPARE(m_weather->GetSynopCount(), synopsBefore);
-        QVERIFY(synopsBefore > 0);
+        QCOMPARE(synopsBefore > 0, inUse == QLatin1String("good"));
     }
     bool keptLine = false;
     for (const QList<QVariant>& line : log)
