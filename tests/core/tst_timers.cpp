@@ -43,6 +43,8 @@ QString DockText(ControllerRig& rig, const char* name)
     return rig.view->dock.value(QLatin1String(name), QStringLiteral("<no field %1>").arg(QLatin1String(name)));
 }
 
+const QString kFrankfurtMetar = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\n");
+
 // A controller connected to a scripted simulator; the test hands the aircraft in through the
 // one-second poll and records every weather job the controller queues.
 struct Session
@@ -65,6 +67,9 @@ struct Session
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
+        // An update needs weather to send: one METAR, placed at the airport the start step loads.
+        if (rig.WaitForStart())
+            rig.LoadWeather(kFrankfurtMetar);
     }
 
     bool Connect()
@@ -130,6 +135,7 @@ private slots:
     void updateJobByConnection_data();
     void updateJobByConnection();
     void updateWithoutJobKeepsCycle();
+    void noWeatherNoUpdate();
     void fsuipcFileModeWarning();
     void approachExemption_data();
     void approachExemption();
@@ -409,6 +415,27 @@ void TestTimers::updateWithoutJobKeepsCycle()
     session.Tick(10000);
     QCOMPARE(DockText(session.rig, "weatherUpdateInfo"), QStringLiteral("Weather update in 590s / 50NM"));
     QCOMPARE(session.rig.view->LinesWith(QStringLiteral("No weather update for interface")).size(), 1);
+}
+
+// Without a report the update would send made-up values: it waits, says so once, and comes on
+// the first tick after weather has arrived.
+void TestTimers::noWeatherNoUpdate()
+{
+    Session session(4, 8, "[weather]\nupdatetime=600\nfswinddwc=false\n");
+    session.rig.LoadWeather(QString());
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.weatherTimer->start();
+    QCOMPARE(session.Tick(), QStringList{kNearest});
+    session.rig.controller->OnClickedSetWX();
+    QCOMPARE(session.Tick(1000), QStringList());
+    const auto said =
+        session.rig.view->LinesWith(QStringLiteral("no weather decoded: nothing is sent to the simulator"));
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().level, 2);
+
+    session.rig.LoadWeather(kFrankfurtMetar);
+    QCOMPARE(session.Tick(1000), QStringList{QStringLiteral("8:")});
 }
 
 void TestTimers::fsuipcFileModeWarning()
