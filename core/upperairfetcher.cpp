@@ -20,6 +20,7 @@
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
 #include "core/replacefile.h"
+#include "core/upperaircsv.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"
@@ -273,9 +274,43 @@ int UpperAirFetcher::DownloadOwnGrib(const QString& address)
         }
     }
     emit sigProgress(0, 0, QStringLiteral("Parse grib file"));
-    const int result = RunGribConverter(gribFile, m_settings->getTempFolder() + QStringLiteral("grib.csv"));
+    const QString csvFile = m_settings->getTempFolder() + QStringLiteral("grib.csv");
+    const int result = RunGribConverter(gribFile, csvFile) == 1 ? ReadConvertedGrib(csvFile) : 0;
     emit sigProgress(0, 0, QString());
     return result;
+}
+
+int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
+{
+    QFile file(csvFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("(Controller Weather) - cannot read the converted upper-air file: ") + file.errorString(),
+            3);
+        return 0;
+    }
+    // A whole model run at full resolution is far more than any flight needs.
+    if (file.size() > kMaxInflatedSize) {
+        Log(QStringLiteral("(Controller Weather) - the upper-air file gives %1 MB of values, more than %2 MB: cut it "
+                           "to fewer levels and a smaller area at its source")
+                .arg(file.size() / (1024 * 1024))
+                .arg(kMaxInflatedSize / (1024 * 1024)),
+            3);
+        return 0;
+    }
+    const UpperAirCsv::Result read = UpperAirCsv::Read(file.readAll());
+    file.close();
+    if (read.points == 0) {
+        Log(QStringLiteral("(Controller Weather) - the upper-air file holds no level with wind (UGRD, VGRD) and "
+                           "temperature (TMP): no winds aloft from it"),
+            3);
+        return 0;
+    }
+    HandGribToStores(read.reports);
+    Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + read.Summary(), 1);
+    for (const QString& note : read.notes)
+        Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + note, 2);
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    return 1;
 }
 
 int UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& csvFile)
