@@ -453,20 +453,21 @@ void TestDownloads::ownAddressBodies_data()
     // Stored from the station on: the simulator and Get Metar get the report without the words.
     QTest::newRow("type words before the station") << data("own_prefixed.txt") << synops << three << 3 << QString();
     QTest::newRow("CSV cache") << data("own_metars.csv") << synops << three << 3
-                               << "METAR: CSV layout: 3 report(s) taken from the raw_text column";
+                               << QStringLiteral("METAR: CSV layout: 3 report(s) taken from the raw_text column");
     QTest::newRow("CSV cache, gzip") << data("own_metars.csv.gz") << synops << three << 3
-                                     << "METAR: gzip body inflated to 461 bytes";
+                                     << QStringLiteral("METAR: gzip body inflated to 461 bytes");
     QTest::newRow("SYNOPs one a line without =") << plain << data("own_synops_lines.txt") << three << 3 << QString();
     // A zero byte costs its own line only, never the SYNOP section after it.
-    QTest::newRow("zero byte in the METARs") << plain.left(20) + QByteArray(1, '\0') + plain.mid(20) << synops
-                                             << three.mid(1) << 3 << "METAR: 1 line(s) holding a zero byte left out";
+    QTest::newRow("zero byte in the METARs")
+        << plain.left(20) + QByteArray(1, '\0') + plain.mid(20) << synops << three.mid(1) << 3
+        << QStringLiteral("METAR: 1 line(s) holding a zero byte left out");
     QByteArray damaged = data("own_metars.csv.gz");
     damaged[40] = char(damaged[40] ^ 0x5A);
     QTest::newRow("damaged gzip body")
         << damaged << synops << QStringList() << 3
-        << "METAR: a gzip body that could not be inflated (cut or damaged): section left empty";
-    QTest::newRow("SYNOPs one a line, gzip")
-        << plain << data("own_synops_lines.txt.gz") << three << 3 << "SYNOP: gzip body inflated to 183 bytes";
+        << QStringLiteral("METAR: a gzip body that could not be inflated (cut or damaged): section left empty");
+    QTest::newRow("SYNOPs one a line, gzip") << plain << data("own_synops_lines.txt.gz") << three << 3
+                                             << QStringLiteral("SYNOP: gzip body inflated to 183 bytes");
 }
 
 // The own-address road from the bodies as public sources serve them into the stores.

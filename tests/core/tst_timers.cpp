@@ -67,9 +67,11 @@ struct Session
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
-        // An update needs weather to send: one METAR, placed at the airport the start step loads.
+        // An update needs weather to send: one METAR, placed at the airport the start step loads,
+        // and the upper air around it, so that no tick fetches any.
         if (rig.WaitForStart())
-            rig.LoadWeather(kFrankfurtMetar);
+            rig.LoadWeather(kFrankfurtMetar, QString(),
+                            QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     }
 
     bool Connect()

@@ -16,9 +16,11 @@ QByteArray Line(const char* variable, const char* level, double lon, double lat,
 }
 
 // Wind and temperature of one pressure level at a point.
-QByteArray LevelLines(const char* level, double lon, double lat, double u, double v, double kelvin)
+QByteArray LevelLines(const char* level, double lon, double lat, double u, double v, double kelvin,
+                      const char* valid = "2026-12-13 18:00:00")
 {
-    return Line("UGRD", level, lon, lat, u) + Line("VGRD", level, lon, lat, v) + Line("TMP", level, lon, lat, kelvin);
+    return Line("UGRD", level, lon, lat, u, valid) + Line("VGRD", level, lon, lat, v, valid) +
+           Line("TMP", level, lon, lat, kelvin, valid);
 }
 
 // The reports read back as the stores read them.

@@ -241,10 +241,12 @@ void TestWeatherWorker::sectionCutting_data()
         << "[METAR]\n" + london + "[/METAR]\n[METAR]\n" + germany + "[/METAR]\n" + london << both;
     QTest::newRow("no closing marker runs to the end") << "[SYNOP]\n[/SYNOP]\n[METAR]\n" + germany << both;
     QTest::newRow("closing marker before the opening one") << london + "[/METAR]\n[METAR]\n" + germany << both;
-    QTest::newRow("no opening marker is empty") << germany + "[/METAR]\n" << QStringList();
-    QTest::newRow("no markers at all is empty") << germany << QStringList();
-    QTest::newRow("markers are case-sensitive") << "[metar]\n" + germany + "[/metar]\n" << QStringList();
-    QTest::newRow("empty text") << QString() << QStringList();
+    // An empty section brings nothing, and nothing never replaces the weather in use.
+    const QStringList kept{QStringLiteral("EGLL"), QStringLiteral("KJFK"), QStringLiteral("YSSY")};
+    QTest::newRow("no opening marker is empty") << germany + "[/METAR]\n" << kept;
+    QTest::newRow("no markers at all is empty") << germany << kept;
+    QTest::newRow("markers are case-sensitive") << "[metar]\n" + germany + "[/metar]\n" << kept;
+    QTest::newRow("empty text") << QString() << kept;
 }
 
 void TestWeatherWorker::sectionCutting()
@@ -252,7 +254,8 @@ void TestWeatherWorker::sectionCutting()
     QFETCH(QString, text);
     QFETCH(QStringList, stations);
 
-    // Stores filled before with too few METARs to count as weather: every decode replaces them.
+    // Stores filled before with too few METARs to count as weather: every decode that brings a
+    // METAR replaces them.
     m_weather->Initialize(QStringLiteral("EGLL 131150Z 22018G28KT 9999 -RA BKN012 OVC025 10/08 Q1006\n"
                                          "KJFK 131151Z 31012KT 10SM FEW250 M02/M13 A3012\n"
                                          "YSSY 131200Z 13010KT CAVOK 23/12 Q1016\n"),
