@@ -459,7 +459,7 @@ void TestDownloads::ownAddressBodies_data()
     QTest::newRow("SYNOPs one a line without =") << plain << data("own_synops_lines.txt") << three << 3 << QString();
     // A zero byte costs its own line only, never the SYNOP section after it.
     QTest::newRow("zero byte in the METARs")
-        << plain.left(20) + QByteArray(1, '\0') + plain.mid(20) << synops << three.mid(1) << 3
+        << QByteArray(plain.left(20) + QByteArray(1, '\0') + plain.mid(20)) << synops << QStringList(three.mid(1)) << 3
         << QStringLiteral("METAR: 1 line(s) holding a zero byte left out");
     QByteArray damaged = data("own_metars.csv.gz");
     damaged[40] = char(damaged[40] ^ 0x5A);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "aviation/station.h"
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
 #include "recorder/recorderworker.h"
@@ -18,6 +20,7 @@
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::ControllerRig;
 using testsupport::FlightProfile;
@@ -67,11 +70,15 @@ struct Session
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
-        // An update needs weather to send: one METAR, placed at the airport the start step loads,
-        // and the upper air around it, so that no tick fetches any.
-        if (rig.WaitForStart())
-            rig.LoadWeather(kFrankfurtMetar, QString(),
-                            QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+        // An update needs weather to send: one METAR at its airport, and the upper air around it,
+        // so that no tick fetches any.
+        {
+            QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+            rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
+                L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
+        }
+        rig.LoadWeather(kFrankfurtMetar, QString(),
+                        QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     }
 
     bool Connect()

@@ -153,7 +153,7 @@ void TestUpperAirCsv::whatIsLeftOut()
                                               "2026-12-13 18:00 UTC (run of 2026-12-13 12:00 UTC)"));
     QVERIFY(
         result.notes.contains(QStringLiteral("1 grid point(s) without any level of wind and temperature left out")));
-    QVERIFY(result.notes.contains(QStringLiteral("3 line(s) of other valid times left out")));
+    QVERIFY(result.notes.contains(QStringLiteral("3 line(s) of later valid times left out")));
     QVERIFY(result.notes.contains(QStringLiteral("2 line(s) that are no CSV record left out")));
     QVERIFY(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800\nGRIB 13180 ")));
 
