@@ -54,7 +54,9 @@ struct Session
 {
     // interfaceType: the interface/interfacetype setting; reportedInterface: the interface id the
     // connection reports (0: the type itself).
-    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0)
+    // withUpperAir: the upper air around the METAR is loaded too, so that no tick fetches any.
+    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0,
+            bool withUpperAir = true)
         : rig(QStringLiteral("[interface]\ninterfacetype=%1\nmyip=\n[startup]\nclearwx=false\n[main]\nfsmessage="
                              "false\n")
                   .arg(interfaceType)
@@ -70,15 +72,16 @@ struct Session
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
-        // An update needs weather to send: one METAR at its airport, and the upper air around it,
-        // so that no tick fetches any.
+        // An update needs weather to send: one METAR at its airport.
         {
             QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
             rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
                 L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
         }
         rig.LoadWeather(kFrankfurtMetar, QString(),
-                        QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+                        withUpperAir
+                            ? QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))
+                            : QString());
     }
 
     bool Connect()
@@ -636,7 +639,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 {
     // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
     // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
-    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n");
+    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n", 0, false);
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 250)));
