@@ -19,11 +19,11 @@
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
-#include "core/replacefile.h"
 #include "core/upperaircsv.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"
+#include "services/replacefile.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/timehelpers.h"
