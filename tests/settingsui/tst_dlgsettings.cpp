@@ -413,7 +413,7 @@ void TestDlgSettings::badValues()
     // The field is shown with the user's text, ready to be corrected.
     auto* tabs = rig.Find<QTabWidget>(QStringLiteral("tabWidget"));
     QCOMPARE(tabs->tabText(tabs->currentIndex()), named.section(QLatin1Char(','), 0, 0));
-    QCOMPARE(edit->text(), text);
+    QCOMPARE(box ? box->cleanText() : edit->text(), quoted);
 
     // Corrected, OK saves.
     edit->setText(field.startsWith(QLatin1String("spinBox")) ? QStringLiteral("10") : QStringLiteral("127.0.0.1"));
