@@ -931,12 +931,20 @@ Bitte wenden Sie sich an die Entwickler von Nimbrava.</translation>
         <translation>Kein Wetterserver eingestellt</translation>
     </message>
     <message>
-        <source>No weather server is set, so no weather can be downloaded.
+        <source>No weather server is set, so no historical weather can be downloaded: it comes only from a weather-data server.
 
-Close the program and set the addresses of your weather-data server as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; wxservertype in the [weather] group chooses between them. The README describes these settings.</source>
-        <translation>Es ist kein Wetterserver eingestellt, daher kann kein Wetter heruntergeladen werden.
+If you run one, set its addresses as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README describes these settings.</source>
+        <translation>Es ist kein Wetterserver eingestellt, daher kann kein historisches Wetter heruntergeladen werden: es kommt nur von einem Wetterdaten-Server.
 
-Schließen Sie das Programm und tragen Sie die Adressen Ihres Wetterdaten-Servers als weatherurl1 und weatherurl2 in der Gruppe [server] der nimbrava.ini ein; wxservertype in der Gruppe [weather] wählt zwischen ihnen. Die README beschreibt diese Einstellungen.</translation>
+Wenn Sie einen betreiben, tragen Sie seine Adressen als weatherurl1 und weatherurl2 in der Gruppe [server] der nimbrava.ini ein (bei geschlossenem Programm); die README beschreibt diese Einstellungen.</translation>
+    </message>
+    <message>
+        <source>No weather source is set, so no weather can be downloaded.
+
+Enter the addresses of your own weather data in Nimbrava &gt; Settings, tab &quot;Expert&quot;: choose &quot;Extern Url&quot; under &quot;Weather Server&quot; and fill in &quot;Url Metar:&quot; and &quot;Url Synop:&quot; (&quot;Url Grib:&quot; for the winds aloft). The README describes them.</source>
+        <translation>Es ist keine Wetterquelle eingestellt, daher kann kein Wetter heruntergeladen werden.
+
+Tragen Sie die Adressen Ihrer eigenen Wetterdaten unter Nimbrava &gt; Settings, Reiter &quot;Expert&quot;, ein: wählen Sie &quot;Extern Url&quot; unter &quot;Weather Server&quot; und füllen Sie &quot;Url Metar:&quot; und &quot;Url Synop:&quot; aus (&quot;Url Grib:&quot; für die Höhenwinde). Die README beschreibt sie.</translation>
     </message>
 </context>
 <context>
