@@ -125,7 +125,7 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     return true;
 }
 
-int FlightplanWorker::Import(const QString& fileName)
+int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
 {
     QFile file(fileName);
     QByteArray bytes;
@@ -142,6 +142,10 @@ int FlightplanWorker::Import(const QString& fileName)
         if (!ReadFs9Pln(ini, plan)) {
             return 0;
         }
+    }
+    const QStringList left = ResolvePlanPoints(plan);
+    if (refused) {
+        *refused = left;
     }
     Calculate(plan);
     return 1;
