@@ -166,6 +166,10 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
 
 int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
 {
+    if (m_settings->getGribOff()) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0);
+        return 0;
+    }
     // On the GUI thread the download spins a nested event loop; a fetch started from inside it
     // (a click, a planner query) fetches nothing. Weather jobs fetch on their own thread.
     std::optional<NestedLoopGuard> guard;
@@ -350,6 +354,16 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
     NestedLoopGuard guard(m_nestedWork, NestedGlobalWind);
     if (!guard.Entered()) {
         Log(NestedStartLine(QStringLiteral("global wind download")), 0);
+        return;
+    }
+    if (m_settings->getGribOff()) {
+        // No winds aloft: X-Plane loads the surface weather just written.
+        Log(QStringLiteral("(Controller) - XPlane global wind grib not downloaded, \"Deactivate Grib\" is set"), 1);
+        if (m_settings->getPathSim().size() >= ShortestSimFolder) {
+            m_connection->AddJob(
+                Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")));
+            m_connection->start();
+        }
         return;
     }
     if (m_settings->getWeatherServerUrl().isEmpty()) {

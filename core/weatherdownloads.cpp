@@ -88,18 +88,25 @@ QString WeatherDownloads::AutomaticStoppedText()
                           "try again");
 }
 
-bool WeatherDownloads::RequireWeatherServer()
+bool WeatherDownloads::RequireWeatherServer(bool forHistory)
 {
     if (!m_settings->getWeatherServerUrl().isEmpty())
         return true;
     Log(QStringLiteral("(Controller Weather) - no weather server set (server/weatherurl1, server/weatherurl2)"), 3);
     m_view->OnStatusbarStatus(QStringLiteral("No weather server set"));
-    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"),
-                   QStringLiteral("No weather server is set, so no weather can be downloaded.\n\n"
-                                  "Close the program and set the addresses of your weather-data server as "
-                                  "weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; "
-                                  "wxservertype in the [weather] group chooses between them. The README "
-                                  "describes these settings."));
+    // The server addresses are for those who run a server; everyone else downloads from
+    // addresses of their own, set in the settings dialog.
+    const QString text =
+        forHistory
+            ? QStringLiteral("No weather server is set, so no historical weather can be downloaded: it comes only "
+                             "from a weather-data server.\n\nIf you run one, set its addresses as weatherurl1 and "
+                             "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README "
+                             "describes these settings.")
+            : QStringLiteral("No weather source is set, so no weather can be downloaded.\n\n"
+                             "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
+                             "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
+                             "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
+    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
     return false;
 }
 

@@ -55,8 +55,9 @@ public:
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
     // False, after telling the user once per call which settings set it, when no weather-data
-    // server is selected.
-    bool RequireWeatherServer();
+    // server is selected: the own addresses of the settings dialog, or for the history (which
+    // only a server has) the server addresses of the ini.
+    bool RequireWeatherServer(bool forHistory = false);
     // How long a download may go without data before it fails (the download manager's default
     // when not set); a seam for tests.
     void SetTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }

@@ -199,7 +199,16 @@ bool WeatherWrapper::GetSynop(const aviation::Position& position, aviation::weat
 
 bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weather::Grib& out)
 {
+    if (m_upperAirOff && m_upperAirOff()) {
+        out = aviation::weather::Grib();
+        return false;
+    }
     return GribManager::GetGrib(position, out) == 0;
+}
+
+void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
+{
+    m_upperAirOff = std::move(off);
 }
 
 WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position& position,

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,11 @@ public:
     // Queries hand out copies; reports come decoded.
     bool GetMetar(const aviation::Position& position, aviation::weather::Metar& out);
     bool GetSynop(const aviation::Position& position, aviation::weather::Synop& out);
+    // Nothing while the upper air is switched off (see SetUpperAirOff).
     bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
+    // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
+    // come from the surface reports only. Without one the upper air is used.
+    void SetUpperAirOff(std::function<bool()> off);
     // The three queries for one place, as the planner's weather lookup takes them.
     struct ReportsFound
     {
@@ -106,6 +111,7 @@ signals:
 
 private:
     QRandomGenerator m_random;
+    std::function<bool()> m_upperAirOff;
 };
 
 // New report stores for one bundle, placing reports like the wrapper that staged them; their

@@ -153,6 +153,7 @@ private slots:
     void lookupDuringADownloadIsNoMiss();
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
+    void switchedOffNeitherDownloadsNorLooksUp();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -848,6 +849,35 @@ void TestUpperAir::windGridDownloadsOncePerArea()
     grid = start;
     QVERIFY(engine->GetRouteWinds(grid));
     QCOMPARE(RequestsTo(rig.server, kGribPath), requests);
+}
+
+void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+
+    // "Deactivate Grib": the reports already held are not handed out, and nothing is fetched:
+    // not for a position, not for a place looked up, not X-Plane's global winds.
+    rig.settings->setGribOff(true);
+    QVERIFY(!rig.HasGrib(kFrankfurt));
+    QCOMPARE(rig.controller->DownloadGrib(Position(40.0, -75.0), false), 0);
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    rig.controller->GetWeatherAtPosition(Position(60.5, 15.5), metar, synop, grib);
+    QCOMPARE(grib.GetLayers().size(), std::size_t(0));
+    rig.controller->DownloadXPlaneGribFiles();
+    QCOMPARE(rig.server.requestCount(), 1);
+    rig.Settle();
+    QVERIFY(rig.view->HasLine(
+        QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0));
+
+    // Switched on again, the held reports count again.
+    rig.settings->setGribOff(false);
+    QVERIFY(rig.HasGrib(kFrankfurt));
 }
 
 QTEST_MAIN(TestUpperAir)

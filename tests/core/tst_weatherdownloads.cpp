@@ -476,13 +476,20 @@ void TestWeatherDownloads::stopLeavesUpdatesRunning()
 void TestWeatherDownloads::noWeatherServerSaysSoOnce_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("download") << "download";
-    QTest::newRow("history list") << "history";
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("notNamed");
+    // Download WX leads to the settings dialog's own addresses; only the history needs a server.
+    QTest::newRow("download") << "download"
+                              << QStringList{"Settings, tab \"Expert\"", "\"Extern Url\"", "\"Url Metar:\""}
+                              << "nimbrava.ini";
+    QTest::newRow("history list") << "history" << QStringList{"weatherurl1", "nimbrava.ini"} << "Extern Url";
 }
 
 void TestWeatherDownloads::noWeatherServerSaysSoOnce()
 {
     QFETCH(QString, action);
+    QFETCH(QStringList, named);
+    QFETCH(QString, notNamed);
     TwoServers servers;
     QVERIFY(servers.started);
     servers.rig.settings->setWeatherServerUrl(QString());
@@ -496,7 +503,10 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
 
     QCOMPARE(servers.rig.prompt.shown.size(), 1);
     QCOMPARE(servers.rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Weather server"));
-    QVERIFY(servers.rig.prompt.shown.first().text.contains(QStringLiteral("weatherurl1")));
+    const QString text = servers.rig.prompt.shown.first().text;
+    for (const QString& name : named)
+        QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(!text.contains(notNamed), qPrintable(text));
     QCOMPARE(servers.rig.server.requestCount(), requests);
     QCOMPARE(servers.downloads->FailureCount(), 0);
     QVERIFY(!servers.downloads->DownloadRunning());
