@@ -114,7 +114,9 @@ void Controller::OnTimerWeather()
         showInfo(countdown.download);
     emit sigProgress(countdown.elapsedSeconds, countdown.updateTime, countdown.ProgressText());
 
-    if (!downloadsStopped && m_cycle->DownloadDue()) {
+    // A download still running (a slow or stalled server) is not started a second time; the
+    // weather in use goes on being sent meanwhile.
+    if (!downloadsStopped && !m_downloads->DownloadRunning() && m_cycle->DownloadDue()) {
         DownloadWeather(m_settings->getWeatherSource());
         m_cycle->DownloadStarted();
     }

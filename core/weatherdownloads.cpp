@@ -137,7 +137,10 @@ void WeatherDownloads::OnDownloadWeather()
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
     }
-    DownloadWeather(m_settings->getWeatherSource());
+    // What the user asked for gets one box if it fails, however many retries follow.
+    m_userAsked = true;
+    m_boxShown = false;
+    StartDownload(m_settings->getWeatherSource());
 }
 
 bool WeatherDownloads::IsFs2020Connected() const
@@ -146,6 +149,13 @@ bool WeatherDownloads::IsFs2020Connected() const
 }
 
 void WeatherDownloads::DownloadWeather(int source)
+{
+    // Started by the program (the start, the timer, the history): a failure shows no box.
+    m_userAsked = false;
+    StartDownload(source);
+}
+
+void WeatherDownloads::StartDownload(int source)
 {
     // The user's addresses and the history files are fetched in a nested event loop.
     NestedLoopGuard guard(m_nestedWork, NestedWeatherDownload);
@@ -160,21 +170,24 @@ void WeatherDownloads::DownloadWeather(int source)
     if (!stored && !ownAddresses && !RequireWeatherServer())
         return;
     m_view->EnableGetMetarButton(false);
-    m_parts.cycle->StopWeatherTimer();
+    // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
+    // simulator; the timer starts no second download while this one runs.
     m_downloadRunning = true;
     m_view->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
     m_view->setSystrayMessage(QStringLiteral("Download weather"));
-    Log(QStringLiteral("(Controller Weather) - timer weather stopped"), 0);
     // Every change of the history or stored mode ends in a download: from here on the weather
     // worker's upper-air requests see the same mode as this download.
     m_parts.upperAir->PublishState();
 
+    // These fetch at once; their end is the end of the download.
     if (m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather()) {
         DownloadHistoryWeather();
+        m_downloadRunning = false;
         return;
     }
     if (m_settings->getWxServerType() == OwnAddressServerType) {
         DownloadUserAddresses();
+        m_downloadRunning = false;
         return;
     }
 
@@ -309,9 +322,14 @@ void WeatherDownloads::DownloadHistoryWeather()
         out << bundle;
         out.flush();
         // A full disk shows only here: the file is then not reported as written.
-        if (out.status() == QTextStream::Ok && file.flush())
+        if (out.status() == QTextStream::Ok && file.flush()) {
             Log(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
-        else
+            // Each download names its file by the history time: the one before goes, so they do
+            // not pile up.
+            if (!m_lastHistoryFile.isEmpty() && m_lastHistoryFile != path)
+                QFile::remove(m_lastHistoryFile);
+            m_lastHistoryFile = path;
+        } else
             Log(QStringLiteral("(WeatherManager) - can't write file, ") + path + QStringLiteral(" Error: ") +
                     file.errorString(),
                 3);
@@ -325,7 +343,6 @@ void WeatherDownloads::DownloadHistoryWeather()
 
 void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
 {
-    m_parts.cycle->StopWeatherTimer();
     Log(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
     Log(QStringLiteral("(Downloader) - Weather download finished"), 1);
     m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
@@ -341,7 +358,15 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     QString openError = QStringLiteral("(WeatherManager) Can not open file: ") + filename;
     if (!IsFs2020Connected()) {
         bundleFile = m_settings->getTempFolder() + QStringLiteral("weather.txt");
-        UncompressFile(filename, bundleFile);
+        QString inflateError;
+        // A broken or cut bundle, or a weather.txt that cannot be written, is a failed download:
+        // the weather in use stays.
+        if (!UncompressFile(filename, bundleFile, &inflateError)) {
+            const QString text = LogSafe(inflateError);
+            Log(QStringLiteral("(WeatherManager) - ") + text + QStringLiteral("; the weather in use stays"), 3);
+            ReportFailure(text, text);
+            return;
+        }
         openError = QStringLiteral("(WeatherManager) Could not open weather.txt");
     }
     QFile file(bundleFile);
@@ -374,38 +399,55 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
 void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
 {
     const QString text = LogSafe(errorText);
+    if (error == DownloadManager::kLocalFileError) {
+        // A fault of this computer (a full disk, a folder that cannot be written): the text names
+        // the file and the reason.
+        Log(QStringLiteral("(Downloader) - Weather download failed: ") + text, 3);
+        ReportFailure(text, text);
+        return;
+    }
     const QString reason = DownloadManager::ReasonText(error);
     Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text) +
             QStringLiteral(" (%1)").arg(reason),
         3);
+    ReportFailure(reason, QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+}
+
+void WeatherDownloads::ReportFailure(const QString& reason, const QString& details)
+{
     m_view->OnStatusbarStatus(tr("Weather download failed: %1").arg(reason));
-    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                   tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") +
-                       QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+    // Decided before the retry, shown after it: a box's own event loop then finds the retry running.
+    const bool showBox = m_userAsked && !m_boxShown;
+    if (showBox)
+        m_boxShown = true;
     if (m_failureCount <= MaxServerSwitches) {
         SwitchWeatherServer();
-        DownloadWeather(m_settings->getWeatherSource());
+        StartDownload(m_settings->getWeatherSource());
         ++m_failureCount;
-        return;
+    } else {
+        // Only the automatic downloads stop: the weather in use keeps reaching the simulator.
+        if (!m_automaticStopped) {
+            m_automaticStopped = true;
+            Log(QStringLiteral("(Controller Weather) - automatic weather download stopped after %1 failures in a "
+                               "row")
+                    .arg(m_failureCount + 1),
+                3);
+            Log(QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava."), 3);
+        }
+        m_view->OnStatusbarStatus(AutomaticStoppedText());
+        if (m_weatherDecoded) {
+            ResumeWeatherCycle();
+            m_view->EnableGetMetarButton(true);
+        }
     }
-    // Only the automatic downloads stop: the weather in use keeps reaching the simulator, and the
-    // box is shown when they stop, not again for each later failure.
-    if (!m_automaticStopped) {
-        m_automaticStopped = true;
-        Log(QStringLiteral("(Controller Weather) - automatic weather download stopped after %1 failures in a row")
-                .arg(m_failureCount + 1),
-            3);
+    if (showBox)
         m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                       tr("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.") +
-                           QStringLiteral("\n\n") +
-                           tr("The last weather that was downloaded stays in use. Download WX tries again and, once "
-                              "it works, starts the automatic downloads again."));
-    }
-    m_view->OnStatusbarStatus(AutomaticStoppedText());
-    if (m_weatherDecoded) {
-        ResumeWeatherCycle();
-        m_view->EnableGetMetarButton(true);
-    }
+                       tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") + details +
+                           (m_automaticStopped
+                                ? QStringLiteral("\n\n") +
+                                      tr("The last weather that was downloaded stays in use. Download WX tries again "
+                                         "and, once it works, starts the automatic downloads again.")
+                                : QString()));
 }
 
 void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)
@@ -491,7 +533,7 @@ void WeatherDownloads::OnDecodeFinished()
                 1);
             fallBackStatus =
                 QStringLiteral("Too few METARs - downloading %1 weather").arg(DataSetName(m_dataSet)) + keeps;
-            DownloadWeather(m_dataSet);
+            StartDownload(m_dataSet);
         } else {
             Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
         }
@@ -499,6 +541,8 @@ void WeatherDownloads::OnDecodeFinished()
         m_fewOwnMetarsSaid = false;
         // Failures count only while they come one after another.
         m_failureCount = 0;
+        m_userAsked = false;
+        m_boxShown = false;
         if (m_automaticStopped)
             Log(QStringLiteral("(Controller Weather) - automatic weather downloads started again"), 1);
         m_automaticStopped = false;

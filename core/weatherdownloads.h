@@ -45,7 +45,8 @@ public:
 
     // The download action: asks before historical or stored weather is discarded.
     void OnDownloadWeather();
-    // Data set 1 VATSIM, 2 IVAO, 3 NOAA.
+    // A download the program starts (data set 1 VATSIM, 2 IVAO, 3 NOAA): its failures go to the
+    // status bar and the log, never into a box.
     void DownloadWeather(int source);
     // Always true.
     bool SwitchWeatherServer();
@@ -101,8 +102,13 @@ private:
     void DecodeBundle(const QString& bundle, bool ownAddresses = false);
     // A download manager with the transfer time-out of this object.
     void Configure(DownloadManager& manager) const;
+    // Starts a download; a retry or fall-back keeps who asked for the first one.
+    void StartDownload(int source);
     // The end of a failed server download: the other server, or the stop after too many.
     void HandleFailedDownload(const QString& errorText, int error);
+    // Tells a failed download (the status bar; a box only for the user's own, once until a
+    // download works again) and goes on with the other server or stops the automatic downloads.
+    void ReportFailure(const QString& reason, const QString& details);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
     void ResumeWeatherCycle();
@@ -114,6 +120,9 @@ private:
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;
     bool m_automaticStopped = false;
+    // The user started the downloads failing now; their box was shown.
+    bool m_userAsked = false;
+    bool m_boxShown = false;
     int m_transferTimeoutMs = 0;
     // Failed downloads and short bundles since the last bundle that decoded.
     qint32 m_failureCount = 0;
@@ -124,6 +133,8 @@ private:
     QString m_ownMetarAddress;
     // Too few METARs from the own addresses were reported; again only after a good decode.
     bool m_fewOwnMetarsSaid = false;
+    // The historical bundle written last, in the temp folder.
+    QString m_lastHistoryFile;
     // A download spinning a nested event loop (NestedLoopGuard).
     quint32 m_nestedWork = 0;
 };

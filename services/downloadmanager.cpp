@@ -7,10 +7,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QThread>
 
 #include "services/settings.h"
 #include "services/userprompt.h"
+#include "services/writewhole.h"
 
 namespace {
 
@@ -94,18 +96,26 @@ QString DownloadManager::ErrorText(const QString& text, const QUrl& url)
 {
     QString scrubbed = text;
     const QString query = url.query(QUrl::FullyDecoded);
-    if (query.isEmpty()) {
+    if (query.isEmpty() && url.userInfo().isEmpty()) {
         return scrubbed;
     }
     for (const QUrl::ComponentFormattingOptions format :
          {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded}) {
         scrubbed.replace(url.toString(format), LogAddress(url));
     }
+    if (query.isEmpty()) {
+        return scrubbed;
+    }
     for (const QUrl::ComponentFormattingOptions format :
          {QUrl::PrettyDecoded, QUrl::FullyEncoded, QUrl::FullyDecoded}) {
         scrubbed.replace(QLatin1Char('?') + url.query(format), QString());
     }
     return scrubbed;
+}
+
+QString DownloadManager::CannotWriteText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("cannot write %1: %2").arg(file, reason);
 }
 
 QString DownloadManager::ReasonText(int code)
@@ -242,7 +252,13 @@ int DownloadManager::get(const QString& address, const QByteArray& authorization
     if (code != QNetworkReply::NoError) {
         qDebug().noquote() << QStringLiteral("Download of %1 failed: %2\n").arg(LogAddress(url), text);
     } else if (file) {
-        file->write(reply->readAll());
+        const QByteArray data = reply->readAll();
+        // A full disk shows at the write or at the flush; the download then did not succeed.
+        if (!WriteWhole(*file, data)) {
+            code = kLocalFileError;
+            text = CannotWriteText(file->fileName(), file->errorString());
+            qDebug().noquote() << QStringLiteral("Download of %1 failed: %2\n").arg(LogAddress(url), text);
+        }
     } else if (body) {
         *body = reply->readAll();
     }
@@ -258,13 +274,18 @@ int DownloadManager::downloadToFile(const QString& url, const QString& fileName)
 {
     // The file is opened before anything is sent, so a failure leaves no request behind.
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_lastErrorText = file.errorString();
-        warn(QStringLiteral("Nimbrava - Download Error"), QStringLiteral("Can not open file ") + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_lastErrorText = CannotWriteText(fileName, file.errorString());
+        warn(QStringLiteral("Nimbrava - Download Error"),
+             QStringLiteral("Can not open file ") + fileName + QStringLiteral(" (%1)").arg(file.errorString()));
         return -1;
     }
-    const int code = get(url, QByteArray(), nullptr, nullptr, &file);
+    int code = get(url, QByteArray(), nullptr, nullptr, &file);
     file.close();
+    if (code == QNetworkReply::NoError && file.error() != QFileDevice::NoError) {
+        code = kLocalFileError;
+        m_lastErrorText = CannotWriteText(fileName, file.errorString());
+    }
     return code;
 }
 

@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 class QNetworkAccessManager;
+class QSaveFile;
 class QNetworkReply;
 class QNetworkRequest;
 class Settings;
@@ -16,7 +19,9 @@ class UserPrompt;
 
 // The program's HTTP fetcher. Blocking downloads wait in a local event loop on the calling thread;
 // a chain downloads appended addresses one after another into the temp folder, emits finished once
-// and deletes itself. Every request gives up after a stretch without data (a timeout error).
+// and deletes itself. Every request gives up after a stretch without data (a timeout error). A
+// chain download is written aside and put in place under its own name only when whole, so a
+// failed one leaves no file behind and the next download of that name reuses it.
 class DownloadManager : public QObject
 {
     Q_OBJECT
@@ -25,7 +30,8 @@ public:
     DownloadManager(Settings* settings, QObject* parent = nullptr);
     ~DownloadManager() override;
 
-    // The network error code (0 success); -1 when the file cannot be opened.
+    // The network error code (0 success); -1 when the file cannot be opened or written (the last
+    // error then says "cannot write <file>: <reason>").
     int downloadToFile(const QString& url, const QString& fileName);
     int download(const QString& url, QString& text);
     int download(const QString& url, QByteArray& data);
@@ -52,6 +58,10 @@ public:
     static QByteArray UserAgent();
     // A reply's error text with the address's query taken out (Qt names the whole address in it).
     static QString ErrorText(const QString& text, const QUrl& url);
+    // The code of a download that failed on this computer: its file could not be written.
+    static constexpr int kLocalFileError = -1;
+    // "cannot write <file>: <reason>".
+    static QString CannotWriteText(const QString& file, const QString& reason);
     // What a download's result code (a network error, or -1 for a file that cannot be written)
     // means, in plain words for the user, in the language chosen.
     static QString ReasonText(int code);
@@ -75,6 +85,8 @@ private:
     QString chainTargetFile(const QUrl& url);
     void warn(const QString& title, const QString& text);
     void chainTimedOut();
+    // The chain's current download failed: its text stands in for the file and is reported.
+    void failCurrent(int code, const QString& text);
 
     int m_downloadedCount = 0;
     int m_totalCount = 0;
@@ -85,7 +97,10 @@ private:
     QNetworkAccessManager* m_manager;
     QList<QUrl> m_queue;
     QNetworkReply* m_currentReply = nullptr;
-    QFile m_output;
+    // The chain's current download, written aside until it is whole.
+    std::unique_ptr<QSaveFile> m_output;
+    // Set when the current chain download could not be written; its text then.
+    QString m_writeError;
     QElapsedTimer m_clock;
     QTimer m_chainTimer;
     bool m_chainTimedOut = false;

@@ -7,10 +7,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 
 #include <cstdio>
 
 #include "services/settings.h"
+#include "services/writewhole.h"
 
 namespace {
 
@@ -54,15 +56,9 @@ QString DownloadManager::chainTargetFile(const QUrl& url)
     if (!QFileInfo(folder + name).absoluteFilePath().startsWith(folderPath)) {
         name = QStringLiteral("download");
     }
-    QString path = folder + name;
+    // One name per file: a download replaces the last one of that name instead of piling up beside it.
+    const QString path = folder + name;
     qDebug().noquote() << "Filename: " + path;
-    if (QFile::exists(path)) {
-        int number = 0;
-        while (QFile::exists(path + QLatin1Char('.') + QString::number(number))) {
-            ++number;
-        }
-        path += QLatin1Char('.') + QString::number(number);
-    }
     return path;
 }
 
@@ -70,11 +66,15 @@ void DownloadManager::startNextDownload()
 {
     while (!m_queue.isEmpty()) {
         const QUrl url = m_queue.takeFirst();
-        m_currentFile = chainTargetFile(url);
-        m_output.setFileName(m_currentFile);
-        if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString target = chainTargetFile(url);
+        m_currentFile = target;
+        m_writeError.clear();
+        m_output = std::make_unique<QSaveFile>(target);
+        if (!m_output->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             qDebug().noquote() << QStringLiteral("Problem opening save file '%1' for download '%2': %3\n")
-                                      .arg(m_currentFile, LogAddress(url), m_output.errorString());
+                                      .arg(target, LogAddress(url), m_output->errorString());
+            failCurrent(kLocalFileError, CannotWriteText(target, m_output->errorString()));
+            m_output.reset();
             continue;
         }
         m_chainTimedOut = false;
@@ -93,6 +93,14 @@ void DownloadManager::startNextDownload()
     deleteLater();
 }
 
+void DownloadManager::failCurrent(int code, const QString& text)
+{
+    qDebug().noquote() << QStringLiteral("Failed: %1\n").arg(text);
+    m_currentFile = text;
+    m_lastErrorCode = code;
+    emit sigDownloadError(code, text);
+}
+
 void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     if (m_currentReply && sender() == m_currentReply) {
@@ -103,8 +111,13 @@ void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void DownloadManager::downloadReadyRead()
 {
-    if (m_currentReply) {
-        m_output.write(m_currentReply->readAll());
+    if (!m_currentReply || !m_output || !m_writeError.isEmpty())
+        return;
+    const QByteArray data = m_currentReply->readAll();
+    // A full disk shows at the write or at the flush: the rest of the transfer is of no use.
+    if (!WriteWhole(*m_output, data)) {
+        m_writeError = CannotWriteText(m_output->fileName(), m_output->errorString());
+        m_currentReply->abort();
     }
 }
 
@@ -124,18 +137,23 @@ void DownloadManager::downloadFinished()
     }
     m_chainTimer.stop();
     downloadReadyRead();
-    m_output.close();
     int code = reply->error();
     QString text = ErrorText(reply->errorString(), reply->request().url());
     if (m_chainTimedOut) {
         code = QNetworkReply::TimeoutError;
         text = QStringLiteral("Transfer timed out: no data received in time");
     }
+    if (!m_writeError.isEmpty()) {
+        code = kLocalFileError;
+        text = m_writeError;
+    } else if (code == QNetworkReply::NoError && !m_output->commit()) {
+        code = kLocalFileError;
+        text = CannotWriteText(m_currentFile, m_output->errorString());
+    }
+    // What was not committed goes with the object: a failed download leaves no file behind.
+    m_output.reset();
     if (code != QNetworkReply::NoError) {
-        qDebug().noquote() << QStringLiteral("Failed: %1\n").arg(text);
-        m_currentFile = text;
-        m_lastErrorCode = code;
-        emit sigDownloadError(code, text);
+        failCurrent(code, text);
     } else {
         m_lastErrorCode = 0;
         std::fputs("Succeeded.\n", stdout);

@@ -154,7 +154,8 @@ private slots:
     void ownAddressBodies_data();
     void ownAddressBodies();
     void failuresSwitchServersThenStop();
-    void unreadableBundleResumesCycle();
+    void downloadFaultsKeepWeather_data();
+    void downloadFaultsKeepWeather();
     void oversizeBundleNotRead();
     void fewMetarsFallBack_data();
     void fewMetarsFallBack();
@@ -502,8 +503,9 @@ void TestDownloads::ownAddressBodies()
     QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
 }
 
-// Every failed download switches to the other server and tries again at once, the seventh shows
-// the stop box and leaves the timer stopped; a later failure stops again without switching.
+// Every failed download switches to the other server and tries again at once; the seventh stops
+// the automatic downloads. Started by the program, the failures go to the log and the status bar
+// only; one the user asked for gets one box.
 void TestDownloads::failuresSwitchServersThenStop()
 {
     m_server->setHandler([](const testsupport::HttpRequest&) { return HttpResponse::Error(500); });
@@ -514,31 +516,21 @@ void TestDownloads::failuresSwitchServersThenStop()
     QVERIFY(rig.started);
     const QString stop =
         QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.");
-    const auto stopBoxes = [&rig, &stop] {
-        int count = 0;
-        for (const auto& shown : rig.prompt.shown)
-            count += shown.text.startsWith(stop) ? 1 : 0;
-        return count;
-    };
+    WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
 
     rig.controller->DownloadWeather(3);
-    QTRY_COMPARE_WITH_TIMEOUT(stopBoxes(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(downloads->AutomaticStopped(), 30000);
     QCoreApplication::processEvents();
 
     QStringList expected;
     for (int i = 0; i < 7; ++i)
         expected.append(i % 2 == 0 ? QStringLiteral("/one/weather_noaa.gz") : QStringLiteral("/two/weather_noaa.gz"));
     QCOMPARE(Paths(*m_server), expected);
-    QCOMPARE(rig.prompt.shown.size(), 8);
-    for (int i = 0; i < 7; ++i) {
-        QCOMPARE(rig.prompt.shown.at(i).icon, UserPrompt::Icon::Warning);
-        QCOMPARE(rig.prompt.shown.at(i).title, QStringLiteral("Nimbrava - Download error"));
-        // The reason in words first, then the Part's text with the code.
-        QVERIFY2(rig.prompt.shown.at(i).text.startsWith(QStringLiteral("The weather could not be downloaded: ")) &&
-                     rig.prompt.shown.at(i).text.contains(QStringLiteral("\n\nNetwork error: ")),
-                 qPrintable(rig.prompt.shown.at(i).text));
-    }
-    QCOMPARE(rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.view->LinesWith(stop).size(), 1);
+    QVERIFY(rig.view->HasLine(stop, 3));
+    QCOMPARE(rig.view->statusTexts.last(), WeatherDownloads::AutomaticStoppedText());
+    QCOMPARE(rig.view->statusTexts.count(QStringLiteral("Weather download failed: the server reported an error")), 7);
     QStringList switches;
     for (const auto& line : rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")))
         switches.append(line.text.section(QStringLiteral(": "), -1));
@@ -550,31 +542,102 @@ void TestDownloads::failuresSwitchServersThenStop()
     QVERIFY(!rig.HasText(QStringLiteral("hunter2")));
     QCOMPARE(rig.settings->getWeatherServerUrl(), primary);
 
-    // Started by other means, a further failure shows its error but not the stop box again.
-    rig.controller->DownloadWeather(3);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 9, 20000);
+    // Asked for by the user, a further failure shows one box, the reason in words first, and does
+    // not tell the stop again.
+    rig.controller->OnDownloadWeather();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), 8, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
     QCoreApplication::processEvents();
-    QCOMPARE(stopBoxes(), 1);
+    const auto& box = rig.prompt.shown.first();
+    QCOMPARE(box.icon, UserPrompt::Icon::Warning);
+    QCOMPARE(box.title, QStringLiteral("Nimbrava - Download error"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
+                 box.text.contains(QStringLiteral("\n\nNetwork error: ")),
+             qPrintable(box.text));
+    QCOMPARE(rig.view->LinesWith(stop).size(), 1);
     QCOMPARE(m_server->requestCount(), 8);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 6);
     QVERIFY(!rig.WeatherTimer()->isActive());
 }
 
-// weather.txt cannot be written or read (a folder holds its name): the error is logged and the
-// weather cycle goes on, so automatic downloads do not stop without a word.
-void TestDownloads::unreadableBundleResumesCycle()
+// A download that fails on this computer or brings a broken bundle ends in an error naming the file
+// and the reason, in the log and the status bar (no box: the program started it); the weather in
+// use stays, and no temporary file is left behind.
+void TestDownloads::downloadFaultsKeepWeather_data()
 {
-    m_server->serveFixture(QStringLiteral("/one/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("download file not writable") << "folder" << "weather_noaa.gz" << "cannot write %1: ";
+    QTest::newRow("disk full") << "full" << "weather_noaa.gz" << "cannot write %1: File too large";
+    QTest::newRow("cut gzip") << "cut" << "weather_noaa.gz"
+                              << "%1 is broken: the compressed data ends before its end (the download was cut short)";
+    QTest::newRow("not gzip") << "garbage" << "weather_noaa.gz"
+                              << "%1 is broken: the data is not compressed data or is damaged";
+    QTest::newRow("weather.txt not writable") << "folder" << "weather.txt" << "cannot write %1: ";
+}
+
+void TestDownloads::downloadFaultsKeepWeather()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle);
     Rig rig(*m_server);
     QVERIFY(rig.started);
-    QVERIFY(QDir().mkpath(rig.settings->getTempFolder() + QStringLiteral("weather.txt")));
-
     rig.controller->DownloadWeather(3);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.view->HasLine(QStringLiteral("(WeatherManager) Could not open weather.txt"), 3),
-                             20000);
+    QVERIFY(rig.WaitForDecodes(1));
+    QCoreApplication::processEvents();
+    const QString temp = rig.settings->getTempFolder();
+    const QString path = temp + file;
+    const QString eddf = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+
+    // The primary server keeps its answer (cut, for that row), the secondary has none: the
+    // failures go on until the automatic downloads stop.
+    if (fault == QLatin1String("cut"))
+        m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle.left(bundle.size() / 2));
+    if (fault == QLatin1String("garbage"))
+        m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), "<html>502 Bad Gateway</html>");
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    }
+    {
+        testsupport::FileSizeLimit limit;
+        if (fault == QLatin1String("full"))
+            limit.Apply(100);
+        rig.controller->DownloadWeather(3);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetWeatherDownloads()->AutomaticStopped(), 30000);
+        QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    }
+
+    const QString expected = error.arg(path);
+    const auto lines = rig.view->LinesWith(expected);
+    QVERIFY2(!lines.isEmpty(), qPrintable(expected));
+    QCOMPARE(lines.first().level, 3);
+    // The reason follows the file's name.
+    QVERIFY2(!lines.first().text.endsWith(QStringLiteral(": ")), qPrintable(lines.first().text));
+    bool toldInStatus = false;
+    for (const QString& status : rig.view->statusTexts)
+        toldInStatus = toldInStatus || status.startsWith(QStringLiteral("Weather download failed: ") + expected);
+    QVERIFY(toldInStatus);
+    QVERIFY(rig.prompt.shown.isEmpty());
+
+    QCOMPARE(rig.view->LinesWith(kFinished).size(), 1);
     QVERIFY(rig.WeatherTimer()->isActive());
-    QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherManager) Initialize weather data")).isEmpty());
-    QCOMPARE(m_server->requestCount(), 1);
+    {
+        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+        WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+        QCOMPARE(weather->GetMetarCount(), 12);
+        aviation::weather::Metar metar;
+        QVERIFY(weather->GetMetar(aviation::Position(50.03, 8.56), metar));
+        QCOMPARE(WStringToQString(metar.GetRawText()), eddf);
+    }
+    // Downloads reuse their file's name: nothing piles up beside it.
+    for (const QString& name : QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QVERIFY2(name == QLatin1String("weather_noaa.gz") || name == QLatin1String("weather.txt"), qPrintable(name));
 }
 
 // A weather file far larger than any real bundle is not read: the cycle goes on with the weather

@@ -362,6 +362,16 @@ void TestHistory::historicalDownloadAndDecode()
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     QVERIFY(weather->GetMetarCount() >= 2);
     QVERIFY(weather->GetSynopCount() >= 2);
+
+    // Ten minutes on, the next download writes the file of its own time and removes the one
+    // before: the temp folder does not fill with them.
+    clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 12, 10));
+    rig.controller->DownloadWeather(3);
+    QVERIFY(decoded.wait(30000) || decoded.count() == 2);
+    const QStringList files =
+        QDir(rig.settings->getTempFolder()).entryList({QStringLiteral("weather_history_*")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(!written.endsWith(files.first()), qPrintable(files.first()));
 }
 
 void TestHistory::historicalUpperAir()

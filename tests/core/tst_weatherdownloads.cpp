@@ -33,17 +33,14 @@ const QString kFinished = QStringLiteral("(WeatherManager) finished initializati
 const QString kStopped =
     QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.");
 
-// A started program whose primary weather server is the rig's local server and whose secondary one
-// is another; NOAA is the configured data set.
-// The boxes that told the automatic downloads stopped.
-int StopBoxesIn(const testsupport::ControllerRig& rig)
+// The log lines that told the automatic downloads stopped.
+int StopLinesIn(const testsupport::ControllerRig& rig)
 {
-    int boxes = 0;
-    for (const auto& shown : rig.prompt.shown)
-        boxes += shown.text.startsWith(kStopped) ? 1 : 0;
-    return boxes;
+    return rig.view->LinesWith(kStopped).size();
 }
 
+// A started program whose primary weather server is the rig's local server and whose secondary one
+// is another; NOAA is the configured data set.
 struct TwoServers
 {
     TwoServers()
@@ -57,8 +54,8 @@ struct TwoServers
     bool OnPrimary() const { return rig.settings->getWeatherServerUrl() == rig.server.url(QStringLiteral("/")); }
     bool OnSecondary() const { return rig.settings->getWeatherServerUrl() == secondary.url(QStringLiteral("/")); }
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    bool StopShown() const { return StopBoxes() > 0; }
-    int StopBoxes() const { return StopBoxesIn(rig); }
+    bool Stopped() const { return downloads->AutomaticStopped(); }
+    int StopLines() const { return StopLinesIn(rig); }
 
     LocalHttpServer secondary;
     testsupport::ControllerRig rig;
@@ -138,7 +135,7 @@ struct BridgeFlight
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    int StopBoxes() const { return StopBoxesIn(rig); }
+    int StopLines() const { return StopLinesIn(rig); }
 
     // The X-Plane weather values the bridge received last, without the wind layers (empty: none).
     QString LastWeatherValues() const
@@ -185,6 +182,7 @@ private slots:
     void simulatorKeepsGoodWeather();
     void ownAddressesReachTheSimulator_data();
     void ownAddressesReachTheSimulator();
+    void stallKeepsWeatherFlowing();
     void stopLeavesUpdatesRunning();
     void noWeatherServerSaysSoOnce_data();
     void noWeatherServerSaysSoOnce();
@@ -263,14 +261,16 @@ void TestWeatherDownloads::failureCount()
 
     servers.downloads->DownloadWeather(3);
     QVERIFY(servers.downloads->DownloadRunning());
-    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1 || servers.StopShown(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1 || servers.Stopped(); }, 30000));
     QVERIFY(servers.rig.Settle());
 
     QCOMPARE(servers.downloads->FailureCount(), count);
     QCOMPARE(servers.OnPrimary(), onPrimary);
     QCOMPARE(servers.OnSecondary(), !onPrimary);
     QCOMPARE(servers.downloads->WeatherDecoded(), decoded);
-    QCOMPARE(servers.StopBoxes(), decoded ? 0 : 1);
+    QCOMPARE(servers.StopLines(), decoded ? 0 : 1);
+    // The program started these downloads: no box, however many failed.
+    QVERIFY(servers.rig.prompt.shown.isEmpty());
     QCOMPARE(servers.downloads->AutomaticStopped(), !decoded);
     // Without any weather yet there is nothing to keep sending.
     QCOMPARE(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning(), decoded);
@@ -308,7 +308,7 @@ void TestWeatherDownloads::dataSetFallBack()
         if (full.contains(name))
             servers.rig.server.serveFixture(path, QStringLiteral("downloads/bundle.gz"));
         else
-            servers.rig.server.serveData(path, QByteArray());
+            servers.rig.server.serveData(path, qCompress("[METAR]\n[/METAR]\n").mid(4));
     }
 
     servers.downloads->DownloadWeather(3);
@@ -354,13 +354,13 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     const QString good = flight.LastWeatherValues();
     QVERIFY2(good.startsWith(QStringLiteral("Press=")), qPrintable(good));
 
-    // A server that stalls, a garbage file (too few METARs: the next data set is asked), a body cut
-    // off, and errors until the automatic downloads stop.
-    flight.server.Play({HttpResponse::Stalled(), HttpResponse::Data("<html>502 Bad Gateway</html>"),
+    // A server that stalls, an error page packed as the bundle is (too few METARs: the next data set
+    // is asked), a body cut off, and errors until the automatic downloads stop.
+    flight.server.Play({HttpResponse::Stalled(), HttpResponse::Data(qCompress("<html>502 Bad Gateway</html>").mid(4)),
                         HttpResponse::Truncated(bundle), HttpResponse::Error(500), HttpResponse::Error(500),
                         HttpResponse::Error(500), HttpResponse::Error(500)});
     flight.DownloadIntoStall();
-    QVERIFY(QTest::qWaitFor([&] { return flight.StopBoxes() == 1; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return flight.downloads->AutomaticStopped(); }, 30000));
     QVERIFY(flight.rig.Settle());
     QCOMPARE(flight.server.asked,
              (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz",
@@ -379,7 +379,8 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     flight.rig.controller->OnClickedSetWX();
     QVERIFY(QTest::qWaitFor([&] { return flight.peer.Received(9).size() == sent + 1; }, 20000));
     QCOMPARE(flight.LastWeatherValues(), good);
-    QCOMPARE(flight.StopBoxes(), 1);
+    QCOMPARE(flight.StopLines(), 1);
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
 
     // One download that decodes sets the count back and starts the automatic downloads again.
     flight.server.Play({HttpResponse::Data(bundle)});
@@ -388,7 +389,60 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QVERIFY(flight.rig.Settle());
     QCOMPARE(flight.downloads->FailureCount(), 0);
     QVERIFY(!flight.downloads->AutomaticStopped());
-    QCOMPARE(flight.StopBoxes(), 1);
+    QCOMPARE(flight.StopLines(), 1);
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+}
+
+// An automatic download meets a server that does not answer while the simulator flies: the weather
+// timer runs on, so the bridge keeps getting the weather in use, and no second download starts
+// behind the first; the failure is told in the status bar and the log, in no box.
+void TestWeatherDownloads::stallKeepsWeatherFlowing()
+{
+    BridgeFlight flight;
+    QVERIFY(flight.peer.isListening());
+    QVERIFY(flight.rig.WaitForStart());
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    flight.server.Play({HttpResponse::Data(bundle)});
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+    QVERIFY(flight.UpdateNow());
+    const QString good = flight.LastWeatherValues();
+    QVERIFY2(good.startsWith(QStringLiteral("Press=")), qPrintable(good));
+
+    // The server holds its answer until the test lets it go: a stall as long as the test needs.
+    HttpResponse stall = HttpResponse::Error(503);
+    stall.mode = HttpResponse::Mode::Hold;
+    stall.holdLimitMs = 60000;
+    flight.server.Play({stall, HttpResponse::Data(bundle)});
+    const auto asked = [&flight] {
+        QMutexLocker lock(&flight.server.mutex);
+        return flight.server.asked.size();
+    };
+    const int requests = asked();
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return asked() == requests + 1; }, 20000));
+    for (int update = 0; update < 2; ++update) {
+        // "Set WX" alone: the weather timer's next tick sends the weather in use.
+        const int sent = flight.peer.Received(9).size();
+        flight.rig.controller->OnClickedSetWX();
+        QVERIFY(QTest::qWaitFor([&] { return flight.peer.Received(9).size() > sent; }, 20000));
+        QCOMPARE(flight.LastWeatherValues(), good);
+    }
+    QVERIFY(flight.downloads->DownloadRunning());
+    QCOMPARE(asked(), requests + 1);
+
+    // The stall ends in an error: told without a box, and the retry on the other server decodes.
+    flight.rig.server.releaseHeld();
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QVERIFY(flight.rig.view->statusTexts.contains(
+        QStringLiteral("Weather download failed: the server is not available at the moment")));
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("Nimbrava - Download Network error: "), 3));
+    QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QVERIFY(flight.UpdateNow());
+    QCOMPARE(flight.LastWeatherValues(), good);
 }
 
 void TestWeatherDownloads::ownAddressesReachTheSimulator_data()
@@ -490,19 +544,20 @@ void TestWeatherDownloads::stopLeavesUpdatesRunning()
     servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
     servers.secondary.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
     servers.downloads->DownloadWeather(3);
-    QVERIFY(QTest::qWaitFor([&] { return servers.StopShown(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return servers.Stopped(); }, 30000));
     QVERIFY(servers.rig.Settle());
-    QVERIFY(servers.downloads->AutomaticStopped());
+    QVERIFY(servers.rig.prompt.shown.isEmpty());
     QVERIFY(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
     QCOMPARE(servers.rig.view->statusTexts.last(), WeatherDownloads::AutomaticStoppedText());
     QVERIFY(servers.rig.view->HasLine(QStringLiteral("automatic weather download stopped after 7 failures"), 3));
 
-    // A later failure, here one the user started, shows its error but not the stop box again.
-    const int boxes = servers.rig.prompt.shown.size();
+    // A later failure, here one the user started, shows its error in one box but does not tell the
+    // stop again.
     servers.downloads->OnDownloadWeather();
-    QVERIFY(QTest::qWaitFor([&] { return servers.rig.prompt.shown.size() > boxes; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !servers.rig.prompt.shown.isEmpty(); }, 20000));
     QVERIFY(servers.rig.Settle());
-    QCOMPARE(servers.StopBoxes(), 1);
+    QCOMPARE(servers.StopLines(), 1);
+    QCOMPARE(servers.rig.prompt.shown.size(), 1);
     QCOMPARE(servers.rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
     QVERIFY(servers.downloads->AutomaticStopped());
 }
@@ -551,26 +606,36 @@ void TestWeatherDownloads::failureSaysWhatFailed_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << 404 << "the server does not have the file";
-    QTest::newRow("server error") << 500 << "the server reported an error";
-    QTest::newRow("server unavailable") << 503 << "the server is not available at the moment";
+    QTest::addColumn<bool>("userAsked");
+    QTest::newRow("missing file") << 404 << "the server does not have the file" << true;
+    QTest::newRow("server error") << 500 << "the server reported an error" << true;
+    QTest::newRow("server unavailable") << 503 << "the server is not available at the moment" << true;
+    QTest::newRow("automatic download") << 503 << "the server is not available at the moment" << false;
 }
 
 void TestWeatherDownloads::failureSaysWhatFailed()
 {
     QFETCH(int, status);
     QFETCH(QString, reason);
+    QFETCH(bool, userAsked);
     TwoServers servers;
     QVERIFY(servers.started);
     servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(status));
     // The retry on the other server decodes.
     servers.secondary.serveFixture(QStringLiteral("/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
-    servers.downloads->DownloadWeather(3);
+    if (userAsked)
+        servers.downloads->OnDownloadWeather();
+    else
+        servers.downloads->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
     QVERIFY(servers.rig.Settle());
 
-    // The box says it in words first; the code and Qt's text follow, as the log keeps them.
-    QCOMPARE(servers.rig.prompt.shown.size(), 1);
+    QVERIFY(servers.rig.view->statusTexts.contains(QStringLiteral("Weather download failed: ") + reason));
+    // A box only for what the user asked for; it says it in words first, the code and Qt's text
+    // follow, as the log keeps them.
+    QCOMPARE(servers.rig.prompt.shown.size(), userAsked ? 1 : 0);
+    if (!userAsked)
+        return;
     const QString box = servers.rig.prompt.shown.first().text;
     QVERIFY2(box.startsWith(QStringLiteral("The weather could not be downloaded: ") + reason + "."), qPrintable(box));
     QVERIFY(box.contains(QStringLiteral("Network error: ")));

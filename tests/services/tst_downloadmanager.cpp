@@ -11,6 +11,7 @@
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/fakeview.h"
+#include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
@@ -67,7 +68,9 @@ private slots:
     void queryNeverLogged();
     void blockingDownloadOnWorkerThread();
     void chainFinishesOnceAndDeletesItself();
-    void chainNameClashes();
+    void chainReusesItsFileName();
+    void fileFaults_data();
+    void fileFaults();
     void chainErrorThenSuccess();
     void chainSuccessThenError();
     void chainTimesOut();
@@ -191,15 +194,15 @@ void TestDownloadManager::unopenableFileSendsNothing()
     const QString target = m_home->workingDirectory() + "/no/such/folder/a.txt";
     LogCapture log;
     QCOMPARE(manager.downloadToFile(m_server->url("/a"), target), -1);
-    const QString warning = "Can not open file " + target;
+    const QString warning = "Can not open file " + target + " (";
     QCOMPARE(prompt.shown.size(), withPrompt ? 1 : 0);
     if (withPrompt) {
         QCOMPARE(prompt.shown.first().icon, UserPrompt::Icon::Warning);
         QCOMPARE(prompt.shown.first().title, QString("Nimbrava - Download Error"));
-        QCOMPARE(prompt.shown.first().text, warning);
+        QVERIFY2(prompt.shown.first().text.startsWith(warning), qPrintable(prompt.shown.first().text));
     }
     QCOMPARE(log.all().contains("Nimbrava - Download Error: " + warning), !withPrompt);
-    QVERIFY(!manager.getLastError().isEmpty());
+    QVERIFY(manager.getLastError().startsWith("cannot write " + target + ": "));
     QCOMPARE(m_server->requestCount(), 0);
 }
 
@@ -267,10 +270,14 @@ void TestDownloadManager::queryNeverLogged()
     QCOMPARE(manager.download(m_server->url("/get_gribv3.php?lat=1.00&lon=2.00&mode=single&key=60718"), bytes),
              int(QNetworkReply::ContentNotFoundError));
     manager.append(QUrl(m_server->url("/weather_noaa.gz?key=60718")));
+    // Nor a password in the address of a chain download that failed.
+    manager.append(QUrl(m_server->url("/weather_ivao.gz").replace("http://", "http://nimbrava:hunter2@")));
     QSignalSpy finished(&manager, &DownloadManager::finished);
     QVERIFY(finished.wait(10000));
     QVERIFY(log.all().contains("/get_gribv3.php"));
+    QVERIFY(log.all().contains("/weather_ivao.gz"));
     QVERIFY(!log.all().contains("60718"));
+    QVERIFY(!log.all().contains("hunter2"));
 }
 
 void TestDownloadManager::blockingDownloadOnWorkerThread()
@@ -320,21 +327,73 @@ void TestDownloadManager::chainFinishesOnceAndDeletesItself()
     QCOMPARE(m_server->requestCount(), 2);
 }
 
-void TestDownloadManager::chainNameClashes()
+// A file name comes back with every download of it: the next one replaces it (a failed one leaves
+// it as it was), so the temp folder holds one file per name however often it is fetched.
+void TestDownloadManager::chainReusesItsFileName()
 {
-    m_server->serveData("/weather_noaa.gz", "bundle");
+    const QString temp = m_settings->getTempFolder();
+    for (const QByteArray& body : {QByteArray("first bundle"), QByteArray("second")}) {
+        m_server->serveData("/weather_noaa.gz", body);
+        auto* manager = new DownloadManager(m_settings.get());
+        QSignalSpy finished(manager, &DownloadManager::finished);
+        manager->append(QUrl(m_server->url("/weather_noaa.gz")));
+        manager->append(QUrl(m_server->url("/weather_noaa.gz")));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished[0][0].toString(), temp + "weather_noaa.gz");
+        QCOMPARE(testsupport::ReadFile(temp + "weather_noaa.gz"), body);
+    }
+    m_server->setResponse("/weather_noaa.gz", HttpResponse::Truncated(QByteArray(20000, 'w')));
     auto* manager = new DownloadManager(m_settings.get());
     QSignalSpy finished(manager, &DownloadManager::finished);
-    for (int i = 0; i < 3; ++i) {
-        manager->append(QUrl(m_server->url("/weather_noaa.gz")));
-    }
+    manager->append(QUrl(m_server->url("/weather_noaa.gz")));
     QVERIFY(finished.wait(10000));
+    QVERIFY(finished[0][1].toInt() != 0);
+    QCOMPARE(testsupport::ReadFile(temp + "weather_noaa.gz"), QByteArray("second"));
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"weather_noaa.gz"});
+}
+
+// A download this computer cannot keep fails in words that name the file and the reason, in the
+// chain and in the blocking form, and leaves neither a cut file nor a temporary one behind.
+void TestDownloadManager::fileFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder holds the name") << "folder" << "";
+    QTest::newRow("the disk is full") << "full" << "File too large";
+}
+
+void TestDownloadManager::fileFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QByteArray body(64 * 1024, 'w');
+    m_server->serveData("/weather_noaa.gz", body);
     const QString temp = m_settings->getTempFolder();
-    QCOMPARE(finished[0][0].toString(), temp + "weather_noaa.gz.1");
-    for (const char* name : {"weather_noaa.gz", "weather_noaa.gz.0", "weather_noaa.gz.1"}) {
-        QCOMPARE(testsupport::ReadFile(temp + QLatin1String(name)), QByteArray("bundle"));
-    }
-    QVERIFY(!QFile::exists(temp + "weather_noaa.gz.2"));
+    QVERIFY(QDir().mkpath(temp));
+    const QString target = temp + "weather_noaa.gz";
+    if (fault == "folder")
+        QVERIFY(QDir().mkpath(target));
+    testsupport::FileSizeLimit limit;
+    if (fault == "full")
+        limit.Apply(1000);
+
+    auto* manager = new DownloadManager(m_settings.get());
+    QSignalSpy finished(manager, &DownloadManager::finished);
+    QSignalSpy errors(manager, &DownloadManager::sigDownloadError);
+    manager->append(QUrl(m_server->url("/weather_noaa.gz")));
+    QVERIFY(finished.wait(10000));
+    const QString text = finished[0][0].toString();
+    QVERIFY2(text.startsWith("cannot write " + target + ": " + reason) && !text.endsWith(": "), qPrintable(text));
+    QCOMPARE(finished[0][1].toInt(), DownloadManager::kLocalFileError);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors[0][1].toString(), text);
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The blocking form into a file of its own.
+    const QString own = fault == "folder" ? target : temp + "grib.grib";
+    DownloadManager blocking(m_settings.get());
+    QCOMPARE(blocking.downloadToFile(m_server->url("/weather_noaa.gz"), own), DownloadManager::kLocalFileError);
+    QVERIFY2(blocking.getLastError().startsWith("cannot write " + own + ": " + reason), qPrintable(blocking.getLastError()));
 }
 
 void TestDownloadManager::chainErrorThenSuccess()

@@ -4,6 +4,7 @@
 
 #include "services/uncompress.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 using testsupport::DataPath;
 using testsupport::ReadData;
@@ -30,12 +31,13 @@ private slots:
     void shortInputIsTruncated();
     void damagedInputGivesNothing_data();
     void damagedInputGivesNothing();
-    void truncatedStreamGivesItsBeginning();
+    void cutStreamIsBroken_data();
+    void cutStreamIsBroken();
     void onlyFirstGzipMember();
     void inflationBound_data();
     void inflationBound();
+    void uncompressFile_data();
     void uncompressFile();
-    void unreadableInputGivesEmptyFile();
 };
 
 void TestUncompress::gzipAndZlibAgree()
@@ -99,14 +101,27 @@ void TestUncompress::damagedInputGivesNothing()
     QVERIFY(gUncompress(input).isEmpty());
 }
 
-void TestUncompress::truncatedStreamGivesItsBeginning()
+void TestUncompress::cutStreamIsBroken_data()
 {
-    // A cut stream inflates as far as it goes: a true beginning of the data, never more.
-    const QByteArray plain = ReadData("services/bundle.txt");
+    QTest::addColumn<QByteArray>("input");
     const QByteArray gzip = ReadData("services/bundle.txt.gz");
-    const QByteArray inflated = gUncompress(gzip.left(gzip.size() / 2));
-    QVERIFY(inflated.size() < plain.size());
-    QVERIFY(plain.startsWith(inflated));
+    QTest::newRow("gzip cut in half") << gzip.left(gzip.size() / 2);
+    // All data is there, the check sum and length at the end are not.
+    QTest::newRow("gzip without its last byte") << gzip.left(gzip.size() - 1);
+    const QByteArray zlib = Zlib(ReadData("services/bundle.txt"));
+    QTest::newRow("zlib cut in half") << zlib.left(zlib.size() / 2);
+}
+
+void TestUncompress::cutStreamIsBroken()
+{
+    // A beginning of the weather is no weather to use: a cut stream gives nothing, and says why.
+    QFETCH(QByteArray, input);
+    QByteArray out("old");
+    QString reason;
+    QVERIFY(!Inflate(input, out, reason));
+    QVERIFY(out.isEmpty());
+    QVERIFY2(reason.contains("cut short"), qPrintable(reason));
+    QVERIFY(gUncompress(input).isEmpty());
 }
 
 void TestUncompress::onlyFirstGzipMember()
@@ -142,28 +157,62 @@ void TestUncompress::inflationBound()
     QVERIFY(result.size() <= maxSize);
 }
 
-void TestUncompress::uncompressFile()
+void TestUncompress::uncompressFile_data()
 {
-    QTemporaryDir dir;
-    const QString out = dir.filePath("weather.txt");
-    QFile old(out);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(10000, 'o'));
-    old.close();
-    UncompressFile(DataPath("services/bundle.txt.gz"), out);
-    QFile result(out);
-    QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), ReadData("services/bundle.txt"));
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("whole") << "whole.gz"
+                           << "weather.txt"
+                           << "";
+    QTest::newRow("cut") << "cut.gz"
+                         << "weather.txt"
+                         << "%in is broken: the compressed data ends before its end (the download was cut short)";
+    QTest::newRow("not gzip") << "plain.gz"
+                              << "weather.txt"
+                              << "%in is broken: the data is not compressed data or is damaged";
+    QTest::newRow("input missing") << "missing.gz"
+                                   << "weather.txt"
+                                   << "cannot read %in: No such file or directory";
+    QTest::newRow("output not writable") << "whole.gz"
+                                         << "folder/weather.txt"
+                                         << "cannot write %out: ";
 }
 
-void TestUncompress::unreadableInputGivesEmptyFile()
+void TestUncompress::uncompressFile()
 {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
     QTemporaryDir dir;
-    const QString out = dir.filePath("weather.txt");
-    QTest::ignoreMessage(QtWarningMsg, "gUncompress: Input data is truncated");
-    UncompressFile(dir.filePath("missing.gz"), out);
-    QVERIFY(QFile::exists(out));
-    QCOMPARE(QFileInfo(out).size(), qint64(0));
+    const QByteArray gzip = ReadData("services/bundle.txt.gz");
+    const auto write = [&dir](const QString& name, const QByteArray& data) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    write("whole.gz", gzip);
+    write("cut.gz", gzip.left(gzip.size() / 2));
+    write("plain.gz", "METAR EDDF 141250Z 27010KT 9999 FEW030 08/02 Q1015");
+    // A file named "folder" stands where the output's folder would be.
+    write("folder", "a file");
+    const QByteArray old(10000, 'o');
+    write("weather.txt", old);
+    const QString in = dir.filePath(input);
+    const QString out = dir.filePath(output);
+
+    QString text;
+    QCOMPARE(UncompressFile(in, out, &text), error.isEmpty());
+    if (error.isEmpty()) {
+        QCOMPARE(testsupport::ReadFile(out), ReadData("services/bundle.txt"));
+        return;
+    }
+    const QString expected = QString(error).replace("%in", in).replace("%out", out);
+    QVERIFY2(text.startsWith(expected) && !text.endsWith(": "), qPrintable(text));
+    // The weather of the last good file stays, and nothing is left beside it.
+    QCOMPARE(testsupport::ReadFile(dir.filePath("weather.txt")), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"cut.gz", "folder", "plain.gz", "weather.txt", "whole.gz"}));
 }
 
 QTEST_GUILESS_MAIN(TestUncompress)

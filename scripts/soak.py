@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""A long run of the Release program against things that go wrong.
+
+The program runs under Xvfb, connected to the loopback bridge peer, with its weather from a local
+weather server that answers, in turn, with a good bundle, garbage, a body cut off, a stall, a cut
+gzip file, a bundle without METARs and a server error (each fault followed by a good answer, so
+the retry recovers). Every few minutes the peer is stopped and started again, and Connect is
+pressed as a user would. Every minute a table line shows the program's resident memory, threads
+and open files, the weather frames the peer received, the downloads and the recoveries. At the
+end: PASS when the weather frames never stopped for longer than two update intervals (while the
+peer was up) and the memory grew by less than the bound once warm; FAIL otherwise.
+
+Started by scripts/soak.sh, which builds the Release program first.
+"""
+
+import argparse
+import ctypes
+import datetime
+import gzip
+import http.server
+import os
+import re
+import shutil
+import signal
+import socket
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+UPDATE_INTERVAL_S = 300  # weather/updatetime and weather/downloadupdatetime: the shortest allowed
+STALL_S = 90  # longer than the program's 60 s without data
+PEER_PERIOD_S = 420  # the peer is stopped this often ...
+PEER_DOWN_S = 25  # ... for this long
+WARM_S = 300  # memory is measured from here on
+STATIONS = [
+    ("EDDF", "24012KT 9999 BKN040 08/03 Q1012"),
+    ("EGLL", "22018G28KT 9999 -RA BKN012 10/08 Q1006"),
+    ("LFPG", "23010KT 9999 SCT030 09/04 Q1010"),
+    ("EHAM", "25016KT 9999 BKN020 08/05 Q1008"),
+    ("LOWW", "30008KT 9999 FEW035 04/M01 Q1018"),
+    ("LSZH", "26006KT 9999 SCT045 06/01 Q1016"),
+    ("EDDM", "26008KT 9999 SCT035 05/00 Q1017"),
+    ("EKCH", "27014KT 9999 BKN025 06/03 Q1004"),
+    ("ESSA", "28010KT 9999 OVC018 02/M01 Q1001"),
+    ("ENGM", "33006KT 9999 FEW030 M02/M06 Q1003"),
+    ("EDDK", "25010KT 9999 SCT030 08/04 Q1013"),
+    ("EDDL", "24011KT 9999 BKN035 08/04 Q1012"),
+]
+# Each fault is followed by a good answer: the retry (other server or next data set) recovers.
+ANSWERS = ["good", "garbage", "good", "cutbody", "good", "stall", "good", "cutgzip", "good", "nometars", "good",
+           "error", "good"]
+
+
+def now_text():
+    return datetime.datetime.utcnow().strftime("%H:%M:%S")
+
+
+def fresh_bundle():
+    stamp = datetime.datetime.utcnow().strftime("%d%H%MZ")
+    lines = ["[METAR]"] + ["%s %s %s" % (icao, stamp, rest) for icao, rest in STATIONS] + ["[/METAR]", "[SYNOP]",
+                                                                                             "[/SYNOP]", ""]
+    return "\n".join(lines).encode()
+
+
+class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), WeatherHandler)
+        self.lock = threading.Lock()
+        self.next_answer = 0
+        self.downloads = 0
+        self.faults = 0
+        self.recoveries = 0
+        self.last_was_fault = False
+        self.answers = []
+        self.stopping = threading.Event()
+
+    def take_answer(self):
+        with self.lock:
+            answer = ANSWERS[self.next_answer % len(ANSWERS)]
+            self.next_answer += 1
+            self.downloads += 1
+            if answer == "good":
+                if self.last_was_fault:
+                    self.recoveries += 1
+                self.last_was_fault = False
+            else:
+                self.faults += 1
+                self.last_was_fault = True
+            self.answers.append((now_text(), answer))
+            return answer
+
+
+class WeatherHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, status, body, length=None):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
+    def do_GET(self):
+        if not re.fullmatch(r"/(one|two)/weather_(vatsim|ivao|noaa)\.gz", self.path.split("?")[0]):
+            self.send_body(404, b"not here")
+            return
+        answer = self.server.take_answer()
+        good = gzip.compress(fresh_bundle())
+        if answer == "good":
+            self.send_body(200, good)
+        elif answer == "garbage":
+            self.send_body(200, b"<html><body>502 Bad Gateway</body></html>")
+        elif answer == "nometars":
+            self.send_body(200, gzip.compress(b"<html><body>maintenance</body></html>"))
+        elif answer == "cutgzip":
+            self.send_body(200, good[: len(good) // 2])
+        elif answer == "error":
+            self.send_body(500, b"internal error")
+        elif answer == "cutbody":
+            # The whole length announced, half of it sent, the connection closed.
+            self.send_body(200, good[: len(good) // 2], length=len(good))
+        elif answer == "stall":
+            self.server.stopping.wait(STALL_S)
+        self.close_connection = True
+
+
+class Peer:
+    """The bridge peer, its frames counted with the time they came."""
+
+    def __init__(self, binary, port, udp_port, log_path):
+        self.binary, self.port, self.udp_port = binary, port, udp_port
+        self.log = open(log_path, "a", buffering=1)
+        self.lock = threading.Lock()
+        self.frames = []  # times of weather frames
+        self.greetings = 0
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(
+            [self.binary, "--port", str(self.port), "--udp-port", str(self.udp_port), "--sim-id", "8"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        threading.Thread(target=self.read, args=(self.process,), daemon=True).start()
+
+    def read(self, process):
+        for line in process.stdout:
+            self.log.write("%s %s" % (now_text(), line))
+            with self.lock:
+                if line.startswith("<- WRIT 9 "):
+                    self.frames.append(time.monotonic())
+                elif line.startswith("<- HELO"):
+                    self.greetings += 1
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def counts(self):
+        with self.lock:
+            return len(self.frames), self.greetings
+
+
+class Clicker:
+    """Presses the program's Connect button (the first toolbar button) through the XTEST extension."""
+
+    def __init__(self, display):
+        self.display_name = display
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open display " + display)
+
+    def main_window(self):
+        tree = subprocess.run(["xwininfo", "-root", "-tree", "-display", self.display_name], capture_output=True,
+                              text=True).stdout
+        for line in tree.splitlines():
+            match = re.search(r'"Nimbrava[^"]*":.*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', line)
+            if match and int(match.group(1)) > 400:
+                return tuple(int(match.group(i)) for i in (3, 4))
+        return None
+
+    def press_connect(self):
+        corner = self.main_window()
+        if corner is None:
+            return False
+        # Below the menu bar, on the toolbar's first button.
+        x, y = corner[0] + 30, corner[1] + 40
+        self.xtst.XTestFakeMotionEvent(ctypes.c_void_p(self.dpy), -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(ctypes.c_void_p(self.dpy), 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(ctypes.c_void_p(self.dpy), 1, 0, 0)
+        self.x11.XFlush(ctypes.c_void_p(self.dpy))
+        return True
+
+
+def free_port(kind=socket.SOCK_STREAM):
+    with socket.socket(socket.AF_INET, kind) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def process_figures(pid):
+    rss_kb = threads = 0
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    rss_kb = int(line.split()[1])
+                elif line.startswith("Threads:"):
+                    threads = int(line.split()[1])
+        files = len(os.listdir("/proc/%d/fd" % pid))
+    except OSError:
+        return None
+    return rss_kb // 1024, threads, files
+
+
+def count_lines(path, pattern):
+    try:
+        with open(path, errors="replace") as log:
+            return sum(1 for line in log if pattern in line)
+    except OSError:
+        return 0
+
+
+def write_settings(run_dir, peer_port, server_port):
+    base = "http://127.0.0.1:%d" % server_port
+    with open(os.path.join(run_dir, "nimbrava.ini"), "w") as ini:
+        ini.write(
+            "[server]\nweatherurl1=%s/one/\nweatherurl2=%s/two/\n"
+            "[weather]\nwxservertype=1\nsource=3\nupdatetime=%d\ndownloadupdatetime=%d\n"
+            "[interface]\ninterfacetype=4\nip=127.0.0.1\nport=%d\nmyip=127.0.0.1\n"
+            "[startup]\nautoconnect=true\ndownloadwx=true\nclearwx=false\nnewversion=false\n"
+            "[url]\nfileinfo=http://127.0.0.1:9/\n"
+            "[main]\nfsmessage=false\n" % (base, base, UPDATE_INTERVAL_S, UPDATE_INTERVAL_S, peer_port))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("minutes", type=int)
+    parser.add_argument("--build", required=True, help="the Release build folder")
+    parser.add_argument("--display", default=":99")
+    parser.add_argument("--memory-bound-mb", type=int, default=64,
+                        help="largest growth of the resident memory once warm (default 64 MB)")
+    parser.add_argument("--keep", action="store_true", help="keep the run folder")
+    args = parser.parse_args()
+
+    program = os.path.join(args.build, "app", "nimbrava")
+    peer_binary = os.path.join(args.build, "tools", "bridgepeer", "nimbrava-bridgepeer")
+    for binary in (program, peer_binary):
+        if not os.access(binary, os.X_OK):
+            sys.exit("missing " + binary)
+
+    work = tempfile.mkdtemp(prefix="nimbrava-soak-")
+    home, run_dir = os.path.join(work, "home"), os.path.join(work, "run")
+    os.makedirs(os.path.join(home, "Documents"))
+    os.makedirs(run_dir)
+    program_log = os.path.join(home, "Documents", "NimbravaV3", "nimbravav3.log")
+
+    server = WeatherServer()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    peer_port, udp_port = free_port(), free_port(socket.SOCK_DGRAM)
+    write_settings(run_dir, peer_port, server.server_address[1])
+
+    xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(2)
+    peer = Peer(peer_binary, peer_port, udp_port, os.path.join(work, "peer.log"))
+    peer.start()
+    time.sleep(1)
+    env = dict(os.environ, HOME=home, DISPLAY=args.display)
+    env.pop("QT_QPA_PLATFORM", None)
+    app_out = open(os.path.join(work, "program.out"), "w")
+    app = subprocess.Popen([program], cwd=run_dir, env=env, stdout=app_out, stderr=subprocess.STDOUT)
+    clicker = Clicker(args.display)
+
+    print("Soak run of %d minutes in %s (update and download interval %d s, stall %d s, peer stopped every %d s "
+          "for %d s, memory bound %d MB once warm after %d s)" % (args.minutes, work, UPDATE_INTERVAL_S, STALL_S,
+                                                                   PEER_PERIOD_S, PEER_DOWN_S, args.memory_bound_mb,
+                                                                   WARM_S))
+    header = "%8s %6s %7s %5s %8s %9s %6s %7s %5s %10s" % ("time", "min", "rss MB", "thr", "open fd", "frames",
+                                                          "downl", "faults", "recov", "reconnects")
+    print(header)
+    sys.stdout.flush()
+
+    start = time.monotonic()
+    end = start + args.minutes * 60
+    next_row = start + 60
+    next_peer_stop = start + PEER_PERIOD_S
+    peer_down_since = None
+    reconnects = 0
+    up_periods = [[start, None]]  # spans while the peer was up
+    memory = []  # (seconds, rss MB)
+    failure = None
+    minute = 0
+    while time.monotonic() < end:
+        now = time.monotonic()
+        if app.poll() is not None:
+            failure = "the program ended (exit %s)" % app.returncode
+            break
+        if peer_down_since is None and now >= next_peer_stop:
+            peer.stop()
+            peer_down_since = now
+            up_periods[-1][1] = now
+        elif peer_down_since is not None and now - peer_down_since >= PEER_DOWN_S:
+            # Restarted; Connect pressed until the program greets the peer again.
+            _, greetings = peer.counts()
+            peer.start()
+            peer_down_since = None
+            next_peer_stop = now + PEER_PERIOD_S
+            up_periods.append([time.monotonic(), None])
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and peer.counts()[1] == greetings:
+                clicker.press_connect()
+                waited = time.monotonic() + 10
+                while time.monotonic() < waited and peer.counts()[1] == greetings:
+                    time.sleep(0.5)
+            if peer.counts()[1] > greetings:
+                reconnects += 1
+        if now >= next_row:
+            minute += 1
+            next_row += 60
+            figures = process_figures(app.pid)
+            if figures:
+                memory.append((now - start, figures[0]))
+            frames, _ = peer.counts()
+            with server.lock:
+                downloads, faults, recoveries = server.downloads, server.faults, server.recoveries
+            print("%8s %6d %7s %5s %8s %9d %6d %7d %5d %10d" % (
+                now_text(), minute, figures[0] if figures else "-", figures[1] if figures else "-",
+                figures[2] if figures else "-", frames, downloads, faults, recoveries, reconnects))
+            sys.stdout.flush()
+        time.sleep(0.5)
+    up_periods[-1][1] = up_periods[-1][1] or time.monotonic()
+
+    # Longest time without a weather frame while the peer was up (from the first frame on).
+    with peer.lock:
+        frames = list(peer.frames)
+    longest = 0.0
+    if frames:
+        for begin, finish in up_periods:
+            inside = [t for t in frames if begin <= t <= finish]
+            marks = ([begin] if begin > frames[0] else []) + inside + [finish]
+            marks = [t for t in marks if t >= frames[0]]
+            for a, b in zip(marks, marks[1:]):
+                longest = max(longest, b - a)
+    warm = [rss for seconds, rss in memory if seconds >= WARM_S]
+    growth = (max(warm) - warm[0]) if warm else 0
+
+    decodes = count_lines(program_log, "finished initialization of weather data")
+    boxes = count_lines(program_log, "Download error")
+    app.send_signal(signal.SIGTERM)
+    try:
+        app.wait(30)
+    except subprocess.TimeoutExpired:
+        app.kill()
+    peer.stop()
+    server.stopping.set()
+    server.shutdown()
+    xvfb.terminate()
+    xvfb.wait()
+
+    print("answers: " + ", ".join("%s %s" % pair for pair in server.answers))
+    print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); decodes: %d; "
+          "memory growth once warm: %d MB (bound %d MB); peer restarts reconnected: %d"
+          % (len(frames), longest, 2 * UPDATE_INTERVAL_S, decodes, growth, args.memory_bound_mb, reconnects))
+    if failure is None and not frames:
+        failure = "the peer received no weather frame"
+    if failure is None and longest > 2 * UPDATE_INTERVAL_S:
+        failure = "the weather frames stopped for %.0f s" % longest
+    if failure is None and growth >= args.memory_bound_mb:
+        failure = "the memory grew by %d MB once warm" % growth
+    if not args.keep and failure is None:
+        shutil.rmtree(work, ignore_errors=True)
+    print("FAIL: " + failure if failure else "PASS")
+    return 1 if failure else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
