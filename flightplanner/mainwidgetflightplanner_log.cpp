@@ -3,12 +3,12 @@
 
 #include "flightplanner/mainwidgetflightplanner.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
-#include <QAbstractTextDocumentLayout>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -20,6 +20,7 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "flightplanner/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
 #include "services/settingskey.h"
 #include "services/timehelpers.h"
@@ -101,7 +102,7 @@ QString MainWidgetFlightplanner::getFilghtlog()
             totalDistance += distance;
         }
         const bool groundSpeedSet = point.groundSpeed != -1;
-        const bool windSet = point.windSpeed != -1;
+        const bool windSet = TableWidgetWaypoints::HasWind(point);
         if (point.legMinutes > 0) {
             totalMinutes += point.legMinutes;
         }

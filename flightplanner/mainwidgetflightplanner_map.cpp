@@ -16,6 +16,7 @@
 
 #include "aviation/metar.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/tablewidgetwaypoints.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
 #include "services/settings.h"
@@ -51,6 +52,17 @@ QWaypoint GridPoint(double lat, double lon)
     point.lat = lat;
     point.lon = lon;
     return point;
+}
+
+// The plan's own winds: a point without weather data has no wind to draw.
+QFlightplan RouteWinds(QFlightplan plan)
+{
+    for (QWaypoint& point : plan.waypoints) {
+        if (!TableWidgetWaypoints::HasWind(point)) {
+            point.windSpeed = -1;
+        }
+    }
+    return plan;
 }
 
 } // namespace
@@ -114,7 +126,7 @@ void MainWidgetFlightplanner::RedrawRoute()
     if (m_vectorMap) {
         m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
         if (m_ui->comboBox_filter_heights->currentIndex() == 0) {
-            m_vectorMap->DrawWinds(m_plan);
+            m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
     }
     if (m_onlineMap) {
@@ -145,7 +157,7 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
 {
     if (index == 0) {
         if (m_vectorMap) {
-            m_vectorMap->DrawWinds(m_plan);
+            m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
         return;
     }

@@ -330,7 +330,11 @@ void TestPlannerMap::windsOnlyWhereThereIsData()
 void TestPlannerMap::routeLevelDrawsThePlansWinds()
 {
     MapRig rig;
-    const QFlightplan plan = PlanAt({{50.0, 8.5}, {51.0, 9.5}});
+    QFlightplan plan = PlanAt({{50.0, 8.5}, {51.0, 9.5}});
+    // The second point has the upper-air wind of a calculation; the first no weather at all.
+    plan.waypoints[1].weatherSource = 3;
+    plan.waypoints[1].windDirection = 270;
+    plan.waypoints[1].windSpeed = 25;
     rig.rig.window->SetFlightplan(plan);
     rig.Levels()->setCurrentIndex(5);
     rig.map->Clear();
@@ -340,7 +344,10 @@ void TestPlannerMap::routeLevelDrawsThePlansWinds()
     rig.map->Clear();
     rig.Levels()->setCurrentIndex(0);
     QCOMPARE(rig.map->Names(), QStringList{"DrawWinds"});
-    QCOMPARE(rig.map->calls.first().plan.waypoints.size(), 2);
+    const QVector<QWaypoint>& drawn = rig.map->calls.first().plan.waypoints;
+    QCOMPARE(drawn.size(), 2);
+    QCOMPARE(int(drawn.at(0).windSpeed), -1);
+    QCOMPARE(int(drawn.at(1).windSpeed), 25);
 }
 
 void TestPlannerMap::clouds_data()

@@ -100,6 +100,7 @@ QFlightplan Calculated()
     taunus.fuel = 500;
     taunus.windDirection = 270;
     taunus.windSpeed = 35;
+    taunus.weatherSource = 3;
     taunus.temperature = -5;
     taunus.dewPoint = -12;
     taunus.remarks = QStringLiteral("TOC");
@@ -194,6 +195,10 @@ void TestWaypointTable::cellsShowTheLegValues_data()
         point.windSpeed = -1;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
                            "", "TOC"};
+    QTest::newRow("no weather attached") << Setup([](QFlightplan& plan) { plan.waypoints[1].weatherSource = 0; })
+                                         << 1
+                                         << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
+                                                        "320.00°", "250kt", "240kt", "5min", "500lbs", "", "", "TOC"};
     QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].type = 9;
     }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt",
