@@ -173,9 +173,10 @@ void TestWaypointTable::cellsShowTheLegValues_data()
     QTest::addColumn<QStringList>("cells");
 
     const auto none = [](QFlightplan&) {};
+    // No weather was attached to it: no wind or temperature is shown.
     QTest::newRow("airport at the start") << Setup(none) << 0
                                           << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
-                                                         "--", "--", "--", "--", "--", "000°/0 kt", "13°/05°", ""};
+                                                         "--", "--", "--", "--", "--", "", "", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
                                     << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
                                                    "320.00°", "250kt", "240kt", "5min", "500lbs", "270°/35 kt",
