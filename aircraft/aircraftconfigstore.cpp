@@ -3,12 +3,11 @@
 #include <QFileInfo>
 #include <QPair>
 #include <QSet>
-#include <QSettings>
 
 #include <algorithm>
-#include <memory>
 
 #include "aircraft/inikeyreader.h"
+#include "services/inifile.h"
 #include "services/stringhelpers.h"
 
 namespace {
@@ -208,21 +207,19 @@ QString GroupName(const QString& filename, QSet<QString>& used)
     return name;
 }
 
-// The INI file at the path as the INI layer reads it; null, with the error naming the file, when a
-// folder stands there or the file is unreadable or badly formed. A missing file opens empty.
-std::unique_ptr<QSettings> OpenIni(const QString& path, const QString& unreadable, QString& error)
+// The INI file at the path as the program's reader reads it; false, with the error naming the file,
+// when a folder stands there or the file is unreadable, badly formed or holds a value the reader
+// refuses. A missing file reads empty.
+bool OpenIni(const QString& path, const QString& unreadable, IniContents& contents, QString& error)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
+    contents = ReadIniFile(path);
+    if (contents.status == IniContents::Status::Ok)
+        return true;
+    if (contents.status == IniContents::Status::Unreadable && QFileInfo(path).isDir())
         error = AircraftConfigStore::tr("%1 is not a file.").arg(path);
-        return nullptr;
-    }
-    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError) {
-        error = unreadable.arg(path);
-        return nullptr;
-    }
-    return settings;
+    else
+        error = unreadable.arg(path) + QLatin1Char(' ') + AircraftConfigStore::tr("Reason: %1").arg(contents.reason);
+    return false;
 }
 
 } // namespace
@@ -251,11 +248,11 @@ bool AircraftConfigStore::LoadAircraftConfig(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     QString error;
-    const auto settings = OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed."), error);
-    if (!settings)
+    IniContents contents;
+    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed."), contents, error))
         return Fail(error);
     aircraft = Aircraft();
-    ReadProfile(IniKeyReader(*settings), aircraft);
+    ReadProfile(IniKeyReader(contents.values), aircraft);
     return true;
 }
 
@@ -265,18 +262,18 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
     m_lastError.clear();
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
     QString error;
-    const auto settings = OpenIni(
-        path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."), error);
-    if (!settings)
+    IniContents contents;
+    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."),
+                 contents, error))
         return Fail(error);
     const KeyValues values = ProfileValues(record);
-    for (const QString& key : KeysToRemove(settings->allKeys(), values))
-        settings->remove(key);
+    IniValues written = contents.values;
+    for (const QString& key : KeysToRemove(written.keys(), values))
+        written.remove(key);
     for (const auto& value : values)
-        settings->setValue(value.first, value.second);
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        return Fail(tr("The aircraft profile %1 cannot be written.").arg(path));
+        written.insert(value.first, value.second);
+    if (!WriteIniFile(path, written, error))
+        return Fail(tr("The aircraft profile %1 cannot be written: %2").arg(path, error));
     return true;
 }
 
@@ -288,10 +285,10 @@ bool AircraftConfigStore::ReadAircraftList(QVector<AircraftConfigEntry>& list, c
     if (!QFileInfo::exists(path))
         return true;
     QString error;
-    const auto settings = OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed."), error);
-    if (!settings)
+    IniContents contents;
+    if (!OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed."), contents, error))
         return Fail(error);
-    const IniKeyReader ini(*settings);
+    const IniKeyReader ini(contents.values);
     for (const QString& group : ini.Groups()) {
         AircraftConfigEntry entry;
         entry.group = group;
@@ -318,28 +315,23 @@ bool AircraftConfigStore::SaveAircraftList(const QVector<AircraftConfigEntry>& l
 {
     m_lastError.clear();
     QString error;
-    const auto settings =
-        OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed; it is left as it is."), error);
-    if (!settings)
+    IniContents contents;
+    if (!OpenIni(path, tr("The aircraft list %1 cannot be read or is badly formed; it is left as it is."),
+                 contents, error))
         return Fail(error);
-    settings->clear();
+    IniValues values;
     QSet<QString> used;
     for (const AircraftConfigEntry& entry : list) {
-        settings->beginGroup(GroupName(entry.filename, used));
-        settings->setValue(QStringLiteral("filename"), entry.filename);
-        settings->setValue(QStringLiteral("manufacturer"), entry.manufacturer);
-        settings->setValue(QStringLiteral("type"), entry.type);
-        settings->beginWriteArray(QStringLiteral("variations"), entry.variations.size());
-        for (int i = 0; i < entry.variations.size(); ++i) {
-            settings->setArrayIndex(i);
-            settings->setValue(QStringLiteral("name"), entry.variations.at(i));
-        }
-        settings->endArray();
-        settings->endGroup();
+        const QString group = GroupName(entry.filename, used) + QLatin1Char('/');
+        values.insert(group + QStringLiteral("filename"), entry.filename);
+        values.insert(group + QStringLiteral("manufacturer"), entry.manufacturer);
+        values.insert(group + QStringLiteral("type"), entry.type);
+        for (int i = 0; i < entry.variations.size(); ++i)
+            values.insert(QStringLiteral("%1variations/%2/name").arg(group).arg(i + 1), entry.variations.at(i));
+        values.insert(group + QStringLiteral("variations/size"), entry.variations.size());
     }
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        return Fail(tr("The aircraft list %1 cannot be written.").arg(path));
+    if (!WriteIniFile(path, values, error))
+        return Fail(tr("The aircraft list %1 cannot be written: %2").arg(path, error));
     entries = list;
     return true;
 }

@@ -1,7 +1,5 @@
 #include "aircraft/inikeyreader.h"
 
-#include <QSettings>
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -56,11 +54,11 @@ int TruncateToInt(double value)
     return static_cast<int>(whole);
 }
 
-IniKeyReader::IniKeyReader(const QSettings& settings) : m_groups(settings.childGroups())
+IniKeyReader::IniKeyReader(const IniValues& values) : m_groups(IniGroups(values))
 {
-    for (const QString& key : settings.allKeys()) {
-        m_values.insert(key, settings.value(key));
-        m_folded.insert(key.toLower(), key);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        m_values.insert(it.key(), it.value());
+        m_folded.insert(it.key().toLower(), it.key());
     }
 }
 

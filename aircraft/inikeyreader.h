@@ -5,14 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 
-class QSettings;
+#include "services/inifile.h"
 
-// The values of an INI file as QSettings decodes them, looked up by key path without regard to
-// letter case. Of keys that differ only in case, the one spelled as asked wins.
+// The values of an INI file as the program's reader decodes them, looked up by key path without
+// regard to letter case. Of keys that differ only in case, the one spelled as asked wins.
 class IniKeyReader
 {
 public:
-    explicit IniKeyReader(const QSettings& settings);
+    explicit IniKeyReader(const IniValues& values);
 
     // Invalid when missing.
     QVariant Value(const QString& key) const;

@@ -28,7 +28,7 @@
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000
 // fixes): a VOR-to-VOR route of about 2,500 NM, a route text of 50 tokens, the engine's airport
 // list from the database (one runway query per airport), single lookups by ident, and the leg
-// calculation of a 200-leg plan and the winds of the planner map's 1,600-point grid against the
+// calculation of a 200-leg plan (also again after an edit) and the winds of the planner map's 1,600-point grid against the
 // weather stores holding a NOAA-sized bundle.
 namespace {
 
@@ -286,36 +286,79 @@ QFlightplan CalculationPlan()
     return plan;
 }
 
+// The engine flying a jet against the stores holding the bundle.
+struct CalculationRig
+{
+    CalculationRig()
+    {
+        LoadStores(stores);
+        worker.aircraft.cruiseSpeed = 450;
+        worker.aircraft.fuelFlow = 5000.0f;
+        worker.aircraft.cruiseAltitude = 35000;
+        worker.aircraft.maxAltitude = 41000;
+    }
+
+    noaabundle::Clock clock;
+    WeatherWrapper stores;
+    NavdataOnly services{&Data().pmdg, &stores};
+    FlightplanWorker worker{&services, nullptr};
+};
+
 void BM_Calculate200Legs(benchmark::State& state)
 {
     if (!Data().Ready()) {
         state.SkipWithError("no navigation data generated");
         return;
     }
-    noaabundle::Clock clock;
-    WeatherWrapper stores;
-    LoadStores(stores);
-    NavdataOnly services(&Data().pmdg, &stores);
-    FlightplanWorker worker(&services, nullptr);
-    worker.aircraft.cruiseSpeed = 450;
-    worker.aircraft.fuelFlow = 5000.0f;
-    worker.aircraft.cruiseAltitude = 35000;
-    worker.aircraft.maxAltitude = 41000;
+    CalculationRig rig;
     const QFlightplan start = CalculationPlan();
     for (auto _ : state) {
         QFlightplan plan = start;
-        if (!worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;
         }
     }
-    if (services.lookupsWithoutUpperAir > 0) {
+    if (rig.services.lookupsWithoutUpperAir > 0) {
         state.SkipWithError("a point without upper air would have downloaded");
     }
     state.counters["legs"] = static_cast<double>(start.waypoints.size() - 1);
     state.counters["route_nm"] = Data().departure.DistanceTo(Data().destination);
 }
 BENCHMARK(BM_Calculate200Legs)->Unit(benchmark::kMillisecond);
+
+// What the planner does after an edit of a calculated plan (a point deleted, one inserted): the
+// whole 200-leg plan calculated again, its weather already in the stores.
+void BM_Recalculate200LegsAfterEdit(benchmark::State& state)
+{
+    if (!Data().Ready()) {
+        state.SkipWithError("no navigation data generated");
+        return;
+    }
+    CalculationRig rig;
+    QFlightplan calculated = CalculationPlan();
+    if (!rig.worker.Calculate(calculated)) {
+        state.SkipWithError("plan not calculated");
+        return;
+    }
+    int edit = 0;
+    for (auto _ : state) {
+        QFlightplan plan = calculated;
+        // A different point each time, so that no leg's values are simply those of the last run.
+        const int at = 1 + edit++ % (plan.waypoints.size() - 2);
+        const QWaypoint moved = plan.waypoints.takeAt(at);
+        plan.waypoints.insert(at + 1 < plan.waypoints.size() ? at + 1 : at, moved);
+        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+            state.SkipWithError("plan not calculated");
+            break;
+        }
+    }
+    if (rig.services.lookupsWithoutUpperAir > 0) {
+        state.SkipWithError("a point without upper air would have downloaded");
+    }
+    state.counters["legs"] = static_cast<double>(calculated.waypoints.size() - 1);
+}
+BENCHMARK(BM_Recalculate200LegsAfterEdit)->Unit(benchmark::kMillisecond);
 
 // The winds of the planner map's grid at FL100 over central Europe, where the bundle has METARs and upper air
 // everywhere, so that the lookup would download nothing.

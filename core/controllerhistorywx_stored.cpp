@@ -21,7 +21,7 @@
 #include "aviation/synop.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
-#include "core/replacefile.h"
+#include "services/replacefile.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
@@ -167,12 +167,11 @@ void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
         missing << QStringLiteral("%1 (download failed: %2)").arg(m_windFileName, filename);
     } else {
         const QString target = folder + m_windFileName;
-        // A save in the same minute replaces the whole snapshot, its wind file too.
-        if (QFile::exists(target))
-            QFile::remove(target);
-        if (!QFile::rename(filename, target)) {
-            m_controller->EmitDebugString(
-                QStringLiteral("(CtrlStoredWX) - can't move wind file %1 to %2").arg(filename, target), 3);
+        // A save in the same minute replaces the whole snapshot, its wind file too, in one step: a
+        // failed move leaves the earlier wind file in place.
+        QString moveError;
+        if (!MoveFileOver(filename, target, moveError)) {
+            m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - can't move wind file: ") + moveError, 3);
             missing << QStringLiteral("%1 (could not be moved into place)").arg(m_windFileName);
         }
     }

@@ -1,9 +1,10 @@
 #include "core/infofile.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QStringList>
 #include <QVector>
+
+#include "services/inifile.h"
 
 const QString InfoFile::kFileName = QStringLiteral("nimbrava_v3_info.php");
 
@@ -49,10 +50,13 @@ bool InfoFile::Read(const QString& path, QString& error)
         error = QStringLiteral("The file is larger than %1 bytes").arg(kMaxSize);
         return false;
     }
+    const IniContents ini = ParseIni(file.readAll());
     file.close();
-
-    const QSettings ini(path, QSettings::IniFormat);
-    const auto text = [&ini](const char* key) { return ini.value(QLatin1String(key)).toString(); };
+    if (!ini.Usable()) {
+        error = ini.reason;
+        return false;
+    }
+    const auto text = [&ini](const char* key) { return ini.values.value(QLatin1String(key)).toString(); };
     stable = text("Version/nimbravav3");
     minimum = text("Version/nimbravav3min");
     beta = text("Version/nimbravav3beta");

@@ -19,7 +19,7 @@
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
-#include "core/replacefile.h"
+#include "services/replacefile.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"

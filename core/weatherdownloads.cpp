@@ -18,7 +18,7 @@
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/nestedloopguard.h"
-#include "core/replacefile.h"
+#include "services/replacefile.h"
 #include "core/upperairfetcher.h"
 #include "core/weatherbundle.h"
 #include "core/weathercycle.h"

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "flightplanner/dialogexportfp.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qflightplan.h"
@@ -46,6 +48,8 @@ struct FlightplanExport::Format
     QString (Settings::*folder)() const;
     void (Settings::*setFolder)(const QString&);
     const char* extension;
+    // Set before the extension when another format of this export chose the same name.
+    const char* sharedSuffix;
     const char* filter;
     bool (FlightplanWorker::*write)(const QFlightplan&, const QString&);
     // Whether the connected simulator can load the written plan.
@@ -63,6 +67,15 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     if (!m_worker) {
         return {};
     }
+    // Every file is named after the two airports and every format has its departure and
+    // destination: a plan without them would give ".pln" files that no simulator loads.
+    if (FlightplanWorker::FileNameIdent(plan.departure.ident).isEmpty() ||
+        FlightplanWorker::FileNameIdent(plan.destination.ident).isEmpty()) {
+        m_prompt.Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Flight planner"),
+                      QStringLiteral("The flight plan can not be exported without a departure and a destination "
+                                     "airport. Enter both, or begin and end the route at an airport."));
+        return {};
+    }
     DialogExportFP dialog(m_parent);
     if (m_runner.Exec(dialog) != QDialog::Accepted) {
         return {};
@@ -73,20 +86,21 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     const auto fsx = [](int id) { return id == 3; };
     const auto never = [](int) { return false; };
     const Format formats[] = {
-        {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, ".pln", "FSX/P3D  flight plan (*.pln)",
-         &FlightplanWorker::WriteFsxPln, prepar3d},
-        {&Settings::getPathFlightplanFSX, &Settings::setPathFlightplanFSX, ".pln", "FSX/P3D  flight plan (*.pln)",
-         &FlightplanWorker::WriteFsxPln, fsx},
-        {&Settings::getPathFlightplanXPlane, &Settings::setPathFlightplanXPlane, ".fms",
+        {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, ".pln", "_P3D",
+         "FSX/P3D  flight plan (*.pln)", &FlightplanWorker::WriteFsxPln, prepar3d},
+        {&Settings::getPathFlightplanFSX, &Settings::setPathFlightplanFSX, ".pln", "_FSX",
+         "FSX/P3D  flight plan (*.pln)", &FlightplanWorker::WriteFsxPln, fsx},
+        {&Settings::getPathFlightplanXPlane, &Settings::setPathFlightplanXPlane, ".fms", "_XP",
          "XPlane  flight plan (*.fms)", &FlightplanWorker::WriteXPlaneFms, never},
-        {&Settings::getPathFlightplanFS9, &Settings::setPathFlightplanFS9, ".pln", "FS2004  flight plan (*.pln)",
-         &FlightplanWorker::WriteFs9Pln, never},
+        {&Settings::getPathFlightplanFS9, &Settings::setPathFlightplanFS9, ".pln", "_FS9",
+         "FS2004  flight plan (*.pln)", &FlightplanWorker::WriteFs9Pln, never},
     };
     const bool ticked[] = {dialog.Prepar3D(), dialog.Fsx(), dialog.XPlane(), dialog.Fs2004()};
 
     QStringList send;
+    QStringList chosen;
     for (int i = 0; i < 4; ++i) {
-        if (ticked[i] && !Save(formats[i], plan, send)) {
+        if (ticked[i] && !Save(formats[i], plan, chosen, send)) {
             return send;
         }
     }
@@ -119,15 +133,26 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     return send;
 }
 
-bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStringList& send)
+bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStringList& chosen, QStringList& send)
 {
-    const QString proposed = (m_settings.*format.folder)() + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan) +
-                             QLatin1String(format.extension);
+    const QString base = (m_settings.*format.folder)() + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan);
+    QString proposed = base + QLatin1String(format.extension);
+    // FSX, Prepar3D and FS2004 all write ".pln": where they share a folder, the later one would
+    // be proposed the file just written by the other.
+    const auto taken = [&chosen](const QString& name) {
+        const QString clean = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+        return std::any_of(chosen.cbegin(), chosen.cend(),
+                           [&clean](const QString& other) { return clean.compare(other, Qt::CaseInsensitive) == 0; });
+    };
+    if (taken(proposed)) {
+        proposed = base + QLatin1String(format.sharedSuffix) + QLatin1String(format.extension);
+    }
     const QString fileName =
         m_prompt.SaveFile(QStringLiteral("Save Flight plan"), proposed, QLatin1String(format.filter));
     if (fileName.isEmpty()) {
         return false;
     }
+    chosen << QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     QString reason;
     if (!MakeFolderOf(fileName, reason)) {

@@ -20,14 +20,16 @@ public:
     FlightplanExport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
                      QWidget* parent);
 
-    // The plan files the user wants loaded into the simulator, in the order written.
+    // The plan files the user wants loaded into the simulator, in the order written. A plan
+    // without both airports is refused with a box before anything is asked.
     QStringList Run(const QFlightplan& plan);
 
 private:
-    // A plan file chosen in a save dialog: its folder is remembered before it is written. False
-    // when the user cancelled the dialog, which ends the export.
+    // A plan file chosen in a save dialog: its folder is remembered before it is written. The
+    // proposed name differs from those chosen before in this export. False when the user
+    // cancelled the dialog, which ends the export.
     struct Format;
-    bool Save(const Format& format, const QFlightplan& plan, QStringList& send);
+    bool Save(const Format& format, const QFlightplan& plan, QStringList& chosen, QStringList& send);
     // The box of a file not written: what it is, the file and why.
     void ShowFailure(const QString& what, const QString& fileName, const QString& reason);
 

@@ -125,20 +125,6 @@ QAirport FlightplanWorker::FindAirport(const QString& ident)
     return airport;
 }
 
-bool FlightplanWorker::FindFix(NavdataBase& navdata, const QString& ident, QWaypoint& out)
-{
-    if (navdata.FindWaypoint(ident, out)) {
-        return true;
-    }
-    // Some sources offer only the list form.
-    QList<QWaypoint> fixes;
-    if (!navdata.FindWaypoint(ident, fixes) || fixes.isEmpty()) {
-        return false;
-    }
-    out = fixes.first();
-    return true;
-}
-
 bool FlightplanWorker::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
 {
     NavdataBase* navdata = m_services->GetNavdata();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -65,9 +66,46 @@ public:
     bool FindWaypoint(const QString& ident, QList<QWaypoint>& out);
 
     // Appends the points of a route text (idents separated by blanks, or two joined by "-") to
-    // the plan; the first and last may be airports. False for fewer than two tokens, the plan
-    // then unchanged.
-    bool ParseRouteText(const QString& text, QFlightplan& plan);
+    // the plan, resolved by ResolveRoute; the first and last may be airports. False for fewer than
+    // two tokens, the plan then unchanged.
+    bool ParseRouteText(const QString& text, QFlightplan& plan, QStringList* refused = nullptr);
+
+    // A typed route between the plan's departure and destination replaces the plan's points: the
+    // text's first and last idents are the airports when they name airports; otherwise the plan's
+    // own airports are put before and after the text's points. False when that leaves fewer than
+    // two idents (the plan unchanged).
+    bool RouteBetweenAirports(const QString& text, QFlightplan& plan, QStringList* refused = nullptr);
+    // Whether a route text names any point besides the plan's two airports: a route of the user's
+    // own, which no route type may replace.
+    static bool IsOwnRoute(const QString& text, const QFlightplan& plan);
+
+    // One point of a route source: its ident alone, as typed, or with the point the source gives
+    // for it (position, type, name, altitude).
+    struct RoutePoint
+    {
+        QString ident;
+        bool hasPosition = false;
+        QWaypoint given;
+    };
+    // The one rule by which every route source becomes plan points, since idents repeat around the
+    // world. An ident alone becomes the fix or navaid of that ident nearest to the route's previous
+    // point (the plan's departure, or its last point, for the first); at either end of the route
+    // the airport of that ident comes first and becomes the plan's departure or destination. A point
+    // with a position becomes the fix, navaid or (at an end) airport of that ident at that position,
+    // or stays as the source gives it when there is none. A point whose leg from the previous one is
+    // longer than three times the great-circle distance of the whole route (kMinimumLegLimit at the
+    // least) is left out and named in the log. The points are appended to the plan; the idents
+    // left out are returned.
+    QStringList ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan);
+    // The plan's own points, each with the position it holds, resolved again by that rule; then the
+    // departure and destination, when the plan names none or holds no position for one, come from
+    // the first and last points when those are airports, or from the airport lookup.
+    QStringList ResolvePlanPoints(QFlightplan& plan);
+    // Nautical miles: a leg up to this long is never refused, so that a round trip (whose route
+    // measures 0) keeps its points.
+    static constexpr double kMinimumLegLimit = 250.0;
+    // Nautical miles between a source's position and the point of the navigation data it names.
+    static constexpr double kPositionTolerance = 5.0;
     // Direct GPS keeps the plan; VOR to VOR replaces its points by departure, VOR stations and
     // destination (false when there are no navaids to load); Airways builds nothing (false).
     bool BuildRoute(int routeType, QFlightplan& plan);
@@ -80,9 +118,10 @@ public:
     // An empty function puts the great circle back.
     void SetRouteMeasures(Measure distance, Measure course);
 
-    // Attaches the weather to every point (wind speed -1 where no report answers: no wind shown,
-    // the leg flown in calm air), caps the plan's cruise altitude by the aircraft and
-    // computes each leg's course, distance, heading, ground speed, time and fuel (pounds), kept on
+    // Caps the plan's cruise altitude by the aircraft, sets every point's altitude (SetAltitudes),
+    // attaches the weather at those altitudes to every point (wind speed -1 where no report
+    // answers: no wind shown, the leg flown in calm air) and computes each leg's course, distance,
+    // heading, ground speed, time and fuel (pounds), kept on
     // the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in heading, ground
     // speed, time and fuel. The finished plan is copied into flightplan and shown. False for a plan
     // without points, or while a calculation or route lookup already runs (the plan unchanged).
@@ -135,9 +174,10 @@ public:
     // The same for one ident.
     static QString FileNameIdent(const QString& ident);
 
-    // Reads a plan file, FSX/Prepar3D first and FS2004 second, each into a new plan, and calculates
-    // the plan one of them read: 1, else 0 (a plan without waypoints included).
-    int Import(const QString& fileName);
+    // Reads a plan file, FSX/Prepar3D first and FS2004 second, each into a new plan, resolves its
+    // points (ResolvePlanPoints, the idents left out into refused) and calculates the plan one of
+    // them read: 1, else 0.
+    int Import(const QString& fileName, QStringList* refused = nullptr);
     // Why the last Import read no plan, naming the file; empty after a plan was read.
     QString LastImportError() const { return m_importError; }
     // Fill the plan from the file or device; false for a file that is no such plan, too large or
@@ -167,8 +207,14 @@ private slots:
     void OnDebugString(QString text, int level);
 
 private:
-    // The single-result fix lookup; the list form's first hit when a source does not offer it.
-    static bool FindFix(NavdataBase& navdata, const QString& ident, QWaypoint& out);
+    // Every fix, then every navaid of the ident; the single lookups when a source lists none.
+    static QVector<QWaypoint> FixesAndNavaids(NavdataBase* navdata, const QString& ident, int& fixCount);
+    // The airport of an ident at an end of a route: found by the lookup chain, or filled by a
+    // source that holds it without runways.
+    bool FindRouteAirport(const QString& ident, QAirport& out);
+    // ResolveRoute from a given start (none: the first point needs none); typed points are logged
+    // as found or not found and their end airports set the plan's departure and destination.
+    QStringList ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan, const QStation* start, bool typed);
     // The second look at an airport held without runways; false when no folder is configured.
     bool FindAirportWithRunways(const QString& ident, QAirport& out);
     // True (with a log line) while a calculation or route lookup runs.
@@ -178,10 +224,13 @@ private:
     // Looks the weather up for every point and hands each answer to fill; false at the first point
     // without a METAR.
     bool RouteWeather(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill);
-    // The weather pass of the calculation over the points, in place.
+    // The altitudes of a calculation: the first and last point at the elevation of the airport of
+    // their ident (0 for none), every other at the cruise altitude; points holds at least one.
+    void SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude);
+    // The weather pass of the calculation over the points, at the altitudes they hold, in place.
     void AttachWeather(QVector<QWaypoint>& points);
     // The legs of the calculation; points holds at least one.
-    void CalculateLegs(QVector<QWaypoint>& points, int cruisingAltitude);
+    void CalculateLegs(QVector<QWaypoint>& points);
     // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
     bool ReadPlanBytes(QIODevice& device, QByteArray& bytes);
     // Reads the keyword's blocks of the airport's procedure file into the airport.

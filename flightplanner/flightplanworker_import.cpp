@@ -126,7 +126,7 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     return true;
 }
 
-int FlightplanWorker::Import(const QString& fileName)
+int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
     const auto refuse = [this](const QString& why) {
@@ -158,6 +158,10 @@ int FlightplanWorker::Import(const QString& fileName)
     // A plan without a point would show nothing at all and pass for imported.
     if (plan.waypoints.isEmpty()) {
         return refuse(QStringLiteral("No waypoints in flight plan %1").arg(shownName));
+    }
+    const QStringList left = ResolvePlanPoints(plan);
+    if (refused) {
+        *refused = left;
     }
     m_importError.clear();
     Calculate(plan);

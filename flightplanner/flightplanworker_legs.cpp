@@ -54,8 +54,6 @@ bool FlightplanWorker::Calculate(QFlightplan& plan)
     const QScopedValueRollback<bool> running(m_weatherRunning, true);
 
     QVector<QWaypoint> points = plan.waypoints;
-    AttachWeather(points);
-    plan.waypoints = points;
     if (points.isEmpty()) {
         return false;
     }
@@ -64,15 +62,27 @@ bool FlightplanWorker::Calculate(QFlightplan& plan)
     if (aircraft.maxAltitude < plan.cruisingAltitude && aircraft.cruiseAltitude > 0) {
         plan.cruisingAltitude = aircraft.cruiseAltitude;
     }
-    CalculateLegs(points, plan.cruisingAltitude);
+    // The altitudes this calculation flies come first: the winds and temperatures are read there,
+    // so that the same plan calculated again gives the same result.
+    SetAltitudes(points, plan.cruisingAltitude);
+    AttachWeather(points);
+    CalculateLegs(points);
     emit sigProgressBar(0, 0, QString());
 
-    points.first().elevation = FindAirport(points.first().ident).elevation;
-    points.last().elevation = FindAirport(points.last().ident).elevation;
     plan.waypoints = points;
     flightplan = plan;
     m_services->ShowFlightplan(plan);
     return true;
+}
+
+void FlightplanWorker::SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude)
+{
+    for (int i = 1; i + 1 < points.size(); ++i) {
+        points[i].elevation = cruisingAltitude;
+    }
+    // A first or last point that is no airport lies at 0 ft.
+    points.first().elevation = FindAirport(points.first().ident).elevation;
+    points.last().elevation = FindAirport(points.last().ident).elevation;
 }
 
 void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
@@ -100,7 +110,6 @@ void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
         } else {
             point.reportText = point.upperAirText;
             point.weatherSource = kSourceUpperAir;
-            // The altitude the point holds before this calculation sets the cruise altitude.
             const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
             point.temperature = layer.GetTemperature();
             point.dewPoint = layer.GetDewPoint();
@@ -112,7 +121,7 @@ void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
     }
 }
 
-void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, int cruisingAltitude)
+void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points)
 {
     const int legs = points.size() - 1;
     const int tas = aircraft.cruiseSpeed;
@@ -143,8 +152,6 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, int cruisingAlt
             first.groundSpeed = -1;
             first.heading = -1;
             points[0] = first;
-        } else {
-            points[i].elevation = cruisingAltitude;
         }
 
         to.legCourse = static_cast<float>(course);

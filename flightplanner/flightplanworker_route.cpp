@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 #include "aviation/position.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/navdatabase.h"
@@ -48,7 +50,7 @@ void FlightplanWorker::SetRouteMeasures(Measure distance, Measure course)
     m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
 }
 
-bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan)
+bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, QStringList* refused)
 {
     QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (parts.size() < 2) {
@@ -57,44 +59,61 @@ bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan)
     if (parts.size() < 2) {
         return false;
     }
-    NavdataBase* navdata = m_services->GetNavdata();
-    const int last = parts.size() - 1;
-    for (int i = 0; i <= last; ++i) {
-        const QString token = parts.at(i).toUpper();
-        if (token.isEmpty()) {
-            // Blank idents can stand in broken data files; an empty token matches none of them.
-            OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint not found: %1").arg(token), 1);
-            continue;
-        }
-        if (i == 0 || i == last) {
-            QAirport airport;
-            // A source without runways fills the record and answers false: the airport is
-            // still the one the text names.
-            const bool found = FindAirport(token, airport) ||
-                               airport.ident.trimmed().compare(token, Qt::CaseInsensitive) == 0;
-            if (found) {
-                if (i == 0) {
-                    plan.departure = airport;
-                    OnDebugString(QStringLiteral("(Flightplanworker) - Dep airport founded: %1").arg(token), 1);
-                } else {
-                    plan.destination = airport;
-                    OnDebugString(QStringLiteral("(Flightplanworker) - Dest airport founded: %1").arg(token), 1);
-                }
-                plan.waypoints.append(QWaypoint(airport));
-                continue;
-            }
-        }
-        QWaypoint point;
-        if (navdata && FindFix(*navdata, token, point)) {
-            plan.waypoints.append(point);
-            OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint founded: %1").arg(token), 1);
-        } else if (navdata && navdata->FindNavaid(token, point)) {
-            plan.waypoints.append(point);
-            OnDebugString(QStringLiteral("(Flightplanworker) - navaid founded: %1").arg(token), 1);
-        } else {
-            OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint not found: %1").arg(token), 1);
-        }
+    QVector<RoutePoint> points;
+    points.reserve(parts.size());
+    for (const QString& part : qAsConst(parts)) {
+        points.append({part.toUpper(), false, QWaypoint()});
     }
+    const QStringList left = ResolveRoute(points, plan);
+    if (refused) {
+        *refused = left;
+    }
+    return true;
+}
+
+namespace {
+
+QStringList RouteIdents(const QString& text)
+{
+    return text.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+bool FlightplanWorker::IsOwnRoute(const QString& text, const QFlightplan& plan)
+{
+    const QString departure = plan.departure.ident.trimmed().toUpper();
+    const QString destination = plan.destination.ident.trimmed().toUpper();
+    const QStringList idents = RouteIdents(text);
+    return std::any_of(idents.cbegin(), idents.cend(), [&](const QString& ident) {
+        return ident != departure && ident != destination;
+    });
+}
+
+bool FlightplanWorker::RouteBetweenAirports(const QString& text, QFlightplan& plan, QStringList* refused)
+{
+    QStringList idents = RouteIdents(text);
+    if (idents.isEmpty()) {
+        return false;
+    }
+    QAirport airport;
+    const QString departure = plan.departure.ident.trimmed().toUpper();
+    const QString destination = plan.destination.ident.trimmed().toUpper();
+    if (!departure.isEmpty() && idents.first() != departure && !FindRouteAirport(idents.first(), airport)) {
+        idents.prepend(departure);
+    }
+    if (!destination.isEmpty() && idents.last() != destination && !FindRouteAirport(idents.last(), airport)) {
+        idents.append(destination);
+    }
+    if (idents.size() < 2) {
+        return false;
+    }
+    QFlightplan route = plan;
+    route.waypoints.clear();
+    if (!ParseRouteText(idents.join(QLatin1Char(' ')), route, refused)) {
+        return false;
+    }
+    plan = route;
     return true;
 }
 

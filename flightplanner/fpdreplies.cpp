@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -248,6 +249,14 @@ Plans ReadPlans(const QString& body, Notes& notes)
         plan.destination.ident = to;
         plan.destination.name = reader.Text(QStringLiteral("toName"));
         plan.waypoints = points;
+        // The level the plan states, else the highest of its nodes: a plan cruises somewhere.
+        plan.cruisingAltitude = plan.maxAltitude;
+        if (plan.cruisingAltitude <= 0) {
+            plan.cruisingAltitude = 0;
+            for (const QWaypoint& point : points) {
+                plan.cruisingAltitude = std::max(plan.cruisingAltitude, point.elevation);
+            }
+        }
         result.plans.append(plan);
     }
     return result;

@@ -44,7 +44,8 @@ struct Plans
     QList<QFlightplan> plans;
 };
 
-// A search reply: one plan per element with "id", "fromICAO" and "toICAO", in order.
+// A search reply: one plan per element with "id", "fromICAO" and "toICAO", in order. A plan cruises
+// at its stated "maxAltitude", or at the altitude of its highest node when it states none.
 Plans ReadPlans(const QString& body, Notes& notes);
 
 // The waypoint type of a node's "type" text; 0 for a text outside the table.

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 #include "flightplanner/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
@@ -396,22 +398,105 @@ void MainWidgetFlightplanner::OnCreateRoute()
     }
     BusyScope busy(*this);
     m_plan.cruisingAltitude = ParseCruiseAltitude();
-    if (m_plan.waypoints.isEmpty()) {
-        const QString route = m_ui->plainTextEdit_route->toPlainText();
-        if (route.size() < 9) {
-            m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
-        } else {
-            m_worker->ParseRouteText(route, m_plan);
+    const QString route = m_ui->plainTextEdit_route->toPlainText();
+    if (m_plan.waypoints.isEmpty() || RouteTextEdited()) {
+        // A route the user typed is the route: no route type replaces it.
+        if (FlightplanWorker::IsOwnRoute(route, m_plan)) {
+            RouteFromText();
+            m_routeByType = false;
+            SetFlightplan(m_plan);
+            return;
         }
+        m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
     }
     const int type = RouteType();
     const bool built = m_worker->BuildRoute(type, m_plan);
+    m_routeByType = true;
     SetFlightplan(m_plan);
     if (!built && type == FlightplanWorker::RouteVorToVor) {
         // The plan keeps its direct legs; the user learns why and where to mend it.
         OnDebugString(QStringLiteral("(FlightPlanner) - VOR to VOR: no navaids loaded, the route stays direct. "
                                      "Please set up the navigation data in Settings"),
                       2);
+    }
+}
+
+bool MainWidgetFlightplanner::RouteTextEdited() const
+{
+    const QStringList typed =
+        m_ui->plainTextEdit_route->toPlainText().simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList shown;
+    for (const QWaypoint& point : m_plan.waypoints) {
+        // A point without an ident leaves no word in the box either.
+        if (!point.ident.trimmed().isEmpty()) {
+            shown << point.ident.trimmed().toUpper();
+        }
+    }
+    return !typed.isEmpty() && typed != shown;
+}
+
+void MainWidgetFlightplanner::RouteFromText()
+{
+    QStringList refused;
+    m_worker->RouteBetweenAirports(m_ui->plainTextEdit_route->toPlainText(), m_plan, &refused);
+    if (!refused.isEmpty()) {
+        ShowBox(int(UserPrompt::Icon::Warning), QStringLiteral("Nimbrava - Flight planner"),
+                QStringLiteral("Left out of the route, too far from the rest of it: %1")
+                    .arg(refused.join(QStringLiteral(", "))));
+    }
+}
+
+void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& replaced)
+{
+    // The user's route without the airport replaced: the text just typed into the box, or else the
+    // points of the plan between its airports, and without the procedure legs of the one replaced.
+    const bool typed = RouteTextEdited();
+    QStringList idents;
+    QVector<QWaypoint> between;
+    if (typed) {
+        idents = m_ui->plainTextEdit_route->toPlainText().simplified().toUpper().split(QLatin1Char(' '),
+                                                                                      Qt::SkipEmptyParts);
+        if (!idents.isEmpty() && (departure ? idents.first() : idents.last()) == replaced) {
+            departure ? idents.removeFirst() : idents.removeLast();
+        }
+    } else {
+        between = m_plan.waypoints;
+        if (!between.isEmpty() && between.first().type == 1) {
+            between.removeFirst();
+        }
+        if (!between.isEmpty() && between.last().type == 1) {
+            between.removeLast();
+        }
+        const std::uint8_t procedure = departure ? 1 : 2;
+        between.erase(std::remove_if(between.begin(), between.end(),
+                                     [procedure](const QWaypoint& point) { return point.procedureKind == procedure; }),
+                      between.end());
+        for (const QWaypoint& point : qAsConst(between)) {
+            idents << point.ident.trimmed();
+        }
+    }
+    const QString route = idents.join(QLatin1Char(' '));
+    const bool own = typed ? FlightplanWorker::IsOwnRoute(route, m_plan) : !m_routeByType && !between.isEmpty();
+    const bool keep = own && (!m_prompt || m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),
+                                                         QStringLiteral("Keep your route %1 between the new airports "
+                                                                        "%2 and %3?\nNo builds a new route.")
+                                                             .arg(route, m_plan.departure.ident,
+                                                                  m_plan.destination.ident)));
+    if (keep && typed) {
+        m_ui->plainTextEdit_route->setPlainText(route);
+        RouteFromText();
+        m_routeByType = false;
+    } else if (keep) {
+        m_plan.waypoints = QVector<QWaypoint>{QWaypoint(m_plan.departure)} + between +
+                           QVector<QWaypoint>{QWaypoint(m_plan.destination)};
+    } else {
+        m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
+        m_worker->BuildRoute(RouteType(), m_plan);
+        m_routeByType = true;
+    }
+    SetFlightplan(m_plan);
+    if (m_ui->comboBox_aircraft_type->currentIndex() >= 1) {
+        OnCalculateFP();
     }
 }
 
@@ -426,6 +511,11 @@ void MainWidgetFlightplanner::OnCalculateFP()
         m_worker->aircraft = aircraft;
     }
     m_plan.cruisingAltitude = ParseCruiseAltitude();
+    // What the user typed into the route box is the route to calculate.
+    if (RouteTextEdited()) {
+        RouteFromText();
+        m_routeByType = false;
+    }
     if (m_plan.waypoints.isEmpty()) {
         m_ui->pushButton_calculate->setEnabled(false);
         ShowBox(int(UserPrompt::Icon::Information), kBoxTitle, QStringLiteral("No Airports or Waypoints!"));
@@ -451,6 +541,7 @@ void MainWidgetFlightplanner::OnClearFP()
         return;
     }
     m_plan = QFlightplan();
+    m_routeByType = false;
     for (QLineEdit* edit : {m_ui->lineEdit_dep, m_ui->lineEdit_dep_name, m_ui->lineEdit_dest, m_ui->lineEdit_dest_name,
                             m_ui->lineEdit_altitude}) {
         edit->clear();

@@ -148,6 +148,15 @@ private:
     void UpdateEnabled();
     // Why the plan's legs cannot be calculated now; empty when they can.
     QString CalculationBlocker() const;
+    // Whether the route box holds other idents than the shown plan's points: typed by the user.
+    bool RouteTextEdited() const;
+    // The plan's points from the route box's text between the plan's airports; a box naming the
+    // points left out for lying too far from the route.
+    void RouteFromText();
+    // A new departure or destination for a plan that holds a route: the route is built again
+    // for it, or, for a route of the user's own when the user wants it kept, its points between
+    // the new airports.
+    void RouteForNewAirport(bool departure, const QString& replaced);
     void ShowBox(int icon, const QString& title, const QString& text);
     // Replaces the engine's aircraft by the profile of the type combo's entry; false when none loads.
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);
@@ -184,6 +193,8 @@ private:
     ModalRunner* m_runner = nullptr;
     UrlOpener m_openUrl;
     bool m_busy = false;
+    // The shown route was built by the route type, not typed, imported or searched.
+    bool m_routeByType = false;
     // How deep SetFlightplan runs inside itself through the airport entry.
     int m_showDepth = 0;
 };

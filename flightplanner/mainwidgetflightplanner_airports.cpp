@@ -39,6 +39,7 @@ void MainWidgetFlightplanner::OnEnterAirport()
     }
     const QAirport airport = *found;
     name->setText(airport.name);
+    const QString replaced = (departure ? m_plan.departure : m_plan.destination).ident.trimmed().toUpper();
     if (departure) {
         m_plan.departure = airport;
         m_worker->ReadSIDs(ident, m_plan.departure);
@@ -61,6 +62,11 @@ void MainWidgetFlightplanner::OnEnterAirport()
     // The first runway added becomes current, which fills the procedure combo.
     for (const QRunway& runway : qAsConst(designators)) {
         runways->addItem(runway.designator);
+    }
+    // Another airport at an end of a route: the route is made for it. A plan shown with its own
+    // airports comes here with the ident it already holds.
+    if (!replaced.isEmpty() && replaced != ident && m_plan.waypoints.size() >= 2 && !m_busy) {
+        RouteForNewAirport(departure, replaced);
     }
 }
 
@@ -116,9 +122,13 @@ void MainWidgetFlightplanner::OnChangeSID(const QString& text)
         return;
     }
     QVector<QWaypoint>& points = m_plan.waypoints;
-    points.erase(std::remove_if(points.begin(), points.end(),
-                                [](const QWaypoint& point) { return point.procedureKind == 1; }),
-                 points.end());
+    const auto sidLegs = std::remove_if(points.begin(), points.end(),
+                                        [](const QWaypoint& point) { return point.procedureKind == 1; });
+    // Showing the plan again would replace whatever the user has typed into the route box.
+    if (sidLegs == points.end()) {
+        return;
+    }
+    points.erase(sidLegs, points.end());
     SetFlightplan(m_plan);
 }
 

@@ -49,13 +49,24 @@ bool RouteImport::ImportFile()
         return false;
     }
     m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
-    if (m_worker->Import(path) == 0) {
+    QStringList refused;
+    if (m_worker->Import(path, &refused) == 0) {
         const QString why = m_worker->LastImportError();
         m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
                                why.isEmpty() ? QObject::tr("Wrong flight plan format") : why);
         return false;
     }
+    ReportRefused(m_prompt, refused);
     return true;
+}
+
+void RouteImport::ReportRefused(UserPrompt& prompt, const QStringList& refused)
+{
+    if (refused.isEmpty()) {
+        return;
+    }
+    prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"),
+                QObject::tr("Left out of the route, too far from the rest of it: %1").arg(refused.join(QStringLiteral(", "))));
 }
 
 bool RouteImport::PasteRouteFinder(QFlightplan& plan)
@@ -67,9 +78,18 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
     if (m_runner.Exec(dialog) != QDialog::Accepted) {
         return false;
     }
-    plan = QFlightplan();
-    plan.waypoints = routefindertext::ReadWaypoints(dialog.Text());
+    QFlightplan pasted;
+    pasted.waypoints = routefindertext::ReadWaypoints(dialog.Text());
+    if (pasted.waypoints.isEmpty()) {
+        m_prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"),
+                      QObject::tr("No RouteFinder route in the pasted text: no line holds a waypoint with its "
+                                  "latitude and longitude."));
+        return false;
+    }
+    plan = pasted;
+    const QStringList refused = m_worker->ResolvePlanPoints(plan);
     m_worker->Calculate(plan);
+    ReportRefused(m_prompt, refused);
     return true;
 }
 
@@ -112,11 +132,16 @@ RouteImport::SearchEnd RouteImport::SearchDatabase(RouteFactoryBase& provider, c
     }
     // The user may have sorted the rows: the row names its plan by id.
     const int index = DialogRoutes::IndexOfPlan(plans, planId);
+    QStringList refused;
     if (index >= 0) {
         plan = plans.at(index);
+        if (m_worker) {
+            refused = m_worker->ResolvePlanPoints(plan);
+        }
     }
     if (m_worker) {
         m_worker->Calculate(plan);
     }
+    ReportRefused(m_prompt, refused);
     return SearchEnd::Calculated;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,9 +34,10 @@ public:
     // A file it cannot read is reported. True when a plan was imported.
     bool ImportFile();
 
-    // Asks for a pasted RouteFinder text. On OK the plan is replaced by the points of the text
-    // alone (no departure, destination or cruise altitude) and calculated, even when the text held
-    // no point. False when the user cancelled; the plan is then unchanged.
+    // Asks for a pasted RouteFinder text. On OK the plan is replaced by the points of the text,
+    // resolved against the navigation data (first and last become departure and destination when
+    // they are airports; no cruise altitude), and calculated. False when the user cancelled or the
+    // text held no waypoint line (said in a box); the plan is then unchanged.
     bool PasteRouteFinder(QFlightplan& plan);
 
     enum class SearchEnd {
@@ -51,11 +53,15 @@ public:
         Calculated,
     };
     // Searches the provider for plans between the airports, in capitals, and lets the user choose
-    // one, which replaces the plan and is calculated. message receives the texts of the window's
+    // one, which replaces the plan with its points resolved and its airports placed
+    // (FlightplanWorker::ResolvePlanPoints) and is calculated. message receives the texts of the window's
     // message line, log the lines of its log.
     SearchEnd SearchDatabase(RouteFactoryBase& provider, const QString& departure, const QString& destination,
                              QFlightplan& plan, const std::function<void(const QString& text)>& message,
                              const std::function<void(const QString& text, int level)>& log);
+
+    // A box naming the points a route source lost for lying too far from the route; none without.
+    static void ReportRefused(UserPrompt& prompt, const QStringList& refused);
 
 private:
     FlightplanWorker* m_worker;

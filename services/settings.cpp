@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QMutexLocker>
-#include <QSettings>
 
 #include <random>
 
 #include "aviation/clock.h"
 #include "services/keychaincredentialstore.h"
+#include "services/replacefile.h"
 
 namespace {
 
@@ -61,24 +62,11 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
     for (int i = 0; i < SettingKeyCount; ++i) {
         m_values[i] = SettingDefault(static_cast<SettingKey>(i));
     }
-    // The store is opened by load alone: Qt reads a file once for all its stores, so only the first
-    // store of a file learns that it could not be read.
     load(fileName);
     chooseWeatherServer();
 }
 
-Settings::~Settings()
-{
-    QMutexLocker lock(&m_mutex);
-    m_store->sync();
-    qDebug() << "Setting status: " << m_store->status();
-}
-
-void Settings::openStore(const QString& fileName)
-{
-    // Replacing the store flushes and frees the previous one.
-    m_store = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
-}
+Settings::~Settings() = default;
 
 void Settings::chooseWeatherServer()
 {
@@ -106,11 +94,26 @@ void Settings::chooseWeatherServer()
 void Settings::load(const QString& fileName)
 {
     const bool mainFile = IsMainFile(fileName);
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    qDebug() << "Expecting settings load at" << path;
+    QByteArray bytes;
+    const IniContents contents = ReadIniFile(path, &bytes);
+    QStringList problems;
+    if (!contents.Usable()) {
+        problems << QStringLiteral("(Settings) - %1 could not be read (%2); the defaults are used")
+                        .arg(QFileInfo(path).fileName(), contents.reason);
+    } else if (contents.status == IniContents::Status::BadForm) {
+        problems << QStringLiteral("(Settings) - %1 could not be read completely (%2)")
+                        .arg(QFileInfo(path).fileName(), contents.reason);
+    } else if (contents.endsMidLine) {
+        problems << QStringLiteral("(Settings) - %1 ends in the middle of a line: it may have been cut short")
+                        .arg(QFileInfo(path).fileName());
+    }
     QHash<QString, QString> credentialsInFile;
     {
         QMutexLocker lock(&m_mutex);
-        openStore(fileName);
-        qDebug() << "Expecting settings load at" << m_store->fileName();
+        m_currentFile = path;
+        m_file = contents.Usable() ? contents.values : IniValues();
         for (int i = 0; i < SettingKeyCount; ++i) {
             const SettingKey key = static_cast<SettingKey>(i);
             const SettingKeyInfo& info = SettingInfo(key);
@@ -119,43 +122,99 @@ void Settings::load(const QString& fileName)
             }
             if (info.type == SettingType::Credential) {
                 const QString name = QString::fromLatin1(info.name);
-                if (m_store->contains(name)) {
-                    credentialsInFile.insert(name, m_store->value(name).toString());
+                if (m_file.contains(name)) {
+                    credentialsInFile.insert(name, m_file.value(name).toString());
                 }
                 continue;
             }
-            readKey(key);
+            const QString warning = readKey(key);
+            if (!warning.isEmpty()) {
+                problems << warning;
+            }
         }
-        if (m_store->status() == QSettings::FormatError) {
-            backUpUnreadableFile(fileName);
+        if (problems.isEmpty()) {
+            m_readWithErrors.remove(path);
+        } else {
+            m_readWithErrors.insert(path);
         }
+    }
+    for (const QString& line : problems) {
+        qWarning().noquote() << line;
+    }
+    if (contents.exists && contents.status != IniContents::Status::Unreadable) {
+        keepCopies(path, bytes, problems, contents.status != IniContents::Status::Ok || contents.endsMidLine);
+    } else if (!problems.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        m_loadReport.warnings.append(problems);
     }
     if (mainFile) {
         loadCredentials(credentialsInFile);
     }
 }
 
-void Settings::backUpUnreadableFile(const QString& fileName)
+QString Settings::lastGoodCopyPath(const QString& path) const
 {
-    // The next save rewrites the file from what could be read: the user's original is kept first.
-    const QString folder = getBackupsFolder();
-    const QFileInfo original(fileName);
-    const QString backup = folder + original.completeBaseName() +
-                           QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd-hhmmss")) +
-                           QStringLiteral(".") + original.suffix();
-    QString line;
-    if (QDir().mkpath(folder) && QFile::copy(original.absoluteFilePath(), backup)) {
-        line = QStringLiteral("(Settings) - %1 could not be read completely; it was copied to %2 before it is "
-                              "written again")
-                   .arg(original.fileName(), backup);
-        m_loadReport.backups.append(backup);
-        m_unreadableFile = original.absoluteFilePath();
-    } else {
-        line = QStringLiteral("(Settings) - %1 could not be read completely, and no copy could be made in %2")
-                   .arg(original.fileName(), folder);
+    // Profiles in a folder of their own: a profile may be named like the main file.
+    const QString name = QFileInfo(path).fileName();
+    return getBackupsFolder() + (IsMainFile(path) ? name : QStringLiteral("profiles/") + name);
+}
+
+void Settings::keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged)
+{
+    const QString goodCopy = lastGoodCopyPath(path);
+    QString error;
+    if (problems.isEmpty()) {
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_goodCopies.contains(path)) {
+                return;
+            }
+            m_goodCopies.insert(path);
+        }
+        if (!QDir().mkpath(QFileInfo(goodCopy).absolutePath()) || !ReplaceFile(goodCopy, bytes, error)) {
+            qWarning().noquote() << QStringLiteral("(Settings) - No copy of %1 could be kept as %2: %3")
+                                        .arg(path, goodCopy, error);
+        }
+        return;
     }
-    qWarning().noquote() << line;
-    m_loadReport.warnings.append(line);
+    // The same damaged contents (the file read again after a dialog was cancelled) are told once.
+    const QByteArray fingerprint = QCryptographicHash::hash(path.toUtf8() + '\0' + bytes, QCryptographicHash::Sha1);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_reported.contains(fingerprint)) {
+            return;
+        }
+        m_reported.insert(fingerprint);
+    }
+    QStringList lines = problems;
+    QString backup;
+    if (damaged) {
+        // What the program could not read is lost at the next save: the file as it is is kept first.
+        const QFileInfo original(path);
+        const QString copy = getBackupsFolder() + original.completeBaseName() +
+                             QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd-hhmmss")) +
+                             QStringLiteral(".") + original.suffix();
+        if (QDir().mkpath(getBackupsFolder()) && ReplaceFile(copy, bytes, error)) {
+            backup = copy;
+            lines << QStringLiteral("(Settings) - %1 is kept as it was in %2; it is not written until the settings "
+                                    "are saved")
+                         .arg(original.fileName(), copy);
+        } else {
+            lines << QStringLiteral("(Settings) - No copy of %1 could be made in %2 (%3); it is not written until "
+                                    "the settings are saved")
+                         .arg(original.fileName(), getBackupsFolder(), error);
+        }
+        qWarning().noquote() << lines.last();
+    }
+    const bool goodCopyExists = QFileInfo(goodCopy).isFile();
+    QMutexLocker lock(&m_mutex);
+    if (!backup.isEmpty()) {
+        m_loadReport.backups.append(backup);
+    }
+    m_loadReport.warnings.append(lines);
+    if (goodCopyExists) {
+        m_loadReport.lastGoodCopies.append(goodCopy);
+    }
 }
 
 Settings::LoadReport Settings::takeLoadReport()
@@ -166,40 +225,49 @@ Settings::LoadReport Settings::takeLoadReport()
     return report;
 }
 
-void Settings::readKey(SettingKey key)
+bool Settings::IsBareFileName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+QString Settings::readKey(SettingKey key)
 {
     const SettingKeyInfo& info = SettingInfo(key);
     QVariant& cached = m_values[static_cast<int>(key)];
-    const QVariant stored = m_store->value(QString::fromLatin1(info.name));
+    const QVariant stored = m_file.value(QString::fromLatin1(info.name));
     if (!stored.isValid()) {
         cached = SettingDefault(key);
-        return;
+        return QString();
     }
+    const QString file = QFileInfo(m_currentFile).fileName();
+    const QString name = QString::fromLatin1(info.name);
     const QVariant checked = CheckedSettingValue(key, stored);
+    if (key == SettingKey::Profile && !IsBareFileName(checked.toString())) {
+        // Profiles are read and written in the profiles folder only.
+        cached = SettingDefault(key);
+        return QStringLiteral("(Settings) - %1: %2=%3 names a folder; a profile is a bare file name in the profiles "
+                              "folder, so no profile is used")
+            .arg(file, name, stored.toString());
+    }
     if (checked.isValid()) {
         cached = checked;
-        return;
+        return QString();
     }
     // A value the program cannot use would act as some other value (text reads as 0, any word as
     // true): the default applies, and the user learns which line to mend.
     cached = SettingDefault(key);
-    const QString line = QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
-                             .arg(QFileInfo(m_store->fileName()).fileName(), QString::fromLatin1(info.name),
-                                  stored.toString(), SettingText(key, cached));
-    qWarning().noquote() << line;
-    m_loadReport.warnings.append(line);
+    return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
+        .arg(file, name, stored.toString(), SettingText(key, cached));
 }
 
-void Settings::writeKey(SettingKey key)
+QVariant Settings::writtenValue(SettingKey key) const
 {
-    const SettingKeyInfo& info = SettingInfo(key);
     const QVariant& cached = m_values[static_cast<int>(key)];
-    const QString name = QString::fromLatin1(info.name);
-    if (info.type == SettingType::Coordinate) {
-        m_store->setValue(name, CoordinateText(cached.value<QGeoCoordinate>()));
-    } else {
-        m_store->setValue(name, cached);
+    if (SettingInfo(key).type == SettingType::Coordinate) {
+        return CoordinateText(cached.value<QGeoCoordinate>());
     }
+    return cached;
 }
 
 void Settings::loadCredentials(const QHash<QString, QString>& inFile)
@@ -232,9 +300,8 @@ void Settings::loadCredentials(const QHash<QString, QString>& inFile)
     }
 }
 
-QSet<QString> Settings::storeCredentials()
+void Settings::storeCredentials(const QString& fileName)
 {
-    QSet<QString> stored;
     for (int i = 0; i < SettingKeyCount; ++i) {
         const SettingKey key = static_cast<SettingKey>(i);
         const SettingKeyInfo& info = SettingInfo(key);
@@ -245,55 +312,68 @@ QSet<QString> Settings::storeCredentials()
         const QString token = value(key).toString();
         const CredentialStore::Result result =
             token.isEmpty() ? m_environment.credentials->Remove(name) : m_environment.credentials->Write(name, token);
-        if (result == CredentialStore::Result::Ok || (token.isEmpty() && result == CredentialStore::Result::NotFound)) {
-            stored.insert(name);
-        } else {
-            qWarning() << "(Settings) - Could not store" << name
-                       << "in the protected credential storage; it is kept for this session only";
+        if (result != CredentialStore::Result::Ok && !(token.isEmpty() && result == CredentialStore::Result::NotFound)) {
+            qWarning().noquote() << QStringLiteral("(Settings) - Could not store %1 in the protected credential "
+                                                   "storage; it is kept for this session only and is not written "
+                                                   "to %2")
+                                        .arg(name, fileName);
         }
     }
-    return stored;
 }
 
-void Settings::save(const QString& fileName)
+bool Settings::save(const QString& fileName, SaveKind kind)
 {
-    const bool mainFile = IsMainFile(fileName);
-    const QSet<QString> credentialsStored = mainFile ? storeCredentials() : QSet<QString>();
-
-    QMutexLocker lock(&m_mutex);
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    if (!m_unreadableFile.isEmpty() && m_unreadableFile == path) {
-        // Qt writes no file it could not read; the original is in Backups, so the file is written
-        // anew from the values in use.
-        m_store.reset();
-        QFile::remove(path);
-        m_unreadableFile.clear();
-    }
-    if (!m_store || m_store->fileName() != path) {
-        openStore(fileName);
-    }
-    qDebug() << "Expecting settings save at" << m_store->fileName();
-    for (int i = 0; i < SettingKeyCount; ++i) {
-        const SettingKey key = static_cast<SettingKey>(i);
-        const SettingKeyInfo& info = SettingInfo(key);
-        if (info.block == SettingBlock::Application && !mainFile) {
-            continue;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (kind == SaveKind::Automatic && m_readWithErrors.contains(path)) {
+            // The file as the user left it stays until the user saves the settings.
+            qWarning().noquote() << QStringLiteral("(Settings) - %1 was read with errors and is not written until the "
+                                                   "settings are saved")
+                                        .arg(QFileInfo(path).fileName());
+            return true;
         }
-        if (info.type == SettingType::Credential) {
-            // Tokens never get written as clear text. One left from an older file stays only while it
-            // is the current token and the protected storage could not take it, so that it is not lost.
-            const QString name = QString::fromLatin1(info.name);
-            if (credentialsStored.contains(name) || m_store->value(name).toString() != value(key).toString()) {
-                m_store->remove(name);
+    }
+    const bool mainFile = IsMainFile(fileName);
+    if (mainFile) {
+        storeCredentials(QFileInfo(path).fileName());
+    }
+    qDebug() << "Expecting settings save at" << path;
+
+    // Keys the program does not know are kept; a file that cannot be read was copied to Backups
+    // when it was loaded, and is written anew from the values in use.
+    const IniContents existing = ReadIniFile(path);
+    IniValues values = existing.Usable() ? existing.values : IniValues();
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKey key = static_cast<SettingKey>(i);
+            const SettingKeyInfo& info = SettingInfo(key);
+            if (info.block == SettingBlock::Application && !mainFile) {
+                continue;
             }
-            continue;
+            const QString name = QString::fromLatin1(info.name);
+            if (info.type == SettingType::Credential) {
+                // Tokens are never written as clear text: the protected storage holds them, or this
+                // session alone.
+                values.remove(name);
+                continue;
+            }
+            values.insert(name, writtenValue(key));
         }
-        writeKey(key);
     }
-    m_store->sync();
-    if (m_store->status() != QSettings::NoError) {
-        qWarning() << "(Settings) - Could not write" << m_store->fileName() << "status" << m_store->status();
+    QString error;
+    if (!WriteIniFile(path, values, error)) {
+        const QString message = tr("The settings could not be saved in %1: %2").arg(path, error);
+        qWarning().noquote() << QStringLiteral("(Settings) - Could not write %1: %2").arg(path, error);
+        emit saveFailed(message);
+        return false;
     }
+    QMutexLocker lock(&m_mutex);
+    m_currentFile = path;
+    m_file = values;
+    m_readWithErrors.remove(path);
+    return true;
 }
 
 QStringList Settings::getProfileList() const
@@ -318,7 +398,7 @@ void Settings::setValue(SettingKey key, const QVariant& value)
 QString Settings::liveValue(const QString& key, const QString& fallback) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_store->value(key, fallback).toString();
+    return m_file.value(key, fallback).toString();
 }
 
 int Settings::getSimulatorId() const

@@ -16,8 +16,9 @@
 
 #include "services/settingskey.h"
 
+#include "services/inifile.h"
+
 class CredentialStore;
-class QSettings;
 
 namespace aviation {
 class Position;
@@ -43,19 +44,35 @@ public:
     Settings(const QString& fileName, Environment environment, QObject* parent = nullptr);
     ~Settings() override;
 
+    // Who asks for a save: the user (a dialog's OK) or the program on its own (closing, opening
+    // the settings). The program never writes a file that was read with errors.
+    enum class SaveKind { User, Automatic };
+
     void load(const QString& fileName);
-    void save(const QString& fileName);
+    // False when the file could not be written whole; the file stays as it was, the reason is
+    // logged and saveFailed tells the window.
+    bool save(const QString& fileName, SaveKind kind = SaveKind::User);
     QStringList getProfileList() const;
+    // A profile is a file of the profiles folder, named without any folder.
+    static bool IsBareFileName(const QString& name);
 
     // What the loads since the last call found wrong in their files: one warning line per value
     // that fell back to its default (key, value, default) and per file that could not be read,
-    // and the copies of such files made in the Backups folder. Taking the report empties it.
+    // the copies of such files made in the Backups folder and the last good copies of them.
+    // Each damaged file is reported once. Taking the report empties it.
     struct LoadReport
     {
         QStringList warnings;
         QStringList backups;
+        QStringList lastGoodCopies;
     };
     LoadReport takeLoadReport();
+
+signals:
+    // A save failed; the text names the file and the reason.
+    void saveFailed(const QString& message);
+
+public:
 
     int getSimulatorId() const;
     void setSimulatorId(int id);
@@ -270,23 +287,33 @@ private:
     QVariant value(SettingKey key) const;
     void setValue(SettingKey key, const QVariant& value);
     QString liveValue(const QString& key, const QString& fallback) const;
-    void openStore(const QString& fileName);
-    void readKey(SettingKey key);
-    void backUpUnreadableFile(const QString& fileName);
-    void writeKey(SettingKey key);
+    // The warning line when the value fell back to its default; empty when it did not.
+    QString readKey(SettingKey key);
+    // The cached value as the file spells it.
+    QVariant writtenValue(SettingKey key) const;
+    // After a load: a clean file gets its last good copy (once a session); one with problems is
+    // reported (once for the same contents), and a damaged one is copied as it is first.
+    void keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged);
+    QString lastGoodCopyPath(const QString& path) const;
     // Tokens still found in the file as clear text, by key name.
     void loadCredentials(const QHash<QString, QString>& inFile);
-    // Key names whose current value the protected storage now holds.
-    QSet<QString> storeCredentials();
+    // Into the protected storage; a token it cannot take stays in memory only (the file never
+    // holds one), and the log says so.
+    void storeCredentials(const QString& fileName);
     void chooseWeatherServer();
 
     mutable QRecursiveMutex m_mutex;
-    std::unique_ptr<QSettings> m_store;
+    // The current file (the last one loaded or saved) and what it holds.
+    QString m_currentFile;
+    IniValues m_file;
     std::array<QVariant, SettingKeyCount> m_values;
     QString m_weatherServerUrl;
     int m_simulatorId = 0;
     LoadReport m_loadReport;
-    // A file that could not be read and was copied to Backups: the next save writes it anew.
-    QString m_unreadableFile;
+    // Files read with errors: only a save by the user writes them.
+    QSet<QString> m_readWithErrors;
+    // Files whose last good copy this session made, and the damaged contents already reported.
+    QSet<QString> m_goodCopies;
+    QSet<QByteArray> m_reported;
     Environment m_environment;
 };

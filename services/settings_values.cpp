@@ -1,6 +1,8 @@
 // Accessors of the cached keys; the key table holds names, blocks and defaults.
 #include "services/settings.h"
 
+#include <QDebug>
+
 #include <QCoreApplication>
 
 QString Settings::getWorkFolder() const
@@ -60,6 +62,12 @@ QString Settings::getProfile() const
 
 void Settings::setProfile(const QString& value)
 {
+    if (!IsBareFileName(value)) {
+        qWarning().noquote() << QStringLiteral("(Settings) - The profile name %1 names a folder; no profile is used")
+                                    .arg(value);
+        setValue(SettingKey::Profile, QString());
+        return;
+    }
     setValue(SettingKey::Profile, value);
 }
 

@@ -120,7 +120,7 @@ def main():
     write("navdatacarenado", [SEPARATOR.join(data("navdata/carenado/" + name) for name in
                                              ("airports.txt", "navaids.txt", "waypoints.txt"))])
     write("procedures", [data("navdata/PROC/EDDT.txt")])
-    write("infofile", [data("updates/nimbrava_v3_info.php")])
+    write("infofile", [data("updates/nimbrava_v3_info.php"), data("services/typedvalue.ini")])
     write("historylist", [data("history/history_list.xml"), data("ui/history_list.xml")])
     write("plancoordinates", ["N47\u00b0 30' 0\",W122\u00b0 15' 0\",+429.00".encode("utf-8"),
                               b"N47* 30' 0\", W122* 15' 0\", +429.00", b"S33* 56' 46\", E151* 10' 38\", -12.00",
@@ -149,7 +149,8 @@ def main():
 
     cfgs = os.path.join(DATA, "aircraft", "cfg")
     write("aircraftcfg", [read(cfgs, name) for name in sorted(os.listdir(cfgs))])
-    write("aircraftprofile", [data("aircraft/profiles/C172.cfg"), data("aircraft/profiles/aircrafts.cfg")])
+    typed = data("services/typedvalue.ini")
+    write("aircraftprofile", [data("aircraft/profiles/C172.cfg"), data("aircraft/profiles/aircrafts.cfg"), typed])
     samples = b"".join(b"Positions\\%d\\lat=%s\nPositions\\%d\\lon=%s\nPositions\\%d\\height=%d\n"
                        b"Positions\\%d\\time=%s\nPositions\\%d\\state=%d\n"
                        % (i, lat, i, lon, i, height, i, time, i, state)
@@ -158,7 +159,15 @@ def main():
     header = (b"[Flight]\n%23Comment=Landingrate in ft/min\nAircraftName=Cessna 172 Skyhawk\nAircraftReg=D-EABC\n"
               b"Dep=EDDF\nDest=EDDK\nTakeOffTime=15.12.2026 10:00:00\nLandingTime=15.12.2026 10:40:00\n"
               b"LandingRate=-180\n")
-    write("flightfile", [header + samples + b"Positions\\size=2\n", header + b"Positions\\size=2000000000\n"])
+    write("flightfile", [header + samples + b"Positions\\size=2\n", header + b"Positions\\size=2000000000\n", typed])
+    main_ini = (b"[General]\nunknown=kept\n\n[interface]\nip=127.0.0.1\nport=1234\n\n[main]\n"
+                b"profile=night.ini\nwindowstate=@ByteArray(\\0\\0\\0\\xff\\0)\n\n[map]\nlastpos=\"51.3:13.5\"\n\n"
+                b"[paths]\nsim=C:\\\\Sim\n\n[url]\nhost=https://host.example\n")
+    profile = (b"[weather]\nrange=100\nupdatetime=600\nsynopoff=false\n\n[waather]\n"
+               b"urlexternmetar=\"http://127.0.0.1/m, n\"\nlist=a, b , \" c\"\n; comment\n")
+    escapes = b"\xef\xbb\xbf[%General]\nx=\\x20ac\\101\\t\\\n\n[a%20b]\nk%3D=@@at\nf=@Variant(\\0\\0\\0\\x87@ \\0\\0)\n"
+    write("settingsini", [main_ini, profile, escapes, typed, b"[weather\nrange=100\n[x]\njunk\n"])
+    write("settingsprofile", [profile, escapes, typed, b"[weather]\nrange=far\nupdatetime=9"])
     write("siteaccount", [b'{"userid": 7, "username": "pilot1", "aircraftconfigfolder": "x"}', b"{}", b"[1, 2]",
                           b'{"userid": "7"}', b"Login=success\nUserID=42", b"Login=failed", b"a=b=c",
                           b"Login=success\r\nUserID=42\r\n", b"Login\nUserID", b""])

@@ -159,6 +159,12 @@ void NimbravaView::AttachController(Controller* controller)
     // The controller's folder step has run: on a first start the work folder exists only now.
     m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
     ConnectController();
+    connect(m_settings, &Settings::saveFailed, this, [this](const QString& message) {
+        if (m_controller) {
+            m_controller->OnDebugString(message, 3);
+            m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), message);
+        }
+    });
 
     WriteStartupLines();
     ReportSettingsProblems();
@@ -291,9 +297,9 @@ void NimbravaView::closeEvent(QCloseEvent* event)
     m_settings->setFlightplannerWindowGeometry(m_flightplanner->saveGeometry());
     const QString profile = m_settings->getProfile();
     if (!profile.isEmpty()) {
-        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile);
+        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile, Settings::SaveKind::Automatic);
     }
-    m_settings->save(kSettingsFile);
+    m_settings->save(kSettingsFile, Settings::SaveKind::Automatic);
     event->accept();
 }
 

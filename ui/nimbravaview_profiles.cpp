@@ -158,13 +158,24 @@ void NimbravaView::ReportSettingsProblems()
     for (const QString& line : report.warnings) {
         m_controller->OnDebugString(line, 2);
     }
-    if (report.backups.isEmpty()) {
+    if (report.warnings.isEmpty()) {
         return;
     }
-    const QString text = tr("A settings file could not be read completely. Nimbrava goes on with the values it "
-                            "could read and the defaults for the rest, and saves them when it closes.\n\n"
-                            "The file as it was is kept as:\n%1")
-                             .arg(report.backups.join(QLatin1Char('\n')));
+    // Told once for each damaged file: the settings keep the defaults until the user saves them.
+    QStringList lines;
+    for (const QString& line : report.warnings.mid(0, 12)) {
+        lines << QString(line).remove(QStringLiteral("(Settings) - "));
+    }
+    QString text = tr("Some settings could not be read; Nimbrava uses the defaults for them:\n%1\n\n"
+                      "The file is not written until you save the settings (Settings, OK).")
+                       .arg(lines.join(QLatin1Char('\n')));
+    if (!report.backups.isEmpty()) {
+        text += QStringLiteral("\n\n") + tr("The file as it was is kept as:\n%1").arg(report.backups.join(QLatin1Char('\n')));
+    }
+    if (!report.lastGoodCopies.isEmpty()) {
+        text += QStringLiteral("\n\n") +
+                tr("The last copy that was read without errors is:\n%1").arg(report.lastGoodCopies.join(QLatin1Char('\n')));
+    }
     // Once the window is up, through the prompt the controller uses then.
     QTimer::singleShot(0, this, [this, text] {
         if (m_controller) {
@@ -207,9 +218,9 @@ void NimbravaView::OnOpenOptionDlg()
     }
     const QString profile = m_settings->getProfile();
     if (!profile.isEmpty()) {
-        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile);
+        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile, Settings::SaveKind::Automatic);
     }
-    m_settings->save(QStringLiteral("nimbrava.ini"));
+    m_settings->save(QStringLiteral("nimbrava.ini"), Settings::SaveKind::Automatic);
 
     if (const std::optional<QString> chosen = m_optionsDialog(m_settings, m_controller, this, Runner())) {
         OnProfileIndexChanged(*chosen);

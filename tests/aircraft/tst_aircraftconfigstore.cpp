@@ -7,6 +7,7 @@
 #include "aviation/aircraft.h"
 #include "support/aircraftfields.h"
 #include "support/filesizelimit.h"
+#include "support/testdata.h"
 #include "support/textfile.h"
 
 using aviation::structs::Aircraft;
@@ -510,6 +511,9 @@ void TestAircraftConfigStore::failures_data()
             << operation << QByteArray();
         QTest::newRow(qPrintable(QStringLiteral("%1: badly formed").arg(QLatin1String(operation))))
             << operation << badlyFormed;
+        // Files shared between users never reach the decoding of typed values.
+        QTest::newRow(qPrintable(QStringLiteral("%1: typed value").arg(QLatin1String(operation))))
+            << operation << testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + "[x]\nfilename=a.cfg\n";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/fakeshell.h"
 #include "support/fakeview.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
 #include "support/testkey.h"
 
 using Offer = Updater::Offer;
@@ -83,6 +84,7 @@ private slots:
     void serverByLoad();
     void infoFileSize_data();
     void infoFileSize();
+    void typedValueRefused();
 
 private:
     std::unique_ptr<TestKey> m_key;
@@ -255,6 +257,23 @@ void TestUpdater::infoFileSize()
 
     rig.updater->OnInfoFileFinished(path, 0);
     QCOMPARE(rig.Logged(3), read ? QStringList() : QStringList{QStringLiteral("(Controller) - ") + error});
+}
+
+// The info file comes from a server: a typed value in it is refused, never decoded.
+void TestUpdater::typedValueRefused()
+{
+    Rig rig(*m_key, "[startup]\nnewversion=false\n");
+    const QString path = rig.settings->getTempFolder() + InfoFile::kFileName;
+    QVERIFY(rig.home.writeFile(path, testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) +
+                                         "[Version]\nnimbravav3=99.0.0.0\n"));
+    InfoFile info;
+    QString error;
+    QVERIFY(!info.Read(path, error));
+    QCOMPARE(info.stable, QString());
+    QVERIFY2(error.contains(QStringLiteral("typed value")), qPrintable(error));
+
+    rig.updater->OnInfoFileFinished(path, 0);
+    QCOMPARE(rig.Logged(3), QStringList{QStringLiteral("(Controller) - ") + error});
 }
 
 QTEST_MAIN(TestUpdater)

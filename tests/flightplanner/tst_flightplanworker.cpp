@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include "flightplanner/flightplanworker.h"
 #include "navdata/navdataintern.h"
 #include "services/settings.h"
@@ -8,6 +10,7 @@
 #include "support/testdata.h"
 
 using testsupport::FakePlannerServices;
+using testsupport::FillTwoContinents;
 using testsupport::Idents;
 using testsupport::LogLines;
 using testsupport::MakeAirport;
@@ -21,6 +24,57 @@ namespace {
 QString CarenadoFolder()
 {
     return testsupport::DataPath(QStringLiteral("navdata/carenado"));
+}
+
+// Each point as its ident, type and the hemisphere of its longitude ("TAU 2 E").
+QStringList Described(const QVector<QWaypoint>& points)
+{
+    QStringList described;
+    for (const QWaypoint& point : points) {
+        described << QStringLiteral("%1 %2 %3")
+                         .arg(point.ident.trimmed())
+                         .arg(int(point.type))
+                         .arg(point.lon < 0 ? QLatin1Char('W') : QLatin1Char('E'));
+    }
+    return described;
+}
+
+double RouteLength(const QVector<QWaypoint>& points)
+{
+    double total = 0.0;
+    for (int i = 1; i < points.size(); ++i) {
+        total += points.at(i - 1).DistanceTo(points.at(i));
+    }
+    return total;
+}
+
+// An engine over the idents repeated on two continents.
+struct TwoContinentsRig
+{
+    TwoContinentsRig()
+    {
+        FillTwoContinents(navdata);
+        services.navdata = &navdata;
+    }
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    FlightplanWorker worker{&services, nullptr};
+};
+
+// Every level-3 line names each refused ident.
+void VerifyRefusalsLogged(const QSignalSpy& spy, const QStringList& refused)
+{
+    QStringList errors;
+    for (const QString& line : LogLines(spy)) {
+        if (line.startsWith(QLatin1String("3 "))) {
+            errors << line;
+        }
+    }
+    QCOMPARE(errors.size(), refused.size());
+    for (int i = 0; i < refused.size(); ++i) {
+        QVERIFY2(errors.at(i).contains(QStringLiteral(" %1 ").arg(refused.at(i))), qPrintable(errors.at(i)));
+    }
 }
 
 } // namespace
@@ -47,6 +101,11 @@ private slots:
     void routeTexts();
     void routeTextAppends();
     void routeTextWithoutSource();
+    void repeatedIdents_data();
+    void repeatedIdents();
+    void planPointsAtTheirPositions_data();
+    void planPointsAtTheirPositions();
+    void routeTextReadsTheSourcesFiles();
 };
 
 void TestFlightplanWorker::startsEmpty()
@@ -364,12 +423,12 @@ void TestFlightplanWorker::routeTexts_data()
     QTest::newRow("two blanks: an empty token")
         << false << true << "EDDF  EGLL" << true << both << "EDDF"
         << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg(QString()), dest.arg("EGLL")};
-    QTest::newRow("middle fix: the first of its ident")
+    QTest::newRow("middle fix: the one of its ident nearest the departure")
         << false << true << "EDDF ABGAS EGLL" << true << QStringList{"EDDF 1", "ABGAS 8", "EGLL 1"} << "EDDF"
         << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("ABGAS"), dest.arg("EGLL")};
-    QTest::newRow("middle fix before the navaid of the same ident")
-        << false << true << "EDDF TAU EGLL" << true << QStringList{"EDDF 1", "TAU 8", "EGLL 1"} << "EDDF"
-        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("TAU"), dest.arg("EGLL")};
+    QTest::newRow("of a fix and a navaid of one ident the nearer")
+        << false << true << "EDDF TAU EGLL" << true << QStringList{"EDDF 1", "TAU 2", "EGLL 1"} << "EDDF"
+        << "EGLL" << QStringList{dep.arg("EDDF"), navaid.arg("TAU"), dest.arg("EGLL")};
     QTest::newRow("middle navaid")
         << false << true << "EDDF G0512 EGLL" << true << QStringList{"EDDF 1", "G0512 3", "EGLL 1"} << "EDDF"
         << "EGLL" << QStringList{dep.arg("EDDF"), navaid.arg("G0512"), dest.arg("EGLL")};
@@ -385,9 +444,9 @@ void TestFlightplanWorker::routeTexts_data()
         << false << true << "EDDM LFPG" << true << QStringList{"EDDM 1", "LFPG 1"} << "EDDM"
         << "LFPG" << QStringList{dep.arg("EDDM"), dest.arg("LFPG")};
     QTest::newRow("source without the single fix lookup")
-        << false << false << "EDDF ABGAS TAU EGLL" << true << QStringList{"EDDF 1", "ABGAS 8", "TAU 8", "EGLL 1"}
+        << false << false << "EDDF ABGAS TAU EGLL" << true << QStringList{"EDDF 1", "ABGAS 8", "TAU 2", "EGLL 1"}
         << "EDDF"
-        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("ABGAS"), fix.arg("TAU"), dest.arg("EGLL")};
+        << "EGLL" << QStringList{dep.arg("EDDF"), fix.arg("ABGAS"), navaid.arg("TAU"), dest.arg("EGLL")};
     QTest::newRow("built-in list") << true << true << "EDDF EGLL" << true << both << "EDDF"
                                    << "EGLL" << bothLog;
     QTest::newRow("built-in list, three-letter code")
@@ -436,7 +495,7 @@ void TestFlightplanWorker::routeTextAppends()
     PlannerSampleRig rig;
     QFlightplan plan;
     plan.cruisingAltitude = 12000;
-    plan.waypoints.append(MakeFix(QStringLiteral("FIRST"), 1, 1));
+    plan.waypoints.append(MakeFix(QStringLiteral("FIRST"), 49.9, 8.4));
     QVERIFY(rig.worker.ParseRouteText(QStringLiteral("EDDF G0512 EGLL"), plan));
     QCOMPARE(Idents(plan.waypoints), (QStringList{"FIRST", "EDDF", "G0512", "EGLL"}));
     QCOMPARE(plan.cruisingAltitude, 12000);
@@ -463,6 +522,151 @@ void TestFlightplanWorker::routeTextWithoutSource()
     QCOMPARE(LogLines(log), (QStringList{"1 (Flightplanworker) - Dep airport founded: EDDB",
                                       "1 (Flightplanworker) - Waypoint not found: TAU",
                                       "1 (Flightplanworker) - Dest airport founded: EDDH"}));
+}
+
+void TestFlightplanWorker::repeatedIdents_data()
+{
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<int>("totalNm");
+    QTest::addColumn<QStringList>("refused");
+
+    QTest::newRow("a German route over idents that America lists first")
+        << QString() << "EDDF TAU WUR DKB AUB EDDM"
+        << QStringList{"EDDF 1 E", "TAU 2 E", "WUR 3 E", "DKB 2 E", "AUB 3 E", "EDDM 1 E"} << 214 << QStringList();
+    QTest::newRow("the same idents between American airports")
+        << QString() << "KMCI DKB TAU WUR KORD"
+        << QStringList{"KMCI 1 W", "DKB 8 W", "TAU 2 W", "WUR 5 W", "KORD 1 W"} << 355 << QStringList();
+    QTest::newRow("MID near London, not in Mexico")
+        << QString() << "EGLL MID EDDF" << QStringList{"EGLL 1 W", "MID 3 W", "EDDF 1 E"} << 383 << QStringList();
+    QTest::newRow("a route without airports starts near the window's departure")
+        << "EDDF"
+        << "TAU WUR EDDM" << QStringList{"TAU 2 E", "WUR 3 E", "EDDM 1 E"} << 183 << QStringList();
+    QTest::newRow("a first point without departure is looked for near the last")
+        << QString() << "WUR EDDM" << QStringList{"WUR 3 E", "EDDM 1 E"} << 109 << QStringList();
+    QTest::newRow("an ident only in America is refused on a German route")
+        << QString() << "EDDF TAU XAMER EDDM" << QStringList{"EDDF 1 E", "TAU 2 E", "EDDM 1 E"} << 199
+        << QStringList{"XAMER"};
+    QTest::newRow("a round trip measures nothing and keeps its points")
+        << QString() << "EDDF TAU WUR EDDF" << QStringList{"EDDF 1 E", "TAU 2 E", "WUR 3 E", "EDDF 1 E"} << 148
+        << QStringList();
+}
+
+void TestFlightplanWorker::repeatedIdents()
+{
+    QFETCH(QString, departure);
+    QFETCH(QString, text);
+    QFETCH(QStringList, points);
+    QFETCH(int, totalNm);
+    QFETCH(QStringList, refused);
+
+    TwoContinentsRig rig;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan;
+    if (!departure.isEmpty()) {
+        QVERIFY(rig.navdata.FindAirport(departure, plan.departure));
+    }
+    QStringList left;
+    QVERIFY(rig.worker.ParseRouteText(text, plan, &left));
+    QCOMPARE(Described(plan.waypoints), points);
+    QCOMPARE(qRound(RouteLength(plan.waypoints)), totalNm);
+    QCOMPARE(left, refused);
+    VerifyRefusalsLogged(log, refused);
+}
+
+void TestFlightplanWorker::planPointsAtTheirPositions_data()
+{
+    QTest::addColumn<QVector<QWaypoint>>("given");
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<QString>("placedDeparture");
+    QTest::addColumn<QString>("placedDestination");
+
+    // As a pasted route or a plan file gives them: fixes at the source's positions.
+    const QWaypoint eddf = MakeFix(QStringLiteral("EDDF "), 50.0331, 8.5706);
+    const QWaypoint eddm = MakeFix(QStringLiteral("EDDM"), 48.3538, 11.7861);
+    const QWaypoint kmci = MakeFix(QStringLiteral("KMCI"), 39.2976, -94.7139);
+    const QWaypoint kord = MakeFix(QStringLiteral("KORD"), 41.9786, -87.9048);
+
+    QTest::newRow("each ident at its position, whichever continent")
+        << QVector<QWaypoint>{kmci, MakeFix(QStringLiteral("TAU"), 40.51, -92.0), kord} << QString()
+        << QStringList{"KMCI 1 W", "TAU 2 W", "KORD 1 W"} << QStringList() << "KMCI 39.2976 -94.7139"
+        << "KORD 41.9786 -87.9048";
+    QTest::newRow("a European TAU where Europe's is")
+        << QVector<QWaypoint>{eddf, MakeFix(QStringLiteral("TAU"), 50.2731, 8.2628), eddm} << QString()
+        << QStringList{"EDDF 1 E", "TAU 2 E", "EDDM 1 E"} << QStringList() << "EDDF 50.0331 8.5706"
+        << "EDDM 48.3538 11.7861";
+    QTest::newRow("a point the data does not hold there stays as given")
+        << QVector<QWaypoint>{eddf, MakeFix(QStringLiteral("4830N01130E"), 48.5, 11.5),
+                              MakeFix(QStringLiteral("TAU"), 45.0, 9.0), eddm}
+        << QString() << QStringList{"EDDF 1 E", "4830N01130E 8 E", "TAU 8 E", "EDDM 1 E"} << QStringList()
+        << "EDDF 50.0331 8.5706"
+        << "EDDM 48.3538 11.7861";
+    QTest::newRow("a point at 0/0 on a German route is refused")
+        << QVector<QWaypoint>{eddf, MakeFix(QStringLiteral("WUR"), 0.0, 0.0), eddm} << QString()
+        << QStringList{"EDDF 1 E", "EDDM 1 E"} << QStringList{"WUR"} << "EDDF 50.0331 8.5706"
+        << "EDDM 48.3538 11.7861";
+    QTest::newRow("a named departure without a position takes the first point's")
+        << QVector<QWaypoint>{eddf, eddm} << "EDDF" << QStringList{"EDDF 1 E", "EDDM 1 E"} << QStringList()
+        << "EDDF 50.0331 8.5706"
+        << "EDDM 48.3538 11.7861";
+    QTest::newRow("ends that are no airports leave the airports empty")
+        << QVector<QWaypoint>{MakeFix(QStringLiteral("WUR"), 49.7194, 9.9469), MakeFix(QStringLiteral("DKB"), 49.1425, 10.2397)}
+        << QString() << QStringList{"WUR 3 E", "DKB 2 E"} << QStringList() << " 0 0"
+        << " 0 0";
+}
+
+void TestFlightplanWorker::planPointsAtTheirPositions()
+{
+    QFETCH(QVector<QWaypoint>, given);
+    QFETCH(QString, departure);
+    QFETCH(QStringList, points);
+    QFETCH(QStringList, refused);
+    QFETCH(QString, placedDeparture);
+    QFETCH(QString, placedDestination);
+
+    TwoContinentsRig rig;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan;
+    plan.waypoints = given;
+    plan.departure.ident = departure;
+    QCOMPARE(rig.worker.ResolvePlanPoints(plan), refused);
+    QCOMPARE(Described(plan.waypoints), points);
+    VerifyRefusalsLogged(log, refused);
+    // The source's positions stay: the data only says what each point is.
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        const auto source = std::find_if(given.cbegin(), given.cend(), [&point](const QWaypoint& g) {
+            return g.ident.trimmed() == point.ident.trimmed();
+        });
+        QVERIFY(source != given.cend());
+        QCOMPARE(point.lat, source->lat);
+        QCOMPARE(point.lon, source->lon);
+    }
+    const auto placed = [](const QAirport& airport) {
+        return QStringLiteral("%1 %2 %3").arg(airport.ident).arg(airport.lat).arg(airport.lon);
+    };
+    QCOMPARE(placed(plan.departure), placedDeparture);
+    QCOMPARE(placed(plan.destination), placedDestination);
+}
+
+void TestFlightplanWorker::routeTextReadsTheSourcesFiles()
+{
+    // Fixes and navaids still in the source's files: nothing has asked for them yet.
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDF"), 50.0333, 8.5706, 364, {"07C"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDM"), 48.3538, 11.7861, 1487, {"08L"}));
+    navdata.SetNavaidFile({MakeNavaid(QStringLiteral("TAU"), 40.5, -92.0), MakeNavaid(QStringLiteral("TAU"), 50.2731, 8.2628)});
+    navdata.SetFixFile({MakeFix(QStringLiteral("ROKEM"), 49.9, 9.2)});
+    services.navdata = &navdata;
+    FlightplanWorker worker(&services, nullptr);
+
+    QFlightplan plan;
+    QVERIFY(worker.ParseRouteText(QStringLiteral("EDDF TAU ROKEM EDDM"), plan));
+    QCOMPARE(Described(plan.waypoints), (QStringList{"EDDF 1 E", "TAU 2 E", "ROKEM 8 E", "EDDM 1 E"}));
+    QCOMPARE(navdata.NavaidLoads(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFlightplanWorker)

@@ -138,6 +138,7 @@ private slots:
     void cruiseCap_data();
     void cruiseCap();
     void weatherOfEveryKindOfPoint();
+    void calculatingTwiceGivesTheSame();
     void singlePoint();
     void emptyPlan();
     void progress();
@@ -352,8 +353,9 @@ void TestLegCalculation::cruiseCap()
 void TestLegCalculation::weatherOfEveryKindOfPoint()
 {
     LegRig rig;
-    // A fix first and last, an airport and a VOR between; the upper-air levels are read at the
-    // altitudes the points hold before the calculation sets them.
+    // A fix first and last, an airport and a VOR between; whatever altitude the points held
+    // before, the upper-air levels are read at those this calculation sets: the ends at 0 ft (no
+    // airport), the points between at the cruise altitude.
     QFlightplan plan = rig.Plan({At(MakeFix(QStringLiteral("WPTA"), 50.5, 4.0), 35000),
                                  rig.Airport(QStringLiteral("EDFH")), MakeNavaid(QStringLiteral("MID"), 50.0, 8.6),
                                  At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000)});
@@ -365,10 +367,8 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
     QVERIFY(fixA.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99505 10040")));
     QCOMPARE(fixA.reportText, fixA.upperAirText);
     QVERIFY(fixA.metarText.startsWith(QStringLiteral("EDFH ")));
-    QCOMPARE(int(fixA.windDirection), 275);
-    QCOMPARE(int(fixA.windSpeed), 34);
-    QCOMPARE(int(fixA.temperature), -56);
-    QCOMPARE(int(fixA.dewPoint), -72);
+    QCOMPARE(int(fixA.windDirection), 230);
+    QCOMPARE(int(fixA.windSpeed), 11);
     QCOMPARE(fixA.elevation, 0);
 
     const QWaypoint& airport = plan.waypoints.at(1);
@@ -385,29 +385,51 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
     const QWaypoint& vor = plan.waypoints.at(2);
     QCOMPARE(int(vor.weatherSource), 3);
     QVERIFY(vor.reportText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
-    QCOMPARE(int(vor.windDirection), 240);
-    QCOMPARE(int(vor.windSpeed), 12);
-    QCOMPARE(int(vor.temperature), 7);
-    QCOMPARE(int(vor.dewPoint), 5);
+    QCOMPARE(int(vor.windDirection), 260);
+    QCOMPARE(int(vor.windSpeed), 60);
+    QCOMPARE(int(vor.temperature), -56);
     QCOMPARE(vor.elevation, 35000);
 
     const QWaypoint& fixB = plan.waypoints.at(3);
     QVERIFY(fixB.reportText.startsWith(QStringLiteral("GRIB 13120 12000 99515 70005")));
-    QCOMPARE(int(fixB.windDirection), 225);
-    QCOMPARE(int(fixB.windSpeed), 36);
-    QCOMPARE(int(fixB.temperature), -9);
-    QCOMPARE(int(fixB.dewPoint), -16);
+    QCOMPARE(int(fixB.windDirection), 220);
+    QCOMPARE(int(fixB.windSpeed), 18);
     QCOMPARE(fixB.elevation, 0);
+}
 
-    // Calculated again, each point reads the level of the altitude the first run gave it.
+void TestLegCalculation::calculatingTwiceGivesTheSame()
+{
+    LegRig rig;
+    // As a typed route leaves them: every point at 0 ft. The fix lies where the upper air blows
+    // 230/11 at the ground and 275/34 at 34,000 ft.
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), At(MakeFix(QStringLiteral("WPTA"), 50.5, 4.0), 0),
+                                 rig.Airport(QStringLiteral("EGLL"))},
+                                34000);
+
     QVERIFY(rig.worker.Calculate(plan));
-    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(0).windDirection).arg(plan.waypoints.at(0).windSpeed),
-             QStringLiteral("230/11"));
-    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(2).windDirection).arg(plan.waypoints.at(2).windSpeed),
-             QStringLiteral("260/60"));
-    QCOMPARE(int(plan.waypoints.at(2).temperature), -56);
-    QCOMPARE(QStringLiteral("%1/%2").arg(plan.waypoints.at(3).windDirection).arg(plan.waypoints.at(3).windSpeed),
-             QStringLiteral("220/18"));
+    const QFlightplan first = plan;
+    QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection).arg(first.waypoints.at(1).windSpeed),
+             QStringLiteral("275/34"));
+
+    QVERIFY(rig.worker.Calculate(plan));
+    int minutes = 0;
+    int fuel = 0;
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& once = first.waypoints.at(i);
+        const QWaypoint& twice = plan.waypoints.at(i);
+        QCOMPARE(twice.elevation, once.elevation);
+        QCOMPARE(twice.windDirection, once.windDirection);
+        QCOMPARE(twice.windSpeed, once.windSpeed);
+        QCOMPARE(twice.temperature, once.temperature);
+        QCOMPARE(twice.heading, once.heading);
+        QCOMPARE(twice.groundSpeed, once.groundSpeed);
+        QCOMPARE(twice.legMinutes, once.legMinutes);
+        QCOMPARE(twice.fuel, once.fuel);
+        minutes += qMax(twice.legMinutes, 0);
+        fuel += qMax(twice.fuel, 0);
+    }
+    QVERIFY(minutes > 0);
+    QVERIFY(fuel > 0);
 }
 
 void TestLegCalculation::singlePoint()

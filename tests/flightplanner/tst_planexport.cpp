@@ -44,6 +44,9 @@ private slots:
     void cancelledSaveDialog_data();
     void cancelledSaveDialog();
     void foldersStoredBeforeWriting();
+    void sharedFolderNamesDiffer();
+    void planWithoutAirportsRefused_data();
+    void planWithoutAirportsRefused();
     void failedWriteShown_data();
     void failedWriteShown();
     void loadQuestion_data();
@@ -441,6 +444,68 @@ void TestPlanExport::importedBack()
         QCOMPARE(int(back.waypoints.at(i).type), types.at(i));
         QCOMPARE(int(calculated.waypoints.at(i).type), QList<int>({1, 2, 5, 8, 1}).at(i));
     }
+}
+
+void TestPlanExport::sharedFolderNamesDiffer()
+{
+    // The three ".pln" formats in one folder, each name taken as proposed.
+    for (auto setFolder : {&Settings::setPathFlightplanP3D, &Settings::setPathFlightplanFSX,
+                           &Settings::setPathFlightplanFS9, &Settings::setPathFlightplanXPlane}) {
+        (m_settings->*setFolder)(m_folder->path());
+    }
+    Tick({kP3d, kFsx, kFs2004, kXPlane});
+    const QStringList names{"EDDFEDDM.pln", "EDDFEDDM_FSX.pln", "EDDFEDDM.fms", "EDDFEDDM_FS9.pln"};
+    for (const QString& name : names) {
+        m_prompt.paths << Chosen(name);
+    }
+
+    QVERIFY(Run().isEmpty());
+    QStringList proposed;
+    for (const FakePrompt::Chosen& chooser : qAsConst(m_prompt.choosers)) {
+        proposed << QFileInfo(chooser.folder).fileName();
+    }
+    QCOMPARE(proposed, names);
+    QStringList files = QDir(m_folder->path()).entryList(QDir::Files);
+    QStringList expected = names;
+    files.sort();
+    expected.sort();
+    QCOMPARE(files, expected);
+    QVERIFY(m_prompt.shown.isEmpty());
+}
+
+void TestPlanExport::planWithoutAirportsRefused_data()
+{
+    QTest::addColumn<bool>("departure");
+    QTest::addColumn<bool>("destination");
+    QTest::newRow("no departure") << false << true;
+    QTest::newRow("no destination") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestPlanExport::planWithoutAirportsRefused()
+{
+    QFETCH(bool, departure);
+    QFETCH(bool, destination);
+    m_settings->setPathFlightplanP3D(m_folder->path());
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->path());
+    Tick({kP3d, kAerosoft});
+    m_prompt.paths = QStringList{Chosen("plan.pln")};
+    QFlightplan plan = testsupport::TwoAirportsPlan();
+    if (!departure) {
+        plan.departure = QAirport();
+    }
+    if (!destination) {
+        plan.destination = QAirport();
+    }
+
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    QVERIFY(exporter.Run(plan).isEmpty());
+    QCOMPARE(m_runner.dialogs, 0);
+    QVERIFY(m_prompt.choosers.isEmpty());
+    QCOMPARE(m_prompt.shown.size(), 1);
+    QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Warning));
+    QVERIFY(m_prompt.shown.first().text.contains(QStringLiteral("without a departure and a destination")));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestPlanExport)

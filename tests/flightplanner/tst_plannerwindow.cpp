@@ -133,6 +133,11 @@ private slots:
     void altitudeRedBelow500();
     void routeText_data();
     void routeText();
+    void typedRouteIsTheRoute_data();
+    void typedRouteIsTheRoute();
+    void reenteredDepartureKeepsTheTypedText();
+    void newAirportRebuildsTheRoute_data();
+    void newAirportRebuildsTheRoute();
     void buttonStates();
     void calculationRefused_data();
     void calculationRefused();
@@ -181,6 +186,7 @@ private slots:
     void searchDatabase_data();
     void searchDatabase();
     void exportedPlanImportedBack();
+    void databasePlanExported();
 };
 
 void TestPlannerWindow::engineControlsWaitForTheEngine()
@@ -304,10 +310,109 @@ void TestPlannerWindow::routeText()
     rig.window->OnCreateRoute();
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), idents);
 
-    // Once the plan holds waypoints, the route text is not read again.
-    rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(QStringLiteral("EDDF EDFH EGLL"));
+    // Pressed again with the route the box shows, the plan stays as it is.
     rig.window->OnCreateRoute();
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), idents);
+}
+
+void TestPlannerWindow::typedRouteIsTheRoute_data()
+{
+    QTest::addColumn<bool>("vorToVor");
+    QTest::addColumn<bool>("calculate");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("idents");
+
+    // A direct route EDDF EGLL is shown before the user types.
+    QTest::newRow("Create Route reads the box") << false << false << "EDDF G0512 EGLL"
+                                                << QStringList{"EDDF", "G0512", "EGLL"};
+    QTest::newRow("Calculate reads the box") << false << true << "EDDF G0512 EGLL"
+                                             << QStringList{"EDDF", "G0512", "EGLL"};
+    QTest::newRow("points alone go between the airports")
+        << false << true << "g0512 ABGAS" << QStringList{"EDDF", "G0512", "ABGAS", "EGLL"};
+    QTest::newRow("VOR to VOR does not replace a typed route")
+        << true << false << "G0512" << QStringList{"EDDF", "G0512", "EGLL"};
+}
+
+void TestPlannerWindow::typedRouteIsTheRoute()
+{
+    QFETCH(bool, vorToVor);
+    QFETCH(bool, calculate);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, idents);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
+    rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions().at(vorToVor ? 1 : 0)->setChecked(true);
+
+    rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(typed);
+    rig.Button(calculate ? "pushButton_calculate" : "toolButton_createRoute")->click();
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), idents);
+    QCOMPARE(rig.RouteText(), idents.join(QLatin1Char(' ')));
+    if (calculate) {
+        QVERIFY(shown.waypoints.last().legMinutes > 0);
+    }
+}
+
+void TestPlannerWindow::reenteredDepartureKeepsTheTypedText()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(QStringLiteral("EDDF G0512 EGLL"));
+    rig.Type("lineEdit_dep", QStringLiteral("EDDF"));
+    QCOMPARE(rig.RouteText(), QStringLiteral("EDDF G0512 EGLL"));
+    QVERIFY(rig.prompt.questions.isEmpty());
+}
+
+void TestPlannerWindow::newAirportRebuildsTheRoute_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("idents");
+
+    QTest::newRow("a route of the route type is built again")
+        << QString() << true << false << 0 << QStringList{"EDFH", "EGLL"};
+    QTest::newRow("a typed route, kept") << "EDDF G0512 EGLL" << true << true << 1
+                                         << QStringList{"EDFH", "G0512", "EGLL"};
+    QTest::newRow("a typed route, not kept") << "EDDF G0512 EGLL" << true << false << 1
+                                             << QStringList{"EDFH", "EGLL"};
+    QTest::newRow("a route typed into the box, kept")
+        << "EDDF G0512 EGLL" << false << true << 1 << QStringList{"EDFH", "G0512", "EGLL"};
+}
+
+void TestPlannerWindow::newAirportRebuildsTheRoute()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, applied);
+    QFETCH(bool, keep);
+    QFETCH(int, questions);
+    QFETCH(QStringList, idents);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    if (!typed.isEmpty()) {
+        rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(typed);
+        if (applied) {
+            rig.window->OnCreateRoute();
+        }
+    }
+    rig.prompt.answers = QList<bool>{keep};
+
+    rig.Type("lineEdit_dep", QStringLiteral("EDFH"));
+    QCOMPARE(rig.prompt.questions.size(), questions);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), idents);
+    QCOMPARE(shown.departure.ident, QStringLiteral("EDFH"));
+    QCOMPARE(shown.waypoints.first().lat, shown.departure.lat);
+    QCOMPARE(rig.RouteText(), idents.join(QLatin1Char(' ')));
 }
 
 void TestPlannerWindow::buttonStates()
@@ -977,13 +1082,18 @@ void TestPlannerWindow::pasteRouteFinder_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<QString>("airports");
+    QTest::addColumn<QString>("message");
 
     const QString sample = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
     const QStringList before = Idents(MeridianPlan({10.0}).waypoints);
+    // The first and last points are airports: the plan's departure and destination.
     QTest::newRow("sample") << sample << int(QDialog::Accepted)
-                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"};
-    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << QStringList();
-    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << before;
+                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"} << "EDDF EGLL" << QString();
+    QTest::newRow("no point: said, and the plan kept")
+        << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << before << "EDDF EDDE"
+        << "No RouteFinder route in the pasted text";
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << before << "EDDF EDDE" << QString();
 }
 
 void TestPlannerWindow::pasteRouteFinder()
@@ -991,6 +1101,8 @@ void TestPlannerWindow::pasteRouteFinder()
     QFETCH(QString, text);
     QFETCH(int, answer);
     QFETCH(QStringList, idents);
+    QFETCH(QString, airports);
+    QFETCH(QString, message);
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.window->SetFlightplan(MeridianPlan({10.0}));
@@ -1009,10 +1121,19 @@ void TestPlannerWindow::pasteRouteFinder()
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(Idents(shown.waypoints), idents);
     QCOMPARE(rig.TablePoints(), idents.size());
+    QCOMPARE(shown.departure.ident + QLatin1Char(' ') + shown.destination.ident, airports);
+    QCOMPARE(rig.prompt.shown.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QVERIFY2(rig.prompt.shown.first().text.startsWith(message), qPrintable(rig.prompt.shown.first().text));
+        return;
+    }
     if (answer == QDialog::Accepted) {
-        // The pasted route stands alone: no airports or cruise altitude of the plan it replaced.
-        QVERIFY(shown.departure.ident.isEmpty());
+        // The pasted route brings no cruise altitude of the plan it replaced; the window shows its
+        // airports.
         QCOMPARE(shown.cruisingAltitude, 0);
+        QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
+        QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EGLL"));
+        QCOMPARE(int(shown.waypoints.first().type), 1);
     }
 }
 
@@ -1116,6 +1237,56 @@ void TestPlannerWindow::exportedPlanImportedBack()
         QCOMPARE(point.type, calculated.waypoints.at(i).type);
         QVERIFY2(samePlace(point, calculated.waypoints.at(i)), qPrintable(point.ident));
     }
+}
+
+void TestPlannerWindow::databasePlanExported()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QTableWidget*>()->selectRow(0);
+        return int(QDialog::Accepted);
+    };
+    rig.Button("toolButton_RouteFlightPlanDatabase")->click();
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(shown.planId, 1001);
+    // The plan states FL240; its first and last nodes are the airports.
+    QCOMPARE(shown.cruisingAltitude, 24000);
+    QCOMPARE(rig.Edit("lineEdit_altitude")->text(), QStringLiteral("FL240"));
+    QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
+    QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EDDM"));
+    QCOMPARE(shown.departure.lat, 50.0333);
+    QCOMPARE(shown.departure.lon, 8.5706);
+    QCOMPARE(shown.destination.lat, 48.3538);
+    QCOMPARE(shown.destination.lon, 11.7861);
+
+    QTemporaryDir folder;
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_FSX"))->setChecked(true);
+        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_FS2004"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    const QString fsx = folder.filePath(QStringLiteral("fsx.pln"));
+    const QString fs9 = folder.filePath(QStringLiteral("fs9.pln"));
+    rig.prompt.paths = QStringList{fsx, fs9};
+    rig.Button("pushButton_exportFP")->click();
+    QVERIFY(rig.prompt.shown.isEmpty());
+
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString fsxText = QString::fromUtf8(read(fsx));
+    QVERIFY(fsxText.contains(QStringLiteral("<CruisingAlt>24000</CruisingAlt>")));
+    QVERIFY(fsxText.contains(QStringLiteral("<DepartureLLA>N50\u00b0 1' 59\",E8\u00b0 34' 14\",")));
+    QVERIFY(fsxText.contains(QStringLiteral("<DestinationLLA>N48\u00b0 21' 13\",E11\u00b0 47' 9\",")));
+    const QString fs9Text = QString::fromLatin1(read(fs9));
+    QVERIFY(fs9Text.contains(QStringLiteral("cruising_altitude=24000\r\n")));
+    QVERIFY(fs9Text.contains(QStringLiteral("departure_id=EDDF, N50* 1' 59\", E8* 34' 14\", ")));
+    QVERIFY(fs9Text.contains(QStringLiteral("destination_id=EDDM, N48* 21' 13\", E11* 47' 9\", ")));
+    // No point of the route at the plan's 0 ft.
+    QVERIFY(!fsxText.contains(QStringLiteral("+0.00<")));
 }
 
 QTEST_MAIN(TestPlannerWindow)

@@ -165,13 +165,21 @@ void TestRouteImport::pasted_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<QStringList>("idents");
+    QTest::addColumn<QString>("leftOut");
 
     const QString sample = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
     QTest::newRow("sample") << sample << int(QDialog::Accepted) << true
-                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"};
-    // The plan is replaced all the same; the calculation takes no plan without points.
-    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << true << QStringList();
-    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList();
+                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"} << QString();
+    // A point printed on the other side of the world is no point of this route.
+    QString farAway = sample;
+    farAway.replace(QStringLiteral("N50\u00b045'01.00\" E007\u00b009'43.00\""),
+                    QStringLiteral("S33\u00b045'01.00\" E151\u00b009'43.00\""));
+    QTest::newRow("a point far off the route") << farAway << int(QDialog::Accepted) << true
+                                              << QStringList{"EDDF", "TAU", "DENUT", "KOK", "EGLL"} << "NVO";
+    // Said in a box; the plan stays.
+    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << false
+                              << QStringList() << QString();
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList() << QString();
 }
 
 void TestRouteImport::pasted()
@@ -180,6 +188,7 @@ void TestRouteImport::pasted()
     QFETCH(int, answer);
     QFETCH(bool, replaced);
     QFETCH(QStringList, idents);
+    QFETCH(QString, leftOut);
     m_runner.onDialog = [&](QDialog& dialog) {
         qobject_cast<DialogRouteFinder*>(&dialog)->SetText(text);
         return answer;
@@ -190,8 +199,20 @@ void TestRouteImport::pasted()
     if (!replaced) {
         QCOMPARE(m_plan.title, WindowPlan().title);
         QVERIFY(m_rig->services.shownPlans.isEmpty());
+        const bool unreadable = answer == QDialog::Accepted;
+        QCOMPARE(m_prompt.shown.size(), unreadable ? 1 : 0);
+        if (unreadable) {
+            QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Warning));
+            QVERIFY(m_prompt.shown.first().text.startsWith(QStringLiteral("No RouteFinder route")));
+        }
         return;
     }
+    QCOMPARE(m_prompt.shown.size(), leftOut.isEmpty() ? 0 : 1);
+    if (!leftOut.isEmpty()) {
+        QCOMPARE(m_prompt.shown.first().text,
+                 QStringLiteral("Left out of the route, too far from the rest of it: ") + leftOut);
+    }
+    // Without navigation data no point is known as an airport.
     QVERIFY(m_plan.departure.ident.isEmpty());
     QVERIFY(m_plan.destination.ident.isEmpty());
     QCOMPARE(m_plan.cruisingAltitude, 0);

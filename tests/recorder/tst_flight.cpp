@@ -7,6 +7,7 @@
 #include "aviation/aircraft.h"
 #include "recorder/flight.h"
 #include "support/filesizelimit.h"
+#include "support/testdata.h"
 #include "support/textfile.h"
 
 Q_DECLARE_METATYPE(Flight)
@@ -251,6 +252,12 @@ void TestFlight::damagedFiles_data()
         << "file" << "" << "EDDK" << 1 << 0;
     QTest::newRow("no positions") << header + "[Positions]\nsize=0\n" << "file" << "" << "EDDK" << 0 << 0;
     QTest::newRow("read-only file") << header + two + "size=2\n" << "read-only" << "" << "EDDK" << 2 << 200;
+    // A typed value is never decoded: the file is listed without its header, and loading it says why.
+    QTest::newRow("typed value") << header + testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + two +
+                                        "size=2\n"
+                                 << "file"
+                                 << "it holds a typed value (\"@Variant\" or \"@DateTime\") that Nimbrava does not read"
+                                 << "" << 0 << 0;
 }
 
 void TestFlight::damagedFiles()

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "aviation/position.h"
+#include "services/inifile.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
+#include "support/filesizelimit.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
+#include "support/textfile.h"
 
 using testsupport::TemporaryHome;
 
@@ -26,6 +30,15 @@ std::unique_ptr<Settings> MakeSettings(const QString& fileName, std::shared_ptr<
     environment.credentials = credentials ? credentials : std::make_shared<MemoryCredentialStore>();
     environment.random = [] { return 0u; };
     return std::make_unique<Settings>(fileName, environment);
+}
+
+// The settings as a start leaves them with the file in use: the main file, or a profile loaded then.
+std::unique_ptr<Settings> StartWith(const QString& file)
+{
+    auto settings = MakeSettings("nimbrava.ini");
+    if (file != QLatin1String("nimbrava.ini"))
+        settings->load(file);
+    return settings;
 }
 
 QStringList KeysOf(const QString& fileName)
@@ -199,6 +212,10 @@ private slots:
     void badValuesFallBackToDefaults();
     void unreadableFileIsBackedUp_data();
     void unreadableFileIsBackedUp();
+    void damagedFileWaitsForUserSave_data();
+    void damagedFileWaitsForUserSave();
+    void fullDiskSaveKeepsFile_data();
+    void fullDiskSaveKeepsFile();
     void credentialMovesOutOfIniAtSave();
     void credentialsLoadFromProtectedStorage();
     void unavailableStorageKeepsTokenInMemoryOnly();
@@ -624,6 +641,17 @@ void TestSettings::badValuesFallBackToDefaults_data()
                                          << "-33.9:151.2" << "";
     QTest::newRow("text is taken as it stands") << QByteArray("[interface]\nip=not an address\n") << "interface/ip"
                                                 << "not an address" << "";
+    // Profiles are files of the profiles folder: a name that leads elsewhere is refused.
+    const QString folderName = QStringLiteral("=%1 names a folder; a profile is a bare file name in the profiles "
+                                              "folder, so no profile is used");
+    QTest::newRow("profile up and out") << QByteArray("[main]\nprofile=../../x.ini\n") << "main/profile" << ""
+                                        << "main/profile" + folderName.arg("../../x.ini");
+    QTest::newRow("profile with a Windows folder") << QByteArray("[main]\nprofile=sub\\\\x.ini\n") << "main/profile"
+                                                   << "" << "main/profile" + folderName.arg("sub\\x.ini");
+    QTest::newRow("profile as a path") << QByteArray("[main]\nprofile=/etc/x.ini\n") << "main/profile" << ""
+                                       << "main/profile" + folderName.arg("/etc/x.ini");
+    QTest::newRow("bare profile name") << QByteArray("[main]\nprofile=night.ini\n") << "main/profile" << "night.ini"
+                                       << "";
 }
 
 void TestSettings::badValuesFallBackToDefaults()
@@ -664,21 +692,28 @@ void TestSettings::unreadableFileIsBackedUp_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("backupStart");
-    QTest::newRow("main file") << "nimbrava.ini" << "nimbrava_";
-    QTest::newRow("profile") << "profiles/night.ini" << "night_";
+    QTest::addColumn<QByteArray>("broken");
+    // The port the program goes on with: what could be read, or the default.
+    QTest::addColumn<int>("port");
+    // A group header without its closing bracket: the rest of the file is still read.
+    const QByteArray open = "[weather\nupdatetime=900\n[interface]\nport=4711\n";
+    // A typed value: nothing of the file is used.
+    const QByteArray typed = testsupport::ReadData("services/typedvalue.ini") + "[interface]\nport=4711\n";
+    QTest::newRow("main file, open group") << "nimbrava.ini" << "nimbrava_" << open << 4711;
+    QTest::newRow("profile, open group") << "profiles/night.ini" << "night_" << open << 4711;
+    QTest::newRow("main file, typed value") << "nimbrava.ini" << "nimbrava_" << typed << 1234;
+    QTest::newRow("profile, typed value") << "profiles/night.ini" << "night_" << typed << 1234;
 }
 
 void TestSettings::unreadableFileIsBackedUp()
 {
     QFETCH(QString, file);
     QFETCH(QString, backupStart);
+    QFETCH(QByteArray, broken);
+    QFETCH(int, port);
     TemporaryHome home;
-    // A group header without its closing bracket: Qt's reader stops trusting the file.
-    const QByteArray broken = "[weather\nupdatetime=900\n[interface]\nport=4711\n";
     QVERIFY(home.writeFile(file, broken));
-    auto settings = MakeSettings("nimbrava.ini");
-    if (file != QLatin1String("nimbrava.ini"))
-        settings->load(file);
+    auto settings = StartWith(file);
 
     const Settings::LoadReport report = settings->takeLoadReport();
     QCOMPARE(report.backups.size(), 1);
@@ -689,22 +724,112 @@ void TestSettings::unreadableFileIsBackedUp()
     QFile copy(backup.filePath());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), broken);
-    QCOMPARE(report.warnings.size(), 1);
-    QVERIFY(report.warnings.first().contains(backup.filePath()));
-    // What could be read is used.
-    QCOMPARE(settings->getInterfacePort(), 4711);
+    // Why, and where the copy is.
+    QCOMPARE(report.warnings.size(), 2);
+    QVERIFY(report.warnings.first().contains(QFileInfo(file).fileName()));
+    QVERIFY(report.warnings.last().contains(backup.filePath()));
+    QCOMPARE(settings->getInterfacePort(), port);
 
-    // The program writes the file again afterwards; the copy stays as it was, and the rewritten
+    // Saved by the user, the file is written anew; the copy stays as it was, and the rewritten
     // file is read without a further copy.
-    settings->save(file);
+    QVERIFY(settings->save(file));
     QVERIFY(copy.seek(0));
     QCOMPARE(copy.readAll(), broken);
-    const QSettings written(QFileInfo(file).absoluteFilePath(), QSettings::IniFormat);
-    QCOMPARE(written.status(), QSettings::NoError);
-    QCOMPARE(written.value(QStringLiteral("interface/port")).toInt(), 4711);
+    const IniContents written = ReadIniFile(QFileInfo(file).absoluteFilePath());
+    QCOMPARE(written.status, IniContents::Status::Ok);
+    QCOMPARE(written.values.value(QStringLiteral("interface/port")).toInt(), port);
     settings->load(file);
     QCOMPARE(settings->takeLoadReport().backups, QStringList());
-    QCOMPARE(settings->getInterfacePort(), 4711);
+    QCOMPARE(settings->getInterfacePort(), port);
+}
+
+void TestSettings::damagedFileWaitsForUserSave_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("lastGoodCopy");
+    // Cut in the middle of a line: the rest of the file (the interface, the servers) is gone.
+    QTest::newRow("cut main file") << "nimbrava.ini" << QByteArray("[interface]\nport=4711\n[main]\nloggerlev")
+                                   << "Backups/nimbrava.ini";
+    QTest::newRow("garbage profile") << "profiles/night.ini" << QByteArray("\x01\x02 garbage\n[[[\n=\n")
+                                     << "Backups/profiles/night.ini";
+}
+
+// A damaged file is told once, with its last good copy, and stays as it is until the user saves.
+void TestSettings::damagedFileWaitsForUserSave()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, lastGoodCopy);
+    TemporaryHome home;
+    const QByteArray good = "[interface]\nport=4711\n";
+    QVERIFY(home.writeFile(file, good));
+    // A start with the file whole keeps its copy.
+    StartWith(file);
+    const QString copyPath = home.workFolder() + lastGoodCopy;
+    QCOMPARE(testsupport::ReadFile(copyPath), good);
+
+    QVERIFY(home.writeFile(file, damaged));
+    auto settings = StartWith(file);
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QCOMPARE(report.lastGoodCopies, QStringList{copyPath});
+    QCOMPARE(report.backups.size(), 1);
+    QVERIFY(!report.warnings.isEmpty());
+    // The copy of a good start is never replaced by a damaged file.
+    QCOMPARE(testsupport::ReadFile(copyPath), good);
+
+    // The program's own saves (closing, opening the settings) leave the file alone.
+    settings->setInterfacePort(5000);
+    QVERIFY(settings->save(file, Settings::SaveKind::Automatic));
+    QCOMPARE(testsupport::ReadFile(home.workingDirectory() + "/" + file), damaged);
+    // Read again (a cancelled dialog), it is not told again.
+    settings->load(file);
+    const Settings::LoadReport again = settings->takeLoadReport();
+    QCOMPARE(again.warnings, QStringList());
+    QCOMPARE(again.backups, QStringList());
+
+    // The user's save writes it.
+    settings->setInterfacePort(5000);
+    QVERIFY(settings->save(file));
+    settings->load(file);
+    QCOMPARE(settings->takeLoadReport().warnings, QStringList());
+    QCOMPARE(settings->getInterfacePort(), 5000);
+    QVERIFY(settings->save(file, Settings::SaveKind::Automatic));
+}
+
+void TestSettings::fullDiskSaveKeepsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("main file, full") << "nimbrava.ini" << qint64(0);
+    QTest::newRow("main file, nearly full") << "nimbrava.ini" << qint64(300);
+    QTest::newRow("profile, nearly full") << "profiles/night.ini" << qint64(300);
+}
+
+// A save the disk cannot take says so, and the file before it stays whole.
+void TestSettings::fullDiskSaveKeepsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, room);
+    TemporaryHome home;
+    QVERIFY(home.writeFile(file, "[interface]\nport=4711\n"));
+    auto settings = StartWith(file);
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const QByteArray before = testsupport::ReadFile(path);
+    QSignalSpy failed(settings.get(), &Settings::saveFailed);
+    settings->setInterfaceIp(QString(400, QLatin1Char('1')));
+    bool saved = true;
+    {
+        testsupport::FileSizeLimit limit;
+        limit.Apply(static_cast<rlim_t>(room));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not write .*" + QFileInfo(file).fileName()));
+        saved = settings->save(file);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().first().toString().contains(path), qPrintable(failed.first().first().toString()));
+    QCOMPARE(testsupport::ReadFile(path), before);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 void TestSettings::credentialMovesOutOfIniAtSave()
@@ -761,26 +886,26 @@ void TestSettings::unavailableStorageKeepsTokenInMemoryOnly()
     QCOMPARE(settings->getRecUserhash(), QString("legacy-hash"));
     settings->setFlightplanDatabaseAuthKey("session-key");
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not store.*flightplandatabaseauthkey"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not store.*rec/userhash"));
-    settings->save("nimbrava.ini");
+    // What the log says is what happens: kept for this session, not in the file.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Could not store flightplan/flightplandatabaseauthkey.*kept for this "
+                                            "session only and is not written to nimbrava.ini"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not store rec/userhash.*this session only"));
+    QVERIFY(settings->save("nimbrava.ini"));
     const QString file = home.workingDirectory() + "/nimbrava.ini";
-    QFile raw(file);
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    const QByteArray content = raw.readAll();
-    // A new token is never written as clear text; the old one is not thrown away while it cannot be moved.
+    const QByteArray content = testsupport::ReadFile(file);
     QVERIFY(!content.contains("session-key"));
-    QCOMPARE(StoredValue(file, "rec/userhash").toString(), QString("legacy-hash"));
-    // The session keeps its token, also across a reload of the main file.
+    QVERIFY(!content.contains("legacy-hash"));
+    // The session keeps its tokens, also across a reload of the main file.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*flightplandatabaseauthkey"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*rec/userhash"));
     settings->load("nimbrava.ini");
     QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("session-key"));
+    QCOMPARE(settings->getRecUserhash(), QString("legacy-hash"));
 
-    // Once the storage is back, the next save moves the old token out of the file.
+    // Once the storage is back, the next save puts them there.
     store->SetAvailable(true);
-    settings->save("nimbrava.ini");
-    QVERIFY(!KeysOf(file).contains("rec/userhash"));
+    QVERIFY(settings->save("nimbrava.ini"));
     QCOMPARE(store->Value("rec/userhash"), QString("legacy-hash"));
     QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("session-key"));
 }

@@ -123,4 +123,25 @@ void FillPlannerSample(MemoryNavdata& navdata)
     navdata.AddFix(MakeFix(QStringLiteral("TAU"), 50.3, 8.3));
 }
 
+void FillTwoContinents(MemoryNavdata& navdata)
+{
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDF"), 50.0333, 8.5706, 364, {"07C", "25C"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDM"), 48.3538, 11.7861, 1487, {"08L", "26R"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EGLL"), 51.4775, -0.4614, 83, {"09L", "27R"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("KMCI"), 39.2976, -94.7139, 1026, {"01L", "19R"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("KORD"), 41.9786, -87.9048, 672, {"10L", "28R"}));
+    // America first: a lookup that takes the first of an ident lands there.
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 40.5, -92.0, 2));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 41.0, -90.5, 5));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 32.6, -85.4, 3));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 20.95, -89.65, 3));
+    navdata.AddFix(MakeFix(QStringLiteral("DKB"), 40.2, -93.5));
+    navdata.AddFix(MakeFix(QStringLiteral("XAMER"), 40.0, -100.0));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.2731, 8.2628, 2));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 49.7194, 9.9469, 3));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("DKB"), 49.1425, 10.2397, 2));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 48.4258, 10.9317, 3));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 51.0539, -0.6250, 3));
+}
+
 } // namespace testsupport

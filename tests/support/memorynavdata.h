@@ -69,4 +69,10 @@ QVector<QWaypoint> VorGrid(int south, int west, int rows, int columns, int eleva
 // far south) and TAU, which the navaid TAU (Taunus) shares.
 void FillPlannerSample(MemoryNavdata& navdata);
 
+// Idents that repeat on two continents, the American ones listed first: EDDF, EDDM and EGLL with
+// TAU, WUR, DKB, AUB (VORs) and MID (Midhurst) between them in Europe; KMCI and KORD with a VOR TAU,
+// an NDB WUR, a fix DKB and VORs AUB (Alabama) and MID (Merida, Mexico) in America; the fix XAMER
+// only in America.
+void FillTwoContinents(MemoryNavdata& navdata);
+
 } // namespace testsupport

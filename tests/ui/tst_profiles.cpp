@@ -49,6 +49,8 @@ private slots:
     void optionsDialog();
     void cancelKeepsProfiles_data();
     void cancelKeepsProfiles();
+    void damagedSettingsAtStart_data();
+    void damagedSettingsAtStart();
     void languageMenu();
     void switchLanguage();
     void languageFallbacks();
@@ -264,6 +266,46 @@ void TestProfiles::cancelKeepsProfiles()
     QCOMPARE(again.GetSettings()->getWorkFolder(), newWork);
     QCOMPARE(again.GetSettings()->getProfile(), QStringLiteral("a.ini"));
     QCOMPARE(again.GetSettings()->getWeatherUpdateTime(), 300);
+}
+
+void TestProfiles::damagedSettingsAtStart_data()
+{
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("told");
+    // Cut in the middle of a line, as a full disk or a crash leaves it.
+    QTest::newRow("cut file") << QByteArray("[zzz]\nlater=va") << "ends in the middle of a line";
+    QTest::newRow("profile outside its folder") << QByteArray("[main]\nprofile=../../x.ini\n")
+                                                << "main/profile=../../x.ini names a folder";
+}
+
+// Told once at the start, with the last good copy; the file stays as it is until the user saves.
+void TestProfiles::damagedSettingsAtStart()
+{
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, told);
+    Start start;
+    const QString ini = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    // A start with a whole file keeps its copy.
+    start.Open();
+    start.Close();
+    const QString goodCopy = start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini");
+    QCOMPARE(testsupport::ReadFile(goodCopy), testsupport::ReadFile(ini));
+
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(appended), qint64(appended.size()));
+    file.close();
+    const QByteArray damaged = testsupport::ReadFile(ini);
+    NimbravaView& view = start.Open();
+    QTRY_COMPARE(start.prompt.shown.size(), 1);
+    const QString text = start.prompt.shown.first().text;
+    QVERIFY2(text.contains(told) && text.contains(goodCopy), qPrintable(text));
+    QCOMPARE(view.GetSettings()->getProfile(), QString());
+
+    view.close();
+    QCOMPARE(testsupport::ReadFile(ini), damaged);
+    QVERIFY(!QFileInfo::exists(start.home.workingDirectory() + QStringLiteral("/../x.ini")));
+    QCOMPARE(start.prompt.shown.size(), 1);
 }
 
 void TestProfiles::languageMenu()

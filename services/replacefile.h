@@ -8,3 +8,7 @@
 // false with the error text. The mode may add QIODevice::Text.
 bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
                  QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+// Moves a finished file over the target in one step (both in one file system): readers see the
+// old file or the new one, never none. False with the error text; the source stays then.
+bool MoveFileOver(const QString& source, const QString& target, QString& error);

@@ -1,0 +1,283 @@
+// Idents of route sources turned into plan points. Navigation data repeats idents around the world
+// (VORs, NDBs and fixes alike), so every source goes through one rule: the candidate nearest to
+// where the route is, and no leg that leaves the route's region.
+
+#include "flightplanner/flightplanworker.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "flightplanner/plannerservices.h"
+#include "navdata/navdatabase.h"
+
+namespace {
+
+constexpr std::uint8_t kAirportType = 1;
+
+// What one point of a source became.
+struct Choice
+{
+    enum Kind { NotFound, Airport, Fix, Navaid, AsGiven };
+    Kind kind = NotFound;
+    QWaypoint point;
+    QAirport airport;
+};
+
+// The index of the candidate nearest to the reference; the first without one.
+int Nearest(const QVector<QWaypoint>& candidates, const QStation* reference, double& distance)
+{
+    int best = 0;
+    distance = 0.0;
+    if (!reference) {
+        return best;
+    }
+    distance = reference->DistanceTo(candidates.first());
+    for (int i = 1; i < candidates.size(); ++i) {
+        const double d = reference->DistanceTo(candidates.at(i));
+        if (d < distance) {
+            distance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// A point of the navigation data at the place the source gives: it says what the point is, the
+// source keeps where it is and the altitude planned there.
+QWaypoint AtGivenPlace(QWaypoint found, const QWaypoint& given)
+{
+    found.lat = given.lat;
+    found.lon = given.lon;
+    found.elevation = given.elevation;
+    found.procedureKind = given.procedureKind;
+    return found;
+}
+
+} // namespace
+
+QVector<QWaypoint> FlightplanWorker::FixesAndNavaids(NavdataBase* navdata, const QString& ident, int& fixCount)
+{
+    QVector<QWaypoint> candidates;
+    fixCount = 0;
+    if (!navdata) {
+        return candidates;
+    }
+    // A source reads its fix and navaid files when they are first needed: a route typed before
+    // any map layer or VOR route asked for them would otherwise find none of its points.
+    if (navdata->Waypoints().isEmpty()) {
+        navdata->LoadWaypoints(QString());
+    }
+    if (navdata->Navaids().isEmpty()) {
+        navdata->LoadNavaids(QString());
+    }
+    QList<QWaypoint> fixes;
+    navdata->FindWaypoint(ident, fixes);
+    QWaypoint single;
+    // A source that reads its fixes on demand lists none it has not read yet.
+    if (fixes.isEmpty() && navdata->FindWaypoint(ident, single)) {
+        fixes.append(single);
+    }
+    QList<QWaypoint> navaids;
+    navdata->FindNavaid(ident, navaids);
+    if (navaids.isEmpty() && navdata->FindNavaid(ident, single)) {
+        navaids.append(single);
+    }
+    fixCount = fixes.size();
+    candidates.reserve(fixes.size() + navaids.size());
+    for (const QWaypoint& fix : qAsConst(fixes)) {
+        candidates.append(fix);
+    }
+    for (const QWaypoint& navaid : qAsConst(navaids)) {
+        candidates.append(navaid);
+    }
+    return candidates;
+}
+
+bool FlightplanWorker::FindRouteAirport(const QString& ident, QAirport& out)
+{
+    // A source without runways fills the record and answers false: the airport is still the one
+    // the route names.
+    return FindAirport(ident, out) || (!ident.isEmpty() && out.ident.trimmed().compare(ident, Qt::CaseInsensitive) == 0);
+}
+
+QStringList FlightplanWorker::ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan)
+{
+    const QStation* start = nullptr;
+    if (!plan.waypoints.isEmpty()) {
+        start = &plan.waypoints.last();
+    } else if (!plan.departure.ident.trimmed().isEmpty()) {
+        start = &plan.departure;
+    }
+    // The start may live in the plan's list, which grows below.
+    const QStation startCopy = start ? *start : QStation();
+    return ResolvePoints(points, plan, start ? &startCopy : nullptr, true);
+}
+
+QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan,
+                                            const QStation* start, bool typed)
+{
+    QStringList refused;
+    if (points.isEmpty()) {
+        return refused;
+    }
+    NavdataBase* navdata = m_services->GetNavdata();
+    const int last = points.size() - 1;
+
+    const auto choose = [this, navdata](const RoutePoint& source, bool end, const QStation* reference) {
+        Choice choice;
+        const QString ident = source.ident.trimmed();
+        if (ident.isEmpty()) {
+            if (source.hasPosition) {
+                choice.kind = Choice::AsGiven;
+                choice.point = source.given;
+            }
+            return choice;
+        }
+        if (source.hasPosition) {
+            reference = &source.given;
+        }
+        QAirport airport;
+        if (end && FindRouteAirport(ident, airport) &&
+            (!source.hasPosition || source.given.DistanceTo(airport) <= kPositionTolerance)) {
+            choice.kind = Choice::Airport;
+            choice.airport = airport;
+            choice.point = source.hasPosition ? AtGivenPlace(QWaypoint(airport), source.given) : QWaypoint(airport);
+            return choice;
+        }
+        int fixCount = 0;
+        const QVector<QWaypoint> candidates = FixesAndNavaids(navdata, ident, fixCount);
+        double distance = 0.0;
+        const int best = candidates.isEmpty() ? -1 : Nearest(candidates, reference, distance);
+        if (best >= 0 && (!source.hasPosition || distance <= kPositionTolerance)) {
+            choice.kind = best < fixCount ? Choice::Fix : Choice::Navaid;
+            choice.point = source.hasPosition ? AtGivenPlace(candidates.at(best), source.given) : candidates.at(best);
+        } else if (source.hasPosition) {
+            choice.kind = Choice::AsGiven;
+            choice.point = source.given;
+        }
+        return choice;
+    };
+
+    // The ends first: the route's length bounds every leg, and an end without a reference of its
+    // own is looked for near the other one.
+    Choice first;
+    Choice lastChoice;
+    if (start) {
+        first = choose(points.first(), true, start);
+        lastChoice = choose(points.at(last), true, first.kind != Choice::NotFound ? &first.point : start);
+    } else {
+        lastChoice = choose(points.at(last), true, nullptr);
+        first = choose(points.first(), true, lastChoice.kind != Choice::NotFound ? &lastChoice.point : nullptr);
+        if (last > 0 && first.kind != Choice::NotFound) {
+            lastChoice = choose(points.at(last), true, &first.point);
+        }
+    }
+    const double routeLength = first.kind != Choice::NotFound && lastChoice.kind != Choice::NotFound
+                                   ? first.point.DistanceTo(lastChoice.point)
+                                   : 0.0;
+    const double legLimit = std::max(3.0 * routeLength, kMinimumLegLimit);
+
+    bool havePrevious = start != nullptr;
+    QWaypoint previous;
+    if (start) {
+        previous.lat = start->lat;
+        previous.lon = start->lon;
+        previous.ident = start->ident;
+    }
+    for (int i = 0; i <= last; ++i) {
+        const RoutePoint& source = points.at(i);
+        const QString ident = source.ident.trimmed();
+        const Choice choice = i == 0      ? first
+                              : i == last ? lastChoice
+                                          : choose(source, false, havePrevious ? &previous : nullptr);
+        if (choice.kind == Choice::NotFound) {
+            if (typed) {
+                OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint not found: %1").arg(source.ident), 1);
+            }
+            continue;
+        }
+        if (havePrevious) {
+            const double leg = previous.DistanceTo(choice.point);
+            if (leg > legLimit) {
+                refused << ident;
+                OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint refused: %1 lies %2 NM from %3, more "
+                                             "than three times the route's %4 NM")
+                                  .arg(ident)
+                                  .arg(qRound(leg))
+                                  .arg(previous.ident.trimmed())
+                                  .arg(qRound(routeLength)),
+                              3);
+                continue;
+            }
+        }
+        if (typed) {
+            if (choice.kind == Choice::Airport && (i == 0 || i == last)) {
+                if (i == 0) {
+                    plan.departure = choice.airport;
+                    OnDebugString(QStringLiteral("(Flightplanworker) - Dep airport founded: %1").arg(ident), 1);
+                } else {
+                    plan.destination = choice.airport;
+                    OnDebugString(QStringLiteral("(Flightplanworker) - Dest airport founded: %1").arg(ident), 1);
+                }
+            } else if (choice.kind == Choice::Fix) {
+                OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint founded: %1").arg(ident), 1);
+            } else {
+                OnDebugString(QStringLiteral("(Flightplanworker) - navaid founded: %1").arg(ident), 1);
+            }
+        }
+        plan.waypoints.append(choice.point);
+        previous = choice.point;
+        havePrevious = true;
+    }
+    return refused;
+}
+
+QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
+{
+    QVector<RoutePoint> points;
+    points.reserve(plan.waypoints.size());
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        points.append({point.ident, true, point});
+    }
+    plan.waypoints.clear();
+    const QStringList refused = ResolvePoints(points, plan, nullptr, false);
+
+    // An airport the source names without a position (or none at all) is taken from the end of
+    // the route it begins or ends, or else from the airport lookup.
+    const auto fillEnd = [this](QAirport& airport, const QWaypoint* end) {
+        const QString ident = airport.ident.trimmed();
+        const bool placed = airport.lat != 0.0 || airport.lon != 0.0;
+        if (!ident.isEmpty() && placed) {
+            return;
+        }
+        const bool endIsIt = end && end->type == kAirportType &&
+                             (ident.isEmpty() || end->ident.trimmed().compare(ident, Qt::CaseInsensitive) == 0);
+        const QString wanted = endIsIt ? end->ident.trimmed() : ident;
+        if (wanted.isEmpty()) {
+            return;
+        }
+        QAirport found;
+        const bool known = FindRouteAirport(wanted, found);
+        if (!known && !endIsIt) {
+            return;
+        }
+        const QString name = airport.name;
+        if (known) {
+            airport = found;
+        } else {
+            airport = QAirport(end->name, wanted, end->region, end->lat, end->lon, end->elevation, 0);
+        }
+        if (endIsIt) {
+            airport.lat = end->lat;
+            airport.lon = end->lon;
+        }
+        // The name the source gives stays.
+        if (!name.isEmpty()) {
+            airport.name = name;
+        }
+    };
+    fillEnd(plan.departure, plan.waypoints.isEmpty() ? nullptr : &plan.waypoints.first());
+    fillEnd(plan.destination, plan.waypoints.isEmpty() ? nullptr : &plan.waypoints.last());
+    return refused;
+}

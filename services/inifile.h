@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// The program's own reader and writer of INI files in the form Qt's settings layer writes them
+// (sections, escapes, quoted values, comma lists). Files from outside never reach Qt's typed-value
+// decoding: of the typed forms only byte arrays and the single float the aircraft profiles hold are
+// read; any other one refuses the whole file.
+using IniValues = QMap<QString, QVariant>;
+
+struct IniContents
+{
+    enum class Status {
+        Ok,
+        // A line the settings layer would not accept either: what could be read is in values.
+        BadForm,
+        // A typed value the program never writes: nothing of the file is used.
+        Refused,
+        // A folder stands at the path, or the file cannot be opened.
+        Unreadable,
+    };
+
+    Status status = Status::Ok;
+    // Keys as the settings layer names them ("group/key"); values are QString, QStringList,
+    // QByteArray, float, or invalid for "@Invalid()".
+    IniValues values;
+    // Why the status is not Ok, in words.
+    QString reason;
+    bool exists = false;
+    // The last line has no line break: the file may have been cut short.
+    bool endsMidLine = false;
+
+    bool Usable() const { return status == Status::Ok || status == Status::BadForm; }
+};
+
+IniContents ParseIni(const QByteArray& data);
+// A missing file reads as Ok and empty, with exists false. bytes, when given, gets the file as read.
+IniContents ReadIniFile(const QString& path, QByteArray* bytes = nullptr);
+
+// Writes the values as the settings layer formats them into a file beside the path, reads it back
+// and replaces the path with it only when it holds every value; false with the reason otherwise
+// (the file at the path stays as it was).
+bool WriteIniFile(const QString& path, const IniValues& values, QString& error);
+
+// The groups at the top of the keys, as QSettings::childGroups gives them.
+QStringList IniGroups(const IniValues& values);

@@ -1,0 +1,72 @@
+#include "services/replacefile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error, QIODevice::OpenMode mode)
+{
+    // The flush and the sync are checked here: the commit notices neither bytes that a full disk
+    // refused nor a sync that failed for want of space.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | mode) || file.write(contents) != contents.size() || !file.flush()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+#ifndef Q_OS_WIN
+    if (::fsync(file.handle()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return false;
+    }
+#endif
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MoveFileOver(const QString& source, const QString& target, QString& error)
+{
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()), reinterpret_cast<const wchar_t*>(target.utf16()),
+                    MOVEFILE_REPLACE_EXISTING)) {
+        return true;
+    }
+    error = QStringLiteral("cannot move %1 to %2 (error %3)").arg(source, target).arg(GetLastError());
+    return false;
+#else
+    // rename() replaces an existing target atomically.
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0) {
+        return true;
+    }
+    if (errno == EXDEV) {
+        // Another file system: the bytes are written beside the target and renamed there.
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
+            return false;
+        }
+        const QByteArray contents = file.readAll();
+        file.close();
+        if (!ReplaceFile(target, contents, error)) {
+            return false;
+        }
+        QFile::remove(source);
+        return true;
+    }
+    error = QStringLiteral("cannot move %1 to %2: %3").arg(source, target, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+#endif
+}
