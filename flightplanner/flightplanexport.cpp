@@ -23,6 +23,24 @@ bool Inside(const QString& folder, const QString& fileName)
     return QDir::cleanPath(QFileInfo(fileName).absolutePath()) == QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+// The folder of a file the user chose, made when it is missing; false with the reason when it
+// cannot be.
+bool MakeFolderOf(const QString& fileName, QString& reason)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder)) {
+        return true;
+    }
+    reason = QStringLiteral("the folder %1 can not be created").arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+// "Can not create ..." with the file and why.
+QString FailureText(const QString& what, const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Can not create %1 %2: %3").arg(what, QDir::toNativeSeparators(fileName), reason);
+}
+
 } // namespace
 
 struct FlightplanExport::Format
@@ -89,16 +107,27 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
 
     if (dialog.PmdgWind()) {
         const QString windFolder = m_settings.getPmdgExportFolder();
-        if (!windFolder.isEmpty() && !m_worker->WritePmdgWindFile(plan, windFolder)) {
-            m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle, QStringLiteral("Can not create wind file"));
+        if (!windFolder.isEmpty()) {
+            const QString fileName = FlightplanWorker::PmdgWindFileName(plan, windFolder);
+            QString reason;
+            if (!MakeFolderOf(fileName, reason)) {
+                ShowFailure(QStringLiteral("wind file"), fileName, reason);
+            } else if (!m_worker->WritePmdgWindFile(plan, windFolder)) {
+                ShowFailure(QStringLiteral("wind file"), fileName, m_worker->LastWriteError());
+            }
         }
     }
     if (dialog.AerosoftAirbus()) {
         const QString folder = m_settings.getPathExportAerosoftAirbusFp();
         const QString fileName = folder + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan) +
                                  QStringLiteral(".flp");
-        if (!Inside(folder, fileName) || !m_worker->WriteAerosoftFlp(plan, fileName)) {
-            m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle, QStringLiteral("Can not create Airbus FP"));
+        QString reason;
+        if (!Inside(folder, fileName)) {
+            ShowFailure(QStringLiteral("Airbus FP"), fileName, QStringLiteral("the name leads out of its folder"));
+        } else if (!MakeFolderOf(fileName, reason)) {
+            ShowFailure(QStringLiteral("Airbus FP"), fileName, reason);
+        } else if (!m_worker->WriteAerosoftFlp(plan, fileName)) {
+            ShowFailure(QStringLiteral("Airbus FP"), fileName, m_worker->LastWriteError());
         }
     }
     return send;
@@ -125,9 +154,13 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
     }
     chosen << QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
+    QString reason;
+    if (!MakeFolderOf(fileName, reason)) {
+        ShowFailure(QStringLiteral("flight plan"), fileName, reason);
+        return true;
+    }
     if (!(m_worker->*format.write)(plan, fileName)) {
-        m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle,
-                      QStringLiteral("Can not create flight plan ") + QDir::toNativeSeparators(fileName));
+        ShowFailure(QStringLiteral("flight plan"), fileName, m_worker->LastWriteError());
         return true;
     }
     if (fileName.size() > 5 && format.loadable(m_settings.getSimulatorId()) &&
@@ -136,4 +169,9 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
         send << fileName;
     }
     return true;
+}
+
+void FlightplanExport::ShowFailure(const QString& what, const QString& fileName, const QString& reason)
+{
+    m_prompt.ShowPlainText(UserPrompt::Icon::Critical, kFailureTitle, FailureText(what, fileName, reason));
 }

@@ -30,6 +30,8 @@ private:
     // cancelled the dialog, which ends the export.
     struct Format;
     bool Save(const Format& format, const QFlightplan& plan, QStringList& chosen, QStringList& send);
+    // The box of a file not written: what it is, the file and why.
+    void ShowFailure(const QString& what, const QString& fileName, const QString& reason);
 
     FlightplanWorker* m_worker;
     Settings& m_settings;

@@ -119,14 +119,17 @@ public:
     void SetRouteMeasures(Measure distance, Measure course);
 
     // Caps the plan's cruise altitude by the aircraft, sets every point's altitude (SetAltitudes),
-    // attaches the weather at those altitudes to every point and computes each leg's course, distance, heading, ground speed, time and fuel (pounds), kept on
+    // attaches the weather at those altitudes to every point (wind speed -1 where no report
+    // answers: no wind shown, the leg flown in calm air) and computes each leg's course, distance,
+    // heading, ground speed, time and fuel (pounds), kept on
     // the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in heading, ground
     // speed, time and fuel. The finished plan is copied into flightplan and shown. False for a plan
     // without points, or while a calculation or route lookup already runs (the plan unchanged).
     bool Calculate(QFlightplan& plan);
     // The nearest METAR's text on every point (weather source 1), or the upper-air wind at every
-    // point's altitude. False at the first point without a METAR, the points before it filled,
-    // and while a calculation or route lookup already runs.
+    // point's altitude (wind speed -1 where no upper-air report answers). False at the first point
+    // without a METAR, the points before it filled, and while a calculation or route lookup already
+    // runs.
     bool GetRouteMetars(QList<QWaypoint>& waypoints);
     bool GetRouteWinds(QList<QWaypoint>& waypoints);
 
@@ -161,6 +164,8 @@ public:
     // exist.
     bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder);
     static QString PmdgWindFileName(const QFlightplan& plan, const QString& windFolder);
+    // Why the last of these writers failed, in the file's own words; empty after a success.
+    QString LastWriteError() const { return m_lastWriteError; }
     // One level of the wind file, "270@35(-56)": direction and speed rounded half up.
     static QString PmdgWindGroup(const aviation::weather::GribLayer& layer);
     // The part of a file name made of the plan's departure and destination: their A-Z and 0-9 in
@@ -173,6 +178,8 @@ public:
     // points (ResolvePlanPoints, the idents left out into refused) and calculates the plan one of
     // them read: 1, else 0.
     int Import(const QString& fileName, QStringList* refused = nullptr);
+    // Why the last Import read no plan, naming the file; empty after a plan was read.
+    QString LastImportError() const { return m_importError; }
     // Fill the plan from the file or device; false for a file that is no such plan, too large or
     // unreadable.
     bool ReadFsxPln(const QString& fileName, QFlightplan& plan);
@@ -230,6 +237,8 @@ private:
     bool ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport);
 
     PlannerServices* m_services;
+    QString m_lastWriteError;
+    QString m_importError;
     Measure m_distance;
     Measure m_course;
     // A calculation or route lookup is running: its weather lookup may spin a nested event loop.

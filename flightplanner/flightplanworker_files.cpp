@@ -194,6 +194,7 @@ bool FlightplanWorker::WriteFs9Pln(const QFlightplan& plan, const QString& fileN
     }
     QString error;
     const Written written = WriteWhole(fileName, Lines(lines), error);
+    m_lastWriteError = error;
     if (written != Written::Ok) {
         OnDebugString(Failure(written, fileName), 3);
         return false;
@@ -242,6 +243,7 @@ bool FlightplanWorker::WriteFsxPln(const QFlightplan& plan, const QString& fileN
 
     QString error;
     const Written written = WriteWhole(fileName, lines.join(kLineEnd).toUtf8(), error);
+    m_lastWriteError = error;
     if (written != Written::Ok) {
         OnDebugString(Failure(written, fileName), 3);
         return false;
@@ -273,6 +275,7 @@ bool FlightplanWorker::WriteXPlaneFms(const QFlightplan& plan, const QString& fi
     }
     QString error;
     const Written written = WriteWhole(fileName, Lines(lines), error);
+    m_lastWriteError = error;
     if (written != Written::Ok) {
         OnDebugString(Failure(written, fileName), 3);
         return false;
@@ -298,7 +301,9 @@ bool FlightplanWorker::WriteAerosoftFlp(const QFlightplan& plan, const QString& 
     }
     lines << QStringLiteral("Notes=Nimbrava Flight");
     QString error;
-    if (WriteWhole(fileName, Lines(lines), error) != Written::Ok) {
+    const Written written = WriteWhole(fileName, Lines(lines), error);
+    m_lastWriteError = error;
+    if (written != Written::Ok) {
         OnDebugString(QStringLiteral("(Flight planner) - ") + error, 3);
         return false;
     }
@@ -354,5 +359,7 @@ bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString&
               << QStringLiteral("\t\t") + groups(kWindLevelsHigh);
     }
     QString error;
-    return WriteWhole(fileName, Lines(lines), error) == Written::Ok;
+    const Written written = WriteWhole(fileName, Lines(lines), error);
+    m_lastWriteError = error;
+    return written == Written::Ok;
 }

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -127,10 +128,21 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
 
 int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
 {
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    const auto refuse = [this](const QString& why) {
+        m_importError = why;
+        OnDebugString(QStringLiteral("(Flightplanner) - ") + why, 3);
+        return 0;
+    };
     QFile file(fileName);
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || !ReadPlanBytes(file, bytes)) {
-        return 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refuse(QStringLiteral("Can not read flight plan %1: %2").arg(shownName, file.errorString()));
+    }
+    if (!ReadPlanBytes(file, bytes)) {
+        return refuse(QStringLiteral("Can not read flight plan %1: larger than %2 bytes or unreadable")
+                          .arg(shownName)
+                          .arg(kMaxPlanFileBytes));
     }
     file.close();
 
@@ -140,13 +152,18 @@ int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
         plan = QFlightplan();
         QBuffer ini(&bytes);
         if (!ReadFs9Pln(ini, plan)) {
-            return 0;
+            return refuse(QStringLiteral("Wrong flight plan format: %1").arg(shownName));
         }
+    }
+    // A plan without a point would show nothing at all and pass for imported.
+    if (plan.waypoints.isEmpty()) {
+        return refuse(QStringLiteral("No waypoints in flight plan %1").arg(shownName));
     }
     const QStringList left = ResolvePlanPoints(plan);
     if (refused) {
         *refused = left;
     }
+    m_importError.clear();
     Calculate(plan);
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cmath>
 
 #include "aviation/grib.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr std::uint8_t kAirport = 1;
 constexpr std::uint8_t kSourceMetar = 1;
 constexpr std::uint8_t kSourceUpperAir = 3;
+// The wind speed of a point without a report: no barb, no wind in the table and the log.
+constexpr std::int16_t kNoWind = -1;
 
 QString NoWeatherLine()
 {
@@ -101,6 +104,9 @@ void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
             point.temperature = static_cast<std::int16_t>(metar.GetTemperature());
             point.dewPoint = static_cast<std::int16_t>(metar.GetDewPoint());
             SetWind(point, metar.GetWind());
+            if (point.metarText.isEmpty()) {
+                point.windSpeed = kNoWind;
+            }
         } else {
             point.reportText = point.upperAirText;
             point.weatherSource = kSourceUpperAir;
@@ -108,6 +114,9 @@ void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
             point.temperature = layer.GetTemperature();
             point.dewPoint = layer.GetDewPoint();
             SetWind(point, layer.GetWind());
+            if (grib.GetLayerCount() == 0) {
+                point.windSpeed = kNoWind;
+            }
         }
     }
 }
@@ -126,7 +135,8 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points)
 
         // The wind where the leg begins.
         QString failure;
-        if (!from.CalcWindCorrection(course, tas, from.windDirection, from.windSpeed)) {
+        // A point without weather is flown in calm air.
+        if (!from.CalcWindCorrection(course, tas, from.windDirection, std::max<int>(from.windSpeed, 0))) {
             failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
                               : QStringLiteral("the cross wind is stronger than the cruise speed");
         } else if (from.groundSpeed <= 0) {
@@ -207,7 +217,14 @@ bool FlightplanWorker::GetRouteMetars(QList<QWaypoint>& waypoints)
 
 bool FlightplanWorker::GetRouteWinds(QList<QWaypoint>& waypoints)
 {
+    // A point without an upper-air report has no wind (-1), never a calm one.
+    for (QWaypoint& point : waypoints) {
+        point.windSpeed = kNoWind;
+    }
     return RouteWeather(waypoints, [](QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib) {
-        SetWind(point, grib.GetLayer(point.elevation).GetWind());
+        const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
+        if (grib.GetLayerCount() > 0) {
+            SetWind(point, layer.GetWind());
+        }
     });
 }

@@ -97,7 +97,7 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
             &MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae);
     connect(m_ui->pushButton_calculate, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnCalculateFP);
     connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigFlighplanChanged, this,
-            &MainWidgetFlightplanner::SetFlightplan);
+            &MainWidgetFlightplanner::OnPointsEdited);
     connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigWaypointClicked, this,
             &MainWidgetFlightplanner::OnWayPointClicked);
     connect(m_ui->comboBox_filter_heights, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -409,9 +409,16 @@ void MainWidgetFlightplanner::OnCreateRoute()
         }
         m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
     }
-    m_worker->BuildRoute(RouteType(), m_plan);
+    const int type = RouteType();
+    const bool built = m_worker->BuildRoute(type, m_plan);
     m_routeByType = true;
     SetFlightplan(m_plan);
+    if (!built && type == FlightplanWorker::RouteVorToVor) {
+        // The plan keeps its direct legs; the user learns why and where to mend it.
+        OnDebugString(QStringLiteral("(FlightPlanner) - VOR to VOR: no navaids loaded, the route stays direct. "
+                                     "Please set up the navigation data in Settings"),
+                      2);
+    }
 }
 
 bool MainWidgetFlightplanner::RouteTextEdited() const
@@ -638,6 +645,45 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     }
     RedrawRoute();
     m_ui->textBrowser_flightplan->setHtml(getFilghtlog());
+}
+
+QString MainWidgetFlightplanner::CalculationBlocker() const
+{
+    if (!m_worker) {
+        return QStringLiteral("the planner is not ready yet");
+    }
+    if (m_busy) {
+        return QStringLiteral("another calculation is under way, please calculate again");
+    }
+    if (m_ui->comboBox_aircraft_type->currentIndex() < 1) {
+        return QStringLiteral("no aircraft selected, please select aircraft for calculation the route");
+    }
+    return QString();
+}
+
+void MainWidgetFlightplanner::OnPointsEdited(QFlightplan plan)
+{
+    // Only the points are the edit's; airports, altitude and units stay the window's.
+    m_plan.waypoints = std::move(plan.waypoints);
+    const QString blocker = CalculationBlocker();
+    if (m_plan.waypoints.size() >= 2 && blocker.isEmpty()) {
+        OnCalculateFP();
+        return;
+    }
+    // The legs held belong to the points before the edit: none of them is shown or summed.
+    for (QWaypoint& point : m_plan.waypoints) {
+        point.legCourse = -1.0f;
+        point.legDistance = -1.0f;
+        point.tas = -1;
+        point.groundSpeed = -1;
+        point.heading = -1;
+        point.legMinutes = -1;
+        point.fuel = -1;
+    }
+    SetFlightplan(m_plan);
+    if (m_plan.waypoints.size() >= 2) {
+        OnDebugString(QStringLiteral("(FlightPlanner) - Legs not calculated: ") + blocker, 2);
+    }
 }
 
 void MainWidgetFlightplanner::SetAirports(QVector<QAirport> vecAirport)

@@ -81,7 +81,8 @@ public:
     // Redraws the plan on the map, with the plan's own winds at the level "Route".
     void RedrawRoute();
     // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
-    // west of the centre (latitude outer), each with only its position and the level's altitude.
+    // west of the centre (latitude outer), each with only its position, the level's altitude and
+    // no wind (-1).
     static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude);
 
 signals:
@@ -103,6 +104,9 @@ public slots:
     void OnLinkRouteFinder();
     void OnRoutesFromFlightPlanDatabsae();
     void SetFlightplan(QFlightplan plan);
+    // A plan whose points the user changed in the table or on the map: calculated again, or shown
+    // with its legs cleared and a line saying why.
+    void OnPointsEdited(QFlightplan plan);
     void SetAirports(QVector<QAirport> vecAirport);
     void OnCenterPos(bool toggle);
     void OnShowWinds(bool toogle);
@@ -142,6 +146,8 @@ private:
 
     // The engine's controls follow the engine and the busy state; the buttons keep their own.
     void UpdateEnabled();
+    // Why the plan's legs cannot be calculated now; empty when they can.
+    QString CalculationBlocker() const;
     // Whether the route box holds other idents than the shown plan's points: typed by the user.
     bool RouteTextEdited() const;
     // The plan's points from the route box's text between the plan's airports; a box naming the
@@ -157,7 +163,8 @@ private:
     void FetchLogo();
     // The plan's fuel units from the fuel-unit choice.
     void ApplyFuelUnits();
-    // Writes the shown log as a one-page PDF; false when the file cannot be written.
+    // Writes the shown log as an A4 PDF of as many pages as it needs; false when the file cannot
+    // be written.
     bool WritePdf(const QString& fileName);
     void CreateMap(const MapFactory& factory);
     // The airports of the engine on the map, once the engine is set.

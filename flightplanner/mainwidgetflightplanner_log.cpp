@@ -1,20 +1,26 @@
-// The planner window's flight log: the HTML of the shown plan, its context menu, the one-page PDF,
+// The planner window's flight log: the HTML of the shown plan, its context menu, the PDF,
 // the fuel unit and the flight-level text of the altitude field.
 
 #include "flightplanner/mainwidgetflightplanner.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "flightplanner/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
 #include "services/settingskey.h"
 #include "services/timehelpers.h"
@@ -24,6 +30,9 @@
 namespace {
 
 const QChar kDegree(0x00B0);
+// How much smaller than on screen the PDF may draw the log to fit the waypoint table's columns
+// across an A4 page.
+constexpr qreal kPdfMaxShrink = 2.5;
 
 QString Cell(const QString& text)
 {
@@ -78,6 +87,7 @@ QString MainWidgetFlightplanner::getFilghtlog()
     int totalMinutes = 0;
     int routeFuel = 0;
     const QString dash = QStringLiteral("-");
+    const QString unset = QStringLiteral("--");
     for (int i = 0; i < plan.waypoints.size(); ++i) {
         const QWaypoint& point = plan.waypoints.at(i);
         const bool first = i == 0;
@@ -92,12 +102,17 @@ QString MainWidgetFlightplanner::getFilghtlog()
             totalDistance += distance;
         }
         const bool groundSpeedSet = point.groundSpeed != -1;
+        const bool windSet = TableWidgetWaypoints::HasWind(point);
         if (point.legMinutes > 0) {
             totalMinutes += point.legMinutes;
         }
         if (groundSpeedSet) {
             routeFuel += point.fuel;
         }
+        // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
+        const auto legValue = [&](int value, const QString& text) {
+            return first ? dash : (value == -1 ? unset : text);
+        };
         html += QStringLiteral("<tr>");
         html += Cell(Escaped(point.ident));
         html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
@@ -105,15 +120,25 @@ QString MainWidgetFlightplanner::getFilghtlog()
         html += Cell(QStringLiteral("%1ft").arg(point.elevation));
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
         html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
-        html += Cell(ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed));
-        html += Cell(ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') + ZeroFilled(point.dewPoint, 2) +
-                     kDegree);
-        html += Cell(first ? dash : QString::number(point.heading) + kDegree);
-        html += Cell(first ? dash : QStringLiteral("%1 kt").arg(point.tas));
-        html += Cell(first ? dash : QStringLiteral("%1 kt").arg(point.groundSpeed));
+        html += Cell(windSet ? ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed)
+                             : unset);
+        html += Cell(windSet ? ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') +
+                                   ZeroFilled(point.dewPoint, 2) + kDegree
+                             : unset);
+        html += Cell(legValue(point.heading, QString::number(point.heading) + kDegree));
+        html += Cell(legValue(point.tas, QStringLiteral("%1 kt").arg(point.tas)));
+        html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(point.groundSpeed)));
         // Times run on past a day, as the waypoint table shows them.
-        html += Cell(point.legMinutes > 0 ? MinutesToHourMinute(point.legMinutes) : (first ? dash : QStringLiteral("n/a")));
-        html += Cell(groundSpeedSet ? fuelText(float(point.fuel)) : dash);
+        QString time = QStringLiteral("n/a");
+        if (point.legMinutes > 0) {
+            time = MinutesToHourMinute(point.legMinutes);
+        } else if (first) {
+            time = dash;
+        } else if (!groundSpeedSet || point.legMinutes == -1) {
+            time = unset;
+        }
+        html += Cell(time);
+        html += Cell(groundSpeedSet ? fuelText(float(point.fuel)) : (first ? dash : unset));
         html += Cell(Escaped(point.remarks));
         html += QStringLiteral("</tr>");
     }
@@ -187,22 +212,54 @@ void MainWidgetFlightplanner::customMenuRequestedFlightplan(const QPoint& pos)
 
 bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
 {
-    // At screen resolution the page shows the log as large as the window does.
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 
-    QTextBrowser page;
-    page.setHtml(m_ui->textBrowser_flightplan->toHtml());
-    page.resize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // The log runs onto as many pages as it needs; the waypoint table's column header stands on
+    // top of each page it continues on.
+    QTextDocument document;
+    document.setHtml(m_ui->textBrowser_flightplan->toHtml());
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table && table->rows() > 1 &&
+            table->cellAt(0, 0).firstCursorPosition().block().text() == QLatin1String("Wayp")) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
+    }
+    document.documentLayout()->setPaintDevice(&printer);
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // Laid out on a page wide enough for every column, then drawn smaller so that the widest row
+    // fits across the paper: no cell wraps its figures.
+    document.setPageSize(QSizeF(page.width() * kPdfMaxShrink, page.height()));
+    const qreal shrink = qBound<qreal>(1.0, document.idealWidth() / page.width(), kPdfMaxShrink);
+    document.setPageSize(page.size() * shrink);
+
     QPainter painter;
     // The painter cannot start on a file that cannot be written.
     if (!painter.begin(&printer)) {
         return false;
     }
-    page.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.scale(1.0 / shrink, 1.0 / shrink);
+    const qreal pageHeight = page.height() * shrink;
+    for (int index = 0; index < document.pageCount(); ++index) {
+        if (index > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const QRectF shown(0, pageHeight * index, page.width() * shrink, pageHeight);
+        painter.save();
+        painter.translate(0, -shown.top());
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = shown;
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
     return painter.end();
 }
 

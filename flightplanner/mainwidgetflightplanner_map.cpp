@@ -10,11 +10,13 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "aviation/metar.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/tablewidgetwaypoints.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
 #include "services/settings.h"
@@ -52,6 +54,17 @@ QWaypoint GridPoint(double lat, double lon)
     return point;
 }
 
+// The plan's own winds: a point without weather data has no wind to draw.
+QFlightplan RouteWinds(QFlightplan plan)
+{
+    for (QWaypoint& point : plan.waypoints) {
+        if (!TableWidgetWaypoints::HasWind(point)) {
+            point.windSpeed = -1;
+        }
+    }
+    return plan;
+}
+
 } // namespace
 
 void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
@@ -74,9 +87,9 @@ void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
         m_onlineMap = map;
     }
     if (auto* vectorMap = qobject_cast<GraphicViewMap*>(widget)) {
-        // A waypoint deleted on the map leaves the plan too. Queued: the map is still inside its
-        // menu when it reports, and showing the plan redraws its route.
-        connect(vectorMap, &GraphicViewMap::sigFlighplanChanged, this, &MainWidgetFlightplanner::SetFlightplan,
+        // A waypoint deleted on the map leaves the plan too, which is calculated again. Queued: the
+        // map is still inside its menu when it reports, and showing the plan redraws its route.
+        connect(vectorMap, &GraphicViewMap::sigFlighplanChanged, this, &MainWidgetFlightplanner::OnPointsEdited,
                 Qt::QueuedConnection);
         connect(vectorMap, &GraphicViewMap::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
     }
@@ -113,7 +126,7 @@ void MainWidgetFlightplanner::RedrawRoute()
     if (m_vectorMap) {
         m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
         if (m_ui->comboBox_filter_heights->currentIndex() == 0) {
-            m_vectorMap->DrawWinds(m_plan);
+            m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
     }
     if (m_onlineMap) {
@@ -144,7 +157,7 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
 {
     if (index == 0) {
         if (m_vectorMap) {
-            m_vectorMap->DrawWinds(m_plan);
+            m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
         return;
     }
@@ -155,11 +168,19 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
     BusyScope busy(*this);
     const QWaypoint& centre = m_plan.waypoints.first();
     QList<QWaypoint> points = WindGrid(centre.lat, centre.lon, m_ui->comboBox_filter_heights->itemData(index).toInt());
-    m_worker->GetRouteWinds(points);
+    const bool looked = m_worker->GetRouteWinds(points);
+    const bool anyWind = std::any_of(points.cbegin(), points.cend(),
+                                     [](const QWaypoint& point) { return point.windSpeed >= 0; });
     if (m_vectorMap) {
         QFlightplan grid;
         grid.waypoints = QVector<QWaypoint>(points.cbegin(), points.cend());
         m_vectorMap->DrawWinds(grid);
+    }
+    if (!looked || !anyWind) {
+        OnDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. Please first "
+                                     "download the weather")
+                          .arg(m_ui->comboBox_filter_heights->itemText(index)),
+                      2);
     }
 }
 
@@ -173,6 +194,8 @@ QList<QWaypoint> MainWidgetFlightplanner::WindGrid(double centreLatitude, double
             QWaypoint point =
                 GridPoint(centreLatitude - 10.0 + row * kGridStep, centreLongitude - 10.0 + column * kGridStep);
             point.elevation = altitude;
+            // No wind until the weather gives one.
+            point.windSpeed = -1;
             points.append(point);
         }
     }

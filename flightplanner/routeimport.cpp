@@ -51,8 +51,9 @@ bool RouteImport::ImportFile()
     m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
     QStringList refused;
     if (m_worker->Import(path, &refused) == 0) {
-        m_prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
-                      QObject::tr("Wrong flight plan format"));
+        const QString why = m_worker->LastImportError();
+        m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
+                               why.isEmpty() ? QObject::tr("Wrong flight plan format") : why);
         return false;
     }
     ReportRefused(m_prompt, refused);

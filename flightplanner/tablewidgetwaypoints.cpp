@@ -153,7 +153,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
 {
     const bool groundSpeedSet = w.groundSpeed != -1;
     // Neither wind nor temperature is known without a wind.
-    const bool windSet = w.windSpeed != -1;
+    const bool windSet = HasWind(w);
     QStringList cells;
     cells << (w.type == 9 ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
           << QString::number(w.lat, 'f', 4) << QString::number(w.lon, 'f', 4)

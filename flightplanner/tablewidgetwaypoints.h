@@ -47,6 +47,10 @@ public:
 
     QFlightplan GetFlightplan() const { return m_plan; }
 
+    // Whether a point's wind and temperature are data: a calculation attached weather to it and
+    // found a wind there (-1: none). The table, the flight log and the map show no others.
+    static bool HasWind(const QWaypoint& point) { return point.weatherSource != 0 && point.windSpeed != -1; }
+
 signals:
     void sigFlighplanChanged(QFlightplan flightplan);
     void sigWaypointClicked(QWaypoint waypoint);

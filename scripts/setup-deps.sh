@@ -12,6 +12,7 @@ packages=(
   libeccodes-dev
   xvfb xauth gnome-keyring dbus libsecret-tools
   locales python3
+  poppler-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)

@@ -143,6 +143,7 @@ private slots:
     void emptyPlan();
     void progress();
     void pointsWithoutMetarKeepWhatTheLookupLeft();
+    void pointsWithoutWeatherHaveNoWind();
     void nestedCallRefused_data();
     void nestedCallRefused();
     void routeWeather_data();
@@ -509,6 +510,26 @@ void TestLegCalculation::pointsWithoutMetarKeepWhatTheLookupLeft()
     QVERIFY(plan.waypoints.at(2).legMinutes > 0);
 }
 
+void TestLegCalculation::pointsWithoutWeatherHaveNoWind()
+{
+    LegRig rig;
+    // Nothing downloaded: every lookup leaves its reports empty.
+    rig.services.weather = nullptr;
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
+                                 rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        // No wind is shown as a wind: the table, the log and the map leave it out.
+        QCOMPARE(int(point.windSpeed), -1);
+    }
+    // The legs are flown in calm air.
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        QCOMPARE(plan.waypoints.at(i).groundSpeed, 400);
+        QVERIFY(plan.waypoints.at(i).legMinutes > 0);
+    }
+}
+
 void TestLegCalculation::nestedCallRefused_data()
 {
     QTest::addColumn<int>("inner");
@@ -593,11 +614,12 @@ void TestLegCalculation::routeWeather()
         QCOMPARE(int(route.at(1).weatherSource), 1);
         QCOMPARE(int(route.at(0).windSpeed), 0);
     }
-    // The points from the first without a METAR on are as they were.
+    // The points from the first without a METAR on get no report; asked for winds they have none
+    // (-1), never a calm one.
     for (int i = 2; i < route.size(); ++i) {
         QVERIFY(route.at(i).reportText.isEmpty());
         QCOMPARE(int(route.at(i).weatherSource), 0);
-        QCOMPARE(int(route.at(i).windSpeed), 0);
+        QCOMPARE(int(route.at(i).windSpeed), winds ? -1 : 0);
     }
 
     // Without that point every one is filled.

@@ -209,43 +209,57 @@ void TestPlanExport::cancelledSaveDialog()
 
 void TestPlanExport::foldersStoredBeforeWriting()
 {
-    // The chosen folder is remembered even though the file cannot be written there.
+    // The chosen folders are remembered; one that is missing is made and the plan written there.
     Tick({kP3d, kFsx, kXPlane, kFs2004});
     const QString missing = m_folder->filePath(QStringLiteral("missing"));
     m_prompt.paths = QStringList{missing + QStringLiteral("/a.pln"), Chosen("b.pln"), Chosen("c.fms"),
-                                 missing + QStringLiteral("/d.pln")};
+                                 missing + QStringLiteral("/deeper/d.pln")};
     Run();
     QCOMPARE(m_settings->getPathFlightplanP3D(), missing);
     QCOMPARE(m_settings->getPathFlightplanFSX(), m_folder->path());
     QCOMPARE(m_settings->getPathFlightplanXPlane(), m_folder->path());
-    QCOMPARE(m_settings->getPathFlightplanFS9(), missing);
-    QVERIFY(QFileInfo::exists(Chosen("b.pln")));
-    QVERIFY(QFileInfo::exists(Chosen("c.fms")));
+    QCOMPARE(m_settings->getPathFlightplanFS9(), missing + QStringLiteral("/deeper"));
+    for (const QString& file : m_prompt.paths) {
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    }
+    QVERIFY(m_prompt.shown.isEmpty());
 }
 
 void TestPlanExport::failedWriteShown_data()
 {
     QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("Prepar3D") << kP3d;
-    QTest::newRow("FSX") << kFsx;
-    QTest::newRow("X-Plane") << kXPlane;
-    QTest::newRow("FS2004") << kFs2004;
+    // A file where a folder should be: neither the folder nor the plan in it can be made.
+    for (const QString& box : {kP3d, kFsx, kXPlane, kFs2004}) {
+        QTest::addRow("%s, folder blocked", qPrintable(box)) << box << "blocked/plan.pln" << "the folder";
+        QTest::addRow("%s, file name taken by a folder", qPrintable(box)) << box << "taken" << "";
+    }
 }
 
 void TestPlanExport::failedWriteShown()
 {
     QFETCH(QString, box);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     // A connected simulator that would load the plan.
     m_settings->setSimulatorId(box == kP3d ? 6 : 3);
+    QVERIFY(QFile(Chosen("blocked")).open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(Chosen("taken")));
     Tick({box});
-    const QString file = m_folder->filePath(QStringLiteral("missing/plan.pln"));
+    const QString file = Chosen(name);
     m_prompt.paths = QStringList{file};
     QVERIFY(Run().isEmpty());
     QCOMPARE(m_prompt.shown.size(), 1);
     QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Critical));
     QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplan"));
-    QVERIFY(m_prompt.shown.first().text.contains(QDir::toNativeSeparators(file)));
+    // The file and, after it, why.
+    const QString text = m_prompt.shown.first().text;
+    const QString head = QStringLiteral("Can not create flight plan ") + QDir::toNativeSeparators(file) +
+                         QStringLiteral(": ");
+    QVERIFY2(text.startsWith(head) && text.size() > head.size(), qPrintable(text));
+    QVERIFY2(text.mid(head.size()).startsWith(reason), qPrintable(text));
     // A plan not written is not offered to the simulator.
     QVERIFY(m_prompt.questions.isEmpty());
 }
@@ -288,43 +302,60 @@ void TestPlanExport::loadQuestion()
 
 void TestPlanExport::windFile_data()
 {
-    // "{folder}" is a fresh folder; the wind folder is made unless "missing".
+    // "{folder}" is a fresh folder. "prepare": "folder" makes the wind folder, "file" puts a file
+    // where its "PMDG" folder belongs, "taken" puts a folder where the wind file belongs.
+    // "reason": the start of the reason in the box; "-" when no box and no file are expected.
     QTest::addColumn<QString>("simFolder");
     QTest::addColumn<QString>("exportFolder");
+    QTest::addColumn<QString>("prepare");
     QTest::addColumn<QString>("windFolder");
     QTest::addColumn<bool>("written");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("below the simulator folder") << "{folder}" << "" << "{folder}/PMDG/WX" << true << "";
+    QTest::newRow("below the simulator folder")
+        << "{folder}" << "" << "folder" << "{folder}/PMDG/WX" << true << "";
     QTest::newRow("below the simulator folder, default kept")
-        << "{folder}" << "{ FS } /PMDG" << "{folder}/PMDG/WX" << true << "";
-    QTest::newRow("no PMDG folder") << "{folder}" << "" << "missing" << false << "Can not create wind file";
-    QTest::newRow("own export folder") << "{folder}" << "{folder}/own" << "{folder}/own" << true << "";
+        << "{folder}" << "{ FS } /PMDG" << "folder" << "{folder}/PMDG/WX" << true << "";
+    QTest::newRow("PMDG folder made") << "{folder}" << "" << "" << "{folder}/PMDG/WX" << true << "";
+    QTest::newRow("own export folder made") << "{folder}" << "{folder}/own" << "" << "{folder}/own" << true << "";
     QTest::newRow("own export folder without simulator folder")
-        << "" << "{folder}/own" << "{folder}/own" << true << "";
-    QTest::newRow("short simulator folder") << "/tmp/abcde" << "" << "missing" << false << "Can not create wind file";
-    QTest::newRow("neither") << "" << "" << "{folder}/PMDG/WX" << false << "";
+        << "" << "{folder}/own" << "" << "{folder}/own" << true << "";
+    QTest::newRow("PMDG folder blocked by a file")
+        << "{folder}" << "" << "file" << "{folder}/PMDG/WX" << false << "the folder";
+    QTest::newRow("wind file name taken by a folder")
+        << "{folder}" << "" << "taken" << "{folder}/PMDG/WX" << false << "";
+    QTest::newRow("neither") << "" << "" << "" << "{folder}/PMDG/WX" << false << "-";
 }
 
 void TestPlanExport::windFile()
 {
     QFETCH(QString, simFolder);
     QFETCH(QString, exportFolder);
+    QFETCH(QString, prepare);
     QFETCH(QString, windFolder);
     QFETCH(bool, written);
-    QFETCH(QString, shown);
+    QFETCH(QString, reason);
     const auto expand = [this](QString text) { return text.replace(QStringLiteral("{folder}"), m_folder->path()); };
     m_settings->setPathSim(expand(simFolder));
     m_settings->setPathExportPmdg(expand(exportFolder));
-    if (windFolder != QLatin1String("missing")) {
-        QDir().mkpath(expand(windFolder));
+    const QString windFile = expand(windFolder) + QStringLiteral("/EDDFEDDM.wx");
+    if (prepare == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(expand(windFolder)));
+    } else if (prepare == QLatin1String("file")) {
+        QVERIFY(QFile(m_folder->filePath(QStringLiteral("PMDG"))).open(QIODevice::WriteOnly));
+    } else if (prepare == QLatin1String("taken")) {
+        QVERIFY(QDir().mkpath(windFile));
     }
     Tick({kWind});
     QVERIFY(Run().isEmpty());
-    QCOMPARE(QFileInfo::exists(expand(windFolder) + QStringLiteral("/EDDFEDDM.wx")), written);
-    QCOMPARE(m_prompt.shown.size(), shown.isEmpty() ? 0 : 1);
-    if (!shown.isEmpty()) {
-        QCOMPARE(m_prompt.shown.first().text, shown);
+    QCOMPARE(QFileInfo(windFile).isFile(), written);
+    QCOMPARE(m_prompt.shown.size(), written || reason == QLatin1String("-") ? 0 : 1);
+    if (!m_prompt.shown.isEmpty()) {
+        const QString text = m_prompt.shown.first().text;
+        const QString head =
+            QStringLiteral("Can not create wind file ") + QDir::toNativeSeparators(windFile) + QStringLiteral(": ");
+        QVERIFY2(text.startsWith(head) && text.size() > head.size(), qPrintable(text));
+        QVERIFY2(text.mid(head.size()).startsWith(reason), qPrintable(text));
         QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplan"));
     }
     QVERIFY(m_prompt.choosers.isEmpty());
@@ -335,12 +366,13 @@ void TestPlanExport::aerosoft_data()
     QTest::addColumn<QString>("subFolder");
     QTest::addColumn<QString>("departure");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason");
 
     // The setting's own trailing "/" stays: the name holds "//".
     QTest::newRow("folder with a trailing slash") << "flp/" << "EDDF" << "flp/EDDFEDDM.flp" << "";
     QTest::newRow("idents from outside") << "flp" << "../../x" << "flp/XEDDM.flp" << "";
-    QTest::newRow("missing folder") << "none" << "EDDF" << "" << "Can not create Airbus FP";
+    QTest::newRow("missing folder made") << "none/deeper" << "EDDF" << "none/deeper/EDDFEDDM.flp" << "";
+    QTest::newRow("folder blocked by a file") << "blocked" << "EDDF" << "" << "the folder";
 }
 
 void TestPlanExport::aerosoft()
@@ -348,8 +380,9 @@ void TestPlanExport::aerosoft()
     QFETCH(QString, subFolder);
     QFETCH(QString, departure);
     QFETCH(QString, file);
-    QFETCH(QString, shown);
+    QFETCH(QString, reason);
     QDir().mkpath(m_folder->filePath(QStringLiteral("flp")));
+    QVERIFY(QFile(m_folder->filePath(QStringLiteral("blocked"))).open(QIODevice::WriteOnly));
     m_settings->setPathExportAerosoftAirbusFp(m_folder->filePath(subFolder));
     Tick({kAerosoft});
     QFlightplan plan = testsupport::TwoAirportsPlan();
@@ -360,14 +393,18 @@ void TestPlanExport::aerosoft()
 
     if (!file.isEmpty()) {
         QVERIFY(QFileInfo::exists(m_folder->filePath(file)));
-        QCOMPARE(QDir(m_folder->filePath(QStringLiteral("flp"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(QFileInfo(m_folder->filePath(file)).path()).entryList(QDir::Files).size(), 1);
         QCOMPARE(testsupport::LogLines(log).value(0),
                  QStringLiteral("1 (Flight planner) - file written - ") + m_folder->filePath(subFolder) +
                      QStringLiteral("/") + QFileInfo(file).fileName());
     }
-    QCOMPARE(m_prompt.shown.size(), shown.isEmpty() ? 0 : 1);
-    if (!shown.isEmpty()) {
-        QCOMPARE(m_prompt.shown.first().text, shown);
+    QCOMPARE(m_prompt.shown.size(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty()) {
+        const QString text = m_prompt.shown.first().text;
+        const QString head = QStringLiteral("Can not create Airbus FP ") +
+                             QDir::toNativeSeparators(m_folder->filePath(subFolder) + QStringLiteral("/EDDFEDDM.flp")) +
+                             QStringLiteral(": ");
+        QVERIFY2(text.startsWith(head + reason), qPrintable(text));
     }
     QVERIFY(m_prompt.choosers.isEmpty());
 }

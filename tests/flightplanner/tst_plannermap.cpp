@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aviation/aircraft.h"
+#include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "flightplanner/tablewidgetwaypoints.h"
@@ -24,6 +25,7 @@
 #include "support/memorynavdata.h"
 #include "support/plannerwindowrig.h"
 #include "support/recordingmap.h"
+#include "support/testdata.h"
 
 using testsupport::PlannerWindowRig;
 using testsupport::RecordingMap;
@@ -109,6 +111,8 @@ private slots:
     void route();
     void windGrid();
     void windLevelWithoutPlanDrawsNothing();
+    void windsOnlyWhereThereIsData_data();
+    void windsOnlyWhereThereIsData();
     void routeLevelDrawsThePlansWinds();
     void clouds_data();
     void clouds();
@@ -273,10 +277,64 @@ void TestPlannerMap::windLevelWithoutPlanDrawsNothing()
     QVERIFY(rig.rig.services.weatherAsked.isEmpty());
 }
 
+void TestPlannerMap::windsOnlyWhereThereIsData_data()
+{
+    QTest::addColumn<bool>("downloaded");
+    QTest::addColumn<double>("upperAirSouthOf");
+    QTest::addColumn<int>("barbs");
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("before any download") << false << 90.0 << 0 << true;
+    QTest::newRow("METARs without upper air") << true << -90.0 << 0 << true;
+    // The grid's rows from 40.3 N to 49.8 N, 40 points each.
+    QTest::newRow("upper air south of 50 N") << true << 50.0 << 800 << false;
+}
+
+void TestPlannerMap::windsOnlyWhereThereIsData()
+{
+    QFETCH(bool, downloaded);
+    QFETCH(double, upperAirSouthOf);
+    QFETCH(int, barbs);
+    QFETCH(bool, missing);
+    testsupport::MapProbe* map = nullptr;
+    PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) {
+        map = new testsupport::MapProbe(tab, settings);
+        return map;
+    });
+    QVERIFY(rig.ready);
+    QVERIFY(map);
+    rig.services.settings->setMapWind(true);
+    const QString upperAir =
+        QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/route_upperair.txt"))).split('\n').at(1);
+    rig.services.weather = [&](const aviation::Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop&, aviation::weather::Grib& grib) {
+        if (!downloaded) {
+            return 1;
+        }
+        metar = aviation::weather::Metar(L"EDDF 131150Z 24010KT 9999 08/04 Q1012");
+        grib = position.GetLatitude() < upperAirSouthOf ? aviation::weather::Grib(upperAir.toStdWString(), true)
+                                                        : aviation::weather::Grib();
+        return 0;
+    };
+    rig.window->SetFlightplan(PlanAt({{50.3, 8.7}, {48.0, 11.0}}));
+    rig.Combo("comboBox_filter_heights")->setCurrentIndex(rig.Combo("comboBox_filter_heights")->findText("FL100"));
+    QCOMPARE(map->windSymbols().size(), barbs);
+    for (const QGraphicsPixmapItem* barb : map->windSymbols()) {
+        QVERIFY(!barb->toolTip().endsWith(QStringLiteral("/0 kt")));
+    }
+    const QString progress = rig.Child<QLabel>("label_progress")->text();
+    QVERIFY2(progress.contains(QStringLiteral("No winds at FL100: the weather is missing")) == missing,
+             qPrintable(progress));
+    QVERIFY(!rig.window->IsBusy());
+}
+
 void TestPlannerMap::routeLevelDrawsThePlansWinds()
 {
     MapRig rig;
-    const QFlightplan plan = PlanAt({{50.0, 8.5}, {51.0, 9.5}});
+    QFlightplan plan = PlanAt({{50.0, 8.5}, {51.0, 9.5}});
+    // The second point has the upper-air wind of a calculation; the first no weather at all.
+    plan.waypoints[1].weatherSource = 3;
+    plan.waypoints[1].windDirection = 270;
+    plan.waypoints[1].windSpeed = 25;
     rig.rig.window->SetFlightplan(plan);
     rig.Levels()->setCurrentIndex(5);
     rig.map->Clear();
@@ -286,7 +344,10 @@ void TestPlannerMap::routeLevelDrawsThePlansWinds()
     rig.map->Clear();
     rig.Levels()->setCurrentIndex(0);
     QCOMPARE(rig.map->Names(), QStringList{"DrawWinds"});
-    QCOMPARE(rig.map->calls.first().plan.waypoints.size(), 2);
+    const QVector<QWaypoint>& drawn = rig.map->calls.first().plan.waypoints;
+    QCOMPARE(drawn.size(), 2);
+    QCOMPARE(int(drawn.at(0).windSpeed), -1);
+    QCOMPARE(int(drawn.at(1).windSpeed), 25);
 }
 
 void TestPlannerMap::clouds_data()

@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -78,6 +81,42 @@ QFlightplan WithMetars(QFlightplan plan, const QStringList& metars)
     return plan;
 }
 
+// What poppler's tools read from a PDF: its page count and its text, page after page.
+QString Poppler(const char* tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
+    if (program.isEmpty()) {
+        qWarning("%s missing: scripts/setup-deps.sh installs poppler-utils", tool);
+        return QString();
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& file)
+{
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Poppler("pdfinfo", {file}));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+// The whole text, or that of one page (counted from 1).
+QString PdfText(const QString& file, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout"), file, QStringLiteral("-")};
+    if (page > 0) {
+        arguments.prepend(QString::number(page));
+        arguments.prepend(QStringLiteral("-l"));
+        arguments.prepend(QString::number(page));
+        arguments.prepend(QStringLiteral("-f"));
+    }
+    return Poppler("pdftotext", arguments);
+}
+
 } // namespace
 
 class TestPlannerWindow : public QObject
@@ -103,6 +142,8 @@ private slots:
     void calculationRefused_data();
     void calculationRefused();
     void calculationShowsTheEnginesPlan();
+    void vorToVorWithoutNavaids_data();
+    void vorToVorWithoutNavaids();
     void busyWhileCalculating();
     void progressBar();
     void emptyPlanUpdatesOnlyTheTable();
@@ -132,7 +173,8 @@ private slots:
     void logEscapesOutsideText();
     void logTimesPastADay();
 
-    void pdfHasOnePage();
+    void pdfHoldsTheWholeLog_data();
+    void pdfHoldsTheWholeLog();
     void pdfUnwritableGivesError();
     void pdfOpenedOnYes();
 
@@ -456,6 +498,44 @@ void TestPlannerWindow::calculationShowsTheEnginesPlan()
     QVERIFY(rig.Log().contains(QStringLiteral("Aircraft: <b>Cessna 172 Skyhawk, Cessna 172 Skyhawk</b>")));
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(rig.Child<QProgressBar>("progressBar")->isHidden());
+}
+
+void TestPlannerWindow::vorToVorWithoutNavaids_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("no navigation data") << "none" << true;
+    QTest::newRow("navigation data without navaids") << "bare" << true;
+    QTest::newRow("navaids loaded") << "sample" << false;
+}
+
+void TestPlannerWindow::vorToVorWithoutNavaids()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, direct);
+    testsupport::MemoryNavdata bare;
+    bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364));
+    bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487));
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    if (source != QLatin1String("sample")) {
+        rig.services.navdata = source == QLatin1String("bare") ? &bare : nullptr;
+    }
+    for (QAction* action : rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions()) {
+        action->setChecked(action->text() == QStringLiteral("VOR to VOR"));
+    }
+    QSignalSpy log(rig.window.get(), &MainWidgetFlightplanner::sigDebugString);
+    rig.window->OnCreateRoute();
+
+    const QStringList idents = Idents(rig.window->GetFlightplan().waypoints);
+    QCOMPARE(idents.size() == 2, direct);
+    QCOMPARE(idents.first(), QStringLiteral("EDDF"));
+    QCOMPARE(idents.last(), QStringLiteral("EDDM"));
+    const QString said = QStringLiteral("(FlightPlanner) - VOR to VOR: no navaids loaded, the route stays direct. "
+                                        "Please set up the navigation data in Settings");
+    QCOMPARE(rig.Child<QLabel>("label_progress")->text().contains(QStringLiteral("no navaids loaded")), direct);
+    QCOMPARE(testsupport::LogLines(log).contains(QStringLiteral("2 ") + said), direct);
 }
 
 void TestPlannerWindow::busyWhileCalculating()
@@ -848,11 +928,23 @@ void TestPlannerWindow::logTimesPastADay()
     QVERIFY(log.contains(QStringLiteral("<td>26:15</td>")));
 }
 
-void TestPlannerWindow::pdfHasOnePage()
+void TestPlannerWindow::pdfHoldsTheWholeLog_data()
 {
+    QTest::addColumn<int>("legs");
+    QTest::addColumn<bool>("severalPages");
+    QTest::newRow("three waypoints") << 2 << false;
+    QTest::newRow("forty waypoints") << 39 << true;
+    QTest::newRow("two hundred waypoints") << 199 << true;
+}
+
+void TestPlannerWindow::pdfHoldsTheWholeLog()
+{
+    QFETCH(int, legs);
+    QFETCH(bool, severalPages);
     WindowRig rig;
     QVERIFY(rig.ready);
-    rig.window->SetFlightplan(MeridianPlan({10.0, 10.0}));
+    const QFlightplan plan = MeridianPlan(QVector<double>(legs, 10.0).toList());
+    rig.window->SetFlightplan(plan);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("plan.pdf"));
     rig.prompt.paths << file;
@@ -861,15 +953,29 @@ void TestPlannerWindow::pdfHasOnePage()
     QCOMPARE(rig.prompt.choosers.first().title, QStringLiteral("Save PDF-Nimbrava Flightplan"));
     QCOMPARE(rig.prompt.choosers.first().folder, rig.services.home.documents() + QStringLiteral("/EDDF_EDDE.pdf"));
     QCOMPARE(rig.prompt.choosers.first().filter, QStringLiteral(" pdf (*.pdf)"));
-    QFile pdf(file);
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    QVERIFY(bytes.startsWith("%PDF"));
-    QVERIFY(bytes.contains("/Type /Pages"));
-    QVERIFY(bytes.contains("/Count 1"));
     QCOMPARE(rig.prompt.questions, QStringList{QStringLiteral("Open Flightplan as Pdf ") + file + QStringLiteral(" ?")});
     QVERIFY(rig.opened.isEmpty());
     QVERIFY(rig.prompt.shown.isEmpty());
+
+    const int pages = PdfPages(file);
+    QCOMPARE(pages > 1, severalPages);
+    const QString text = PdfText(file);
+    // Every row, the totals and the fuel summary, with the column header on top of each page.
+    for (const QString& ident : Idents(plan.waypoints)) {
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ident))), qPrintable(ident));
+    }
+    const int minutes = legs * 6;
+    QVERIFY(text.contains(QString::asprintf("%02d:%02d", minutes / 60, minutes % 60)));
+    QVERIFY(text.contains(QStringLiteral("Fuel Route:")));
+    QVERIFY(text.contains(QStringLiteral("Fuel Total:")));
+    // Each page the table runs onto begins with its column header.
+    const QRegularExpression row(QStringLiteral("^\\s*(START|P\\d+)\\s"), QRegularExpression::MultilineOption);
+    for (int page = 1; page <= pages; ++page) {
+        const QString onPage = PdfText(file, page);
+        const int header = onPage.indexOf(QStringLiteral("Wayp"));
+        QVERIFY2(!onPage.contains(row) || (header >= 0 && header < onPage.indexOf(row)),
+                 qPrintable(QStringLiteral("page %1").arg(page)));
+    }
 }
 
 void TestPlannerWindow::pdfUnwritableGivesError()
@@ -931,8 +1037,9 @@ void TestPlannerWindow::importPlanFile()
     rig.window->SetFlightplan(before);
     rig.services.shownPlans.clear();
     QTemporaryDir folder;
+    QString path;
     if (!fixture.isEmpty()) {
-        const QString path = folder.filePath(QFileInfo(fixture).fileName());
+        path = folder.filePath(QFileInfo(fixture).fileName());
         QVERIFY(QFile::copy(testsupport::DataPath(fixture), path));
         rig.prompt.paths = QStringList{path};
     }
@@ -961,8 +1068,10 @@ void TestPlannerWindow::importPlanFile()
     for (const testsupport::FakePrompt::Shown& box : rig.prompt.shown) {
         boxes << box.title + QStringLiteral(": ") + box.text;
     }
-    QCOMPARE(boxes, fixture.isEmpty() ? QStringList()
-                                      : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format")});
+    QCOMPARE(boxes, fixture.isEmpty()
+                        ? QStringList()
+                        : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format: ") +
+                                      QDir::toNativeSeparators(path)});
     QVERIFY(rig.services.shownPlans.isEmpty());
     QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
     QCOMPARE(rig.TablePoints(), before.waypoints.size());

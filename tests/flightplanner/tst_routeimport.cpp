@@ -91,14 +91,28 @@ void TestRouteImport::importFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("imported");
+    QTest::addColumn<QString>("message");
 
+    const QString wrongFormat = QStringLiteral("Wrong flight plan format: %1");
+    const QString noWaypoints = QStringLiteral("No waypoints in flight plan %1");
     const QByteArray fsx = testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific_fsx.pln"));
-    QTest::newRow("FSX plan") << fsx << "pacific.PLN" << true;
+    QTest::newRow("FSX plan") << fsx << "pacific.PLN" << true << "";
     QTest::newRow("FS2004 plan") << testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific_fs9.pln"))
-                                 << "pacific.pln" << true;
+                                 << "pacific.pln" << true << "";
     QTest::newRow("X-Plane plan") << testsupport::ReadData(QStringLiteral("flightplanner/planfiles/pacific.fms"))
-                                  << "pacific.fms" << false;
-    QTest::newRow("junk") << QByteArray("not a flight plan\n\x01\x02") << "junk.pln" << false;
+                                  << "pacific.fms" << false << wrongFormat;
+    QTest::newRow("junk") << QByteArray("not a flight plan\n\x01\x02") << "junk.pln" << false << wrongFormat;
+    QTest::newRow("FSX plan without waypoints")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SimBase.Document Type=\"AceXML\" version=\"1,0\">"
+                      "<Descr>AceXML Document</Descr><FlightPlan.FlightPlan><Title>EDDF to EDDM</Title>"
+                      "<DepartureID>EDDF</DepartureID><DestinationID>EDDM</DestinationID>"
+                      "</FlightPlan.FlightPlan></SimBase.Document>")
+        << "empty.pln" << false << noWaypoints;
+    QTest::newRow("FS2004 plan without waypoints")
+        << QByteArray("[flightplan]\r\ntitle=EDDF to EDDM\r\n"
+                      "departure_id=EDDF, N50* 1.98', E8* 34.22', +000364.00\r\n"
+                      "destination_id=EDDM, N48* 21.23', E11* 47.17', +001487.00\r\n")
+        << "empty9.pln" << false << noWaypoints;
 }
 
 void TestRouteImport::importFile()
@@ -106,6 +120,7 @@ void TestRouteImport::importFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
     QFETCH(bool, imported);
+    QFETCH(QString, message);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
     QFile file(path);
@@ -139,7 +154,8 @@ void TestRouteImport::importFile()
         QCOMPARE(m_prompt.shown.size(), 1);
         QCOMPARE(m_prompt.shown.first().icon, UserPrompt::Icon::Warning);
         QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Flight plan Error"));
-        QCOMPARE(m_prompt.shown.first().text, QStringLiteral("Wrong flight plan format"));
+        // The file and why it was not taken.
+        QCOMPARE(m_prompt.shown.first().text, message.arg(QDir::toNativeSeparators(path)));
     }
 }
 

@@ -100,6 +100,7 @@ QFlightplan Calculated()
     taunus.fuel = 500;
     taunus.windDirection = 270;
     taunus.windSpeed = 35;
+    taunus.weatherSource = 3;
     taunus.temperature = -5;
     taunus.dewPoint = -12;
     taunus.remarks = QStringLiteral("TOC");
@@ -172,9 +173,10 @@ void TestWaypointTable::cellsShowTheLegValues_data()
     QTest::addColumn<QStringList>("cells");
 
     const auto none = [](QFlightplan&) {};
+    // No weather was attached to it: no wind or temperature is shown.
     QTest::newRow("airport at the start") << Setup(none) << 0
                                           << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
-                                                         "--", "--", "--", "--", "--", "000°/0 kt", "13°/05°", ""};
+                                                         "--", "--", "--", "--", "--", "", "", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
                                     << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
                                                    "320.00°", "250kt", "240kt", "5min", "500lbs", "270°/35 kt",
@@ -194,6 +196,10 @@ void TestWaypointTable::cellsShowTheLegValues_data()
         point.windSpeed = -1;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
                            "", "TOC"};
+    QTest::newRow("no weather attached") << Setup([](QFlightplan& plan) { plan.waypoints[1].weatherSource = 0; })
+                                         << 1
+                                         << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
+                                                        "320.00°", "250kt", "240kt", "5min", "500lbs", "", "", "TOC"};
     QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].type = 9;
     }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt",
