@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QFileInfo>
 
 #include "core/controller.h"
 #include "nimbrava_version.h"
+#include "services/runninginstance.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
 #include "settingsui/dlgsettings.h"
 #include "terminationsignals.h"
+#include "ui/messageboxprompt.h"
 #include "ui/nimbravaview.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +16,18 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nimbrava"));
     QApplication::setApplicationVersion(QStringLiteral(NIMBRAVA_VERSION));
+
+    // One program per settings file; a later start on the same file offers the running one.
+    const QString iniPath = QFileInfo(QStringLiteral("nimbrava.ini")).absoluteFilePath();
+    RunningInstance instance(iniPath);
+    if (!instance.Claim()) {
+        MessageBoxPrompt prompt;
+        if (RunningInstance::AskBringUp(prompt, iniPath) && !instance.RaiseOther()) {
+            prompt.Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
+                        QObject::tr("The running Nimbrava did not answer. This start ends."));
+        }
+        return 0;
+    }
 
     // Declared in this order, they go in the reverse: the controller waits for its worker threads
     // while the window and the settings still stand.
@@ -24,6 +39,7 @@ int main(int argc, char* argv[])
     window.SetOptionsDialog(&DlgSettings::Run);
     window.SetBasicSettingsDialog(&BasicSettings::Create);
     window.show();
+    QObject::connect(&instance, &RunningInstance::raiseRequested, &window, &NimbravaView::BringToFront);
     if (firstStart) {
         window.OpenFirstStartWizard();
     }

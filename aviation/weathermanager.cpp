@@ -52,6 +52,29 @@ std::wstring JoinLines(const std::wstring& piece)
     return out;
 }
 
+// The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
+// marker ("COR ") before the station, as bulletins and several feeds write them, are left out, so
+// the stored report reads like every other (the simulator and the exports get this text).
+std::wstring WithoutTypeWord(const std::wstring& line)
+{
+    std::size_t pos = 0;
+    const auto skipWord = [&line, &pos](const wchar_t* word, std::size_t length) {
+        if (line.compare(pos, length, word) != 0 || pos + length >= line.size() || line[pos + length] != L' ') {
+            return false;
+        }
+        pos += length;
+        while (pos < line.size() && line[pos] == L' ') {
+            ++pos;
+        }
+        return true;
+    };
+    if (!skipWord(L"METAR", 5)) {
+        skipWord(L"SPECI", 5);
+    }
+    skipWord(L"COR", 3);
+    return pos == 0 ? line : line.substr(pos);
+}
+
 // Seconds since 1970 from up to ten characters after "TIME:"; no digits read 0.
 std::int64_t ReadTime(const std::wstring& field)
 {
@@ -214,6 +237,7 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
     for (std::size_t i = 1; i <= count; ++i) {
         std::wstring& line = lines[i - 1];
         StripCarriageReturn(line);
+        line = WithoutTypeWord(line);
         // Short lines and date lines such as 2026/12/13 11:50 are no reports.
         if (line.size() < kMinMetarLength || line[4] == L'/') {
             continue;
@@ -244,7 +268,8 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
 {
     NotifyProgress(0, 1, L"Initialize of additional weather data");
     std::vector<std::wstring> pieces;
-    aviation::SplitWString(text, L'=', pieces);
+    // Reports end with "="; a section without any "=" holds one report a line.
+    aviation::SplitWString(text, text.find(L'=') == std::wstring::npos ? L'\n' : L'=', pieces);
     m_synopFailed.clear();
     const std::size_t count = pieces.size();
     for (std::size_t i = 1; i <= count; ++i) {

@@ -82,6 +82,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_cycle->StartPolling();
 
     m_weather = new WeatherWrapper(this);
+    // "Deactivate Grib": the winds come from the surface reports only.
+    m_weather->SetUpperAirOff([settings = m_settings] { return settings->getGribOff(); });
     connect(m_weather, &WeatherWrapper::sigProgress, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),

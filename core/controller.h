@@ -233,6 +233,9 @@ private:
     // Metres; -1 = no X-Plane weather sent yet.
     float m_xplaneVisibility = -1.0F;
     QString m_lastShownMetar;
+    // The missing upper air and the missing weather were told; again after they were there.
+    bool m_noUpperAirSaid = false;
+    bool m_noWeatherSaid = false;
     // The aircraft title last put into the window's title field.
     QString m_shownAircraftTitle;
     aviation::structs::AircraftData m_aircraft;
@@ -345,6 +348,8 @@ private:
     // False when a file could not be written.
     bool WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
     void ShowNearestWeather(int error);
+    // Once until upper air is found again: no winds aloft here, and what to set to get them.
+    void SayNoUpperAir();
     void ShowStationWeather(const QString& icao, int error);
     // False when the result's handling ends without the common end.
     bool HandleAircraftResult(int error);

@@ -43,7 +43,7 @@ void Controller::OnGetMetarClicked(QString icao)
         return;
     }
     // Outside the stores' lock: the download hands its data to the stores itself.
-    if (!upperAir && DownloadGrib(airport, false) != 1)
+    if (!upperAir && !m_settings->getGribOff() && DownloadGrib(airport, false) != 1)
         EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
 
     m_window->MarkMetarRequest(icao, true);

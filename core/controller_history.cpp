@@ -14,7 +14,7 @@
 
 void Controller::OnDownloadHistoryXML()
 {
-    if (!m_downloads->RequireWeatherServer())
+    if (!m_downloads->RequireWeatherServer(true))
         return;
     const int type = m_settings->getWeatherSource() == 2 ? 3 : 1;
     const QString url =

@@ -190,15 +190,39 @@ bool Controller::WriteXPlaneFiles(const QStringList& metarLines, const QStringLi
     return false;
 }
 
+void Controller::SayNoUpperAir()
+{
+    if (m_noUpperAirSaid)
+        return;
+    m_noUpperAirSaid = true;
+    QString text;
+    if (m_settings->getWxServerType() == 3 && m_settings->getUrlExternGrib().size() >= 6)
+        text = QStringLiteral("the upper-air address gave no data within 250 NM of the aircraft, so no winds aloft "
+                              "reach the simulator; check the area and levels of its file");
+    else
+        text = QStringLiteral("no upper-air data here, so no winds aloft reach the simulator; set an upper-air "
+                              "address (waather/urlexterngrib, the weather settings' upper-air \"Extern Url\") to "
+                              "get them");
+    EmitDebugString(QStringLiteral("(Controller Weather) - ") + text, 2);
+    m_window->OnStatusbarStatus(QStringLiteral("No winds aloft - ") + text.section(QLatin1Char(';'), 1).trimmed());
+}
+
 void Controller::ShowNearestWeather(int error)
 {
-    if (error != WeatherWorkerJob::NoError) {
+    if (error == WeatherWorkerJob::NoGribsFound)
+        SayNoUpperAir();
+    else if (error == WeatherWorkerJob::NoError)
+        m_noUpperAirSaid = false;
+    // Missing upper air leaves the surface weather that was found the weather here.
+    if (error != WeatherWorkerJob::NoError && error != WeatherWorkerJob::NoGribsFound) {
         DoDisplayMetar(NoWeather());
         return;
     }
     LastWeather last(*m_weatherWorker);
     aviation::weather::Metar& metar = last.metar;
     aviation::weather::Synop& synop = last.synop;
+    const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
+    const bool synopPlaced = synop.GetLatitude() != 0.0 || synop.GetLongitude() != 0.0;
     const double metarDistance = aviation::Position::Distance(metar, m_aircraft.position);
     const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);
     // By the whole observation date: a METAR of the previous evening is old after midnight too.
@@ -212,8 +236,10 @@ void Controller::ShowNearestWeather(int error)
     const bool synopFirst =
         (synop.IsDecoded() && ((metarDistance > synopDistance && metarDistance > 10) || metarOld)) ||
         (synopDistance < 50 && metarDistance > 100);
-    if (synopFirst)
+    if (synopFirst && synopPlaced)
         synop.ToMetar(metar);
+    else if (!metarPlaced)
+        metar = NoWeather();
     DoDisplayMetar(metar);
     OnTableGribUpdate(last.grib);
 }

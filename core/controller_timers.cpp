@@ -3,6 +3,8 @@
 
 #include "core/controller.h"
 
+#include <QMutexLocker>
+
 #include "aviation/wind.h"
 #include "core/backendbase.h"
 #include "core/nestedloopguard.h"
@@ -18,6 +20,7 @@
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 namespace {
 
@@ -132,7 +135,8 @@ void Controller::OnTimerWeather()
     bool approach = false;
     if (m_settings->getNoUpdateApproach() && m_recorder) {
         const int phase = m_recorder->GetPhase();
-        if (phase == RecorderWorker::Approach || phase == RecorderWorker::Landing || phase == RecorderWorker::GoAround) {
+        if (phase == RecorderWorker::Approach || phase == RecorderWorker::Landing ||
+            phase == RecorderWorker::GoAround) {
             approach = true;
             showInfo(QStringLiteral("No Update, Approach"));
         }
@@ -152,6 +156,22 @@ void Controller::OnTimerWeather()
 
 void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 {
+    int reports = 0;
+    {
+        QMutexLocker lock(StoreMutex());
+        reports = m_weather->GetMetarCount() + m_weather->GetSynopCount();
+    }
+    // Without a report the conversion would give the simulator made-up values; the update comes
+    // once weather has been decoded.
+    if (reports == 0) {
+        if (!m_noWeatherSaid)
+            EmitDebugString(QStringLiteral("(Controller Weather) - no weather decoded: nothing is sent to the "
+                                           "simulator"),
+                            2);
+        m_noWeatherSaid = true;
+        return;
+    }
+    m_noWeatherSaid = false;
     m_cycle->UpdateQueued(m_aircraft.position);
     m_weatherWorker->SetAircraftData(m_aircraft);
 

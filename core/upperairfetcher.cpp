@@ -19,10 +19,11 @@
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
-#include "services/replacefile.h"
+#include "core/upperaircsv.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/downloadmanager.h"
+#include "services/replacefile.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/timehelpers.h"
@@ -166,6 +167,10 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
 
 int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
 {
+    if (m_settings->getGribOff()) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0);
+        return 0;
+    }
     // On the GUI thread the download spins a nested event loop; a fetch started from inside it
     // (a click, a planner query) fetches nothing. Weather jobs fetch on their own thread.
     std::optional<NestedLoopGuard> guard;
@@ -273,9 +278,43 @@ int UpperAirFetcher::DownloadOwnGrib(const QString& address)
         }
     }
     emit sigProgress(0, 0, QStringLiteral("Parse grib file"));
-    const int result = RunGribConverter(gribFile, m_settings->getTempFolder() + QStringLiteral("grib.csv"));
+    const QString csvFile = m_settings->getTempFolder() + QStringLiteral("grib.csv");
+    const int result = RunGribConverter(gribFile, csvFile) == 1 ? ReadConvertedGrib(csvFile) : 0;
     emit sigProgress(0, 0, QString());
     return result;
+}
+
+int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
+{
+    QFile file(csvFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("(Controller Weather) - cannot read the converted upper-air file: ") + file.errorString(),
+            3);
+        return 0;
+    }
+    // A whole model run at full resolution is far more than any flight needs.
+    if (file.size() > kMaxInflatedSize) {
+        Log(QStringLiteral("(Controller Weather) - the upper-air file gives %1 MB of values, more than %2 MB: cut it "
+                           "to fewer levels and a smaller area at its source")
+                .arg(file.size() / (1024 * 1024))
+                .arg(kMaxInflatedSize / (1024 * 1024)),
+            3);
+        return 0;
+    }
+    const UpperAirCsv::Result read = UpperAirCsv::Read(file.readAll());
+    file.close();
+    if (read.points == 0) {
+        Log(QStringLiteral("(Controller Weather) - the upper-air file holds no level with wind (UGRD, VGRD) and "
+                           "temperature (TMP): no winds aloft from it"),
+            3);
+        return 0;
+    }
+    HandGribToStores(read.reports);
+    Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + read.Summary(), 1);
+    for (const QString& note : read.notes)
+        Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + note, 2);
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    return 1;
 }
 
 int UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& csvFile)
@@ -350,6 +389,16 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
     NestedLoopGuard guard(m_nestedWork, NestedGlobalWind);
     if (!guard.Entered()) {
         Log(NestedStartLine(QStringLiteral("global wind download")), 0);
+        return;
+    }
+    if (m_settings->getGribOff()) {
+        // No winds aloft: X-Plane loads the surface weather just written.
+        Log(QStringLiteral("(Controller) - XPlane global wind grib not downloaded, \"Deactivate Grib\" is set"), 1);
+        if (m_settings->getPathSim().size() >= ShortestSimFolder) {
+            m_connection->AddJob(
+                Job(ConnectWorkerJob::JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")));
+            m_connection->start();
+        }
         return;
     }
     if (m_settings->getWeatherServerUrl().isEmpty()) {

@@ -94,6 +94,8 @@ private:
     void ShowDownload(DownloadManager& manager);
     int DownloadOwnGrib(const QString& address);
     int RunGribConverter(const QString& gribFile, const QString& csvFile);
+    // The converter's CSV into the stores as upper-air reports; 1 when any level was read.
+    int ReadConvertedGrib(const QString& csvFile);
     // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
     int FetchServerGrib(const QString& address, bool inflate);
     int ReadStoredGrib(const QString& path);

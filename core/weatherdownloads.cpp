@@ -88,18 +88,25 @@ QString WeatherDownloads::AutomaticStoppedText()
                           "try again");
 }
 
-bool WeatherDownloads::RequireWeatherServer()
+bool WeatherDownloads::RequireWeatherServer(bool forHistory)
 {
     if (!m_settings->getWeatherServerUrl().isEmpty())
         return true;
     Log(QStringLiteral("(Controller Weather) - no weather server set (server/weatherurl1, server/weatherurl2)"), 3);
     m_view->OnStatusbarStatus(QStringLiteral("No weather server set"));
-    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"),
-                   QStringLiteral("No weather server is set, so no weather can be downloaded.\n\n"
-                                  "Close the program and set the addresses of your weather-data server as "
-                                  "weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini; "
-                                  "wxservertype in the [weather] group chooses between them. The README "
-                                  "describes these settings."));
+    // The server addresses are for those who run a server; everyone else downloads from
+    // addresses of their own, set in the settings dialog.
+    const QString text =
+        forHistory
+            ? QStringLiteral("No weather server is set, so no historical weather can be downloaded: it comes only "
+                             "from a weather-data server.\n\nIf you run one, set its addresses as weatherurl1 and "
+                             "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README "
+                             "describes these settings.")
+            : QStringLiteral("No weather source is set, so no weather can be downloaded.\n\n"
+                             "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
+                             "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
+                             "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
+    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
     return false;
 }
 
@@ -149,8 +156,8 @@ void WeatherDownloads::DownloadWeather(int source)
     }
     // Only a stored file and the user's own addresses need no weather-data server.
     const bool stored = m_parts.history->IsStoredWeather();
-    const bool ownAddresses = !stored && !m_parts.history->IsHistoryWeather() &&
-                              m_settings->getWxServerType() == OwnAddressServerType;
+    const bool ownAddresses =
+        !stored && !m_parts.history->IsHistoryWeather() && m_settings->getWxServerType() == OwnAddressServerType;
     if (!stored && !ownAddresses && !RequireWeatherServer())
         return;
     m_view->EnableGetMetarButton(false);
@@ -220,7 +227,13 @@ void WeatherDownloads::DownloadUserAddresses()
     const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
     const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
     m_parts.worker->SetHistoricalWeather(false);
-    DecodeBundle(WeatherBundle::FromUserAddresses(metar, synop));
+    QStringList notes;
+    const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
+    for (const QString& note : notes)
+        Log(QStringLiteral("(Controller) - Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
+    // The decode's end names the address when it brings too few METARs.
+    m_ownMetarAddress = metar ? LogSafe(metarAddress) : QString();
+    DecodeBundle(bundle, true);
 }
 
 // Historical weather from the server's history files, or a stored weather file.
@@ -404,8 +417,9 @@ bool WeatherDownloads::SwitchWeatherServer()
     return true;
 }
 
-void WeatherDownloads::DecodeBundle(const QString& bundle)
+void WeatherDownloads::DecodeBundle(const QString& bundle, bool ownAddresses)
 {
+    m_decodingOwnAddresses = ownAddresses;
     m_parts.worker->SetWeatherData(bundle);
     m_parts.worker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
     m_parts.worker->start();
@@ -436,7 +450,26 @@ void WeatherDownloads::OnDecodeFinished()
         1);
 
     QString fallBackStatus;
-    if (decode.metars < MinimumMetars) {
+    const bool ownAddresses = m_decodingOwnAddresses;
+    if (decode.metars < MinimumMetars && ownAddresses) {
+        // No data set plays a part here, and the same addresses would give the same text again: the
+        // next download comes at its time. Said once until a decode brings enough METARs again.
+        if (!m_fewOwnMetarsSaid) {
+            m_fewOwnMetarsSaid = true;
+            const QString source =
+                m_ownMetarAddress.isEmpty()
+                    ? QStringLiteral("the METAR address is refused (waather/urlexternmetar, at least 6 characters)")
+                    : QStringLiteral("the METAR address ") + m_ownMetarAddress;
+            Log(QStringLiteral("(WeatherManager) - The own addresses gave %1 METARs, fewer than %2: %3")
+                        .arg(decode.metars)
+                        .arg(MinimumMetars)
+                        .arg(source) +
+                    (decode.adopted ? QString() : QStringLiteral("; the weather in use stays")),
+                2);
+            fallBackStatus = QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
+                             (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
+        }
+    } else if (decode.metars < MinimumMetars) {
         ++m_failureCount;
         Log(QStringLiteral("(WeatherManager) - no metars founded, switch to another source"), 3);
         ++m_dataSet;
@@ -458,6 +491,7 @@ void WeatherDownloads::OnDecodeFinished()
             Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
         }
     } else {
+        m_fewOwnMetarsSaid = false;
         // Failures count only while they come one after another.
         m_failureCount = 0;
         if (m_automaticStopped)

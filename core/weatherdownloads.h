@@ -54,8 +54,9 @@ public:
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
     // False, after telling the user once per call which settings set it, when no weather-data
-    // server is selected.
-    bool RequireWeatherServer();
+    // server is selected: the own addresses of the settings dialog, or for the history (which
+    // only a server has) the server addresses of the ini.
+    bool RequireWeatherServer(bool forHistory = false);
     // How long a download may go without data before it fails (the download manager's default
     // when not set); a seam for tests.
     void SetTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
@@ -96,8 +97,8 @@ private:
     void DownloadHistoryWeather();
     // The user's own METAR and SYNOP addresses, fetched here and decoded at once.
     void DownloadUserAddresses();
-    // Queues the decode job for a bundle.
-    void DecodeBundle(const QString& bundle);
+    // Queues the decode job for a bundle; ownAddresses: built from the user's own addresses.
+    void DecodeBundle(const QString& bundle, bool ownAddresses = false);
     // A download manager with the transfer time-out of this object.
     void Configure(DownloadManager& manager) const;
     // The end of a failed server download: the other server, or the stop after too many.
@@ -117,6 +118,12 @@ private:
     // Failed downloads and short bundles since the last bundle that decoded.
     qint32 m_failureCount = 0;
     qint32 m_dataSet = 0;
+    // The decode under way comes from the user's own addresses (no data-set fall-back then).
+    bool m_decodingOwnAddresses = false;
+    // The METAR address of that download as it may be logged; empty when it was not set.
+    QString m_ownMetarAddress;
+    // Too few METARs from the own addresses were reported; again only after a good decode.
+    bool m_fewOwnMetarsSaid = false;
     // A download spinning a nested event loop (NestedLoopGuard).
     quint32 m_nestedWork = 0;
 };

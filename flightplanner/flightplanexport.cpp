@@ -88,8 +88,8 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     }
 
     if (dialog.PmdgWind()) {
-        const QString simFolder = m_settings.getPathSim();
-        if (simFolder.size() > 10 && !m_worker->WritePmdgWindFile(plan, simFolder)) {
+        const QString windFolder = m_settings.getPmdgExportFolder();
+        if (!windFolder.isEmpty() && !m_worker->WritePmdgWindFile(plan, windFolder)) {
             m_prompt.Show(UserPrompt::Icon::Critical, kFailureTitle, QStringLiteral("Can not create wind file"));
         }
     }

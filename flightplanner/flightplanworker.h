@@ -159,8 +159,8 @@ public:
     bool WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName);
     // Wind and temperature at ten levels for every point, into PmdgWindFileName; the folder must
     // exist.
-    bool WritePmdgWindFile(const QFlightplan& plan, const QString& simFolder);
-    static QString PmdgWindFileName(const QFlightplan& plan, const QString& simFolder);
+    bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder);
+    static QString PmdgWindFileName(const QFlightplan& plan, const QString& windFolder);
     // One level of the wind file, "270@35(-56)": direction and speed rounded half up.
     static QString PmdgWindGroup(const aviation::weather::GribLayer& layer);
     // The part of a file name made of the plan's departure and destination: their A-Z and 0-9 in

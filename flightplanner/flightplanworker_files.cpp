@@ -322,10 +322,9 @@ QString FlightplanWorker::FileNameIdent(const QString& ident)
     return kept;
 }
 
-QString FlightplanWorker::PmdgWindFileName(const QFlightplan& plan, const QString& simFolder)
+QString FlightplanWorker::PmdgWindFileName(const QFlightplan& plan, const QString& windFolder)
 {
-    return simFolder + QLatin1Char('/') + QStringLiteral("PMDG/WX") + QLatin1Char('/') + FileNameIdents(plan) +
-           QStringLiteral(".wx");
+    return windFolder + QLatin1Char('/') + FileNameIdents(plan) + QStringLiteral(".wx");
 }
 
 QString FlightplanWorker::PmdgWindGroup(const aviation::weather::GribLayer& layer)
@@ -336,9 +335,9 @@ QString FlightplanWorker::PmdgWindGroup(const aviation::weather::GribLayer& laye
            QLatin1Char(')');
 }
 
-bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString& simFolder)
+bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder)
 {
-    const QString fileName = PmdgWindFileName(plan, simFolder);
+    const QString fileName = PmdgWindFileName(plan, windFolder);
     qDebug().noquote() << "Creating wind file: " + fileName;
     QStringList lines;
     for (const QWaypoint& point : plan.waypoints) {

@@ -63,6 +63,14 @@ QVector<QWaypoint> FlightplanWorker::FixesAndNavaids(NavdataBase* navdata, const
     if (!navdata) {
         return candidates;
     }
+    // A source reads its fix and navaid files when they are first needed: a route typed before
+    // any map layer or VOR route asked for them would otherwise find none of its points.
+    if (navdata->Waypoints().isEmpty()) {
+        navdata->LoadWaypoints(QString());
+    }
+    if (navdata->Navaids().isEmpty()) {
+        navdata->LoadNavaids(QString());
+    }
     QList<QWaypoint> fixes;
     navdata->FindWaypoint(ident, fixes);
     QWaypoint single;

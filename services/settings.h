@@ -90,6 +90,9 @@ public:
     QString getResFolder() const;
     QString getTempFolder() const;
     QString getPmdgWxFolder() const;
+    // Where the PMDG wind files go: the export folder set, else the simulator folder's
+    // getPmdgWxFolder(); empty when neither is set.
+    QString getPmdgExportFolder() const;
 
     // Weather-data server: the selected base address and the files on it.
     QString getWeatherServerUrl() const;
@@ -199,6 +202,8 @@ public:
     void setAiracAerosoftPath(const QString& value);
     bool getAiracUseDb() const;
     void setAiracUseDb(bool value);
+    // The PMDG export folder set by the user; empty when none is (the key's default).
+    QString getPathExportPmdg() const;
     void setPathExportPmdg(const QString& value);
     QString getPathExportAerosoftAirbusFp() const;
     void setPathExportAerosoftAirbusFp(const QString& value);

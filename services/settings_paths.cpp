@@ -73,6 +73,16 @@ QString Settings::getPmdgWxFolder() const
     return QStringLiteral("PMDG/WX");
 }
 
+QString Settings::getPmdgExportFolder() const
+{
+    const QString own = getPathExportPmdg();
+    if (!own.isEmpty()) {
+        return own;
+    }
+    const QString simulator = getPathSim();
+    return simulator.isEmpty() ? QString() : simulator + QStringLiteral("/") + getPmdgWxFolder();
+}
+
 QString Settings::getWeatherServerUrl() const
 {
     QMutexLocker lock(&m_mutex);

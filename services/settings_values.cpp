@@ -416,6 +416,13 @@ void Settings::setAiracUseDb(bool value)
     setValue(SettingKey::AiracUseDb, value);
 }
 
+QString Settings::getPathExportPmdg() const
+{
+    const QString folder = value(SettingKey::PathExportPmdg).toString();
+    // The default names no folder of its own: the wind files go below the simulator's.
+    return folder == SettingDefault(SettingKey::PathExportPmdg).toString() ? QString() : folder;
+}
+
 void Settings::setPathExportPmdg(const QString& value)
 {
     setValue(SettingKey::PathExportPmdg, value);

@@ -110,7 +110,7 @@ QString AccountReply::Text() const
 {
     switch (outcome) {
     case Outcome::WrongFormat:
-        return QStringLiteral("Wrong Format");
+        return QStringLiteral("Wrong Format - the site's answer was not understood");
     case Outcome::LoginFailed:
         return QStringLiteral("Login failed...");
     case Outcome::Success:
@@ -121,19 +121,26 @@ QString AccountReply::Text() const
 
 AccountReply ReadAccountReply(const QByteArray& body)
 {
+    // Only the site's own "Login=success" is a success: an empty page, an error page or a reply
+    // of other keys says nothing about the account.
     AccountReply reply;
+    reply.outcome = AccountReply::Outcome::WrongFormat;
     const QStringList lines = QString::fromUtf8(body).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        const QStringList parts = line.split(QLatin1Char('='));
+        // Windows line ends and blanks at either end are no part of the value.
+        const QStringList parts = line.trimmed().split(QLatin1Char('='));
         if (parts.size() > 2) {
             reply.outcome = AccountReply::Outcome::WrongFormat;
             return reply;
         }
         const QString value = parts.size() > 1 ? parts.at(1) : QString();
-        // A bare "Login" line has no value, so no success either.
-        if (parts.at(0) == QLatin1String("Login") && value != QLatin1String("success")) {
-            reply.outcome = AccountReply::Outcome::LoginFailed;
-            return reply;
+        if (parts.at(0) == QLatin1String("Login")) {
+            // A bare "Login" line has no value, so no success either.
+            if (value != QLatin1String("success")) {
+                reply.outcome = AccountReply::Outcome::LoginFailed;
+                return reply;
+            }
+            reply.outcome = AccountReply::Outcome::Success;
         }
         if (parts.at(0) == QLatin1String("UserID"))
             reply.userId = value.toInt();

@@ -49,8 +49,9 @@ LoginReply ReadLoginReply(const QByteArray& body);
 // The account check's reply; Text() is what the dialog shows.
 struct AccountReply
 {
+    // WrongFormat also for a reply without a "Login" line.
     enum class Outcome { Success, LoginFailed, WrongFormat };
-    Outcome outcome = Outcome::Success;
+    Outcome outcome = Outcome::WrongFormat;
     int userId = 0;
 
     QString Text() const;

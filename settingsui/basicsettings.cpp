@@ -39,6 +39,10 @@ BasicSettings::BasicSettings(Settings* settings, QWidget* parent)
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &BasicSettings::reject);
     connect(m_ui->toolButton_pathFsOpenFileDlg, &QToolButton::clicked, this, &BasicSettings::ChooseSimulatorFolder);
 
+    // Without a server address the weather comes only from the user's own addresses.
+    m_ui->label_ownAddresses->setVisible(m_settings->getWeatherServerUrl1().isEmpty() &&
+                                         m_settings->getWeatherServerUrl2().isEmpty());
+
     m_ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
     setPageContent(m_ui->stackedWidget->currentIndex());
 

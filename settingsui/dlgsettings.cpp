@@ -45,6 +45,7 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     m_ui->tabWidget->setCurrentIndex(0);
 
     FillFixedLists();
+    SetUpTypedFields();
     m_ui->lineEdit_path_sim->setEnabled(true);
     m_ui->toolButton_openFolderPathSim->setEnabled(true);
     ConnectChoosers();
@@ -153,6 +154,10 @@ void DlgSettings::Save()
 
 void DlgSettings::accept()
 {
+    // A value that cannot be used keeps the dialog open with the user's text in place.
+    if (!TypedFieldsAcceptable()) {
+        return;
+    }
     Save();
     m_profilePicked = false;
     QDialog::accept();

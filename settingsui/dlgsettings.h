@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ class NavDbRebuild;
 class QAbstractButton;
 class QLineEdit;
 class QProgressDialog;
+class QSpinBox;
 class QWidget;
 class Settings;
 class Ui_DialogSettings;
@@ -63,6 +65,12 @@ public:
 
     // How long "Test user data" waits for the web site (15 s).
     void SetAccountCheckTimeout(int milliseconds) { m_accountCheckTimeoutMs = milliseconds; }
+
+    // Four decimal numbers of 0 to 255 separated by dots, nothing else: the bridge connects to
+    // this text as it stands.
+    static bool IsIpv4Address(const QString& text);
+    // The port a text names; none when it is no whole number the setting takes.
+    static std::optional<int> PortValue(const QString& text);
 
     // The locations offered as work folder, each once, in the order they are listed.
     static QStringList DocumentRoots();
@@ -109,6 +117,26 @@ private slots:
     void OpenFolderDlgPathExportAerosoftAirbus();
 
 private:
+    struct SpinField;
+    // The number boxes with the settings they edit, in the order the dialog loads them.
+    QVector<SpinField> SpinFields() const;
+    // The boxes' ranges from the settings table; what the address and port fields take.
+    void SetUpTypedFields();
+    void ShowSpinField(QSpinBox* box);
+    // What the fields showed after loading; a field left so keeps its setting as it is.
+    void RememberShownFields();
+    void SaveSpinFields();
+    // One line per typed field whose text its setting does not take: tab, field, text, why.
+    // first receives the first such field.
+    QStringList CheckTypedFields(QWidget** first) const;
+    // Tells the user which fields cannot be saved and why and shows the first; false then.
+    bool TypedFieldsAcceptable();
+    QString TabOf(const QWidget* widget) const;
+    // A weather-data server address is set in the ini.
+    bool HasWeatherServer() const;
+    // The server choice leads to the user's own addresses when no server is set.
+    void ShowServerChoice();
+    const QAbstractButton* CheckedAiracSource() const;
     void FillFixedLists();
     void ConnectCouplings();
     void ConnectChoosers();
@@ -136,6 +164,9 @@ private:
     // Reads the chosen add-on's files and fills the tables behind the progress window; true when
     // the rebuild ran to its end (or had nothing to read).
     bool FillDatabase(NavDbRebuild& rebuild);
+    // Reads both weather-station files of the folder in the simulator path field into the held
+    // lists; true when both were read to their end.
+    bool ReadWxStationFiles();
     // Appends the airports the files lack; empty when done, else what stopped it.
     QString CreateWXStations();
     void WxResult(const QString& line);
@@ -157,8 +188,10 @@ private:
     std::optional<QString> m_movedTo;
     // Loading sets the local address too; only the user's pick is kept.
     bool m_loading = false;
-    // The last server address text refused on saving.
-    std::optional<QString> m_rejectedIp;
+    // What the number boxes and the PMDG export field showed after the last loading.
+    QHash<const QSpinBox*, int> m_shownSpins;
+    QString m_shownPmdgExport;
+    const QAbstractButton* m_shownAiracSource = nullptr;
     std::function<std::vector<aviation::weather::Station>()> m_airports;
     // Tools that let events run while they work, so that a click cannot start them again.
     quint32 m_nestedWork = 0;

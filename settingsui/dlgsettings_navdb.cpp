@@ -76,6 +76,9 @@ void DlgSettings::OnUpdateDB()
         emit sigDebugString(QStringLiteral("(SQL-DB) - Database update already under way, not started again"), 2);
         return;
     }
+    if (!TypedFieldsAcceptable()) {
+        return;
+    }
     Save();
     if (!Prompt().Ask(QStringLiteral("NavDB update"),
                       QStringLiteral("Do you really want to update the database?\nAll entries will be "

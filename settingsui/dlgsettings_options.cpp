@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 
@@ -28,22 +27,6 @@ QStringList RecorderPhaseNames()
         names << RecorderWorker::StatusText(phase);
     }
     return names;
-}
-
-// Four decimal numbers of 0 to 255, nothing else: the bridge connects to this text as it stands.
-bool IsIpv4Address(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
-        return false;
-    }
-    for (int i = 1; i <= 4; ++i) {
-        if (match.captured(i).toInt() > 255) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Enables a path field and its chooser together.
@@ -131,6 +114,15 @@ void DlgSettings::ConnectCouplings()
             &QWidget::setEnabled);
     connect(m_ui->radioButton_wxserver_externurl, &QAbstractButton::toggled, m_ui->groupBox_expert_wxurl,
             &QWidget::setEnabled);
+    connect(m_ui->pushButton_ownAddresses, &QAbstractButton::clicked, this, [this] {
+        m_ui->tabWidget->setCurrentWidget(m_ui->tab_expert);
+        m_ui->lineEdit_weatherMetarExternUrl->setFocus();
+    });
+    // Without a folder of its own the PMDG export goes below the simulator folder.
+    connect(m_ui->lineEdit_path_sim, &QLineEdit::textChanged, this, [this](const QString& simulator) {
+        m_ui->lineEdit_pathExportPDMG->setPlaceholderText(
+            simulator.isEmpty() ? QString() : simulator + QStringLiteral("/") + m_settings->getPmdgWxFolder());
+    });
 
     const struct {
         QAbstractButton* source;
@@ -167,6 +159,30 @@ void DlgSettings::ConnectCouplings()
         Qt::DirectConnection);
 }
 
+bool DlgSettings::HasWeatherServer() const
+{
+    return !m_settings->getWeatherServerUrl1().isEmpty() || !m_settings->getWeatherServerUrl2().isEmpty();
+}
+
+void DlgSettings::ShowServerChoice()
+{
+    // Without a server address only the user's own addresses bring weather: the choice leads
+    // there, and the Weather tab says so.
+    const bool noServer = !HasWeatherServer();
+    for (QAbstractButton* server :
+         {m_ui->radioButton_wxserver_auto, m_ui->radioButton_wxserver1, m_ui->radioButton_wxserver2}) {
+        server->setEnabled(!noServer);
+        server->setToolTip(noServer ? tr("No weather-data server address is set (server/weatherurl1 and "
+                                         "server/weatherurl2 in nimbrava.ini, for those who run a server).")
+                                    : QString());
+    }
+    if (noServer) {
+        m_ui->radioButton_wxserver_externurl->setChecked(true);
+    }
+    m_ui->label_ownAddresses->setVisible(noServer);
+    m_ui->pushButton_ownAddresses->setVisible(noServer);
+}
+
 void DlgSettings::LoadSettings(const QString& file)
 {
     Settings& s = *m_settings;
@@ -187,7 +203,7 @@ void DlgSettings::LoadSettings(const QString& file)
     ui.checkBox_checkNewVersionBETA->setChecked(s.getStartupNewVersionBeta());
     ui.checkBox_autoconnect->setChecked(s.getStartupAutoConnect());
     ui.checkBox_fsmessage->setChecked(s.getFsMessage());
-    ui.spinBox_fsmessage_duration->setValue(s.getFsMessageTime());
+    ShowSpinField(ui.spinBox_fsmessage_duration);
     ui.checkBox_showTaf->setChecked(s.getShowTaf());
 
     ui.groupBox_UseAirac->setChecked(s.getAiracUse());
@@ -208,11 +224,9 @@ void DlgSettings::LoadSettings(const QString& file)
         ui.radioButton_mapOpenStreet->setChecked(true);
     }
 
-    const QString simulator = s.getPathSim();
-    ui.lineEdit_path_sim->setText(simulator);
-    if (!simulator.isEmpty()) {
-        ui.lineEdit_pathExportPDMG->setText(simulator + QStringLiteral("/") + s.getPmdgWxFolder());
-    }
+    ui.lineEdit_path_sim->setText(s.getPathSim());
+    // Without a folder of its own the export goes below the simulator's, shown as placeholder.
+    ui.lineEdit_pathExportPDMG->setText(s.getPathExportPmdg());
     ui.lineEdit_pathExportAerosoftAirbus->setText(s.getPathExportAerosoftAirbusFp());
     ui.lineEdit_pathExportMetar->setText(s.getExportMetarFile());
     ui.lineEdit_FPD_authkey->setText(s.getFlightplanDatabaseAuthKey());
@@ -223,9 +237,17 @@ void DlgSettings::LoadSettings(const QString& file)
     }
     ui.lineEdit_ip->setText(s.getInterfaceIp());
     ui.lineEdit_port->setText(QString::number(s.getInterfacePort()));
-    ui.spinBox_servertimemin->setValue(s.getServerUpdateTimeMin());
-    ui.spinBox_servertimemax->setValue(s.getServerUpdateTimeMax());
-    const int address = ui.comboBox_myIp->findText(s.getInterfaceMyIp());
+    // The maximum first: the minimum never exceeds it, so a stored minimum above the form's
+    // maximum is not cut to it.
+    ShowSpinField(ui.spinBox_servertimemax);
+    ShowSpinField(ui.spinBox_servertimemin);
+    // An address this computer does not list now (another network, a cable out) is kept as the
+    // user set it.
+    int address = ui.comboBox_myIp->findText(s.getInterfaceMyIp());
+    if (address < 0 && !s.getInterfaceMyIp().isEmpty()) {
+        ui.comboBox_myIp->addItem(s.getInterfaceMyIp());
+        address = ui.comboBox_myIp->count() - 1;
+    }
     if (address >= 0) {
         ui.comboBox_myIp->setCurrentIndex(address);
     }
@@ -241,6 +263,7 @@ void DlgSettings::LoadSettings(const QString& file)
     if (server >= 0 && server <= 3) {
         servers[server]->setChecked(true);
     }
+    ShowServerChoice();
     ui.lineEdit_weatherMetarExternUrl->setText(s.getUrlExternMetar());
     ui.lineEdit_weatherSynopExternUrl->setText(s.getUrlExternSynop());
     ui.lineEdit_weatherGribUrl->setText(s.getUrlExternGrib());
@@ -253,21 +276,21 @@ void DlgSettings::LoadSettings(const QString& file)
         ui.radioButton_weathermode_file->setChecked(true);
     }
     ui.checkBox_noWeatherApproach->setChecked(s.getNoUpdateApproach());
-    ui.spinBox_weather_range->setValue(s.getWeatherRange());
-    ui.spinBox_weather_update_time->setValue(s.getWeatherUpdateTime() / 60);
-    ui.spinBox_downloadupdatetime->setValue(s.getWeatherDownloadUpdateTime() / 60);
-    ui.spinBox_cavok_cover->setValue(s.getCavokCover());
-    ui.spinBox_cavok_height->setValue(s.getCavokHeight());
+    ShowSpinField(ui.spinBox_weather_range);
+    ShowSpinField(ui.spinBox_weather_update_time);
+    ShowSpinField(ui.spinBox_downloadupdatetime);
+    ShowSpinField(ui.spinBox_cavok_cover);
+    ShowSpinField(ui.spinBox_cavok_height);
     ui.checkBox_generate_cirrus->setChecked(s.getGenerateCirrus());
     ui.checkBox_generateStratusAsFog->setChecked(s.getGenerateStratus());
     ui.checkBox_icingInClouds->setChecked(s.getIcingInClouds());
-    ui.spinBox_metar_9999->setValue(s.getVis9999());
-    ui.spinBox_vis_min->setValue(s.getVisMin());
-    ui.spinBox_vis_max->setValue(s.getVisMax() / 1000);
+    ShowSpinField(ui.spinBox_metar_9999);
+    ShowSpinField(ui.spinBox_vis_min);
+    ShowSpinField(ui.spinBox_vis_max);
     ui.checkBox_mixedclouds->setChecked(s.getMixedClouds());
     ui.groupBox_directWindControl->setChecked(s.getFsWindDwc());
-    ui.spinBox_DWC_degreesPerSecond->setValue(s.getFsWindDegreesPerSecond());
-    ui.spinBox_DWC_knotsPerSecond->setValue(s.getFsWindKnotsPerSecond());
+    ShowSpinField(ui.spinBox_DWC_degreesPerSecond);
+    ShowSpinField(ui.spinBox_DWC_knotsPerSecond);
     ui.checkBox_FSWindSlightGustySurfaceWind->setChecked(s.getGustySurfaceWind());
     ui.checkBox_FSWindTurbulenceInCloud->setChecked(s.getTurbulenceInCloud());
     ui.lineEdit_recorder_userid->setText(s.getRecUsername());
@@ -276,6 +299,7 @@ void DlgSettings::LoadSettings(const QString& file)
     if (s.getRecUseFsTime()) {
         ui.checkBox_rec_fs_time->setChecked(true);
     }
+    RememberShownFields();
 }
 
 void DlgSettings::SaveSettings(const QString& file)
@@ -295,7 +319,6 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setStartupWindowsGeometry(ui.checkBox_startup_windowrestore->isChecked());
     s.setStartupAutoConnect(ui.checkBox_autoconnect->isChecked());
     s.setFsMessage(ui.checkBox_fsmessage->isChecked());
-    s.setFsMessageTime(ui.spinBox_fsmessage_duration->value());
     s.setShowTaf(ui.checkBox_showTaf->isChecked());
     s.setShowSystemTrayMessage(ui.checkBox_systemTrayMessage->isChecked());
     s.setMinimizeToTray(ui.checkBox_minimizeToTray->isChecked());
@@ -310,42 +333,26 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setSynopOff(ui.checkBox_synopDisable->isChecked());
     s.setGribOff(ui.checkBox_gribDisable->isChecked());
     s.setWeatherMode(ui.radioButton_weathermode_file->isChecked() ? 1 : 0);
-    s.setWeatherRange(ui.spinBox_weather_range->value());
-    s.setWeatherUpdateTime(ui.spinBox_weather_update_time->value() * 60);
-    s.setWeatherDownloadUpdateTime(ui.spinBox_downloadupdatetime->value() * 60);
     s.setNoUpdateApproach(ui.checkBox_noWeatherApproach->isChecked());
     s.setGustySurfaceWind(ui.checkBox_FSWindSlightGustySurfaceWind->isChecked());
     s.setTurbulenceInCloud(ui.checkBox_FSWindTurbulenceInCloud->isChecked());
-    s.setCavokCover(ui.spinBox_cavok_cover->value());
-    s.setCavokHeight(ui.spinBox_cavok_height->value());
     s.setMixedClouds(ui.checkBox_mixedclouds->isChecked());
     s.setGenerateCirrus(ui.checkBox_generate_cirrus->isChecked());
     s.setGenerateStratus(ui.checkBox_generateStratusAsFog->isChecked());
     s.setIcingInClouds(ui.checkBox_icingInClouds->isChecked());
-    s.setVis9999(ui.spinBox_metar_9999->value());
-    s.setVisMin(ui.spinBox_vis_min->value());
-    s.setVisMax(ui.spinBox_vis_max->value() * 1000);
     s.setFsWindDwc(ui.groupBox_directWindControl->isChecked());
-    s.setFsWindDegreesPerSecond(ui.spinBox_DWC_degreesPerSecond->value());
-    s.setFsWindKnotsPerSecond(ui.spinBox_DWC_knotsPerSecond->value());
+    SaveSpinFields();
 
     s.setInterfaceType(ui.comboBox_interface->currentIndex());
-    // The mask's leading blank stays in the text; the bridge connects to the address alone.
+    // Checked before saving where the user can edit them; a field the interface disables keeps
+    // the setting when it holds no address or port.
     const QString ip = ui.lineEdit_ip->text().trimmed();
     if (IsIpv4Address(ip)) {
         s.setInterfaceIp(ip);
-    } else if (m_rejectedIp != ip) {
-        // Saving writes two files; the text is reported once.
-        m_rejectedIp = ip;
-        emit sigDebugString(QStringLiteral("(Settings) - Server IP \"%1\" is not a valid IPv4 address, %2 is kept")
-                                .arg(ip, s.getInterfaceIp()),
-                            2);
     }
-    bool isNumber = false;
-    const int port = ui.lineEdit_port->text().trimmed().toInt(&isNumber, 10);
-    s.setInterfacePort(isNumber ? port : 0);
-    s.setServerUpdateTimeMin(ui.spinBox_servertimemin->value());
-    s.setServerUpdateTimeMax(ui.spinBox_servertimemax->value());
+    if (const std::optional<int> port = PortValue(ui.lineEdit_port->text())) {
+        s.setInterfacePort(*port);
+    }
     s.setInterfaceMyIp(ui.comboBox_myIp->currentText());
 
     s.setRecUsername(ui.lineEdit_recorder_userid->text());
@@ -354,28 +361,40 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setRecUseFsTime(ui.checkBox_rec_fs_time->isChecked());
 
     s.setAiracUse(ui.groupBox_UseAirac->isChecked());
-    s.setAiracPmdg(ui.radioButton_airac_pmdg->isChecked());
+    // The form checks one source even when none is set; only the user's choice sets one.
+    if (CheckedAiracSource() != m_shownAiracSource) {
+        s.setAiracPmdg(ui.radioButton_airac_pmdg->isChecked());
+        s.setAiracCarenado(ui.radioButton_airac_carenado->isChecked());
+        s.setAiracAerosoft(ui.radioButton_airac_aerosoft->isChecked());
+    }
     s.setAiracPmdgPath(ui.lineEdit_airac_path_pmdg->text());
-    s.setAiracCarenado(ui.radioButton_airac_carenado->isChecked());
     s.setAiracCarenadoPath(ui.lineEdit_airac_path_carenado->text());
-    s.setAiracAerosoft(ui.radioButton_airac_aerosoft->isChecked());
     s.setAiracAerosoftPath(ui.lineEdit_airac_path_aerosoft->text());
     s.setAiracUseDb(ui.groupBox_useDB->isChecked());
     s.setMapType(ui.radioButton_mapOpenStreet->isChecked() ? 1 : 0);
 
-    s.setPathExportPmdg(ui.lineEdit_pathExportPDMG->text());
+    if (ui.lineEdit_pathExportPDMG->text() != m_shownPmdgExport) {
+        s.setPathExportPmdg(ui.lineEdit_pathExportPDMG->text());
+    }
     s.setPathExportAerosoftAirbusFp(ui.lineEdit_pathExportAerosoftAirbus->text());
     s.setExportMetarFile(ui.lineEdit_pathExportMetar->text());
     s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
 
+    int serverType = 0;
     if (ui.radioButton_wxserver1->isChecked()) {
-        s.setWxServerType(1);
+        serverType = 1;
     } else if (ui.radioButton_wxserver2->isChecked()) {
-        s.setWxServerType(2);
+        serverType = 2;
     } else if (ui.radioButton_wxserver_externurl->isChecked()) {
-        s.setWxServerType(3);
-    } else {
-        s.setWxServerType(0);
+        serverType = 3;
+    }
+    // Without a server "Extern Url" is shown whatever the file holds; it is stored once there is
+    // an address of the user's, so that opening and OK alone change nothing.
+    const bool ownAddressGiven = !ui.lineEdit_weatherMetarExternUrl->text().trimmed().isEmpty() ||
+                                 !ui.lineEdit_weatherSynopExternUrl->text().trimmed().isEmpty() ||
+                                 !ui.lineEdit_weatherGribUrl->text().trimmed().isEmpty();
+    if (HasWeatherServer() || ownAddressGiven) {
+        s.setWxServerType(serverType);
     }
     s.setUrlExternMetar(ui.lineEdit_weatherMetarExternUrl->text());
     s.setUrlExternSynop(ui.lineEdit_weatherSynopExternUrl->text());

@@ -144,7 +144,9 @@ void DlgSettings::OpenFolderDlgPathP3D()
 
 void DlgSettings::OpenFolderDlgPathExportPMDG()
 {
-    ChooseFolderFor(m_ui->lineEdit_pathExportPDMG, tr("Select PMDG path"), m_settings->getPathSim());
+    const QString below = m_ui->lineEdit_pathExportPDMG->placeholderText();
+    ChooseFolderFor(m_ui->lineEdit_pathExportPDMG, tr("Select PMDG path"),
+                    below.isEmpty() ? m_ui->lineEdit_path_sim->text() : below);
 }
 
 void DlgSettings::OpenFolderDlgExportMetarFile()
@@ -228,6 +230,9 @@ int DlgSettings::OpenFileFolderDlg(const QString& caption, QString& path, const 
 
 void DlgSettings::OpenFolderProfiled()
 {
+    if (!TypedFieldsAcceptable()) {
+        return;
+    }
     QComboBox* profiles = m_ui->comboBox_profile;
     QString file = Prompt().SaveFile(tr("Select profile"), m_settings->getProfilesFolder() + profiles->currentText(),
                                      tr("Nimbrava-Config (*.ini)"));

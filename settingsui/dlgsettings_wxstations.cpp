@@ -74,6 +74,11 @@ void DlgSettings::OnReadWXStations()
     if (!guard.Entered()) {
         return;
     }
+    ReadWxStationFiles();
+}
+
+bool DlgSettings::ReadWxStationFiles()
+{
     m_wxStations.clear();
     m_wxMapping.clear();
     m_ui->toolButton_searchICAO->setEnabled(false);
@@ -84,7 +89,7 @@ void DlgSettings::OnReadWXStations()
     QFile list(folder + kListFile);
     if (!QFileInfo(list.fileName()).isReadable() || !list.open(QIODevice::ReadOnly)) {
         status->setText(QStringLiteral("File wxstationlist is not readable"));
-        return;
+        return false;
     }
     QProgressDialog progress(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
                              static_cast<int>(list.size() / wxstationfiles::kIdentifierBytes), this);
@@ -96,6 +101,7 @@ void DlgSettings::OnReadWXStations()
             ShowProgress(progress, list.pos() / wxstationfiles::kIdentifierBytes);
         }
     }
+    const bool whole = !progress.wasCanceled();
     progress.setValue(progress.maximum());
     WxResult(QStringLiteral("File: wxstationlist.bin, ids: %1").arg(m_wxStations.size()));
     list.close();
@@ -104,7 +110,7 @@ void DlgSettings::OnReadWXStations()
     QFile mapping(folder + kMappingFile);
     if (!mapping.open(QIODevice::ReadOnly)) {
         status->setText(QStringLiteral("File icao wxmapping.bin is not readable"));
-        return;
+        return false;
     }
     progress.setLabelText(QStringLiteral("reading file wxmapping.bin... "));
     progress.setRange(0, static_cast<int>(mapping.size() / 4));
@@ -128,6 +134,7 @@ void DlgSettings::OnReadWXStations()
     mapping.close();
     m_ui->toolButton_searchICAO->setEnabled(true);
     m_ui->toolButton_addWxStationFile->setEnabled(true);
+    return whole;
 }
 
 void DlgSettings::OnSearchICAOStation()
@@ -161,6 +168,13 @@ void DlgSettings::OnCreateWXStationinFS()
     const QFileInfo weather(folder);
     if (!weather.isDir() || !weather.isReadable()) {
         m_ui->label_wxstations_results->setText(QStringLiteral("FS9/FSX Path is not readable"));
+        return;
+    }
+    // What is held may come from another folder (the path was changed after the read) or be
+    // older than the files: the extend works on the files of the folder named now, read whole.
+    if (!ReadWxStationFiles()) {
+        WxResult(QStringLiteral("The weather-station files in %1 were not read completely: nothing written")
+                     .arg(QDir::toNativeSeparators(folder)));
         return;
     }
     // To the minute: a second extend within it finds its backup taken and stops.

@@ -94,7 +94,32 @@ def main():
                       b"[/SYNOP]\n[TAF]\n" + tafs + b"[/TAF]\n", mtime=0),
         data("history/metar_1000.gz") + SEPARATOR + data("history/synop_1000.gz"),
         metar_section + SEPARATOR + synop_section,
+        # The user's own addresses in the layouts of public sources.
+        data("downloads/own_cycle.txt") + SEPARATOR + data("downloads/own_synops_lines.txt"),
+        data("downloads/own_prefixed.txt") + SEPARATOR + synop_section,
+        data("downloads/own_metars.csv") + SEPARATOR + data("downloads/own_synops_lines.txt.gz"),
+        data("downloads/own_metars.csv.gz") + SEPARATOR + b"AAXX 13121 10637\x00 41560\n",
     ])
+
+    # The GRIB2 converter's CSV: two levels at four grid points, surface values, a later time.
+    def csv_line(variable, level, lon, lat, value, valid=b"2026-12-13 18:00:00"):
+        return (b'"2026-12-13 12:00:00","' + valid + b'","' + variable + b'","' + level + b'",' +
+                b"%g,%g,%g\n" % (lon, lat, value))
+    grid = [(8, 51), (9, 51), (8, 50), (350.25, -33.5)]
+    levels = b""
+    for level, height, kelvin in ((b"850 mb", 1500, 271.15), (b"500 mb", 5600, 250.15)):
+        for i, (lon, lat) in enumerate(grid):
+            levels += csv_line(b"HGT", level, lon, lat, height + i)
+            levels += csv_line(b"TMP", level, lon, lat, kelvin + i)
+            levels += csv_line(b"RH", level, lon, lat, 40 + 10 * i)
+            levels += csv_line(b"UGRD", level, lon, lat, 10 - 8 * i)
+            levels += csv_line(b"VGRD", level, lon, lat, -5 + 30 * i)
+    surface = (csv_line(b"PRMSL", b"mean sea level", 8, 51, 101325) +
+               csv_line(b"TMP", b"2 m above ground", 8, 51, 280.5) +
+               csv_line(b"UGRD", b"10 m above ground", 8, 51, 3) +
+               csv_line(b"VGRD", b"10 m above ground", 8, 51, -4) +
+               csv_line(b"UGRD", b"500 mb", 8, 51, 70, b"2026-12-13 21:00:00"))
+    write("upperaircsv", [levels, levels + surface, read(DATA, "core", "fake_grib2csv.sh")])
 
     aircraft = data("bridge/aircraft_answer.txt").rstrip(b"\n")
     answers = [

@@ -263,6 +263,13 @@ QString NimbravaView::FullWindowTitle() const
            QStringLiteral("64-Bit");
 }
 
+void NimbravaView::BringToFront()
+{
+    ShowFromTray();
+    raise();
+    activateWindow();
+}
+
 void NimbravaView::ShowFromTray()
 {
     showNormal();

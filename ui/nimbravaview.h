@@ -193,6 +193,8 @@ public:
     QAction* FindAction(const QString& name) const;
 
 public slots:
+    // Shows the window over the others, also from the tray: a later start asked for it.
+    void BringToFront();
     void OnProgressBar(qint64 value, qint64 total);
     void OnOpenOptionDlg() override;
     void OnOpenBasicSettings();

@@ -87,8 +87,7 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
         s.aircraft = s.handedOver.aircraft;
     }
     int code = WeatherWorkerJob::UnknownJobId;
-    if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList &&
-        job.getId() <= WeatherWorkerJob::JobWeatherFile) {
+    if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList && job.getId() <= WeatherWorkerJob::JobWeatherFile) {
         s.conversion = ConversionSettings::FromSettings(*m_settings);
     }
     switch (job.getId()) {
@@ -253,7 +252,8 @@ int WeatherWorker::NewJobDecodeWeatherData(Outcome& outcome)
     {
         QMutexLocker locker(&m_mutex);
         metarsInUse = m_weather->GetMetarCount();
-        result.adopted = WeatherWrapper::TakesOver(result.metars, metarsInUse);
+        result.adopted =
+            WeatherWrapper::TakesOver(result.metars, result.synops, metarsInUse, m_weather->GetSynopCount());
         if (result.adopted) {
             m_weather->Adopt(*staged);
         }

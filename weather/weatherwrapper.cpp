@@ -95,9 +95,19 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
     WeatherManager::SwapReports(staged);
 }
 
-bool WeatherWrapper::TakesOver(int newMetars, int currentMetars)
+bool WeatherWrapper::TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops)
 {
-    return newMetars >= kGoodWeatherMetars || currentMetars < kGoodWeatherMetars;
+    if (newMetars >= kGoodWeatherMetars) {
+        return true;
+    }
+    if (currentMetars >= kGoodWeatherMetars) {
+        return false;
+    }
+    if (newMetars > 0) {
+        return true;
+    }
+    // No METAR in the bundle: it takes over only weather without METARs and with no more SYNOPs.
+    return currentMetars == 0 && newSynops >= currentSynops;
 }
 
 StagedWeather::StagedWeather(WeatherWrapper& wrapper) : m_wrapper(wrapper)
@@ -199,7 +209,16 @@ bool WeatherWrapper::GetSynop(const aviation::Position& position, aviation::weat
 
 bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weather::Grib& out)
 {
+    if (m_upperAirOff && m_upperAirOff()) {
+        out = aviation::weather::Grib();
+        return false;
+    }
     return GribManager::GetGrib(position, out) == 0;
+}
+
+void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
+{
+    m_upperAirOff = std::move(off);
 }
 
 WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position& position,

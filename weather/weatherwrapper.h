@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ public:
     void Adopt(StagedWeather& staged);
     // The fewest METARs of a bundle that decoded: fewer means a broken or empty file.
     static constexpr int kGoodWeatherMetars = 10;
-    // Whether a bundle of newMetars replaces weather of currentMetars: one that decoded always; a
-    // short one only where there is no weather that decoded to lose.
-    static bool TakesOver(int newMetars, int currentMetars);
+    // Whether a bundle of newMetars and newSynops replaces weather of currentMetars: one that
+    // decoded always; a short one only where there is no weather that decoded to lose, and never
+    // by holding fewer reports of either kind than it replaces when it brought no METAR at all
+    // (a bundle of nothing keeps the weather in use).
+    static bool TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops);
     // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
     // set (3) repeats lines.
     static bool DropsDuplicateMetars(int weatherSource);
@@ -63,7 +66,11 @@ public:
     // Queries hand out copies; reports come decoded.
     bool GetMetar(const aviation::Position& position, aviation::weather::Metar& out);
     bool GetSynop(const aviation::Position& position, aviation::weather::Synop& out);
+    // Nothing while the upper air is switched off (see SetUpperAirOff).
     bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
+    // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
+    // come from the surface reports only. Without one the upper air is used.
+    void SetUpperAirOff(std::function<bool()> off);
     // The three queries for one place, as the planner's weather lookup takes them.
     struct ReportsFound
     {
@@ -106,6 +113,7 @@ signals:
 
 private:
     QRandomGenerator m_random;
+    std::function<bool()> m_upperAirOff;
 };
 
 // New report stores for one bundle, placing reports like the wrapper that staged them; their

@@ -111,12 +111,16 @@ private slots:
     void airportsInRadius();
     void metarSection_data();
     void metarSection();
+    void metarTypeWord_data();
+    void metarTypeWord();
     void nearestMetarTakesFirstOfEqual();
     void failedListsFollowTheLastSection();
     void reportBounds_data();
     void reportBounds();
     void nearestMatchesLinearScan();
     void synopSection();
+    void synopOneReportALine_data();
+    void synopOneReportALine();
     void purge_data();
     void purge();
     void upperAirSection();
@@ -307,6 +311,42 @@ void TestStores::metarSection()
     QVERIFY(!manager.GetMetars()[10].IsDecoded());
 }
 
+void TestStores::metarTypeWord_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stored");
+
+    const QString report = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+    QTest::newRow("plain") << report << report;
+    QTest::newRow("METAR") << "METAR " + report << report;
+    QTest::newRow("SPECI") << "SPECI " + report << report;
+    QTest::newRow("METAR COR") << "METAR COR " + report << report;
+    QTest::newRow("COR alone, two blanks") << "COR  " + report << report;
+    QTest::newRow("carriage return") << "METAR " + report + "\r" << report;
+    // Only whole words before the station: a station named like a type word stays as it is.
+    QTest::newRow("word without blank") << "METAREDDF 131220Z 24012KT" << QString();
+    QTest::newRow("type word only") << QStringLiteral("METAR ") << QString();
+    QTest::newRow("two type words") << "METAR SPECI " + report << QString();
+}
+
+// Lines with a type word are stored from the station on; lines that are no report stay out.
+void TestStores::metarTypeWord()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+
+    WeatherManager manager;
+    AddFixtureAirports(manager);
+    manager.Initialize((line + "\n").toStdWString(), WeatherManager::SectionMetar, false);
+    if (stored.isEmpty()) {
+        QCOMPARE(manager.GetMetarCount(), 0);
+        return;
+    }
+    QCOMPARE(manager.GetMetarCount(), 1);
+    QCOMPARE(QString::fromStdWString(manager.GetMetars().front().GetRawText()), stored);
+    QCOMPARE(QString::fromStdWString(manager.GetMetars().front().GetICAO()), QStringLiteral("EDDF"));
+}
+
 void TestStores::nearestMetarTakesFirstOfEqual()
 {
     WeatherManager manager;
@@ -467,6 +507,39 @@ void TestStores::synopSection()
     Synop out;
     QVERIFY(manager.GetNearestSynop(Position(54.0, -6.0), out));
     QCOMPARE(QString::fromStdWString(out.GetName()), QStringLiteral("DBBH"));
+}
+
+void TestStores::synopOneReportALine_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("stored");
+
+    const QString frankfurt = QStringLiteral("AAXX 13121 10637 41560 82412 10080 20040 39987 40123 58012");
+    const QString munich = QStringLiteral("AAXX 13121 10865 31470 62404 10060 20022 39523 40140 52005");
+    QTest::newRow("one a line, no =") << frankfurt + "\r\n" + munich + "\n" << QStringList{frankfurt, munich};
+    QTest::newRow("one a line, blank lines") << "\n" + frankfurt + "\n\n" + munich << QStringList{frankfurt, munich};
+    // With a terminator anywhere the reports run over line ends up to it.
+    QTest::newRow("one = joins the lines before it") << frankfurt + "\n" + munich + "=\n"
+                                                     << QStringList{frankfurt + " " + munich};
+}
+
+void TestStores::synopOneReportALine()
+{
+    QFETCH(QString, section);
+    QFETCH(QStringList, stored);
+
+    WeatherManager manager;
+    LoadFixtureStations(manager);
+    manager.Initialize(section.toStdWString(), WeatherManager::SectionSynop, false);
+    QStringList texts;
+    for (const Synop& synop : manager.GetSynops()) {
+        texts << QString::fromStdWString(synop.GetRawText());
+    }
+    QStringList failed;
+    for (const std::wstring& report : manager.GetSynopStationsFailed()) {
+        failed << QString::fromStdWString(report);
+    }
+    QCOMPARE(texts + failed, stored);
 }
 
 void TestStores::purge_data()

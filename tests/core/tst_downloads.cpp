@@ -151,6 +151,8 @@ private slots:
     void downloadedBundleFormat();
     void userAddresses_data();
     void userAddresses();
+    void ownAddressBodies_data();
+    void ownAddressBodies();
     void failuresSwitchServersThenStop();
     void unreadableBundleResumesCycle();
     void oversizeBundleNotRead();
@@ -346,11 +348,11 @@ void TestDownloads::userAddresses_data()
     QTest::newRow("both") << "@/user/metar.txt?key=SECRET&day=%d"
                           << "@/user/synop.txt" << QStringList{"/user/metar.txt", "/user/synop.txt"}
                           << "12 Metars, additional WX:3" << QString() << 1;
-    // A METAR-less bundle falls back three times; each fallback takes the user's addresses again.
+    // A METAR-less bundle has no data set to fall back to: the same addresses would bring the same.
     QTest::newRow("METAR address of 5 characters")
         << "abcde"
         << "@/user/synop.txt" << QStringList{"/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar - Url-Errorabcde" << 4;
+        << "(Controller) - Download Metar - Url-Errorabcde" << 1;
     QTest::newRow("SYNOP address of 3 characters")
         << "@/user/metar.txt"
         << "abc" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
@@ -362,7 +364,7 @@ void TestDownloads::userAddresses_data()
     QTest::newRow("METAR download fails")
         << "@/user/missing.txt?key=SECRET"
         << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar Error: " << 4;
+        << "(Controller) - Download Metar Error: " << 1;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -413,6 +415,91 @@ void TestDownloads::userAddresses()
     QVERIFY(!QFile::exists(rig.settings->getTempFolder() + QStringLiteral("weather.txt")));
     QVERIFY(rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+    // Too few METARs are said once, with the address that gave them, and no data set is named.
+    const auto few = rig.view->LinesWith(QStringLiteral("The own addresses gave 0 METARs, fewer than 10: "));
+    QCOMPARE(few.size(), finished.startsWith(QLatin1String("0 ")) ? 1 : 0);
+    if (!few.isEmpty()) {
+        QCOMPARE(few.first().level, 2);
+        QVERIFY2(few.first().text.contains(metarAddress.size() < 6 ? QStringLiteral("the METAR address is refused")
+                                                                   : base + QStringLiteral("/user/missing.txt")),
+                 qPrintable(few.first().text));
+    }
+    QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("VATSIM")).isEmpty());
+    QCOMPARE(rig.controller->GetWeatherDownloads()->FailureCount(), 0);
+}
+
+void TestDownloads::ownAddressBodies_data()
+{
+    QTest::addColumn<QByteArray>("metarBody");
+    QTest::addColumn<QByteArray>("synopBody");
+    QTest::addColumn<QStringList>("metars");
+    QTest::addColumn<int>("synops");
+    QTest::addColumn<QString>("note");
+
+    const auto data = [](const char* name) { return testsupport::ReadData(QStringLiteral("downloads/") + name); };
+    const QStringList three{"EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012",
+                            "EGLL 131220Z 22018G28KT 9999 -RA BKN012 10/08 Q1006",
+                            "LFPG 131230Z 23010KT 9999 SCT030 09/04 Q1010"};
+    QByteArray synops = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    synops = synops.mid(synops.indexOf("[SYNOP]") + 7);
+    synops = synops.left(synops.indexOf("[/SYNOP]"));
+    QByteArray plain;
+    for (const QString& metar : three)
+        plain += metar.toUtf8() + '\n';
+
+    QTest::newRow("hourly cycle file") << data("own_cycle.txt") << synops << three << 3 << QString();
+    QTest::newRow("plain list") << plain << synops << three << 3 << QString();
+    // Stored from the station on: the simulator and Get Metar get the report without the words.
+    QTest::newRow("type words before the station") << data("own_prefixed.txt") << synops << three << 3 << QString();
+    QTest::newRow("CSV cache") << data("own_metars.csv") << synops << three << 3
+                               << QStringLiteral("METAR: CSV layout: 3 report(s) taken from the raw_text column");
+    QTest::newRow("CSV cache, gzip") << data("own_metars.csv.gz") << synops << three << 3
+                                     << QStringLiteral("METAR: gzip body inflated to 461 bytes");
+    QTest::newRow("SYNOPs one a line without =") << plain << data("own_synops_lines.txt") << three << 3 << QString();
+    // A zero byte costs its own line only, never the SYNOP section after it.
+    QTest::newRow("zero byte in the METARs")
+        << QByteArray(plain.left(20) + QByteArray(1, '\0') + plain.mid(20)) << synops << QStringList(three.mid(1)) << 3
+        << QStringLiteral("METAR: 1 line(s) holding a zero byte left out");
+    QByteArray damaged = data("own_metars.csv.gz");
+    damaged[40] = char(damaged[40] ^ 0x5A);
+    QTest::newRow("damaged gzip body")
+        << damaged << synops << QStringList() << 3
+        << QStringLiteral("METAR: a gzip body that could not be inflated (cut or damaged): section left empty");
+    QTest::newRow("SYNOPs one a line, gzip") << plain << data("own_synops_lines.txt.gz") << three << 3
+                                             << QStringLiteral("SYNOP: gzip body inflated to 183 bytes");
+}
+
+// The own-address road from the bodies as public sources serve them into the stores.
+void TestDownloads::ownAddressBodies()
+{
+    QFETCH(QByteArray, metarBody);
+    QFETCH(QByteArray, synopBody);
+    QFETCH(QStringList, metars);
+    QFETCH(int, synops);
+    QFETCH(QString, note);
+
+    m_server->serveData(QStringLiteral("/own/metar"), metarBody, "application/octet-stream");
+    m_server->serveData(QStringLiteral("/own/synop"), synopBody, "application/octet-stream");
+    Rig rig(*m_server, {{QStringLiteral("weather/wxservertype"), 3},
+                        {QStringLiteral("waather/urlexternmetar"), m_server->url(QStringLiteral("/own/metar"))},
+                        {QStringLiteral("waather/urlexternsynop"), m_server->url(QStringLiteral("/own/synop"))}});
+    QVERIFY(rig.started);
+    rig.controller->DownloadWeather(3);
+    QVERIFY(rig.WaitForDecodes(1));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(rig.LastFinishedLine(),
+             kFinished + QStringLiteral("%1 Metars, additional WX:%2").arg(metars.size()).arg(synops));
+    if (!note.isEmpty())
+        QVERIFY2(!rig.view->LinesWith(QStringLiteral("(Controller) - Own address ") + note).isEmpty(),
+                 qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
+    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+    QStringList stored;
+    for (const aviation::weather::Metar& metar : rig.controller->GetWeatherWrapper()->GetMetars())
+        stored << WStringToQString(metar.GetRawText());
+    QCOMPARE(stored, metars);
+    QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
 }
 
 // Every failed download switches to the other server and tries again at once, the seventh shows
@@ -495,9 +582,7 @@ void TestDownloads::unreadableBundleResumesCycle()
 void TestDownloads::oversizeBundleNotRead()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(2, [](testsupport::ScriptedFsState& state) {
-        state.SetFsVersion(12, QStringLiteral("Scripted"));
-    });
+    factory.Script(2, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(12, QStringLiteral("Scripted")); });
     FsInterfaceFactory::SetDefault(&factory);
     Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2}});
     QVERIFY(rig.started);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "aviation/station.h"
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
 #include "recorder/recorderworker.h"
@@ -18,6 +20,7 @@
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::ControllerRig;
 using testsupport::FlightProfile;
@@ -43,13 +46,17 @@ QString DockText(ControllerRig& rig, const char* name)
     return rig.view->dock.value(QLatin1String(name), QStringLiteral("<no field %1>").arg(QLatin1String(name)));
 }
 
+const QString kFrankfurtMetar = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\n");
+
 // A controller connected to a scripted simulator; the test hands the aircraft in through the
 // one-second poll and records every weather job the controller queues.
 struct Session
 {
     // interfaceType: the interface/interfacetype setting; reportedInterface: the interface id the
     // connection reports (0: the type itself).
-    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0)
+    // withUpperAir: the upper air around the METAR is loaded too, so that no tick fetches any.
+    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0,
+            bool withUpperAir = true)
         : rig(QStringLiteral("[interface]\ninterfacetype=%1\nmyip=\n[startup]\nclearwx=false\n[main]\nfsmessage="
                              "false\n")
                   .arg(interfaceType)
@@ -65,6 +72,16 @@ struct Session
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
+        // An update needs weather to send: one METAR at its airport.
+        {
+            QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+            rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
+                L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
+        }
+        rig.LoadWeather(kFrankfurtMetar, QString(),
+                        withUpperAir
+                            ? QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))
+                            : QString());
     }
 
     bool Connect()
@@ -130,6 +147,7 @@ private slots:
     void updateJobByConnection_data();
     void updateJobByConnection();
     void updateWithoutJobKeepsCycle();
+    void noWeatherNoUpdate();
     void fsuipcFileModeWarning();
     void approachExemption_data();
     void approachExemption();
@@ -411,6 +429,27 @@ void TestTimers::updateWithoutJobKeepsCycle()
     QCOMPARE(session.rig.view->LinesWith(QStringLiteral("No weather update for interface")).size(), 1);
 }
 
+// Without a report the update would send made-up values: it waits, says so once, and comes on
+// the first tick after weather has arrived.
+void TestTimers::noWeatherNoUpdate()
+{
+    Session session(4, 8, "[weather]\nupdatetime=600\nfswinddwc=false\n");
+    session.rig.LoadWeather(QString());
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    session.weatherTimer->start();
+    QCOMPARE(session.Tick(), QStringList{kNearest});
+    session.rig.controller->OnClickedSetWX();
+    QCOMPARE(session.Tick(1000), QStringList());
+    const auto said =
+        session.rig.view->LinesWith(QStringLiteral("no weather decoded: nothing is sent to the simulator"));
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.first().level, 2);
+
+    session.rig.LoadWeather(kFrankfurtMetar);
+    QCOMPARE(session.Tick(1000), QStringList{QStringLiteral("8:")});
+}
+
 void TestTimers::fsuipcFileModeWarning()
 {
     Session session(1, 8, "[weather]\nmode=1\n");
@@ -600,7 +639,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 {
     // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
     // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
-    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n");
+    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n", 0, false);
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 250)));

@@ -32,6 +32,7 @@
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
+#include "support/gribfile.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
@@ -140,6 +141,7 @@ private slots:
     void converterFailures_data();
     void converterFailures();
     void shortOwnAddressUsesServer();
+    void realConversion_data();
     void realConversion();
     void matchPatternAndDefaultProgram();
     void globalFilesOncePerServer();
@@ -153,6 +155,7 @@ private slots:
     void lookupDuringADownloadIsNoMiss();
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
+    void switchedOffNeitherDownloadsNorLooksUp();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -347,8 +350,8 @@ void TestUpperAir::ownAddressRunsConverter()
         parsing = parsing || p.text == QLatin1String("Parse grib file");
     QVERIFY(parsing);
     QCOMPARE(rig.view->progress.last().text, QString());
-    // Nothing reads the CSV into the stores.
-    QVERIFY(!rig.HasGrib(kFrankfurt));
+    // The CSV's one grid point (wind and temperature at 500 hPa) is the upper air here now.
+    QVERIFY(rig.HasGrib(kFrankfurt));
 }
 
 void TestUpperAir::converterFailures_data()
@@ -412,29 +415,93 @@ void TestUpperAir::shortOwnAddressUsesServer()
     QVERIFY(converter.Arguments().isEmpty());
 }
 
+void TestUpperAir::realConversion_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("u");
+    QTest::addColumn<double>("v");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<int>("feet");
+
+    // The grid points of the file; U and V at 850 hPa as written below, temperature in whole C.
+    QTest::newRow("west wind") << 51.0 << 8.0 << 10.0 << 0.0 << -3 << 4921;
+    QTest::newRow("north-east wind") << 51.0 << 9.0 << -5.0 << -5.0 << -2 << 4954;
+    QTest::newRow("south wind") << 50.0 << 8.0 << 0.0 << 10.0 << -1 << 4986;
+    QTest::newRow("calm") << 50.0 << 9.0 << 0.0 << 0.0 << 0 << 5019;
+}
+
+// A GRIB2 file of two levels made here with ecCodes goes through the converter into the stores:
+// each grid point's level carries the wind its U and V make and the level's temperature.
 void TestUpperAir::realConversion()
 {
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, u);
+    QFETCH(double, v);
+    QFETCH(int, temperature);
+    QFETCH(int, feet);
+
     Rig rig;
     QVERIFY(rig.started);
+    const QString grib = rig.TempFile(QStringLiteral("made.grib2"));
+    // 850 and 500 hPa; values at (8E 51N), (9E 51N), (8E 50N), (9E 50N).
+    QVERIFY(testsupport::WriteGrib2(grib,
+                                    {
+                                        {3, 5, 100, 85000, 0, {1500, 1510, 1520, 1530}},         // HGT
+                                        {0, 0, 100, 85000, 0, {270.15, 271.15, 272.15, 273.15}}, // TMP
+                                        {2, 2, 100, 85000, 0, {10, -5, 0, 0}},                   // UGRD
+                                        {2, 3, 100, 85000, 0, {0, -5, 10, 0}},                   // VGRD
+                                        {1, 1, 100, 85000, 0, {80, 80, 80, 80}},                 // RH
+                                        {3, 5, 100, 50000, 0, {5600, 5600, 5600, 5600}},
+                                        {0, 0, 100, 50000, 0, {250.15, 250.15, 250.15, 250.15}},
+                                        {2, 2, 100, 50000, 0, {20, 20, 20, 20}},
+                                        {2, 3, 100, 50000, 0, {20, 20, 20, 20}},
+                                        {1, 1, 100, 50000, 0, {40, 40, 40, 40}},
+                                    },
+                                    20261213, 600, 6));
+    QFile file(grib);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
     rig.settings->setWxServerType(3);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
-    rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
-    QFile csv(rig.TempFile(QStringLiteral("grib.csv")));
-    QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // Four grid points of each selected record; the 2 m temperature is not selected.
-    QCOMPARE(lines.size(), 20);
-    QCOMPARE(lines.first(),
-             QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"UGRD\",\"500 mb\",8,51,10"));
-    QVERIFY(lines.contains(
-        QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"RH\",\"2 m above ground\",9,50,73")));
-    QVERIFY(lines.contains(
-        QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"TCDC\",\"entire atmosphere\",8,51,50")));
-    for (const QString& line : lines)
-        QVERIFY2(!line.contains(QLatin1String("\"TMP\",\"2 m above ground\"")), qPrintable(line));
+    const Position point(latitude, longitude);
+    QCOMPARE(rig.controller->DownloadGrib(point, false), 1);
+    aviation::weather::Grib report;
+    {
+        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
+        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
+    }
+    QCOMPARE(report.GetLatitude(), latitude);
+    QCOMPARE(report.GetLongitude(), longitude);
+    const std::vector<aviation::weather::GribLayer> layers = report.GetLayers();
+    QCOMPARE(int(layers.size()), 2);
+    const aviation::weather::GribLayer& level = layers.front();
+    QCOMPARE(level.GetPressure(), 850.0f);
+    QCOMPARE(level.GetAltitude(), feet);
+    QCOMPARE(int(level.GetTemperature()), temperature);
+    // Meteorological direction: where the wind blows from, clockwise from north.
+    const double speed = std::hypot(u, v) * 3600.0 / 1852.0;
+    QCOMPARE(level.GetWind().GetSpeed(), std::round(speed));
+    if (speed > 0.5) {
+        const double from = std::fmod(270.0 - std::atan2(v, u) * 180.0 / M_PI + 360.0, 360.0);
+        QCOMPARE(level.GetWind().GetDirection(), std::round(from));
+    }
+    QCOMPARE(layers.back().GetPressure(), 500.0f);
+    QCOMPARE(layers.back().GetWind().GetDirection(), 225.0);
+
+    rig.Settle();
+    QVERIFY2(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: 4 grid points, "
+                                              "levels 850, 500 hPa, area 50.0N..51.0N 8.0E..9.0E, valid 2026-12-13 "
+                                              "12:00 UTC (run of 2026-12-13 06:00 UTC)"),
+                               1),
+             qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
+    // No surface values and no sea-level pressure in the file: said, not hidden.
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: no sea-level "
+                                             "pressure (PRMSL): 1013 hPa used"),
+                              2));
 }
 
 void TestUpperAir::matchPatternAndDefaultProgram()
@@ -848,6 +915,35 @@ void TestUpperAir::windGridDownloadsOncePerArea()
     grid = start;
     QVERIFY(engine->GetRouteWinds(grid));
     QCOMPARE(RequestsTo(rig.server, kGribPath), requests);
+}
+
+void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+
+    // "Deactivate Grib": the reports already held are not handed out, and nothing is fetched:
+    // not for a position, not for a place looked up, not X-Plane's global winds.
+    rig.settings->setGribOff(true);
+    QVERIFY(!rig.HasGrib(kFrankfurt));
+    QCOMPARE(rig.controller->DownloadGrib(Position(40.0, -75.0), false), 0);
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    rig.controller->GetWeatherAtPosition(Position(60.5, 15.5), metar, synop, grib);
+    QCOMPARE(grib.GetLayers().size(), std::size_t(0));
+    rig.controller->DownloadXPlaneGribFiles();
+    QCOMPARE(rig.server.requestCount(), 1);
+    rig.Settle();
+    QVERIFY(rig.view->HasLine(
+        QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0));
+
+    // Switched on again, the held reports count again.
+    rig.settings->setGribOff(false);
+    QVERIFY(rig.HasGrib(kFrankfurt));
 }
 
 QTEST_MAIN(TestUpperAir)

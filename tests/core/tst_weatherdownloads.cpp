@@ -17,6 +17,7 @@
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/fixedclock.h"
+#include "support/gribfile.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
@@ -94,10 +95,12 @@ struct ScriptedServer
 // (NOAA configured); the test ticks and updates by hand.
 struct BridgeFlight
 {
-    BridgeFlight()
-        : clock(2026, 12, 13, 12, 30),
-          rig(testsupport::QuietStart() + "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\n"
-                                          "fswinddwc=false\n[interface]\ninterfacetype=4\n")
+    // weatherIni: more lines of the [weather] group and the groups after it.
+    explicit BridgeFlight(const QByteArray& weatherIni = "wxservertype=1\n")
+        : clock(2026, 12, 13, 12, 30), rig(testsupport::QuietStart() +
+                                           "[main]\nfsmessage=false\n[interface]\ninterfacetype=4\n[weather]\n"
+                                           "source=3\nfswinddwc=false\n" +
+                                           weatherIni)
     {
         udpPort = BridgePeer::FreeUdpPort();
         peer.SetUdpPort(udpPort);
@@ -180,6 +183,8 @@ private slots:
     void dataSetFallBack_data();
     void dataSetFallBack();
     void simulatorKeepsGoodWeather();
+    void ownAddressesReachTheSimulator_data();
+    void ownAddressesReachTheSimulator();
     void stopLeavesUpdatesRunning();
     void noWeatherServerSaysSoOnce_data();
     void noWeatherServerSaysSoOnce();
@@ -386,6 +391,90 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QCOMPARE(flight.StopBoxes(), 1);
 }
 
+void TestWeatherDownloads::ownAddressesReachTheSimulator_data()
+{
+    QTest::addColumn<bool>("upperAir");
+    QTest::newRow("no upper-air address") << false;
+    QTest::newRow("upper air from the own address") << true;
+}
+
+// Only the user's own addresses: the METAR found near the aircraft is shown and reaches the
+// simulator whether or not there is upper air; upper air from the own GRIB2 address (made here,
+// through the converter) gives the winds aloft the simulator gets.
+void TestWeatherDownloads::ownAddressesReachTheSimulator()
+{
+    QFETCH(bool, upperAir);
+    BridgeFlight flight("wxservertype=3\n");
+    QVERIFY(flight.peer.isListening());
+    QVERIFY(flight.rig.WaitForStart());
+    flight.rig.settings->setFsMessage(true);
+    flight.rig.settings->setUrlExternMetar(flight.rig.server.url(QStringLiteral("/own/metar")));
+    flight.rig.settings->setUrlExternSynop(flight.rig.server.url(QStringLiteral("/own/synop")));
+    QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const auto cut = [&bundle](const QByteArray& open, const QByteArray& close) {
+        const int start = bundle.indexOf(open) + open.size();
+        return bundle.mid(start, bundle.indexOf(close) - start);
+    };
+    flight.rig.server.serveData(QStringLiteral("/own/metar"), cut("[METAR]", "[/METAR]"), "text/plain");
+    flight.rig.server.serveData(QStringLiteral("/own/synop"), cut("[SYNOP]", "[/SYNOP]"), "text/plain");
+    if (upperAir) {
+        // 850, 500, 200 and 100 hPa around Frankfurt; the simulator's upper layers come from 500 and 200.
+        const QString grib = flight.rig.home.workingDirectory() + QStringLiteral("/own.grib2");
+        std::vector<testsupport::GribField> fields;
+        const double heights[] = {1500, 5600, 11800, 16600};
+        const long pascals[] = {85000, 50000, 20000, 10000};
+        const double us[] = {10, 20, -30, 5};
+        const double vs[] = {0, 20, 0, 5};
+        for (int i = 0; i < 4; ++i) {
+            fields.push_back({3, 5, 100, pascals[i], 0, std::vector<double>(4, heights[i])});
+            fields.push_back({0, 0, 100, pascals[i], 0, std::vector<double>(4, 260.15 - 10 * i)});
+            fields.push_back({2, 2, 100, pascals[i], 0, std::vector<double>(4, us[i])});
+            fields.push_back({2, 3, 100, pascals[i], 0, std::vector<double>(4, vs[i])});
+        }
+        QVERIFY(testsupport::WriteGrib2(grib, fields, 20261213, 600, 6));
+        QFile file(grib);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        flight.rig.server.serveData(QStringLiteral("/own/gfs.grib2"), file.readAll());
+        flight.rig.settings->setUrlExternGrib(flight.rig.server.url(QStringLiteral("/own/gfs.grib2")));
+        flight.rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    }
+
+    QVERIFY(flight.Start());
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.UpdateNow());
+    QVERIFY(flight.rig.Settle());
+
+    // The panel and the simulator's text show the METAR of Frankfurt, never "NO WEATHER".
+    const QString eddf = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+    QCOMPARE(flight.rig.ShownMetar(), eddf);
+    QStringList texts;
+    for (const BridgeMessage& message : flight.peer.Received(20))
+        texts << QString::fromStdString(message.GetDataString());
+    QVERIFY2(texts.contains(eddf), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("NO WEATHER")));
+    // Q1012 of Frankfurt in inches, not the 29.92 of no weather.
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=29.88:")),
+             qPrintable(flight.LastWeatherValues()));
+
+    const QString sent = QString::fromStdString(flight.peer.Received(9).last().GetDataString());
+    const auto noWindsAloft = flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator"));
+    if (upperAir) {
+        QVERIFY(noWindsAloft.isEmpty());
+        // 500 hPa (18373 ft): 225 degrees 55 kt; 200 hPa (38714 ft): 90 degrees 58 kt.
+        QVERIFY2(sent.contains(QStringLiteral("|Alt=5600:Dir=225.0:Speed=55:")), qPrintable(sent));
+        QVERIFY2(sent.contains(QStringLiteral("|Alt=11800:Dir=90.0:Speed=58:")), qPrintable(sent));
+    } else {
+        // Said once, in words, with what to set.
+        QCOMPARE(noWindsAloft.size(), 1);
+        QCOMPARE(noWindsAloft.first().level, 2);
+        QVERIFY(noWindsAloft.first().text.contains(QStringLiteral("set an upper-air address")));
+        QVERIFY(flight.UpdateNow());
+        QVERIFY(flight.rig.Settle());
+        QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator")).size(), 1);
+    }
+}
+
 void TestWeatherDownloads::stopLeavesUpdatesRunning()
 {
     TwoServers servers;
@@ -421,13 +510,20 @@ void TestWeatherDownloads::stopLeavesUpdatesRunning()
 void TestWeatherDownloads::noWeatherServerSaysSoOnce_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("download") << "download";
-    QTest::newRow("history list") << "history";
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("notNamed");
+    // Download WX leads to the settings dialog's own addresses; only the history needs a server.
+    QTest::newRow("download") << "download"
+                              << QStringList{"Settings, tab \"Expert\"", "\"Extern Url\"", "\"Url Metar:\""}
+                              << "nimbrava.ini";
+    QTest::newRow("history list") << "history" << QStringList{"weatherurl1", "nimbrava.ini"} << "Extern Url";
 }
 
 void TestWeatherDownloads::noWeatherServerSaysSoOnce()
 {
     QFETCH(QString, action);
+    QFETCH(QStringList, named);
+    QFETCH(QString, notNamed);
     TwoServers servers;
     QVERIFY(servers.started);
     servers.rig.settings->setWeatherServerUrl(QString());
@@ -441,7 +537,10 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
 
     QCOMPARE(servers.rig.prompt.shown.size(), 1);
     QCOMPARE(servers.rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Weather server"));
-    QVERIFY(servers.rig.prompt.shown.first().text.contains(QStringLiteral("weatherurl1")));
+    const QString text = servers.rig.prompt.shown.first().text;
+    for (const QString& name : named)
+        QVERIFY2(text.contains(name), qPrintable(text));
+    QVERIFY2(!text.contains(notNamed), qPrintable(text));
     QCOMPARE(servers.rig.server.requestCount(), requests);
     QCOMPARE(servers.downloads->FailureCount(), 0);
     QVERIFY(!servers.downloads->DownloadRunning());
@@ -477,8 +576,9 @@ void TestWeatherDownloads::failureSaysWhatFailed()
     QVERIFY(box.contains(QStringLiteral("Network error: ")));
     QVERIFY(servers.rig.view->statusTexts.contains(QStringLiteral("Weather download failed: ") + reason));
     QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).size(), 1);
-    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).first().text.endsWith(
-        QStringLiteral("(") + reason + ")"));
+    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: "))
+                .first()
+                .text.endsWith(QStringLiteral("(") + reason + ")"));
 }
 
 QTEST_MAIN(TestWeatherDownloads)

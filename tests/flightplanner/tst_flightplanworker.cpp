@@ -105,6 +105,7 @@ private slots:
     void repeatedIdents();
     void planPointsAtTheirPositions_data();
     void planPointsAtTheirPositions();
+    void routeTextReadsTheSourcesFiles();
 };
 
 void TestFlightplanWorker::startsEmpty()
@@ -648,6 +649,24 @@ void TestFlightplanWorker::planPointsAtTheirPositions()
     };
     QCOMPARE(placed(plan.departure), placedDeparture);
     QCOMPARE(placed(plan.destination), placedDestination);
+}
+
+void TestFlightplanWorker::routeTextReadsTheSourcesFiles()
+{
+    // Fixes and navaids still in the source's files: nothing has asked for them yet.
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDF"), 50.0333, 8.5706, 364, {"07C"}));
+    navdata.AddAirport(MakeAirport(QStringLiteral("EDDM"), 48.3538, 11.7861, 1487, {"08L"}));
+    navdata.SetNavaidFile({MakeNavaid(QStringLiteral("TAU"), 40.5, -92.0), MakeNavaid(QStringLiteral("TAU"), 50.2731, 8.2628)});
+    navdata.SetFixFile({MakeFix(QStringLiteral("ROKEM"), 49.9, 9.2)});
+    services.navdata = &navdata;
+    FlightplanWorker worker(&services, nullptr);
+
+    QFlightplan plan;
+    QVERIFY(worker.ParseRouteText(QStringLiteral("EDDF TAU ROKEM EDDM"), plan));
+    QCOMPARE(Described(plan.waypoints), (QStringList{"EDDF 1 E", "TAU 2 E", "ROKEM 8 E", "EDDM 1 E"}));
+    QCOMPARE(navdata.NavaidLoads(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFlightplanWorker)

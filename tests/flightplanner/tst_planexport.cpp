@@ -288,33 +288,40 @@ void TestPlanExport::loadQuestion()
 
 void TestPlanExport::windFile_data()
 {
+    // "{folder}" is a fresh folder; the wind folder is made unless "missing".
     QTest::addColumn<QString>("simFolder");
-    QTest::addColumn<bool>("makeFolder");
+    QTest::addColumn<QString>("exportFolder");
+    QTest::addColumn<QString>("windFolder");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("written") << "" << true << true << "";
-    QTest::newRow("no PMDG folder") << "" << false << false << "Can not create wind file";
-    QTest::newRow("exactly ten characters") << "/tmp/abcde" << true << false << "";
-    QTest::newRow("empty") << "-" << true << false << "";
+    QTest::newRow("below the simulator folder") << "{folder}" << "" << "{folder}/PMDG/WX" << true << "";
+    QTest::newRow("below the simulator folder, default kept")
+        << "{folder}" << "{ FS } /PMDG" << "{folder}/PMDG/WX" << true << "";
+    QTest::newRow("no PMDG folder") << "{folder}" << "" << "missing" << false << "Can not create wind file";
+    QTest::newRow("own export folder") << "{folder}" << "{folder}/own" << "{folder}/own" << true << "";
+    QTest::newRow("own export folder without simulator folder")
+        << "" << "{folder}/own" << "{folder}/own" << true << "";
+    QTest::newRow("short simulator folder") << "/tmp/abcde" << "" << "missing" << false << "Can not create wind file";
+    QTest::newRow("neither") << "" << "" << "{folder}/PMDG/WX" << false << "";
 }
 
 void TestPlanExport::windFile()
 {
     QFETCH(QString, simFolder);
-    QFETCH(bool, makeFolder);
+    QFETCH(QString, exportFolder);
+    QFETCH(QString, windFolder);
     QFETCH(bool, written);
     QFETCH(QString, shown);
-    QCOMPARE(QStringLiteral("/tmp/abcde").size(), 10);
-    const QString folder = simFolder.isEmpty() ? m_folder->path() : simFolder == QLatin1String("-") ? QString() : simFolder;
-    m_settings->setPathSim(folder);
-    const QString windFolder = m_folder->filePath(QStringLiteral("PMDG/WX"));
-    if (makeFolder) {
-        QDir().mkpath(windFolder);
+    const auto expand = [this](QString text) { return text.replace(QStringLiteral("{folder}"), m_folder->path()); };
+    m_settings->setPathSim(expand(simFolder));
+    m_settings->setPathExportPmdg(expand(exportFolder));
+    if (windFolder != QLatin1String("missing")) {
+        QDir().mkpath(expand(windFolder));
     }
     Tick({kWind});
     QVERIFY(Run().isEmpty());
-    QCOMPARE(QFileInfo::exists(windFolder + QStringLiteral("/EDDFEDDM.wx")), written);
+    QCOMPARE(QFileInfo::exists(expand(windFolder) + QStringLiteral("/EDDFEDDM.wx")), written);
     QCOMPARE(m_prompt.shown.size(), shown.isEmpty() ? 0 : 1);
     if (!shown.isEmpty()) {
         QCOMPARE(m_prompt.shown.first().text, shown);

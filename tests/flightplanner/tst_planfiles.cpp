@@ -31,9 +31,10 @@ QString WritePlan(FlightplanWorker& worker, const QFlightplan& plan, const QStri
     } else if (format == QLatin1String("flp")) {
         written = worker.WriteAerosoftFlp(plan, path);
     } else {
-        QDir().mkpath(folder + QStringLiteral("/PMDG/WX"));
-        path = FlightplanWorker::PmdgWindFileName(plan, folder);
-        written = worker.WritePmdgWindFile(plan, folder);
+        const QString windFolder = folder + QStringLiteral("/PMDG/WX");
+        QDir().mkpath(windFolder);
+        path = FlightplanWorker::PmdgWindFileName(plan, windFolder);
+        written = worker.WritePmdgWindFile(plan, windFolder);
     }
     if (ok) {
         *ok = written;

@@ -4,74 +4,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <eccodes.h>
-
 #include <vector>
+
+#include "support/gribfile.h"
 
 namespace {
 
-// One GRIB2 record on a 2 x 2 grid (51N..50N, 8E..9E), made with ecCodes.
-struct Field
-{
-    long category;
-    long number;
-    long surface;
-    // -1: the surface has no value.
-    long scaledValue;
-    long scaleFactor;
-    std::vector<double> values;
-    long centre = 7;
-    bool withBitmap = false;
-};
-
-bool WriteGrib(const QString& path, const std::vector<Field>& fields)
-{
-    FILE* out = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!out)
-        return false;
-    bool ok = true;
-    for (const Field& f : fields) {
-        codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
-        if (!h) {
-            ok = false;
-            break;
-        }
-        codes_set_long(h, "centre", f.centre);
-        codes_set_long(h, "dataDate", 20261213);
-        codes_set_long(h, "dataTime", 600);
-        codes_set_long(h, "discipline", 0);
-        codes_set_long(h, "parameterCategory", f.category);
-        codes_set_long(h, "parameterNumber", f.number);
-        codes_set_long(h, "typeOfFirstFixedSurface", f.surface);
-        if (f.scaledValue >= 0) {
-            codes_set_long(h, "scaleFactorOfFirstFixedSurface", f.scaleFactor);
-            codes_set_long(h, "scaledValueOfFirstFixedSurface", f.scaledValue);
-        } else {
-            codes_set_missing(h, "scaleFactorOfFirstFixedSurface");
-            codes_set_missing(h, "scaledValueOfFirstFixedSurface");
-        }
-        codes_set_long(h, "forecastTime", 0);
-        codes_set_long(h, "Ni", 2);
-        codes_set_long(h, "Nj", 2);
-        codes_set_double(h, "latitudeOfFirstGridPointInDegrees", 51);
-        codes_set_double(h, "longitudeOfFirstGridPointInDegrees", 8);
-        codes_set_double(h, "latitudeOfLastGridPointInDegrees", 50);
-        codes_set_double(h, "longitudeOfLastGridPointInDegrees", 9);
-        codes_set_double(h, "iDirectionIncrementInDegrees", 1);
-        codes_set_double(h, "jDirectionIncrementInDegrees", 1);
-        if (f.withBitmap) {
-            codes_set_double(h, "missingValue", 9999);
-            codes_set_long(h, "bitmapPresent", 1);
-        }
-        ok = ok && codes_set_double_array(h, "values", f.values.data(), f.values.size()) == CODES_SUCCESS;
-        const void* message = nullptr;
-        size_t size = 0;
-        ok = ok && codes_get_message(h, &message, &size) == CODES_SUCCESS;
-        ok = ok && std::fwrite(message, 1, size, out) == size;
-        codes_handle_delete(h);
-    }
-    return std::fclose(out) == 0 && ok;
-}
+using testsupport::WriteGrib2;
 
 struct Run
 {
@@ -125,16 +64,16 @@ void TestGrib2Csv::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_grib = m_dir.filePath(QStringLiteral("model.grib2"));
-    QVERIFY(WriteGrib(m_grib, {
-                                  {3, 5, 100, 85000, 0, {1457, 1458, 1459, 1460}},      // HGT 850 mb
-                                  {0, 0, 100, 925, -2, {271.5, 272, 273, 274}},         // TMP 925 mb (hPa x 100)
-                                  {0, 0, 103, 2, 0, {280, 281, 282, 283}},              // TMP 2 m above ground
-                                  {2, 2, 103, 10, 0, {-3.5, 4, 5, 6}},                  // UGRD 10 m above ground
-                                  {3, 1, 101, -1, 0, {101325, 101300, 101200, 101100}}, // PRMSL
-                                  {1, 193, 1, -1, 0, {0, 1, 0, 1}},                     // CFRZR, local number
-                                  {1, 193, 1, -1, 0, {0, 0, 0, 0}, 98},                 // same number elsewhere
-                                  {6, 1, 214, -1, 0, {10, 20, 30, 40}},                 // TCDC low cloud layer
-                              }));
+    QVERIFY(WriteGrib2(m_grib, {
+                                   {3, 5, 100, 85000, 0, {1457, 1458, 1459, 1460}},      // HGT 850 mb
+                                   {0, 0, 100, 925, -2, {271.5, 272, 273, 274}},         // TMP 925 mb (hPa x 100)
+                                   {0, 0, 103, 2, 0, {280, 281, 282, 283}},              // TMP 2 m above ground
+                                   {2, 2, 103, 10, 0, {-3.5, 4, 5, 6}},                  // UGRD 10 m above ground
+                                   {3, 1, 101, -1, 0, {101325, 101300, 101200, 101100}}, // PRMSL
+                                   {1, 193, 1, -1, 0, {0, 1, 0, 1}},                     // CFRZR, local number
+                                   {1, 193, 1, -1, 0, {0, 0, 0, 0}, 98},                 // same number elsewhere
+                                   {6, 1, 214, -1, 0, {10, 20, 30, 40}},                 // TCDC low cloud layer
+                               }));
 }
 
 void TestGrib2Csv::selectsByVariableAndLevel_data()
@@ -190,7 +129,7 @@ void TestGrib2Csv::selectsByVariableAndLevel()
 void TestGrib2Csv::skipsMissingPoints()
 {
     const QString grib = m_dir.filePath(QStringLiteral("bitmap.grib2"));
-    QVERIFY(WriteGrib(grib, {{1, 1, 103, 2, 0, {70, 9999, 72, 73}, 7, true}}));
+    QVERIFY(WriteGrib2(grib, {{1, 1, 103, 2, 0, {70, 9999, 72, 73}, 7, true}}));
     const QString csv = m_dir.filePath(QStringLiteral("bitmap.csv"));
 
     // Without -match every record is written.

@@ -127,17 +127,25 @@ void TestSiteAccount::accountReply_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
+    const QString notUnderstood = QStringLiteral("Wrong Format - the site's answer was not understood");
     QTest::newRow("accepted") << QByteArray("Login=success\nUserID=42") << "success UserID:42";
-    QTest::newRow("rejected") << QByteArray("Login=failed") << "Login failed...";
-    QTest::newRow("three parts") << QByteArray("a=b=c") << "Wrong Format";
-    QTest::newRow("empty") << QByteArray() << "success UserID:0";
-    QTest::newRow("only other keys") << QByteArray("Name=x\n\nLevel=3\n") << "success UserID:0";
-    QTest::newRow("CR LF") << QByteArray("Login=success\r\nUserID=42\r\n") << "Login failed...";
-    QTest::newRow("bare Login") << QByteArray("UserID=5\nLogin") << "Login failed...";
-    QTest::newRow("bare UserID") << QByteArray("UserID=5\nUserID") << "success UserID:0";
-    QTest::newRow("UserID not a number") << QByteArray("UserID=abc") << "success UserID:0";
+    QTest::newRow("accepted without user id") << QByteArray("Login=success") << "success UserID:0";
+    QTest::newRow("CR LF") << QByteArray("Login=success\r\nUserID=42\r\n") << "success UserID:42";
+    QTest::newRow("blanks around the line") << QByteArray("  Login=success \n") << "success UserID:0";
     QTest::newRow("later UserID counts") << QByteArray("UserID=1\nLogin=success\nUserID=2") << "success UserID:2";
-    QTest::newRow("format checked before login") << QByteArray("x=y=z\nLogin=failed") << "Wrong Format";
+    QTest::newRow("UserID not a number") << QByteArray("Login=success\nUserID=abc") << "success UserID:0";
+    QTest::newRow("rejected") << QByteArray("Login=failed") << "Login failed...";
+    QTest::newRow("rejected with CR LF") << QByteArray("Login=failed\r\n") << "Login failed...";
+    QTest::newRow("bare Login") << QByteArray("UserID=5\nLogin") << "Login failed...";
+    QTest::newRow("success in other case") << QByteArray("Login=Success") << "Login failed...";
+    QTest::newRow("three parts") << QByteArray("a=b=c") << notUnderstood;
+    QTest::newRow("format checked before login") << QByteArray("x=y=z\nLogin=failed") << notUnderstood;
+    QTest::newRow("empty") << QByteArray() << notUnderstood;
+    QTest::newRow("only other keys") << QByteArray("Name=x\n\nLevel=3\n") << notUnderstood;
+    QTest::newRow("user id without login") << QByteArray("UserID=5") << notUnderstood;
+    QTest::newRow("HTML page") << QByteArray("<!DOCTYPE html>\n<html>\n<body>Not found</body>\n</html>\n")
+                               << notUnderstood;
+    QTest::newRow("login word inside a line") << QByteArray("<p>Login=success</p>") << notUnderstood;
 }
 
 void TestSiteAccount::accountReply()

@@ -21,7 +21,7 @@ namespace {
 // The wizard on the rig's files: "nimbrava.ini" naming the profile "p.ini", which exists.
 struct Wizard
 {
-    Wizard()
+    explicit Wizard(const QStringList& iniLines = {}) : rig(iniLines)
     {
         settings = testsupport::ProgramSettings();
         dialog = std::make_unique<BasicSettings>(settings.get());
@@ -76,6 +76,8 @@ private slots:
     void cancelWritesNothing();
     void folderChooser_data();
     void folderChooser();
+    void ownAddressesNamed_data();
+    void ownAddressesNamed();
 };
 
 void TestBasicSettings::form()
@@ -224,6 +226,31 @@ void TestBasicSettings::folderChooser()
     QCOMPARE(wizard.rig.prompt.choosers.first().title, QStringLiteral("Select Flight Simulator path"));
     QCOMPARE(wizard.rig.prompt.choosers.first().folder, QStringLiteral("/typed"));
     QTEST(wizard.Find<QLineEdit>("lineEdit_pathFS")->text(), "shown");
+}
+
+void TestBasicSettings::ownAddressesNamed_data()
+{
+    QTest::addColumn<QStringList>("ini");
+    QTest::addColumn<bool>("named");
+
+    QTest::newRow("no weather server") << QStringList() << true;
+    QTest::newRow("a weather server") << QStringList{"server/weatherurl1=https://wx.example/"} << false;
+}
+
+void TestBasicSettings::ownAddressesNamed()
+{
+    QFETCH(QStringList, ini);
+    QFETCH(bool, named);
+    Wizard wizard(ini);
+    wizard.Run({"sim:2", "next", "next", "iface:2", "next"});
+    QCOMPARE(wizard.Page(), 3);
+    auto* hint = wizard.Find<QLabel>("label_ownAddresses");
+    QCOMPARE(!hint->isHidden(), named);
+    // Where the addresses go, in the names the settings dialog shows.
+    for (const char* name : {"Nimbrava > Settings", "tab \"Expert\"", "\"Extern Url\"", "\"Weather Server\"",
+                             "\"Url Metar:\"", "\"Url Synop:\""}) {
+        QVERIFY2(hint->text().contains(QLatin1String(name)), name);
+    }
 }
 
 QTEST_MAIN(TestBasicSettings)

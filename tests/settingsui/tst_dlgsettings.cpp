@@ -92,8 +92,8 @@ const Option kOptions[] = {
     {"airac/aerosoft_path", "/nav/aerosoft", "/nav/aerosoft", false},
     {"airac/usedb", "true", "true", false},
     {"map/type", "1", "1", true},
-    // Export/Flight Plan: the PMDG folder is the simulator's, whatever the file held.
-    {"pathsexport/pmdg", "/old/pmdg", "/sim/root/PMDG/WX", false},
+    // Export/Flight Plan
+    {"pathsexport/pmdg", "/own/pmdg", "/own/pmdg", false},
     {"pathsexport/aerosoftairubfp", "/fp/aerosoft", "/fp/aerosoft", false},
     {"paths/exportmetarfile", "/export/metar", "/export/metar", true},
     // Expert
@@ -127,6 +127,15 @@ private slots:
     void storedValues();
     void fieldTexts_data();
     void fieldTexts();
+    void badValues_data();
+    void badValues();
+    void fieldsOutOfUseKeepTheirValues();
+    void typingRefusesWhatAFieldCannotTake_data();
+    void typingRefusesWhatAFieldCannotTake();
+    void untouchedDialogKeepsTheFiles_data();
+    void untouchedDialogKeepsTheFiles();
+    void editedBoxOfOtherUnit();
+    void pmdgExportFolder();
     void intervalCoupling_data();
     void intervalCoupling();
     void betaFollowsNewVersion();
@@ -134,6 +143,8 @@ private slots:
     void airacSourceEnablesItsPath();
     void externUrlEnablesUrls_data();
     void externUrlEnablesUrls();
+    void serverChoiceWithoutServer_data();
+    void serverChoiceWithoutServer();
     void secrets_data();
     void secrets();
     void clearTextSecretMovesToStore();
@@ -208,7 +219,6 @@ void TestDlgSettings::form()
     QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_read_wxStations"))->isEnabled());
     QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_searchICAO"))->isEnabled());
     QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_addWxStationFile"))->isEnabled());
-    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->inputMask(), QStringLiteral(" 000.000.000.000"));
     QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->maxLength(), 5);
 }
 
@@ -239,12 +249,13 @@ void TestDlgSettings::storedValues_data()
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("download interval below the box") << QStringList{"weather/downloadupdatetime=600"}
-                                                     << QStringList{"weather/downloadupdatetime=900"};
+    // What the boxes cannot show exactly stays as stored while the box is not touched.
+    QTest::newRow("download interval of 10 min") << QStringList{"weather/downloadupdatetime=600"}
+                                                 << QStringList{"weather/downloadupdatetime=600"};
     QTest::newRow("update time in part minutes") << QStringList{"weather/updatetime=630"}
-                                                 << QStringList{"weather/updatetime=600"};
+                                                 << QStringList{"weather/updatetime=630"};
     QTest::newRow("maximum visibility in part kilometres") << QStringList{"weather/vis_max=45500"}
-                                                           << QStringList{"weather/vis_max=45000"};
+                                                           << QStringList{"weather/vis_max=45500"};
     // A value outside the key's range is read as the key's default before the dialog opens.
     QTest::newRow("METAR 9999 visibility in metres") << QStringList{"weather/vis9999=30000"}
                                                      << QStringList{"weather/vis9999=30"};
@@ -253,21 +264,27 @@ void TestDlgSettings::storedValues_data()
     QTest::newRow("unknown weather mode") << QStringList{"weather/mode=2"} << QStringList{"weather/mode=0"};
     QTest::newRow("unknown weather server") << QStringList{"weather/wxservertype=7"}
                                             << QStringList{"weather/wxservertype=0"};
+    // The form checks PMDG; untouched, that does not make it the source.
     QTest::newRow("no AIRAC source")
         << QStringList{"airac/pmdg=false", "airac/carenado=false", "airac/aerosoft=false"}
-        << QStringList{"airac/pmdg=true", "airac/carenado=false", "airac/aerosoft=false"};
-    QTest::newRow("two AIRAC sources, the last wins")
+        << QStringList{"airac/pmdg=false", "airac/carenado=false", "airac/aerosoft=false"};
+    QTest::newRow("two AIRAC sources, untouched")
         << QStringList{"airac/pmdg=true", "airac/carenado=true", "airac/aerosoft=false"}
-        << QStringList{"airac/pmdg=false", "airac/carenado=true", "airac/aerosoft=false"};
+        << QStringList{"airac/pmdg=true", "airac/carenado=true", "airac/aerosoft=false"};
     QTest::newRow("PMDG export without simulator path")
-        << QStringList{"paths/sim=", "pathsexport/pmdg=/old"} << QStringList{"pathsexport/pmdg="};
-    QTest::newRow("PMDG export from the simulator path")
-        << QStringList{"paths/sim=/fs", "pathsexport/pmdg=/old"} << QStringList{"pathsexport/pmdg=/fs/PMDG/WX"};
+        << QStringList{"paths/sim=", "pathsexport/pmdg=/old"} << QStringList{"pathsexport/pmdg=/old"};
+    QTest::newRow("PMDG export of its own beside the simulator path")
+        << QStringList{"paths/sim=/fs", "pathsexport/pmdg=/old"} << QStringList{"pathsexport/pmdg=/old"};
+    QTest::newRow("PMDG export below the simulator path")
+        << QStringList{"paths/sim=/fs"} << QStringList{"pathsexport/pmdg={ FS } /PMDG"};
     QTest::newRow("local address not listed")
-        << QStringList{"interface/myip=10.99.99.99"} << QStringList{"interface/myip={first address}"};
+        << QStringList{"interface/myip=10.99.99.99"} << QStringList{"interface/myip=10.99.99.99"};
     QTest::newRow("interval minimum above the form's maximum")
         << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=3000"}
-        << QStringList{"interface/serverupdatetimemin=1000", "interface/serverupdatetimemax=3000"};
+        << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=3000"};
+    QTest::newRow("interval minimum above the maximum")
+        << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=1200"}
+        << QStringList{"interface/serverupdatetimemin=1200", "interface/serverupdatetimemax=1200"};
     QTest::newRow("unknown interface type") << QStringList{"interface/interfacetype=9"}
                                             << QStringList{"interface/interfacetype=1"};
     QTest::newRow("work folder of the list") << QStringList{"paths/workfolder={documents}/NimbravaV3/"}
@@ -304,20 +321,13 @@ void TestDlgSettings::fieldTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("logged");
 
-    // The file holds 10.0.0.5 and port 4711 before.
-    QTest::newRow("address with the mask's blank") << "lineEdit_ip" << " 127.0.0.1" << "interface/ip" << "127.0.0.1"
-                                                   << false;
-    QTest::newRow("private address with the blank")
-        << "lineEdit_ip" << " 192.168.1.20" << "interface/ip" << "192.168.1.20" << false;
-    QTest::newRow("address as typed") << "lineEdit_ip" << "172.16.0.9" << "interface/ip" << "172.16.0.9" << false;
-    QTest::newRow("octet above 255") << "lineEdit_ip" << " 999.1.1.1" << "interface/ip" << "10.0.0.5" << true;
-    QTest::newRow("address incomplete") << "lineEdit_ip" << " 10.2" << "interface/ip" << "10.0.0.5" << true;
-    QTest::newRow("address emptied") << "lineEdit_ip" << "" << "interface/ip" << "10.0.0.5" << true;
-    QTest::newRow("empty port") << "lineEdit_port" << "" << "interface/port" << "0" << false;
-    QTest::newRow("port") << "lineEdit_port" << "23500" << "interface/port" << "23500" << false;
-    QTest::newRow("port with a leading zero") << "lineEdit_port" << "0815" << "interface/port" << "815" << false;
+    // The file holds 10.0.0.5 and port 4711 before, the interface is the bridge.
+    QTest::newRow("address with a blank before") << "lineEdit_ip" << " 127.0.0.1" << "interface/ip" << "127.0.0.1";
+    QTest::newRow("private address") << "lineEdit_ip" << "192.168.1.20" << "interface/ip" << "192.168.1.20";
+    QTest::newRow("port") << "lineEdit_port" << "23500" << "interface/port" << "23500";
+    QTest::newRow("port with a leading zero") << "lineEdit_port" << "0815" << "interface/port" << "815";
+    QTest::newRow("highest port") << "lineEdit_port" << "65535" << "interface/port" << "65535";
 }
 
 void TestDlgSettings::fieldTexts()
@@ -326,21 +336,217 @@ void TestDlgSettings::fieldTexts()
     QFETCH(QString, text);
     QFETCH(QString, key);
     QFETCH(QString, expected);
-    QFETCH(bool, logged);
-    Rig rig({"interface/ip=10.0.0.5", "interface/port=4711"});
+    Rig rig({"interface/interfacetype=4", "interface/ip=10.0.0.5", "interface/port=4711"});
     DlgSettings& dialog = rig.Open();
-    QSignalSpy lines(&dialog, &DlgSettings::sigDebugString);
     rig.Find<QLineEdit>(field)->setText(text);
     dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(rig.MainValue(key), expected);
     QCOMPARE(rig.ProfileValue(key), expected);
-    QStringList warnings;
-    for (const QList<QVariant>& line : lines) {
-        if (line.at(1).toInt() == 2 && line.at(0).toString().contains(QStringLiteral("Server IP"))) {
-            warnings << line.at(0).toString();
-        }
+    QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestDlgSettings::badValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("why");
+
+    const QString address = "enter four numbers from 0 to 255 separated by dots, such as 192.168.1.20";
+    const QString port = "enter a whole number from 1 to 65535";
+    QTest::newRow("address: octet above 255") << "lineEdit_ip" << "999.1.1.1" << "Interface, \"Server IP\"" << address;
+    QTest::newRow("address: three numbers") << "lineEdit_ip" << "10.2.3" << "Interface, \"Server IP\"" << address;
+    QTest::newRow("address: letters") << "lineEdit_ip" << "10.0.0.x" << "Interface, \"Server IP\"" << address;
+    QTest::newRow("address: emptied") << "lineEdit_ip" << "" << "Interface, \"Server IP\"" << address;
+    QTest::newRow("address: host name") << "lineEdit_ip" << "localhost" << "Interface, \"Server IP\"" << address;
+    QTest::newRow("port: letters after digits") << "lineEdit_port" << "12ab" << "Interface, \"TCP-Port\"" << port;
+    QTest::newRow("port: emptied") << "lineEdit_port" << "" << "Interface, \"TCP-Port\"" << port;
+    QTest::newRow("port: zero") << "lineEdit_port" << "0" << "Interface, \"TCP-Port\"" << port;
+    QTest::newRow("port: above 65535") << "lineEdit_port" << "70000" << "Interface, \"TCP-Port\"" << port;
+    QTest::newRow("port: negative") << "lineEdit_port" << "-1" << "Interface, \"TCP-Port\"" << port;
+    QTest::newRow("box: letter among digits")
+        << "spinBox_DWC_knotsPerSecond" << "1l0" << "Weather, \"Knots per second\""
+        << "enter a whole number from 1 to 20";
+    QTest::newRow("box: above its range")
+        << "spinBox_DWC_knotsPerSecond" << "25" << "Weather, \"Knots per second\"" << "enter a whole number from 1 to 20";
+    QTest::newRow("box: emptied") << "spinBox_downloadupdatetime" << "" << "Weather, \"Download Weather interval\""
+                                  << "enter a whole number from 5 to 120 min";
+    QTest::newRow("box: below its range, with its unit")
+        << "spinBox_cavok_height" << "300ft" << "Weather, \"CAVOK Height\"" << "enter a whole number from 1000 to 10000ft";
+    QTest::newRow("box: decimal") << "spinBox_weather_range" << "100.5 NM" << "Weather, \"Range\""
+                                  << "enter a whole number from 40 to 600 NM";
+    QTest::newRow("box on another tab")
+        << "spinBox_servertimemax" << "9000" << "Interface, \"Server request interval, max\""
+        << "enter a whole number from 500 to 4000 ms";
+}
+
+void TestDlgSettings::badValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    QFETCH(QString, why);
+    Rig rig({"interface/interfacetype=4", "interface/ip=10.0.0.5", "interface/port=4711"});
+    DlgSettings& dialog = rig.Open();
+    rig.settings->save(rig.ProfileIni());
+    rig.settings->save(QStringLiteral("nimbrava.ini"));
+    const QByteArray mainBefore = testsupport::ReadFile(rig.MainIni());
+    const QByteArray profileBefore = testsupport::ReadFile(rig.ProfileIni());
+
+    // A box's text is typed into its line; a field's text is set as a paste would leave it.
+    QWidget* widget = rig.Find<QWidget>(field);
+    auto* edit = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget) : widget->findChild<QLineEdit*>();
+    edit->setText(text);
+    dialog.accept();
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(testsupport::ReadFile(rig.MainIni()), mainBefore);
+    QCOMPARE(testsupport::ReadFile(rig.ProfileIni()), profileBefore);
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString shown = rig.prompt.shown.first().text;
+    // A box is quoted without its unit.
+    auto* box = qobject_cast<QSpinBox*>(widget);
+    const QString quoted = box ? QString(text).remove(box->suffix()).trimmed() : text;
+    QVERIFY2(shown.contains(QStringLiteral("%1: \"%2\" - %3").arg(named, quoted, why)), qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("The settings were not saved.")), qPrintable(shown));
+    // The field is shown with the user's text, ready to be corrected.
+    auto* tabs = rig.Find<QTabWidget>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), named.section(QLatin1Char(','), 0, 0));
+    QCOMPARE(box ? box->cleanText() : edit->text(), quoted);
+
+    // Corrected, OK saves.
+    edit->setText(field.startsWith(QLatin1String("spinBox")) ? QStringLiteral("10") : QStringLiteral("127.0.0.1"));
+    if (field == QLatin1String("lineEdit_port")) {
+        edit->setText(QStringLiteral("4712"));
     }
-    QCOMPARE(warnings.size(), logged ? 1 : 0);
+    if (field == QLatin1String("spinBox_servertimemax") || field == QLatin1String("spinBox_cavok_height")) {
+        edit->setText(QStringLiteral("2000"));
+    }
+    if (field == QLatin1String("spinBox_weather_range")) {
+        edit->setText(QStringLiteral("100"));
+    }
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+}
+
+void TestDlgSettings::fieldsOutOfUseKeepTheirValues()
+{
+    // Address and port are the bridge's: with another interface they cannot be edited, and a
+    // value the program cannot use stays in the file untouched.
+    Rig rig({"interface/interfacetype=2", "interface/ip=not an address", "interface/port=4711"});
+    DlgSettings& dialog = rig.Open();
+    QVERIFY(!rig.Find<QLineEdit>(QStringLiteral("lineEdit_ip"))->isEnabled());
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.MainValue(QStringLiteral("interface/ip")), QStringLiteral("not an address"));
+
+    // Chosen again, the bridge needs an address before OK saves.
+    Rig bridge({"interface/interfacetype=2", "interface/ip=not an address"});
+    bridge.Open();
+    bridge.Find<QComboBox>(QStringLiteral("comboBox_interface"))->setCurrentIndex(4);
+    bridge.dialog->accept();
+    QCOMPARE(bridge.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(bridge.prompt.shown.size(), 1);
+    QVERIFY(bridge.prompt.shown.first().text.contains(QStringLiteral("\"Server IP\": \"not an address\"")));
+}
+
+void TestDlgSettings::typingRefusesWhatAFieldCannotTake_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letters in the port") << "lineEdit_port" << "12ab" << "12";
+    QTest::newRow("port above 65535") << "lineEdit_port" << "655350" << "65535";
+    QTest::newRow("letters in the address") << "lineEdit_ip" << "1x0.0.0.1" << "10.0.0.1";
+    QTest::newRow("octet above 255") << "lineEdit_ip" << "10.0.0.256" << "10.0.0.25";
+    QTest::newRow("fifth number") << "lineEdit_ip" << "10.0.0.1.5" << "10.0.0.15";
+}
+
+void TestDlgSettings::typingRefusesWhatAFieldCannotTake()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Rig rig({"interface/interfacetype=4"});
+    rig.Open();
+    auto* edit = rig.Find<QLineEdit>(field);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), shown);
+}
+
+void TestDlgSettings::untouchedDialogKeepsTheFiles_data()
+{
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("every option") << AllOptionLines();
+    QTest::newRow("defaults") << QStringList();
+    QTest::newRow("values the boxes show in other units")
+        << QStringList{"weather/downloadupdatetime=600", "weather/updatetime=630", "weather/vis_max=45500"};
+    QTest::newRow("intervals above the form's values")
+        << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=3000"};
+    QTest::newRow("address not on this computer") << QStringList{"interface/myip=10.99.99.99"};
+    QTest::newRow("PMDG export below the simulator") << QStringList{"paths/sim=/fs"};
+    QTest::newRow("bridge") << QStringList{"interface/interfacetype=4", "interface/ip=192.168.7.7",
+                                           "interface/port=65535"};
+}
+
+void TestDlgSettings::untouchedDialogKeepsTheFiles()
+{
+    QFETCH(QStringList, stored);
+    Rig rig(stored);
+    // The program has written both files before the dialog opens.
+    rig.Open();
+    rig.settings->save(rig.ProfileIni());
+    rig.settings->save(QStringLiteral("nimbrava.ini"));
+    rig.dialog.reset();
+    const QByteArray mainBefore = testsupport::ReadFile(rig.MainIni());
+    const QByteArray profileBefore = testsupport::ReadFile(rig.ProfileIni());
+
+    rig.Open().accept();
+    QCOMPARE(rig.dialog->result(), int(QDialog::Accepted));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(testsupport::ReadFile(rig.MainIni()), mainBefore);
+    QCOMPARE(testsupport::ReadFile(rig.ProfileIni()), profileBefore);
+}
+
+void TestDlgSettings::editedBoxOfOtherUnit()
+{
+    // Edited, a box in minutes stores whole minutes.
+    Rig rig({"weather/updatetime=630", "weather/downloadupdatetime=600"});
+    rig.Open();
+    QCOMPARE(rig.Find<QSpinBox>(QStringLiteral("spinBox_downloadupdatetime"))->value(), 10);
+    rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_update_time"))->setValue(11);
+    rig.dialog->accept();
+    QCOMPARE(rig.MainValue(QStringLiteral("weather/updatetime")), QStringLiteral("660"));
+    QCOMPARE(rig.MainValue(QStringLiteral("weather/downloadupdatetime")), QStringLiteral("600"));
+}
+
+void TestDlgSettings::pmdgExportFolder()
+{
+    // No folder of its own: the field is empty and names the simulator's folder as placeholder,
+    // following the simulator path typed.
+    Rig rig({"paths/sim=/fs"});
+    rig.Open();
+    auto* field = rig.Find<QLineEdit>(QStringLiteral("lineEdit_pathExportPDMG"));
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(field->placeholderText(), QStringLiteral("/fs/PMDG/WX"));
+    rig.Find<QLineEdit>(QStringLiteral("lineEdit_path_sim"))->setText(QStringLiteral("/other"));
+    QCOMPARE(field->placeholderText(), QStringLiteral("/other/PMDG/WX"));
+    QCOMPARE(rig.settings->getPmdgExportFolder(), QStringLiteral("/fs/PMDG/WX"));
+
+    // Its own folder is shown, kept and used.
+    field->setText(QStringLiteral("/wind/here"));
+    rig.dialog->accept();
+    QCOMPARE(rig.ProfileValue(QStringLiteral("pathsexport/pmdg")), QStringLiteral("/wind/here"));
+    rig.dialog.reset();
+    rig.Open();
+    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_pathExportPDMG"))->text(), QStringLiteral("/wind/here"));
+    QCOMPARE(rig.settings->getPmdgExportFolder(), QStringLiteral("/wind/here"));
 }
 
 void TestDlgSettings::intervalCoupling_data()
@@ -442,7 +648,7 @@ void TestDlgSettings::externUrlEnablesUrls_data()
 void TestDlgSettings::externUrlEnablesUrls()
 {
     QFETCH(QString, other);
-    Rig rig;
+    Rig rig({"server/weatherurl1=https://wx1.example/"});
     rig.Open();
     auto* urls = rig.Find<QGroupBox>(QStringLiteral("groupBox_expert_wxurl"));
     QVERIFY(!urls->isEnabled());
@@ -452,9 +658,62 @@ void TestDlgSettings::externUrlEnablesUrls()
     QVERIFY(!urls->isEnabled());
 
     // Stored as the user's own URLs, the group is open from the start.
-    Rig stored({"weather/wxservertype=3"});
+    Rig stored({"server/weatherurl1=https://wx1.example/", "weather/wxservertype=3"});
     stored.Open();
     QVERIFY(stored.Find<QGroupBox>(QStringLiteral("groupBox_expert_wxurl"))->isEnabled());
+}
+
+void TestDlgSettings::serverChoiceWithoutServer_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("typedMetar");
+    QTest::addColumn<bool>("ownOnly");
+    QTest::addColumn<QString>("savedType");
+
+    const QString server = QStringLiteral("server/weatherurl2=https://wx2.example/");
+    QTest::newRow("no server, untouched") << QStringList{"weather/wxservertype=1"} << QString() << true << "1";
+    QTest::newRow("no server, address typed") << QStringList{"weather/wxservertype=1"}
+                                              << "https://metar.example/%Y%m%d.txt" << true << "3";
+    QTest::newRow("no server, own addresses stored")
+        << QStringList{"weather/wxservertype=0", "waather/urlexternsynop=https://synop.example/"} << QString() << true
+        << "3";
+    QTest::newRow("server set") << QStringList{server, "weather/wxservertype=2"} << QString() << false << "2";
+    QTest::newRow("server set, address typed") << QStringList{server, "weather/wxservertype=2"}
+                                               << "https://metar.example/" << false << "2";
+}
+
+void TestDlgSettings::serverChoiceWithoutServer()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, typedMetar);
+    QFETCH(bool, ownOnly);
+    QFETCH(QString, savedType);
+    Rig rig(stored);
+    rig.Open();
+    auto* own = rig.Find<QAbstractButton>(QStringLiteral("radioButton_wxserver_externurl"));
+    QCOMPARE(own->isChecked(), ownOnly);
+    QCOMPARE(rig.Find<QGroupBox>(QStringLiteral("groupBox_expert_wxurl"))->isEnabled(), ownOnly);
+    for (const char* name : {"radioButton_wxserver_auto", "radioButton_wxserver1", "radioButton_wxserver2"}) {
+        auto* server = rig.Find<QAbstractButton>(QLatin1String(name));
+        QVERIFY2(server->isEnabled() != ownOnly, name);
+        QVERIFY2(server->toolTip().contains(QStringLiteral("server/weatherurl1")) == ownOnly, name);
+    }
+    // The Weather tab says where the weather comes from and leads to the address fields.
+    auto* hint = rig.Find<QWidget>(QStringLiteral("label_ownAddresses"));
+    auto* lead = rig.Find<QAbstractButton>(QStringLiteral("pushButton_ownAddresses"));
+    QCOMPARE(!hint->isHidden(), ownOnly);
+    QCOMPARE(!lead->isHidden(), ownOnly);
+    if (ownOnly) {
+        lead->click();
+        auto* tabs = rig.Find<QTabWidget>(QStringLiteral("tabWidget"));
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tab_expert"));
+    }
+
+    if (!typedMetar.isEmpty()) {
+        rig.Find<QLineEdit>(QStringLiteral("lineEdit_weatherMetarExternUrl"))->setText(typedMetar);
+    }
+    rig.dialog->accept();
+    QCOMPARE(rig.MainValue(QStringLiteral("weather/wxservertype")), savedType);
 }
 
 void TestDlgSettings::secrets_data()

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,6 +84,9 @@ private slots:
     void extendTwoAirports();
     void secondExtend_data();
     void secondExtend();
+    void extendAfterThePathChanged_data();
+    void extendAfterThePathChanged();
+    void cancelledReadBeforeExtendWritesNothing();
     void damagedFilesStayUnchanged_data();
     void damagedFilesStayUnchanged();
     void simulatorFolderMissing();
@@ -226,8 +231,10 @@ void TestDlgSettingsWxStations::extendTwoAirports()
     QCOMPARE(ReadFile(rig.ListFile()), QByteArray("EDDFEGKKABC\0", 12));
     QCOMPARE(ReadFile(rig.Backup(QStringLiteral("wxmapping.bin_20261215_1030"))), kEddf);
     QCOMPARE(ReadFile(rig.Backup(QStringLiteral("wxstationlist.bin_20261215_1030"))), QByteArray("EDDF"));
+    // The files are read again before they are extended.
     QCOMPARE(rig.Results().mid(before),
-             (QStringList{"backup file wxmapping.bin into " + backups, "backup file wxstationlist.bin into " + backups,
+             (QStringList{"File: wxstationlist.bin, ids: 1", "File: wxmapping.bin, ids: 1",
+                          "backup file wxmapping.bin into " + backups, "backup file wxstationlist.bin into " + backups,
                           "modified file wxmapping.bin",
                           "adding wxmapping ICAO: EGKK, Name: GATWICK, United Kingdom, Lat: 51.148, Lon: 359.81, Alt: 62",
                           QStringLiteral("adding wxmapping ICAO: ABC, Name: M\u00fcnchen, Deutschland, Lat: 47.5, "
@@ -252,15 +259,15 @@ void TestDlgSettingsWxStations::secondExtend_data()
     QTest::addColumn<bool>("readAgain");
     QTest::addColumn<QStringList>("results");
 
-    QTest::newRow("same minute") << 30 << false << QStringList{"can not backup file wxmapping.bin"};
+    // The extend reads the files again first; the three-letter station reads back as "ABC\0"
+    // and is still the same station.
+    const QStringList read{"File: wxstationlist.bin, ids: 3", "File: wxmapping.bin, ids: 3"};
+    QTest::newRow("same minute") << 30 << false << read + QStringList{"can not backup file wxmapping.bin"};
     const QStringList nothingAdded{"backup file wxmapping.bin into {backups}",
                                    "backup file wxstationlist.bin into {backups}", "modified file wxmapping.bin",
                                    "modified file wxstationlist.bin"};
-    QTest::newRow("a minute later") << 60 << false << nothingAdded;
-    // The three-letter station reads back as "ABC\0" and is still the same station.
-    QTest::newRow("a minute later, after a new read")
-        << 60 << true
-        << QStringList{"File: wxstationlist.bin, ids: 3", "File: wxmapping.bin, ids: 3"} + nothingAdded;
+    QTest::newRow("a minute later") << 60 << false << read + nothingAdded;
+    QTest::newRow("a minute later, after a new read") << 60 << true << read + read + nothingAdded;
 }
 
 void TestDlgSettingsWxStations::secondExtend()
@@ -279,16 +286,101 @@ void TestDlgSettingsWxStations::secondExtend()
     QCOMPARE(list.size(), 12);
 
     clock.Set(clock.Now() + secondsLater);
+    const int before = rig.Results().size();
     if (readAgain) {
         rig.Read();
     }
-    const int before = rig.Results().size() - (readAgain ? 2 : 0);
     rig.Extend();
     results.replaceInStrings(QStringLiteral("{backups}"), rig.WorkFolder() + QStringLiteral("Backups/"));
     QCOMPARE(rig.Results().mid(before), results);
     QCOMPARE(ReadFile(rig.ListFile()), list);
     QCOMPARE(ReadFile(rig.MappingFile()), mapping);
     QCOMPARE(rig.prompt.shown.size(), secondsLater < 60 ? 1 : 2);
+}
+
+void TestDlgSettingsWxStations::extendAfterThePathChanged_data()
+{
+    QTest::addColumn<QByteArray>("otherList"); // "-": no file
+    QTest::addColumn<QByteArray>("otherMapping");
+    QTest::addColumn<QByteArray>("listAfter");
+    QTest::addColumn<QByteArray>("mappingAfter");
+
+    const QByteArray egkk = WxMappingBytes("EGKK", 51.1f, -0.2f + 360.0f, 62.0f, "GATWICK, UK");
+    // The other folder already knows EGKK but not EDDF: EDDF is added there, EGKK is not.
+    QTest::newRow("other simulator's files") << QByteArray("EGKK") << egkk << QByteArray("EGKKEDDF")
+                                             << egkk + WxMappingBytes("EDDF", 50.0333f, 8.5706f, 111.0f, "FRANKFURT, DE");
+    QTest::newRow("other folder without files") << QByteArray("-") << QByteArray("-") << QByteArray("-")
+                                                << QByteArray("-");
+}
+
+void TestDlgSettingsWxStations::extendAfterThePathChanged()
+{
+    QFETCH(QByteArray, otherList);
+    QFETCH(QByteArray, otherMapping);
+    QFETCH(QByteArray, listAfter);
+    QFETCH(QByteArray, mappingAfter);
+    WxRig rig(QByteArray("EDDF"), kEddf);
+    rig.airports = {Airport(QStringLiteral("EDDF"), QStringLiteral("FRANKFURT"), QStringLiteral("DE"), 364, 50.0333,
+                            8.5706),
+                    Airport(QStringLiteral("EGKK"), QStringLiteral("GATWICK"), QStringLiteral("UK"), 202, 51.1, -0.2)};
+    testsupport::FixedClock clock(2026, 12, 15, 10, 30, 0);
+    rig.Read();
+    // The held lists are the first simulator's; the path now names another one.
+    const QString other = rig.home.workingDirectory() + QStringLiteral("/other/Weather/");
+    QVERIFY(QDir().mkpath(other));
+    if (otherList != "-") {
+        rig.Write(other + QStringLiteral("wxstationlist.bin"), otherList);
+        rig.Write(other + QStringLiteral("wxmapping.bin"), otherMapping);
+    }
+    rig.Find<QLineEdit>(QStringLiteral("lineEdit_path_sim"))
+        ->setText(rig.home.workingDirectory() + QStringLiteral("/other"));
+    rig.Extend();
+
+    // The first simulator's files are untouched.
+    QCOMPARE(ReadFile(rig.ListFile()), QByteArray("EDDF"));
+    QCOMPARE(ReadFile(rig.MappingFile()), kEddf);
+    const auto after = [](const QString& path) {
+        return QFileInfo::exists(path) ? ReadFile(path) : QByteArray("-");
+    };
+    QCOMPARE(after(other + QStringLiteral("wxstationlist.bin")), listAfter);
+    QCOMPARE(after(other + QStringLiteral("wxmapping.bin")).toHex(' '), mappingAfter.toHex(' '));
+    if (otherList == "-") {
+        QCOMPARE(rig.Status(), QStringLiteral("File wxstationlist is not readable"));
+        QVERIFY(rig.Results().last().endsWith(QStringLiteral("were not read completely: nothing written")));
+        QVERIFY(!QFileInfo::exists(rig.Backup(QStringLiteral("wxmapping.bin_20261215_1030"))));
+        QVERIFY(!rig.ToolsOn());
+    } else {
+        QCOMPARE(ReadFile(rig.Backup(QStringLiteral("wxstationlist.bin_20261215_1030"))), otherList);
+    }
+}
+
+void TestDlgSettingsWxStations::cancelledReadBeforeExtendWritesNothing()
+{
+    QByteArray list;
+    QByteArray mapping;
+    for (int i = 0; i < 100; ++i) {
+        list += QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        mapping += kEddf;
+    }
+    WxRig rig(list, mapping);
+    rig.airports = {Airport(QStringLiteral("K050"), QStringLiteral("FIELD"), QStringLiteral("US"), 5, 40.0, -80.0)};
+    testsupport::FixedClock clock(2026, 12, 15, 10, 30, 0);
+    rig.Read();
+    // Abort Copy while the extend reads the list again: K050 was not seen, so nothing is added.
+    testsupport::ProgressWatch watch([&](QProgressDialog& progress) {
+        if (progress.labelText() != QLatin1String("Reading wxstations...")) {
+            return;
+        }
+        testsupport::OnProgressValue(progress, [&progress](int value) {
+            if (value == 12) {
+                testsupport::PressCancel(progress);
+            }
+        });
+    });
+    rig.Extend();
+    QCOMPARE(ReadFile(rig.ListFile()), list);
+    QCOMPARE(ReadFile(rig.MappingFile()), mapping);
+    QVERIFY(rig.Results().last().endsWith(QStringLiteral("were not read completely: nothing written")));
 }
 
 void TestDlgSettingsWxStations::damagedFilesStayUnchanged_data()

@@ -66,7 +66,8 @@ void TestSettingsPaths::folderChoosers_data()
         const char* setting;
     } choosers[] = {
         {"simulator", "toolButton_openFolderPathSim", "lineEdit_path_sim", "Select Flight Simulator path", "-"},
-        {"PMDG export", "toolButton_pathExportPMDG", "lineEdit_pathExportPDMG", "Select PMDG path", "sim"},
+        // An empty PMDG field stands for the simulator folder's "PMDG/WX".
+        {"PMDG export", "toolButton_pathExportPMDG", "lineEdit_pathExportPDMG", "Select PMDG path", "sim/PMDG/WX"},
         {"METAR export", "toolButton_pathExportMetar", "lineEdit_pathExportMetar", "Select folder", "metar"},
         {"Aerosoft flight plans", "toolButton_pathExportAerosoftAirbus", "lineEdit_pathExportAerosoftAirbus",
          "Select Aerosoft Airbus Flightplan path", "sim"},

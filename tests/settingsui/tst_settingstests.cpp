@@ -222,12 +222,17 @@ void TestSettingsTests::accountCheck_data()
 {
     QTest::addColumn<HttpResponse>("response");
     QTest::addColumn<QString>("label");
+    const QString notUnderstood = QStringLiteral("Wrong Format - the site's answer was not understood");
     QTest::newRow("accepted") << HttpResponse::Data("Login=success\nUserID=42") << "success UserID:42";
+    QTest::newRow("accepted with CR LF") << HttpResponse::Data("Login=success\r\nUserID=42\r\n")
+                                         << "success UserID:42";
     QTest::newRow("rejected") << HttpResponse::Data("Login=failed") << "Login failed...";
-    QTest::newRow("three parts") << HttpResponse::Data("a=b=c") << "Wrong Format";
-    QTest::newRow("empty") << HttpResponse::Data(QByteArray()) << "success UserID:0";
-    QTest::newRow("CR LF") << HttpResponse::Data("Login=success\r\nUserID=42\r\n") << "Login failed...";
     QTest::newRow("bare Login") << HttpResponse::Data("Login") << "Login failed...";
+    QTest::newRow("three parts") << HttpResponse::Data("a=b=c") << notUnderstood;
+    QTest::newRow("empty") << HttpResponse::Data(QByteArray()) << notUnderstood;
+    QTest::newRow("HTML page") << HttpResponse::Data("<html>\n<head><meta charset=\"utf-8\"></head>\n</html>")
+                               << notUnderstood;
+    QTest::newRow("user id only") << HttpResponse::Data("UserID=0") << notUnderstood;
     QTest::newRow("server error") << HttpResponse::Error(500)
                                   << "Error transferring http://127.0.0.1:<port>/index.php - server replied: Internal "
                                      "Server Error";

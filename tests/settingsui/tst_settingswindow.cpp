@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QComboBox>
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -64,13 +66,22 @@ void TestSettingsWindow::logLinesReachTheWindowLog()
 {
     WindowStart start;
     NimbravaView& view = start.Open();
-    start.runner.onDialog = [](QDialog& dialog) {
+    bool stayedOpen = false;
+    start.runner.onDialog = [&stayedOpen](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("comboBox_interface"))->setCurrentIndex(4);
         dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_ip"))->setText(QStringLiteral(" 300.1.1.1"));
+        // OK refuses the address and leaves the dialog open.
         dialog.accept();
+        stayedOpen = dialog.result() != QDialog::Accepted;
+        dialog.reject();
         return dialog.result();
     };
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
-    QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("Warning: ")).filter(QStringLiteral("(Settings) - Server IP")).isEmpty());
+    QVERIFY(stayedOpen);
+    QTRY_VERIFY(!start.LogLines()
+                     .filter(QStringLiteral("Warning: "))
+                     .filter(QStringLiteral("(Settings) - Not saved: Interface, \"Server IP\": \" 300.1.1.1\""))
+                     .isEmpty());
     QCOMPARE(view.GetSettings()->getInterfaceIp(), QStringLiteral("127.0.0.1"));
 }
 

@@ -241,10 +241,12 @@ void TestWeatherWorker::sectionCutting_data()
         << "[METAR]\n" + london + "[/METAR]\n[METAR]\n" + germany + "[/METAR]\n" + london << both;
     QTest::newRow("no closing marker runs to the end") << "[SYNOP]\n[/SYNOP]\n[METAR]\n" + germany << both;
     QTest::newRow("closing marker before the opening one") << london + "[/METAR]\n[METAR]\n" + germany << both;
-    QTest::newRow("no opening marker is empty") << germany + "[/METAR]\n" << QStringList();
-    QTest::newRow("no markers at all is empty") << germany << QStringList();
-    QTest::newRow("markers are case-sensitive") << "[metar]\n" + germany + "[/metar]\n" << QStringList();
-    QTest::newRow("empty text") << QString() << QStringList();
+    // An empty section brings nothing, and nothing never replaces the weather in use.
+    const QStringList kept{QStringLiteral("EGLL"), QStringLiteral("KJFK"), QStringLiteral("YSSY")};
+    QTest::newRow("no opening marker is empty") << germany + "[/METAR]\n" << kept;
+    QTest::newRow("no markers at all is empty") << germany << kept;
+    QTest::newRow("markers are case-sensitive") << "[metar]\n" + germany + "[/metar]\n" << kept;
+    QTest::newRow("empty text") << QString() << kept;
 }
 
 void TestWeatherWorker::sectionCutting()
@@ -252,7 +254,8 @@ void TestWeatherWorker::sectionCutting()
     QFETCH(QString, text);
     QFETCH(QStringList, stations);
 
-    // Stores filled before with too few METARs to count as weather: every decode replaces them.
+    // Stores filled before with too few METARs to count as weather: every decode that brings a
+    // METAR replaces them.
     m_weather->Initialize(QStringLiteral("EGLL 131150Z 22018G28KT 9999 -RA BKN012 OVC025 10/08 Q1006\n"
                                          "KJFK 131151Z 31012KT 10SM FEW250 M02/M13 A3012\n"
                                          "YSSY 131200Z 13010KT CAVOK 23/12 Q1016\n"),
@@ -304,12 +307,21 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse_data()
     QTest::addColumn<QString>("bundle");
     QTest::addColumn<bool>("adopted");
 
-    QTest::newRow("good weather stays over garbage") << "good" << "garbage" << false;
-    QTest::newRow("good weather stays over a short bundle") << "good" << "short" << false;
-    QTest::newRow("good weather stays over a bundle without METARs") << "good" << "none" << false;
-    QTest::newRow("good weather gives way to good weather") << "good" << "good" << true;
-    QTest::newRow("short weather gives way to garbage") << "short" << "garbage" << true;
-    QTest::newRow("no weather gives way to a short bundle") << "none" << "short" << true;
+    QTest::newRow("good weather stays over garbage") << "good"
+                                                     << "garbage" << false;
+    QTest::newRow("good weather stays over a short bundle") << "good"
+                                                            << "short" << false;
+    QTest::newRow("good weather stays over a bundle without METARs") << "good"
+                                                                     << "none" << false;
+    QTest::newRow("good weather gives way to good weather") << "good"
+                                                            << "good" << true;
+    // Nothing decoded never replaces weather: the simulator would get made-up values.
+    QTest::newRow("short weather stays over garbage") << "short"
+                                                      << "garbage" << false;
+    QTest::newRow("short weather gives way to a short bundle") << "short"
+                                                               << "short" << true;
+    QTest::newRow("no weather gives way to a short bundle") << "none"
+                                                            << "short" << true;
 }
 
 void TestWeatherWorker::badBundleKeepsWeatherInUse()
@@ -325,8 +337,8 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
         {QStringLiteral("none"), QString()}};
     const auto bundleOf = [&](const QString& name) {
         return QStringLiteral("[METAR]\n%1[/METAR]\n[SYNOP]\n%2[/SYNOP]\n")
-            .arg(sections.value(name), name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt"))
-                                                                     : QString());
+            .arg(sections.value(name),
+                 name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt")) : QString());
     };
     m_worker->SetWeatherData(bundleOf(inUse));
     QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
@@ -353,7 +365,7 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
         // Nothing of the bundle reached the stores: neither its METARs nor its (missing) SYNOPs.
         QCOMPARE(MetarStations(*m_weather), stationsBefore);
         QCOMPARE(m_weather->GetSynopCount(), synopsBefore);
-        QVERIFY(synopsBefore > 0);
+        QCOMPARE(synopsBefore > 0, inUse == QLatin1String("good"));
     }
     bool keptLine = false;
     for (const QList<QVariant>& line : log)

@@ -16,7 +16,11 @@ done
 case "${NIMBRAVA_FAKE_GRIB2CSV_MODE:-write}" in
   write)
     echo "1 of 1 records written"
-    printf '"2026-12-13 12:00:00","2026-12-13 12:00:00","TMP","500 mb",8.5,50,251.2\n' > "$out"
+    {
+      printf '"2026-12-13 12:00:00","2026-12-13 12:00:00","TMP","500 mb",8.5,50,251.2\n'
+      printf '"2026-12-13 12:00:00","2026-12-13 12:00:00","UGRD","500 mb",8.5,50,10\n'
+      printf '"2026-12-13 12:00:00","2026-12-13 12:00:00","VGRD","500 mb",8.5,50,0\n'
+    } > "$out"
     ;;
   fail)
     echo "cannot read the file" >&2

@@ -1,0 +1,355 @@
+#include "core/upperaircsv.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr double kKnotsPerMps = 1.943844492;
+constexpr double kKelvin = 273.15;
+// Written where the file has no humidity: dry enough that no cloud is made of it.
+constexpr double kDepressionWithoutHumidity = 10.0;
+constexpr int kStandardPressure = 1013;
+
+struct Level
+{
+    std::optional<double> height;
+    std::optional<double> temperature;
+    std::optional<double> humidity;
+    std::optional<double> u;
+    std::optional<double> v;
+};
+
+struct Point
+{
+    // hPa -> values.
+    std::map<int, Level> levels;
+    std::optional<double> seaLevelPressure;
+    std::optional<double> temperature;
+    std::optional<double> humidity;
+    std::optional<double> u;
+    std::optional<double> v;
+};
+
+// The fields of one CSV line; quoted fields may hold commas.
+QList<QByteArray> Fields(const QByteArray& line)
+{
+    QList<QByteArray> fields;
+    QByteArray field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields << field;
+            field.clear();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+std::optional<double> Number(const QByteArray& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QDateTime Time(const QByteArray& text)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(text.trimmed()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+// "500 mb" -> 500; 0 for any other level or a part of a hPa.
+int PressureLevel(const QByteArray& level)
+{
+    if (!level.endsWith(" mb"))
+        return 0;
+    bool ok = false;
+    const int hpa = level.left(level.size() - 3).toInt(&ok);
+    return ok ? hpa : 0;
+}
+
+// The report layout's two-digit level code: 1000 hPa 00, 925 hPa 92, else tens of hPa; 77 and 88
+// mark the maximum-wind and tropopause levels, so 770 and 880 hPa cannot be written. -1: none.
+int PressureCode(int hpa)
+{
+    if (hpa == 1000)
+        return 0;
+    if (hpa == 925)
+        return 92;
+    if (hpa < 10 || hpa > 999)
+        return -1;
+    const int code = hpa / 10;
+    return code == 77 || code == 88 ? -1 : code;
+}
+
+// Dew point from temperature and relative humidity (Magnus formula over water).
+double DewPoint(double celsius, double humidity)
+{
+    constexpr double a = 17.62;
+    constexpr double b = 243.12;
+    const double gamma = std::log(std::clamp(humidity, 1.0, 100.0) / 100.0) + a * celsius / (b + celsius);
+    return b * gamma / (a - gamma);
+}
+
+// Height in metres of a pressure level in the standard atmosphere.
+double StandardHeight(int hpa)
+{
+    return 44330.8 * (1.0 - std::pow(hpa / 1013.25, 0.190263));
+}
+
+// TTTDD: the temperature in tenths, even above zero and odd below, and the dew-point depression
+// (tenths up to 5 degrees, else whole degrees + 50).
+QString TemperatureGroup(double celsius, double dewPoint)
+{
+    int tenths = static_cast<int>(std::lround(std::fabs(celsius) * 10.0));
+    if (celsius >= 0.0 && tenths % 2 != 0)
+        tenths -= 1;
+    if (celsius < 0.0 && tenths % 2 == 0)
+        tenths += 1;
+    tenths = std::min(tenths, 999);
+    const double depression = std::max(0.0, celsius - dewPoint);
+    int code = static_cast<int>(std::lround(depression * 10.0));
+    if (code > 50)
+        code = std::min(99, static_cast<int>(std::lround(depression)) + 50);
+    return QStringLiteral("%1%2").arg(tenths, 3, 10, QLatin1Char('0')).arg(code, 2, 10, QLatin1Char('0'));
+}
+
+// dddff for the surface (100 kt and more: direction + 360, speed - 100); dddff or dddfff for a level.
+QString WindGroup(double u, double v, bool surface)
+{
+    int direction = 0;
+    int speed = 0;
+    UpperAirCsv::WindFromComponents(u, v, direction, speed);
+    if (surface && speed >= 100) {
+        direction += 360;
+        speed = std::min(speed - 100, 99);
+    }
+    speed = std::min(speed, 999);
+    return QStringLiteral("%1%2")
+        .arg(direction, 3, 10, QLatin1Char('0'))
+        .arg(speed, speed >= 100 ? 3 : 2, 10, QLatin1Char('0'));
+}
+
+QString Degrees(double value, char positive, char negative)
+{
+    return QString::number(std::fabs(value), 'f', 1) + QLatin1Char(value < 0.0 ? negative : positive);
+}
+
+} // namespace
+
+void UpperAirCsv::WindFromComponents(double u, double v, int& directionDeg, int& speedKt)
+{
+    speedKt = static_cast<int>(std::lround(std::hypot(u, v) * kKnotsPerMps));
+    if (speedKt == 0) {
+        directionDeg = 0;
+        return;
+    }
+    // The wind blows from the side opposite to where its components point.
+    double from = std::atan2(-u, -v) * 180.0 / M_PI;
+    if (from < 0.0)
+        from += 360.0;
+    directionDeg = static_cast<int>(std::lround(from));
+    if (directionDeg == 0)
+        directionDeg = 360;
+}
+
+QString UpperAirCsv::Result::Summary() const
+{
+    QStringList hpa;
+    for (int level : levels)
+        hpa << QString::number(level);
+    QString text = QStringLiteral("%1 grid points, levels %2 hPa, area %3..%4 %5..%6")
+                       .arg(points)
+                       .arg(hpa.join(QStringLiteral(", ")), Degrees(south, 'N', 'S'), Degrees(north, 'N', 'S'),
+                            Degrees(west, 'E', 'W'), Degrees(east, 'E', 'W'));
+    if (valid.isValid())
+        text +=
+            QStringLiteral(", valid ") + valid.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+    if (reference.isValid() && reference != valid)
+        text += QStringLiteral(" (run of ") + reference.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                QStringLiteral(" UTC)");
+    return text;
+}
+
+UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
+{
+    Result result;
+    // (tenths of latitude, tenths of longitude) -> values.
+    std::map<std::pair<int, int>, Point> points;
+    QByteArray validText;
+    int otherTimes = 0;
+    int unreadable = 0;
+
+    int from = 0;
+    while (from < csv.size()) {
+        int to = csv.indexOf('\n', from);
+        if (to < 0)
+            to = csv.size();
+        const QByteArray line = csv.mid(from, to - from);
+        from = to + 1;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> f = Fields(line);
+        const std::optional<double> lon = f.size() == 7 ? Number(f.at(4)) : std::nullopt;
+        const std::optional<double> lat = f.size() == 7 ? Number(f.at(5)) : std::nullopt;
+        const std::optional<double> value = f.size() == 7 ? Number(f.at(6)) : std::nullopt;
+        if (!lon || !lat || !value || std::fabs(*lat) > 90.0 || *lon < -180.0 || *lon > 360.0) {
+            ++unreadable;
+            continue;
+        }
+        if (validText.isEmpty()) {
+            validText = f.at(1);
+            result.reference = Time(f.at(0));
+            result.valid = Time(f.at(1));
+        } else if (f.at(1) != validText) {
+            ++otherTimes;
+            continue;
+        }
+        // Models give longitudes 0..360 east.
+        const double east = *lon > 180.0 ? *lon - 360.0 : *lon;
+        Point& point = points[{static_cast<int>(std::lround(*lat * 10.0)), static_cast<int>(std::lround(east * 10.0))}];
+        const QByteArray& variable = f.at(2);
+        const QByteArray& levelName = f.at(3);
+        const int hpa = PressureLevel(levelName);
+        if (hpa > 0) {
+            Level& level = point.levels[hpa];
+            if (variable == "HGT")
+                level.height = *value;
+            else if (variable == "TMP")
+                level.temperature = *value - kKelvin;
+            else if (variable == "RH")
+                level.humidity = *value;
+            else if (variable == "UGRD")
+                level.u = *value;
+            else if (variable == "VGRD")
+                level.v = *value;
+        } else if (variable == "PRMSL" && levelName == "mean sea level") {
+            point.seaLevelPressure = *value / 100.0;
+        } else if (variable == "TMP" && (levelName == "2 m above ground" || levelName == "surface")) {
+            if (!point.temperature || levelName == "2 m above ground")
+                point.temperature = *value - kKelvin;
+        } else if (variable == "RH" && levelName == "2 m above ground") {
+            point.humidity = *value;
+        } else if (variable == "UGRD" && levelName == "10 m above ground") {
+            point.u = *value;
+        } else if (variable == "VGRD" && levelName == "10 m above ground") {
+            point.v = *value;
+        }
+    }
+
+    const QDateTime valid = result.valid;
+    const QString dayHour =
+        valid.isValid() ? valid.toString(QStringLiteral("ddHH")) + QLatin1Char('0') : QStringLiteral("00000");
+    QStringList lines;
+    std::map<int, bool> levelsWritten;
+    bool standInPressure = false;
+    bool standInSurface = false;
+    bool standInHumidity = false;
+    bool standInHeight = false;
+    int pointsWithoutLevels = 0;
+    bool first = true;
+    for (const auto& [place, point] : points) {
+        QStringList levelGroups;
+        const Level* lowest = nullptr;
+        // From the ground up: the highest pressure first.
+        for (auto it = point.levels.rbegin(); it != point.levels.rend(); ++it) {
+            const int hpa = it->first;
+            const Level& level = it->second;
+            const int code = PressureCode(hpa);
+            if (code < 0 || !level.u || !level.v || !level.temperature)
+                continue;
+            if (!lowest)
+                lowest = &level;
+            standInHeight = standInHeight || !level.height;
+            standInHumidity = standInHumidity || !level.humidity;
+            const double metres = std::clamp(level.height.value_or(StandardHeight(hpa)), 0.0, 99999.0);
+            const double dewPoint = level.humidity ? DewPoint(*level.temperature, *level.humidity)
+                                                   : *level.temperature - kDepressionWithoutHumidity;
+            levelGroups << QStringLiteral("%1%2 %3 %4")
+                               .arg(code, 2, 10, QLatin1Char('0'))
+                               .arg(static_cast<int>(std::lround(metres)), 5, 10, QLatin1Char('0'))
+                               .arg(TemperatureGroup(*level.temperature, dewPoint),
+                                    WindGroup(*level.u, *level.v, false));
+            levelsWritten[hpa] = true;
+        }
+        if (!lowest) {
+            ++pointsWithoutLevels;
+            continue;
+        }
+        const double lat = place.first / 10.0;
+        const double lon = place.second / 10.0;
+        if (first) {
+            result.south = result.north = lat;
+            result.west = result.east = lon;
+            first = false;
+        }
+        result.south = std::min(result.south, lat);
+        result.north = std::max(result.north, lat);
+        result.west = std::min(result.west, lon);
+        result.east = std::max(result.east, lon);
+
+        // The surface: the file's own values, else the lowest level's and the standard pressure.
+        const int pressure = static_cast<int>(std::lround(point.seaLevelPressure.value_or(kStandardPressure)));
+        standInPressure = standInPressure || !point.seaLevelPressure;
+        const bool ownSurface = point.temperature && point.u && point.v;
+        standInSurface = standInSurface || !ownSurface;
+        const double temperature = ownSurface ? *point.temperature : *lowest->temperature;
+        double dewPoint = temperature - kDepressionWithoutHumidity;
+        if (ownSurface && point.humidity)
+            dewPoint = DewPoint(temperature, *point.humidity);
+        else if (!ownSurface && lowest->humidity)
+            dewPoint = DewPoint(temperature, *lowest->humidity);
+        const QString surfaceWind =
+            ownSurface ? WindGroup(*point.u, *point.v, true) : WindGroup(*lowest->u, *lowest->v, true);
+        const int quadrant = lat >= 0.0 ? (lon >= 0.0 ? 1 : 7) : (lon >= 0.0 ? 3 : 5);
+        lines << QStringLiteral("GRIB %1 00000 99%2 %3%4 99%5 %6 %7 ")
+                         .arg(dayHour)
+                         .arg(std::abs(place.first), 3, 10, QLatin1Char('0'))
+                         .arg(quadrant)
+                         .arg(std::abs(place.second), 4, 10, QLatin1Char('0'))
+                         .arg(std::clamp(pressure, 0, 1999) % 1000, 3, 10, QLatin1Char('0'))
+                         .arg(TemperatureGroup(temperature, dewPoint), surfaceWind) +
+                     levelGroups.join(QLatin1Char(' '));
+    }
+
+    for (auto it = levelsWritten.rbegin(); it != levelsWritten.rend(); ++it)
+        result.levels << it->first;
+    result.points = lines.size();
+    if (!lines.isEmpty()) {
+        const qint64 seconds = valid.isValid() ? valid.toSecsSinceEpoch() : 0;
+        result.reports = QStringLiteral("# own upper-air address TIME:%1\n").arg(seconds) +
+                         lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    if (pointsWithoutLevels > 0)
+        result.notes << QStringLiteral("%1 grid point(s) without any level of wind and temperature left out")
+                            .arg(pointsWithoutLevels);
+    if (standInHeight)
+        result.notes << QStringLiteral("no height (HGT) for some levels: the standard atmosphere's height used");
+    if (standInHumidity)
+        result.notes << QStringLiteral("no humidity (RH) for some levels: dew point taken 10 C below the temperature");
+    if (standInSurface)
+        result.notes << QStringLiteral(
+            "no surface wind or temperature (10 m UGRD/VGRD, 2 m TMP): the lowest level's used");
+    if (standInPressure)
+        result.notes << QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used");
+    if (otherTimes > 0)
+        result.notes << QStringLiteral("%1 line(s) of later valid times left out").arg(otherTimes);
+    if (unreadable > 0)
+        result.notes << QStringLiteral("%1 line(s) that are no CSV record left out").arg(unreadable);
+    return result;
+}

@@ -1,0 +1,165 @@
+#include <QtTest>
+
+#include "aviation/grib.h"
+#include "core/upperaircsv.h"
+
+using aviation::weather::Grib;
+
+namespace {
+
+// One CSV line of the converter at the given time.
+QByteArray Line(const char* variable, const char* level, double lon, double lat, double value,
+                const char* valid = "2026-12-13 18:00:00")
+{
+    return QByteArray("\"2026-12-13 12:00:00\",\"") + valid + "\",\"" + variable + "\",\"" + level + "\"," +
+           QByteArray::number(lon) + "," + QByteArray::number(lat) + "," + QByteArray::number(value, 'g', 10) + "\n";
+}
+
+// Wind and temperature of one pressure level at a point.
+QByteArray LevelLines(const char* level, double lon, double lat, double u, double v, double kelvin,
+                      const char* valid = "2026-12-13 18:00:00")
+{
+    return Line("UGRD", level, lon, lat, u, valid) + Line("VGRD", level, lon, lat, v, valid) +
+           Line("TMP", level, lon, lat, kelvin, valid);
+}
+
+// The reports read back as the stores read them.
+QList<Grib> Decoded(const UpperAirCsv::Result& result)
+{
+    QList<Grib> reports;
+    const QStringList lines = result.reports.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 1; i < lines.size(); ++i)
+        reports.append(Grib(lines.at(i).toStdWString(), true));
+    return reports;
+}
+
+} // namespace
+
+class TestUpperAirCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void levelValues_data();
+    void levelValues();
+    void surfaceValues_data();
+    void surfaceValues();
+    void whatIsLeftOut();
+};
+
+void TestUpperAirCsv::levelValues_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<float>("pressure");
+
+    QTest::newRow("east longitude beyond 180 is west")
+        << LevelLines("500 mb", 350.25, 51.5, 10, 0, 250.15) << 51.5 << -9.8 << 270.0 << 19.0 << -23 << 500.0f;
+    QTest::newRow("south-west quadrant, warm")
+        << LevelLines("850 mb", -58.5, -34.5, 0, -10, 288.15) << -34.5 << -58.5 << 360.0 << 19.0 << 15 << 850.0f;
+    QTest::newRow("south-east quadrant, quoted numbers")
+        << QByteArray(
+               "\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"UGRD\",\"300 mb\",\"151.25\",\"-33.9\",\"-60\"\n"
+               "\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"VGRD\",\"300 mb\",151.25,-33.9,0\n"
+               "\"2026-12-13 12:00:00\",\"2026-12-13 18:00:00\",\"TMP\",\"300 mb\",151.25,-33.9,228.15\n")
+        << -33.9 << 151.3 << 90.0 << 117.0 << -45 << 300.0f;
+    // 975 hPa has no code of its own in the report layout: it reads as 970.
+    QTest::newRow("975 hPa") << LevelLines("975 mb", 8, 50, 3, 4, 275.15) << 50.0 << 8.0 << 217.0 << 10.0 << 2
+                             << 970.0f;
+    QTest::newRow("1000 hPa") << LevelLines("1000 mb", 8, 50, 3, 4, 275.15) << 50.0 << 8.0 << 217.0 << 10.0 << 2
+                              << 1000.0f;
+    QTest::newRow("925 hPa") << LevelLines("925 mb", 8, 50, 3, 4, 275.15) << 50.0 << 8.0 << 217.0 << 10.0 << 2
+                             << 925.0f;
+}
+
+// Each level's wind, temperature and place come back from the report as the file gave them.
+void TestUpperAirCsv::levelValues()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+    QFETCH(int, temperature);
+    QFETCH(float, pressure);
+
+    const UpperAirCsv::Result result = UpperAirCsv::Read(csv);
+    QCOMPARE(result.points, 1);
+    const QList<Grib> reports = Decoded(result);
+    QCOMPARE(reports.size(), 1);
+    const Grib& report = reports.first();
+    QVERIFY(std::fabs(report.GetLatitude() - latitude) < 1e-5);
+    QVERIFY(std::fabs(report.GetLongitude() - longitude) < 1e-5);
+    QCOMPARE(int(report.GetLayerCount()), 1);
+    const aviation::weather::GribLayer level = report.GetLayers().front();
+    QCOMPARE(level.GetWind().GetDirection(), direction);
+    QCOMPARE(level.GetWind().GetSpeed(), speed);
+    QCOMPARE(int(level.GetTemperature()), temperature);
+    QCOMPARE(level.GetPressure(), pressure);
+}
+
+void TestUpperAirCsv::surfaceValues_data()
+{
+    QTest::addColumn<QByteArray>("surface");
+    QTest::addColumn<float>("qnh");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<float>("temperature");
+
+    const QByteArray own = Line("PRMSL", "mean sea level", 8, 50, 98750) +
+                           Line("TMP", "2 m above ground", 8, 50, 263.65) +
+                           Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
+    QTest::newRow("the file's own, 117 kt") << own << 988.0f << 360.0 << 117.0 << -9.5f;
+    // Without them the lowest level's wind and temperature stand in, and the standard pressure.
+    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 270.0 << 19.0 << 2.0f;
+}
+
+void TestUpperAirCsv::surfaceValues()
+{
+    QFETCH(QByteArray, surface);
+    QFETCH(float, qnh);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+    QFETCH(float, temperature);
+
+    const UpperAirCsv::Result result = UpperAirCsv::Read(surface + LevelLines("1000 mb", 8, 50, 10, 0, 275.15));
+    const QList<Grib> reports = Decoded(result);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().GetQNH(), qnh);
+    QCOMPARE(reports.first().GetWind().GetDirection(), direction);
+    QCOMPARE(reports.first().GetWind().GetSpeed(), speed);
+    QCOMPARE(reports.first().GetTemperature(), temperature);
+    QCOMPARE(result.notes.filter(QStringLiteral("1013 hPa used")).size(), surface.isEmpty() ? 1 : 0);
+}
+
+// Points without a whole level, later times, other levels and lines that are no record stay out
+// and are counted; what was read is summed up.
+void TestUpperAirCsv::whatIsLeftOut()
+{
+    const QByteArray csv = LevelLines("500 mb", 8, 50, 10, 0, 250.15) +
+                           LevelLines("500 mb", 8, 50, 99, 99, 300, "2026-12-13 21:00:00") +
+                           // Wind without temperature, and 880 hPa, which the layout cannot write.
+                           Line("UGRD", "700 mb", 9, 50, 5) + Line("VGRD", "700 mb", 9, 50, 5) +
+                           LevelLines("880 mb", 9, 50, 5, 5, 280) + Line("TCDC", "entire atmosphere", 8, 50, 50) +
+                           "<html>not a record</html>\n\n" + Line("TMP", "500 mb", 8, 95, 250);
+    const UpperAirCsv::Result result = UpperAirCsv::Read(csv);
+    QCOMPARE(result.points, 1);
+    QCOMPARE(result.levels, QList<int>{500});
+    QCOMPARE(result.Summary(), QStringLiteral("1 grid points, levels 500 hPa, area 50.0N..50.0N 8.0E..8.0E, valid "
+                                              "2026-12-13 18:00 UTC (run of 2026-12-13 12:00 UTC)"));
+    QVERIFY(
+        result.notes.contains(QStringLiteral("1 grid point(s) without any level of wind and temperature left out")));
+    QVERIFY(result.notes.contains(QStringLiteral("3 line(s) of later valid times left out")));
+    QVERIFY(result.notes.contains(QStringLiteral("2 line(s) that are no CSV record left out")));
+    QVERIFY(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800\nGRIB 13180 ")));
+
+    QCOMPARE(UpperAirCsv::Read(QByteArray()).points, 0);
+    QVERIFY(UpperAirCsv::Read("garbage\n").reports.isEmpty());
+}
+
+QTEST_MAIN(TestUpperAirCsv)
+#include "tst_upperaircsv.moc"
