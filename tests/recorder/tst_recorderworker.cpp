@@ -641,8 +641,9 @@ void TestRecorderWorker::fileNames()
     profile.seconds[FlightProfile::Stand] = 1;
     rig.Fly(profile.Records());
     QCOMPARE(rig.Flights(), QStringList{QString::number(rig.wall) + name});
-    // Nothing was written outside the flights folder.
-    QCOMPARE(QDir(rig.home.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"flights"});
+    // Nothing was written outside the flights folder (Backups holds the settings' copy of the start).
+    QCOMPARE(QDir(rig.home.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"Backups", "flights"}));
     Flight flight;
     QVERIFY(flight.Load(rig.FlightsFolder() + rig.Flights().first()));
     QCOMPARE(flight.aircraftReg, registration);
