@@ -665,6 +665,8 @@ void MainWidgetFlightplanner::OnPointsEdited(QFlightplan plan)
 {
     // Only the points are the edit's; airports, altitude and units stay the window's.
     m_plan.waypoints = std::move(plan.waypoints);
+    // The route box follows the edit: the calculation takes the edited points, not the text of before.
+    m_ui->plainTextEdit_route->setPlainText(m_plan.RouteString());
     const QString blocker = CalculationBlocker();
     if (m_plan.waypoints.size() >= 2 && blocker.isEmpty()) {
         OnCalculateFP();

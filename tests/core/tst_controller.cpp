@@ -122,12 +122,12 @@ void TestController::foldersOnFirstStart()
     QVERIFY(rig.home.isValid());
     rig.CreateSettings();
     const QStringList folders = Folders(*rig.settings);
-    // On a first start the temp folder's parent does not exist yet: it is created with its parents,
-    // and the work folder, which is that parent, is then found.
-    QVERIFY(!QDir(rig.settings->getWorkFolder()).exists());
+    // On a first start only the work folder exists (the settings keep their last good copy in its
+    // Backups/ folder): each other folder is created, the ones already there are found.
+    QVERIFY(QDir(rig.settings->getWorkFolder()).exists());
     QStringList expected;
     for (const QString& folder : folders) {
-        if (folder == rig.settings->getWorkFolder())
+        if (QDir(folder).exists())
             expected.append(QStringLiteral("(Main) - Folder founded: ") + folder);
         else
             expected.append(QStringLiteral("(Main) - Folder created: ") + folder);

@@ -323,7 +323,8 @@ void TestSettingsPaths::moveWorkFolder()
     QVERIFY(!QFileInfo::exists(newRoot + QStringLiteral(".hidden")));
     QCOMPARE(testsupport::ReadFile(oldRoot + QStringLiteral("res/clash.txt")), QByteArray("source"));
     QCOMPARE(testsupport::ReadFile(newRoot + QStringLiteral("res/clash.txt")), QByteArray("target"));
-    QCOMPARE(LinesAt(lines, 1).size(), 3);
+    // The last good copy of the settings in Backups/ moves with the other files.
+    QCOMPARE(LinesAt(lines, 1).size(), 4);
     QCOMPARE(LinesAt(lines, 3), QStringList{QStringLiteral("(Settings) - Error: can not move file %1 to %2")
                                                 .arg(oldRoot + QStringLiteral("res/clash.txt"),
                                                      newRoot + QStringLiteral("res/clash.txt"))});

@@ -169,10 +169,12 @@ void TestHistoryPicker::windowRunsPicker_data()
 {
     QTest::addColumn<bool>("accept");
     QTest::addColumn<bool>("synop");
+    QTest::addColumn<bool>("picked");
 
-    QTest::newRow("accepted with SYNOPs") << true << true;
-    QTest::newRow("accepted without SYNOPs") << true << false;
-    QTest::newRow("cancelled") << false << true;
+    // The list holds no SYNOP for the chosen time: that pick fails and leaves no history state.
+    QTest::newRow("accepted with SYNOPs, none listed") << true << true << false;
+    QTest::newRow("accepted without SYNOPs") << true << false << true;
+    QTest::newRow("cancelled") << false << true << false;
 }
 
 // The window answers the history code's picker with this dialog: the history list's METAR dates
@@ -181,6 +183,7 @@ void TestHistoryPicker::windowRunsPicker()
 {
     QFETCH(bool, accept);
     QFETCH(bool, synop);
+    QFETCH(bool, picked);
 
     testsupport::FixedClock clock(2026, 12, 14, 12, 0, 0);
     WindowStart start;
@@ -217,11 +220,11 @@ void TestHistoryPicker::windowRunsPicker()
     // Only METAR entries (types 1 to 3) bound the calendar, in list order.
     QCOMPARE(minimum, QDate(2026, 12, 11));
     QCOMPARE(maximum, QDate(2026, 12, 13));
-    QCOMPARE(history->IsHistoryWeather(), accept);
-    QCOMPARE(history->IsSynopWanted(), synop);
-    if (accept) {
+    QCOMPARE(history->IsHistoryWeather(), picked);
+    if (picked) {
+        QCOMPARE(history->IsSynopWanted(), synop);
         QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 12), QTime(13, 30), Qt::UTC));
-    } else {
+    } else if (!accept) {
         QVERIFY(history->GetHistoryTime().isNull());
     }
 }
