@@ -192,7 +192,8 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     }
     connect(m_worker, &FlightplanWorker::sigProgressBar, this,
             qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
-    connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    // The engine's lines reach the log through the controller already: here they are only shown.
+    connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::ShowStatusLine);
     UpdateEnabled();
     Init();
     ShowEngineAirports();
@@ -695,6 +696,12 @@ void MainWidgetFlightplanner::SetAirports(QVector<QAirport> vecAirport)
 
 void MainWidgetFlightplanner::OnDebugString(const QString& item, int level)
 {
+    ShowStatusLine(item, level);
+    emit sigDebugString(item, level);
+}
+
+void MainWidgetFlightplanner::ShowStatusLine(const QString& item, int level)
+{
     if (level == 3 || level == 2) {
         m_ui->label_progress->setTextFormat(Qt::RichText);
         m_ui->label_progress->setText(
@@ -704,7 +711,6 @@ void MainWidgetFlightplanner::OnDebugString(const QString& item, int level)
         m_ui->label_progress->setTextFormat(Qt::PlainText);
         m_ui->label_progress->setText(item);
     }
-    emit sigDebugString(item, level);
 }
 
 void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total, const QString& text)

@@ -157,6 +157,8 @@ private:
     // for it, or, for a route of the user's own when the user wants it kept, its points between
     // the new airports.
     void RouteForNewAirport(bool departure, const QString& replaced);
+    // A log line in the window's status label only.
+    void ShowStatusLine(const QString& item, int level);
     void ShowBox(int icon, const QString& title, const QString& text);
     // Replaces the engine's aircraft by the profile of the type combo's entry; false when none loads.
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);

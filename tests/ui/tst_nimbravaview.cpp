@@ -32,6 +32,7 @@
 #include "core/controller.h"
 #include "core/controllereventwx.h"
 #include "core/desktopshell.h"
+#include "flightplanner/flightplanworker.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "recorder/widgetflights.h"
 #include "services/settings.h"
@@ -143,6 +144,7 @@ private slots:
     void logEmptiedAtStart();
     void logLevels_data();
     void logLevels();
+    void plannerLinesOnce();
     void statusAndProgress();
     void trayWithoutTray();
     void trayMessages();
@@ -456,6 +458,28 @@ void TestNimbravaView::logLevels()
         QVERIFY(view.GetDockWidgetDebug()->GetLines().last().contains(QStringLiteral("x-u")));
         QVERIFY(view.GetDockWidgetDebug()->GetLines().contains(QStringLiteral("<b style=\"color:red\"> x-e </b> ")));
     }
+}
+
+void TestNimbravaView::plannerLinesOnce()
+{
+    // The planner window shows the engine's lines and relays its own; each reaches the dock once.
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    MainWidgetFlightplanner* planner = view.GetMainWidgetFlightplanner();
+    QTRY_VERIFY(rig.controller->GetFlightplanWorker() && planner->GetWorker() == rig.controller->GetFlightplanWorker());
+    view.GetDockWidgetDebug()->OnClear();
+    const QString engineLine = QStringLiteral("(Flightplanworker) - a line of the engine");
+    const QString windowLine = QStringLiteral("(FlightPlanner) - a line of the window");
+    emit rig.controller->GetFlightplanWorker()->sigDebugString(engineLine, 3);
+    QVERIFY(planner->findChild<QLabel*>(QStringLiteral("label_progress"))->text().contains(QStringLiteral("a line of the engine")));
+    planner->OnDebugString(windowLine, 3);
+    QCoreApplication::processEvents();
+    auto count = [&view](const QString& text) {
+        const QStringList lines = view.GetDockWidgetDebug()->GetLines();
+        return std::count_if(lines.cbegin(), lines.cend(), [&text](const QString& line) { return line.contains(text); });
+    };
+    QCOMPARE(count(engineLine), 1);
+    QCOMPARE(count(windowLine), 1);
 }
 
 void TestNimbravaView::statusAndProgress()
