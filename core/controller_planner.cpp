@@ -4,6 +4,7 @@
 #include "core/controller.h"
 
 #include <QMutexLocker>
+#include <QThread>
 
 #include "aviation/station.h"
 #include "aviation/synop.h"
@@ -25,9 +26,12 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
     if (found.grib)
         return 0;
     // An area whose download brought nothing lately is not asked again; a download spinning
-    // below this call would refuse the fetch anyway, and that is no miss.
+    // below this call on the GUI thread would refuse the fetch anyway, and that is no miss. The
+    // planner's job thread downloads on its own.
     const bool wholeWorld = m_upperAir->UsesOwnAddress();
-    if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) || m_upperAir->DownloadRunning())
+    const bool onGuiThread = QThread::currentThread() == thread();
+    if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) ||
+        (onGuiThread && m_upperAir->DownloadRunning()))
         return 0;
     // Outside the stores' lock: the download hands its data to the stores itself.
     DownloadGrib(position, false);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include <QMutexLocker>
+
 #include "aviation/position.h"
 
 namespace {
@@ -29,11 +31,13 @@ int UpperAirMisses::AreaOf(const aviation::Position& position, bool wholeWorld)
 
 void UpperAirMisses::Remember(const aviation::Position& position, bool wholeWorld, qint64 nowMs)
 {
+    QMutexLocker lock(&m_lock);
     m_until.insert(AreaOf(position, wholeWorld), nowMs + kLifetimeMs);
 }
 
 bool UpperAirMisses::Covers(const aviation::Position& position, bool wholeWorld, qint64 nowMs)
 {
+    QMutexLocker lock(&m_lock);
     for (auto it = m_until.begin(); it != m_until.end();) {
         it = it.value() <= nowMs ? m_until.erase(it) : std::next(it);
     }

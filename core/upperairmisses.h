@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QtGlobal>
 
 namespace aviation {
@@ -11,7 +12,8 @@ class Position;
 // there answers at once for a while instead of downloading again, so that a long plan or a grid of
 // map points starts at most one download per area the server does not cover. With the user's own
 // upper-air address, whose one file would serve every place, the world is one area. Times are
-// milliseconds of the caller's monotonic clock. GUI thread only.
+// milliseconds of the caller's monotonic clock. Any thread: the planner looks the weather up on
+// its job thread while the GUI thread may look too.
 class UpperAirMisses
 {
 public:
@@ -27,6 +29,7 @@ public:
 private:
     static int AreaOf(const aviation::Position& position, bool wholeWorld);
 
+    QMutex m_lock;
     // Area -> the time its miss runs out.
     QHash<int, qint64> m_until;
 };

@@ -2,6 +2,8 @@
 
 #include "flightplanner/flightplanworker.h"
 
+#include <QThread>
+
 #include "aviation/station.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/navdatabase.h"
@@ -14,15 +16,42 @@ FlightplanWorker::FlightplanWorker(PlannerServices* services, QObject* parent)
     SetRouteMeasures(Measure(), Measure());
 }
 
-FlightplanWorker::~FlightplanWorker() = default;
+FlightplanWorker::~FlightplanWorker()
+{
+    if (!m_jobThread) {
+        return;
+    }
+    // A running job stops at its next point; the one lookup under way ends first.
+    if (m_jobCancel) {
+        m_jobCancel->store(true);
+    }
+    m_jobThread->quit();
+    m_jobThread->wait();
+    delete m_jobContext;
+}
 
 void FlightplanWorker::OnProgressBar(qlonglong value, qlonglong maximum, QString text)
 {
+    EmitProgress(value, maximum, text);
+}
+
+void FlightplanWorker::EmitProgress(qlonglong value, qlonglong maximum, const QString& text)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, value, maximum, text] { emit sigProgressBar(value, maximum, text); }, Qt::QueuedConnection);
+        return;
+    }
     emit sigProgressBar(value, maximum, text);
 }
 
 void FlightplanWorker::OnDebugString(QString text, int level)
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text, level] { emit sigDebugString(text, level); }, Qt::QueuedConnection);
+        return;
+    }
     emit sigDebugString(text, level);
 }
 

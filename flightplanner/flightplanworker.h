@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "aviation/aircraft.h"
 #include "navdata/qairport.h"
@@ -18,6 +20,7 @@
 class NavdataBase;
 class PlannerServices;
 class QIODevice;
+class QThread;
 
 namespace aviation::weather {
 class Grib;
@@ -30,8 +33,9 @@ class Metar;
 // calculates the legs of a plan with the weather, reads SIDs and STARs and puts a SID into a
 // plan, and writes and reads the simulators' plan files. It lives on the
 // GUI thread and every operation runs to its end inside its caller (a weather lookup may spin a
-// nested event loop while it downloads). It reaches the rest of the program only through its
-// services.
+// nested event loop while it downloads), except the jobs: a calculation or a route's winds whose
+// weather lookups run on the engine's job thread, their results coming back to the GUI thread.
+// It reaches the rest of the program only through its services.
 class FlightplanWorker : public QObject
 {
     Q_OBJECT
@@ -126,6 +130,16 @@ public:
     // speed, time and fuel. The finished plan is copied into flightplan and shown. False for a plan
     // without points, or while a calculation or route lookup already runs (the plan unchanged).
     bool Calculate(QFlightplan& plan);
+    // Calculate as a job: the plan is prepared here, its weather looked up on the job thread and
+    // its legs calculated back here; the plan is then kept and shown as Calculate does, and
+    // sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
+    bool StartCalculation(QFlightplan plan);
+    // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
+    bool StartRouteWinds(QList<QWaypoint> waypoints);
+    // Ends the running job at once: whatever it still finds is dropped, the kept plan stays as it
+    // was, a line says so and sigJobEnded(false) follows. Nothing without a job.
+    void CancelJob();
+    bool JobRunning() const { return m_runningJob != 0; }
     // The nearest METAR's text on every point (weather source 1), or the upper-air wind at every
     // point's altitude (wind speed -1 where no upper-air report answers). False at the first point
     // without a METAR, the points before it filled, and while a calculation or route lookup already
@@ -201,6 +215,10 @@ public:
 signals:
     void sigProgressBar(qlonglong value, qlonglong maximum, QString text);
     void sigDebugString(QString text, int level);
+    // The points of StartRouteWinds with their winds; looked is GetRouteWinds's answer.
+    void sigRouteWinds(QList<QWaypoint> waypoints, bool looked);
+    // A job ended: finished, or cancelled with nothing changed.
+    void sigJobEnded(bool finished);
 
 private slots:
     void OnProgressBar(qlonglong value, qlonglong maximum, QString text);
@@ -222,13 +240,31 @@ private:
     using RouteWeatherFill =
         std::function<void(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib& grib)>;
     // Looks the weather up for every point and hands each answer to fill; false at the first point
-    // without a METAR.
+    // without a METAR, or once cancel is set.
     bool RouteWeather(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill);
+    bool LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill, const std::atomic_bool* cancel);
+    static void ClearWinds(QList<QWaypoint>& waypoints);
+    static void FillWind(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib& grib);
+    // Caps the plan's cruise altitude by the aircraft and returns its points at the altitudes of
+    // the calculation.
+    QVector<QWaypoint> PrepareCalculation(QFlightplan& plan);
+    // The legs over the points with their weather; the plan kept and shown.
+    void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points);
+    // A new job's number and cancel flag; the work runs on the job thread, started on first use.
+    quint64 BeginJob(std::shared_ptr<std::atomic_bool>& cancel);
+    void RunOnJobThread(std::function<void()> work);
+    // On the engine's thread: the job's answer, unless it was cancelled meanwhile.
+    void Deliver(quint64 job, std::function<void()> finish);
+    void EndJob();
     // The altitudes of a calculation: the first and last point at the elevation of the airport of
     // their ident (0 for none), every other at the cruise altitude; points holds at least one.
     void SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude);
-    // The weather pass of the calculation over the points, at the altitudes they hold, in place.
-    void AttachWeather(QVector<QWaypoint>& points);
+    // The weather pass of the calculation over the points, at the altitudes they hold, in place;
+    // false once cancel is set.
+    bool AttachWeather(QVector<QWaypoint>& points, const std::atomic_bool* cancel = nullptr);
+    // From the job thread the signals are posted to the engine's thread, so that every receiver
+    // (a spy too) gets them there, in order.
+    void EmitProgress(qlonglong value, qlonglong maximum, const QString& text);
     // The legs of the calculation; points holds at least one.
     void CalculateLegs(QVector<QWaypoint>& points);
     // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
@@ -243,4 +279,11 @@ private:
     Measure m_course;
     // A calculation or route lookup is running: its weather lookup may spin a nested event loop.
     bool m_weatherRunning = false;
+    QThread* m_jobThread = nullptr;
+    // Lives on the job thread: the work is queued to it.
+    QObject* m_jobContext = nullptr;
+    quint64 m_jobSerial = 0;
+    // The running job's number; 0 for none.
+    quint64 m_runningJob = 0;
+    std::shared_ptr<std::atomic_bool> m_jobCancel;
 };

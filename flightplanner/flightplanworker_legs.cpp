@@ -4,6 +4,7 @@
 #include "flightplanner/flightplanworker.h"
 
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +53,18 @@ bool FlightplanWorker::Calculate(QFlightplan& plan)
         return false;
     }
     const QScopedValueRollback<bool> running(m_weatherRunning, true);
-
-    QVector<QWaypoint> points = plan.waypoints;
-    if (points.isEmpty()) {
+    if (plan.waypoints.isEmpty()) {
         return false;
     }
+    QVector<QWaypoint> points = PrepareCalculation(plan);
+    AttachWeather(points);
+    FinishCalculation(plan, points);
+    return true;
+}
 
+QVector<QWaypoint> FlightplanWorker::PrepareCalculation(QFlightplan& plan)
+{
+    QVector<QWaypoint> points = plan.waypoints;
     // A profile without a maximum altitude (0) imposes its cruise altitude whenever it has one.
     if (aircraft.maxAltitude < plan.cruisingAltitude && aircraft.cruiseAltitude > 0) {
         plan.cruisingAltitude = aircraft.cruiseAltitude;
@@ -65,14 +72,113 @@ bool FlightplanWorker::Calculate(QFlightplan& plan)
     // The altitudes this calculation flies come first: the winds and temperatures are read there,
     // so that the same plan calculated again gives the same result.
     SetAltitudes(points, plan.cruisingAltitude);
-    AttachWeather(points);
+    return points;
+}
+
+void FlightplanWorker::FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points)
+{
     CalculateLegs(points);
     emit sigProgressBar(0, 0, QString());
-
     plan.waypoints = points;
     flightplan = plan;
     m_services->ShowFlightplan(plan);
+}
+
+bool FlightplanWorker::StartCalculation(QFlightplan plan)
+{
+    if (WeatherRunRefused() || plan.waypoints.isEmpty()) {
+        return false;
+    }
+    QVector<QWaypoint> points = PrepareCalculation(plan);
+    std::shared_ptr<std::atomic_bool> cancel;
+    const quint64 job = BeginJob(cancel);
+    RunOnJobThread([this, job, cancel, plan, points]() mutable {
+        if (!AttachWeather(points, cancel.get())) {
+            return;
+        }
+        Deliver(job, [this, plan, points]() mutable {
+            // Shown while the job still counts as running, as Calculate shows it.
+            FinishCalculation(plan, points);
+            EndJob();
+            emit sigJobEnded(true);
+        });
+    });
     return true;
+}
+
+bool FlightplanWorker::StartRouteWinds(QList<QWaypoint> waypoints)
+{
+    if (WeatherRunRefused()) {
+        return false;
+    }
+    ClearWinds(waypoints);
+    std::shared_ptr<std::atomic_bool> cancel;
+    const quint64 job = BeginJob(cancel);
+    RunOnJobThread([this, job, cancel, waypoints]() mutable {
+        const bool looked = LookUpRoute(waypoints, &FlightplanWorker::FillWind, cancel.get());
+        if (cancel->load()) {
+            return;
+        }
+        Deliver(job, [this, waypoints, looked] {
+            EndJob();
+            emit sigRouteWinds(waypoints, looked);
+            emit sigJobEnded(true);
+        });
+    });
+    return true;
+}
+
+quint64 FlightplanWorker::BeginJob(std::shared_ptr<std::atomic_bool>& cancel)
+{
+    cancel = std::make_shared<std::atomic_bool>(false);
+    m_jobCancel = cancel;
+    m_weatherRunning = true;
+    m_runningJob = ++m_jobSerial;
+    return m_runningJob;
+}
+
+void FlightplanWorker::EndJob()
+{
+    m_runningJob = 0;
+    m_weatherRunning = false;
+    emit sigProgressBar(0, 0, QString());
+}
+
+void FlightplanWorker::RunOnJobThread(std::function<void()> work)
+{
+    if (!m_jobThread) {
+        m_jobThread = new QThread(this);
+        m_jobThread->setObjectName(QStringLiteral("planner jobs"));
+        m_jobContext = new QObject;
+        m_jobContext->moveToThread(m_jobThread);
+        m_jobThread->start();
+    }
+    // One job after the other: one cancelled but still in a lookup finishes before the next starts.
+    QMetaObject::invokeMethod(m_jobContext, std::move(work), Qt::QueuedConnection);
+}
+
+void FlightplanWorker::Deliver(quint64 job, std::function<void()> finish)
+{
+    // Posted to the engine; dropped with it when the engine is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, finish = std::move(finish)] {
+            if (job == m_runningJob) {
+                finish();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void FlightplanWorker::CancelJob()
+{
+    if (m_runningJob == 0) {
+        return;
+    }
+    m_jobCancel->store(true);
+    EndJob();
+    OnDebugString(QStringLiteral("(Flightplanworker) - Cancelled: the plan and its totals stay as they were"), 1);
+    emit sigJobEnded(false);
 }
 
 void FlightplanWorker::SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude)
@@ -85,14 +191,22 @@ void FlightplanWorker::SetAltitudes(QVector<QWaypoint>& points, int cruisingAlti
     points.last().elevation = FindAirport(points.last().ident).elevation;
 }
 
-void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
+bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const std::atomic_bool* cancel)
 {
     // One set of reports for the whole pass: a point without a METAR keeps what the lookup left
     // of the point before.
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    for (QWaypoint& point : points) {
+    for (int i = 0; i < points.size(); ++i) {
+        if (cancel && cancel->load()) {
+            return false;
+        }
+        QWaypoint& point = points[i];
+        // A job shows how far its lookups got; Calculate's bar counts the legs alone.
+        if (cancel) {
+            EmitProgress(i + 1, points.size(), QStringLiteral("Weather at waypoint: ") + point.ident);
+        }
         if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
             OnDebugString(NoWeatherLine(), 2);
         }
@@ -119,6 +233,7 @@ void FlightplanWorker::AttachWeather(QVector<QWaypoint>& points)
             }
         }
     }
+    return true;
 }
 
 void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points)
@@ -194,7 +309,16 @@ bool FlightplanWorker::RouteWeather(QList<QWaypoint>& waypoints, const RouteWeat
         return false;
     }
     const QScopedValueRollback<bool> running(m_weatherRunning, true);
+    return LookUpRoute(waypoints, fill, nullptr);
+}
+
+bool FlightplanWorker::LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill,
+                                   const std::atomic_bool* cancel)
+{
     for (QWaypoint& point : waypoints) {
+        if (cancel && cancel->load()) {
+            return false;
+        }
         aviation::weather::Metar metar;
         aviation::weather::Synop synop;
         aviation::weather::Grib grib;
@@ -215,16 +339,24 @@ bool FlightplanWorker::GetRouteMetars(QList<QWaypoint>& waypoints)
     });
 }
 
-bool FlightplanWorker::GetRouteWinds(QList<QWaypoint>& waypoints)
+void FlightplanWorker::ClearWinds(QList<QWaypoint>& waypoints)
 {
     // A point without an upper-air report has no wind (-1), never a calm one.
     for (QWaypoint& point : waypoints) {
         point.windSpeed = kNoWind;
     }
-    return RouteWeather(waypoints, [](QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib) {
-        const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
-        if (grib.GetLayerCount() > 0) {
-            SetWind(point, layer.GetWind());
-        }
-    });
+}
+
+void FlightplanWorker::FillWind(QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib)
+{
+    const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
+    if (grib.GetLayerCount() > 0) {
+        SetWind(point, layer.GetWind());
+    }
+}
+
+bool FlightplanWorker::GetRouteWinds(QList<QWaypoint>& waypoints)
+{
+    ClearWinds(waypoints);
+    return RouteWeather(waypoints, &FlightplanWorker::FillWind);
 }

@@ -65,6 +65,12 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
 
     m_ui->progressBar->setAlignment(Qt::AlignCenter);
     m_ui->progressBar->hide();
+    m_ui->pushButton_cancel->hide();
+    connect(m_ui->pushButton_cancel, &QPushButton::clicked, this, [this] {
+        if (m_worker) {
+            m_worker->CancelJob();
+        }
+    });
 
     const struct
     {
@@ -194,6 +200,8 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
             qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
     // The engine's lines reach the log through the controller already: here they are only shown.
     connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::ShowStatusLine);
+    connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
+    connect(m_worker, &FlightplanWorker::sigRouteWinds, this, &MainWidgetFlightplanner::ShowWindGrid);
     UpdateEnabled();
     Init();
     ShowEngineAirports();
@@ -529,11 +537,34 @@ void MainWidgetFlightplanner::OnCalculateFP()
         return;
     }
     m_ui->pushButton_calculate->setEnabled(true);
-    BusyScope busy(*this);
-    // The engine shows its result through SetFlightplan, which may change the window's plan while
-    // the engine still works on its argument.
-    QFlightplan plan = m_plan;
-    m_worker->Calculate(plan);
+    // The engine shows its result through SetFlightplan; until then the window takes no action
+    // that would change the plan.
+    BeginJob();
+    if (!m_worker->StartCalculation(m_plan)) {
+        EndJob();
+    }
+}
+
+void MainWidgetFlightplanner::BeginJob()
+{
+    m_jobRunning = true;
+    m_busy = true;
+    UpdateEnabled();
+    m_ui->progressBar->setRange(0, 0);
+    m_ui->progressBar->show();
+    m_ui->pushButton_cancel->show();
+}
+
+void MainWidgetFlightplanner::EndJob()
+{
+    if (!m_jobRunning) {
+        return;
+    }
+    m_jobRunning = false;
+    m_busy = false;
+    UpdateEnabled();
+    m_ui->progressBar->hide();
+    m_ui->pushButton_cancel->hide();
 }
 
 void MainWidgetFlightplanner::OnClearFP()

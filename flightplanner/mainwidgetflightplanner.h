@@ -68,7 +68,7 @@ public:
     int RouteType() const;
     // Shows feet as a flight level ("FL" and at least three digits).
     void ShowFlightLevel(int altitude);
-    // True while a blocking call of the window runs.
+    // True while a blocking call of the window or an engine job it started runs.
     bool IsBusy() const { return m_busy; }
 
     // The map of map/type 0 and that of type 1; at most one exists.
@@ -157,6 +157,11 @@ private:
     // for it, or, for a route of the user's own when the user wants it kept, its points between
     // the new airports.
     void RouteForNewAirport(bool departure, const QString& replaced);
+    // An engine job runs: the window stays busy, with the bar and Cancel shown, until it ends.
+    void BeginJob();
+    void EndJob();
+    // The wind grid's points once the engine looked them up.
+    void ShowWindGrid(const QList<QWaypoint>& points, bool looked);
     // A log line in the window's status label only.
     void ShowStatusLine(const QString& item, int level);
     void ShowBox(int icon, const QString& title, const QString& text);
@@ -195,6 +200,10 @@ private:
     ModalRunner* m_runner = nullptr;
     UrlOpener m_openUrl;
     bool m_busy = false;
+    // An engine job started by the window runs (the window is busy until it ends).
+    bool m_jobRunning = false;
+    // The level of the wind grid being looked up.
+    QString m_windGridLevel;
     // The shown route was built by the route type, not typed, imported or searched.
     bool m_routeByType = false;
     // How deep SetFlightplan runs inside itself through the airport entry.

@@ -165,10 +165,19 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
     if (index < 0 || m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
         return;
     }
-    BusyScope busy(*this);
     const QWaypoint& centre = m_plan.waypoints.first();
-    QList<QWaypoint> points = WindGrid(centre.lat, centre.lon, m_ui->comboBox_filter_heights->itemData(index).toInt());
-    const bool looked = m_worker->GetRouteWinds(points);
+    const QList<QWaypoint> points =
+        WindGrid(centre.lat, centre.lon, m_ui->comboBox_filter_heights->itemData(index).toInt());
+    m_windGridLevel = m_ui->comboBox_filter_heights->itemText(index);
+    // Looked up on the engine's job thread and drawn when ready.
+    BeginJob();
+    if (!m_worker->StartRouteWinds(points)) {
+        EndJob();
+    }
+}
+
+void MainWidgetFlightplanner::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
+{
     const bool anyWind = std::any_of(points.cbegin(), points.cend(),
                                      [](const QWaypoint& point) { return point.windSpeed >= 0; });
     if (m_vectorMap) {
@@ -179,7 +188,7 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
     if (!looked || !anyWind) {
         OnDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. Please first "
                                      "download the weather")
-                          .arg(m_ui->comboBox_filter_heights->itemText(index)),
+                          .arg(m_windGridLevel),
                       2);
     }
 }

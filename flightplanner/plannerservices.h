@@ -20,7 +20,7 @@ class Synop;
 
 // What the planner engine needs of the program around it: the navigation data, the weather and
 // the settings, and somewhere to show a plan. The controller provides it; tests provide their
-// own. GUI thread only.
+// own. GUI thread only, but for the weather lookup.
 class PlannerServices
 {
 public:
@@ -32,7 +32,8 @@ public:
     virtual std::vector<aviation::weather::Station> GetAirports() = 0;
     virtual bool GetAirport(const QString& ident, aviation::weather::Station& out) = 0;
     // Nearest METAR, SYNOP and upper-air report; 1 when no METAR was found, else 0. May download
-    // upper-air data for the position first (blocking).
+    // upper-air data for the position first (blocking). Called on the GUI thread and on the
+    // engine's job thread, with objects of the calling thread's own for any download.
     virtual int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                                      aviation::weather::Synop& synop, aviation::weather::Grib& grib) = 0;
     virtual Settings* GetSettings() const = 0;

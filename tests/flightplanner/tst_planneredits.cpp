@@ -149,6 +149,7 @@ void TestPlannerEdits::editedPlanIsCalculatedAgain()
     rig.rig.window->SetFlightplan(rig.Plan());
     // Choosing the aircraft calculates the plan shown.
     rig.rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.rig.WaitForJob());
     QCOMPARE(rig.rig.services.shownPlans.size(), 1);
     const QStringList before = rig.TableTotals();
 
@@ -161,6 +162,7 @@ void TestPlannerEdits::editedPlanIsCalculatedAgain()
         rig.MapDelete(2);
     }
     QTRY_COMPARE(Idents(rig.rig.window->GetFlightplan().waypoints), points);
+    QVERIFY(rig.rig.WaitForJob());
     QCOMPARE(rig.rig.services.shownPlans.size(), 2);
     const QFlightplan edited = rig.rig.window->GetFlightplan();
     const QStringList totals = rig.TableTotals();

@@ -232,21 +232,18 @@ void TestPlannerMap::windGrid()
     rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}, {48.0, 11.0}}));
     rig.map->Clear();
     rig.rig.services.weatherAsked.clear();
-    // While the grid's weather is looked up, no other overlay can start.
-    QStringList enabledMeanwhile;
-    rig.rig.services.weather = [&](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
-                                   aviation::weather::Grib&) {
-        for (const char* name : {"toolButton_winds", "comboBox_filter_heights", "toolButton_clouds",
-                                 "toolButton_navaids", "toolButton_intersections"}) {
-            if (rig.rig.Child<QWidget>(name)->isEnabled() && !enabledMeanwhile.contains(QLatin1String(name))) {
-                enabledMeanwhile << QLatin1String(name);
-            }
-        }
-        return 0;
-    };
     rig.Levels()->setCurrentIndex(rig.Levels()->findText(QStringLiteral("FL100")));
-    QVERIFY2(enabledMeanwhile.isEmpty(), qPrintable(enabledMeanwhile.join(' ')));
+    // While the grid's weather is looked up on the engine's thread, no other overlay can start and
+    // nothing is drawn yet; the grid is drawn when ready.
+    for (const char* name : {"toolButton_winds", "comboBox_filter_heights", "toolButton_clouds", "toolButton_navaids",
+                             "toolButton_intersections"}) {
+        QVERIFY2(!rig.rig.Child<QWidget>(name)->isEnabled(), name);
+    }
+    QVERIFY(rig.rig.Child<QWidget>("pushButton_cancel")->isVisibleTo(rig.rig.window.get()));
+    QVERIFY(rig.map->Calls("DrawWinds").isEmpty());
+    QVERIFY(rig.rig.WaitForJob());
     QVERIFY(rig.Tool("toolButton_clouds")->isEnabled());
+    QVERIFY(!rig.rig.Child<QWidget>("pushButton_cancel")->isVisibleTo(rig.rig.window.get()));
 
     const QList<RecordingMap::Call> winds = rig.map->Calls("DrawWinds");
     QCOMPARE(winds.size(), 1);
@@ -317,6 +314,7 @@ void TestPlannerMap::windsOnlyWhereThereIsData()
     };
     rig.window->SetFlightplan(PlanAt({{50.3, 8.7}, {48.0, 11.0}}));
     rig.Combo("comboBox_filter_heights")->setCurrentIndex(rig.Combo("comboBox_filter_heights")->findText("FL100"));
+    QVERIFY(rig.WaitForJob());
     QCOMPARE(map->windSymbols().size(), barbs);
     for (const QGraphicsPixmapItem* barb : map->windSymbols()) {
         QVERIFY(!barb->toolTip().endsWith(QStringLiteral("/0 kt")));
@@ -337,6 +335,7 @@ void TestPlannerMap::routeLevelDrawsThePlansWinds()
     plan.waypoints[1].windSpeed = 25;
     rig.rig.window->SetFlightplan(plan);
     rig.Levels()->setCurrentIndex(5);
+    QVERIFY(rig.rig.WaitForJob());
     rig.map->Clear();
     // Switching the winds off at a level redraws the route only: that level's symbols stay.
     rig.Tool("toolButton_winds")->setChecked(!rig.Tool("toolButton_winds")->isChecked());
@@ -461,6 +460,7 @@ void TestPlannerMap::onlineMapIgnoresTheVectorOverlays()
     rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}}));
     rig.map->Clear();
     rig.Levels()->setCurrentIndex(4);
+    QVERIFY(rig.rig.WaitForJob());
     rig.Levels()->setCurrentIndex(0);
     rig.Tool("toolButton_clouds")->setChecked(true);
     rig.Tool("toolButton_navaids")->setChecked(true);
@@ -589,6 +589,7 @@ void TestPlannerMap::noMapForOtherTypes()
     // Every flow runs without a map.
     rig.rig.window->SetFlightplan(PlanAt({{50.3, 8.7}}));
     rig.Levels()->setCurrentIndex(4);
+    QVERIFY(rig.rig.WaitForJob());
     rig.Tool("toolButton_clouds")->setChecked(true);
     rig.Tool("toolButton_navaids")->setChecked(true);
     rig.now = 5000;
@@ -686,6 +687,7 @@ void TestPlannerMap::realMaps()
     }
     rig.Child<QToolButton>("toolButton_clouds")->setChecked(true);
     rig.Combo("comboBox_filter_heights")->setCurrentIndex(4);
+    QVERIFY(rig.WaitForJob());
     rig.Child<QToolButton>("toolButton_navaids")->setChecked(true);
     auto data = AircraftAt(50.2, 8.4);
     rig.window->SetAircraftData(data);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,17 +20,21 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
 
+#include "flightplanner/flightplanworker.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "flightplanner/routefpd.h"
 #include "flightplanner/tablewidgetwaypoints.h"
+#include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
+#include "support/localhttpserver.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
 #include "support/controllerrig.h"
@@ -145,6 +150,7 @@ private slots:
     void vorToVorWithoutNavaids_data();
     void vorToVorWithoutNavaids();
     void busyWhileCalculating();
+    void cancelKeepsThePlan();
     void progressBar();
     void emptyPlanUpdatesOnlyTheTable();
     void remarks();
@@ -349,6 +355,7 @@ void TestPlannerWindow::typedRouteIsTheRoute()
 
     rig.Child<QPlainTextEdit>("plainTextEdit_route")->setPlainText(typed);
     rig.Button(calculate ? "pushButton_calculate" : "toolButton_createRoute")->click();
+    QVERIFY(rig.WaitForJob());
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(Idents(shown.waypoints), idents);
     QCOMPARE(rig.RouteText(), idents.join(QLatin1Char(' ')));
@@ -435,6 +442,7 @@ void TestPlannerWindow::buttonStates()
 
     // Choosing the aircraft with a route shown calculates it.
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
     QVERIFY(calculate->isEnabled());
     QCOMPARE(rig.Items("comboBox_aircraft_variant"),
              (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
@@ -491,6 +499,7 @@ void TestPlannerWindow::calculationShowsTheEnginesPlan()
     rig.Edit("lineEdit_altitude")->setText(QStringLiteral("FL050"));
     rig.window->OnCreateRoute();
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
     QCOMPARE(rig.services.shownPlans.size(), 1);
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(shown.waypoints.size(), 2);
@@ -538,40 +547,131 @@ void TestPlannerWindow::vorToVorWithoutNavaids()
     QCOMPARE(testsupport::LogLines(log).contains(QStringLiteral("2 ") + said), direct);
 }
 
+namespace {
+
+// The weather of a slow upper-air source: every lookup downloads from the server on the thread
+// that asks, and finds no METAR.
+testsupport::FakePlannerServices::WeatherAnswer SlowWeather(Settings* settings, const QString& address)
+{
+    return [settings, address](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
+                               aviation::weather::Grib&) {
+        DownloadManager manager(settings);
+        QByteArray reply;
+        manager.download(address, reply);
+        return 1;
+    };
+}
+
+// Counts the ticks of a GUI-thread timer that came late: the window could not serve its events.
+struct TickWatch
+{
+    TickWatch()
+    {
+        clock.start();
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            if (now - last > kLateMs) {
+                ++late;
+            }
+            last = now;
+            ++ticks;
+        });
+        timer.start();
+    }
+    static constexpr qint64 kLateMs = 250;
+    QElapsedTimer clock;
+    QTimer timer;
+    qint64 last = 0;
+    int ticks = 0;
+    int late = 0;
+};
+
+} // namespace
+
 void TestPlannerWindow::busyWhileCalculating()
 {
+    // The weather lookups run on the engine's thread while the upper-air server keeps its answer:
+    // the window goes on serving its events, refuses every action that would change the plan, shows
+    // the bar and Cancel, and takes the plan once the lookups are done.
+    testsupport::LocalHttpServer server;
+    server.setResponse(QStringLiteral("/upperair"), testsupport::HttpResponse::Held("no report"));
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
     rig.window->OnCreateRoute();
-    // The weather lookup stands where a download would spin a nested loop and let slots run.
-    int asked = 0;
-    bool busy = false;
-    bool buttonsOff = false;
-    QStringList during;
-    rig.services.weather = [&](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
-                               aviation::weather::Grib&) {
-        if (asked++ == 0) {
-            busy = rig.window->IsBusy();
-            buttonsOff = !rig.Button("pushButton_calculate")->isEnabled() &&
-                         !rig.Button("toolButton_createRoute")->isEnabled() &&
-                         !rig.Button("pushButton_clear")->isEnabled();
-            rig.window->OnClearFP();
-            rig.window->OnCreateRoute();
-            rig.window->OnCalculateFP();
-            during = Idents(rig.window->GetFlightplan().waypoints);
-        }
-        return 1;
-    };
+    rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
+    TickWatch watch;
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
-    QVERIFY(asked > 0);
-    QVERIFY(busy);
-    QVERIFY(buttonsOff);
-    QCOMPARE(during, (QStringList{"EDDF", "EGLL"}));
+    QVERIFY(rig.window->IsBusy());
+    QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
+    QVERIFY(!rig.Button("toolButton_createRoute")->isEnabled());
+    QVERIFY(!rig.Button("pushButton_clear")->isEnabled());
+    QVERIFY(rig.Child<QProgressBar>("progressBar")->isVisibleTo(rig.window.get()));
+    QVERIFY(rig.Button("pushButton_cancel")->isVisibleTo(rig.window.get()));
+    QVERIFY(rig.Button("pushButton_cancel")->isEnabled());
+    rig.window->OnClearFP();
+    rig.window->OnCreateRoute();
+    rig.window->OnCalculateFP();
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
+
+    QTRY_COMPARE(server.requestCount(), 1);
+    const int ticksBefore = watch.ticks;
+    QTRY_VERIFY(watch.ticks >= ticksBefore + 20);
+    QVERIFY(rig.window->IsBusy());
+    QVERIFY(rig.services.shownPlans.isEmpty());
+    server.releaseHeld();
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(watch.late, 0);
+    QCOMPARE(server.requestCount(), 2);
     QCOMPARE(rig.services.shownPlans.size(), 1);
+    QVERIFY(rig.window->GetFlightplan().waypoints.last().groundSpeed > 0);
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(rig.Button("pushButton_clear")->isEnabled());
     QVERIFY(rig.Button("pushButton_calculate")->isEnabled());
+    QVERIFY(rig.Child<QProgressBar>("progressBar")->isHidden());
+    QVERIFY(rig.Button("pushButton_cancel")->isHidden());
+}
+
+void TestPlannerWindow::cancelKeepsThePlan()
+{
+    testsupport::LocalHttpServer server;
+    server.setResponse(QStringLiteral("/upperair"), testsupport::HttpResponse::Held("no report"));
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    const QString log = rig.Log();
+    const QFlightplan kept = rig.worker.flightplan;
+
+    rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
+    QSignalSpy engineLog(&rig.worker, &FlightplanWorker::sigDebugString);
+    QSignalSpy ended(&rig.worker, &FlightplanWorker::sigJobEnded);
+    rig.Button("pushButton_calculate")->click();
+    QTRY_COMPARE(server.requestCount(), 1);
+    rig.Button("pushButton_cancel")->click();
+    // At once, while the lookup still waits for its answer.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toBool(), false);
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(rig.Button("pushButton_cancel")->isHidden());
+    QVERIFY(testsupport::LogLines(engineLog).contains(
+        QStringLiteral("1 (Flightplanworker) - Cancelled: the plan and its totals stay as they were")));
+    QCOMPARE(rig.Log(), log);
+    QCOMPARE(rig.worker.flightplan.waypoints.last().legMinutes, kept.waypoints.last().legMinutes);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+
+    // The cancelled lookup ends first and shows nothing; the next calculation gives the first plan.
+    rig.services.weather = [](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
+                              aviation::weather::Grib&) { return 1; };
+    server.releaseHeld();
+    rig.Button("pushButton_calculate")->click();
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.services.shownPlans.size(), 2);
+    QCOMPARE(rig.Log(), log);
 }
 
 void TestPlannerWindow::progressBar()
@@ -1204,6 +1304,7 @@ void TestPlannerWindow::exportedPlanImportedBack()
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     rig.window->SetFlightplan(testsupport::PacificPlan());
     rig.window->OnCalculateFP();
+    QVERIFY(rig.WaitForJob());
     const QFlightplan calculated = rig.window->GetFlightplan();
     QVERIFY(calculated.waypoints.last().groundSpeed > 0);
 

@@ -1,5 +1,6 @@
 #include "support/plannerwindowrig.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include "flightplanner/tablewidgetwaypoints.h"
@@ -34,11 +35,22 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
     }
 }
 
+bool PlannerWindowRig::WaitForJob() const
+{
+    if (!worker.JobRunning()) {
+        return true;
+    }
+    QSignalSpy ended(&worker, &FlightplanWorker::sigJobEnded);
+    return ended.wait(10000);
+}
+
 void PlannerWindowRig::Type(const char* field, const QString& text) const
 {
     QLineEdit* edit = Edit(field);
     edit->clear();
     QTest::keyClicks(edit, text);
+    // A complete airport may start a calculation.
+    WaitForJob();
 }
 
 void PlannerWindowRig::EnterAirports(const QString& departure, const QString& destination) const

@@ -42,6 +42,9 @@ struct PlannerWindowRig : PlannerSampleRig
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
     QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
 
+    // Waits until the engine's running job (a calculation, a wind grid) has ended; true at once
+    // without one, false when it does not end.
+    bool WaitForJob() const;
     // Typed as the user types, one key at a time.
     void Type(const char* field, const QString& text) const;
     void EnterAirports(const QString& departure, const QString& destination) const;
