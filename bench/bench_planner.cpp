@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -362,27 +363,69 @@ BENCHMARK(BM_Recalculate200LegsAfterEdit)->Unit(benchmark::kMillisecond);
 
 // The winds of the planner map's grid at FL100 over central Europe, where the bundle has METARs and upper air
 // everywhere, so that the lookup would download nothing.
-void BM_RouteWinds1600(benchmark::State& state)
+struct WindGridRig
 {
+    WindGridRig() { LoadStores(stores); }
+
+    // After the runs: nothing would have been downloaded.
+    void Check(benchmark::State& state) const
+    {
+        if (services.lookupsWithoutUpperAir > 0) {
+            state.SkipWithError("a point without upper air would have downloaded");
+        }
+        state.counters["points"] = static_cast<double>(start.size());
+    }
+
     noaabundle::Clock clock;
     WeatherWrapper stores;
-    LoadStores(stores);
-    NavdataOnly services(nullptr, &stores);
-    FlightplanWorker worker(&services, nullptr);
+    NavdataOnly services{nullptr, &stores};
+    FlightplanWorker worker{&services, nullptr};
     const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(50.0, 8.5, 10000);
+};
+
+void BM_RouteWinds1600(benchmark::State& state)
+{
+    WindGridRig rig;
     for (auto _ : state) {
-        QList<QWaypoint> grid = start;
-        if (!worker.GetRouteWinds(grid) || grid.last().windSpeed <= 0) {
+        QList<QWaypoint> grid = rig.start;
+        if (!rig.worker.GetRouteWinds(grid) || grid.last().windSpeed <= 0) {
             state.SkipWithError("winds not filled");
             break;
         }
     }
-    if (services.lookupsWithoutUpperAir > 0) {
-        state.SkipWithError("a point without upper air would have downloaded");
-    }
-    state.counters["points"] = static_cast<double>(start.size());
+    rig.Check(state);
 }
 BENCHMARK(BM_RouteWinds1600)->Unit(benchmark::kMillisecond);
+
+// The same grid as the planner window has it looked up: on the engine's job thread, the points
+// handed back by a queued call. Budget: 250 ms in Release; the window never waits on it, this is
+// how long the grid takes to appear.
+void BM_WindGrid1600OnJobThread(benchmark::State& state)
+{
+    WindGridRig rig;
+    for (auto _ : state) {
+        QList<QWaypoint> grid;
+        QEventLoop loop;
+        QObject::connect(&rig.worker, &FlightplanWorker::sigRouteWinds, &loop,
+                         [&grid](const QList<QWaypoint>& points, bool looked) {
+                             if (looked) {
+                                 grid = points;
+                             }
+                         });
+        QObject::connect(&rig.worker, &FlightplanWorker::sigJobEnded, &loop, &QEventLoop::quit);
+        if (!rig.worker.StartRouteWinds(rig.start)) {
+            state.SkipWithError("grid not started");
+            break;
+        }
+        loop.exec();
+        if (grid.size() != rig.start.size() || grid.last().windSpeed <= 0) {
+            state.SkipWithError("winds not filled");
+            break;
+        }
+    }
+    rig.Check(state);
+}
+BENCHMARK(BM_WindGrid1600OnJobThread)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
