@@ -20,6 +20,7 @@
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
+#include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -149,6 +150,9 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 Controller::~Controller()
 {
     m_cycle->Stop();
+    // The planner's lookups call back into this controller: they end before it goes.
+    if (m_flightplanWorker)
+        m_flightplanWorker->StopJobs();
     // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
     m_connectWorker->wait();
     m_weatherWorker->wait();

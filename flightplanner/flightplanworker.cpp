@@ -18,6 +18,11 @@ FlightplanWorker::FlightplanWorker(PlannerServices* services, QObject* parent)
 
 FlightplanWorker::~FlightplanWorker()
 {
+    StopJobs();
+}
+
+void FlightplanWorker::StopJobs()
+{
     if (!m_jobThread) {
         return;
     }
@@ -28,6 +33,11 @@ FlightplanWorker::~FlightplanWorker()
     m_jobThread->quit();
     m_jobThread->wait();
     delete m_jobContext;
+    m_jobContext = nullptr;
+    delete m_jobThread;
+    m_jobThread = nullptr;
+    m_runningJob = 0;
+    m_weatherRunning = false;
 }
 
 void FlightplanWorker::OnProgressBar(qlonglong value, qlonglong maximum, QString text)

@@ -140,6 +140,9 @@ public:
     // was, a line says so and sigJobEnded(false) follows. Nothing without a job.
     void CancelJob();
     bool JobRunning() const { return m_runningJob != 0; }
+    // Stops the job thread, waiting for a lookup under way; whatever the job found is dropped. For
+    // the end of the program, before the services go.
+    void StopJobs();
     // The nearest METAR's text on every point (weather source 1), or the upper-air wind at every
     // point's altitude (wind speed -1 where no upper-air report answers). False at the first point
     // without a METAR, the points before it filled, and while a calculation or route lookup already

@@ -152,6 +152,7 @@ private slots:
     void secondStartInsideNestedLoop();
     void lookupMissesRemembered_data();
     void lookupMissesRemembered();
+    void plannerJobEndsBeforeTheController();
     void lookupDuringADownloadIsNoMiss();
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
@@ -888,8 +889,19 @@ void TestUpperAir::windGridDownloadsOncePerArea()
     QVERIFY(engine);
     const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000);
 
-    QList<QWaypoint> grid = start;
-    QVERIFY(engine->GetRouteWinds(grid));
+    // Looked up as the planner window does: on the engine's job thread, downloads included.
+    QList<QWaypoint> grid;
+    bool looked = false;
+    QObject::connect(engine, &FlightplanWorker::sigRouteWinds, engine,
+                     [&](const QList<QWaypoint>& points, bool answer) {
+                         grid = points;
+                         looked = answer;
+                     });
+    QSignalSpy ended(engine, &FlightplanWorker::sigJobEnded);
+    QVERIFY(engine->StartRouteWinds(start));
+    QVERIFY(ended.wait(60000));
+    QVERIFY(looked);
+    QCOMPARE(grid.size(), start.size());
     QCOMPARE(RequestsTo(rig.server, kGribPath), requests);
     QSet<QPair<int, int>> asked;
     for (const HttpRequest& request : rig.server.requests()) {
@@ -947,4 +959,21 @@ void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
 }
 
 QTEST_MAIN(TestUpperAir)
+void TestUpperAir::plannerJobEndsBeforeTheController()
+{
+    // The controller goes while the planner's job waits for an upper-air answer: the job ends
+    // before the controller's parts it looks the weather up in.
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    testsupport::HttpResponse held = testsupport::HttpResponse::Held(NorthernEuropeReply());
+    held.holdLimitMs = 300;
+    rig.server.setResponse(kGribPath, held);
+    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    QVERIFY(engine);
+    QVERIFY(engine->StartRouteWinds(MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000)));
+    QTRY_COMPARE(RequestsTo(rig.server, kGribPath), 1);
+    rig.End();
+}
+
 #include "tst_upperair.moc"
