@@ -91,9 +91,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
             Qt::QueuedConnection);
 
     m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, this);
-    connect(m_weatherWorker, &WeatherWorker::sigFinishedDecodeWeatherData, this,
-            &Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata);
-    connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, &Controller::OnJobWeatherWorkerFinished);
+    // Every end arrives with its results, the decode's too.
+    connect(m_weatherWorker, &WeatherWorker::sigJobResult, this, &Controller::OnJobWeatherWorkerFinished);
     connect(m_weatherWorker, &WeatherWorker::sigProgress, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weatherWorker, &WeatherWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),

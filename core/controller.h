@@ -38,7 +38,11 @@ class UpperAirFetcher;
 class UserPrompt;
 class WeatherCycle;
 class WeatherDownloads;
+struct NearestReports;
+struct WeatherDecodeResult;
+struct WeatherJobResult;
 struct WeatherSearchPayload;
+struct XPlaneWeather;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -148,7 +152,7 @@ public slots:
     void OnClickedSetWX();
 
     // Job results.
-    void OnJobWeatherWorkerFinished(int job, QString jobname, int error);
+    void OnJobWeatherWorkerFinished(const WeatherJobResult& result);
     void OnJobConnectWorkerFinished(int jobId, QString jobName, int error);
     void OnNewJobConnectworker(const Job& job);
     void ShowLandingRate(int status);
@@ -178,7 +182,7 @@ public slots:
     void OnDownloadWeather();
     void OnDownloadWeatherFinished(QString filename, int error);
     void OnDownloadError(int errNum, QString errStr);
-    void OnJobWeatherWorkerFinishedDecodeWeatherdata();
+    void OnJobWeatherWorkerFinishedDecodeWeatherdata(const WeatherDecodeResult& decode);
 
     // Info file and updater.
     void onDownloadFileInfo();
@@ -343,14 +347,14 @@ public:
 private:
     // Runs then after the milliseconds without blocking the GUI thread.
     void After(int milliseconds, std::function<void()> then);
-    void ForwardXPlaneValues(int connectJob, const QString& jobName);
-    void ForwardXPlaneFiles();
+    void ForwardXPlaneValues(int connectJob, const QString& jobName, XPlaneWeather values);
+    void ForwardXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
     // False when a file could not be written.
     bool WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
-    void ShowNearestWeather(int error);
+    void ShowNearestWeather(int error, NearestReports last);
     // Once until upper air is found again: no winds aloft here, and what to set to get them.
     void SayNoUpperAir();
-    void ShowStationWeather(const QString& icao, int error);
+    void ShowStationWeather(const QString& icao, int error, NearestReports last);
     // False when the result's handling ends without the common end.
     bool HandleAircraftResult(int error);
     // The aircraft record in m_aircraft goes to the window, the recorder and the title check.

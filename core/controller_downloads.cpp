@@ -31,9 +31,9 @@ bool Controller::SwitchWeatherServer()
     return m_downloads->SwitchWeatherServer();
 }
 
-void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata()
+void Controller::OnJobWeatherWorkerFinishedDecodeWeatherdata(const WeatherDecodeResult& decode)
 {
-    m_downloads->OnDecodeFinished();
+    m_downloads->OnDecodeFinished(decode);
 }
 
 int Controller::DownloadGrib(const aviation::Position& position, bool single)

@@ -41,16 +41,6 @@ aviation::weather::Metar NoWeather()
     return aviation::weather::Metar(L"NO WEATHER");
 }
 
-// The weather a nearest-weather job found.
-struct LastWeather
-{
-    explicit LastWeather(const WeatherWorker& worker) { worker.GetLastWeather(metar, synop, grib); }
-
-    aviation::weather::Metar metar;
-    aviation::weather::Synop synop;
-    aviation::weather::Grib grib;
-};
-
 } // namespace
 
 void Controller::SetPauseFunction(DelayFunction delay)
@@ -73,16 +63,21 @@ AircraftConfigStore* Controller::GetAircraftConfigs()
     return m_aircraftConfigs.get();
 }
 
-void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
+void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
 {
-    switch (job) {
+    const int error = result.code;
+    switch (result.id) {
+    case WeatherWorkerJob::JobDecodeWeatherData:
+        if (result.decode)
+            OnJobWeatherWorkerFinishedDecodeWeatherdata(*result.decode);
+        break;
     case WeatherWorkerJob::JobWeatherFsuipcList:
     case WeatherWorkerJob::JobWeatherFsuipcStation:
     case WeatherWorkerJob::JobWeatherFsuipcStation2:
         // Forwarded whatever the code: an empty list then sets no stations.
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
         m_window->setSystrayMessage(UpdateWeatherInFs());
-        m_connectWorker->SetFsuipcWeather(m_weatherWorker->GetFsuipcWeather());
+        m_connectWorker->SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>()));
         m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather")));
         m_connectWorker->start();
         break;
@@ -90,7 +85,7 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
     case WeatherWorkerJob::JobWeatherSimConnectStation:
     case WeatherWorkerJob::JobWeatherSimConnectStation2:
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
-        m_connectWorker->SetMetarLines(m_weatherWorker->GetSimConnectMetars());
+        m_connectWorker->SetMetarLines(result.simConnect.value_or(QStringList()));
         m_window->setSystrayMessage(UpdateWeatherInFs());
         m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set SimConnect Weather")));
         m_connectWorker->start();
@@ -98,50 +93,49 @@ void Controller::OnJobWeatherWorkerFinished(int job, QString jobname, int error)
     case WeatherWorkerJob::JobWeatherXPlane:
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
-        ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"));
+        ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"),
+                            result.xplane.value_or(XPlaneWeather()));
         break;
     case WeatherWorkerJob::JobWeatherXPlane12:
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather XPlane12 created"), 1);
-        ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"));
+        ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"),
+                            result.xplane.value_or(XPlaneWeather()));
         break;
     case WeatherWorkerJob::JobWeatherXPlaneFiles:
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
-        ForwardXPlaneFiles();
+        ForwardXPlaneFiles(result.xplaneMetarLines.value_or(QStringList()),
+                           result.xplaneWindLines.value_or(QStringList()));
         break;
     case WeatherWorkerJob::JobWeatherFile:
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
         // The simulator is given a second before it is told to load the new files.
-        After(1000, [this, jobname] {
+        After(1000, [this, jobname = result.name] {
             m_connectWorker->AddJob(Job(JobSetWeatherTheme, jobname + QStringLiteral(".WTB")));
             m_connectWorker->start();
         });
         break;
     case WeatherWorkerJob::JobNearestWeatherDwc:
-        if (error == WeatherWorkerJob::NoError && m_directWind) {
-            const LastWeather last(*m_weatherWorker);
-            m_directWind->SetWeather(last.metar, last.synop, last.grib);
+        if (error == WeatherWorkerJob::NoError && m_directWind && result.nearest) {
+            m_directWind->SetWeather(result.nearest->metar, result.nearest->synop, result.nearest->grib);
         }
         break;
     case WeatherWorkerJob::JobNearestWeatherStation:
-        ShowStationWeather(jobname, error);
+        ShowStationWeather(result.name, error, result.nearest.value_or(NearestReports()));
         break;
     case WeatherWorkerJob::JobNearestMetar:
-        ShowNearestWeather(error);
+        ShowNearestWeather(error, result.nearest.value_or(NearestReports()));
         break;
     default:
-        // The decode's end and the search's end have handlers of their own; a position's nearest
-        // weather is shown nowhere.
+        // The search's end has a handler of its own; a position's nearest weather is shown nowhere.
         break;
     }
 }
 
-void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName)
+void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName, XPlaneWeather values)
 {
-    // Taken now: the job's results are those of the end being handled, not of a later job.
-    XPlaneWeather values = m_weatherWorker->GetXPlaneWeather();
     // X-Plane is given a second before it gets the new weather.
     After(1000, [this, connectJob, jobName, values]() mutable {
         if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
@@ -157,10 +151,8 @@ void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName)
     });
 }
 
-void Controller::ForwardXPlaneFiles()
+void Controller::ForwardXPlaneFiles(const QStringList& metarLines, const QStringList& windLines)
 {
-    const QStringList metarLines = m_weatherWorker->GetXPlaneMetarLines();
-    const QStringList windLines = m_weatherWorker->GetXPlaneWindLines();
     After(1000, [this, metarLines, windLines] {
         const QFileInfo planFolder(m_settings->getPathFlightplanXPlane());
         if (m_settings->getPathSim().length() >= 3 && planFolder.isDir() && planFolder.isWritable()) {
@@ -207,7 +199,7 @@ void Controller::SayNoUpperAir()
     m_window->OnStatusbarStatus(QStringLiteral("No winds aloft - ") + text.section(QLatin1Char(';'), 1).trimmed());
 }
 
-void Controller::ShowNearestWeather(int error)
+void Controller::ShowNearestWeather(int error, NearestReports last)
 {
     if (error == WeatherWorkerJob::NoGribsFound)
         SayNoUpperAir();
@@ -218,7 +210,6 @@ void Controller::ShowNearestWeather(int error)
         DoDisplayMetar(NoWeather());
         return;
     }
-    LastWeather last(*m_weatherWorker);
     aviation::weather::Metar& metar = last.metar;
     aviation::weather::Synop& synop = last.synop;
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
@@ -244,13 +235,12 @@ void Controller::ShowNearestWeather(int error)
     OnTableGribUpdate(last.grib);
 }
 
-void Controller::ShowStationWeather(const QString& icao, int error)
+void Controller::ShowStationWeather(const QString& icao, int error, NearestReports last)
 {
     if (error == WeatherWorkerJob::NoWeather) {
         DoDisplayMetar(NoWeather());
         return;
     }
-    LastWeather last(*m_weatherWorker);
     aviation::weather::Metar& metar = last.metar;
     aviation::weather::Synop& synop = last.synop;
     const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);

@@ -18,13 +18,13 @@
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/nestedloopguard.h"
-#include "services/replacefile.h"
 #include "core/upperairfetcher.h"
 #include "core/weatherbundle.h"
 #include "core/weathercycle.h"
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
 #include "services/job.h"
+#include "services/replacefile.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/stringhelpers.h"
@@ -480,12 +480,11 @@ void WeatherDownloads::ResumeWeatherCycle()
     Log(QStringLiteral("(Controller Weather) - timer weather started"), 0);
 }
 
-void WeatherDownloads::OnDecodeFinished()
+void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
 {
     m_weatherDecoded = true;
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were.
-    const WeatherDecodeResult decode = m_parts.worker->GetLastDecode();
     std::vector<aviation::weather::Metar> metars;
     {
         QMutexLocker lock(&m_parts.worker->Mutex());

@@ -11,6 +11,7 @@ class Settings;
 class UpperAirFetcher;
 class UserPrompt;
 class WeatherCycle;
+struct WeatherDecodeResult;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -51,7 +52,7 @@ public:
     // Always true.
     bool SwitchWeatherServer();
     // The end of the worker's decode job.
-    void OnDecodeFinished();
+    void OnDecodeFinished(const WeatherDecodeResult& decode);
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
     // False, after telling the user once per call which settings set it, when no weather-data

@@ -11,6 +11,7 @@
 WeatherWorker::WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib)
     : JobThread(parent), m_weather(weather), m_settings(settings), m_grib(grib), m_state(std::make_unique<State>())
 {
+    qRegisterMetaType<WeatherJobResult>();
 }
 
 WeatherWorker::~WeatherWorker()
@@ -61,7 +62,7 @@ void WeatherWorker::run()
         if (job.getId() == -1) {
             continue;
         }
-        Outcome outcome;
+        WeatherJobResult outcome;
         outcome.id = job.getId();
         outcome.name = job.getName();
         outcome.code = RunJob(job, outcome);
@@ -69,14 +70,13 @@ void WeatherWorker::run()
             QMutexLocker locker(&m_state->resultsLock);
             m_state->pending.push_back(std::move(outcome));
         }
-        // The end is announced on the GUI thread, where the results are then read: the next
-        // job cannot overwrite them before the handler ran.
+        // The end is announced on the GUI thread, with its own results.
         QMetaObject::invokeMethod(
             this, [this] { DeliverNext(); }, Qt::QueuedConnection);
     }
 }
 
-int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
+int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
 {
     State& s = *m_state;
     // The job works on a copy: what the GUI thread hands over meanwhile is for the next job.
@@ -131,7 +131,7 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
     case WeatherWorkerJob::JobNearestMetar:
     case WeatherWorkerJob::JobNearestWeatherLatLon:
         code = SearchNearstWeather(job);
-        outcome.last = s.last;
+        outcome.nearest = s.last;
         return code;
     case WeatherWorkerJob::JobWeatherSearch:
         return NewJobWeatherSearch(job);
@@ -142,7 +142,7 @@ int WeatherWorker::RunJob(const Job& job, Outcome& outcome)
 
 void WeatherWorker::DeliverNext()
 {
-    Outcome outcome;
+    WeatherJobResult outcome;
     {
         QMutexLocker locker(&m_state->resultsLock);
         if (m_state->pending.empty()) {
@@ -150,78 +150,12 @@ void WeatherWorker::DeliverNext()
         }
         outcome = std::move(m_state->pending.front());
         m_state->pending.pop_front();
-        State& s = *m_state;
-        if (outcome.fsuipc) {
-            s.fsuipcOut = std::move(*outcome.fsuipc);
-        }
-        if (outcome.simConnect) {
-            s.simConnectOut = std::move(*outcome.simConnect);
-        }
-        if (outcome.xplaneMetarLines) {
-            s.xplaneMetarLinesOut = std::move(*outcome.xplaneMetarLines);
-        }
-        if (outcome.xplaneWindLines) {
-            s.xplaneWindLinesOut = std::move(*outcome.xplaneWindLines);
-        }
-        if (outcome.xplane) {
-            s.xplaneOut = *outcome.xplane;
-        }
-        if (outcome.last) {
-            s.lastOut = std::move(*outcome.last);
-        }
-        if (outcome.decode) {
-            s.decodeOut = *outcome.decode;
-        }
     }
+    emit sigJobResult(outcome);
     if (outcome.id == WeatherWorkerJob::JobDecodeWeatherData) {
         emit sigFinishedDecodeWeatherData();
     }
     emit sigFinishedJob(outcome.id, outcome.name, outcome.code);
-}
-
-void WeatherWorker::GetLastWeather(aviation::weather::Metar& metar, aviation::weather::Synop& synop,
-                                   aviation::weather::Grib& grib) const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    metar = m_state->lastOut.metar;
-    synop = m_state->lastOut.synop;
-    grib = m_state->lastOut.grib;
-}
-
-std::vector<NewWeather> WeatherWorker::GetFsuipcWeather() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->fsuipcOut;
-}
-
-QStringList WeatherWorker::GetSimConnectMetars() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->simConnectOut;
-}
-
-QStringList WeatherWorker::GetXPlaneMetarLines() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->xplaneMetarLinesOut;
-}
-
-QStringList WeatherWorker::GetXPlaneWindLines() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->xplaneWindLinesOut;
-}
-
-XPlaneWeather WeatherWorker::GetXPlaneWeather() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->xplaneOut;
-}
-
-WeatherDecodeResult WeatherWorker::GetLastDecode() const
-{
-    QMutexLocker locker(&m_state->resultsLock);
-    return m_state->decodeOut;
 }
 
 void WeatherWorker::Log(const QString& text, int level)
@@ -229,7 +163,7 @@ void WeatherWorker::Log(const QString& text, int level)
     emit sigDebugString(text, level);
 }
 
-int WeatherWorker::NewJobDecodeWeatherData(Outcome& outcome)
+int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
 {
     const QString text = m_state->weatherText;
     const bool withSynops = !m_settings->getSynopOff();

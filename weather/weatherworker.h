@@ -9,6 +9,7 @@
 
 #include "services/jobthread.h"
 #include "weather/conversionsettings.h"
+#include "weather/weatherjobresult.h"
 #include "weather/weatherworkerjob.h"
 
 class GribDownloader;
@@ -30,15 +31,6 @@ class Station;
 class Synop;
 } // namespace weather
 } // namespace aviation
-
-// What the last bundle decode found and whether its weather is now in use.
-struct WeatherDecodeResult
-{
-    int metars = 0;
-    int synops = 0;
-    // False: the bundle decoded too few METARs and the weather in use before stays.
-    bool adopted = false;
-};
 
 // The thread on which all work on the weather stores runs: bundle decoding, weather for the
 // simulator's stations or the aircraft, nearest weather and the weather search. Locks guard memory
@@ -69,19 +61,12 @@ public:
 
     static QString GetErrorText(int code);
 
-    // Results of the job whose finished signal is being handled (or of the last such job).
-    void GetLastWeather(aviation::weather::Metar& metar, aviation::weather::Synop& synop,
-                        aviation::weather::Grib& grib) const;
-    std::vector<NewWeather> GetFsuipcWeather() const;
-    QStringList GetSimConnectMetars() const;
-    QStringList GetXPlaneMetarLines() const;
-    QStringList GetXPlaneWindLines() const;
-    XPlaneWeather GetXPlaneWeather() const;
-    WeatherDecodeResult GetLastDecode() const;
-
 signals:
     void sigDebugString(QString text, int level);
     void sigProgress(qlonglong value, qlonglong total, QString text = QString());
+    // A job's end with what it produced; emitted on the worker's own (GUI) thread right before
+    // sigFinishedDecodeWeatherData and sigFinishedJob of the same job.
+    void sigJobResult(const WeatherJobResult& result);
     void sigFinishedJob(int job, QString jobname, int error);
     void sigFinishedDecodeWeatherData();
     void sigMetarFromWeatherSearch(QString metar);
@@ -90,14 +75,13 @@ protected:
     void run() override;
 
 private:
-    struct Outcome;
     struct State;
 
-    int RunJob(const Job& job, Outcome& outcome);
+    int RunJob(const Job& job, WeatherJobResult& outcome);
     void DeliverNext();
     void Log(const QString& text, int level);
 
-    int NewJobDecodeWeatherData(Outcome& outcome);
+    int NewJobDecodeWeatherData(WeatherJobResult& outcome);
 
     // Station weather (jobs 2 to 10).
     int NewJobPrepareWeatherFSUIPC(const Job& job);
@@ -139,7 +123,7 @@ private:
     Settings* m_settings;
     GribDownloader* m_grib;
 
-    // The stores' lock; the inputs and results have locks of their own (in State).
+    // The stores' lock; the inputs and the ended jobs have locks of their own (in State).
     mutable QMutex m_mutex;
     std::unique_ptr<State> m_state;
 };

@@ -21,14 +21,14 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
         aviation::weather::Station station;
         if (!FindAirport(job.getName(), station)) {
             // An unknown station has no place to search; its weather is none.
-            s.last = LastWeather();
+            s.last = NearestReports();
             return WeatherWorkerJob::NoWeather;
         }
         place = station.GetPosition();
     } else if (id == WeatherWorkerJob::JobNearestWeatherLatLon) {
         const auto* at = job.getPayload<PositionPayload>();
         if (!at) {
-            s.last = LastWeather();
+            s.last = NearestReports();
             return WeatherWorkerJob::NoWeather;
         }
         place = aviation::Position(at->latitude, at->longitude);
@@ -36,7 +36,7 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
         place = s.aircraft.position;
     }
 
-    s.last = LastWeather();
+    s.last = NearestReports();
     bool metarFound = false;
     bool synopFound = false;
     bool gribFound = false;

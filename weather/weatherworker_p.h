@@ -20,29 +20,6 @@
 #include "weather/weathermodel.h"
 #include "weather/weatherworker.h"
 
-// The reports of a nearest-weather job.
-struct LastWeather
-{
-    aviation::weather::Metar metar;
-    aviation::weather::Synop synop;
-    aviation::weather::Grib grib;
-};
-
-// What one job produced; it travels to the GUI thread with the job's end.
-struct WeatherWorker::Outcome
-{
-    int id = -1;
-    QString name;
-    int code = 0;
-    std::optional<std::vector<NewWeather>> fsuipc;
-    std::optional<QStringList> simConnect;
-    std::optional<QStringList> xplaneMetarLines;
-    std::optional<QStringList> xplaneWindLines;
-    std::optional<XPlaneWeather> xplane;
-    std::optional<LastWeather> last;
-    std::optional<WeatherDecodeResult> decode;
-};
-
 // What the GUI thread hands over for the jobs to come.
 struct WorkerInputs
 {
@@ -71,20 +48,12 @@ struct WeatherWorker::State
     QStringList xplaneMetarLines;
     QStringList xplaneWindLines;
     XPlaneWeather xplane;
-    LastWeather last;
+    NearestReports last;
     // The last weather model written (job 11), carried into the next one.
     WeatherModel weatherModel;
 
-    // Guards what follows; held only briefly, so reading results never waits for a running job.
+    // Guards what follows; held only briefly.
     mutable QMutex resultsLock;
     // Ended jobs whose end has not reached the GUI thread yet, oldest first.
-    std::deque<Outcome> pending;
-    // Results of the last job whose end reached the GUI thread.
-    std::vector<NewWeather> fsuipcOut;
-    QStringList simConnectOut;
-    QStringList xplaneMetarLinesOut;
-    QStringList xplaneWindLinesOut;
-    XPlaneWeather xplaneOut;
-    LastWeather lastOut;
-    WeatherDecodeResult decodeOut;
+    std::deque<WeatherJobResult> pending;
 };

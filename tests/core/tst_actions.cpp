@@ -167,8 +167,8 @@ void TestActions::nearestWeatherFailed()
 {
     ConnectedRig connected;
     QVERIFY(connected.Start());
-    connected.rig.controller->OnJobWeatherWorkerFinished(WeatherWorkerJob::JobNearestMetar, QString(),
-                                                         WeatherWorkerJob::NoMetarsFound);
+    connected.rig.controller->OnJobWeatherWorkerFinished(
+        testsupport::WeatherJobEnd(WeatherWorkerJob::JobNearestMetar, QString(), WeatherWorkerJob::NoMetarsFound));
     QVERIFY(connected.rig.Settle());
     QCOMPARE(ShownTexts(*connected.factory.Last()), QStringList{QStringLiteral("NO WEATHER")});
 }

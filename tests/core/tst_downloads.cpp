@@ -800,6 +800,12 @@ void TestDownloads::exportOnFullDisk()
     QTemporaryDir dir;
     Rig rig(*m_server, {{QStringLiteral("paths/exportmetarfile"), dir.path()}});
     QVERIFY(rig.started);
+    WeatherDecodeResult decoded;
+    QObject::connect(rig.controller->GetWeatherWorker(), &WeatherWorker::sigJobResult, rig.controller,
+                     [&decoded](const WeatherJobResult& result) {
+                         if (result.decode)
+                             decoded = *result.decode;
+                     });
     rig.controller->DownloadWeather(3);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
@@ -811,7 +817,7 @@ void TestDownloads::exportOnFullDisk()
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(16);
-        rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata();
+        rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata(decoded);
     }
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::ReadFile(metars), whole);

@@ -17,9 +17,9 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
-#include "support/heldpause.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
+#include "support/heldpause.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
@@ -193,7 +193,7 @@ void TestResults::weatherResultBecomesConnectionJob()
     QVERIFY(!WeatherTimer(rig.controller)->isActive());
 
     // Forwarded whatever the code; without a connection the set job ends with its error.
-    rig.controller->OnJobWeatherWorkerFinished(job, name, 2);
+    rig.controller->OnJobWeatherWorkerFinished(testsupport::WeatherJobEnd(job, name, 2));
     QVERIFY(rig.Settle());
 
     QCOMPARE(Ends(ends), connectionJob.isEmpty() ? QStringList() : QStringList{connectionJob});
@@ -236,7 +236,7 @@ void TestResults::handOverWaitsOnATimer()
     rig.controller->SetPauseFunction(pause.AsFunction());
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
 
-    rig.controller->OnJobWeatherWorkerFinished(job, name, 0);
+    rig.controller->OnJobWeatherWorkerFinished(testsupport::WeatherJobEnd(job, name, 0));
     // The handler returns at once: the tray message is out, the set job not yet queued, a second's
     // wait asked for.
     QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
@@ -352,7 +352,8 @@ void TestResults::xplaneFileFailureResumesTheCycle()
     rig.settings->setSimulatorId(8);
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
 
-    rig.controller->OnJobWeatherWorkerFinished(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0);
+    rig.controller->OnJobWeatherWorkerFinished(
+        testsupport::WeatherJobEnd(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0));
     QVERIFY(rig.Settle());
     QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + sim.path() +
                                   QStringLiteral("/METAR.rwx"),

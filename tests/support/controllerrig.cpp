@@ -99,6 +99,15 @@ ControllerRig::~ControllerRig()
     End();
 }
 
+WeatherJobResult WeatherJobEnd(int job, const QString& name, int code)
+{
+    WeatherJobResult end;
+    end.id = job;
+    end.name = name;
+    end.code = code;
+    return end;
+}
+
 bool SettleWorkers(Controller& controller)
 {
     ConnectWorker* connection = controller.GetConnectWorker();

@@ -13,6 +13,8 @@
 class Controller;
 class Settings;
 
+struct WeatherJobResult;
+
 namespace aviation::structs {
 struct AircraftData;
 }
@@ -100,6 +102,9 @@ bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);
 
 // Lets both workers of the controller run out and their results (and what those queue) reach it.
 bool SettleWorkers(Controller& controller);
+
+// The end of a weather job that produced nothing but its code, as the controller receives it.
+WeatherJobResult WeatherJobEnd(int job, const QString& name, int code);
 
 // Runs the connect job on the controller's connection worker and hands its end to the controller;
 // the jobs that end queues (the greeting) run out before it returns.

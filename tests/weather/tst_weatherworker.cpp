@@ -140,6 +140,8 @@ private:
     std::unique_ptr<FakeGribDownloader> m_grib;
     std::unique_ptr<WeatherWorker> m_worker;
     std::unique_ptr<QSignalSpy> m_finished;
+    // What each ended job handed over, in the order of their ends.
+    QList<WeatherJobResult> m_results;
 };
 
 void TestWeatherWorker::init()
@@ -166,6 +168,9 @@ void TestWeatherWorker::init()
     m_worker = std::make_unique<WeatherWorker>(m_weather.get(), nullptr, m_settings.get(), m_grib.get());
     m_grib->SetStoreLock(&m_worker->Mutex());
     m_finished = std::make_unique<QSignalSpy>(m_worker.get(), &WeatherWorker::sigFinishedJob);
+    m_results.clear();
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this,
+            [this](const WeatherJobResult& result) { m_results << result; });
 }
 
 void TestWeatherWorker::cleanup()
@@ -344,13 +349,15 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
     QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
     const QSet<QString> stationsBefore = MetarStations(*m_weather);
     const int synopsBefore = m_weather->GetSynopCount();
-    QCOMPARE(m_worker->GetLastDecode().adopted, true);
+    QVERIFY(m_results.last().decode);
+    QCOMPARE(m_results.last().decode->adopted, true);
     QSignalSpy log(m_worker.get(), &WeatherWorker::sigDebugString);
 
     m_worker->SetWeatherData(bundleOf(bundle));
     QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
     QCOMPARE(m_finished->last().at(2).toInt(), 0);
-    const WeatherDecodeResult result = m_worker->GetLastDecode();
+    QVERIFY(m_results.last().decode);
+    const WeatherDecodeResult result = *m_results.last().decode;
     QCOMPARE(result.adopted, adopted);
     // The counts are the new bundle's, whether it was taken or not.
     WeatherWrapper direct;
@@ -461,6 +468,14 @@ void TestWeatherWorker::finishedSignalsInOrder()
                                     {"99", "odd", "6"},      {"12", "", "6"},
                                     {"14", "EDDF", "0"},     {"1", "decode weather data", "0"}};
     QCOMPARE(ends, wanted);
+    // Each end's results came with the same job, just before its finished signal.
+    QList<QStringList> results;
+    for (const WeatherJobResult& result : m_results) {
+        results << QStringList{QString::number(result.id), result.name, QString::number(result.code)};
+    }
+    QCOMPARE(results, wanted);
+    QVERIFY(m_results.last().decode);
+    QVERIFY(m_results.at(4).nearest);
 }
 
 void TestWeatherWorker::jobAppendedWhileRunEnds()
@@ -495,12 +510,9 @@ void TestWeatherWorker::resultsStayWithTheirJob()
 {
     m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
     QStringList seen;
-    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&](int, const QString& name, int) {
-        aviation::weather::Metar metar;
-        aviation::weather::Synop synop;
-        aviation::weather::Grib grib;
-        m_worker->GetLastWeather(metar, synop, grib);
-        seen << name + QLatin1Char('=') + QString::fromStdWString(metar.GetICAO());
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this, [&](const WeatherJobResult& result) {
+        seen << result.name + QLatin1Char('=') +
+                    (result.nearest ? QString::fromStdWString(result.nearest->metar.GetICAO()) : QString());
     });
     m_worker->AddJob(WeatherWorkerJob::NearestAt(50.03, 8.57));
     m_worker->AddJob(WeatherWorkerJob::NearestAt(-33.95, 151.18));
@@ -594,11 +606,8 @@ void TestWeatherWorker::nearestWeatherPlaces()
     // A job before it leaves results that an unknown place must not show.
     QVERIFY(Run({WeatherWorkerJob::NearestAt(52.3, 4.76), job}));
     QCOMPARE(m_finished->at(1).at(2).toInt(), code);
-    aviation::weather::Metar metar;
-    aviation::weather::Synop synop;
-    aviation::weather::Grib grib;
-    m_worker->GetLastWeather(metar, synop, grib);
-    QCOMPARE(QString::fromStdWString(metar.GetICAO()), station);
+    QVERIFY(m_results.at(1).nearest);
+    QCOMPARE(QString::fromStdWString(m_results.at(1).nearest->metar.GetICAO()), station);
 }
 
 void TestWeatherWorker::weatherSearch_data()
@@ -719,7 +728,8 @@ void TestWeatherWorker::fsuipcStationList()
     QVERIFY(Run({Job(2, destination)}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
 
-    const std::vector<NewWeather> got = m_worker->GetFsuipcWeather();
+    QVERIFY(m_results.at(0).fsuipc);
+    const std::vector<NewWeather> got = *m_results.at(0).fsuipc;
     QCOMPARE(Identifiers(got), records);
     if (!got.empty()) {
         // The global record is a copy of the first one.
@@ -752,7 +762,8 @@ void TestWeatherWorker::paddedSimStationIsListed()
     SetAircraft(Position(32.4, -86.5));
     QVERIFY(Run({Job(2, QString())}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
-    QCOMPARE(Identifiers(m_worker->GetFsuipcWeather()), (QStringList{"GLOB", "1A9"}));
+    QVERIFY(m_results.at(0).fsuipc);
+    QCOMPARE(Identifiers(*m_results.at(0).fsuipc), (QStringList{"GLOB", "1A9"}));
 }
 
 void TestWeatherWorker::fsuipcSingleStations()
@@ -763,8 +774,9 @@ void TestWeatherWorker::fsuipcSingleStations()
     SetAircraft(Position(50.0, 8.6));
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QList<QStringList> lists;
-    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
-            [&] { lists << Identifiers(m_worker->GetFsuipcWeather()); });
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this, [&](const WeatherJobResult& result) {
+        lists << Identifiers(result.fsuipc.value_or(std::vector<NewWeather>()));
+    });
     QVERIFY(Run({Job(2, QString()), Job(3, QStringLiteral("EGLL")), Job(4, QStringLiteral("QQQQ")),
                  Job(4, QStringLiteral("EDDM"))}));
     for (const QList<QVariant>& end : *m_finished) {
@@ -790,7 +802,8 @@ void TestWeatherWorker::fsuipcRecordUsesFacadeRandomAndLog()
     QSignalSpy log(m_weather.get(), &WeatherWrapper::sigDebugString);
     QVERIFY(Run({Job(WeatherWorkerJob::JobWeatherFsuipcStation, QStringLiteral("EDDF"))}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
-    const std::vector<NewWeather> records = m_worker->GetFsuipcWeather();
+    QVERIFY(m_results.at(0).fsuipc);
+    const std::vector<NewWeather> records = *m_results.at(0).fsuipc;
     QCOMPARE(records.size(), std::size_t(1));
 
     // The same conversion run directly, with a generator of the same seed.
@@ -826,7 +839,8 @@ void TestWeatherWorker::simConnectStrings()
     // Hamburg has no METAR of its own: a neighbour's stands in.
     SetAircraft(Position(53.63, 9.99));
     QList<QStringList> lists;
-    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&] { lists << m_worker->GetSimConnectMetars(); });
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this,
+            [&](const WeatherJobResult& result) { lists << result.simConnect.value_or(QStringList()); });
     QVERIFY(Run({Job(5, QStringLiteral("EDDF")), Job(6, QStringLiteral("EDDM")), Job(7, QStringLiteral("QQQQ"))}));
     for (const QList<QVariant>& end : *m_finished) {
         QCOMPARE(end.at(2).toInt(), 0);
@@ -855,8 +869,10 @@ void TestWeatherWorker::xplaneJobs()
     // Nearer to Munich: the store's order is not the job's, which lists the nearest first.
     SetAircraft(Position(49.0, 10.9));
     QList<float> pressures;
-    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this,
-            [&] { pressures << m_worker->GetXPlaneWeather().Press; });
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this, [&](const WeatherJobResult& result) {
+        if (result.xplane)
+            pressures << result.xplane->Press;
+    });
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QVERIFY(Run({Job(8, QString()), Job(9, QString()), Job(10, QString())}));
     for (const QList<QVariant>& end : *m_finished) {
@@ -866,8 +882,9 @@ void TestWeatherWorker::xplaneJobs()
     QVERIFY(pressures.at(0) > 29.0f && pressures.at(0) < 31.0f);
     QVERIFY(pressures.at(1) > 1000.0f && pressures.at(1) < 1030.0f);
 
-    const QStringList metarLines = m_worker->GetXPlaneMetarLines();
-    const QStringList windLines = m_worker->GetXPlaneWindLines();
+    QVERIFY(m_results.at(2).xplaneMetarLines && m_results.at(2).xplaneWindLines);
+    const QStringList metarLines = *m_results.at(2).xplaneMetarLines;
+    const QStringList windLines = *m_results.at(2).xplaneWindLines;
     QCOMPARE(metarLines.size(), 2);
     QCOMPARE(windLines.size(), 2);
     QVERIFY(metarLines.at(0).contains(QStringLiteral("EDDM")));
@@ -893,9 +910,10 @@ void TestWeatherWorker::stationJobsWithoutPosition()
     SetAircraft(Position());
     QVERIFY(Run({Job(job, QStringLiteral("EDDF"))}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 3);
-    QVERIFY(m_worker->GetFsuipcWeather().empty());
-    QVERIFY(m_worker->GetSimConnectMetars().isEmpty());
-    QVERIFY(m_worker->GetXPlaneMetarLines().isEmpty());
+    const WeatherJobResult& result = m_results.at(0);
+    QVERIFY(result.fsuipc.value_or(std::vector<NewWeather>()).empty());
+    QVERIFY(result.simConnect.value_or(QStringList()).isEmpty());
+    QVERIFY(result.xplaneMetarLines.value_or(QStringList()).isEmpty());
     QCOMPARE(m_grib->requests.size(), 0);
 }
 
@@ -948,12 +966,9 @@ void TestWeatherWorker::handOversWhileUpperAirIsFetched()
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     m_grib->SetHold(true);
     QStringList seen;
-    connect(m_worker.get(), &WeatherWorker::sigFinishedJob, this, [&](int, const QString&, int code) {
-        aviation::weather::Metar metar;
-        aviation::weather::Synop synop;
-        aviation::weather::Grib grib;
-        m_worker->GetLastWeather(metar, synop, grib);
-        seen << QStringLiteral("%1 %2").arg(QString::fromStdWString(metar.GetICAO())).arg(code);
+    connect(m_worker.get(), &WeatherWorker::sigJobResult, this, [&](const WeatherJobResult& result) {
+        const QString icao = result.nearest ? QString::fromStdWString(result.nearest->metar.GetICAO()) : QString();
+        seen << QStringLiteral("%1 %2").arg(icao).arg(result.code);
     });
     SetAircraft(kFrankfurt);
     m_worker->AddJob(Job(15, QStringLiteral("Search nearst metar")));

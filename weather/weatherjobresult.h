@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "fsinterface/newweather.h"
+#include "services/xplaneweather.h"
+
+// What a bundle decode found and whether its weather is now in use.
+struct WeatherDecodeResult
+{
+    int metars = 0;
+    int synops = 0;
+    // False: the bundle decoded too few METARs and the weather in use before stays.
+    bool adopted = false;
+};
+
+// The reports a nearest-weather job found; a report not found stays as the stores leave it.
+struct NearestReports
+{
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+};
+
+// What one weather job produced. It travels with the job's end, so a later job never overwrites it;
+// only the fields of the job's kind are set.
+struct WeatherJobResult
+{
+    int id = -1;
+    // What the log shows.
+    QString name;
+    int code = 0;
+    std::optional<std::vector<NewWeather>> fsuipc; // jobs 2 to 4
+    std::optional<QStringList> simConnect;         // jobs 5 to 7
+    std::optional<XPlaneWeather> xplane;           // jobs 8 and 9
+    std::optional<QStringList> xplaneMetarLines;   // job 10
+    std::optional<QStringList> xplaneWindLines;    // job 10
+    std::optional<NearestReports> nearest;         // jobs 13 to 15 and 17
+    std::optional<WeatherDecodeResult> decode;     // job 1
+};
+
+Q_DECLARE_METATYPE(WeatherJobResult)
