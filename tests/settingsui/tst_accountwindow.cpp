@@ -80,9 +80,12 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
             return int(QDialog::Accepted);
         }
         auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_testconnection"));
+        // Each test runs beside the window; its box comes when it has ended.
         button->click();
+        (void)QTest::qWaitFor([&results] { return results.size() == 1; }, 30000);
         peer.reset();
         button->click();
+        (void)QTest::qWaitFor([&results] { return results.size() == 2; }, 30000);
         dialog.reject();
         return dialog.result();
     };
