@@ -25,6 +25,7 @@ class QProgressDialog;
 class QSpinBox;
 class QWidget;
 class Settings;
+class SiteRequest;
 class Ui_DialogSettings;
 class UserPrompt;
 
@@ -217,4 +218,6 @@ private:
     // The running connection test's worker until its end; it deletes itself then.
     QPointer<QThread> m_connectionTest;
     static int s_connectionTests;
+    // The running account check; a child of the dialog.
+    QPointer<SiteRequest> m_accountCheck;
 };

@@ -2,7 +2,6 @@
 // checked by the web site. Neither changes a setting.
 #include "settingsui/dlgsettings.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QLabel>
@@ -148,29 +147,34 @@ int DlgSettings::ConnectionTestsRunning()
 
 void DlgSettings::OnPushButtonRecorderTestLogin()
 {
+    if (m_accountCheck)
+        return;
     QLabel* label = m_ui->label_recorder_testconnection_result;
     label->setText(tr("Please wait...."));
 
     const QUrl url(siteaccount::AccountCheckAddress(m_settings->getUrlHost()));
-    SiteRequest request;
-    if (!request.Post(url,
-                      siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
-                                                    m_ui->lineEdit_recorder_hash->text()),
-                      m_accountCheckTimeoutMs, true)) {
-        label->setText(request.ErrorText());
+    // A child of the dialog: closing the dialog drops a running check without its answer.
+    auto* request = new SiteRequest(this);
+    if (!request->Post(url,
+                       siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
+                                                     m_ui->lineEdit_recorder_hash->text()),
+                       m_accountCheckTimeoutMs, true)) {
+        label->setText(request->ErrorText());
+        delete request;
         return;
     }
-    const QPointer<DlgSettings> self(this);
+    m_accountCheck = request;
     m_ui->pushButton_checkRecUser->setEnabled(false);
-    request.Wait();
-    if (!self)
-        return;
-    m_ui->pushButton_checkRecUser->setEnabled(true);
-    if (request.Error() != 0) {
-        qDebug().noquote()
-            << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request.ErrorText());
-        label->setText(request.ErrorText());
-        return;
-    }
-    label->setText(siteaccount::ReadAccountReply(request.Body()).Text());
+    connect(request, &SiteRequest::finished, this, [this, request, label, url] {
+        m_accountCheck = nullptr;
+        request->deleteLater();
+        m_ui->pushButton_checkRecUser->setEnabled(true);
+        if (request->Error() != 0) {
+            qDebug().noquote()
+                << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request->ErrorText());
+            label->setText(request->ErrorText());
+            return;
+        }
+        label->setText(siteaccount::ReadAccountReply(request->Body()).Text());
+    });
 }

@@ -314,7 +314,9 @@ void TestSettingsTests::accountCheck()
     rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_userid"))->setText(kUserId);
     rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->setText(kHash);
     testsupport::OutputCapture output;
-    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
 
     label.replace(QStringLiteral("<port>"), QString::number(server.port()));
     QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(), label);
@@ -344,23 +346,13 @@ void TestSettingsTests::accountCheckWaitsWithButtonDisabled()
     rig.Open();
     auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
     auto* label = rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"));
-    QString labelWhileWaiting;
-    bool enabledWhileWaiting = true;
-    // Runs inside the check's wait, once the request has reached the site.
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, &probe, [&] {
-        if (server.requestCount() == 0)
-            return;
-        probe.stop();
-        labelWhileWaiting = label->text();
-        enabledWhileWaiting = button->isEnabled();
-        server.releaseHeld();
-    });
-    probe.start(0);
     button->click();
-    QCOMPARE(labelWhileWaiting, QStringLiteral("Please wait...."));
-    QVERIFY(!enabledWhileWaiting);
-    QCOMPARE(label->text(), QStringLiteral("success UserID:7"));
+    // The window goes on while the site has the request.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 20000);
+    QCOMPARE(label->text(), QStringLiteral("Please wait...."));
+    QVERIFY(!button->isEnabled());
+    server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("success UserID:7"), 20000);
     QVERIFY(button->isEnabled());
 }
 
@@ -371,10 +363,11 @@ void TestSettingsTests::accountCheckTimesOut()
     SettingsRig rig({QStringLiteral("url/host=") + server.url(QString())});
     rig.Open();
     rig.dialog->SetAccountCheckTimeout(300);
-    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
     QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(),
              QStringLiteral("The server did not answer in time."));
-    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->isEnabled());
 }
 
 void TestSettingsTests::accountCheckRefusesPlainHttpElsewhere()
