@@ -51,7 +51,7 @@ public:
     // Reads and draws the six base layers.
     void InitMap() override;
     void DrawRoute(QFlightplan plan, QColor colour, double width, bool centre) override;
-    void ShowFlight(Flight flight) override;
+    void ShowFlight(MapTrack track) override;
     // The pens of these three are not used.
     void ShowAirports(QVector<QAirport> airports, QPen pen) override;
     void ShowNavaids(QVector<QWaypoint> navaids, QPen pen) override;

@@ -184,20 +184,20 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     }
 }
 
-void GraphicViewMap::ShowFlight(Flight flight)
+void GraphicViewMap::ShowFlight(MapTrack track)
 {
     // The route's markers stay; its line and labels make way for the track.
     DiscardRoute();
 
     const auto project = [this](double lat, double lon, QPointF& point) { return Project(lat, lon, point); };
-    const QVector<QPointF> points = ScenePoints(flight.positions, project);
+    const QVector<QPointF> points = ScenePoints(track.points, project);
     m_routeLine = m_scene->addPath(Polyline(points), SolidPen(Qt::black, 1.0), QBrush(Qt::NoBrush));
 
     if (!points.isEmpty()) {
-        m_routeLabels.append(AddRouteLabel(*m_scene, flight.dep, points.first()));
+        m_routeLabels.append(AddRouteLabel(*m_scene, track.from, points.first()));
     }
     if (points.size() > 1) {
-        m_routeLabels.append(AddRouteLabel(*m_scene, flight.dest, points.last()));
+        m_routeLabels.append(AddRouteLabel(*m_scene, track.to, points.last()));
     }
 
     centerOn(points.isEmpty() ? QPointF(0, 0) : points.first());

@@ -12,7 +12,7 @@
 #include "navdata/qflightplan.h"
 #include "navdata/qstation.h"
 #include "navdata/qwaypoint.h"
-#include "recorder/flight.h"
+#include "map/maptrack.h"
 
 class QGraphicsPathItem;
 class QGraphicsPixmapItem;
@@ -62,7 +62,7 @@ public:
     // Once, before anything else is drawn: the base layers lie below everything added later.
     virtual void InitMap() = 0;
     virtual void DrawRoute(QFlightplan plan, QColor colour, double width, bool centre) = 0;
-    virtual void ShowFlight(Flight flight) = 0;
+    virtual void ShowFlight(MapTrack track) = 0;
     virtual void ShowAirports(QVector<QAirport> airports, QPen pen) = 0;
     virtual void ShowNavaids(QVector<QWaypoint> navaids, QPen pen) = 0;
     virtual void SetAircraftPosition(aviation::structs::AircraftData& data, QPen pen, bool centre) = 0;

@@ -113,7 +113,7 @@ QUrl QuickWidgetMap::DefaultSource()
 
 void QuickWidgetMap::InitMap() {}
 
-void QuickWidgetMap::ShowFlight(Flight /*flight*/) {}
+void QuickWidgetMap::ShowFlight(MapTrack /*track*/) {}
 
 void QuickWidgetMap::ShowNavaids(QVector<QWaypoint> /*navaids*/, QPen /*pen*/) {}
 

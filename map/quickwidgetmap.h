@@ -29,7 +29,7 @@ public:
 
     void InitMap() override;
     void DrawRoute(QFlightplan plan, QColor colour, double width, bool centre) override;
-    void ShowFlight(Flight flight) override;
+    void ShowFlight(MapTrack track) override;
     void ShowAirports(QVector<QAirport> airports, QPen pen) override;
     void ShowNavaids(QVector<QWaypoint> navaids, QPen pen) override;
     void SetAircraftPosition(aviation::structs::AircraftData& data, QPen pen, bool centre) override;

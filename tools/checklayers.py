@@ -4,8 +4,6 @@
 Each folder is one library; a library may include headers and link libraries only of the folders
 below it. aviation/ uses the standard library alone, and core/ holds no widget: it includes no
 ui/ header, no QtWidgets header and no generated form, and its CMake names no Qt5::Widgets.
-The one exception: the map draws recorded flights from the recorder's value types (recorder/flight.h)
-without linking the recorder, so the planner and the recorder's windows can both embed it.
 Every offending line is printed as "path:line: reason"; the exit code is 1 when there is one.
 
 With --expect FILE the findings are compared with the lines of FILE instead (a check of the
@@ -28,14 +26,12 @@ LAYERS = [
     ["aircraft"],
     ["flightplanner", "recorder"],
     ["core"],
+    # The windows of the engines below the core.
+    ["recorderui"],
     ["ui", "settingsui"],
     ["app"],
 ]
 RANK = {folder: rank for rank, row in enumerate(LAYERS) for folder in row}
-
-# (folder, header): headers of plain value types a folder may include from above; no library is
-# linked for them.
-VALUE_HEADERS = {("map", "recorder/flight.h")}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -71,8 +67,6 @@ def check_include(folder, kind, target, widgets):
             return "core holds no widget, not " + target
         if kind == '"' and os.path.basename(target).startswith("ui_"):
             return "core holds no widget form, not " + target
-    if kind == '"' and (folder, target) in VALUE_HEADERS:
-        return None
     if kind == '"' and top in RANK and top != folder and RANK[top] >= RANK[folder]:
         where = "above" if RANK[top] > RANK[folder] else "beside"
         return "%s includes %s, which is %s it" % (folder, target, where)

@@ -22,7 +22,7 @@
 #include "core/controller.h"
 #include "core/desktopshell.h"
 #include "flightplanner/mainwidgetflightplanner.h"
-#include "recorder/widgetflights.h"
+#include "recorderui/widgetflights.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
 #include "ui/dockwidgetdata.h"

@@ -12,7 +12,7 @@
 #include "aircraft/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
-#include "recorder/widgetflights.h"
+#include "recorderui/widgetflights.h"
 #include "services/jobpayload.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"

@@ -9,7 +9,7 @@ class TestMapBase : public QObject
 private slots:
     void airportWithSceneCoordinates();
     void waypointWithSceneCoordinates();
-    void flightTheMapTakes();
+    void trackTheMapTakes();
 };
 
 void TestMapBase::airportWithSceneCoordinates()
@@ -72,19 +72,15 @@ void TestMapBase::waypointWithSceneCoordinates()
     QCOMPARE(placed.y, 0);
 }
 
-void TestMapBase::flightTheMapTakes()
+void TestMapBase::trackTheMapTakes()
 {
-    const Flight flight;
-    QVERIFY(flight.dep.isEmpty() && flight.dest.isEmpty());
-    QVERIFY(flight.positions.isEmpty());
-    QCOMPARE(flight.id, 0);
-    QCOMPARE(flight.landingRate, 0);
-    QVERIFY(flight.takeOffTime.isNull() && flight.landingTime.isNull());
+    const MapTrack track;
+    QVERIFY(track.from.isEmpty() && track.to.isEmpty());
+    QVERIFY(track.points.isEmpty());
 
-    const FlightPosition sample;
+    const MapTrack::Point sample;
     QCOMPARE(sample.lat, 0.0);
     QCOMPARE(sample.lon, 0.0);
-    QVERIFY(sample.time.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestMapBase)

@@ -59,18 +59,15 @@ QFlightplan WindPlan(int direction, int speed)
     return plan;
 }
 
-Flight Track(int samples)
+MapTrack Track(int samples)
 {
-    Flight flight;
-    flight.dep = QStringLiteral("EDDF");
-    flight.dest = QStringLiteral("EDDM");
+    MapTrack track;
+    track.from = QStringLiteral("EDDF");
+    track.to = QStringLiteral("EDDM");
     for (int index = 0; index < samples; ++index) {
-        FlightPosition position;
-        position.lat = 50.0 - 0.5 * index;
-        position.lon = 8.5 + 0.5 * index;
-        flight.positions.append(position);
+        track.points.append({50.0 - 0.5 * index, 8.5 + 0.5 * index});
     }
-    return flight;
+    return track;
 }
 
 QAirport Airport(const QString& ident, double lat, double lon, const QStringList& runways = {})
@@ -283,7 +280,7 @@ void TestMapOverlays::flight()
     MapProbe map(nullptr, nullptr);
     QVERIFY(map.showFixed(400));
     map.centerOn(20000, 20000);
-    const Flight flight = Track(samples);
+    const MapTrack flight = Track(samples);
     map.ShowFlight(flight);
 
     QVERIFY(map.routeLine() != nullptr);
@@ -297,7 +294,7 @@ void TestMapOverlays::flight()
     // A single sample leaves nothing to draw but its label.
     QCOMPARE(track.elementCount(), samples > 1 ? samples : 0);
     for (int index = 0; index < track.elementCount(); ++index) {
-        QVERIFY(Near(track.elementAt(index), Projected(flight.positions[index].lat, flight.positions[index].lon)));
+        QVERIFY(Near(track.elementAt(index), Projected(flight.points[index].lat, flight.points[index].lon)));
     }
     QVERIFY(!map.routeShown());
 
@@ -314,9 +311,9 @@ void TestMapOverlays::flight()
         QVERIFY(Near(map.mapToScene(QPoint(0, 0)), QPointF(0, 0), 1.0));
         return;
     }
-    const QPointF first = Projected(flight.positions.first().lat, flight.positions.first().lon);
+    const QPointF first = Projected(flight.points.first().lat, flight.points.first().lon);
     QVERIFY(Near(map.routeLabels().first()->pos(), first - QPointF(0, 5)));
-    const QPointF last = Projected(flight.positions.last().lat, flight.positions.last().lon);
+    const QPointF last = Projected(flight.points.last().lat, flight.points.last().lon);
     QVERIFY(Near(map.routeLabels().last()->pos(), last - QPointF(0, 5)));
     QVERIFY(Near(map.sceneCentre(), first, 2.0));
 }
@@ -327,9 +324,9 @@ void TestMapOverlays::flightReplacesFlight()
     map.DrawRoute(Plan(3), Qt::green, 2.0, false);
     const QVector<QGraphicsPathItem*> markers = map.waypointMarkers();
     map.ShowFlight(Track(3));
-    Flight second = Track(2);
-    second.dep = QStringLiteral("LOWW");
-    second.dest = QStringLiteral("LOWI");
+    MapTrack second = Track(2);
+    second.from = QStringLiteral("LOWW");
+    second.to = QStringLiteral("LOWI");
     map.ShowFlight(second);
 
     // The second track and its two labels, and the route's markers left from before.

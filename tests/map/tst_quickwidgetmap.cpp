@@ -486,8 +486,7 @@ void TestQuickWidgetMap::emptyOperationsChangeNothing()
     }
 
     m_map->InitMap();
-    Flight flight;
-    m_map->ShowFlight(flight);
+    m_map->ShowFlight(MapTrack());
     m_map->ShowNavaids({RoutePoint(3, QStringLiteral("FFM"), 50.05, 8.64)}, QPen());
     m_map->DrawWinds(plan);
     m_map->DrawClouds({RoutePoint(3, QStringLiteral("FFM"), 50.05, 8.64)});

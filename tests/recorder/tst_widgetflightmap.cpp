@@ -7,7 +7,7 @@
 
 #include "map/baselayers.h"
 #include "map/graphicviewmap.h"
-#include "recorder/widgetflightmap.h"
+#include "recorderui/widgetflightmap.h"
 #include "support/flightfiles.h"
 #include "support/shapefiles.h"
 #include "support/temporaryhome.h"
@@ -55,6 +55,8 @@ private slots:
     void secondFlightReplacesFirst();
     void emptyFlightRemovesTrack();
     void closeHidesForReuse();
+    void trackOfFlight_data();
+    void trackOfFlight();
 };
 
 void TestWidgetFlightMap::form()
@@ -174,6 +176,41 @@ void TestWidgetFlightMap::closeHidesForReuse()
     // The base layers stay drawn once; only the track and its two labels come on top.
     QCOMPARE(map->scene()->items().size(), baseItems + 3);
     QCOMPARE(Labels(*map->scene()), (QStringList{"A02", "D02"}));
+}
+
+void TestWidgetFlightMap::trackOfFlight_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("new record") << false;
+    QTest::newRow("recorded flight") << true;
+}
+
+void TestWidgetFlightMap::trackOfFlight()
+{
+    QFETCH(bool, recorded);
+    Flight flight;
+    if (!recorded) {
+        // A new record: no airports, no places, nothing else set.
+        QVERIFY(flight.dep.isEmpty() && flight.dest.isEmpty());
+        QCOMPARE(flight.id, 0);
+        QCOMPARE(flight.landingRate, 0);
+        QVERIFY(flight.takeOffTime.isNull() && flight.landingTime.isNull());
+        const FlightPosition sample;
+        QCOMPARE(sample.lat, 0.0);
+        QCOMPARE(sample.lon, 0.0);
+        QVERIFY(sample.time.isNull());
+    } else {
+        flight = NumberedFlight(2);
+    }
+
+    const MapTrack track = WidgetFlightMap::TrackOf(flight);
+    QCOMPARE(track.from, flight.dep);
+    QCOMPARE(track.to, flight.dest);
+    QCOMPARE(track.points.size(), flight.positions.size());
+    for (int index = 0; index < track.points.size(); ++index) {
+        QCOMPARE(track.points.at(index).lat, flight.positions.at(index).lat);
+        QCOMPARE(track.points.at(index).lon, flight.positions.at(index).lon);
+    }
 }
 
 QTEST_MAIN(TestWidgetFlightMap)

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "map/graphicviewmap.h"
-#include "recorder/widgetflightmap.h"
-#include "recorder/widgetflights.h"
+#include "recorderui/widgetflightmap.h"
+#include "recorderui/widgetflights.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"

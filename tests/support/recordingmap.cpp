@@ -37,7 +37,7 @@ void RecordingMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool
     calls.append(call);
 }
 
-void RecordingMap::ShowFlight(Flight)
+void RecordingMap::ShowFlight(MapTrack)
 {
     calls.append(Named("ShowFlight"));
 }

@@ -43,7 +43,7 @@ public:
 
     void InitMap() override;
     void DrawRoute(QFlightplan plan, QColor colour, double width, bool centre) override;
-    void ShowFlight(Flight flight) override;
+    void ShowFlight(MapTrack track) override;
     void ShowAirports(QVector<QAirport> airports, QPen pen) override;
     // Keeps the navaids as the vector map does, so that their count grows.
     void ShowNavaids(QVector<QWaypoint> navaids, QPen pen) override;

@@ -34,7 +34,7 @@
 #include "core/desktopshell.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/mainwidgetflightplanner.h"
-#include "recorder/widgetflights.h"
+#include "recorderui/widgetflights.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
 #include "support/shownlabel.h"

@@ -1,4 +1,4 @@
-#include "recorder/widgetflightmap.h"
+#include "recorderui/widgetflightmap.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -25,7 +25,19 @@ void WidgetFlightMap::Init()
 
 void WidgetFlightMap::ShowFlight(Flight fl)
 {
-    graphicsView_map->ShowFlight(std::move(fl));
+    graphicsView_map->ShowFlight(TrackOf(fl));
+}
+
+MapTrack WidgetFlightMap::TrackOf(const Flight& flight)
+{
+    MapTrack track;
+    track.from = flight.dep;
+    track.to = flight.dest;
+    track.points.reserve(flight.positions.size());
+    for (const FlightPosition& position : flight.positions) {
+        track.points.append({position.lat, position.lon});
+    }
+    return track;
 }
 
 void WidgetFlightMap::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "map/maptrack.h"
 #include "recorder/flight.h"
 
 class GraphicViewMap;
@@ -24,6 +25,8 @@ public:
     void Init();
 
     GraphicViewMap* GetMap() const { return graphicsView_map; }
+    // The flight's places and its airports as the map draws them.
+    static MapTrack TrackOf(const Flight& flight);
 
 signals:
     void sigDebugString(QString text, int level);

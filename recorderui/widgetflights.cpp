@@ -1,4 +1,4 @@
-#include "recorder/widgetflights.h"
+#include "recorderui/widgetflights.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "recorder/widgetflightmap.h"
+#include "recorderui/widgetflightmap.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "ui_widgetflights.h"
