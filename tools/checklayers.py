@@ -27,6 +27,7 @@ LAYERS = [
     ["flightplanner", "recorder"],
     ["core"],
     # The windows of the engines below the core.
+    ["aircraftui"],
     ["recorderui"],
     ["ui", "settingsui"],
     ["app"],

@@ -18,7 +18,7 @@
 
 #include <zlib.h>
 
-#include "aircraft/dockwidgetloadeditor.h"
+#include "aircraftui/dockwidgetloadeditor.h"
 #include "core/controller.h"
 #include "core/desktopshell.h"
 #include "flightplanner/mainwidgetflightplanner.h"

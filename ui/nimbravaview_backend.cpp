@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "aircraft/dockwidgetloadeditor.h"
+#include "aircraftui/dockwidgetloadeditor.h"
 #include "core/controller.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "services/settings.h"

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "recorderui/widgetflights.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "fsinterface/connectworker.h"
 #include "services/settings.h"
 #include "support/aircraftfields.h"

@@ -11,7 +11,7 @@
 #include <QSettings>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dlgaircraftassign.h"
+#include "aircraftui/dlgaircraftassign.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dlg_aircraftlist.h"
+#include "aircraftui/dlg_aircraftlist.h"
 #include "services/settings.h"
 #include "support/aircraftfields.h"
 #include "support/controllerrig.h"

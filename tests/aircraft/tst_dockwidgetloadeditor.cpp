@@ -11,9 +11,9 @@
 #include <cmath>
 #include <memory>
 
-#include "aircraft/dockwidgetloadeditor.h"
-#include "aircraft/progressbar.h"
-#include "aircraft/sliderwidgetload.h"
+#include "aircraftui/dockwidgetloadeditor.h"
+#include "aircraftui/progressbar.h"
+#include "aircraftui/sliderwidgetload.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
 #include "services/settings.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "aircraft/progressbar.h"
+#include "aircraftui/progressbar.h"
 #include "support/barmouse.h"
 
 using testsupport::SendBarMouse;

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "aircraft/progressbar.h"
-#include "aircraft/sliderwidgetload.h"
+#include "aircraftui/progressbar.h"
+#include "aircraftui/sliderwidgetload.h"
 #include "support/barmouse.h"
 
 namespace {

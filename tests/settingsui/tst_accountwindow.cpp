@@ -13,7 +13,7 @@
 #include <QTextLayout>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "fsinterface/connectworker.h"
 #include "platform/debugoutput.h"
 #include "support/bridgepeer.h"

@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dockwidgetloadeditor.h"
-#include "aircraft/mainwindowaircraftconfig.h"
-#include "aircraft/progressbar.h"
-#include "aircraft/sliderwidgetload.h"
+#include "aircraftui/dockwidgetloadeditor.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
+#include "aircraftui/progressbar.h"
+#include "aircraftui/sliderwidgetload.h"
 #include "core/controller.h"
 #include "flightplanner/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"

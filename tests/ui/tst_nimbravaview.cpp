@@ -27,8 +27,8 @@
 #include <memory>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dockwidgetloadeditor.h"
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/dockwidgetloadeditor.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllereventwx.h"
 #include "core/desktopshell.h"

@@ -15,8 +15,8 @@
 #include <QToolButton>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dlgaircraftassign.h"
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/dlgaircraftassign.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "fsinterface/connectworker.h"
 #include "support/bridgepeer.h"

@@ -1,6 +1,6 @@
 // The editor's window: its menus, the profile files and the simulator reads. The form itself is
 // filled and read in mainwindowaircraftconfig_form.cpp.
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/dlg_aircraftlist.h"
-#include "aircraft/dlgaircraftassign.h"
-#include "aircraft/promptfallback.h"
+#include "aircraftui/dlg_aircraftlist.h"
+#include "aircraftui/dlgaircraftassign.h"
+#include "aircraftui/promptfallback.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"

@@ -1,4 +1,4 @@
-#include "aircraft/promptfallback.h"
+#include "aircraftui/promptfallback.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "aircraft/progressbar.h"
+#include "aircraftui/progressbar.h"
 
 #include <QMouseEvent>
 

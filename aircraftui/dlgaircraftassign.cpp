@@ -1,10 +1,10 @@
-#include "aircraft/dlgaircraftassign.h"
+#include "aircraftui/dlgaircraftassign.h"
 
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
-#include "aircraft/promptfallback.h"
+#include "aircraftui/promptfallback.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
 #include "ui_dlgaircraftassign.h"

@@ -1,7 +1,7 @@
 // The editor's form: the record shown in it and read back from it. Numbers are shown and read in
 // the C locale, floats with their decimals and never with an exponent, so whatever the form
 // shows reads back to the same value.
-#include "aircraft/mainwindowaircraftconfig.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>

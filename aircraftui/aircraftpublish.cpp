@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "aircraft/mainwindowaircraftconfig.h"
-#include "aircraft/promptfallback.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
+#include "aircraftui/promptfallback.h"
 #include "services/settings.h"
 #include "services/siteaccount.h"
 #include "services/stringhelpers.h"

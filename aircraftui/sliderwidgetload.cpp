@@ -1,4 +1,4 @@
-#include "aircraft/sliderwidgetload.h"
+#include "aircraftui/sliderwidgetload.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "aircraft/inikeyreader.h"
-#include "aircraft/progressbar.h"
+#include "aircraftui/progressbar.h"
 
 SliderWidgetLoad::SliderWidgetLoad(QWidget* parent, const QString& name, int maximum, int value, int minimum)
     : QWidget(parent), m_bar(new ProgressBar(this)), m_minLabel(new QLabel(this)), m_maxLabel(new QLabel(this)),

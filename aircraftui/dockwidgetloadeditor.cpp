@@ -1,4 +1,4 @@
-#include "aircraft/dockwidgetloadeditor.h"
+#include "aircraftui/dockwidgetloadeditor.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "aircraft/inikeyreader.h"
-#include "aircraft/sliderwidgetload.h"
+#include "aircraftui/sliderwidgetload.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
 #include "services/settings.h"

@@ -1,4 +1,4 @@
-#include "aircraft/dlg_aircraftlist.h"
+#include "aircraftui/dlg_aircraftlist.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <QHeaderView>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "aircraft/promptfallback.h"
+#include "aircraftui/promptfallback.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
 #include "ui_dlg_aircraftlist.h"
