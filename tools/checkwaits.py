@@ -40,6 +40,7 @@ WORKER_SIDE = {
     "fsinterface/fsinterfacetcpclient.cpp": "the bridge client runs on the connection worker's thread",
     "fsinterface/fsinterfacesimconnect.cpp": "the SimConnect polls run on the connection worker's thread",
     "fsinterface/connectworker.cpp": "the pause between weather items is the connection worker's",
+    "fsinterface/fsuipcwrapper.cpp": "FSUIPC's weather acknowledgement is polled on the connection worker's thread",
     "weather/weathermodeljob.cpp": "the weather model's pauses run on the weather worker",
     "services/runninginstance.cpp": "the handshake with a running instance comes at start, before the window",
     "services/downloadmanager.cpp": "the blocking transfer itself; its callers are checked",
