@@ -2,6 +2,8 @@
 
 #include <QByteArrayList>
 #include <QHash>
+#include <QPointer>
+#include <QThread>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,7 @@ class QProgressDialog;
 class QSpinBox;
 class QWidget;
 class Settings;
+class SiteRequest;
 class Ui_DialogSettings;
 class UserPrompt;
 
@@ -62,6 +65,9 @@ public:
     // Where the weather-station tool takes its airports from; without one the controller's
     // weather facade.
     void SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source);
+
+    // Connection tests whose worker still lives: one may outlast the dialog that started it.
+    static int ConnectionTestsRunning();
 
     // How long "Test user data" waits for the web site (15 s).
     void SetAccountCheckTimeout(int milliseconds) { m_accountCheckTimeoutMs = milliseconds; }
@@ -170,6 +176,15 @@ private:
     // Appends the airports the files lack; empty when done, else what stopped it.
     QString CreateWXStations();
     void WxResult(const QString& line);
+    // What a connection test's worker told, gathered until the test ends.
+    struct ConnectionTest
+    {
+        QStringList lines;
+        bool connectEnded = false;
+        bool connected = false;
+    };
+    // The result box of an ended connection test; the button is offered again after it.
+    void ShowConnectionResult(const ConnectionTest& test);
 
     std::unique_ptr<Ui_DialogSettings> m_ui;
     Settings* m_settings;
@@ -200,4 +215,9 @@ private:
     QByteArrayList m_wxStations;
     QVector<WxMappingRecord> m_wxMapping;
     int m_accountCheckTimeoutMs = 15000;
+    // The running connection test's worker until its end; it deletes itself then.
+    QPointer<QThread> m_connectionTest;
+    static int s_connectionTests;
+    // The running account check; a child of the dialog.
+    QPointer<SiteRequest> m_accountCheck;
 };

@@ -2,7 +2,6 @@
 // checked by the web site. Neither changes a setting.
 #include "settingsui/dlgsettings.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QLabel>
@@ -18,7 +17,10 @@
 #include <QVBoxLayout>
 
 #include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "fsinterface/fsinterfacebase.h"
 #include "services/downloadmanager.h"
+#include "services/job.h"
 #include "services/settings.h"
 #include "services/siteaccount.h"
 #include "ui_dlgsettings.h"
@@ -26,6 +28,13 @@
 namespace {
 
 constexpr int kBridge = 4;
+
+// The worker's own lines about its queue, which say nothing about the connection.
+bool IsQueueLine(const QString& text)
+{
+    return text.startsWith(QLatin1String("(ConnectWorker) - Next Job ID:")) ||
+           text.startsWith(QLatin1String("(ConnectWorker) - Job finished ID:"));
+}
 
 // The first line of the result: what is tested, which may differ from what the dialog shows.
 QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
@@ -62,6 +71,8 @@ void FitToLines(QDialog& box, QPlainTextEdit& view)
 
 } // namespace
 
+int DlgSettings::s_connectionTests = 0;
+
 void DlgSettings::ConnectTests()
 {
     connect(m_ui->pushButton_testconnection, &QPushButton::clicked, this, &DlgSettings::OnTestConnection);
@@ -70,59 +81,100 @@ void DlgSettings::ConnectTests()
 
 void DlgSettings::OnTestConnection()
 {
+    if (m_connectionTest)
+        return;
     QStringList interfaceNames;
     for (int i = 0; i < m_ui->comboBox_interface->count(); ++i)
         interfaceNames << m_ui->comboBox_interface->itemText(i);
 
+    // The connect blocks for as long as the interface's own time-outs allow: it runs on a worker
+    // of its own, which closes the connection again and then goes. Without a parent, so a closed
+    // dialog does not cut it short; the dialog's slots are dropped with the dialog.
+    auto test = std::make_shared<ConnectionTest>();
+    test->lines << TestedLine(*m_settings, interfaceNames);
+    auto* worker = new ConnectWorker(nullptr, m_settings);
+    m_connectionTest = worker;
+    ++s_connectionTests;
+    connect(worker, &QObject::destroyed, [] { --s_connectionTests; });
+    connect(worker, &ConnectWorker::sigOutputDebugString, this, [test](QString text, int) {
+        // The box shows the connect's own lines, not the queue's around them nor the disconnect's.
+        if (!test->connectEnded && !IsQueueLine(text))
+            test->lines << text;
+    });
+    connect(worker, &ConnectWorker::sigJobFinish, this, [test](int jobId, QString, int code) {
+        if (jobId != JobConnect)
+            return;
+        test->connectEnded = true;
+        // The automatic choice answers "already connected" for the interface it connected itself.
+        test->connected = code == FsInterfaceBase::NoError || code == FsInterfaceBase::AlreadyConnected;
+    });
+    // Every job's end has been delivered before the thread's end is.
+    connect(worker, &QThread::finished, this, [this, test] { ShowConnectionResult(*test); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+
+    m_ui->pushButton_testconnection->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    worker->AddJob(Job(JobConnect, QStringLiteral("Test Connection")));
+    worker->AddJob(Job(JobDisconnect, QStringLiteral("Test Connection")));
+    worker->start();
+}
+
+void DlgSettings::ShowConnectionResult(const ConnectionTest& test)
+{
+    // The worker has ended; it goes by itself.
+    m_connectionTest = nullptr;
+    unsetCursor();
     QDialog result(this);
     result.setObjectName(QStringLiteral("dialog_testConnection"));
     auto* layout = new QVBoxLayout(&result);
     auto* view = new QPlainTextEdit(&result);
     view->setReadOnly(true);
     layout->addWidget(view);
-    view->appendPlainText(TestedLine(*m_settings, interfaceNames));
-
-    ConnectWorker worker(this, m_settings);
-    connect(
-        &worker, &ConnectWorker::sigOutputDebugString, view, [view](QString text, int) { view->appendPlainText(text); },
-        Qt::DirectConnection);
-    // The connect blocks for as long as the interface's own time-outs allow.
-    m_ui->pushButton_testconnection->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    worker.Connect();
-    QApplication::restoreOverrideCursor();
-    // The automatic choice answers "already connected" for the interface it connected itself.
-    view->appendPlainText(worker.IsConnected() ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
+    view->setPlainText(test.lines.join(QLatin1Char('\n')));
+    view->appendPlainText(test.connected ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
     FitToLines(result, *view);
+    const QPointer<DlgSettings> self(this);
     RunModal(result);
+    if (!self)
+        return;
     m_ui->pushButton_testconnection->setEnabled(true);
+}
+
+int DlgSettings::ConnectionTestsRunning()
+{
+    return s_connectionTests;
 }
 
 void DlgSettings::OnPushButtonRecorderTestLogin()
 {
+    if (m_accountCheck)
+        return;
     QLabel* label = m_ui->label_recorder_testconnection_result;
     label->setText(tr("Please wait...."));
 
     const QUrl url(siteaccount::AccountCheckAddress(m_settings->getUrlHost()));
-    SiteRequest request;
-    if (!request.Post(url,
-                      siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
-                                                    m_ui->lineEdit_recorder_hash->text()),
-                      m_accountCheckTimeoutMs, true)) {
-        label->setText(request.ErrorText());
+    // A child of the dialog: closing the dialog drops a running check without its answer.
+    auto* request = new SiteRequest(this);
+    if (!request->Post(url,
+                       siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
+                                                     m_ui->lineEdit_recorder_hash->text()),
+                       m_accountCheckTimeoutMs, true)) {
+        label->setText(request->ErrorText());
+        delete request;
         return;
     }
-    const QPointer<DlgSettings> self(this);
+    m_accountCheck = request;
     m_ui->pushButton_checkRecUser->setEnabled(false);
-    request.Wait();
-    if (!self)
-        return;
-    m_ui->pushButton_checkRecUser->setEnabled(true);
-    if (request.Error() != 0) {
-        qDebug().noquote()
-            << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request.ErrorText());
-        label->setText(request.ErrorText());
-        return;
-    }
-    label->setText(siteaccount::ReadAccountReply(request.Body()).Text());
+    connect(request, &SiteRequest::finished, this, [this, request, label, url] {
+        m_accountCheck = nullptr;
+        request->deleteLater();
+        m_ui->pushButton_checkRecUser->setEnabled(true);
+        if (request->Error() != 0) {
+            qDebug().noquote()
+                << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request->ErrorText());
+            label->setText(request->ErrorText());
+            return;
+        }
+        label->setText(siteaccount::ReadAccountReply(request->Body()).Text());
+    });
 }

@@ -80,9 +80,12 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
             return int(QDialog::Accepted);
         }
         auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_testconnection"));
+        // Each test runs beside the window; its box comes when it has ended.
         button->click();
+        (void)QTest::qWaitFor([&results] { return results.size() == 1; }, 30000);
         peer.reset();
         button->click();
+        (void)QTest::qWaitFor([&results] { return results.size() == 2; }, 30000);
         dialog.reject();
         return dialog.result();
     };
@@ -124,6 +127,9 @@ void TestAccountWindow::accountCheckAtTheSite()
         dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_recorder_userid"))->setText(QStringLiteral("42"));
         dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_recorder_hash"))->setText(QStringLiteral("h&sh"));
         dialog.findChild<QPushButton*>(QStringLiteral("pushButton_checkRecUser"))->click();
+        // The answer comes beside the window; the button is offered again with it.
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_checkRecUser"));
+        (void)QTest::qWaitFor([button] { return button->isEnabled(); }, 20000);
         shown = dialog.findChild<QLabel*>(QStringLiteral("label_recorder_testconnection_result"))->text();
         dialog.reject();
         return dialog.result();

@@ -15,6 +15,7 @@
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 #include "platform/simconnect/simulatedsimulator.h"
 #include "support/bridgepeer.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/nowaitfactory.h"
 #include "support/outputcapture.h"
@@ -79,11 +80,15 @@ struct ConnectionResult
     int shown = 0;
 };
 
-ConnectionResult TestConnection(SettingsRig& rig)
+// Clicks "Test Connection" and lets the window run until the result box is shown; ticks, when
+// given, stop counting then.
+ConnectionResult TestConnection(SettingsRig& rig, testsupport::LateTickCounter* ticks = nullptr)
 {
     ConnectionResult result;
     auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"));
-    rig.runner.onDialog = [&result, button](QDialog& dialog) {
+    rig.runner.onDialog = [&result, button, ticks](QDialog& dialog) {
+        if (ticks)
+            ticks->Stop();
         ++result.shown;
         if (auto* view = dialog.findChild<QPlainTextEdit*>())
             result.lines = view->toPlainText().split(QLatin1Char('\n'));
@@ -91,6 +96,8 @@ ConnectionResult TestConnection(SettingsRig& rig)
         return int(QDialog::Accepted);
     };
     button->click();
+    // The box is counted by the caller when it never came.
+    (void)QTest::qWaitFor([&result] { return result.shown > 0; }, 30000);
     return result;
 }
 
@@ -109,6 +116,8 @@ private slots:
     void connectionTest_data();
     void connectionTest();
     void unsavedInterfaceTakesNoPart();
+    void connectionTestLeavesWindowLive();
+    void closedDialogDropsConnectionResult();
     void accountCheck_data();
     void accountCheck();
     void accountCheckWaitsWithButtonDisabled();
@@ -218,6 +227,62 @@ void TestSettingsTests::unsavedInterfaceTakesNoPart()
     QCOMPARE(rig.settings->getInterfaceType(), 4);
 }
 
+// The bridge answers the greeting only after 4 s: meanwhile the window goes on (no tick of a 10 ms
+// timer on its thread comes more than 100 ms late), shows that a test runs, and then the result.
+void TestSettingsTests::connectionTestLeavesWindowLive()
+{
+    BridgePeer peer;
+    peer.ScriptFault(1, BridgePeer::Fault::Late);
+    // Beyond the late answer, however loaded the machine.
+    m_factory.bridgeTimeoutMs = 20000;
+    const auto restore = qScopeGuard([this] { m_factory.bridgeTimeoutMs = 400; });
+    SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
+                     QStringLiteral("interface/port=%1").arg(peer.port())});
+    rig.Open();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"));
+    QTimer busy;
+    bool busyShown = false;
+    connect(&busy, &QTimer::timeout, &busy, [&] {
+        if (peer.Received(1).isEmpty())
+            return;
+        busy.stop();
+        busyShown = !button->isEnabled() && rig.dialog->cursor().shape() == Qt::BusyCursor;
+    });
+    busy.start(0);
+    testsupport::LateTickCounter ticks;
+    ticks.Start();
+    const ConnectionResult result = TestConnection(rig, &ticks);
+    QCOMPARE(result.shown, 1);
+    QVERIFY2(ticks.LateTicks() == 0,
+             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms").arg(ticks.LateTicks()).arg(ticks.LongestGapMs())));
+    // The wait was spent ticking, not in one piece.
+    QVERIFY2(ticks.Ticks() > 50, qPrintable(QString::number(ticks.Ticks())));
+    QVERIFY(busyShown);
+    QCOMPARE(result.lines.last(), kConnected);
+    QVERIFY(!result.lines.filter(QStringLiteral("FS: X-Plane 12, Interface: Nimbrava Bridge")).isEmpty());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(rig.dialog->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A dialog closed while its test runs takes the result with it; the test still ends and closes
+// its connection.
+void TestSettingsTests::closedDialogDropsConnectionResult()
+{
+    BridgePeer peer;
+    peer.ScriptFault(1, BridgePeer::Fault::Late);
+    peer.SetLateAnswerDelay(200);
+    SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
+                     QStringLiteral("interface/port=%1").arg(peer.port())});
+    rig.Open();
+    rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(peer.Received(1).size(), 1, 20000);
+    rig.dialog.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(DlgSettings::ConnectionTestsRunning(), 0, 20000);
+    QCOMPARE(rig.runner.dialogs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
+    QCOMPARE(peer.ConnectionCount(), 1);
+}
+
 void TestSettingsTests::accountCheck_data()
 {
     QTest::addColumn<HttpResponse>("response");
@@ -249,7 +314,9 @@ void TestSettingsTests::accountCheck()
     rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_userid"))->setText(kUserId);
     rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->setText(kHash);
     testsupport::OutputCapture output;
-    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
 
     label.replace(QStringLiteral("<port>"), QString::number(server.port()));
     QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(), label);
@@ -279,23 +346,13 @@ void TestSettingsTests::accountCheckWaitsWithButtonDisabled()
     rig.Open();
     auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
     auto* label = rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"));
-    QString labelWhileWaiting;
-    bool enabledWhileWaiting = true;
-    // Runs inside the check's wait, once the request has reached the site.
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, &probe, [&] {
-        if (server.requestCount() == 0)
-            return;
-        probe.stop();
-        labelWhileWaiting = label->text();
-        enabledWhileWaiting = button->isEnabled();
-        server.releaseHeld();
-    });
-    probe.start(0);
     button->click();
-    QCOMPARE(labelWhileWaiting, QStringLiteral("Please wait...."));
-    QVERIFY(!enabledWhileWaiting);
-    QCOMPARE(label->text(), QStringLiteral("success UserID:7"));
+    // The window goes on while the site has the request.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(), 1, 20000);
+    QCOMPARE(label->text(), QStringLiteral("Please wait...."));
+    QVERIFY(!button->isEnabled());
+    server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("success UserID:7"), 20000);
     QVERIFY(button->isEnabled());
 }
 
@@ -306,10 +363,11 @@ void TestSettingsTests::accountCheckTimesOut()
     SettingsRig rig({QStringLiteral("url/host=") + server.url(QString())});
     rig.Open();
     rig.dialog->SetAccountCheckTimeout(300);
-    rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->click();
+    auto* button = rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"));
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
     QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_recorder_testconnection_result"))->text(),
              QStringLiteral("The server did not answer in time."));
-    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_checkRecUser"))->isEnabled());
 }
 
 void TestSettingsTests::accountCheckRefusesPlainHttpElsewhere()

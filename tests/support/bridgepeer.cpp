@@ -175,6 +175,21 @@ private:
             });
             return;
         }
+        case BridgePeer::Fault::Late: {
+            int delay = 0;
+            {
+                QMutexLocker lock(&m_owner->m_mutex);
+                delay = m_owner->m_lateMs;
+            }
+            QPointer<QTcpSocket> guarded(socket);
+            QTimer::singleShot(delay, this, [guarded, frame] {
+                if (guarded) {
+                    guarded->write(frame);
+                    guarded->flush();
+                }
+            });
+            return;
+        }
         default:
             socket->write(frame);
             break;
@@ -589,6 +604,12 @@ FlightProfile::Stage BridgePeer::FlyOn()
     m_aircraft.simulatorTime += 1;
     m_simTime = m_aircraft.simulatorTime;
     return FlightProfile::StageCount;
+}
+
+void BridgePeer::SetLateAnswerDelay(int milliseconds)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lateMs = milliseconds;
 }
 
 void BridgePeer::SetObserver(std::function<void(const BridgeMessage&)> observer)

@@ -45,6 +45,8 @@ public:
         NegativeLength,
         // The answer's header announces more than any answer may hold, and little follows.
         AbsurdLength,
+        // The answer leaves whole after the late-answer delay (SetLateAnswerDelay).
+        Late,
     };
 
     // Listens on 127.0.0.1 at port (0: any free port).
@@ -79,6 +81,8 @@ public:
     // The next `times` requests of that message id meet the fault; -1: every one.
     void ScriptFault(int msgId, Fault fault, int times = 1);
     void ClearFaults();
+    // How long a Late answer waits on the peer's thread (4000 ms).
+    void SetLateAnswerDelay(int milliseconds);
 
     QList<BridgeMessage> Received() const;
     QList<BridgeMessage> Received(int msgId) const;
@@ -162,6 +166,7 @@ private:
     int m_connections = 0;
     int m_open = 0;
     std::function<void(const BridgeMessage&)> m_observer;
+    int m_lateMs = 4000;
 
     QThread m_thread;
     BridgePeerWorker* m_worker = nullptr;
