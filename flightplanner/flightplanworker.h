@@ -33,7 +33,7 @@ class Metar;
 // calculates the legs of a plan with the weather, reads SIDs and STARs and puts a SID into a
 // plan, and writes and reads the simulators' plan files. It lives on the
 // GUI thread and every operation runs to its end inside its caller (a weather lookup may spin a
-// nested event loop while it downloads), except the jobs: a calculation or a route's winds whose
+// nested event loop while it downloads), except the jobs: a calculation or a route's winds or METARs whose
 // weather lookups run on the engine's job thread, their results coming back to the GUI thread.
 // It reaches the rest of the program only through its services.
 class FlightplanWorker : public QObject
@@ -136,6 +136,8 @@ public:
     bool StartCalculation(QFlightplan plan);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
     bool StartRouteWinds(QList<QWaypoint> waypoints);
+    // GetRouteMetars as a job: sigRouteMetars with the points, then sigJobEnded(true).
+    bool StartRouteMetars(QList<QWaypoint> waypoints);
     // Ends the running job at once: whatever it still finds is dropped, the kept plan stays as it
     // was, a line says so and sigJobEnded(false) follows. Nothing without a job.
     void CancelJob();
@@ -195,6 +197,9 @@ public:
     // points (ResolvePlanPoints, the idents left out into refused) and calculates the plan one of
     // them read: 1, else 0.
     int Import(const QString& fileName, QStringList* refused = nullptr);
+    // Import with the calculation as a job (StartCalculation): 1 once a plan was read, its
+    // calculation started; the plan is shown when the job ends.
+    int StartImport(const QString& fileName, QStringList* refused = nullptr);
     // Why the last Import read no plan, naming the file; empty after a plan was read.
     QString LastImportError() const { return m_importError; }
     // Fill the plan from the file or device; false for a file that is no such plan, too large or
@@ -220,6 +225,8 @@ signals:
     void sigDebugString(QString text, int level);
     // The points of StartRouteWinds with their winds; looked is GetRouteWinds's answer.
     void sigRouteWinds(QList<QWaypoint> waypoints, bool looked);
+    // The points of StartRouteMetars with their METARs; looked is GetRouteMetars's answer.
+    void sigRouteMetars(QList<QWaypoint> waypoints, bool looked);
     // A job ended: finished, or cancelled with nothing changed.
     void sigJobEnded(bool finished);
 
@@ -248,6 +255,12 @@ private:
     bool LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill, const std::atomic_bool* cancel);
     static void ClearWinds(QList<QWaypoint>& waypoints);
     static void FillWind(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib& grib);
+    static void FillMetar(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib& grib);
+    using RouteSignal = void (FlightplanWorker::*)(QList<QWaypoint>, bool);
+    // A route lookup as a job, its points handed to done on the engine's thread.
+    void StartRouteJob(QList<QWaypoint> waypoints, RouteWeatherFill fill, RouteSignal done);
+    // The plan file read and its points resolved, as Import does before it calculates.
+    bool ReadImport(const QString& fileName, QFlightplan& plan, QStringList* refused);
     // Caps the plan's cruise altitude by the aircraft and returns its points at the altitudes of
     // the calculation.
     QVector<QWaypoint> PrepareCalculation(QFlightplan& plan);

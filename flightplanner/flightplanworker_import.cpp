@@ -128,11 +128,31 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
 
 int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
 {
+    QFlightplan plan;
+    if (!ReadImport(fileName, plan, refused)) {
+        return 0;
+    }
+    Calculate(plan);
+    return 1;
+}
+
+int FlightplanWorker::StartImport(const QString& fileName, QStringList* refused)
+{
+    QFlightplan plan;
+    if (!ReadImport(fileName, plan, refused)) {
+        return 0;
+    }
+    StartCalculation(plan);
+    return 1;
+}
+
+bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, QStringList* refused)
+{
     const QString shownName = QDir::toNativeSeparators(fileName);
     const auto refuse = [this](const QString& why) {
         m_importError = why;
         OnDebugString(QStringLiteral("(Flightplanner) - ") + why, 3);
-        return 0;
+        return false;
     };
     QFile file(fileName);
     QByteArray bytes;
@@ -146,7 +166,6 @@ int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
     }
     file.close();
 
-    QFlightplan plan;
     QBuffer xml(&bytes);
     if (!ReadFsxPln(xml, plan)) {
         plan = QFlightplan();
@@ -164,8 +183,7 @@ int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
         *refused = left;
     }
     m_importError.clear();
-    Calculate(plan);
-    return 1;
+    return true;
 }
 
 bool FlightplanWorker::ReadFsxPln(const QString& fileName, QFlightplan& plan)

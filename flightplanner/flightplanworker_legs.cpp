@@ -112,20 +112,34 @@ bool FlightplanWorker::StartRouteWinds(QList<QWaypoint> waypoints)
         return false;
     }
     ClearWinds(waypoints);
+    StartRouteJob(std::move(waypoints), &FlightplanWorker::FillWind, &FlightplanWorker::sigRouteWinds);
+    return true;
+}
+
+bool FlightplanWorker::StartRouteMetars(QList<QWaypoint> waypoints)
+{
+    if (WeatherRunRefused()) {
+        return false;
+    }
+    StartRouteJob(std::move(waypoints), &FlightplanWorker::FillMetar, &FlightplanWorker::sigRouteMetars);
+    return true;
+}
+
+void FlightplanWorker::StartRouteJob(QList<QWaypoint> waypoints, RouteWeatherFill fill, RouteSignal done)
+{
     std::shared_ptr<std::atomic_bool> cancel;
     const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, waypoints]() mutable {
-        const bool looked = LookUpRoute(waypoints, &FlightplanWorker::FillWind, cancel.get());
+    RunOnJobThread([this, job, cancel, waypoints, fill, done]() mutable {
+        const bool looked = LookUpRoute(waypoints, fill, cancel.get());
         if (cancel->load()) {
             return;
         }
-        Deliver(job, [this, waypoints, looked] {
+        Deliver(job, [this, waypoints, looked, done] {
             EndJob();
-            emit sigRouteWinds(waypoints, looked);
+            emit(this->*done)(waypoints, looked);
             emit sigJobEnded(true);
         });
     });
-    return true;
 }
 
 quint64 FlightplanWorker::BeginJob(std::shared_ptr<std::atomic_bool>& cancel)
@@ -331,12 +345,15 @@ bool FlightplanWorker::LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeath
     return true;
 }
 
+void FlightplanWorker::FillMetar(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib&)
+{
+    point.reportText = Raw(metar);
+    point.weatherSource = kSourceMetar;
+}
+
 bool FlightplanWorker::GetRouteMetars(QList<QWaypoint>& waypoints)
 {
-    return RouteWeather(waypoints, [](QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib&) {
-        point.reportText = Raw(metar);
-        point.weatherSource = kSourceMetar;
-    });
+    return RouteWeather(waypoints, &FlightplanWorker::FillMetar);
 }
 
 void FlightplanWorker::ClearWinds(QList<QWaypoint>& waypoints)

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 #include "flightplanner/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
@@ -202,6 +203,7 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::ShowStatusLine);
     connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
     connect(m_worker, &FlightplanWorker::sigRouteWinds, this, &MainWidgetFlightplanner::ShowWindGrid);
+    connect(m_worker, &FlightplanWorker::sigRouteMetars, this, &MainWidgetFlightplanner::ShowClouds);
     UpdateEnabled();
     Init();
     ShowEngineAirports();
@@ -555,7 +557,7 @@ void MainWidgetFlightplanner::BeginJob()
     m_ui->pushButton_cancel->show();
 }
 
-void MainWidgetFlightplanner::EndJob()
+void MainWidgetFlightplanner::EndJob(bool finished)
 {
     if (!m_jobRunning) {
         return;
@@ -565,6 +567,22 @@ void MainWidgetFlightplanner::EndJob()
     UpdateEnabled();
     m_ui->progressBar->hide();
     m_ui->pushButton_cancel->hide();
+    if (const std::function<void(bool)> after = std::exchange(m_afterJob, nullptr)) {
+        after(finished);
+    }
+}
+
+void MainWidgetFlightplanner::FollowCalculation(std::function<void(bool finished)> after)
+{
+    if (!m_worker || !m_worker->JobRunning()) {
+        // Nothing started, or it ended while a box of the route source was open.
+        if (after) {
+            after(true);
+        }
+        return;
+    }
+    BeginJob();
+    m_afterJob = std::move(after);
 }
 
 void MainWidgetFlightplanner::OnClearFP()

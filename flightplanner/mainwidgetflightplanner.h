@@ -159,9 +159,15 @@ private:
     void RouteForNewAirport(bool departure, const QString& replaced);
     // An engine job runs: the window stays busy, with the bar and Cancel shown, until it ends.
     void BeginJob();
-    void EndJob();
+    // finished is false for a cancelled job.
+    void EndJob(bool finished = true);
+    // After a route source handed its plan to the engine: the window stays busy until the
+    // calculation ends, then runs after (at once when it already ended).
+    void FollowCalculation(std::function<void(bool finished)> after);
     // The wind grid's points once the engine looked them up.
     void ShowWindGrid(const QList<QWaypoint>& points, bool looked);
+    // The cloud overlay's points once the engine looked their METARs up.
+    void ShowClouds(const QList<QWaypoint>& points);
     // A log line in the window's status label only.
     void ShowStatusLine(const QString& item, int level);
     void ShowBox(int icon, const QString& title, const QString& text);
@@ -204,6 +210,8 @@ private:
     bool m_jobRunning = false;
     // The level of the wind grid being looked up.
     QString m_windGridLevel;
+    // What the window does once the running job ends.
+    std::function<void(bool finished)> m_afterJob;
     // The shown route was built by the route type, not typed, imported or searched.
     bool m_routeByType = false;
     // How deep SetFlightplan runs inside itself through the airport entry.

@@ -223,7 +223,6 @@ void MainWidgetFlightplanner::OnShowClouds(bool toogle)
     if (m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
         return;
     }
-    BusyScope busy(*this);
     QList<QWaypoint> points;
     // Every point lies on the half-degree lattice, so its doubled coordinates name it exactly.
     QSet<QPair<int, int>> taken;
@@ -243,7 +242,22 @@ void MainWidgetFlightplanner::OnShowClouds(bool toogle)
             }
         }
     }
-    m_worker->GetRouteMetars(points);
+    // Looked up on the engine's job thread and drawn when ready; a cancelled lookup turns the
+    // overlay off again.
+    BeginJob();
+    m_afterJob = [this](bool finished) {
+        if (!finished) {
+            const QSignalBlocker blocker(m_ui->toolButton_clouds);
+            m_ui->toolButton_clouds->setChecked(false);
+        }
+    };
+    if (!m_worker->StartRouteMetars(points)) {
+        EndJob(false);
+    }
+}
+
+void MainWidgetFlightplanner::ShowClouds(const QList<QWaypoint>& points)
+{
     if (m_vectorMap) {
         m_vectorMap->DrawClouds(points);
     }

@@ -50,7 +50,7 @@ bool RouteImport::ImportFile()
     }
     m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
     QStringList refused;
-    if (m_worker->Import(path, &refused) == 0) {
+    if (m_worker->StartImport(path, &refused) == 0) {
         const QString why = m_worker->LastImportError();
         m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
                                why.isEmpty() ? QObject::tr("Wrong flight plan format") : why);
@@ -88,7 +88,7 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
     }
     plan = pasted;
     const QStringList refused = m_worker->ResolvePlanPoints(plan);
-    m_worker->Calculate(plan);
+    m_worker->StartCalculation(plan);
     ReportRefused(m_prompt, refused);
     return true;
 }
@@ -140,7 +140,7 @@ RouteImport::SearchEnd RouteImport::SearchDatabase(RouteFactoryBase& provider, c
         }
     }
     if (m_worker) {
-        m_worker->Calculate(plan);
+        m_worker->StartCalculation(plan);
     }
     ReportRefused(m_prompt, refused);
     return SearchEnd::Calculated;

@@ -15,7 +15,7 @@ class UserPrompt;
 
 // The planner's ways to take a whole route from outside: a simulator plan file, a route pasted
 // from the RouteFinder site and a search of the flight-plan database. Each ends by handing a plan
-// to the engine's calculation, which shows it. Dialogs go through the runner, boxes and file
+// to the engine's calculation job, which shows it when its weather lookups are done. Dialogs go through the runner, boxes and file
 // choosers through the prompt. GUI thread only.
 class RouteImport
 {
@@ -30,7 +30,7 @@ public:
                 QWidget* parent);
 
     // Asks for a plan file starting in the remembered folder, remembers the chosen file's folder
-    // (even when the file cannot be read) and imports it: the engine calculates and shows the plan.
+    // (even when the file cannot be read) and imports it: the engine's job calculates and shows the plan.
     // A file it cannot read is reported. True when a plan was imported.
     bool ImportFile();
 
@@ -49,12 +49,12 @@ public:
         NoneFound,
         // The user cancelled the choice, or pressed OK without choosing a row.
         NotChosen,
-        // The chosen plan (or, when none carried the row's id, the plan as it was) was calculated.
+        // The chosen plan (or, when none carried the row's id, the plan as it was) went to the calculation.
         Calculated,
     };
     // Searches the provider for plans between the airports, in capitals, and lets the user choose
     // one, which replaces the plan with its points resolved and its airports placed
-    // (FlightplanWorker::ResolvePlanPoints) and is calculated. message receives the texts of the window's
+    // (FlightplanWorker::ResolvePlanPoints) and goes to the calculation. message receives the texts of the window's
     // message line, log the lines of its log.
     SearchEnd SearchDatabase(RouteFactoryBase& provider, const QString& departure, const QString& destination,
                              QFlightplan& plan, const std::function<void(const QString& text)>& message,

@@ -118,6 +118,7 @@ private slots:
     void clouds();
     void cloudsOffRemovesThemAndRedraws();
     void cloudsOnWithoutPlanDrawNothing();
+    void cloudsCancelledTurnTheOverlayOff();
     void navaidsLoadedOnce();
     void navaidFailureUnchecksTheButton();
     void onlineMapIgnoresTheVectorOverlays();
@@ -371,6 +372,7 @@ void TestPlannerMap::clouds()
     rig.rig.window->SetFlightplan(plan);
     rig.map->Clear();
     rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.WaitForJob());
 
     QCOMPARE(rig.map->Names(), (QStringList{"DrawClouds", "DrawRoute", "DrawWinds"}));
     const QList<QWaypoint> drawn = rig.map->calls.first().points;
@@ -396,6 +398,7 @@ void TestPlannerMap::cloudsOffRemovesThemAndRedraws()
     MapRig rig;
     rig.rig.window->SetFlightplan(PlanAt({{50.0, 8.0}}));
     rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.WaitForJob());
     rig.map->Clear();
     rig.Tool("toolButton_clouds")->setChecked(false);
     QCOMPARE(rig.map->Names(), (QStringList{"DrawClouds", "DrawRoute", "DrawWinds"}));
@@ -409,6 +412,23 @@ void TestPlannerMap::cloudsOnWithoutPlanDrawNothing()
     rig.Tool("toolButton_clouds")->setChecked(true);
     QVERIFY(rig.map->calls.isEmpty());
     QVERIFY(rig.rig.services.weatherAsked.isEmpty());
+}
+
+void TestPlannerMap::cloudsCancelledTurnTheOverlayOff()
+{
+    MapRig rig;
+    rig.rig.window->SetFlightplan(PlanAt({{50.0, 8.0}}));
+    rig.map->Clear();
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.window->IsBusy());
+    rig.rig.Button("pushButton_cancel")->click();
+    QVERIFY(!rig.rig.window->IsBusy());
+    QVERIFY(!rig.Tool("toolButton_clouds")->isChecked());
+    // The cancelled lookup ends before the next one starts and draws nothing.
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.WaitForJob());
+    QCOMPARE(rig.map->Calls(QStringLiteral("DrawClouds")).size(), 1);
+    QCOMPARE(rig.map->Calls(QStringLiteral("DrawClouds")).first().points.size(), 16);
 }
 
 void TestPlannerMap::navaidsLoadedOnce()
@@ -463,6 +483,7 @@ void TestPlannerMap::onlineMapIgnoresTheVectorOverlays()
     QVERIFY(rig.rig.WaitForJob());
     rig.Levels()->setCurrentIndex(0);
     rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.WaitForJob());
     rig.Tool("toolButton_navaids")->setChecked(true);
     rig.Tool("toolButton_intersections")->setChecked(true);
     // The lookups still run; only the route is redrawn, after the clouds.
@@ -591,6 +612,7 @@ void TestPlannerMap::noMapForOtherTypes()
     rig.Levels()->setCurrentIndex(4);
     QVERIFY(rig.rig.WaitForJob());
     rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.rig.WaitForJob());
     rig.Tool("toolButton_navaids")->setChecked(true);
     rig.now = 5000;
     auto data = AircraftAt(50.0, 8.0);
@@ -686,6 +708,7 @@ void TestPlannerMap::realMaps()
         QVERIFY(std::abs(centre.latitude() - 50.0) < 1e-6 && std::abs(centre.longitude() - 8.0) < 1e-6);
     }
     rig.Child<QToolButton>("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.WaitForJob());
     rig.Combo("comboBox_filter_heights")->setCurrentIndex(4);
     QVERIFY(rig.WaitForJob());
     rig.Child<QToolButton>("toolButton_navaids")->setChecked(true);

@@ -151,6 +151,8 @@ private slots:
     void vorToVorWithoutNavaids();
     void busyWhileCalculating();
     void cancelKeepsThePlan();
+    void routeSourcesCalculateOnTheJobThread_data();
+    void routeSourcesCalculateOnTheJobThread();
     void progressBar();
     void emptyPlanUpdatesOnlyTheTable();
     void remarks();
@@ -674,6 +676,72 @@ void TestPlannerWindow::cancelKeepsThePlan()
     QCOMPARE(rig.Log(), log);
 }
 
+void TestPlannerWindow::routeSourcesCalculateOnTheJobThread_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("departureName");
+
+    QTest::newRow("plan file") << "pushButton_importFP" << "";
+    QTest::newRow("database search") << "toolButton_RouteFlightPlanDatabase" << "Frankfurt Main";
+    QTest::newRow("pasted route") << "toolButton_link_routefinder" << "";
+}
+
+void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
+{
+    // A plan from outside is calculated as the Calculate button's is: the window serves its events
+    // while the upper-air server keeps its answer, stays busy with the bar and Cancel, and takes the
+    // plan once the lookups are done.
+    QFETCH(QString, button);
+    QFETCH(QString, departureName);
+    testsupport::LocalHttpServer server;
+    server.setResponse(QStringLiteral("/upperair"), testsupport::HttpResponse::Held("no report"));
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pacific.pln"));
+    QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("flightplanner/planfiles/pacific_fsx.pln")), path));
+    rig.prompt.paths = QStringList{path};
+    const QString pasted = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        if (auto* table = dialog.findChild<QTableWidget*>()) {
+            table->selectRow(0);
+        }
+        if (auto* text = dialog.findChild<QPlainTextEdit*>()) {
+            text->setPlainText(pasted);
+        }
+        return int(QDialog::Accepted);
+    };
+    rig.services.shownPlans.clear();
+    rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
+    TickWatch watch;
+
+    rig.Button(qPrintable(button))->click();
+    QVERIFY(rig.window->IsBusy());
+    QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
+    QVERIFY(!rig.Button("pushButton_clear")->isEnabled());
+    QVERIFY(rig.Child<QProgressBar>("progressBar")->isVisibleTo(rig.window.get()));
+    QVERIFY(rig.Button("pushButton_cancel")->isVisibleTo(rig.window.get()));
+    QTRY_COMPARE(server.requestCount(), 1);
+    const int ticksBefore = watch.ticks;
+    QTRY_VERIFY(watch.ticks >= ticksBefore + 20);
+    QVERIFY(rig.window->IsBusy());
+    QVERIFY(rig.services.shownPlans.isEmpty());
+
+    server.releaseHeld();
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(watch.late, 0);
+    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(server.requestCount(), rig.services.shownPlans.first().waypoints.size());
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(rig.services.shownPlans.first().waypoints));
+    QVERIFY(!rig.window->IsBusy());
+    QVERIFY(rig.Button("pushButton_clear")->isEnabled());
+    QVERIFY(rig.Button("pushButton_cancel")->isHidden());
+    if (!departureName.isEmpty()) {
+        QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), departureName);
+    }
+}
+
 void TestPlannerWindow::progressBar()
 {
     WindowRig rig;
@@ -1145,6 +1213,7 @@ void TestPlannerWindow::importPlanFile()
     }
 
     rig.Button("pushButton_importFP")->click();
+    QVERIFY(rig.WaitForJob());
 
     QCOMPARE(rig.prompt.choosers.size(), 1);
     QCOMPARE(rig.prompt.choosers.first().title, QStringLiteral("Import Flightplan"));
@@ -1214,6 +1283,7 @@ void TestPlannerWindow::pasteRouteFinder()
     };
 
     rig.Button("toolButton_link_routefinder")->click();
+    QVERIFY(rig.WaitForJob());
 
     QCOMPARE(rig.runner.dialogTitles, QStringList{QStringLiteral("Copy and Paste route from Routefinder")});
     QVERIFY(busy);
@@ -1277,6 +1347,7 @@ void TestPlannerWindow::searchDatabase()
     };
 
     rig.Button("toolButton_RouteFlightPlanDatabase")->click();
+    QVERIFY(rig.WaitForJob());
 
     QCOMPARE(rig.runner.dialogs, dialogs);
     QVERIFY(rig.prompt.shown.isEmpty());
@@ -1322,6 +1393,7 @@ void TestPlannerWindow::exportedPlanImportedBack()
     rig.services.shownPlans.clear();
     rig.prompt.paths = QStringList{path};
     rig.Button("pushButton_importFP")->click();
+    QVERIFY(rig.WaitForJob());
     QVERIFY(rig.prompt.shown.isEmpty());
     QCOMPARE(rig.services.shownPlans.size(), 1);
     const QFlightplan back = rig.window->GetFlightplan();
@@ -1350,6 +1422,7 @@ void TestPlannerWindow::databasePlanExported()
         return int(QDialog::Accepted);
     };
     rig.Button("toolButton_RouteFlightPlanDatabase")->click();
+    QVERIFY(rig.WaitForJob());
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(shown.planId, 1001);
     // The plan states FL240; its first and last nodes are the airports.

@@ -132,6 +132,7 @@ void TestRouteImport::importFile()
     m_prompt.paths = QStringList{path};
 
     QCOMPARE(Import().ImportFile(), imported);
+    QVERIFY(testsupport::WaitForJob(m_rig->worker));
 
     QCOMPARE(m_prompt.choosers.size(), 1);
     QCOMPARE(m_prompt.choosers.first().chooser, FakePrompt::Chooser::OpenFile);
@@ -195,6 +196,7 @@ void TestRouteImport::pasted()
     };
 
     QCOMPARE(Import().PasteRouteFinder(m_plan), replaced);
+    QVERIFY(testsupport::WaitForJob(m_rig->worker));
     QCOMPARE(m_runner.dialogTitles, QStringList{kPasteTitle});
     if (!replaced) {
         QCOMPARE(m_plan.title, WindowPlan().title);
@@ -302,6 +304,7 @@ void TestRouteImport::searchChoice()
     };
 
     QCOMPARE(Search(QStringLiteral("EDDF"), QStringLiteral("EDDM")), end);
+    QVERIFY(testsupport::WaitForJob(m_rig->worker));
     QCOMPARE(m_runner.dialogTitles, QStringList{kRoutesTitle});
     // The provider knew the user: that user's plan is tinted.
     QCOMPARE(tinted, QList<int>{1001});

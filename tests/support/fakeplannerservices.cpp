@@ -68,6 +68,15 @@ QStringList Idents(const QList<QWaypoint>& points)
     return Idents(points.toVector());
 }
 
+bool WaitForJob(const FlightplanWorker& worker)
+{
+    if (!worker.JobRunning()) {
+        return true;
+    }
+    QSignalSpy ended(&worker, &FlightplanWorker::sigJobEnded);
+    return ended.wait(10000);
+}
+
 QStringList LogLines(const QSignalSpy& spy)
 {
     QStringList lines;

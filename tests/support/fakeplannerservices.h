@@ -78,5 +78,8 @@ QStringList Idents(const QVector<QWaypoint>& points);
 QStringList Idents(const QList<QWaypoint>& points);
 // The engine's log caught by a spy on sigDebugString, as "level text" lines in order.
 QStringList LogLines(const QSignalSpy& spy);
+// Waits until the engine's running job (a calculation, a route lookup) has ended; true at once
+// without one, false when it does not end.
+bool WaitForJob(const FlightplanWorker& worker);
 
 } // namespace testsupport

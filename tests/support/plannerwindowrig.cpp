@@ -1,6 +1,5 @@
 #include "support/plannerwindowrig.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include "flightplanner/tablewidgetwaypoints.h"
@@ -37,11 +36,7 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
 
 bool PlannerWindowRig::WaitForJob() const
 {
-    if (!worker.JobRunning()) {
-        return true;
-    }
-    QSignalSpy ended(&worker, &FlightplanWorker::sigJobEnded);
-    return ended.wait(10000);
+    return testsupport::WaitForJob(worker);
 }
 
 void PlannerWindowRig::Type(const char* field, const QString& text) const
