@@ -3,7 +3,6 @@
 
 #include "core/controller.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
 
@@ -31,7 +30,6 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     Q_UNUSED(error);
     m_history->SetHistoryWeather(false);
     emit sigProgress(0, 0, QStringLiteral("history xml downloaded"));
-    QCoreApplication::processEvents();
 
     // After a failed download filename holds the error text, which opens no file.
     QFile file(filename);
@@ -44,7 +42,6 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     EmitDebugString(QStringLiteral("(Controller) - parse history xml"), 1);
-    QCoreApplication::processEvents();
     m_history->ParseHistoryXml(text);
     EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)), 1);
 

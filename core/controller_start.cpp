@@ -159,8 +159,6 @@ void Controller::LoadResources()
     }
     EmitDebugString(QStringLiteral("(Controller Weather) - Weather stations: %1").arg(stationCount), 1);
 
-    QCoreApplication::processEvents();
-
     // The window has wired the planner's signals and the recorder's restart button to the
     // controller's slots; the planner window gets its engine here.
     m_recorder = new RecorderWorker(this, this);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "services/userprompt.h"
 #include "ui_basicsettings.h"
 
@@ -19,7 +20,6 @@ constexpr int kPageWeather = 3;
 
 // Entries of the simulator choice; the interface choice is numbered as the interface type.
 constexpr int kFs2004 = 1;
-constexpr int kFsuipc = 1;
 
 enum WeatherSource { Vatsim = 1, Ivao = 2, Noaa = 3 };
 enum WeatherMode { Direct = 0, File = 1 };
@@ -138,7 +138,7 @@ void BasicSettings::setPageContent(int page)
 void BasicSettings::ApplyWeatherModeRule()
 {
     const bool directOnly = m_ui->comboBox_flightsimulator->currentIndex() == kFs2004 ||
-                            m_ui->comboBox_interface->currentIndex() == kFsuipc;
+                            m_ui->comboBox_interface->currentIndex() == simulatorids::kInterfaceFsuipc;
     if (directOnly) {
         m_ui->radioButton_weathermode_direct->setChecked(true);
     }

@@ -13,15 +13,13 @@
 #include "core/controller.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "services/userprompt.h"
 #include "ui_dlgsettings.h"
 
 namespace {
 
 const QString kMainFile = QStringLiteral("nimbrava.ini");
-
-constexpr int kFsuipc = 1;
-constexpr int kBridge = 4;
 
 // Without the program's prompt (the dialog on its own) a box is only logged and a chooser cancelled.
 class LoggingPrompt : public UserPrompt
@@ -204,12 +202,12 @@ void DlgSettings::OnComboBoxProfileChanged(const QString& file)
 
 void DlgSettings::OnComboBoxInterfaceChanged(int index)
 {
-    if (index == kFsuipc && m_ui->radioButton_weathermode_file->isChecked()) {
+    if (index == simulatorids::kInterfaceFsuipc && m_ui->radioButton_weathermode_file->isChecked()) {
         Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0 - Settings"),
                       tr("With FSUIPC the weather can only be written directly.\nWeather mode is changed."));
         m_ui->radioButton_weathermode_direct->setChecked(true);
     }
-    const bool bridge = index == kBridge;
+    const bool bridge = index == simulatorids::kInterfaceBridge;
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit_ip, m_ui->lineEdit_port,
                                                           m_ui->spinBox_servertimemin, m_ui->spinBox_servertimemax}) {
         widget->setEnabled(bridge);

@@ -22,12 +22,11 @@
 #include "services/downloadmanager.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
 #include "services/siteaccount.h"
 #include "ui_dlgsettings.h"
 
 namespace {
-
-constexpr int kBridge = 4;
 
 // The worker's own lines about its queue, which say nothing about the connection.
 bool IsQueueLine(const QString& text)
@@ -43,7 +42,7 @@ QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
     const QString name = type >= 0 && type < interfaceNames.size() ? interfaceNames.at(type)
                                                                   : QStringLiteral("none (%1)").arg(type);
     QString line = QStringLiteral("Test of the saved interface: ") + name;
-    if (type == kBridge)
+    if (type == simulatorids::kInterfaceBridge)
         line += QStringLiteral(", server %1:%2").arg(settings.getInterfaceIp().trimmed()).arg(settings.getInterfacePort());
     return line;
 }

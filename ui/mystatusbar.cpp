@@ -1,6 +1,5 @@
 #include "ui/mystatusbar.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -52,7 +51,6 @@ void MyStatusBar::SetProgress(qint64 value, qint64 total, const QString& text)
     const bool shown = !m_progress->isHidden();
     if (value == 0 && total == 0 && text.isEmpty() && shown) {
         m_progress->hide();
-        QApplication::processEvents();
         return;
     }
     if (!shown && (value != 0 || total != 0)) {
@@ -63,7 +61,6 @@ void MyStatusBar::SetProgress(qint64 value, qint64 total, const QString& text)
     if (value == 0 && total == 0 && !text.isEmpty()) {
         m_progress->show();
         m_progress->setRange(0, 0);
-        QApplication::processEvents();
         m_progress->setFormat(text);
         return;
     }

@@ -258,8 +258,6 @@ private:
     MainWidgetFlightplanner* m_flightplanner = nullptr;
     DockWidgetData* m_dockData = nullptr;
     MainWidgetWeather* m_weatherPanel = nullptr;
-    // Never created: radio frequencies are not shown in the window.
-    QWidget* m_dockRadios = nullptr;
     DockWidgetLoadeditor* m_dockLoadeditor = nullptr;
     // Top-level windows of their own; the radar stays once opened, the flights window while open.
     WidgetRadar* m_radar = nullptr;

@@ -194,7 +194,7 @@ void NimbravaView::setFlightTime(QTime time)
 
 void NimbravaView::SetFrequencys(const aviation::structs::RadioFrequencys&)
 {
-    // The window has no radio panel (m_dockRadios stays null).
+    // The window shows no radio frequencies.
 }
 
 void NimbravaView::SetTargetWind(const QString& text)

@@ -1,0 +1,5 @@
+void Controller::UpdateEvents()
+{
+    manager.download(url.toString(), events);
+    QThread::msleep(5);
+}

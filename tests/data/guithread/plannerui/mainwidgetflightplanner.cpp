@@ -1,0 +1,4 @@
+void MainWidgetFlightplanner::ShowLogo()
+{
+    const int code = manager.download(address, bytes);
+}

@@ -1,0 +1,5 @@
+void TestWindow::refresh()
+{
+    QCoreApplication::processEvents();
+    QEventLoop loop;
+}
