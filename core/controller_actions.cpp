@@ -47,7 +47,8 @@ void Controller::OnGetMetarClicked(QString icao)
         EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
 
     m_window->MarkMetarRequest(icao, true);
-    m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobNearestWeatherStation, wanted));
+    m_weatherWorker->AddJob(
+        WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted, m_aircraft, wanted));
     m_weatherWorker->start();
 }
 

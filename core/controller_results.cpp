@@ -425,7 +425,7 @@ bool Controller::HandleStationCreated(const QString& jobName, const JobPayload& 
     else if (interfaceType == simulatorids::kInterfaceFsuipc)
         weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;
     if (weatherJob != 0) {
-        m_weatherWorker->AddJob(Job(weatherJob, station->icao));
+        m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(weatherJob, station->icao, m_aircraft, station->icao));
         m_weatherWorker->start();
     }
     return true;

@@ -122,15 +122,14 @@ void Controller::OnTimerWeather()
     }
 
     if (m_cycle->DirectWindDue()) {
-        m_weatherWorker->SetAircraftData(m_aircraft);
         m_cycle->DirectWindStepped();
         UpdateWindAtAircraft();
     }
 
     if (m_cycle->NearestDue()) {
         m_cycle->NearestQueued();
-        m_weatherWorker->SetAircraftData(m_aircraft);
-        m_weatherWorker->AddJob(Job(WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar")));
+        m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(
+            WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar"), m_aircraft, QString()));
         m_weatherWorker->start();
     }
 
@@ -175,7 +174,6 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
     }
     m_noWeatherSaid = false;
     m_cycle->UpdateQueued(m_aircraft.position);
-    m_weatherWorker->SetAircraftData(m_aircraft);
 
     const int mode = m_settings->getWeatherMode();
     const int jobId = WeatherCycle::UpdateJob(interfaceType, simulatorId, mode);
@@ -205,7 +203,7 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
     }
-    m_weatherWorker->AddJob(Job(jobId, name));
+    m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(jobId, name, m_aircraft, name));
     m_weatherWorker->start();
 }
 
@@ -226,8 +224,9 @@ void Controller::UpdateWindAtAircraft()
 
     if (m_cycle->BaseWeatherDue()) {
         m_cycle->BaseWeatherRequested();
-        m_weatherWorker->AddJob(
-            Job(WeatherWorkerJob::JobNearestWeatherDwc, QStringLiteral("search nearest weather for DWC")));
+        m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherDwc,
+                                                               QStringLiteral("search nearest weather for DWC"),
+                                                               m_aircraft, QString()));
         m_weatherWorker->start();
         return;
     }

@@ -212,7 +212,7 @@ void WeatherDownloads::StartDownload(int source)
     connect(manager, &DownloadManager::finished, this, &WeatherDownloads::OnDownloadWeatherFinished);
     ShowDownload(*manager);
     manager->append(QUrl(address));
-    m_parts.worker->SetHistoricalWeather(false);
+    m_decodeHistorical = false;
 }
 
 void WeatherDownloads::DownloadUserAddresses()
@@ -238,7 +238,7 @@ void WeatherDownloads::DownloadUserAddresses()
     };
     const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
     const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
-    m_parts.worker->SetHistoricalWeather(false);
+    m_decodeHistorical = false;
     QStringList notes;
     const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
     for (const QString& note : notes)
@@ -282,7 +282,7 @@ void WeatherDownloads::DownloadHistoryWeather()
         synopAddress = historyAddress(synopFile);
     }
     // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
-    m_parts.worker->SetHistoricalWeather(history->IsHistoryWeather() || history->IsStoredWeather());
+    m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
 
     if (history->IsStoredWeather()) {
         QFile file(metarFile);
@@ -467,8 +467,7 @@ bool WeatherDownloads::SwitchWeatherServer()
 void WeatherDownloads::DecodeBundle(const QString& bundle, bool ownAddresses)
 {
     m_decodingOwnAddresses = ownAddresses;
-    m_parts.worker->SetWeatherData(bundle);
-    m_parts.worker->AddJob(Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data")));
+    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, m_decodeHistorical));
     m_parts.worker->start();
 }
 

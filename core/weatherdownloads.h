@@ -130,6 +130,8 @@ private:
     qint32 m_dataSet = 0;
     // The decode under way comes from the user's own addresses (no data-set fall-back then).
     bool m_decodingOwnAddresses = false;
+    // Whether the next bundle to decode is historical or stored weather (its old SYNOPs stay).
+    bool m_decodeHistorical = false;
     // The METAR address of that download as it may be logged; empty when it was not set.
     QString m_ownMetarAddress;
     // Too few METARs from the own addresses were reported; again only after a good decode.

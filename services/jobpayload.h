@@ -3,7 +3,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <variant>
+
+namespace aviation::structs {
+struct AircraftData;
+}
 
 // The values a job works with, one record per kind of job that has any. The job's name stays what
 // is logged; the worker reads these instead of taking the name apart.
@@ -88,5 +93,29 @@ struct SimDateTimePayload
     bool operator==(const SimDateTimePayload& other) const { return when == other.when; }
 };
 
-using JobPayload = std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload,
-                                VisibilityPayload, WeatherSearchPayload, SimDateTimePayload>;
+// A weather bundle to decode (weather job 1); historical weather keeps its old SYNOPs.
+struct DecodePayload
+{
+    QString text;
+    bool historical = false;
+
+    bool operator==(const DecodePayload& other) const { return text == other.text && historical == other.historical; }
+};
+
+// The aircraft record a weather job works around (jobs 2 to 15) as it was when the job was queued,
+// and the station, destination or theme file the job is about (empty: none).
+struct AircraftRecordPayload
+{
+    std::shared_ptr<const aviation::structs::AircraftData> aircraft;
+    QString place;
+
+    // The same record, not merely equal values.
+    bool operator==(const AircraftRecordPayload& other) const
+    {
+        return aircraft == other.aircraft && place == other.place;
+    }
+};
+
+using JobPayload =
+    std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload, VisibilityPayload,
+                 WeatherSearchPayload, SimDateTimePayload, DecodePayload, AircraftRecordPayload>;

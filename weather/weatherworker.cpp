@@ -27,24 +27,6 @@ int WeatherWorker::AddJob(const Job& job)
     return 1;
 }
 
-void WeatherWorker::SetWeatherData(const QString& text)
-{
-    QMutexLocker locker(&m_state->inputLock);
-    m_state->handedOver.weatherText = text;
-}
-
-void WeatherWorker::SetHistoricalWeather(bool on)
-{
-    QMutexLocker locker(&m_state->inputLock);
-    m_state->handedOver.historical = on;
-}
-
-void WeatherWorker::SetAircraftData(const aviation::structs::AircraftData& aircraft)
-{
-    QMutexLocker locker(&m_state->inputLock);
-    m_state->handedOver.aircraft = aircraft;
-}
-
 QString WeatherWorker::GetErrorText(int code)
 {
     return WeatherWorkerJob::ErrorText(code);
@@ -79,13 +61,13 @@ void WeatherWorker::run()
 int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
 {
     State& s = *m_state;
-    // The job works on a copy: what the GUI thread hands over meanwhile is for the next job.
-    {
-        QMutexLocker locker(&s.inputLock);
-        s.weatherText = s.handedOver.weatherText;
-        s.historical = s.handedOver.historical;
-        s.aircraft = s.handedOver.aircraft;
-    }
+    // The job's own inputs: a job queued later never changes them.
+    const auto* decode = job.getPayload<DecodePayload>();
+    s.weatherText = decode ? decode->text : QString();
+    s.historical = decode && decode->historical;
+    const auto* around = job.getPayload<AircraftRecordPayload>();
+    s.aircraft = around && around->aircraft ? *around->aircraft : aviation::structs::AircraftData();
+    s.place = around ? around->place : QString();
     int code = WeatherWorkerJob::UnknownJobId;
     if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList && job.getId() <= WeatherWorkerJob::JobWeatherFile) {
         s.conversion = ConversionSettings::FromSettings(*m_settings);
@@ -94,21 +76,21 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
     case WeatherWorkerJob::JobDecodeWeatherData:
         return NewJobDecodeWeatherData(outcome);
     case WeatherWorkerJob::JobWeatherFsuipcList:
-        code = NewJobPrepareWeatherFSUIPC(job);
+        code = NewJobPrepareWeatherFSUIPC();
         outcome.fsuipc = s.fsuipc;
         return code;
     case WeatherWorkerJob::JobWeatherFsuipcStation:
     case WeatherWorkerJob::JobWeatherFsuipcStation2:
-        code = PrepareWeatherFSUIPCStation(job);
+        code = PrepareWeatherFSUIPCStation();
         outcome.fsuipc = s.fsuipc;
         return code;
     case WeatherWorkerJob::JobWeatherSimConnectList:
-        code = NewJobPrepareWeatherSimConnect(job);
+        code = NewJobPrepareWeatherSimConnect();
         outcome.simConnect = s.simConnect;
         return code;
     case WeatherWorkerJob::JobWeatherSimConnectStation:
     case WeatherWorkerJob::JobWeatherSimConnectStation2:
-        code = PrepareWeatherSimConnect(job);
+        code = PrepareWeatherSimConnect();
         outcome.simConnect = s.simConnect;
         return code;
     case WeatherWorkerJob::JobWeatherXPlane:
@@ -125,7 +107,7 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
         outcome.xplaneWindLines = s.xplaneWindLines;
         return code;
     case WeatherWorkerJob::JobWeatherFile:
-        return NewJobWeatherFile(job);
+        return NewJobWeatherFile();
     case WeatherWorkerJob::JobNearestWeatherDwc:
     case WeatherWorkerJob::JobNearestWeatherStation:
     case WeatherWorkerJob::JobNearestMetar:

@@ -34,10 +34,10 @@ class Synop;
 
 // The thread on which all work on the weather stores runs: bundle decoding, weather for the
 // simulator's stations or the aircraft, nearest weather and the weather search. Locks guard memory
-// only: a job copies its inputs under the input lock, reads and changes the stores under the store
-// lock in short steps, and fetches missing upper air and sleeps with no lock held, so the GUI
-// thread never waits for a running job. Each job's results travel with its finished signal, so a
-// later job never overwrites them.
+// only: a job brings its inputs in its payload, reads and changes the stores under the store lock
+// in short steps, and fetches missing upper air and sleeps with no lock held, so the GUI thread
+// never waits for a running job. Each job's results travel with its end, so neither a later job's
+// inputs nor its results ever mix with them.
 class WeatherWorker : public JobThread
 {
     Q_OBJECT
@@ -50,11 +50,10 @@ public:
     WeatherWorker(WeatherWrapper* weather, QObject* parent, Settings* settings, GribDownloader* grib = nullptr);
     ~WeatherWorker() override;
 
-    // GUI-thread calls; each takes the short input lock only, never waiting for a running job.
+    // A GUI-thread call; takes the queue's short lock only, never waiting for a running job. A job
+    // brings what it works on in its payload (WeatherWorkerJob::Decode, WithAircraft, Search,
+    // NearestAt).
     int AddJob(const Job& job);
-    void SetWeatherData(const QString& text);
-    void SetHistoricalWeather(bool on);
-    void SetAircraftData(const aviation::structs::AircraftData& aircraft);
     // The stores' lock, for the GUI thread's own reads and changes of the weather stores. Jobs hold
     // it only while they read or change the stores; never hold it across a download or a wait.
     QMutex& Mutex() { return m_mutex; }
@@ -84,14 +83,14 @@ private:
     int NewJobDecodeWeatherData(WeatherJobResult& outcome);
 
     // Station weather (jobs 2 to 10).
-    int NewJobPrepareWeatherFSUIPC(const Job& job);
-    int PrepareWeatherFSUIPCStation(const Job& job);
-    int NewJobPrepareWeatherSimConnect(const Job& job);
-    int PrepareWeatherSimConnect(const Job& job);
+    int NewJobPrepareWeatherFSUIPC();
+    int PrepareWeatherFSUIPCStation();
+    int NewJobPrepareWeatherSimConnect();
+    int PrepareWeatherSimConnect();
     int NewJobPrepareWeatherXPlane();
     int NewJobPrepareWeatherXPlane12();
     int NewJobPrepareWeatherXPlaneFiles();
-    int NewJobWeatherFile(const Job& job);
+    int NewJobWeatherFile();
     int PrepareWeatherXPlane(bool xplane12);
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
     // ownIdentifier: the METAR takes the station's identifier before the conversion.
@@ -123,7 +122,7 @@ private:
     Settings* m_settings;
     GribDownloader* m_grib;
 
-    // The stores' lock; the inputs and the ended jobs have locks of their own (in State).
+    // The stores' lock; the queue and the ended jobs have locks of their own (in State).
     mutable QMutex m_mutex;
     std::unique_ptr<State> m_state;
 };

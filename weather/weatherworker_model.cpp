@@ -8,7 +8,7 @@
 #include "services/settings.h"
 
 // Job 11: the weather-model theme files around the aircraft; the job takes the store lock itself.
-int WeatherWorker::NewJobWeatherFile(const Job& job)
+int WeatherWorker::NewJobWeatherFile()
 {
     State& s = *m_state;
     WeatherModelJob::Environment environment;
@@ -27,5 +27,5 @@ int WeatherWorker::NewJobWeatherFile(const Job& job)
         emit sigProgress(value, total, text);
     };
     WeatherModelJob modelJob(m_weather, environment);
-    return modelJob.Run(job.getName(), s.aircraft, m_settings->getWeatherRange(), s.weatherModel);
+    return modelJob.Run(s.place, s.aircraft, m_settings->getWeatherRange(), s.weatherModel);
 }

@@ -19,7 +19,7 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
     aviation::Position place;
     if (id == WeatherWorkerJob::JobNearestWeatherStation) {
         aviation::weather::Station station;
-        if (!FindAirport(job.getName(), station)) {
+        if (!FindAirport(m_state->place, station)) {
             // An unknown station has no place to search; its weather is none.
             s.last = NearestReports();
             return WeatherWorkerJob::NoWeather;

@@ -20,27 +20,17 @@
 #include "weather/weathermodel.h"
 #include "weather/weatherworker.h"
 
-// What the GUI thread hands over for the jobs to come.
-struct WorkerInputs
-{
-    QString weatherText;
-    bool historical = false;
-    aviation::structs::AircraftData aircraft;
-};
-
 struct WeatherWorker::State
 {
     // Has a lock of its own.
     JobQueue queue;
 
-    // Guards the inputs handed over; held only to copy them in or out.
-    mutable QMutex inputLock;
-    WorkerInputs handedOver;
-
-    // Worker thread only: the running job's copy of the inputs and the working results.
+    // Worker thread only: the running job's inputs, from its payload, and the working results.
     QString weatherText;
     bool historical = false;
     aviation::structs::AircraftData aircraft;
+    // The station, destination or theme file the job is about.
+    QString place;
     // The settings of the running conversion job, taken when it starts.
     ConversionSettings conversion;
     std::vector<NewWeather> fsuipc;

@@ -130,7 +130,7 @@ NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& stati
     return record;
 }
 
-int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
+int WeatherWorker::NewJobPrepareWeatherFSUIPC()
 {
     std::vector<NewWeather>& records = m_state->fsuipc;
     records.clear();
@@ -139,7 +139,7 @@ int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
     }
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
     const QStringList simStations = ReadSimStationFile();
-    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    std::vector<aviation::weather::Station> stations = StationList(m_state->place);
     FetchMissingUpperAir(SimStationPlaces(stations, simStations));
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
@@ -160,11 +160,11 @@ int WeatherWorker::NewJobPrepareWeatherFSUIPC(const Job& job)
     return WeatherWorkerJob::NoError;
 }
 
-int WeatherWorker::PrepareWeatherFSUIPCStation(const Job& job)
+int WeatherWorker::PrepareWeatherFSUIPCStation()
 {
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
     aviation::weather::Station station;
-    if (FindAirport(job.getName(), station)) {
+    if (FindAirport(m_state->place, station)) {
         FetchMissingUpperAir({station.GetPosition()});
         m_state->fsuipc.push_back(PrepareWeatherFSUIPC(station));
     }
@@ -197,7 +197,7 @@ QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& statio
     return SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, record);
 }
 
-int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
+int WeatherWorker::NewJobPrepareWeatherSimConnect()
 {
     QStringList& metars = m_state->simConnect;
     metars.clear();
@@ -206,7 +206,7 @@ int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
     }
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
     const QStringList simStations = ReadSimStationFile();
-    std::vector<aviation::weather::Station> stations = StationList(job.getName());
+    std::vector<aviation::weather::Station> stations = StationList(m_state->place);
     FetchMissingUpperAir(SimStationPlaces(stations, simStations));
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
@@ -231,14 +231,14 @@ int WeatherWorker::NewJobPrepareWeatherSimConnect(const Job& job)
     return WeatherWorkerJob::NoError;
 }
 
-int WeatherWorker::PrepareWeatherSimConnect(const Job& job)
+int WeatherWorker::PrepareWeatherSimConnect()
 {
     if (!HasAircraftPosition()) {
         return WeatherWorkerJob::NoPositionError;
     }
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
     aviation::weather::Station station;
-    if (FindAirport(job.getName(), station)) {
+    if (FindAirport(m_state->place, station)) {
         FetchMissingUpperAir({station.GetPosition()});
         m_state->simConnect << PrepareSimConnectMetar(station, true);
     }

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "aviation/aircraft.h"
 #include "services/job.h"
 
 QString WeatherWorkerJob::ErrorText(int code)
@@ -48,6 +49,18 @@ Job WeatherWorkerJob::Search(const WeatherSearchPayload& criteria)
                              .arg(criteria.visibilityMax)
                              .arg(criteria.weatherCodes, criteria.icaoPrefix);
     return Job(JobWeatherSearch, name, criteria);
+}
+
+Job WeatherWorkerJob::Decode(const QString& text, bool historical)
+{
+    return Job(JobDecodeWeatherData, QStringLiteral("decode weather data"), DecodePayload{text, historical});
+}
+
+Job WeatherWorkerJob::WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,
+                                   const QString& place)
+{
+    return Job(id, name,
+               AircraftRecordPayload{std::make_shared<const aviation::structs::AircraftData>(aircraft), place});
 }
 
 Job WeatherWorkerJob::NearestAt(double latitude, double longitude)

@@ -2,6 +2,9 @@
 
 class QString;
 struct Job;
+namespace aviation::structs {
+struct AircraftData;
+}
 struct WeatherSearchPayload;
 
 // Job ids and result codes of the weather worker. Ids are what callers put into Job records;
@@ -52,4 +55,10 @@ struct WeatherWorkerJob
     static Job Search(const WeatherSearchPayload& criteria);
     // Job 17, named "latitude,longitude".
     static Job NearestAt(double latitude, double longitude);
+    // Job 1 "decode weather data" with the bundle; historical: its old SYNOPs stay.
+    static Job Decode(const QString& text, bool historical);
+    // A job that works around the aircraft (2 to 15) with a copy of its record; place: the station,
+    // destination or theme file it is about.
+    static Job WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,
+                            const QString& place);
 };

@@ -46,17 +46,15 @@ QStringList ShownTexts(const testsupport::ScriptedFsState& state)
 }
 
 // A controller connected to a scripted FSUIPC whose aircraft stands at the position; the aircraft
-// record has reached the controller and the weather worker.
+// record has reached the controller, and the weather jobs run here carry it.
 struct ConnectedRig
 {
     explicit ConnectedRig(const aviation::Position& position = aviation::Position(50.03, 8.57)) : rig(Ini())
     {
-        aviation::structs::AircraftData aircraft;
         aircraft.position = position;
         aircraft.altitude = 3000;
-        factory.Script(1, [aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(aircraft); });
+        factory.Script(1, [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-        rig.controller->GetWeatherWorker()->SetAircraftData(aircraft);
     }
 
     bool Start()
@@ -72,10 +70,12 @@ struct ConnectedRig
     bool RunWeatherJob(int id, const QString& name)
     {
         WeatherWorker* worker = rig.controller->GetWeatherWorker();
-        worker->AddJob(Job(id, name));
+        worker->AddJob(WeatherWorkerJob::WithAircraft(id, name, aircraft, name));
         worker->start();
         return rig.Settle();
     }
+
+    aviation::structs::AircraftData aircraft;
 
     testsupport::ScriptedFsInterfaceFactory factory;
     ControllerRig rig;

@@ -281,8 +281,8 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
                     Section(QStringLiteral("upperair_section.txt")));
 
     WeatherWorker* worker = rig.controller->GetWeatherWorker();
-    worker->SetAircraftData(AircraftAt(50.03, 8.57));
-    worker->AddJob(Job(WeatherWorkerJob::JobWeatherXPlane, QString()));
+    worker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobWeatherXPlane, QString(),
+                                                  AircraftAt(50.03, 8.57), QString()));
     worker->start();
     QVERIFY(rig.Settle());
 
@@ -322,8 +322,8 @@ void TestResults::xplaneFiles()
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
 
     WeatherWorker* worker = rig.controller->GetWeatherWorker();
-    worker->SetAircraftData(AircraftAt(50.03, 8.57));
-    worker->AddJob(Job(WeatherWorkerJob::JobWeatherXPlaneFiles, QString()));
+    worker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(),
+                                                  AircraftAt(50.03, 8.57), QString()));
     worker->start();
     QVERIFY(rig.Settle());
 

@@ -108,6 +108,8 @@ private slots:
     void finishedSignalsInOrder();
     void jobAppendedWhileRunEnds();
     void resultsStayWithTheirJob();
+    void queuedJobsKeepTheirAircraft_data();
+    void queuedJobsKeepTheirAircraft();
     void nearestWeatherCodes_data();
     void nearestWeatherCodes();
     void nearestWeatherPlaces_data();
@@ -131,7 +133,11 @@ private slots:
 private:
     // Queues the jobs, starts the worker and waits for all their ends.
     bool Run(const QList<Job>& jobs);
+    // Only the aircraft's position is set.
     void SetAircraft(const Position& position);
+    // A job of 2 to 11 or 13 to 15 queued by id and name: the fixture's aircraft goes with it, and
+    // the name is the station, destination or theme file it is about.
+    Job WithAircraft(const Job& job) const;
 
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<testsupport::TemporaryHome> m_home;
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<FakeGribDownloader> m_grib;
     std::unique_ptr<WeatherWorker> m_worker;
     std::unique_ptr<QSignalSpy> m_finished;
+    aviation::structs::AircraftData m_aircraft;
     // What each ended job handed over, in the order of their ends.
     QList<WeatherJobResult> m_results;
 };
@@ -194,7 +201,7 @@ bool TestWeatherWorker::Run(const QList<Job>& jobs)
 {
     const int expected = m_finished->count() + jobs.size();
     for (const Job& job : jobs) {
-        m_worker->AddJob(job);
+        m_worker->AddJob(WithAircraft(job));
     }
     m_worker->start();
     return QTest::qWaitFor([&] { return m_finished->count() >= expected; }, 20000) && m_finished->count() == expected;
@@ -202,9 +209,18 @@ bool TestWeatherWorker::Run(const QList<Job>& jobs)
 
 void TestWeatherWorker::SetAircraft(const Position& position)
 {
-    aviation::structs::AircraftData aircraft{};
-    aircraft.position = position;
-    m_worker->SetAircraftData(aircraft);
+    m_aircraft = aviation::structs::AircraftData();
+    m_aircraft.position = position;
+}
+
+Job TestWeatherWorker::WithAircraft(const Job& job) const
+{
+    const int id = job.getId();
+    if (id < WeatherWorkerJob::JobWeatherFsuipcList || id > WeatherWorkerJob::JobNearestMetar ||
+        id == WeatherWorkerJob::JobDecodeGrib || job.payload.index() != 0) {
+        return job;
+    }
+    return WeatherWorkerJob::WithAircraft(id, job.getName(), m_aircraft, job.getName());
 }
 
 void TestWeatherWorker::errorTexts_data()
@@ -267,8 +283,7 @@ void TestWeatherWorker::sectionCutting()
                           1);
     QCOMPARE(m_weather->GetMetarCount(), 3);
 
-    m_worker->SetWeatherData(text);
-    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(text, false)}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
     QCOMPARE(MetarStations(*m_weather), QSet<QString>(stations.begin(), stations.end()));
 }
@@ -296,8 +311,7 @@ void TestWeatherWorker::bundleFromFixtures()
         order << QStringLiteral("%1 %2 %3").arg(id).arg(name).arg(code);
     });
 
-    m_worker->SetWeatherData(Bundle());
-    QVERIFY(Run({Job(1, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), false)}));
     QCOMPARE(order, (QStringList{QStringLiteral("decoded"), QStringLiteral("1 decode weather data 0")}));
     QCOMPARE(m_weather->GetMetarCount(), direct.GetMetarCount());
     QCOMPARE(m_weather->GetSynopCount(), direct.GetSynopCount());
@@ -345,16 +359,14 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
             .arg(sections.value(name),
                  name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt")) : QString());
     };
-    m_worker->SetWeatherData(bundleOf(inUse));
-    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(inUse), false)}));
     const QSet<QString> stationsBefore = MetarStations(*m_weather);
     const int synopsBefore = m_weather->GetSynopCount();
     QVERIFY(m_results.last().decode);
     QCOMPARE(m_results.last().decode->adopted, true);
     QSignalSpy log(m_worker.get(), &WeatherWorker::sigDebugString);
 
-    m_worker->SetWeatherData(bundleOf(bundle));
-    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(bundle), false)}));
     QCOMPARE(m_finished->last().at(2).toInt(), 0);
     QVERIFY(m_results.last().decode);
     const WeatherDecodeResult result = *m_results.last().decode;
@@ -397,8 +409,7 @@ void TestWeatherWorker::repeatedMetarLinesBySource()
     QFETCH(int, stored);
 
     m_settings->setWeatherSource(weatherSource);
-    m_worker->SetWeatherData(Bundle());
-    QVERIFY(Run({Job(WeatherWorkerJob::JobDecodeWeatherData, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), false)}));
     int found = 0;
     for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
         found += metar.GetRawText().rfind(L"EDDF 131150Z", 0) == 0 ? 1 : 0;
@@ -431,9 +442,7 @@ void TestWeatherWorker::synopSwitchAndHistoricalFlag()
     QVERIFY(m_weather->GetSynopCount() > 0);
     m_clock->Set(FixedClock::Seconds(2026, 12, 13, hour, 30));
     m_settings->setSynopOff(synopOff);
-    m_worker->SetHistoricalWeather(historical);
-    m_worker->SetWeatherData(Bundle());
-    QVERIFY(Run({Job(1, QStringLiteral("decode weather data"))}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), historical)}));
     QCOMPARE(m_weather->GetSynopCount() > 0, synopsLeft);
     QVERIFY(m_weather->GetMetarCount() > 0);
 }
@@ -442,18 +451,17 @@ void TestWeatherWorker::finishedSignalsInOrder()
 {
     m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
     m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
-    m_worker->SetWeatherData(QString());
     const QList<Job> jobs{Job(16, QStringLiteral("too;few")),
                           Job(-1, QStringLiteral("no job")),
                           WeatherWorkerJob::NearestAt(50.03, 8.57),
                           Job(99, QStringLiteral("odd")),
                           Job(12, QString()),
                           Job(14, QStringLiteral("EDDF")),
-                          Job(1, QStringLiteral("decode weather data"))};
+                          WeatherWorkerJob::Decode(QString(), false)};
     // The empty marker gets no end of its own.
     const int expected = jobs.size() - 1;
     for (const Job& job : jobs) {
-        m_worker->AddJob(job);
+        m_worker->AddJob(WithAircraft(job));
     }
     m_worker->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), expected, 20000);
@@ -516,13 +524,40 @@ void TestWeatherWorker::resultsStayWithTheirJob()
     });
     m_worker->AddJob(WeatherWorkerJob::NearestAt(50.03, 8.57));
     m_worker->AddJob(WeatherWorkerJob::NearestAt(-33.95, 151.18));
-    m_worker->AddJob(Job(14, QStringLiteral("EGLL")));
+    m_worker->AddJob(WithAircraft(Job(14, QStringLiteral("EGLL"))));
     m_worker->start();
     // Every job has run before the first end is handled here.
     QVERIFY(m_worker->wait(20000));
     QCOMPARE(seen.size(), 0);
     QTRY_COMPARE(seen.size(), 3);
     QCOMPARE(seen, (QStringList{"50.03,8.57=EDDF", "-33.95,151.18=YSSY", "EGLL=EGLL"}));
+}
+
+void TestWeatherWorker::queuedJobsKeepTheirAircraft_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::newRow("nearest METAR") << int(WeatherWorkerJob::JobNearestMetar);
+    QTest::newRow("direct wind's base weather") << int(WeatherWorkerJob::JobNearestWeatherDwc);
+}
+
+void TestWeatherWorker::queuedJobsKeepTheirAircraft()
+{
+    QFETCH(int, job);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    // Both wait in the queue before the worker starts: each searches where its own aircraft was.
+    SetAircraft(kFrankfurt);
+    m_worker->AddJob(WithAircraft(Job(job, QStringLiteral("first"))));
+    SetAircraft(Position(51.4775, -0.461389));
+    m_worker->AddJob(WithAircraft(Job(job, QStringLiteral("second"))));
+    m_worker->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 20000);
+    QStringList found;
+    for (const WeatherJobResult& result : m_results) {
+        QVERIFY(result.nearest);
+        found << result.name + QLatin1Char('=') + QString::fromStdWString(result.nearest->metar.GetICAO());
+    }
+    QCOMPARE(found, (QStringList{"first=EDDF", "second=EGLL"}));
 }
 
 void TestWeatherWorker::nearestWeatherCodes_data()
@@ -971,18 +1006,17 @@ void TestWeatherWorker::handOversWhileUpperAirIsFetched()
         seen << QStringLiteral("%1 %2").arg(icao).arg(result.code);
     });
     SetAircraft(kFrankfurt);
-    m_worker->AddJob(Job(15, QStringLiteral("Search nearst metar")));
+    m_worker->AddJob(WithAircraft(Job(15, QStringLiteral("Search nearst metar"))));
     m_worker->start();
     QVERIFY(m_grib->entered.tryAcquire(1, 20000));
 
-    // While the fetch is held open, every hand-over and a store read return: none waits for the job.
+    // While the fetch is held open, queueing a job and a store read return: none waits for the job.
     QSemaphore done;
     int metars = 0;
+    aviation::structs::AircraftData munich;
+    munich.position = Position(48.353783, 11.786086);
     std::thread window([&] {
-        SetAircraft(Position(48.353783, 11.786086));
-        m_worker->SetWeatherData(QStringLiteral("[METAR]\n[/METAR]\n"));
-        m_worker->SetHistoricalWeather(true);
-        m_worker->AddJob(Job(15, QStringLiteral("Search nearst metar")));
+        m_worker->AddJob(WeatherWorkerJob::WithAircraft(15, QStringLiteral("Search nearst metar"), munich, QString()));
         {
             QMutexLocker lock(&m_worker->Mutex());
             metars = m_weather->GetMetarCount();
@@ -995,8 +1029,7 @@ void TestWeatherWorker::handOversWhileUpperAirIsFetched()
     QVERIFY(returned);
     QVERIFY(metars > 0);
 
-    // The job goes on with the position it copied at its start and ends with the fetched data; the
-    // next job searches at the position handed over meanwhile.
+    // Each job searches at the position it was queued with; the first ends with the fetched data.
     QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 20000);
     QCOMPARE(seen, (QStringList{QStringLiteral("EDDF 0"), QStringLiteral("EDDM 0")}));
     QCOMPARE(m_grib->requests.size(), 1);
