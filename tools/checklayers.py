@@ -116,6 +116,20 @@ def check(root, widgets):
     return findings
 
 
+def compare_with_expected(findings, expect_path):
+    """Exit code of a checker's own test: 0 when the findings are those the file lists (in any order)."""
+    with open(expect_path, encoding="utf-8") as file:
+        expected = [line.rstrip("\n") for line in file if line.strip() and not line.startswith("#")]
+    if sorted(findings) == sorted(expected):
+        print("%d findings, as expected" % len(findings))
+        return 0
+    for line in sorted(set(expected) - set(findings)):
+        print("missing: " + line)
+    for line in sorted(set(findings) - set(expected)):
+        print("unexpected: " + line)
+    return 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True, help="the source tree")
@@ -125,16 +139,7 @@ def main():
 
     findings = check(arguments.root, widget_headers(arguments.widgets))
     if arguments.expect:
-        with open(arguments.expect, encoding="utf-8") as file:
-            expected = [line.rstrip("\n") for line in file if line.strip() and not line.startswith("#")]
-        if sorted(findings) == sorted(expected):
-            print("%d findings, as expected" % len(findings))
-            return 0
-        for line in sorted(set(expected) - set(findings)):
-            print("missing: " + line)
-        for line in sorted(set(findings) - set(expected)):
-            print("unexpected: " + line)
-        return 1
+        return compare_with_expected(findings, arguments.expect)
     for line in findings:
         print(line)
     if findings:

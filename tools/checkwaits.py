@@ -22,6 +22,8 @@ import os
 import re
 import sys
 
+from checklayers import compare_with_expected
+
 NOT_PRODUCT = {"tests", "bench", "fuzz", "tools", "scripts", "cmake", "resources"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
@@ -129,17 +131,7 @@ def main():
     arguments = parser.parse_args()
     findings = check(arguments.root)
     if arguments.expect:
-        with open(arguments.expect, encoding="utf-8") as file:
-            expected = [line.rstrip("\n") for line in file if line.strip() and not line.startswith("#")]
-        found = sorted(key(line) for line in findings)
-        if found == sorted(expected):
-            print("%d findings, as expected" % len(findings))
-            return 0
-        for line in sorted(set(expected) - set(found)):
-            print("missing: " + line)
-        for line in sorted(set(found) - set(expected)):
-            print("unexpected: " + line)
-        return 1
+        return compare_with_expected([key(line) for line in findings], arguments.expect)
     for line in findings:
         print(line)
     if findings:

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +33,7 @@
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
@@ -565,29 +565,6 @@ testsupport::FakePlannerServices::WeatherAnswer SlowWeather(Settings* settings, 
 }
 
 // Counts the ticks of a GUI-thread timer that came late: the window could not serve its events.
-struct TickWatch
-{
-    TickWatch()
-    {
-        clock.start();
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            if (now - last > kLateMs) {
-                ++late;
-            }
-            last = now;
-            ++ticks;
-        });
-        timer.start();
-    }
-    static constexpr qint64 kLateMs = 250;
-    QElapsedTimer clock;
-    QTimer timer;
-    qint64 last = 0;
-    int ticks = 0;
-    int late = 0;
-};
 
 } // namespace
 
@@ -603,7 +580,9 @@ void TestPlannerWindow::busyWhileCalculating()
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
     rig.window->OnCreateRoute();
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
-    TickWatch watch;
+    // A quarter second: the old window blocked for the whole held reply.
+    testsupport::LateTickCounter watch(250);
+    watch.Start();
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.window->IsBusy());
     QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
@@ -618,13 +597,13 @@ void TestPlannerWindow::busyWhileCalculating()
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
 
     QTRY_COMPARE(server.requestCount(), 1);
-    const int ticksBefore = watch.ticks;
-    QTRY_VERIFY(watch.ticks >= ticksBefore + 20);
+    const int ticksBefore = watch.Ticks();
+    QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
     QVERIFY(rig.window->IsBusy());
     QVERIFY(rig.services.shownPlans.isEmpty());
     server.releaseHeld();
     QVERIFY(rig.WaitForJob());
-    QCOMPARE(watch.late, 0);
+    QCOMPARE(watch.LateTicks(), 0);
     QCOMPARE(server.requestCount(), 2);
     QCOMPARE(rig.services.shownPlans.size(), 1);
     QVERIFY(rig.window->GetFlightplan().waypoints.last().groundSpeed > 0);
@@ -714,7 +693,9 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     };
     rig.services.shownPlans.clear();
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
-    TickWatch watch;
+    // A quarter second: the old window blocked for the whole held reply.
+    testsupport::LateTickCounter watch(250);
+    watch.Start();
 
     rig.Button(qPrintable(button))->click();
     QVERIFY(rig.window->IsBusy());
@@ -723,14 +704,14 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     QVERIFY(rig.Child<QProgressBar>("progressBar")->isVisibleTo(rig.window.get()));
     QVERIFY(rig.Button("pushButton_cancel")->isVisibleTo(rig.window.get()));
     QTRY_COMPARE(server.requestCount(), 1);
-    const int ticksBefore = watch.ticks;
-    QTRY_VERIFY(watch.ticks >= ticksBefore + 20);
+    const int ticksBefore = watch.Ticks();
+    QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
     QVERIFY(rig.window->IsBusy());
     QVERIFY(rig.services.shownPlans.isEmpty());
 
     server.releaseHeld();
     QVERIFY(rig.WaitForJob());
-    QCOMPARE(watch.late, 0);
+    QCOMPARE(watch.LateTicks(), 0);
     QCOMPARE(rig.services.shownPlans.size(), 1);
     QCOMPARE(server.requestCount(), rig.services.shownPlans.first().waypoints.size());
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(rig.services.shownPlans.first().waypoints));
