@@ -1,7 +1,13 @@
 #include "flightplanner/routefpd.h"
 
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <utility>
 
 #include "flightplanner/fpdreplies.h"
 #include "platform/debugoutput.h"
@@ -17,18 +23,9 @@ constexpr int kShortestKey = 6;
 // Problems named in one log line; a wholly broken reply would otherwise give one line per value.
 constexpr int kProblemsShown = 3;
 
-// The busy flag is held only while a download runs, so the check may query the user afterwards.
-class BusyGuard
-{
-public:
-    explicit BusyGuard(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~BusyGuard() { m_busy = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    bool& m_busy;
-};
+const QString kTimeoutText = QStringLiteral("Transfer timed out: no data received in time");
+const QString kKeyRefusedText =
+    QStringLiteral("(Downloader) - The key is only sent over an encrypted connection (https)");
 
 // A typed text as one query value. QUrlQuery encodes "&", "=" and "#" itself but takes "%" as the
 // start of an escape, and a server reads a bare "+" as a blank.
@@ -52,9 +49,20 @@ QUrl BelowRoot(const QString& root, const QString& path)
 
 RouteFPD::RouteFPD(Settings* settings, QObject* parent) : RouteFactoryBase(settings, parent)
 {
+    qRegisterMetaType<QList<QFlightplan>>();
+    m_stall.setSingleShot(true);
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        if (m_reply) {
+            m_timedOut = true;
+            m_reply->abort();
+        }
+    });
 }
 
-RouteFPD::~RouteFPD() = default;
+RouteFPD::~RouteFPD()
+{
+    Abort();
+}
 
 void RouteFPD::SetTransferTimeout(int milliseconds)
 {
@@ -104,36 +112,124 @@ void RouteFPD::ReportNotes(const QString& path, const fpdreplies::Notes& notes)
     OnDebugString(kTag + QStringLiteral("Unreadable reply of %1: %2").arg(path, text), 3);
 }
 
+void RouteFPD::Abort()
+{
+    m_stall.stop();
+    m_done = nullptr;
+    m_checkAwaitsUser = false;
+    if (QNetworkReply* reply = m_reply.data()) {
+        m_reply.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_busy = false;
+}
+
+void RouteFPD::Get(const QString& address, bool withKey, bool showProgress, Done done)
+{
+    m_busy = true;
+    m_done = std::move(done);
+    const QUrl url(address, QUrl::TolerantMode);
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", DownloadManager::UserAgent());
+    if (withKey) {
+        if (!DownloadManager::MayCarryCredentials(url)) {
+            qDebug().noquote()
+                << QStringLiteral("Download of %1 refused: %2").arg(DownloadManager::LogAddress(url), kKeyRefusedText);
+            // Still by signal, after the caller has gone on, like every other end.
+            QTimer::singleShot(0, this, [this] {
+                m_busy = false;
+                if (const Done finish = std::exchange(m_done, nullptr)) {
+                    finish(QNetworkReply::ProtocolInvalidOperationError, kKeyRefusedText, QString());
+                }
+            });
+            return;
+        }
+        // Without a key no Authorization header goes out at all; an empty "Basic " is refused by servers.
+        const QString key = m_settings->getFlightplanDatabaseAuthKey();
+        if (!key.isEmpty()) {
+            request.setRawHeader("Authorization", QByteArrayLiteral("Basic ") + key.toLocal8Bit());
+        }
+    }
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+    }
+    m_timedOut = false;
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &RouteFPD::ReplyFinished);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, showProgress](qint64 received, qint64 total) {
+        m_stall.start();
+        if (showProgress) {
+            OnProgressBar(received, total, DownloadManager::ProgressText(received, m_clock.elapsed()));
+        }
+    });
+    m_clock.start();
+    m_stall.start(m_transferTimeoutMs);
+}
+
+void RouteFPD::ReplyFinished()
+{
+    QNetworkReply* reply = m_reply.data();
+    if (!reply) {
+        return;
+    }
+    m_reply.clear();
+    m_stall.stop();
+    reply->deleteLater();
+    int code = reply->error();
+    QString error = DownloadManager::ErrorText(reply->errorString(), reply->url());
+    if (m_timedOut) {
+        code = QNetworkReply::TimeoutError;
+        error = kTimeoutText;
+    }
+    QString body;
+    if (code == QNetworkReply::NoError) {
+        body = QString::fromUtf8(reply->readAll());
+    } else {
+        qDebug().noquote()
+            << QStringLiteral("Download of %1 failed: %2\n").arg(DownloadManager::LogAddress(reply->url()), error);
+    }
+    // The flag goes first: the check's end starts the user query.
+    m_busy = false;
+    if (const Done finish = std::exchange(m_done, nullptr)) {
+        finish(code, error, body);
+    }
+}
+
 bool RouteFPD::checkRouteDataBase()
 {
     if (!MayStart(QStringLiteral("check"))) {
         return false;
     }
     OnDebugString(kTag + QStringLiteral("check "), 1);
-    QString body;
-    {
-        DownloadManager manager(m_settings);
-        manager.setTransferTimeout(m_transferTimeoutMs);
-        BusyGuard busy(m_busy);
-        const int code = manager.download(ApiAddress(QStringLiteral("/")), body);
+    Get(ApiAddress(QStringLiteral("/")), false, false, [this](int code, const QString& error, const QString& body) {
         if (code != 0) {
             // The check runs at start, unasked: a service out of reach (no network yet) is told, not
             // shown as an error; the user meets it as an error when asking for a plan.
-            OnDebugString(kTag + QStringLiteral("Check Error %1 : %2").arg(code).arg(manager.getLastError()), 1);
-            return false;
+            OnDebugString(kTag + QStringLiteral("Check Error %1 : %2").arg(code).arg(error), 1);
+            emit sigServiceChecked(false);
+            return;
         }
-    }
-    WriteDebug(body);
-    fpdreplies::Notes notes;
-    const bool up = fpdreplies::ReadServiceMessage(body, notes);
-    ReportNotes(QStringLiteral("/"), notes);
-    if (!up) {
-        return false;
-    }
-    const bool hasKey = m_settings->getFlightplanDatabaseAuthKey().size() >= kShortestKey;
-    if (!hasKey || fetchUser() != 0) {
+        WriteDebug(body);
+        fpdreplies::Notes notes;
+        const bool up = fpdreplies::ReadServiceMessage(body, notes);
+        ReportNotes(QStringLiteral("/"), notes);
+        if (!up) {
+            emit sigServiceChecked(false);
+            return;
+        }
+        const bool hasKey = m_settings->getFlightplanDatabaseAuthKey().size() >= kShortestKey;
+        if (hasKey) {
+            m_checkAwaitsUser = true;
+            if (fetchUser() == 0) {
+                return;
+            }
+            m_checkAwaitsUser = false;
+        }
         OnDebugString(kTag + QStringLiteral("no auth key in settings"), 1);
-    }
+        emit sigServiceChecked(true);
+    });
     return true;
 }
 
@@ -143,33 +239,40 @@ int RouteFPD::fetchUser()
         return 2;
     }
     OnDebugString(kTag + QStringLiteral("check user"), 1);
-    QString body;
-    {
-        DownloadManager manager(m_settings);
-        manager.setTransferTimeout(m_transferTimeoutMs);
-        QList<QByteArray> headerNames;
-        BusyGuard busy(m_busy);
-        const int code = manager.downloadWithAuth(ApiAddress(QStringLiteral("/me")),
-                                                  m_settings->getFlightplanDatabaseAuthKey(), body, headerNames);
+    Get(ApiAddress(QStringLiteral("/me")), true, false, [this](int code, const QString& error, const QString& body) {
         if (code != 0) {
-            OnDebugString(kTag + QStringLiteral("User Error %1 : %2").arg(code).arg(manager.getLastError()), 3);
-            return 2;
+            OnDebugString(kTag + QStringLiteral("User Error %1 : %2").arg(code).arg(error), 3);
+            UserFinished(2);
+            return;
         }
-    }
-    WriteDebug(body);
-    fpdreplies::Notes notes;
-    const fpdreplies::User user = fpdreplies::ReadUser(body, notes);
-    ReportNotes(QStringLiteral("/me"), notes);
-    if (user.found) {
-        m_userId = user.id;
-        m_userName = user.name;
-        m_location = user.location;
-        OnDebugString(kTag + QStringLiteral("User: %1").arg(m_userName), 1);
-    }
+        WriteDebug(body);
+        fpdreplies::Notes notes;
+        const fpdreplies::User user = fpdreplies::ReadUser(body, notes);
+        ReportNotes(QStringLiteral("/me"), notes);
+        if (user.found) {
+            m_userId = user.id;
+            m_userName = user.name;
+            m_location = user.location;
+            OnDebugString(kTag + QStringLiteral("User: %1").arg(m_userName), 1);
+        }
+        UserFinished(0);
+    });
     return 0;
 }
 
-int RouteFPD::getFlightplans(const QString& from, const QString& to, QList<QFlightplan>& out, int limit)
+void RouteFPD::UserFinished(int result)
+{
+    emit sigUserFetched(result);
+    if (!std::exchange(m_checkAwaitsUser, false)) {
+        return;
+    }
+    if (result != 0) {
+        OnDebugString(kTag + QStringLiteral("no auth key in settings"), 1);
+    }
+    emit sigServiceChecked(true);
+}
+
+int RouteFPD::getFlightplans(const QString& from, const QString& to, QList<QFlightplan>& /*out*/, int limit)
 {
     if (!MayStart(QStringLiteral("plan search"))) {
         return 2;
@@ -181,32 +284,26 @@ int RouteFPD::getFlightplans(const QString& from, const QString& to, QList<QFlig
     query.addQueryItem(QStringLiteral("includeRoute"), QStringLiteral("true"));
     query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
 
-    int result = 0;
-    QString body;
-    {
-        DownloadManager manager(m_settings);
-        manager.setTransferTimeout(m_transferTimeoutMs);
-        connect(&manager, &DownloadManager::sigDownloadProgress, this, &RouteFactoryBase::OnProgressBar);
-        QList<QByteArray> headerNames;
-        BusyGuard busy(m_busy);
-        const int code = manager.downloadWithAuth(ApiAddress(QString::fromLatin1(kSearchPath), query),
-                                                  m_settings->getFlightplanDatabaseAuthKey(), body, headerNames);
-        if (code != 0) {
-            OnDebugString(kTag + QStringLiteral("Search Error %1 : %2").arg(code).arg(manager.getLastError()), 3);
-            result = 2;
-        }
-    }
-    if (result == 0) {
-        WriteDebug(body);
-        fpdreplies::Notes notes;
-        const fpdreplies::Plans plans = fpdreplies::ReadPlans(body, notes);
-        ReportNotes(QString::fromLatin1(kSearchPath), notes);
-        for (int k = 0; k < plans.plans.size(); ++k) {
-            const QFlightplan& plan = plans.plans.at(k);
-            OnProgressBar(k + 1, plans.arraySize, QStringLiteral("Get plan ID: %1").arg(plan.planId));
-            out.append(plan);
-        }
-    }
-    OnProgressBar(0, 0, QString());
-    return result;
+    Get(ApiAddress(QString::fromLatin1(kSearchPath), query), true, true,
+        [this](int code, const QString& error, const QString& body) {
+            QList<QFlightplan> found;
+            int result = 0;
+            if (code != 0) {
+                OnDebugString(kTag + QStringLiteral("Search Error %1 : %2").arg(code).arg(error), 3);
+                result = 2;
+            } else {
+                WriteDebug(body);
+                fpdreplies::Notes notes;
+                const fpdreplies::Plans plans = fpdreplies::ReadPlans(body, notes);
+                ReportNotes(QString::fromLatin1(kSearchPath), notes);
+                for (int k = 0; k < plans.plans.size(); ++k) {
+                    const QFlightplan& plan = plans.plans.at(k);
+                    OnProgressBar(k + 1, plans.arraySize, QStringLiteral("Get plan ID: %1").arg(plan.planId));
+                    found.append(plan);
+                }
+            }
+            OnProgressBar(0, 0, QString());
+            emit sigFlightplans(result, found);
+        });
+    return 0;
 }

@@ -258,12 +258,12 @@ void MainWidgetFlightplanner::Init()
         connect(m_routeProvider, &RouteFactoryBase::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
         connect(m_routeProvider, &RouteFactoryBase::sigProgressBar, this,
                 qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+        connect(m_routeProvider, &RouteFPD::sigServiceChecked, this, &MainWidgetFlightplanner::ServiceChecked);
+        connect(m_routeProvider, &RouteFPD::sigFlightplans, this, &MainWidgetFlightplanner::SearchAnswered);
     }
-    const bool serviceReady = m_routeProvider->checkRouteDataBase();
-    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(serviceReady);
-    if (serviceReady) {
-        FetchLogo();
-    }
+    // The search waits for the service's answer, which comes by signal.
+    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
+    m_serviceCheckPending = m_routeProvider->checkRouteDataBase();
     m_ui->label_progress->clear();
     m_ui->progressBar->hide();
 
@@ -277,6 +277,15 @@ void MainWidgetFlightplanner::Init()
     m_ui->lineEdit_dep->setCompleter(completer);
     m_ui->lineEdit_dest->setCompleter(completer);
     m_aircraftTimerStart = Elapsed();
+}
+
+void MainWidgetFlightplanner::ServiceChecked(bool up)
+{
+    m_serviceCheckPending = false;
+    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(up);
+    if (up) {
+        FetchLogo();
+    }
 }
 
 void MainWidgetFlightplanner::FetchLogo()
@@ -825,6 +834,11 @@ void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total)
 
 void MainWidgetFlightplanner::closeEvent(QCloseEvent* event)
 {
+    // A search's answer would open its choice on a window the user has closed.
+    if (m_searchPending) {
+        m_routeProvider->Abort();
+        EndSearch();
+    }
     hide();
     event->ignore();
 }

@@ -73,6 +73,10 @@ public:
     bool IsBusy() const { return m_busy; }
     // True while the flight-plan database's logo is being downloaded.
     bool LogoPending() const { return m_logoDownload != nullptr; }
+    // True while Init's check of the flight-plan database waits for its answer.
+    bool ServiceCheckPending() const { return m_serviceCheckPending; }
+    // True while a search of the flight-plan database waits for its answer.
+    bool SearchPending() const { return m_searchPending; }
 
     // The map of map/type 0 and that of type 1; at most one exists.
     MapBase* VectorMap() const { return m_vectorMap; }
@@ -149,6 +153,11 @@ private:
 
     // The engine's controls follow the engine and the busy state; the buttons keep their own.
     void UpdateEnabled();
+    // The flight-plan database's answers to Init's check and to a search.
+    void ServiceChecked(bool up);
+    void SearchAnswered(int result, const QList<QFlightplan>& plans);
+    // The window stops waiting for the search's answer (it came, or the window was closed).
+    void EndSearch();
     // Why the plan's legs cannot be calculated now; empty when they can.
     QString CalculationBlocker() const;
     // Whether the route box holds other idents than the shown plan's points: typed by the user.
@@ -219,6 +228,9 @@ private:
     bool m_busy = false;
     // An engine job started by the window runs (the window is busy until it ends).
     bool m_jobRunning = false;
+    bool m_serviceCheckPending = false;
+    // A search of the flight-plan database runs; the window is busy until its answer.
+    bool m_searchPending = false;
     // The level of the wind grid being looked up.
     QString m_windGridLevel;
     // What the window does once the running job ends.

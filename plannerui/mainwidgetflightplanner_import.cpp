@@ -1,6 +1,7 @@
 // The planner window's ways to take a whole route from outside: a plan file, a pasted RouteFinder
 // route and a search of the flight-plan database. The work is RouteImport's; the window holds its
-// busy state meanwhile and until the engine's calculation job ends, and shows what it calculates.
+// busy state meanwhile (the search's answer comes by signal) and until the engine's calculation job
+// ends, and shows what it calculates.
 
 #include "plannerui/mainwidgetflightplanner.h"
 
@@ -47,18 +48,49 @@ void MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae()
     if (!m_worker || !m_routeProvider || m_busy || !m_prompt || !m_runner) {
         return;
     }
+    const bool started = RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, this)
+                             .StartSearch(
+                                 *m_routeProvider, m_ui->lineEdit_dep->text(), m_ui->lineEdit_dest->text(),
+                                 [this](const QString& text) {
+                                     m_ui->label_progress->setTextFormat(Qt::PlainText);
+                                     m_ui->label_progress->setText(text);
+                                 },
+                                 [this](const QString& text, int level) { emit sigDebugString(text, level); });
+    if (!started) {
+        return;
+    }
+    // The window goes on while the service answers; it is busy until then.
+    m_searchPending = true;
+    m_busy = true;
+    UpdateEnabled();
+    m_ui->progressBar->setRange(0, 0);
+    m_ui->progressBar->show();
+}
+
+void MainWidgetFlightplanner::EndSearch()
+{
+    m_searchPending = false;
+    m_busy = false;
+    UpdateEnabled();
+    m_ui->progressBar->hide();
+}
+
+void MainWidgetFlightplanner::SearchAnswered(int result, const QList<QFlightplan>& plans)
+{
+    if (!m_searchPending) {
+        // The window was closed meanwhile.
+        return;
+    }
+    EndSearch();
+    if (!m_prompt || !m_runner) {
+        return;
+    }
     QFlightplan plan = m_plan;
     RouteImport::SearchEnd end = RouteImport::SearchEnd::Failed;
     {
         BusyScope busy(*this);
         end = RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, this)
-                  .SearchDatabase(
-                      *m_routeProvider, m_ui->lineEdit_dep->text(), m_ui->lineEdit_dest->text(), plan,
-                      [this](const QString& text) {
-                          m_ui->label_progress->setTextFormat(Qt::PlainText);
-                          m_ui->label_progress->setText(text);
-                      },
-                      [this](const QString& text, int level) { emit sigDebugString(text, level); });
+                  .TakeSearchResult(*m_routeProvider, result, plans, plan);
     }
     if (end != RouteImport::SearchEnd::Calculated) {
         return;

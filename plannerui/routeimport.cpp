@@ -7,6 +7,7 @@
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefindertext.h"
+#include "flightplanner/routefpd.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/dialogroutefinder.h"
 #include "plannerui/dialogroutes.h"
@@ -93,23 +94,33 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
     return true;
 }
 
-RouteImport::SearchEnd RouteImport::SearchDatabase(RouteFactoryBase& provider, const QString& departure,
-                                                   const QString& destination, QFlightplan& plan,
-                                                   const std::function<void(const QString& text)>& message,
-                                                   const std::function<void(const QString& text, int level)>& log)
+bool RouteImport::StartSearch(RouteFPD& provider, const QString& departure, const QString& destination,
+                              const std::function<void(const QString& text)>& message,
+                              const std::function<void(const QString& text, int level)>& log)
 {
     const QString from = departure.toUpper();
     const QString to = destination.toUpper();
     if (from.size() < kMinAirportLength || to.size() < kMinAirportLength) {
         message(QObject::tr("Please enter Dep/Dest Airport"));
-        return SearchEnd::MissingAirport;
+        return false;
     }
     const QString searching = QStringLiteral("(FlightPlanDatabase) - search route %1-%2").arg(from, to);
     message(searching);
     log(searching, 1);
 
-    QList<QFlightplan> plans;
-    if (provider.getFlightplans(from, to, plans, kSearchLimit) != 0) {
+    // The plans come with the provider's signal, not in this list.
+    QList<QFlightplan> unused;
+    if (provider.getFlightplans(from, to, unused, kSearchLimit) != 0) {
+        WriteDebug(QStringLiteral("get Flightplan error"));
+        return false;
+    }
+    return true;
+}
+
+RouteImport::SearchEnd RouteImport::TakeSearchResult(const RouteFactoryBase& provider, int result,
+                                                     const QList<QFlightplan>& plans, QFlightplan& plan)
+{
+    if (result != 0) {
         WriteDebug(QStringLiteral("get Flightplan error"));
         return SearchEnd::Failed;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@ class ModalRunner;
 class QFlightplan;
 class QWidget;
 class RouteFactoryBase;
+class RouteFPD;
 class Settings;
 class UserPrompt;
 
@@ -53,13 +55,18 @@ public:
         // The chosen plan (or, when none carried the row's id, the plan as it was) went to the calculation.
         Calculated,
     };
-    // Searches the provider for plans between the airports, in capitals, and lets the user choose
-    // one, which replaces the plan with its points resolved and its airports placed
-    // (FlightplanWorker::ResolvePlanPoints) and goes to the calculation. message receives the texts of the window's
-    // message line, log the lines of its log.
-    SearchEnd SearchDatabase(RouteFactoryBase& provider, const QString& departure, const QString& destination,
-                             QFlightplan& plan, const std::function<void(const QString& text)>& message,
-                             const std::function<void(const QString& text, int level)>& log);
+    // Sends the search between the airports, in capitals, to the provider, whose sigFlightplans
+    // brings the plans to TakeSearchResult. message receives the texts of the window's message
+    // line, log the lines of its log. False when nothing was sent (an airport is missing, said on
+    // the message line, or the provider is still busy).
+    bool StartSearch(RouteFPD& provider, const QString& departure, const QString& destination,
+                     const std::function<void(const QString& text)>& message,
+                     const std::function<void(const QString& text, int level)>& log);
+    // Takes the search's end and lets the user choose one of the plans found, which replaces the
+    // plan with its points resolved and its airports placed (FlightplanWorker::ResolvePlanPoints)
+    // and goes to the calculation.
+    SearchEnd TakeSearchResult(const RouteFactoryBase& provider, int result, const QList<QFlightplan>& plans,
+                               QFlightplan& plan);
 
     // A box naming the points a route source lost for lying too far from the route; none without.
     static void ReportRefused(UserPrompt& prompt, const QStringList& refused);

@@ -52,8 +52,6 @@ WORKER_SIDE = {
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name
 # alone, so that a file moved to another folder keeps its entry.
 OPEN = {
-    ("routefpd.cpp", BLOCKING_DOWNLOAD):
-        "the flight-plan database's three requests (plan, account, search) wait for their answer",
     ("dlgsettings.cpp", PROCESS_EVENTS):
         "the navigation database rebuild runs on the window's thread; its progress window repaints here",
     ("dlgsettings_wxstations.cpp", PROCESS_EVENTS):

@@ -5,6 +5,7 @@
 #include "flightplanner/routefpd.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/fpdrequests.h"
 #include "support/temporaryhome.h"
 
 // The stand-alone flight-plan database as a person runs it, met by the real provider.
@@ -37,10 +38,10 @@ void TestFpdPeerProgram::servesTheProvider()
     settings->setFlightplanDatabaseAuthKey(QStringLiteral("stand-in-key-77"));
     RouteFPD provider(settings.get());
     QSignalSpy log(&provider, &RouteFactoryBase::sigDebugString);
-    QVERIFY(provider.checkRouteDataBase());
+    QVERIFY(testsupport::CheckService(provider));
     QCOMPARE(provider.GetUserName(), QString("testpilot"));
     QList<QFlightplan> plans;
-    QCOMPARE(provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(provider, "EDDF", "EDDM", plans, 10), 0);
     QCOMPARE(plans.size(), 3);
 
     QByteArray output;

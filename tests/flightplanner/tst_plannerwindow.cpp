@@ -193,6 +193,8 @@ private slots:
     void pasteRouteFinder();
     void searchDatabase_data();
     void searchDatabase();
+    void searchAnswerComesBySignal_data();
+    void searchAnswerComesBySignal();
     void exportedPlanImportedBack();
     void databasePlanExported();
 };
@@ -702,6 +704,8 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     watch.Start();
 
     rig.Button(qPrintable(button))->click();
+    // The database's plans come by signal; their calculation follows.
+    QTRY_VERIFY(!rig.window->SearchPending());
     QVERIFY(rig.window->IsBusy());
     QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
     QVERIFY(!rig.Button("pushButton_clear")->isEnabled());
@@ -1351,6 +1355,61 @@ void TestPlannerWindow::searchDatabase()
     QCOMPARE(rig.TablePoints(), shown.waypoints.size());
     QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), QStringLiteral("Frankfurt Main"));
     QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("Munich"));
+}
+
+void TestPlannerWindow::searchAnswerComesBySignal_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("answered") << false;
+    // The answer to a closed window opens no choice.
+    QTest::newRow("window closed") << true;
+}
+
+void TestPlannerWindow::searchAnswerComesBySignal()
+{
+    QFETCH(bool, closed);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    rig.calculatedPlans.clear();
+    rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kSearch, testsupport::FakeFlightPlanDatabase::Fault::Hold);
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QTableWidget*>()->selectRow(0);
+        return int(QDialog::Accepted);
+    };
+    // A quarter second: the old window blocked for the whole held reply.
+    testsupport::LateTickCounter watch(250);
+    watch.Start();
+    rig.Button("toolButton_RouteFlightPlanDatabase")->click();
+    QVERIFY(rig.window->SearchPending());
+    QVERIFY(rig.window->IsBusy());
+    QVERIFY(!rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
+    QVERIFY(rig.Child<QProgressBar>("progressBar")->isVisibleTo(rig.window.get()));
+    QVERIFY(rig.Child<QLabel>("label_progress")->text().contains("search route EDDF-EDDM"));
+
+    QTRY_VERIFY(rig.fpd.Paths().contains(testsupport::FakeFlightPlanDatabase::kSearch));
+    const int ticksBefore = watch.Ticks();
+    QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
+    QVERIFY(rig.window->SearchPending());
+    QCOMPARE(rig.runner.dialogs, 0);
+    if (closed) {
+        rig.window->close();
+        QVERIFY(!rig.window->SearchPending());
+        QVERIFY(!rig.window->IsBusy());
+    }
+    rig.fpd.release();
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(watch.LateTicks(), 0);
+    QVERIFY(!rig.window->IsBusy());
+    if (closed) {
+        // Whatever comes back, nothing is shown for it.
+        QCOMPARE(rig.runner.dialogs, 0);
+        QVERIFY(rig.calculatedPlans.isEmpty());
+        return;
+    }
+    QCOMPARE(rig.runner.dialogs, 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+    QCOMPARE(rig.window->GetFlightplan().planId, 1001);
 }
 
 void TestPlannerWindow::exportedPlanImportedBack()

@@ -10,6 +10,8 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeflightplandatabase.h"
+#include "support/fpdrequests.h"
+#include "support/latetickcounter.h"
 #include "support/outputcapture.h"
 #include "support/temporaryhome.h"
 
@@ -123,6 +125,7 @@ private slots:
     void searchFailures_data();
     void searchFailures();
     void nestedRequestRefused();
+    void heldSearchLeavesTheLoopRunning();
     void keyNeverWritten();
     void apiAddress_data();
     void apiAddress();
@@ -181,7 +184,7 @@ void TestRouteFpd::serviceCheck()
     rig.provider.SetTransferTimeout(300);
     QVERIFY(rig.Serve(FakeFlightPlanDatabase::kRoot, reply, fault));
 
-    QCOMPARE(rig.provider.checkRouteDataBase(), up);
+    QCOMPARE(testsupport::CheckService(rig.provider), up);
     QCOMPARE(rig.log.value(0), QString("1 (FlightPlanDatabase) - check "));
     QCOMPARE(rig.fpd.Requests().value(0).path, QString("/"));
     QVERIFY(!rig.fpd.Requests().value(0).hasAuthorization);
@@ -216,7 +219,7 @@ void TestRouteFpd::userQueryFollowsKey()
     QFETCH(QString, key);
     QFETCH(bool, asksUser);
     Rig rig(key);
-    QVERIFY(rig.provider.checkRouteDataBase());
+    QVERIFY(testsupport::CheckService(rig.provider));
 
     const QList<FakeFlightPlanDatabase::Request> requests = rig.fpd.Requests();
     QCOMPARE(requests.size(), asksUser ? 2 : 1);
@@ -237,7 +240,7 @@ void TestRouteFpd::failingUserQueryKeepsCheck()
 {
     Rig rig;
     rig.fpd.SetFault(FakeFlightPlanDatabase::kMe, Fault::ServerError);
-    QVERIFY(rig.provider.checkRouteDataBase());
+    QVERIFY(testsupport::CheckService(rig.provider));
     QCOMPARE(rig.fpd.Paths(), (QStringList{"/", "/me"}));
     QCOMPARE(rig.log.size(), 4);
     QVERIFY2(rig.log.value(2).startsWith("3 (FlightPlanDatabase) - User Error 401 : "), qPrintable(rig.log.value(2)));
@@ -280,7 +283,7 @@ void TestRouteFpd::userReply()
     Rig rig;
     QVERIFY(rig.Serve(FakeFlightPlanDatabase::kMe, reply, fault));
 
-    QCOMPARE(rig.provider.fetchUser(), result);
+    QCOMPARE(testsupport::FetchUser(rig.provider), result);
     QCOMPARE(rig.provider.GetUserId(), userId);
     QCOMPARE(rig.provider.GetUserName(), userName);
     QCOMPARE(rig.provider.GetLocation(), location);
@@ -310,7 +313,7 @@ void TestRouteFpd::searchQuery()
     QFETCH(QString, to);
     Rig rig;
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans(from, to, plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, from, to, plans, 10), 0);
 
     QCOMPARE(rig.fpd.Requests().size(), 1);
     const FakeFlightPlanDatabase::Request request = rig.fpd.Requests().value(0);
@@ -327,7 +330,7 @@ void TestRouteFpd::searchWithoutKey()
     // Without a key the search goes out without any Authorization header, not an empty one.
     Rig rig{QString()};
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans(QStringLiteral("EDDF"), QStringLiteral("EDDM"), plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, QStringLiteral("EDDF"), QStringLiteral("EDDM"), plans, 10), 0);
     QCOMPARE(rig.fpd.Requests().size(), 1);
     QCOMPARE(rig.fpd.Requests().value(0).path, QString("/search/plans"));
     QVERIFY(!rig.fpd.Requests().value(0).hasAuthorization);
@@ -337,7 +340,7 @@ void TestRouteFpd::searchReadsPlans()
 {
     Rig rig;
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
 
     // The plan without "toICAO" is left out, without a message.
     QCOMPARE(plans.size(), 3);
@@ -406,7 +409,7 @@ void TestRouteFpd::nodeTypes()
     QFETCH(int, type);
     Rig rig;
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     const QWaypoint point = plans.value(0).waypoints.value(index);
     QCOMPARE(point.ident, ident);
     QCOMPARE(int(point.type), type);
@@ -416,7 +419,7 @@ void TestRouteFpd::searchProgress()
 {
     Rig rig;
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     // Counted over the accepted plans, out of every element of the reply.
     QCOMPARE(rig.PlanProgress(),
              (QStringList{"1/4 Get plan ID: 1001", "2/4 Get plan ID: 1003", "3/4 Get plan ID: 1004"}));
@@ -429,8 +432,8 @@ void TestRouteFpd::searchAppends()
 {
     Rig rig;
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     QCOMPARE(plans.size(), 6);
     QCOMPARE(plans[3].planId, 1001);
     QCOMPARE(plans[5].planId, 1004);
@@ -441,7 +444,7 @@ void TestRouteFpd::emptySearch()
     Rig rig;
     QVERIFY(rig.fpd.SetReply(FakeFlightPlanDatabase::kSearch, "plans_empty.json"));
     QList<QFlightplan> plans{QFlightplan()};
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     QCOMPARE(plans.size(), 1);
     QVERIFY(rig.PlanProgress().isEmpty());
     QCOMPARE(rig.progress.last(), QString("0/0 "));
@@ -486,7 +489,7 @@ void TestRouteFpd::unreadableSearch()
     OutputCapture output;
     QList<QFlightplan> plans;
 
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     QCOMPARE(plans.size(), planCount);
     QCOMPARE(rig.LinesWith("3 "),
              QStringList{"3 (FlightPlanDatabase) - Unreadable reply of /search/plans: " + problem});
@@ -525,7 +528,7 @@ void TestRouteFpd::searchFailures()
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, fault);
     QList<QFlightplan> plans;
 
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 2);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 2);
     QVERIFY(plans.isEmpty());
     QCOMPARE(rig.LinesWith("3 ").size(), 1);
     QVERIFY2(rig.LinesWith("3 ").value(0).startsWith(errorLine), qPrintable(rig.log.join('\n')));
@@ -540,7 +543,7 @@ void TestRouteFpd::nestedRequestRefused()
     int nestedUser = -1;
     bool nestedCheck = true;
     QList<QFlightplan> nestedPlans;
-    // Runs inside the search's local event loop, while its reply is held back.
+    // Runs while the search waits for its reply, which is held back.
     QTimer::singleShot(0, [&] {
         nestedSearch = rig.provider.getFlightplans("EDDF", "EDDM", nestedPlans, 10);
         nestedCheck = rig.provider.checkRouteDataBase();
@@ -548,7 +551,7 @@ void TestRouteFpd::nestedRequestRefused()
         rig.fpd.release();
     });
     QList<QFlightplan> plans;
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
 
     QCOMPARE(plans.size(), 3);
     QCOMPARE(nestedSearch, 2);
@@ -561,8 +564,36 @@ void TestRouteFpd::nestedRequestRefused()
                           "2 (FlightPlanDatabase) - check refused: another request is still running",
                           "2 (FlightPlanDatabase) - user query refused: another request is still running"}));
     // Once the search is over, requests run again.
-    QCOMPARE(rig.provider.fetchUser(), 0);
+    QCOMPARE(testsupport::FetchUser(rig.provider), 0);
     QCOMPARE(rig.provider.GetUserId(), 4711);
+}
+
+void TestRouteFpd::heldSearchLeavesTheLoopRunning()
+{
+    Rig rig;
+    rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, Fault::Hold);
+    QSignalSpy found(&rig.provider, &RouteFPD::sigFlightplans);
+    // A quarter second: the old request blocked its caller for the whole held reply.
+    testsupport::LateTickCounter watch(250);
+    watch.Start();
+    QList<QFlightplan> unused;
+    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", unused, 10), 0);
+    QVERIFY(rig.provider.IsBusy());
+    QVERIFY(found.isEmpty());
+
+    QTRY_VERIFY(rig.fpd.Paths().contains(FakeFlightPlanDatabase::kSearch));
+    const int ticksBefore = watch.Ticks();
+    QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
+    QVERIFY(found.isEmpty());
+    QVERIFY(rig.provider.IsBusy());
+    rig.fpd.release();
+    QVERIFY(found.wait(10000));
+    QCOMPARE(watch.LateTicks(), 0);
+    QVERIFY(unused.isEmpty());
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().at(0).toInt(), 0);
+    QCOMPARE(found.first().at(1).value<QList<QFlightplan>>().size(), 3);
+    QVERIFY(!rig.provider.IsBusy());
 }
 
 void TestRouteFpd::keyNeverWritten()
@@ -570,14 +601,14 @@ void TestRouteFpd::keyNeverWritten()
     Rig rig;
     OutputCapture output;
     QList<QFlightplan> plans;
-    QVERIFY(rig.provider.checkRouteDataBase());
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QVERIFY(testsupport::CheckService(rig.provider));
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, Fault::ServerError);
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 2);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 2);
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, Fault::NotJson);
-    QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", plans, 10), 0);
+    QCOMPARE(testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10), 0);
     rig.fpd.SetFault(FakeFlightPlanDatabase::kMe, Fault::ServerError);
-    QCOMPARE(rig.provider.fetchUser(), 2);
+    QCOMPARE(testsupport::FetchUser(rig.provider), 2);
 
     // The key went out, and the replies reached the developer output.
     QCOMPARE(rig.fpd.Requests().value(1).authorization, QByteArray("Basic ") + kKey.toUtf8());
@@ -605,7 +636,7 @@ void TestRouteFpd::apiAddress()
     QFETCH(QString, path);
     Rig rig(kKey, root);
     QList<QFlightplan> plans;
-    rig.provider.getFlightplans("EDDF", "EDDM", plans, 10);
+    testsupport::SearchPlans(rig.provider, "EDDF", "EDDM", plans, 10);
     QCOMPARE(rig.fpd.Paths(), QStringList{path});
 }
 

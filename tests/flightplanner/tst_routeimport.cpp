@@ -11,6 +11,7 @@
 #include "plannerui/routeimport.h"
 #include "services/settings.h"
 #include "support/fakeview.h"
+#include "support/fpdrequests.h"
 #include "support/plannersearchrig.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
@@ -81,9 +82,18 @@ void TestRouteImport::init()
 
 SearchEnd TestRouteImport::Search(const QString& departure, const QString& destination)
 {
-    return Import().SearchDatabase(
-        *m_rig->provider, departure, destination, m_plan, [this](const QString& text) { m_messages << text; },
+    QSignalSpy found(m_rig->provider.get(), &RouteFPD::sigFlightplans);
+    const bool started = Import().StartSearch(
+        *m_rig->provider, departure, destination, [this](const QString& text) { m_messages << text; },
         [this](const QString& text, int level) { m_log << QStringLiteral("%1 %2").arg(level).arg(text); });
+    if (!started) {
+        return SearchEnd::MissingAirport;
+    }
+    if (!found.wait(10000)) {
+        return SearchEnd::Failed;
+    }
+    return Import().TakeSearchResult(*m_rig->provider, found.first().at(0).toInt(),
+                                     found.first().at(1).value<QList<QFlightplan>>(), m_plan);
 }
 
 void TestRouteImport::importFile_data()
@@ -285,7 +295,7 @@ void TestRouteImport::searchChoice()
     QFETCH(int, row);
     QFETCH(SearchEnd, end);
     QFETCH(int, planId);
-    QVERIFY(m_rig->provider->fetchUser() == 0);
+    QVERIFY(testsupport::FetchUser(*m_rig->provider) == 0);
     QList<int> tinted;
     m_runner.onDialog = [&](QDialog& dialog) {
         QTableWidget* table = qobject_cast<DialogRoutes*>(&dialog)->Table();

@@ -2,6 +2,7 @@
 
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/fpdrequests.h"
 
 namespace testsupport {
 
@@ -18,8 +19,8 @@ PlannerSearchRig::PlannerSearchRig()
 bool PlannerSearchRig::FindSamplePlans(bool knowUser)
 {
     plans.clear();
-    return (!knowUser || provider->fetchUser() == 0) &&
-           provider->getFlightplans(QStringLiteral("EDDF"), QStringLiteral("EDDM"), plans, 10) == 0 &&
+    return (!knowUser || FetchUser(*provider) == 0) &&
+           SearchPlans(*provider, QStringLiteral("EDDF"), QStringLiteral("EDDM"), plans, 10) == 0 &&
            plans.size() == 3;
 }
 

@@ -33,9 +33,16 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
     }
 }
 
+void PlannerWindowRig::Attach()
+{
+    window->SetWorker(&worker);
+    QTest::qWaitFor([this] { return !window->ServiceCheckPending(); }, 10000);
+}
+
 bool PlannerWindowRig::WaitForJob() const
 {
-    return testsupport::WaitForJob(worker);
+    // A search of the database answers by signal before its plan goes to the engine.
+    return QTest::qWaitFor([this] { return !window->SearchPending(); }, 10000) && testsupport::WaitForJob(worker);
 }
 
 void PlannerWindowRig::Type(const char* field, const QString& text) const

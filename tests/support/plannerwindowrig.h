@@ -28,7 +28,8 @@ struct PlannerWindowRig : PlannerSampleRig
     // Without attach the window waits for Attach, so that the database can be set up first.
     explicit PlannerWindowRig(bool attach = true, MainWidgetFlightplanner::MapFactory mapFactory = {}, int mapType = 0);
 
-    void Attach() { window->SetWorker(&worker); }
+    // Attaches the engine and waits for the window's check of the flight-plan database.
+    void Attach();
 
     template <typename T> T* Child(const char* name) const
     {

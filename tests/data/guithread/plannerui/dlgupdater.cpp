@@ -1,4 +1,4 @@
-int RouteFPD::getFlightplans()
+int DlgUpdater::getInstaller()
 {
     const int code = manager.download(address, bytes);
 }
