@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QTimer>
 
@@ -249,11 +248,7 @@ void Controller::ShowStationWeather(const QString& icao, int error, NearestRepor
     if (error == WeatherWorkerJob::NoMetarsFound && synopPlaced)
         synop.ToMetar(metar);
     if (m_settings->getShowTaf()) {
-        QString taf;
-        {
-            QMutexLocker lock(StoreMutex());
-            taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
-        }
+        const QString taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
         metar.SetTaf(QStringToWString(taf));
     }
     if (error != WeatherWorkerJob::NoSynopsFound) {

@@ -1,7 +1,6 @@
 #include "weather/weathermodeljob.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <vector>
@@ -102,7 +101,7 @@ int WeatherModelJob::Run(const QString& name, const aviation::structs::AircraftD
     for (int i = 0; i < fresh.GetPointCount(); ++i) {
         places.push_back(fresh.GetPoint(i).GetPosition());
     }
-    upperairfetch::FetchMissing(*m_weather, m_environment.storeLock, places, m_environment.downloadGrib);
+    upperairfetch::FetchMissing(*m_weather, places, m_environment.downloadGrib);
     const int count = fresh.GetPointCount();
     for (int i = 0; i < count; ++i) {
         FillPoint(i, count, aircraft, fresh);
@@ -147,14 +146,9 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    bool metarFound = false;
-    bool synopFound = false;
-    {
-        QMutexLocker lock(m_environment.storeLock);
-        metarFound = m_weather->GetMetar(place, metar);
-        synopFound = m_weather->GetSynop(place, synop);
-        m_weather->GetGrib(place, grib);
-    }
+    const WeatherWrapper::ReportsFound found = m_weather->GetReports(place, metar, synop, grib);
+    const bool metarFound = found.metar;
+    const bool synopFound = found.synop;
     if (metarFound && !metar.IsDecoded()) {
         metar.Decode();
     }
