@@ -12,6 +12,7 @@
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
+#include "weather/choosereport.h"
 #include "weather/upperairfetch.h"
 #include "weather/weathermodel.h"
 #include "weather/weatherwrapper.h"
@@ -20,7 +21,6 @@ namespace {
 
 // 16 km in nautical miles.
 constexpr double kSpacingNm = 16.0 / aviation::units::kKmPerNm;
-constexpr double kNoDistance = 99999.0;
 constexpr double kReplaceByRange = 20.0;
 constexpr double kCarryOverRange = 50.0;
 constexpr double kSearchRange = 400.0;
@@ -160,9 +160,14 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
             3);
     }
     // A SYNOP close by beats a METAR from far away.
-    const double metarDistance = metarFound ? place.DistanceTo(metar) : kNoDistance;
-    const double synopDistance = synopFound ? place.DistanceTo(synop) : kNoDistance;
-    if (metarDistance > kReplaceByRange && synopDistance < kReplaceByRange) {
+    ReportPair reports;
+    reports.metarDistance = metarFound ? place.DistanceTo(metar) : ReportPair::kNoReport;
+    reports.synopDistance = synopFound ? place.DistanceTo(synop) : ReportPair::kNoReport;
+    reports.synopUsable = synop.IsDecoded();
+    ReportLimits limits;
+    limits.farMetar = kReplaceByRange;
+    limits.nearSynop = kReplaceByRange;
+    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
         synop.ToMetar(metar);
     }
 
