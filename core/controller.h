@@ -97,12 +97,11 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
 
-    // The weather-station airports (copies), and the planner window's plan.
+    // The weather-station airports (copies).
     std::vector<aviation::weather::Station> GetAirports() override;
     bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
     // An airport the user adds, placed in the weather stores at once.
     void AddAirport(const aviation::weather::Station& airport);
-    void ShowFlightplan(const QFlightplan& plan) override;
 
     void EmitDebugString(const QString& text, int level);
 
