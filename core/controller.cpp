@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <type_traits>
 

@@ -160,7 +160,6 @@ public slots:
 
     // Simulator connection.
     void OnConnectClicked();
-    void udpReadReady();
 
     // The user's weather actions.
     void OnGetMetarClicked(QString icao);

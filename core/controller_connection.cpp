@@ -216,12 +216,6 @@ void Controller::HandleUdpPortResult(const ConnectJobResult& result)
     }
 }
 
-void Controller::udpReadReady()
-{
-    if (m_bridgeReceiver)
-        m_bridgeReceiver->ReadPending();
-}
-
 void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft)
 {
     m_lastDatagramMs = GetElapsedMilliseconds();
