@@ -18,10 +18,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "plannerui/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
+#include "flightplanner/waypointkind.h"
 #include "map/graphicviewmap.h"
+#include "plannerui/flightplanexport.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -474,10 +475,10 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
         }
     } else {
         between = m_plan.waypoints;
-        if (!between.isEmpty() && between.first().type == 1) {
+        if (!between.isEmpty() && IsKind(between.first(), WaypointKind::Airport)) {
             between.removeFirst();
         }
-        if (!between.isEmpty() && between.last().type == 1) {
+        if (!between.isEmpty() && IsKind(between.last(), WaypointKind::Airport)) {
             between.removeLast();
         }
         const std::uint8_t procedure = departure ? 1 : 2;
@@ -648,7 +649,7 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     m_plan = std::move(plan);
     ApplyFuelUnits();
     for (QWaypoint& waypoint : m_plan.waypoints) {
-        if (waypoint.type == 1 || waypoint.type == 8) {
+        if (IsKind(waypoint, WaypointKind::Airport) || IsKind(waypoint, WaypointKind::Fix)) {
             waypoint.remarks = waypoint.name.left(1).toUpper() + waypoint.name.mid(1).toLower();
         } else {
             waypoint.remarks = waypoint.frequency;

@@ -16,9 +16,9 @@
 
 #include "aviation/metar.h"
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/tablewidgetwaypoints.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "ui_mainwidgetflightplanner.h"
 

@@ -25,20 +25,20 @@
 #include <memory>
 
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "flightplanner/routefpd.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
 #include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
+#include "support/plannerwindowrig.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
-#include "support/controllerrig.h"
-#include "support/plannerwindowrig.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
