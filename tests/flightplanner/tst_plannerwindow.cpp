@@ -239,6 +239,10 @@ void TestPlannerWindow::logoKeptOnlyWhenAPicture()
     QVERIFY(rig.fpd.SetReply(logoPath, reply));
     QVERIFY(QDir().mkpath(rig.services.settings->getResFolder()));
     rig.Attach();
+    // The window does not wait for the logo: it comes by signal.
+    QVERIFY(rig.window->LogoPending());
+    QVERIFY(!rig.window->IsBusy());
+    QTRY_VERIFY(!rig.window->LogoPending());
     const QString logo = rig.services.settings->getResFolder() + QStringLiteral("fpd_logo.png");
     QCOMPARE(QFile::exists(logo), kept);
     QCOMPARE(!rig.Button("toolButton_RouteFlightPlanDatabase")->icon().isNull(), kept);
