@@ -1,7 +1,5 @@
 #include <QtTest>
 
-#include <QMutexLocker>
-
 #include <memory>
 #include <optional>
 #include <thread>
@@ -107,7 +105,6 @@ const aviation::Position Frankfurt(50.03, 8.57);
 bool HasGrib(Rig& rig)
 {
     aviation::weather::Grib grib;
-    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
     return rig.controller->GetWeatherWrapper()->GetGrib(Frankfurt, grib);
 }
 
