@@ -1,6 +1,9 @@
 #include <QtTest>
 
+#include <QThread>
 #include <QUuid>
+
+#include <memory>
 
 #include "services/keychaincredentialstore.h"
 
@@ -12,6 +15,7 @@ class TestCredentialStore : public QObject
 
 private slots:
     void keychainRoundTrip();
+    void callerRunsNoEvents();
 };
 
 void TestCredentialStore::keychainRoundTrip()
@@ -29,6 +33,28 @@ void TestCredentialStore::keychainRoundTrip()
     QCOMPARE(value, QString::fromUtf8("t\xc3\xb6ken"));
     QCOMPARE(store.Remove(key), CredentialStore::Result::Ok);
     QCOMPARE(store.Read(key, value), CredentialStore::Result::NotFound);
+}
+
+// The caller waits for the keychain's answer without an event loop of its own: a timer due before
+// the call runs only once the caller's loop runs again, whatever the storage answered.
+void TestCredentialStore::callerRunsNoEvents()
+{
+    KeychainCredentialStore store(QStringLiteral("Nimbrava test"), 5000);
+    const QString key = QStringLiteral("rec/userhash-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int ran = 0;
+    QTimer::singleShot(0, [&ran] { ++ran; });
+    QString value;
+    const CredentialStore::Result read = store.Read(key, value);
+    QVERIFY(read == CredentialStore::Result::NotFound || read == CredentialStore::Result::Unavailable);
+    store.Remove(key);
+    QCOMPARE(ran, 0);
+    QTRY_COMPARE(ran, 1);
+    // Another thread without a loop of its own gets its answer the same way.
+    CredentialStore::Result fromThread = CredentialStore::Result::Failed;
+    std::unique_ptr<QThread> caller(QThread::create([&] { fromThread = store.Read(key, value); }));
+    caller->start();
+    QVERIFY(caller->wait(10000));
+    QCOMPARE(fromThread, read);
 }
 
 QTEST_GUILESS_MAIN(TestCredentialStore)
