@@ -1,5 +1,5 @@
-void Controller::UpdateEvents()
+void WeatherDownloads::DownloadBundle()
 {
-    manager.download(url.toString(), events);
+    manager.download(url.toString(), bundle);
     QThread::msleep(5);
 }
