@@ -16,7 +16,7 @@
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
@@ -60,7 +60,6 @@ public:
         return found.metar ? 0 : 1;
     }
     Settings* GetSettings() const override { return nullptr; }
-    void ShowFlightplan(const QFlightplan&) override {}
 
     int lookupsWithoutUpperAir = 0;
 

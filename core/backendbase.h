@@ -15,7 +15,6 @@
 
 class FlightplanWorker;
 class QAirport;
-class QFlightplan;
 class QColor;
 class QDate;
 class QTime;
@@ -109,8 +108,6 @@ public:
     virtual void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) = 0;
     virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
     virtual void LoadPlannerAircraftList() = 0;
-    // A finished plan for the planner window to show.
-    virtual void SetPlannerFlightplan(const QFlightplan& plan) = 0;
 
     // The load editor: fuel and payload go to it only while it is shown; without a load editor
     // the getters give nothing.

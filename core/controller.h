@@ -98,10 +98,9 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
 
-    // The weather-station airports, read under the stores' lock, and the planner window's plan.
+    // The weather-station airports, read under the stores' lock.
     std::vector<aviation::weather::Station> GetAirports() override;
     bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
-    void ShowFlightplan(const QFlightplan& plan) override;
 
     void EmitDebugString(const QString& text, int level);
 

@@ -1,5 +1,5 @@
-// What the planner engine reaches the program through: the weather at a place, weather-station
-// airports and the plan sink.
+// What the planner engine reaches the program through: the weather at a place and the
+// weather-station airports.
 
 #include "core/controller.h"
 
@@ -55,9 +55,4 @@ bool Controller::GetAirport(const QString& ident, aviation::weather::Station& ou
 {
     QMutexLocker lock(StoreMutex());
     return m_weather->GetAirport(ident, out);
-}
-
-void Controller::ShowFlightplan(const QFlightplan& plan)
-{
-    m_window->SetPlannerFlightplan(plan);
 }

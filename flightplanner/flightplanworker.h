@@ -127,12 +127,13 @@ public:
     // answers: no wind shown, the leg flown in calm air) and computes each leg's course, distance,
     // heading, ground speed, time and fuel (pounds), kept on
     // the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in heading, ground
-    // speed, time and fuel. The finished plan is copied into flightplan and shown. False for a plan
-    // without points, or while a calculation or route lookup already runs (the plan unchanged).
+    // speed, time and fuel. The finished plan is written back into plan, copied into flightplan and
+    // handed out by sigFlightplanCalculated. False for a plan without points, or while a calculation
+    // or route lookup already runs (the plan unchanged).
     bool Calculate(QFlightplan& plan);
     // Calculate as a job: the plan is prepared here, its weather looked up on the job thread and
-    // its legs calculated back here; the plan is then kept and shown as Calculate does, and
-    // sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
+    // its legs calculated back here; the plan is then kept and handed out by sigFlightplanCalculated
+    // as Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
     bool StartCalculation(QFlightplan plan);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
     bool StartRouteWinds(QList<QWaypoint> waypoints);
@@ -198,7 +199,7 @@ public:
     // them read: 1, else 0.
     int Import(const QString& fileName, QStringList* refused = nullptr);
     // Import with the calculation as a job (StartCalculation): 1 once a plan was read, its
-    // calculation started; the plan is shown when the job ends.
+    // calculation started; sigFlightplanCalculated hands the plan out when the job ends.
     int StartImport(const QString& fileName, QStringList* refused = nullptr);
     // Why the last Import read no plan, naming the file; empty after a plan was read.
     QString LastImportError() const { return m_importError; }
@@ -223,6 +224,9 @@ public:
 signals:
     void sigProgressBar(qlonglong value, qlonglong maximum, QString text);
     void sigDebugString(QString text, int level);
+    // A calculation finished (Calculate, StartCalculation, Import): the plan with its legs, for the
+    // caller to show. Emitted on the engine's thread, before the job's sigJobEnded.
+    void sigFlightplanCalculated(QFlightplan plan);
     // The points of StartRouteWinds with their winds; looked is GetRouteWinds's answer.
     void sigRouteWinds(QList<QWaypoint> waypoints, bool looked);
     // The points of StartRouteMetars with their METARs; looked is GetRouteMetars's answer.
@@ -264,7 +268,7 @@ private:
     // Caps the plan's cruise altitude by the aircraft and returns its points at the altitudes of
     // the calculation.
     QVector<QWaypoint> PrepareCalculation(QFlightplan& plan);
-    // The legs over the points with their weather; the plan kept and shown.
+    // The legs over the points with their weather; the plan kept and handed out.
     void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points);
     // A new job's number and cancel flag; the work runs on the job thread, started on first use.
     quint64 BeginJob(std::shared_ptr<std::atomic_bool>& cancel);

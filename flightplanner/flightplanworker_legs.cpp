@@ -81,7 +81,7 @@ void FlightplanWorker::FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& 
     emit sigProgressBar(0, 0, QString());
     plan.waypoints = points;
     flightplan = plan;
-    m_services->ShowFlightplan(plan);
+    emit sigFlightplanCalculated(plan);
 }
 
 bool FlightplanWorker::StartCalculation(QFlightplan plan)
@@ -97,7 +97,7 @@ bool FlightplanWorker::StartCalculation(QFlightplan plan)
             return;
         }
         Deliver(job, [this, plan, points]() mutable {
-            // Shown while the job still counts as running, as Calculate shows it.
+            // Handed out while the job still counts as running, as Calculate does.
             FinishCalculation(plan, points);
             EndJob();
             emit sigJobEnded(true);

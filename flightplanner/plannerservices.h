@@ -5,7 +5,6 @@
 #include <vector>
 
 class NavdataBase;
-class QFlightplan;
 class Settings;
 
 namespace aviation {
@@ -19,8 +18,8 @@ class Synop;
 } // namespace aviation::weather
 
 // What the planner engine needs of the program around it: the navigation data, the weather and
-// the settings, and somewhere to show a plan. The controller provides it; tests provide their
-// own. GUI thread only, but for the weather lookup.
+// the settings. The controller provides it; tests provide their own. The plans the engine
+// calculates go back to its caller, not through here. GUI thread only, but for the weather lookup.
 class PlannerServices
 {
 public:
@@ -37,6 +36,4 @@ public:
     virtual int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                                      aviation::weather::Synop& synop, aviation::weather::Grib& grib) = 0;
     virtual Settings* GetSettings() const = 0;
-    // Shows a finished plan in the planner window.
-    virtual void ShowFlightplan(const QFlightplan& plan) = 0;
 };

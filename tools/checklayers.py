@@ -3,7 +3,9 @@
 
 Each folder is one library; a library may include headers and link libraries only of the folders
 below it. aviation/ uses the standard library alone, and core/ holds no widget: it includes no
-ui/ header, no QtWidgets header and no generated form, and its CMake names no Qt5::Widgets.
+ui/ header, no QtWidgets header and no generated form, and it links no widget library (Qt5::Widgets,
+Qt5::QuickWidgets, Qt5::PrintSupport), neither itself nor through the libraries it links (the LIBS
+of every nimbrava_library and the target_link_libraries of the folders' CMake files).
 Every offending line is printed as "path:line: reason"; the exit code is 1 when there is one.
 
 With --expect FILE the findings are compared with the lines of FILE instead (a check of the
@@ -27,7 +29,7 @@ LAYERS = [
     ["flightplanner", "recorder"],
     ["core"],
     # The windows of the engines below the core.
-    ["aircraftui"],
+    ["aircraftui", "plannerui"],
     ["recorderui"],
     ["ui", "settingsui"],
     ["app"],
@@ -38,6 +40,10 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 LIBRARY_CALL = re.compile(r"nimbrava_library\s*\(([^)]*)\)", re.S)
 LINK_CALL = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
+# The libraries that bring widgets with them; core links none of them, however far down.
+WIDGET_LIBRARIES = ("Qt5::Widgets", "Qt5::QuickWidgets", "Qt5::PrintSupport")
+# Words of the two calls that name no library.
+CALL_KEYWORDS = {"QT", "LIBS", "PUBLIC", "PRIVATE", "INTERFACE"}
 
 
 def widget_headers(folder):
@@ -74,7 +80,41 @@ def check_include(folder, kind, target, widgets):
     return None
 
 
-def check_cmake(root, folder):
+def link_graph(root):
+    """Every library the folders' CMake files make, with the libraries each links, in order."""
+    graph = {}
+    for folder in RANK:
+        for directory, _, files in os.walk(os.path.join(root, folder)):
+            if "CMakeLists.txt" not in files:
+                continue
+            with open(os.path.join(directory, "CMakeLists.txt"), encoding="utf-8") as file:
+                text = file.read()
+            for call in list(LIBRARY_CALL.finditer(text)) + list(LINK_CALL.finditer(text)):
+                words = call.group(1).split()
+                if words:
+                    links = graph.setdefault(words[0], [])
+                    links.extend(word for word in words[1:] if word not in CALL_KEYWORDS and word not in links)
+    return graph
+
+
+def widget_paths(graph, library):
+    """(widget library, [libraries on the way]) for each widget library the library brings."""
+    found = []
+    seen = {library}
+    queue = [(library, [library])]
+    while queue:
+        name, way = queue.pop(0)
+        for link in graph.get(name, []):
+            if link in WIDGET_LIBRARIES:
+                if link not in (widget for widget, _ in found):
+                    found.append((link, way))
+            elif link not in seen:
+                seen.add(link)
+                queue.append((link, way + [link]))
+    return found
+
+
+def check_cmake(root, folder, graph):
     path = os.path.join(root, folder, "CMakeLists.txt")
     if not os.path.isfile(path):
         return []
@@ -86,9 +126,13 @@ def check_cmake(root, folder):
             token = word.group(0)
             line = text.count("\n", 0, call.start(1) + word.start()) + 1
             reason = None
+            if folder == "core" and token != folder and token not in WIDGET_LIBRARIES:
+                for widget, way in widget_paths(graph, token):
+                    findings.append("%s:%d: core links no widget library, not %s through %s"
+                                    % (os.path.relpath(path, root), line, widget, " -> ".join(way)))
             if folder == "aviation" and token.startswith("Qt5::"):
                 reason = "aviation links no Qt library, not " + token
-            elif folder == "core" and token == "Qt5::Widgets":
+            elif folder == "core" and token in WIDGET_LIBRARIES:
                 reason = "core links no widget library, not " + token
             elif token in RANK and token != folder and RANK[token] >= RANK[folder]:
                 where = "above" if RANK[token] > RANK[folder] else "beside"
@@ -100,6 +144,7 @@ def check_cmake(root, folder):
 
 def check(root, widgets):
     findings = []
+    graph = link_graph(root)
     for folder in sorted(RANK, key=lambda name: (RANK[name], name)):
         if not os.path.isdir(os.path.join(root, folder)):
             continue
@@ -112,7 +157,7 @@ def check(root, widgets):
                     reason = check_include(folder, match.group(1), match.group(2), widgets)
                     if reason:
                         findings.append("%s:%d: %s" % (os.path.relpath(path, root), number, reason))
-        findings.extend(check_cmake(root, folder))
+        findings.extend(check_cmake(root, folder, graph))
     return findings
 
 

@@ -21,7 +21,7 @@
 #include "aircraftui/dockwidgetloadeditor.h"
 #include "core/controller.h"
 #include "core/desktopshell.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "recorderui/widgetflights.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"

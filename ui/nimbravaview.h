@@ -134,7 +134,6 @@ public:
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
     void LoadLoadEditorAircraftList() override;
-    void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;

@@ -15,7 +15,7 @@
 
 #include "aircraftui/dockwidgetloadeditor.h"
 #include "core/controller.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "services/settings.h"
 #include "ui/dlgaboutme.h"
 #include "ui/dockwidgetdata.h"
@@ -316,13 +316,6 @@ void NimbravaView::LoadPlannerAircraftList()
 {
     if (m_flightplanner) {
         m_flightplanner->LoadAircraftList();
-    }
-}
-
-void NimbravaView::SetPlannerFlightplan(const QFlightplan& plan)
-{
-    if (m_flightplanner) {
-        m_flightplanner->SetFlightplan(plan);
     }
 }
 

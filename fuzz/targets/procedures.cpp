@@ -28,7 +28,6 @@ public:
         return 1;
     }
     Settings* GetSettings() const override { return nullptr; }
-    void ShowFlightplan(const QFlightplan&) override {}
 
 private:
     NavdataBase* m_navdata;

@@ -608,11 +608,6 @@ void TestController::plannerServices()
     QFlightplan plan;
     QVERIFY(engine->ParseRouteText(QStringLiteral("EDDF EGLL"), plan));
     QCOMPARE(plan.RouteString(), QStringLiteral("EDDF EGLL"));
-
-    // A finished plan goes to the planner window.
-    services->ShowFlightplan(plan);
-    QCOMPARE(rig.view->plannerFlightplans.size(), 1);
-    QCOMPARE(rig.view->plannerFlightplans.first().destination.ident, QStringLiteral("EGLL"));
 }
 
 void TestController::flightplannerResource()

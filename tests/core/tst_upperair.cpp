@@ -21,7 +21,7 @@
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"

@@ -202,8 +202,8 @@ void TestLegCalculation::twoAirports()
     // The engine keeps the plan and hands it to the planner window.
     QCOMPARE(testsupport::Idents(rig.worker.flightplan.waypoints), (QStringList{"EDDF", "EGLL"}));
     QCOMPARE(rig.worker.flightplan.waypoints.at(1).legMinutes, 55);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
-    QCOMPARE(rig.services.shownPlans.first().waypoints.at(1).fuel, 4527);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.first().waypoints.at(1).fuel, 4527);
 }
 
 void TestLegCalculation::legValues_data()
@@ -446,7 +446,7 @@ void TestLegCalculation::singlePoint()
     QVERIFY(point.metarText.startsWith(QStringLiteral("EDFH ")));
     QCOMPARE(point.legMinutes, -1);
     QCOMPARE(point.heading, -1);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
 }
 
 void TestLegCalculation::emptyPlan()
@@ -462,7 +462,7 @@ void TestLegCalculation::emptyPlan()
     QCOMPARE(plan.cruisingAltitude, 35000);
     QVERIFY(plan.waypoints.isEmpty());
     QVERIFY(rig.services.weatherAsked.isEmpty());
-    QVERIFY(rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.calculatedPlans.isEmpty());
     QCOMPARE(progress.count(), 0);
     QVERIFY(rig.worker.flightplan.departure.ident.isEmpty());
 }
@@ -572,7 +572,7 @@ void TestLegCalculation::nestedCallRefused()
     QVERIFY(other.waypoints.at(1).legMinutes < 0);
     QVERIFY(other.waypoints.at(1).metarText.isEmpty());
     QVERIFY(route.at(0).reportText.isEmpty());
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     QCOMPARE(rig.worker.flightplan.waypoints.first().ident, QStringLiteral("EDDF"));
 
     // Once the calculation has ended, the same call runs.

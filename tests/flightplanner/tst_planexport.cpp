@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "flightplanner/flightplanexport.h"
+#include "plannerui/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
@@ -66,6 +66,7 @@ private:
 
     std::unique_ptr<testsupport::FakePlannerServices> m_services;
     std::unique_ptr<FlightplanWorker> m_worker;
+    std::unique_ptr<testsupport::CalculatedPlans> m_calculated;
     std::unique_ptr<QTemporaryDir> m_folder;
     FakePrompt m_prompt;
     testsupport::ScriptedRunner m_runner;
@@ -74,9 +75,11 @@ private:
 
 void TestPlanExport::init()
 {
+    m_calculated.reset();
     m_worker.reset();
     m_services = std::make_unique<testsupport::FakePlannerServices>();
     m_worker = std::make_unique<FlightplanWorker>(m_services.get(), nullptr);
+    m_calculated = std::make_unique<testsupport::CalculatedPlans>(*m_worker);
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_settings = m_services->settings.get();
@@ -436,10 +439,10 @@ void TestPlanExport::importedBack()
     QVERIFY(QFileInfo::exists(path));
 
     // The import calculates the plan it read and shows it.
-    m_services->shownPlans.clear();
+    m_calculated->clear();
     QCOMPARE(m_worker->Import(path), 1);
-    QCOMPARE(m_services->shownPlans.size(), 1);
-    const QFlightplan back = m_services->shownPlans.first();
+    QCOMPARE(m_calculated->size(), 1);
+    const QFlightplan back = m_calculated->first();
 
     // Positions go out truncated to the second.
     const auto samePlace = [](const QStation& a, const QStation& b) {

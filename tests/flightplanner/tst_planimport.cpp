@@ -84,13 +84,16 @@ private:
 
     std::unique_ptr<testsupport::FakePlannerServices> m_services;
     std::unique_ptr<FlightplanWorker> m_worker;
+    std::unique_ptr<testsupport::CalculatedPlans> m_calculated;
 };
 
 void TestPlanImport::init()
 {
+    m_calculated.reset();
     m_worker.reset();
     m_services = std::make_unique<testsupport::FakePlannerServices>();
     m_worker = std::make_unique<FlightplanWorker>(m_services.get(), nullptr);
+    m_calculated = std::make_unique<testsupport::CalculatedPlans>(*m_worker);
 }
 
 bool TestPlanImport::Read(const QString& reader, const QByteArray& bytes, QFlightplan& plan)
@@ -341,7 +344,7 @@ void TestPlanImport::import()
     QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
     QCOMPARE(m_worker->Import(path), result);
     // A plan read is handed to the calculation, which shows it.
-    QCOMPARE(m_services->shownPlans.size(), result);
+    QCOMPARE(m_calculated->size(), result);
     if (result == 0) {
         QVERIFY2(LogLines(log).contains(kNotFs9), qPrintable(LogLines(log).join('\n')));
     }

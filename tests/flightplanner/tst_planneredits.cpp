@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QTableWidget>
 
-#include "flightplanner/mainwidgetflightplanner.h"
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/mapprobe.h"
 #include "support/plannerwindowrig.h"
@@ -150,7 +150,7 @@ void TestPlannerEdits::editedPlanIsCalculatedAgain()
     // Choosing the aircraft calculates the plan shown.
     rig.rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.rig.WaitForJob());
-    QCOMPARE(rig.rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.rig.calculatedPlans.size(), 1);
     const QStringList before = rig.TableTotals();
 
     if (edit == QLatin1String("table delete")) {
@@ -163,7 +163,7 @@ void TestPlannerEdits::editedPlanIsCalculatedAgain()
     }
     QTRY_COMPARE(Idents(rig.rig.window->GetFlightplan().waypoints), points);
     QVERIFY(rig.rig.WaitForJob());
-    QCOMPARE(rig.rig.services.shownPlans.size(), 2);
+    QCOMPARE(rig.rig.calculatedPlans.size(), 2);
     const QFlightplan edited = rig.rig.window->GetFlightplan();
     const QStringList totals = rig.TableTotals();
     QVERIFY(totals != before);
@@ -205,7 +205,7 @@ void TestPlannerEdits::editWithoutAircraftClearsTheLegs()
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), QStringLiteral("--"));
     const QString log = rig.rig.Log();
     QVERIFY2(!log.contains(QStringLiteral("-1")), qPrintable(log));
-    QVERIFY(rig.rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.rig.calculatedPlans.isEmpty());
     QVERIFY2(rig.rig.Child<QLabel>("label_progress")->text().contains(QStringLiteral("no aircraft selected")),
              qPrintable(rig.rig.Child<QLabel>("label_progress")->text()));
 }

@@ -25,9 +25,9 @@
 #include <memory>
 
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "flightplanner/routefpd.h"
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "support/fakeflightplandatabase.h"
@@ -449,7 +449,7 @@ void TestPlannerWindow::buttonStates()
     QCOMPARE(rig.Items("comboBox_aircraft_variant"),
              (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
     QCOMPARE(rig.worker.aircraft.cruiseSpeed, 122);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
 
     rig.window->OnClearFP();
     QVERIFY(!create->isEnabled() && !calculate->isEnabled() && !exportPlan->isEnabled());
@@ -489,7 +489,7 @@ void TestPlannerWindow::calculationRefused()
     QCOMPARE(rig.prompt.shown.first().text, text);
     QVERIFY(!rig.Button("pushButton_calculate")->isEnabled());
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(before.waypoints));
-    QVERIFY(rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.calculatedPlans.isEmpty());
 }
 
 void TestPlannerWindow::calculationShowsTheEnginesPlan()
@@ -502,7 +502,7 @@ void TestPlannerWindow::calculationShowsTheEnginesPlan()
     rig.window->OnCreateRoute();
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.WaitForJob());
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(shown.waypoints.size(), 2);
     QVERIFY(shown.waypoints.last().groundSpeed > 0);
@@ -600,12 +600,12 @@ void TestPlannerWindow::busyWhileCalculating()
     const int ticksBefore = watch.Ticks();
     QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
     QVERIFY(rig.window->IsBusy());
-    QVERIFY(rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.calculatedPlans.isEmpty());
     server.releaseHeld();
     QVERIFY(rig.WaitForJob());
     QCOMPARE(watch.LateTicks(), 0);
     QCOMPARE(server.requestCount(), 2);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     QVERIFY(rig.window->GetFlightplan().waypoints.last().groundSpeed > 0);
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(rig.Button("pushButton_clear")->isEnabled());
@@ -624,7 +624,7 @@ void TestPlannerWindow::cancelKeepsThePlan()
     rig.window->OnCreateRoute();
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.WaitForJob());
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     const QString log = rig.Log();
     const QFlightplan kept = rig.worker.flightplan;
 
@@ -643,7 +643,7 @@ void TestPlannerWindow::cancelKeepsThePlan()
         QStringLiteral("1 (Flightplanworker) - Cancelled: the plan and its totals stay as they were")));
     QCOMPARE(rig.Log(), log);
     QCOMPARE(rig.worker.flightplan.waypoints.last().legMinutes, kept.waypoints.last().legMinutes);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
 
     // The cancelled lookup ends first and shows nothing; the next calculation gives the first plan.
     rig.services.weather = [](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
@@ -651,7 +651,7 @@ void TestPlannerWindow::cancelKeepsThePlan()
     server.releaseHeld();
     rig.Button("pushButton_calculate")->click();
     QVERIFY(rig.WaitForJob());
-    QCOMPARE(rig.services.shownPlans.size(), 2);
+    QCOMPARE(rig.calculatedPlans.size(), 2);
     QCOMPARE(rig.Log(), log);
 }
 
@@ -691,7 +691,7 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
         }
         return int(QDialog::Accepted);
     };
-    rig.services.shownPlans.clear();
+    rig.calculatedPlans.clear();
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
     // A quarter second: the old window blocked for the whole held reply.
     testsupport::LateTickCounter watch(250);
@@ -707,14 +707,14 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     const int ticksBefore = watch.Ticks();
     QTRY_VERIFY(watch.Ticks() >= ticksBefore + 20);
     QVERIFY(rig.window->IsBusy());
-    QVERIFY(rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.calculatedPlans.isEmpty());
 
     server.releaseHeld();
     QVERIFY(rig.WaitForJob());
     QCOMPARE(watch.LateTicks(), 0);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
-    QCOMPARE(server.requestCount(), rig.services.shownPlans.first().waypoints.size());
-    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(rig.services.shownPlans.first().waypoints));
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+    QCOMPARE(server.requestCount(), rig.calculatedPlans.first().waypoints.size());
+    QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(rig.calculatedPlans.first().waypoints));
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(rig.Button("pushButton_clear")->isEnabled());
     QVERIFY(rig.Button("pushButton_cancel")->isHidden());
@@ -1184,7 +1184,7 @@ void TestPlannerWindow::importPlanFile()
     QVERIFY(rig.ready);
     const QFlightplan before = MeridianPlan({10.0, 20.0});
     rig.window->SetFlightplan(before);
-    rig.services.shownPlans.clear();
+    rig.calculatedPlans.clear();
     QTemporaryDir folder;
     QString path;
     if (!fixture.isEmpty()) {
@@ -1202,9 +1202,9 @@ void TestPlannerWindow::importPlanFile()
     const QFlightplan shown = rig.window->GetFlightplan();
     if (imported) {
         QVERIFY(rig.prompt.shown.isEmpty());
-        QCOMPARE(rig.services.shownPlans.size(), 1);
+        QCOMPARE(rig.calculatedPlans.size(), 1);
         QCOMPARE(Idents(shown.waypoints), Idents(testsupport::PacificPlan().waypoints));
-        QCOMPARE(Idents(rig.services.shownPlans.first().waypoints), Idents(shown.waypoints));
+        QCOMPARE(Idents(rig.calculatedPlans.first().waypoints), Idents(shown.waypoints));
         QCOMPARE(rig.TablePoints(), shown.waypoints.size());
         QCOMPARE(rig.Child<TableWidgetWaypoints>("tableWidget_waypoints")
                      ->item(1, TableWidgetWaypoints::ColumnWaypoint)
@@ -1222,7 +1222,7 @@ void TestPlannerWindow::importPlanFile()
                         ? QStringList()
                         : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format: ") +
                                       QDir::toNativeSeparators(path)});
-    QVERIFY(rig.services.shownPlans.isEmpty());
+    QVERIFY(rig.calculatedPlans.isEmpty());
     QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
     QCOMPARE(rig.TablePoints(), before.waypoints.size());
 }
@@ -1316,7 +1316,7 @@ void TestPlannerWindow::searchDatabase()
     rig.Type("lineEdit_dep", departure);
     rig.Edit("lineEdit_dest")->setText(QStringLiteral("EDDM"));
     const QFlightplan before = rig.window->GetFlightplan();
-    rig.services.shownPlans.clear();
+    rig.calculatedPlans.clear();
     rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kSearch,
                      static_cast<testsupport::FakeFlightPlanDatabase::Fault>(fault));
     rig.fpd.ClearRequests();
@@ -1337,12 +1337,12 @@ void TestPlannerWindow::searchDatabase()
     QCOMPARE(rig.fpd.Paths().contains(testsupport::FakeFlightPlanDatabase::kSearch), departure.size() >= 4);
     const QFlightplan shown = rig.window->GetFlightplan();
     if (planId < 0) {
-        QVERIFY(rig.services.shownPlans.isEmpty());
+        QVERIFY(rig.calculatedPlans.isEmpty());
         QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
         return;
     }
     QVERIFY(busy);
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     QCOMPARE(shown.planId, planId);
     QCOMPARE(rig.TablePoints(), shown.waypoints.size());
     QCOMPARE(rig.Edit("lineEdit_dep_name")->text(), QStringLiteral("Frankfurt Main"));
@@ -1371,12 +1371,12 @@ void TestPlannerWindow::exportedPlanImportedBack()
     QVERIFY(QFileInfo::exists(path));
 
     rig.window->OnClearFP();
-    rig.services.shownPlans.clear();
+    rig.calculatedPlans.clear();
     rig.prompt.paths = QStringList{path};
     rig.Button("pushButton_importFP")->click();
     QVERIFY(rig.WaitForJob());
     QVERIFY(rig.prompt.shown.isEmpty());
-    QCOMPARE(rig.services.shownPlans.size(), 1);
+    QCOMPARE(rig.calculatedPlans.size(), 1);
     const QFlightplan back = rig.window->GetFlightplan();
 
     // Positions go out truncated to the second.

@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "flightplanner/dialogroutefinder.h"
-#include "flightplanner/dialogroutes.h"
+#include "plannerui/dialogroutefinder.h"
+#include "plannerui/dialogroutes.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefpd.h"
 #include "resources/nimbravaresources.h"

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "flightplanner/dialogroutefinder.h"
-#include "flightplanner/dialogroutes.h"
-#include "flightplanner/routeimport.h"
+#include "plannerui/dialogroutefinder.h"
+#include "plannerui/dialogroutes.h"
+#include "plannerui/routeimport.h"
 #include "services/settings.h"
 #include "support/fakeview.h"
 #include "support/plannersearchrig.h"
@@ -143,7 +143,7 @@ void TestRouteImport::importFile()
     // The next import starts where this one chose, whether or not the file could be read.
     QCOMPARE(QDir(settings.getPathFlightplanP3D()).canonicalPath(), QDir(folder.path()).canonicalPath());
 
-    const QList<QFlightplan>& shown = m_rig->services.shownPlans;
+    const QList<QFlightplan>& shown = m_rig->calculatedPlans;
     if (imported) {
         QVERIFY(m_prompt.shown.isEmpty());
         QCOMPARE(shown.size(), 1);
@@ -200,7 +200,7 @@ void TestRouteImport::pasted()
     QCOMPARE(m_runner.dialogTitles, QStringList{kPasteTitle});
     if (!replaced) {
         QCOMPARE(m_plan.title, WindowPlan().title);
-        QVERIFY(m_rig->services.shownPlans.isEmpty());
+        QVERIFY(m_rig->calculatedPlans.isEmpty());
         const bool unreadable = answer == QDialog::Accepted;
         QCOMPARE(m_prompt.shown.size(), unreadable ? 1 : 0);
         if (unreadable) {
@@ -220,9 +220,9 @@ void TestRouteImport::pasted()
     QCOMPARE(m_plan.cruisingAltitude, 0);
     QVERIFY(m_plan.title.isEmpty());
     QCOMPARE(testsupport::Idents(m_plan.waypoints), idents);
-    QCOMPARE(m_rig->services.shownPlans.size(), idents.isEmpty() ? 0 : 1);
+    QCOMPARE(m_rig->calculatedPlans.size(), idents.isEmpty() ? 0 : 1);
     if (!idents.isEmpty()) {
-        QCOMPARE(testsupport::Idents(m_rig->services.shownPlans.first().waypoints), idents);
+        QCOMPARE(testsupport::Idents(m_rig->calculatedPlans.first().waypoints), idents);
     }
 }
 
@@ -311,14 +311,14 @@ void TestRouteImport::searchChoice()
     QVERIFY(m_prompt.shown.isEmpty());
     if (end != SearchEnd::Calculated) {
         QCOMPARE(m_plan.title, WindowPlan().title);
-        QVERIFY(m_rig->services.shownPlans.isEmpty());
+        QVERIFY(m_rig->calculatedPlans.isEmpty());
         return;
     }
     QCOMPARE(m_plan.planId, planId);
     QCOMPARE(m_plan.departure.name, QStringLiteral("Frankfurt Main"));
     QCOMPARE(m_plan.destination.name, QStringLiteral("Munich"));
-    QCOMPARE(m_rig->services.shownPlans.size(), 1);
-    QCOMPARE(m_rig->services.shownPlans.first().planId, planId);
+    QCOMPARE(m_rig->calculatedPlans.size(), 1);
+    QCOMPARE(m_rig->calculatedPlans.first().planId, planId);
 }
 
 void TestRouteImport::searchWithoutResult_data()
@@ -355,7 +355,7 @@ void TestRouteImport::searchWithoutResult()
     }
     QCOMPARE(boxes, shown);
     QCOMPARE(m_plan.title, WindowPlan().title);
-    QVERIFY(m_rig->services.shownPlans.isEmpty());
+    QVERIFY(m_rig->calculatedPlans.isEmpty());
     QCOMPARE(providerLog.filter(QRegularExpression(QStringLiteral("^3 "))).isEmpty(), end != SearchEnd::Failed);
 }
 

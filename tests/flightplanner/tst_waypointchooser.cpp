@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "flightplanner/dialogwaypoint.h"
+#include "plannerui/dialogwaypoint.h"
 #include "support/memorynavdata.h"
 
 using testsupport::MakeFix;

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "flightplanner/dialogwaypoint.h"
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/dialogwaypoint.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
 #include "support/memorynavdata.h"

@@ -32,14 +32,6 @@ int FakePlannerServices::GetWeatherAtPosition(const aviation::Position& position
     return weather ? weather(position, metar, synop, grib) : 1;
 }
 
-void FakePlannerServices::ShowFlightplan(const QFlightplan& plan)
-{
-    shownPlans.append(plan);
-    if (onShow) {
-        onShow(plan);
-    }
-}
-
 void FakePlannerServices::AnswerFrom(WeatherWrapper& stores)
 {
     weather = [&stores](const aviation::Position& position, aviation::weather::Metar& metar,
@@ -84,6 +76,17 @@ QStringList LogLines(const QSignalSpy& spy)
         lines << QStringLiteral("%1 %2").arg(line.at(1).toInt()).arg(line.at(0).toString());
     }
     return lines;
+}
+
+CalculatedPlans::CalculatedPlans(FlightplanWorker& worker)
+{
+    m_connection = QObject::connect(&worker, &FlightplanWorker::sigFlightplanCalculated,
+                                    [this](const QFlightplan& plan) { append(plan); });
+}
+
+CalculatedPlans::~CalculatedPlans()
+{
+    QObject::disconnect(m_connection);
 }
 
 PlannerSampleRig::PlannerSampleRig()

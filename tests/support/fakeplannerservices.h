@@ -23,9 +23,8 @@ class WeatherWrapper;
 namespace testsupport {
 
 // The program around the planner engine for tests: no navigation source until one is set, the
-// weather-station airports as given, the settings of "nimbrava.ini" in a temporary home, weather
-// answered by a function (no METAR by default) and a sink that records every plan it is asked to
-// show.
+// weather-station airports as given, the settings of "nimbrava.ini" in a temporary home and weather
+// answered by a function (no METAR by default).
 class FakePlannerServices : public PlannerServices
 {
 public:
@@ -41,7 +40,6 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
     Settings* GetSettings() const override { return settings.get(); }
-    void ShowFlightplan(const QFlightplan& plan) override;
 
     // Answers the weather from the stores of a real facade, as the controller does when nothing is
     // left to download; the facade outlives the services.
@@ -56,11 +54,22 @@ public:
     WeatherAnswer weather;
     // Every position the weather was asked for, in order.
     QList<aviation::Position> weatherAsked;
-    QList<QFlightplan> shownPlans;
-    // Also handed every plan to show, as the controller hands it to the planner window.
-    std::function<void(const QFlightplan&)> onShow;
     TemporaryHome home;
     std::unique_ptr<Settings> settings;
+};
+
+// Every plan an engine hands back from a finished calculation, in order; it listens from its
+// construction to its end.
+class CalculatedPlans : public QList<QFlightplan>
+{
+public:
+    explicit CalculatedPlans(FlightplanWorker& worker);
+    ~CalculatedPlans();
+    CalculatedPlans(const CalculatedPlans&) = delete;
+    CalculatedPlans& operator=(const CalculatedPlans&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
 };
 
 // An engine over the planner's sample data (FillPlannerSample), with the fake services around it.
@@ -71,6 +80,7 @@ struct PlannerSampleRig
     FakePlannerServices services;
     MemoryNavdata navdata;
     FlightplanWorker worker{&services, nullptr};
+    CalculatedPlans calculatedPlans{worker};
 };
 
 // The idents of the points, trimmed, in order.

@@ -293,12 +293,6 @@ void FakeView::LoadPlannerAircraftList()
     Record(QStringLiteral("LoadPlannerAircraftList"));
 }
 
-void FakeView::SetPlannerFlightplan(const QFlightplan& plan)
-{
-    plannerFlightplans.append(plan);
-    Record(QStringLiteral("SetPlannerFlightplan"), {plan.RouteString()});
-}
-
 void FakeView::LoadLoadEditorAircraftList()
 {
     Record(QStringLiteral("LoadLoadEditorAircraftList"));

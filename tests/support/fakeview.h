@@ -14,7 +14,6 @@
 
 #include "core/backendbase.h"
 #include "navdata/qairport.h"
-#include "navdata/qflightplan.h"
 #include "services/userprompt.h"
 
 namespace testsupport {
@@ -116,7 +115,6 @@ public:
     void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
-    void SetPlannerFlightplan(const QFlightplan& plan) override;
 
     bool IsLoadEditorShown() override;
     void LoadLoadEditorAircraftList() override;
@@ -173,8 +171,6 @@ public:
     bool windowShown = false;
     FlightplanWorker* plannerEngine = nullptr;
     QVector<QAirport> plannerAirports;
-    // The plans the core handed to the planner window, in order.
-    QList<QFlightplan> plannerFlightplans;
     // The windows asked for: how often each was opened, and the last cloud picture for the radar.
     int radarOpened = 0;
     std::vector<unsigned char> clouds;

@@ -27,6 +27,7 @@ struct PlannerSearchRig
     FakePlannerServices services;
     std::unique_ptr<RouteFPD> provider;
     FlightplanWorker worker{&services, nullptr};
+    CalculatedPlans calculatedPlans{worker};
     QList<QFlightplan> plans;
 };
 

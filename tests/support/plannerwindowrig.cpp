@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/testdata.h"
 
@@ -28,7 +28,6 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
         opened << url;
         return true;
     });
-    services.onShow = [this](const QFlightplan& plan) { window->SetFlightplan(plan); };
     if (attach) {
         Attach();
     }

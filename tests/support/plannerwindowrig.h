@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
@@ -21,7 +21,7 @@ namespace testsupport {
 
 // The planner window over the sample engine: the flight-plan database on this computer, the
 // aircraft profiles of tests/data/aircraft/profiles, the EDDF procedures of the window's fixture,
-// prompts and menus answered by the test, and every calculated plan shown in the window. The map
+// prompts and menus answered by the test; the window shows every plan the engine calculates. The map
 // follows map/type, made by the factory when one is given.
 struct PlannerWindowRig : PlannerSampleRig
 {

@@ -22,7 +22,7 @@
 #include "aircraftui/progressbar.h"
 #include "aircraftui/sliderwidgetload.h"
 #include "core/controller.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"
 #include "platform/debugoutput.h"
 #include "platform/fsuipc/fsuipclink.h"

@@ -33,7 +33,7 @@
 #include "core/controllereventwx.h"
 #include "core/desktopshell.h"
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "recorderui/widgetflights.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"

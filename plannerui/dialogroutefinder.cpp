@@ -1,4 +1,4 @@
-#include "flightplanner/dialogroutefinder.h"
+#include "plannerui/dialogroutefinder.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The planner window's flight log: the HTML of the shown plan, its context menu, the PDF,
 // the fuel unit and the flight-level text of the altitude field.
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -20,7 +20,7 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
 #include "services/settingskey.h"
 #include "services/timehelpers.h"

@@ -1,4 +1,4 @@
-#include "flightplanner/dialogexportfp.h"
+#include "plannerui/dialogexportfp.h"
 
 #include "ui_dialogexportfp.h"
 

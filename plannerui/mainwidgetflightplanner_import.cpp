@@ -2,10 +2,10 @@
 // route and a search of the flight-plan database. The work is RouteImport's; the window holds its
 // busy state meanwhile and until the engine's calculation job ends, and shows what it calculates.
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 
 #include "flightplanner/routefpd.h"
-#include "flightplanner/routeimport.h"
+#include "plannerui/routeimport.h"
 #include "ui_mainwidgetflightplanner.h"
 
 void MainWidgetFlightplanner::OnImportFP()

@@ -1,11 +1,11 @@
-#include "flightplanner/routeimport.h"
+#include "plannerui/routeimport.h"
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QList>
 
-#include "flightplanner/dialogroutefinder.h"
-#include "flightplanner/dialogroutes.h"
+#include "plannerui/dialogroutefinder.h"
+#include "plannerui/dialogroutes.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefindertext.h"

@@ -1,4 +1,4 @@
-#include "flightplanner/dialogwaypoint.h"
+#include "plannerui/dialogwaypoint.h"
 
 #include "ui_dialogwaypoint.h"
 

@@ -1,7 +1,7 @@
 // The planner window's departure and destination entry: the airport of a typed ident, its
 // runways, and the SIDs and STARs of the chosen runway.
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 
 #include <QSignalBlocker>
 

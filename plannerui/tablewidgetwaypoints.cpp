@@ -1,4 +1,4 @@
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/tablewidgetwaypoints.h"
 
 #include <QAction>
 #include <QDialog>
@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "flightplanner/dialogwaypoint.h"
+#include "plannerui/dialogwaypoint.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
 #include "services/modalrunner.h"

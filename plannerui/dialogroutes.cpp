@@ -1,4 +1,4 @@
-#include "flightplanner/dialogroutes.h"
+#include "plannerui/dialogroutes.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>

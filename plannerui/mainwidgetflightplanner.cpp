@@ -1,7 +1,7 @@
 // The planner window: construction, the engine and its start, the aircraft choice, the create,
 // calculate, clear and export flows, the shown plan and the progress line.
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "flightplanner/flightplanexport.h"
+#include "plannerui/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
 #include "map/graphicviewmap.h"
@@ -201,6 +201,8 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
             qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
     // The engine's lines reach the log through the controller already: here they are only shown.
     connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::ShowStatusLine);
+    // The engine hands every plan it calculated back here, before its job ends.
+    connect(m_worker, &FlightplanWorker::sigFlightplanCalculated, this, &MainWidgetFlightplanner::SetFlightplan);
     connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
     connect(m_worker, &FlightplanWorker::sigRouteWinds, this, &MainWidgetFlightplanner::ShowWindGrid);
     connect(m_worker, &FlightplanWorker::sigRouteMetars, this, &MainWidgetFlightplanner::ShowClouds);

@@ -2,7 +2,7 @@
 // map tool row (winds at a level, clouds along the route, airports, navaids, intersections) and
 // the own aircraft.
 
-#include "flightplanner/mainwidgetflightplanner.h"
+#include "plannerui/mainwidgetflightplanner.h"
 
 #include <QCoreApplication>
 #include <QGeoCoordinate>
@@ -16,7 +16,7 @@
 
 #include "aviation/metar.h"
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/tablewidgetwaypoints.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
 #include "services/settings.h"

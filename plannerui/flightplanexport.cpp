@@ -1,4 +1,4 @@
-#include "flightplanner/flightplanexport.h"
+#include "plannerui/flightplanexport.h"
 
 #include <QDialog>
 #include <QDir>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "flightplanner/dialogexportfp.h"
+#include "plannerui/dialogexportfp.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qflightplan.h"
 #include "services/modalrunner.h"
