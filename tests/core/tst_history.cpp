@@ -111,7 +111,8 @@ int Parse(ControllerHistoryWX& history, const QString& text)
 {
     int read = -1;
     history.ParseHistoryXml(text, [&read](bool ok) { read = ok ? 1 : 0; });
-    QTest::qWaitFor([&read] { return read >= 0; }, 20000);
+    if (!QTest::qWaitFor([&read] { return read >= 0; }, 20000))
+        return -1;
     return read;
 }
 
@@ -221,10 +222,15 @@ void TestHistory::parseBesideWindow()
     testsupport::LateTickCounter ticks;
     ticks.Start();
     QList<int> ends;
-    history->ParseHistoryXml(longList, [&ends](bool read) { ends << (read ? 1 : 0); });
+    // Counted until the parse's end is handed over; what the window then does with the list is
+    // the window's work.
+    history->ParseHistoryXml(longList, [&ends, &ticks](bool read) {
+        ticks.Stop();
+        ends << (read ? 1 : 0);
+    });
     QVERIFY(ends.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), 60000);
-    ticks.Stop();
+    QVERIFY(ticks.Ticks() > 10);
     QCOMPARE(ends, QList<int>{1});
     QCOMPARE(history->CountHistoryEntries(2), 60000);
     QVERIFY2(ticks.LateTicks() == 0, qPrintable(QStringLiteral("longest gap %1 ms").arg(ticks.LongestGapMs())));

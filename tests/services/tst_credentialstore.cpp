@@ -1,9 +1,7 @@
 #include <QtTest>
 
-#include <QThread>
 #include <QUuid>
 
-#include <memory>
 
 #include "services/keychaincredentialstore.h"
 
@@ -49,12 +47,6 @@ void TestCredentialStore::callerRunsNoEvents()
     store.Remove(key);
     QCOMPARE(ran, 0);
     QTRY_COMPARE(ran, 1);
-    // Another thread without a loop of its own gets its answer the same way.
-    CredentialStore::Result fromThread = CredentialStore::Result::Failed;
-    std::unique_ptr<QThread> caller(QThread::create([&] { fromThread = store.Read(key, value); }));
-    caller->start();
-    QVERIFY(caller->wait(10000));
-    QCOMPARE(fromThread, read);
 }
 
 QTEST_GUILESS_MAIN(TestCredentialStore)

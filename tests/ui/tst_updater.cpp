@@ -64,7 +64,7 @@ std::function<int(QDialog&)> Watch(QList<UpdaterSeen>& seen, bool download, int 
             dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
             // The download runs beside the window; the buttons come back when it has ended.
             auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QTest::qWaitFor([buttons] { return buttons->isEnabled(); }, 20000);
+            (void)QTest::qWaitFor([buttons] { return buttons->isEnabled(); }, 20000);
         }
         seen.append({dialog.windowTitle(), dialog.findChild<QLabel*>(QStringLiteral("label_oldVersion"))->text(),
                      dialog.findChild<QLabel*>(QStringLiteral("label_newVersion"))->text(), output->toHtml(),
@@ -257,10 +257,20 @@ void TestUpdater::acceptedUpdateStartsInstaller()
 void TestUpdater::heldDownloadLeavesWindowFree()
 {
     UpdaterStart start(*m_key);
+    // Started, so that only the download runs beside the counted ticks.
+    QVERIFY(start.WaitForStartStep());
     start.server.setResponse(kInstallerPath, testsupport::HttpResponse::Held(kInstaller));
     start.server.setResponse(kInstallerPath + QStringLiteral(".sig"),
                              testsupport::HttpResponse::Held(m_key->Sign(kInstaller)));
-    const int before = start.server.requestCount();
+    // The window's start asks the same server for other files meanwhile.
+    const auto installerRequests = [&start] {
+        QStringList paths;
+        for (const auto& request : start.server.requests()) {
+            if (request.path.startsWith(kInstallerPath.toUtf8()))
+                paths << QString::fromUtf8(request.path);
+        }
+        return paths;
+    };
     QStringList steps;
     bool ended = false;
     start.runner.onDialog = [&](QDialog& dialog) {
@@ -268,18 +278,18 @@ void TestUpdater::heldDownloadLeavesWindowFree()
         auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         connect(qobject_cast<DlgUpdater*>(&dialog), &DlgUpdater::sigDownloadEnded, &dialog,
                 [&ended](bool downloaded) { ended = downloaded; });
+        dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
+        (void)QTest::qWaitFor([&] { return installerRequests().size() == 1; }, 10000);
+        steps << QStringLiteral("installer asked, buttons %1").arg(buttons->isEnabled());
+        // While the installer's answer is held the window's loop runs on, and only the installer
+        // is asked for.
         testsupport::LateTickCounter ticks;
         ticks.Start();
-        dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
-        QTest::qWaitFor([&] { return start.server.requestCount() == before + 1; }, 10000);
-        steps << QStringLiteral("installer asked, buttons %1").arg(buttons->isEnabled());
-        // Only the installer is asked for while its answer is held.
-        const int ticked = ticks.Ticks();
-        QTest::qWaitFor([&] { return ticks.Ticks() >= ticked + 5; }, 10000);
-        steps << QStringLiteral("requests %1").arg(start.server.requestCount() - before);
-        start.server.releaseHeld();
-        QTest::qWaitFor([&] { return buttons->isEnabled(); }, 10000);
+        (void)QTest::qWaitFor([&] { return ticks.Ticks() >= 20; }, 10000);
         ticks.Stop();
+        steps << QStringLiteral("requests %1").arg(installerRequests().size());
+        start.server.releaseHeld();
+        (void)QTest::qWaitFor([&] { return buttons->isEnabled(); }, 10000);
         steps << QStringLiteral("late ticks %1").arg(ticks.LateTicks());
         const QString written = QStringLiteral("(Updater) - Installer written in") + start.InstallerPath();
         steps << (output->toPlainText().contains(written) ? QStringLiteral("written") : output->toPlainText());
@@ -289,9 +299,7 @@ void TestUpdater::heldDownloadLeavesWindowFree()
     QCOMPARE(steps, (QStringList{QStringLiteral("installer asked, buttons 0"), QStringLiteral("requests 1"),
                                  QStringLiteral("late ticks 0"), QStringLiteral("written")}));
     QVERIFY(ended);
-    const auto requests = start.server.requests();
-    QCOMPARE(requests.at(before).path, kInstallerPath.toUtf8());
-    QCOMPARE(requests.at(before + 1).path, (kInstallerPath + QStringLiteral(".sig")).toUtf8());
+    QCOMPARE(installerRequests(), (QStringList{kInstallerPath, kInstallerPath + QStringLiteral(".sig")}));
     QCOMPARE(testsupport::ReadFile(start.InstallerPath()), kInstaller);
 }
 
