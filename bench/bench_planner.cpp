@@ -16,7 +16,6 @@
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
@@ -24,6 +23,7 @@
 #include "navdata/navdatapmdg.h"
 #include "navdatasets.h"
 #include "noaabundle.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "weather/weatherwrapper.h"
 
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -97,6 +96,13 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weatherWorker, &WeatherWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
+    // The search dialogs hear of matches and of the search's end from the controller. Matches
+    // come queued from the worker's thread, ahead of the end of their job.
+    connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, this, &Controller::sigWeatherSearchMetar);
+    connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, [this](int job, QString, int) {
+        if (job == WeatherWorkerJob::JobWeatherSearch)
+            emit sigWeatherSearchFinished();
+    });
 
     // The weather timer has its interval and waits for the first decoded weather.
     connect(m_cycle, &WeatherCycle::sigWeatherTick, this, &Controller::OnTimerWeather);
@@ -110,7 +116,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         connect(collaborator, &Collaborator::sigDownloadProgress, this,
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
     };
-    m_upperAir = new UpperAirFetcher(m_settings, m_weather, StoreMutex(), m_connectWorker, this);
+    m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
     m_upperAir->SetStateSource([this] {
         UpperAirFetcher::State state;
         state.historical = m_history->IsHistoryWeather();
@@ -239,11 +245,10 @@ void Controller::OnProgressBar(qlonglong value, qlonglong total)
 
 void Controller::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
 {
-    QMutexLocker lock(StoreMutex());
     m_weather->GetNearestAirport(position, out);
 }
 
-QMutex* Controller::StoreMutex() const
+void Controller::AddAirport(const aviation::weather::Station& airport)
 {
-    return &m_weatherWorker->Mutex();
+    m_weather->AddAirport(airport);
 }

@@ -30,7 +30,6 @@ class FlightplanWorker;
 class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
-class QMutex;
 class RecorderWorker;
 class Settings;
 class Updater;
@@ -82,7 +81,7 @@ public:
     UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
     Updater* GetUpdater() const { return m_updater; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
-    // For the recorder: the facade's nearest airport within 20 NM (under the stores' lock), and
+    // For the recorder: the facade's nearest airport within 20 NM, and
     // the elapsed-time clock the weather tick counts on.
     void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out) override;
     qint64 GetElapsedMilliseconds() const override;
@@ -98,9 +97,11 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
 
-    // The weather-station airports, read under the stores' lock.
+    // The weather-station airports (copies).
     std::vector<aviation::weather::Station> GetAirports() override;
     bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
+    // An airport the user adds, placed in the weather stores at once.
+    void AddAirport(const aviation::weather::Station& airport);
 
     void EmitDebugString(const QString& text, int level);
 
@@ -135,6 +136,9 @@ signals:
     void sigFinishedJob(int job);
     void sigFinishJobForAircraftEditor(int job, QString jobname, int error);
     void sigIsConnected(int interfaceType);
+    // The weather search's matches, one METAR text each, and its end (weather job 16).
+    void sigWeatherSearchMetar(QString metar);
+    void sigWeatherSearchFinished();
 
 public slots:
     void OnStart();
@@ -208,8 +212,6 @@ private:
     void EmptyTempFolder();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
-    // The weather worker's mutex, which guards the stores.
-    QMutex* StoreMutex() const;
     // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
     void DeliverCloudsToRadar();
 
@@ -332,7 +334,7 @@ private:
     // Areas where a weather lookup's upper-air download lately brought nothing.
     UpperAirMisses m_upperAirMisses;
 
-    // Weather history and stored weather: a snapshot reads the stores under the worker's mutex.
+    // Weather history and stored weather.
     friend class ControllerHistoryWX;
 
     // Job results and the user's weather actions.

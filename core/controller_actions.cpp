@@ -4,7 +4,6 @@
 
 #include "core/controller.h"
 
-#include <QMutexLocker>
 #include <QStringList>
 
 #include "aviation/grib.h"
@@ -28,21 +27,13 @@ void Controller::OnGetMetarClicked(QString icao)
     }
     const QString wanted = icao.toUpper();
     aviation::weather::Station airport;
-    bool known = false;
-    bool upperAir = false;
-    {
-        QMutexLocker lock(StoreMutex());
-        known = m_weather->GetAirport(wanted, airport);
-        if (known) {
-            aviation::weather::Grib grib;
-            upperAir = m_weather->GetGrib(airport, grib);
-        }
-    }
-    if (!known) {
+    if (!m_weather->GetAirport(wanted, airport)) {
         m_window->MarkMetarRequest(icao, false);
         return;
     }
-    // Outside the stores' lock: the download hands its data to the stores itself.
+    aviation::weather::Grib grib;
+    const bool upperAir = m_weather->GetGrib(airport, grib);
+    // The download hands its data to the stores itself.
     if (!upperAir && !m_settings->getGribOff() && DownloadGrib(airport, false) != 1)
         EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
 
@@ -87,22 +78,14 @@ void Controller::OnSendFlightplan(QString filename)
 
 void Controller::OnShowMetarStationsFailed()
 {
-    QStringList failed;
-    {
-        QMutexLocker lock(StoreMutex());
-        failed = m_weather->GetMetarStationsFailed();
-    }
+    const QStringList failed = m_weather->GetMetarStationsFailed();
     for (const QString& entry : failed)
         m_window->OnOutputDebugstring(entry, 3);
 }
 
 void Controller::OnShowSynopStationsFailed()
 {
-    QStringList failed;
-    {
-        QMutexLocker lock(StoreMutex());
-        failed = m_weather->GetSynopStationsFailed();
-    }
+    const QStringList failed = m_weather->GetSynopStationsFailed();
     for (const QString& entry : failed)
         m_window->OnOutputDebugstring(entry, 3);
 }

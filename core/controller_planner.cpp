@@ -3,7 +3,6 @@
 
 #include "core/controller.h"
 
-#include <QMutexLocker>
 #include <QThread>
 
 #include "aviation/station.h"
@@ -15,11 +14,7 @@
 int Controller::GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                                      aviation::weather::Synop& synop, aviation::weather::Grib& grib)
 {
-    WeatherWrapper::ReportsFound found;
-    {
-        QMutexLocker lock(StoreMutex());
-        found = m_weather->GetReports(position, metar, synop, grib);
-    }
+    const WeatherWrapper::ReportsFound found = m_weather->GetReports(position, metar, synop, grib);
     // Without a METAR no weather has been downloaded yet: nothing is fetched.
     if (!found.metar)
         return 1;
@@ -33,26 +28,19 @@ int Controller::GetWeatherAtPosition(const aviation::Position& position, aviatio
     if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) ||
         (onGuiThread && m_upperAir->DownloadRunning()))
         return 0;
-    // Outside the stores' lock: the download hands its data to the stores itself.
+    // The download hands its data to the stores itself.
     DownloadGrib(position, false);
-    bool covered = false;
-    {
-        QMutexLocker lock(StoreMutex());
-        covered = m_weather->GetGrib(position, grib);
-    }
-    if (!covered)
+    if (!m_weather->GetGrib(position, grib))
         m_upperAirMisses.Remember(position, wholeWorld, GetElapsedMilliseconds());
     return 0;
 }
 
 std::vector<aviation::weather::Station> Controller::GetAirports()
 {
-    QMutexLocker lock(StoreMutex());
     return m_weather->GetAirports();
 }
 
 bool Controller::GetAirport(const QString& ident, aviation::weather::Station& out)
 {
-    QMutexLocker lock(StoreMutex());
     return m_weather->GetAirport(ident, out);
 }

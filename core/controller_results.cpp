@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/stringhelpers.h"
+#include "weather/choosereport.h"
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
@@ -224,9 +224,17 @@ void Controller::ShowNearestWeather(int error, NearestReports last)
     if (synopDistance < 50)
         metar.SetSynopVisibility(synop.GetVisibility());
 
-    const bool synopFirst =
-        (synop.IsDecoded() && ((metarDistance > synopDistance && metarDistance > 10) || metarOld)) ||
-        (synopDistance < 50 && metarDistance > 100);
+    ReportPair reports;
+    reports.metarDistance = metarDistance;
+    reports.metarCurrent = !metarOld;
+    reports.synopDistance = synopDistance;
+    reports.synopUsable = synop.IsDecoded();
+    ReportLimits limits;
+    limits.nearerSynopBeyond = 10;
+    limits.farMetar = 100;
+    limits.nearSynop = 50;
+    limits.oldMetarGivesWay = true;
+    const bool synopFirst = ChooseReport(reports, limits) == ChosenReport::Synop;
     if (synopFirst && synopPlaced)
         synop.ToMetar(metar);
     else if (!metarPlaced)
@@ -249,11 +257,7 @@ void Controller::ShowStationWeather(const QString& icao, int error, NearestRepor
     if (error == WeatherWorkerJob::NoMetarsFound && synopPlaced)
         synop.ToMetar(metar);
     if (m_settings->getShowTaf()) {
-        QString taf;
-        {
-            QMutexLocker lock(StoreMutex());
-            taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
-        }
+        const QString taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
         metar.SetTaf(QStringToWString(taf));
     }
     if (error != WeatherWorkerJob::NoSynopsFound) {

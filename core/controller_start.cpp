@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutexLocker>
 
 #include "core/backendbase.h"
 #include "core/weatherdownloads.h"
@@ -124,15 +123,11 @@ void Controller::LoadResources()
 
     QStringList idents;
     idents.reserve(airports.size());
-    int airportCount = 0;
-    {
-        QMutexLocker lock(StoreMutex());
-        for (const QAirport& airport : qAsConst(airports)) {
-            m_weather->AddAirport(airport);
-            idents.append(airport.ident);
-        }
-        airportCount = m_weather->GetAirportCount();
+    for (const QAirport& airport : qAsConst(airports)) {
+        m_weather->AddAirport(airport);
+        idents.append(airport.ident);
     }
+    const int airportCount = m_weather->GetAirportCount();
     if (airports.size() < MinimumAirports)
         EmitDebugString(QStringLiteral("(Controller Weather) - Airport Resource not loaded"), 3);
     else
@@ -151,12 +146,8 @@ void Controller::LoadResources()
         EmitDebugString(QStringLiteral("(Controller Weather) - WXstation Resource not loaded"), 3);
     else
         EmitDebugString(QStringLiteral("(Controller Weather) - WXstation resource loaded"), 1);
-    int stationCount = 0;
-    {
-        QMutexLocker lock(StoreMutex());
-        m_weather->DecodeWeatherStations(stations);
-        stationCount = m_weather->GetWeatherStationCount();
-    }
+    m_weather->DecodeWeatherStations(stations);
+    const int stationCount = m_weather->GetWeatherStationCount();
     EmitDebugString(QStringLiteral("(Controller Weather) - Weather stations: %1").arg(stationCount), 1);
 
     // The window has wired the planner's signals and the recorder's restart button to the

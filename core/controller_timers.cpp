@@ -3,7 +3,6 @@
 
 #include "core/controller.h"
 
-#include <QMutexLocker>
 
 #include "aviation/wind.h"
 #include "core/backendbase.h"
@@ -157,11 +156,7 @@ void Controller::OnTimerWeather()
 
 void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 {
-    int reports = 0;
-    {
-        QMutexLocker lock(StoreMutex());
-        reports = m_weather->GetMetarCount() + m_weather->GetSynopCount();
-    }
+    const int reports = m_weather->GetMetarCount() + m_weather->GetSynopCount();
     // Without a report the conversion would give the simulator made-up values; the update comes
     // once weather has been decoded.
     if (reports == 0) {

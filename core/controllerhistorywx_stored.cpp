@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -69,10 +68,7 @@ void ControllerHistoryWX::SaveWX()
 {
     BackendBase* view = m_controller->GetView();
     aviation::weather::Station airport;
-    {
-        QMutexLocker lock(m_controller->StoreMutex());
-        m_controller->GetWeatherWrapper()->GetNearestAirport(m_controller->GetAircraftData().position, airport);
-    }
+    m_controller->GetNearestAirport(m_controller->GetAircraftData().position, airport);
     const QString icao = WStringToQString(airport.GetICAO());
 
     StoredWeatherDescription preset;
@@ -83,13 +79,8 @@ void ControllerHistoryWX::SaveWX()
     if (!described)
         return;
 
-    std::vector<aviation::weather::Metar> metars;
-    std::vector<aviation::weather::Synop> synops;
-    {
-        QMutexLocker lock(m_controller->StoreMutex());
-        metars = m_controller->GetWeatherWrapper()->GetMetars();
-        synops = m_controller->GetWeatherWrapper()->GetSynops();
-    }
+    // One moment's reports; the file is written from the copy.
+    const WeatherWrapper::Snapshot snapshot = m_controller->GetWeatherWrapper()->GetSnapshot();
 
     Settings* settings = m_controller->GetSettings();
     auto* manager = new DownloadManager(settings, this);
@@ -105,7 +96,7 @@ void ControllerHistoryWX::SaveWX()
     QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
     stamp.remove(QLatin1Char(' '));
     m_windFileName = stamp + QStringLiteral(".gz");
-    WriteStoredWeather(*described, stamp, BundleOf(metars, synops));
+    WriteStoredWeather(*described, stamp, BundleOf(snapshot.metars, snapshot.synops));
 }
 
 void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp,

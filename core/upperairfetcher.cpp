@@ -40,9 +40,9 @@ constexpr quint32 NestedGlobalWind = 2;
 
 } // namespace
 
-UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, QMutex* storeMutex,
-                                 ConnectWorker* connection, QObject* parent)
-    : QObject(parent), m_settings(settings), m_stores(stores), m_storeMutex(storeMutex), m_connection(connection)
+UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection,
+                                 QObject* parent)
+    : QObject(parent), m_settings(settings), m_stores(stores), m_connection(connection)
 {
 }
 
@@ -256,7 +256,6 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path)
 void UpperAirFetcher::HandGribToStores(const QString& text)
 {
     // Weather jobs call the download with no lock held, like the GUI thread.
-    QMutexLocker lock(m_storeMutex);
     m_stores->Initialize(text, 3);
 }
 

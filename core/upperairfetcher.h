@@ -51,9 +51,8 @@ public:
         QString address;
     };
 
-    // None of the parts is owned; the store mutex guards the weather stores.
-    UpperAirFetcher(Settings* settings, WeatherWrapper* stores, QMutex* storeMutex, ConnectWorker* connection,
-                    QObject* parent = nullptr);
+    // None of the parts is owned; the weather stores lock themselves.
+    UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection, QObject* parent = nullptr);
 
     void SetStateSource(StateSource source);
     // GUI thread: takes the history's state for the downloads on any thread; call after changing
@@ -99,14 +98,13 @@ private:
     // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
     int FetchServerGrib(const QString& address, bool inflate);
     int ReadStoredGrib(const QString& path);
-    // Under the stores' lock, on whichever thread the download runs.
+    // On whichever thread the download runs; the stores take their lock for the merge.
     void HandGribToStores(const QString& text);
     // A text for the log without the address's query and user info or the access key.
     QString ForLog(const QString& text, const QString& address) const;
 
     Settings* m_settings;
     WeatherWrapper* m_stores;
-    QMutex* m_storeMutex;
     ConnectWorker* m_connection;
     UserPrompt* m_prompt = nullptr;
     StateSource m_stateSource;

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QUrl>
@@ -484,11 +483,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     m_weatherDecoded = true;
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were.
-    std::vector<aviation::weather::Metar> metars;
-    {
-        QMutexLocker lock(&m_parts.worker->Mutex());
-        metars = m_parts.stores->GetMetars();
-    }
+    const std::vector<aviation::weather::Metar> metars = m_parts.stores->GetMetars();
     Log(QStringLiteral("(WeatherManager) finished initialization of weather data: %1 Metars, additional WX:%2")
             .arg(decode.metars)
             .arg(decode.synops),

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "flightplanner/waypointkind.h"
+
 namespace {
 
 const QChar kDegreeSign(0x00B0);
@@ -115,5 +117,6 @@ QWaypoint FlightplanWorker::ParseCoordinate(QString text)
     } else {
         altitude = Number(altitudeText);
     }
-    return QWaypoint(0, QString(), QString(), QString(), lat, lon, Whole<int>(altitude), QString());
+    return QWaypoint(KindValue(WaypointKind::Unknown), QString(), QString(), QString(), lat, lon, Whole<int>(altitude),
+                     QString());
 }

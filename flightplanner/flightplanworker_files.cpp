@@ -14,6 +14,7 @@
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
+#include "flightplanner/waypointkind.h"
 #include "services/windowstext.h"
 
 namespace {
@@ -85,32 +86,32 @@ QWaypoint AirportPoint(const QAirport& airport)
     return QWaypoint(airport);
 }
 
-char Fs9TypeLetter(int type)
+char Fs9TypeLetter(WaypointKind kind)
 {
-    switch (type) {
-    case 2:
-    case 3:
+    switch (kind) {
+    case WaypointKind::Vor:
+    case WaypointKind::VorDme:
         return 'V';
-    case 5:
-    case 8:
+    case WaypointKind::Ndb:
+    case WaypointKind::Fix:
         return 'I';
     default:
         return 'A';
     }
 }
 
-int XPlaneTypeCode(int type)
+int XPlaneTypeCode(WaypointKind kind)
 {
-    switch (type) {
-    case 1:
+    switch (kind) {
+    case WaypointKind::Airport:
         return 1;
-    case 2:
-    case 3:
+    case WaypointKind::Vor:
+    case WaypointKind::VorDme:
         return 3;
-    case 5:
+    case WaypointKind::Ndb:
         return 2;
-    case 8:
-    case 9:
+    case WaypointKind::Fix:
+    case WaypointKind::OtherNavaid:
         return 11;
     default:
         return 0;
@@ -189,7 +190,7 @@ bool FlightplanWorker::WriteFs9Pln(const QFlightplan& plan, const QString& fileN
         const QWaypoint& point = plan.waypoints.at(i);
         const QString ident = Field(point.ident);
         lines << QStringLiteral("waypoint.%1=KK, ").arg(i) + ident + QStringLiteral(", ,") + ident +
-                     QStringLiteral(", ") + QLatin1Char(Fs9TypeLetter(point.type)) + QStringLiteral(", ") +
+                     QStringLiteral(", ") + QLatin1Char(Fs9TypeLetter(KindOf(point))) + QStringLiteral(", ") +
                      FormatPlnPosition(point, QLatin1Char('*'), true);
     }
     QString error;
@@ -263,13 +264,13 @@ bool FlightplanWorker::WriteXPlaneFms(const QFlightplan& plan, const QString& fi
     for (const QWaypoint& point : plan.waypoints) {
         const QString ident = Field(point.ident);
         QString via = QStringLiteral("DRCT");
-        if (point.type == 1 && ident == departure) {
+        if (IsKind(point, WaypointKind::Airport) && ident == departure) {
             via = QStringLiteral("ADEP");
         }
-        if (point.type == 1 && ident == destination) {
+        if (IsKind(point, WaypointKind::Airport) && ident == destination) {
             via = QStringLiteral("ADES");
         }
-        lines << QString::number(XPlaneTypeCode(point.type)) + QLatin1Char(' ') + ident + QLatin1Char(' ') + via +
+        lines << QString::number(XPlaneTypeCode(KindOf(point))) + QLatin1Char(' ') + ident + QLatin1Char(' ') + via +
                      QLatin1Char(' ') + QString::number(point.elevation) + QLatin1Char(' ') + General(point.lat) +
                      QLatin1Char(' ') + General(point.lon);
     }
@@ -292,7 +293,7 @@ bool FlightplanWorker::WriteAerosoftFlp(const QFlightplan& plan, const QString& 
           << QStringLiteral("STAR=") << QStringLiteral("APPR_Trans=");
     int number = 0;
     for (const QWaypoint& point : plan.waypoints) {
-        if (point.type == 1) {
+        if (IsKind(point, WaypointKind::Airport)) {
             continue;
         }
         ++number;

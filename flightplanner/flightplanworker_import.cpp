@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include "flightplanner/waypointkind.h"
 #include "services/windowstext.h"
 
 namespace {
@@ -21,21 +22,21 @@ QAirport AirportAt(const QString& ident, const QString& name, const QWaypoint& p
     return QAirport(name, ident, QString(), position.lat, position.lon, position.elevation, 0);
 }
 
-std::uint8_t FsxType(const QString& text)
+WaypointKind FsxType(const QString& text)
 {
     if (text == QLatin1String("Airport")) {
-        return 1;
+        return WaypointKind::Airport;
     }
     if (text == QLatin1String("VOR")) {
-        return 2;
+        return WaypointKind::Vor;
     }
     if (text == QLatin1String("NDB")) {
-        return 5;
+        return WaypointKind::Ndb;
     }
     if (text == QLatin1String("Intersection")) {
-        return 8;
+        return WaypointKind::Fix;
     }
-    return 0;
+    return WaypointKind::Unknown;
 }
 
 // The keys of the "[flightplan]" section, read line by line: an FS2004 value keeps its double
@@ -84,18 +85,18 @@ QString Position(const QStringList& items, int first)
     return items.mid(first, 3).join(QStringLiteral(", "));
 }
 
-std::uint8_t Fs9Type(const QString& letter)
+WaypointKind Fs9Type(const QString& letter)
 {
     if (letter == QLatin1String("A")) {
-        return 1;
+        return WaypointKind::Airport;
     }
     if (letter == QLatin1String("V")) {
-        return 2;
+        return WaypointKind::Vor;
     }
     if (letter == QLatin1String("N")) {
-        return 5;
+        return WaypointKind::Ndb;
     }
-    return 8;
+    return WaypointKind::Fix;
 }
 
 } // namespace
@@ -262,7 +263,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         } else if (name == QLatin1String("DestinationLLA")) {
             destinationPosition = ParseCoordinate(text());
         } else if (name == QLatin1String("ATCWaypoint")) {
-            std::uint8_t type = 0;
+            WaypointKind type = WaypointKind::Unknown;
             QString ident;
             QWaypoint position;
             while (!reader.atEnd()) {
@@ -292,7 +293,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
                 break;
             }
             OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
-            plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
+            plan.waypoints.append(QWaypoint(KindValue(type), QString(), ident, QString(), position.lat, position.lon,
                                             position.elevation, QString()));
         }
         if (reader.hasError()) {
@@ -368,10 +369,11 @@ bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         const QWaypoint position = ParseCoordinate(Position(items, count - 3));
         // A line of the type and position alone names no point.
         const QString ident = count > 4 ? items.at(count - 5) : QString();
-        const std::uint8_t type = Fs9Type(letter);
-        const int altitude = type == 1 ? position.elevation : plan.cruisingAltitude;
+        const WaypointKind type = Fs9Type(letter);
+        const int altitude = type == WaypointKind::Airport ? position.elevation : plan.cruisingAltitude;
         OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
-        plan.waypoints.append(QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()));
+        plan.waypoints.append(
+            QWaypoint(KindValue(type), ident, ident, QString(), position.lat, position.lon, altitude, QString()));
     }
     return true;
 }

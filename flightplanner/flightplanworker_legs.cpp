@@ -14,10 +14,10 @@
 #include "aviation/position.h"
 #include "aviation/synop.h"
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/waypointkind.h"
 
 namespace {
 
-constexpr std::uint8_t kAirport = 1;
 constexpr std::uint8_t kSourceMetar = 1;
 constexpr std::uint8_t kSourceUpperAir = 3;
 // The wind speed of a point without a report: no barb, no wind in the table and the log.
@@ -226,7 +226,7 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const std::atom
         }
         point.upperAirText = Raw(grib);
         point.metarText = Raw(metar);
-        if (point.type == kAirport) {
+        if (IsKind(point, WaypointKind::Airport)) {
             point.reportText = point.metarText;
             point.weatherSource = kSourceMetar;
             point.temperature = static_cast<std::int16_t>(metar.GetTemperature());

@@ -9,11 +9,10 @@
 #include <algorithm>
 
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/waypointkind.h"
 #include "navdata/navdatabase.h"
 
 namespace {
-
-constexpr std::uint8_t kAirportType = 1;
 
 // What one point of a source became.
 struct Choice
@@ -251,7 +250,7 @@ QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
         if (!ident.isEmpty() && placed) {
             return;
         }
-        const bool endIsIt = end && end->type == kAirportType &&
+        const bool endIsIt = end && IsKind(*end, WaypointKind::Airport) &&
                              (ident.isEmpty() || end->ident.trimmed().compare(ident, Qt::CaseInsensitive) == 0);
         const QString wanted = endIsIt ? end->ident.trimmed() : ident;
         if (wanted.isEmpty()) {

@@ -9,6 +9,7 @@
 
 #include "aviation/position.h"
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/waypointkind.h"
 #include "navdata/navdatabase.h"
 
 namespace {
@@ -39,7 +40,7 @@ double GreatCircleCourse(const QStation& from, const QStation& to)
 
 bool IsVor(const QWaypoint& navaid)
 {
-    return navaid.type == 2 || navaid.type == 3;
+    return IsKind(navaid, WaypointKind::Vor) || IsKind(navaid, WaypointKind::VorDme);
 }
 
 } // namespace

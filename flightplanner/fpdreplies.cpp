@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+#include "flightplanner/waypointkind.h"
+
 namespace fpdreplies {
 
 namespace {
@@ -151,21 +153,21 @@ QVector<QWaypoint> ReadNodes(const QJsonObject& plan, const QString& where, QStr
 std::uint8_t NodeType(const QString& text)
 {
     if (text == QLatin1String("APT")) {
-        return 1;
+        return KindValue(WaypointKind::Airport);
     }
     if (text == QLatin1String("NDB")) {
-        return 5;
+        return KindValue(WaypointKind::Ndb);
     }
     if (text == QLatin1String("VOR")) {
-        return 2;
+        return KindValue(WaypointKind::Vor);
     }
     if (text == QLatin1String("DME")) {
-        return 4;
+        return KindValue(WaypointKind::Dme);
     }
     if (text == QLatin1String("FIX") || text == QLatin1String("LATLON")) {
-        return 8;
+        return KindValue(WaypointKind::Fix);
     }
-    return 0;
+    return KindValue(WaypointKind::Unknown);
 }
 
 bool ReadServiceMessage(const QString& body, Notes& notes)

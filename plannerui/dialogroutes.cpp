@@ -4,15 +4,13 @@
 #include <QTableWidgetItem>
 #include <QTextDocument>
 
+#include "flightplanner/waypointkind.h"
 #include "ui_dialogroutes.h"
 
 namespace {
 
 // Widths of the columns after the first, which keeps the default.
 constexpr int kColumnWidths[DialogRoutes::ColumnCount] = {0, 40, 40, 400, 60, 70, 150};
-
-// Airport, as the planner's points number their types.
-constexpr int kAirportType = 1;
 
 // Rich text that shows the text as it stands.
 QString EscapedToolTip(const QString& text)
@@ -73,7 +71,7 @@ void DialogRoutes::SetPlans(const QList<QFlightplan>& plans, int ownUserId)
     for (const QFlightplan& plan : plans) {
         QString route;
         for (const QWaypoint& point : plan.waypoints) {
-            if (point.type != kAirportType) {
+            if (!IsKind(point, WaypointKind::Airport)) {
                 route += point.ident + QLatin1Char(' ');
             }
         }

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "plannerui/dialogexportfp.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qflightplan.h"
+#include "plannerui/dialogexportfp.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"
 #include "services/userprompt.h"

@@ -14,14 +14,16 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
 
-#include "plannerui/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
+#include "flightplanner/waypointkind.h"
 #include "map/graphicviewmap.h"
+#include "plannerui/flightplanexport.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -281,32 +283,68 @@ void MainWidgetFlightplanner::FetchLogo()
 {
     OnDebugString(QStringLiteral("(FlightPlanner) - Get Logo FlightPlanDatabase"), 1);
     const QString logoFile = m_settings->getResFolder() + QStringLiteral("fpd_logo.png");
-    if (!QFile::exists(logoFile)) {
-        const QString address = m_routeProvider->GetLogoUrl();
-        OnDebugString(QStringLiteral("(FlightPlanner) - loading from ") + address, 1);
-        DownloadManager manager(m_settings);
-        manager.setTransferTimeout(m_routeProvider->TransferTimeout());
-        connect(&manager, &DownloadManager::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
-        QByteArray bytes;
-        const int code = manager.download(address, bytes);
-        if (code != 0) {
-            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error %1: %2")
-                              .arg(code)
-                              .arg(manager.getLastError()),
-                          3);
-        } else if (QImage().loadFromData(bytes)) {
-            OnDebugString(QStringLiteral("(FlightPlanner) - write logo "), 1);
-            QSaveFile file(logoFile);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-                OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase not written: %1").arg(logoFile),
-                              3);
-            }
-        } else {
-            // Whatever the server sent instead of a picture stays out of the program's folder.
-            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error: no picture"), 3);
-        }
+    if (QFile::exists(logoFile)) {
+        ShowLogo(logoFile);
+        OnProgressBar(0, 0, QString());
+        return;
     }
+    if (m_logoDownload) {
+        return;
+    }
+    const QString address = m_routeProvider->GetLogoUrl();
+    OnDebugString(QStringLiteral("(FlightPlanner) - loading from ") + address, 1);
+    // The window goes on while the logo comes; the download reports its end and deletes itself.
+    m_logoDownload = new DownloadManager(m_settings, this);
+    m_logoDownload->setTransferTimeout(m_routeProvider->TransferTimeout());
+    connect(m_logoDownload, &DownloadManager::sigDownloadProgress, this,
+            qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+    connect(m_logoDownload, &DownloadManager::finished, this,
+            [this, logoFile](const QString& fileOrError, int code) {
+                m_logoDownload = nullptr;
+                LogoDownloaded(logoFile, fileOrError, code);
+            });
+    m_logoDownload->append(QUrl(address));
+}
+
+void MainWidgetFlightplanner::LogoDownloaded(const QString& logoFile, const QString& fileOrError, int code)
+{
+    if (code != 0) {
+        OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error %1: %2").arg(code).arg(fileOrError),
+                      3);
+    } else {
+        KeepLogo(logoFile, fileOrError);
+    }
+    ShowLogo(logoFile);
+    // The download's bar goes, unless a job of the window has taken it over meanwhile.
+    if (!m_busy) {
+        OnProgressBar(0, 0, QString());
+    }
+}
+
+void MainWidgetFlightplanner::KeepLogo(const QString& logoFile, const QString& downloadedFile)
+{
+    QByteArray bytes;
+    QFile downloaded(downloadedFile);
+    if (downloaded.open(QIODevice::ReadOnly)) {
+        bytes = downloaded.readAll();
+        downloaded.close();
+    }
+    // The temp folder keeps no copy.
+    downloaded.remove();
+    if (QImage().loadFromData(bytes)) {
+        OnDebugString(QStringLiteral("(FlightPlanner) - write logo "), 1);
+        QSaveFile file(logoFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase not written: %1").arg(logoFile), 3);
+        }
+    } else {
+        // Whatever the server sent instead of a picture stays out of the program's folder.
+        OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error: no picture"), 3);
+    }
+}
+
+void MainWidgetFlightplanner::ShowLogo(const QString& logoFile)
+{
     QPixmap logo;
     if (logo.load(logoFile)) {
         OnDebugString(QStringLiteral("(FlightPlanner) - load from resource "), 1);
@@ -317,7 +355,6 @@ void MainWidgetFlightplanner::FetchLogo()
         m_ui->toolButton_RouteFlightPlanDatabase->setIconSize(logo.size());
         m_ui->toolButton_RouteFlightPlanDatabase->setIcon(QIcon(logo));
     }
-    OnProgressBar(0, 0, QString());
 }
 
 void MainWidgetFlightplanner::LoadAircraftList()
@@ -474,10 +511,10 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
         }
     } else {
         between = m_plan.waypoints;
-        if (!between.isEmpty() && between.first().type == 1) {
+        if (!between.isEmpty() && IsKind(between.first(), WaypointKind::Airport)) {
             between.removeFirst();
         }
-        if (!between.isEmpty() && between.last().type == 1) {
+        if (!between.isEmpty() && IsKind(between.last(), WaypointKind::Airport)) {
             between.removeLast();
         }
         const std::uint8_t procedure = departure ? 1 : 2;
@@ -648,7 +685,7 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     m_plan = std::move(plan);
     ApplyFuelUnits();
     for (QWaypoint& waypoint : m_plan.waypoints) {
-        if (waypoint.type == 1 || waypoint.type == 8) {
+        if (IsKind(waypoint, WaypointKind::Airport) || IsKind(waypoint, WaypointKind::Fix)) {
             waypoint.remarks = waypoint.name.left(1).toUpper() + waypoint.name.mid(1).toLower();
         } else {
             waypoint.remarks = waypoint.frequency;

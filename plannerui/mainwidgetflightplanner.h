@@ -15,6 +15,7 @@
 
 class FlightplanWorker;
 class MapBase;
+class DownloadManager;
 class ModalRunner;
 class QCloseEvent;
 class QUrl;
@@ -70,6 +71,8 @@ public:
     void ShowFlightLevel(int altitude);
     // True while a blocking call of the window or an engine job it started runs.
     bool IsBusy() const { return m_busy; }
+    // True while the flight-plan database's logo is being downloaded.
+    bool LogoPending() const { return m_logoDownload != nullptr; }
 
     // The map of map/type 0 and that of type 1; at most one exists.
     MapBase* VectorMap() const { return m_vectorMap; }
@@ -173,7 +176,13 @@ private:
     void ShowBox(int icon, const QString& title, const QString& text);
     // Replaces the engine's aircraft by the profile of the type combo's entry; false when none loads.
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);
+    // The logo from its file, downloaded first when there is none; the download ends by signal.
     void FetchLogo();
+    // The end of the logo's download: the logo kept when it is a picture, then shown.
+    void LogoDownloaded(const QString& logoFile, const QString& fileOrError, int code);
+    // The downloaded file becomes the logo file when it holds a picture; it leaves the temp folder.
+    void KeepLogo(const QString& logoFile, const QString& downloadedFile);
+    void ShowLogo(const QString& logoFile);
     // The plan's fuel units from the fuel-unit choice.
     void ApplyFuelUnits();
     // Writes the shown log as an A4 PDF of as many pages as it needs; false when the file cannot
@@ -189,6 +198,8 @@ private:
     Settings* m_settings;
     Ui_Form_Flightplanner* m_ui;
     RouteFPD* m_routeProvider = nullptr;
+    // The logo's download while it runs; it deletes itself when done.
+    DownloadManager* m_logoDownload = nullptr;
     FlightplanWorker* m_worker = nullptr;
     QFlightplan m_plan;
     AircraftConfigStore m_store;

@@ -4,7 +4,6 @@
 
 #include "plannerui/mainwidgetflightplanner.h"
 
-#include <QCoreApplication>
 #include <QGeoCoordinate>
 #include <QPen>
 #include <QSet>
@@ -16,9 +15,9 @@
 
 #include "aviation/metar.h"
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/tablewidgetwaypoints.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
+#include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "ui_mainwidgetflightplanner.h"
 
@@ -289,8 +288,8 @@ void MainWidgetFlightplanner::ShowNavaidLayer(bool toggle, bool intersections)
         BusyScope busy(*this);
         m_ui->label_progress->setTextFormat(Qt::PlainText);
         m_ui->label_progress->setText(QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
-        // Once, so that the line is painted before the window blocks.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted now, before the window blocks, without running any other event meanwhile.
+        m_ui->label_progress->repaint();
         if (!m_worker || !m_worker->LoadWaypointsAndNavaids()) {
             m_ui->label_progress->setTextFormat(Qt::RichText);
             m_ui->label_progress->setText(QStringLiteral("<b style='color:red'>no waypoints found</b>"));

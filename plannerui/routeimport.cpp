@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QList>
 
-#include "plannerui/dialogroutefinder.h"
-#include "plannerui/dialogroutes.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefindertext.h"
 #include "navdata/qflightplan.h"
+#include "plannerui/dialogroutefinder.h"
+#include "plannerui/dialogroutes.h"
 #include "platform/debugoutput.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"

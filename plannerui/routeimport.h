@@ -15,8 +15,8 @@ class UserPrompt;
 
 // The planner's ways to take a whole route from outside: a simulator plan file, a route pasted
 // from the RouteFinder site and a search of the flight-plan database. Each ends by handing a plan
-// to the engine's calculation job, which shows it when its weather lookups are done. Dialogs go through the runner, boxes and file
-// choosers through the prompt. GUI thread only.
+// to the engine's calculation job, which hands it back to the window when its weather lookups are
+// done. Dialogs go through the runner, boxes and file choosers through the prompt. GUI thread only.
 class RouteImport
 {
 public:
@@ -30,7 +30,8 @@ public:
                 QWidget* parent);
 
     // Asks for a plan file starting in the remembered folder, remembers the chosen file's folder
-    // (even when the file cannot be read) and imports it: the engine's job calculates and shows the plan.
+    // (even when the file cannot be read) and imports it: the engine's job calculates the plan and
+    // hands it back to the window.
     // A file it cannot read is reported. True when a plan was imported.
     bool ImportFile();
 

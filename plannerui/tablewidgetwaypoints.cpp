@@ -7,9 +7,10 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "plannerui/dialogwaypoint.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "flightplanner/waypointkind.h"
+#include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
 #include "services/timehelpers.h"
 #include "services/userprompt.h"
@@ -155,7 +156,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
     // Neither wind nor temperature is known without a wind.
     const bool windSet = HasWind(w);
     QStringList cells;
-    cells << (w.type == 9 ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
+    cells << (IsKind(w, WaypointKind::OtherNavaid) ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
           << QString::number(w.lat, 'f', 4) << QString::number(w.lon, 'f', 4)
           << QStringLiteral("%1 ft").arg(w.elevation)
           << (w.legDistance != -1.0f ? QString::number(double(w.legDistance), 'f', 1) + QStringLiteral("NM") : kUnset)
@@ -231,7 +232,7 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
     QWaypoint chosen;
     if (found.size() == 1) {
         chosen = found.first();
-        if (chosen.type != 1) {
+        if (!IsKind(chosen, WaypointKind::Airport)) {
             chosen.elevation = m_plan.cruisingAltitude;
         }
     } else {

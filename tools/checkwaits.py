@@ -52,10 +52,6 @@ WORKER_SIDE = {
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name
 # alone, so that a file moved to another folder keeps its entry.
 OPEN = {
-    ("mainwidgetflightplanner_map.cpp", PROCESS_EVENTS):
-        "the waypoint overlay loads the navigation data on the window's thread and paints its line first",
-    ("mainwidgetflightplanner.cpp", BLOCKING_DOWNLOAD):
-        "the flight-plan database's logo is downloaded when the planner first shows it",
     ("routefpd.cpp", BLOCKING_DOWNLOAD):
         "the flight-plan database's three requests (plan, account, search) wait for their answer",
     ("weatherdownloads.cpp", BLOCKING_DOWNLOAD):

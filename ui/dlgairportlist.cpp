@@ -1,8 +1,5 @@
 #include "ui/dlgairportlist.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,7 +16,6 @@
 #include "navdata/navdataintern.h"
 #include "navdata/navdatatextfile.h"
 #include "ui_dlgairportlist.h"
-#include "weather/weatherwrapper.h"
 
 using aviation::weather::Station;
 
@@ -62,8 +58,10 @@ bool WriteUtf8File(const QString& path, const std::function<void(QTextStream&)>&
 
 } // namespace
 
-DlgAirportList::DlgAirportList(WeatherWrapper* weather, QWidget* parent, QMutex* storeLock)
-    : QDialog(parent), ui(new Ui::Dialog_AirportList), m_weather(weather), m_storeLock(storeLock)
+DlgAirportList::DlgAirportList(std::vector<aviation::weather::Station> airports, AddAirportFunction addAirport,
+                               QWidget* parent)
+    : QDialog(parent), ui(new Ui::Dialog_AirportList), m_addAirport(std::move(addAirport)),
+      m_allAirports(std::move(airports))
 {
     ui->setupUi(this);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -76,11 +74,6 @@ DlgAirportList::DlgAirportList(WeatherWrapper* weather, QWidget* parent, QMutex*
     connect(ui->tableWidget_icao_old_new, &QWidget::customContextMenuRequested, this,
             &DlgAirportList::customMenuTableICAORequested);
 
-    if (m_weather != nullptr) {
-        // Weather jobs read the stores on the worker thread: wait for the running one.
-        QMutexLocker lock(m_storeLock);
-        m_allAirports = m_weather->GetAirports();
-    }
     OnReadAirports();
     OnReadOldIcaos();
 }
@@ -295,9 +288,8 @@ void DlgAirportList::OnAddAirport()
         if (!AskOverwrite()) {
             return;
         }
-    } else if (m_weather != nullptr) {
-        QMutexLocker lock(m_storeLock);
-        m_weather->AddAirport(station);
+    } else if (m_addAirport) {
+        m_addAirport(station);
     }
 
     m_extraAirports.append(station);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "aviation/station.h"
@@ -10,10 +11,8 @@
 
 class QAction;
 class QMenu;
-class QMutex;
 class QPoint;
 class QTableWidget;
-class WeatherWrapper;
 
 namespace Ui {
 class Dialog_AirportList;
@@ -30,8 +29,12 @@ public:
     static const QString kAirportsFile;
     static const QString kOldIcaosFile;
 
-    // storeLock: the weather worker's lock, taken around each call into the stores (may be null).
-    DlgAirportList(WeatherWrapper* weather, QWidget* parent = nullptr, QMutex* storeLock = nullptr);
+    // Where an airport new to the program goes at once (the weather stores); empty: nowhere.
+    using AddAirportFunction = std::function<void(const aviation::weather::Station& airport)>;
+
+    // airports: a copy of the known airports, for the search and the duplicate check.
+    DlgAirportList(std::vector<aviation::weather::Station> airports, AddAirportFunction addAirport,
+                   QWidget* parent = nullptr);
     ~DlgAirportList() override;
 
     // Runs the dialog; on Accepted writes the airports, then the renames.
@@ -73,8 +76,7 @@ private:
     static QString CellText(const QTableWidget* table, int row, int column);
 
     Ui::Dialog_AirportList* ui;
-    WeatherWrapper* m_weather;
-    QMutex* m_storeLock;
+    AddAirportFunction m_addAirport;
     std::vector<aviation::weather::Station> m_allAirports;
     QList<aviation::weather::Station> m_extraAirports;
     QList<OldIcao> m_oldIcaos;

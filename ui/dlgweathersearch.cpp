@@ -4,15 +4,12 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QMutexLocker>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include "aviation/station.h"
 #include "core/controller.h"
 #include "ui_dlgweathersearch.h"
-#include "weather/weatherworker.h"
-#include "weather/weatherwrapper.h"
 
 DlgWeatherSearch::DlgWeatherSearch(Controller* owner, QWidget* parent)
     : QDialog(parent), ui(new Ui::Dialog_weatherSearch), m_owner(owner)
@@ -95,11 +92,8 @@ void DlgWeatherSearch::showContextMenu(QPoint p)
     }
     const QString icao = first->text().left(4);
     aviation::weather::Station airport;
-    if (m_owner && m_owner->GetWeatherWrapper()) {
-        // A running job reads and changes the stores under this lock.
-        WeatherWorker* worker = m_owner->GetWeatherWorker();
-        QMutexLocker lock(worker ? &worker->Mutex() : nullptr);
-        m_owner->GetWeatherWrapper()->GetAirport(icao, airport);
+    if (m_owner) {
+        m_owner->GetAirport(icao, airport);
     }
     QMenu menu(this);
     menu.addAction(tr("Airport %1, %2").arg(icao, QString::fromStdWString(airport.GetName())));

@@ -25,8 +25,6 @@
 #include "ui/widgetradar.h"
 #include "ui_dlgeventwx.h"
 #include "ui_nimbravaview.h"
-#include "weather/weatherworker.h"
-#include "weather/weatherworkerjob.h"
 
 void NimbravaView::ShowRadar()
 {
@@ -50,13 +48,9 @@ void NimbravaView::SetCloudsRGB(const std::vector<unsigned char>& clouds)
 void NimbravaView::OpenWeatherSearch()
 {
     auto* dialog = new DlgWeatherSearch(m_controller, this);
-    WeatherWorker* worker = m_controller->GetWeatherWorker();
-    connect(worker, &WeatherWorker::sigMetarFromWeatherSearch, dialog, &DlgWeatherSearch::OnAddMetarToList);
-    connect(worker, &WeatherWorker::sigFinishedJob, dialog, [dialog](int job, QString, int) {
-        if (job == WeatherWorkerJob::JobWeatherSearch) {
-            dialog->OnFinishedWeatherSearch();
-        }
-    });
+    Controller* controller = m_controller;
+    connect(controller, &Controller::sigWeatherSearchMetar, dialog, &DlgWeatherSearch::OnAddMetarToList);
+    connect(controller, &Controller::sigWeatherSearchFinished, dialog, &DlgWeatherSearch::OnFinishedWeatherSearch);
     connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, m_controller, [this, dialog] {
         WeatherSearchPayload criteria;
         criteria.windMin = dialog->GetMinWindSpeed();
@@ -68,8 +62,8 @@ void NimbravaView::OpenWeatherSearch()
         m_controller->StartWeatherSearch(criteria);
     });
     // A closed dialog is gone for good: it takes no further results while its deletion waits.
-    connect(dialog, &DlgWeatherSearch::sigClosed, m_controller, [worker, dialog] {
-        worker->disconnect(dialog);
+    connect(dialog, &DlgWeatherSearch::sigClosed, m_controller, [controller, dialog] {
+        controller->disconnect(dialog);
         dialog->deleteLater();
     });
     dialog->show();
@@ -77,8 +71,11 @@ void NimbravaView::OpenWeatherSearch()
 
 void NimbravaView::OpenAirportList()
 {
-    // Modal, no parent, gone when it returns.
-    DlgAirportList dialog(m_controller->GetWeatherWrapper(), nullptr, &m_controller->GetWeatherWorker()->Mutex());
+    // Modal, no parent, gone when it returns. New airports reach the weather stores through the
+    // controller.
+    Controller* controller = m_controller;
+    DlgAirportList dialog(controller->GetAirports(),
+                          [controller](const aviation::weather::Station& airport) { controller->AddAirport(airport); });
     dialog.exec();
 }
 

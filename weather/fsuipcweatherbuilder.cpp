@@ -14,6 +14,7 @@
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/newweather.h"
 #include "services/simulatorids.h"
+#include "weather/choosereport.h"
 #include "weather/conversionmath.h"
 #include "weather/weatherwrapper.h"
 
@@ -77,7 +78,12 @@ void FsuipcWeatherBuilder::Log(const std::wstring& text, int level) const
 Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
 {
     Metar report(metar);
-    if (!WeatherWrapper::IsFresh(metar.GetTimeText()) && synop.IsDecoded()) {
+    ReportPair reports;
+    reports.metarCurrent = WeatherWrapper::IsFresh(metar.GetTimeText());
+    reports.synopUsable = synop.IsDecoded();
+    ReportLimits limits;
+    limits.oldMetarGivesWay = true;
+    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
         synop.ToMetar(report);
     }
     return report;

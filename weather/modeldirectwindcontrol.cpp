@@ -16,6 +16,7 @@
 #include "aviation/units.h"
 #include "aviation/wstringhelpers.h"
 #include "services/settings.h"
+#include "weather/choosereport.h"
 #include "weather/conversionmath.h"
 #include "weather/weathermodellevels.h"
 
@@ -134,7 +135,13 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     if (levels.size() < 2) {
         return;
     }
-    if (!IsMetarCurrent()) {
+    // The model is given weather only with a SYNOP found.
+    ReportPair reports;
+    reports.metarCurrent = IsMetarCurrent();
+    reports.synopUsable = true;
+    ReportLimits limits;
+    limits.oldMetarGivesWay = true;
+    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
         m_synop->ToMetar(*m_metar);
     }
 
@@ -265,8 +272,15 @@ Wind ModelDirectWindControl::CalcRandomVariation(const Wind& base)
 void ModelDirectWindControl::BuildWindLayers()
 {
     const Wind metarWind = m_metar->GetWind();
-    const double synopDistance = m_synop->GetDistance(*m_metar, 0);
-    if (metarWind.GetSpeed() == -1.0 && synopDistance < 50.0) {
+    // Seen from the METAR's station; a METAR without wind is no report for the wind.
+    ReportPair reports;
+    reports.metarDistance = metarWind.GetSpeed() == -1.0 ? ReportPair::kNoReport : 0.0;
+    reports.synopDistance = m_synop->GetDistance(*m_metar, 0);
+    reports.synopUsable = m_synop->IsDecoded();
+    ReportLimits limits;
+    limits.farMetar = 0.0;
+    limits.nearSynop = 50.0;
+    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
         m_synop->ToMetar(*m_metar);
     }
 

@@ -1,7 +1,5 @@
 #include "weather/upperairfetch.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 #include "aviation/grib.h"
@@ -18,27 +16,21 @@ bool Lacks(WeatherWrapper& weather, const aviation::Position& place)
     return grib.GetStatus() == 1;
 }
 
-void FetchMissing(WeatherWrapper& weather, QMutex* storeLock, const std::vector<aviation::Position>& places,
+void FetchMissing(WeatherWrapper& weather, const std::vector<aviation::Position>& places,
                   const std::function<void(const aviation::Position& place)>& fetch)
 {
     if (!fetch) {
         return;
     }
     std::vector<aviation::Position> missing;
-    {
-        QMutexLocker lock(storeLock);
-        for (const aviation::Position& place : places) {
-            if (std::find(missing.begin(), missing.end(), place) == missing.end() && Lacks(weather, place)) {
-                missing.push_back(place);
-            }
+    for (const aviation::Position& place : places) {
+        if (std::find(missing.begin(), missing.end(), place) == missing.end() && Lacks(weather, place)) {
+            missing.push_back(place);
         }
     }
     for (std::size_t i = 0; i < missing.size(); ++i) {
-        if (i > 0) {
-            QMutexLocker lock(storeLock);
-            if (!Lacks(weather, missing[i])) {
-                continue;
-            }
+        if (i > 0 && !Lacks(weather, missing[i])) {
+            continue;
         }
         fetch(missing[i]);
     }

@@ -1,7 +1,6 @@
 #include "weather/weathermodeljob.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <vector>
@@ -13,6 +12,7 @@
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
+#include "weather/choosereport.h"
 #include "weather/upperairfetch.h"
 #include "weather/weathermodel.h"
 #include "weather/weatherwrapper.h"
@@ -21,7 +21,6 @@ namespace {
 
 // 16 km in nautical miles.
 constexpr double kSpacingNm = 16.0 / aviation::units::kKmPerNm;
-constexpr double kNoDistance = 99999.0;
 constexpr double kReplaceByRange = 20.0;
 constexpr double kCarryOverRange = 50.0;
 constexpr double kSearchRange = 400.0;
@@ -102,7 +101,7 @@ int WeatherModelJob::Run(const QString& name, const aviation::structs::AircraftD
     for (int i = 0; i < fresh.GetPointCount(); ++i) {
         places.push_back(fresh.GetPoint(i).GetPosition());
     }
-    upperairfetch::FetchMissing(*m_weather, m_environment.storeLock, places, m_environment.downloadGrib);
+    upperairfetch::FetchMissing(*m_weather, places, m_environment.downloadGrib);
     const int count = fresh.GetPointCount();
     for (int i = 0; i < count; ++i) {
         FillPoint(i, count, aircraft, fresh);
@@ -147,14 +146,9 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    bool metarFound = false;
-    bool synopFound = false;
-    {
-        QMutexLocker lock(m_environment.storeLock);
-        metarFound = m_weather->GetMetar(place, metar);
-        synopFound = m_weather->GetSynop(place, synop);
-        m_weather->GetGrib(place, grib);
-    }
+    const WeatherWrapper::ReportsFound found = m_weather->GetReports(place, metar, synop, grib);
+    const bool metarFound = found.metar;
+    const bool synopFound = found.synop;
     if (metarFound && !metar.IsDecoded()) {
         metar.Decode();
     }
@@ -166,9 +160,14 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
             3);
     }
     // A SYNOP close by beats a METAR from far away.
-    const double metarDistance = metarFound ? place.DistanceTo(metar) : kNoDistance;
-    const double synopDistance = synopFound ? place.DistanceTo(synop) : kNoDistance;
-    if (metarDistance > kReplaceByRange && synopDistance < kReplaceByRange) {
+    ReportPair reports;
+    reports.metarDistance = metarFound ? place.DistanceTo(metar) : ReportPair::kNoReport;
+    reports.synopDistance = synopFound ? place.DistanceTo(synop) : ReportPair::kNoReport;
+    reports.synopUsable = synop.IsDecoded();
+    ReportLimits limits;
+    limits.farMetar = kReplaceByRange;
+    limits.nearSynop = kReplaceByRange;
+    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
         synop.ToMetar(metar);
     }
 

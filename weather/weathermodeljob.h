@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QMutex;
 class WeatherModel;
 class WeatherWrapper;
 struct NewWeather;
@@ -44,8 +43,6 @@ public:
         // Blocking upper-air download for a place the stores do not cover; empty: none. Called with
         // no lock held, before the points are filled.
         std::function<void(const aviation::Position& place)> downloadGrib;
-        // Guards the stores (null: nothing else touches them).
-        QMutex* storeLock = nullptr;
         std::function<void(const QString& text, int level)> log;
         std::function<void(qint64 value, qint64 total, const QString& text)> progress;
         // Empty: the calling thread sleeps.

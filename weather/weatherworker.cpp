@@ -152,11 +152,7 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     const bool dropDuplicates = WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource());
     // The parse runs beside the weather in use, so readers of the stores never wait for it, and a
     // bundle that does not decode never replaces weather that did.
-    std::unique_ptr<StagedWeather> staged;
-    {
-        QMutexLocker locker(&m_mutex);
-        staged = m_weather->Stage();
-    }
+    std::unique_ptr<StagedWeather> staged = m_weather->Stage();
     staged->LoadBundle(text, withSynops, dropDuplicates);
     if (!m_state->historical) {
         staged->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
@@ -165,15 +161,7 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     result.metars = staged->GetMetarCount();
     result.synops = staged->GetSynopCount();
     int metarsInUse = 0;
-    {
-        QMutexLocker locker(&m_mutex);
-        metarsInUse = m_weather->GetMetarCount();
-        result.adopted =
-            WeatherWrapper::TakesOver(result.metars, result.synops, metarsInUse, m_weather->GetSynopCount());
-        if (result.adopted) {
-            m_weather->Adopt(*staged);
-        }
-    }
+    result.adopted = m_weather->AdoptIfTakesOver(*staged, &metarsInUse);
     // The reports given up are freed here, with no lock held.
     staged.reset();
     if (!result.adopted) {

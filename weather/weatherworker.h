@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +33,9 @@ class Synop;
 
 // The thread on which all work on the weather stores runs: bundle decoding, weather for the
 // simulator's stations or the aircraft, nearest weather and the weather search. Locks guard memory
-// only: a job brings its inputs in its payload, reads and changes the stores under the store lock
-// in short steps, and fetches missing upper air and sleeps with no lock held, so the GUI thread
-// never waits for a running job. Each job's results travel with its end, so neither a later job's
+// only: a job brings its inputs in its payload, reads and changes the stores through their own
+// locked calls in short steps, and fetches missing upper air and sleeps with no lock held, so the
+// GUI thread never waits for a running job. Each job's results travel with its end, so neither a later job's
 // inputs nor its results ever mix with them.
 class WeatherWorker : public JobThread
 {
@@ -54,9 +53,6 @@ public:
     // brings what it works on in its payload (WeatherWorkerJob::Decode, WithAircraft, Search,
     // NearestAt).
     int AddJob(const Job& job);
-    // The stores' lock, for the GUI thread's own reads and changes of the weather stores. Jobs hold
-    // it only while they read or change the stores; never hold it across a download or a wait.
-    QMutex& Mutex() { return m_mutex; }
 
     static QString GetErrorText(int code);
 
@@ -98,13 +94,12 @@ private:
     // Fetches upper air, with no lock held, for the places the stores do not cover: one pass per
     // job before its conversions; a place that an earlier fetch of the pass covers is not fetched.
     void FetchMissingUpperAir(const std::vector<aviation::Position>& places);
-    // The nearest METAR, SYNOP and upper-air report at the station, read under the store lock.
+    // The nearest METAR, SYNOP and upper-air report at the station, read in one step.
     void StationReports(const aviation::weather::Station& station, aviation::weather::Metar& metar,
                         aviation::weather::Synop& synop, aviation::weather::Grib& grib);
     QStringList ReadSimStationFile();
     static bool IsListed(const QStringList& simStations, const QString& icao);
     bool IsSimStation(const QStringList& simStations, const QString& icao);
-    // Under the store lock.
     bool FindAirport(const QString& icao, aviation::weather::Station& station);
     std::vector<aviation::weather::Station> StationList(const QString& destination);
     // The positions of the stations the station file lets through.
@@ -122,7 +117,6 @@ private:
     Settings* m_settings;
     GribDownloader* m_grib;
 
-    // The stores' lock; the queue and the ended jobs have locks of their own (in State).
-    mutable QMutex m_mutex;
+    // The queue and the ended jobs have locks of their own; the stores lock themselves.
     std::unique_ptr<State> m_state;
 };

@@ -7,7 +7,7 @@
 
 #include "services/settings.h"
 
-// Job 11: the weather-model theme files around the aircraft; the job takes the store lock itself.
+// Job 11: the weather-model theme files around the aircraft.
 int WeatherWorker::NewJobWeatherFile()
 {
     State& s = *m_state;
@@ -21,7 +21,6 @@ int WeatherWorker::NewJobWeatherFile()
     if (m_grib != nullptr) {
         environment.downloadGrib = [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); };
     }
-    environment.storeLock = &m_mutex;
     environment.log = [this](const QString& text, int level) { Log(text, level); };
     environment.progress = [this](qint64 value, qint64 total, const QString& text) {
         emit sigProgress(value, total, text);

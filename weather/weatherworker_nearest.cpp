@@ -1,8 +1,7 @@
-// Nearest weather (jobs 13, 14, 15, 17) and the weather search (job 16). The stores are read under
-// the store lock; an upper-air fetch runs with no lock held.
+// Nearest weather (jobs 13, 14, 15, 17) and the weather search (job 16). The stores are read
+// through their locked calls; an upper-air fetch runs with no lock held.
 
 #include <QDebug>
-#include <QMutexLocker>
 
 #include "aviation/station.h"
 #include "services/job.h"
@@ -37,15 +36,10 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
     }
 
     s.last = NearestReports();
-    bool metarFound = false;
-    bool synopFound = false;
-    bool gribFound = false;
-    {
-        QMutexLocker locker(&m_mutex);
-        metarFound = m_weather->GetMetar(place, s.last.metar);
-        synopFound = m_weather->GetSynop(place, s.last.synop);
-        gribFound = m_weather->GetGrib(place, s.last.grib);
-    }
+    const WeatherWrapper::ReportsFound found = m_weather->GetReports(place, s.last.metar, s.last.synop, s.last.grib);
+    const bool metarFound = found.metar;
+    const bool synopFound = found.synop;
+    bool gribFound = found.grib;
     if (!metarFound && !synopFound && !gribFound) {
         return WeatherWorkerJob::NoWeather;
     }
@@ -58,7 +52,6 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
             // Blocking, with no lock held: the download hands its data to the stores under the lock.
             m_grib->DownloadGrib(place, false);
         }
-        QMutexLocker locker(&m_mutex);
         gribFound = m_weather->GetGrib(place, s.last.grib);
         if (!gribFound) {
             code = WeatherWorkerJob::NoGribsFound;
@@ -85,11 +78,7 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     const std::wstring codes = criteria->weatherCodes.toUpper().toStdWString();
     const std::wstring prefix = criteria->icaoPrefix.toUpper().toStdWString();
 
-    std::vector<aviation::weather::Metar> metars;
-    {
-        QMutexLocker locker(&m_mutex);
-        metars = m_weather->GetMetars();
-    }
+    std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
     for (aviation::weather::Metar& metar : metars) {

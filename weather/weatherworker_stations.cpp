@@ -1,10 +1,9 @@
-// Weather for the simulator's stations and for the aircraft (jobs 2 to 10). The stores are read under
-// the store lock in short steps; missing upper air is fetched first, with no lock held.
+// Weather for the simulator's stations and for the aircraft (jobs 2 to 10). The stores are read
+// through their locked calls in short steps; missing upper air is fetched first, with no lock held.
 
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
@@ -38,17 +37,14 @@ void WeatherWorker::FetchMissingUpperAir(const std::vector<aviation::Position>& 
         return;
     }
     // Blocking, with no lock held: the download hands its data to the stores under the lock.
-    upperairfetch::FetchMissing(*m_weather, &m_mutex, places,
+    upperairfetch::FetchMissing(*m_weather, places,
                                 [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); });
 }
 
 void WeatherWorker::StationReports(const aviation::weather::Station& station, aviation::weather::Metar& metar,
                                    aviation::weather::Synop& synop, aviation::weather::Grib& grib)
 {
-    QMutexLocker locker(&m_mutex);
-    m_weather->GetMetar(station.GetPosition(), metar);
-    m_weather->GetSynop(station.GetPosition(), synop);
-    m_weather->GetGrib(station.GetPosition(), grib);
+    m_weather->GetReports(station.GetPosition(), metar, synop, grib);
 }
 
 std::vector<aviation::Position> WeatherWorker::SimStationPlaces(const std::vector<aviation::weather::Station>& stations,
@@ -100,13 +96,11 @@ bool WeatherWorker::IsSimStation(const QStringList& simStations, const QString& 
 
 bool WeatherWorker::FindAirport(const QString& icao, aviation::weather::Station& station)
 {
-    QMutexLocker locker(&m_mutex);
     return m_weather->GetAirport(icao, station);
 }
 
 std::vector<aviation::weather::Station> WeatherWorker::StationList(const QString& destination)
 {
-    QMutexLocker locker(&m_mutex);
     std::vector<aviation::weather::Station> stations;
     m_weather->GetAirportsInRadius(m_state->aircraft.position, m_settings->getWeatherRange(), stations);
     aviation::weather::Station target;
@@ -260,13 +254,7 @@ int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
     FetchMissingUpperAir({place});
-    bool synopFound = false;
-    {
-        QMutexLocker locker(&m_mutex);
-        m_weather->GetMetar(place, metar);
-        synopFound = m_weather->GetSynop(place, synop);
-        m_weather->GetGrib(place, grib);
-    }
+    const bool synopFound = m_weather->GetReports(place, metar, synop, grib).synop;
     if (!metar.IsDecoded()) {
         metar.Decode();
     }
@@ -314,10 +302,7 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
     emit sigProgress(0, 1, QStringLiteral("Prepare Weather XPlane"));
     const aviation::Position place = s.aircraft.position;
     std::vector<aviation::weather::Station> stations;
-    {
-        QMutexLocker locker(&m_mutex);
-        m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
-    }
+    m_weather->GetAirportsInRadius(place, m_settings->getWeatherRange(), stations);
     for (aviation::weather::Station& station : stations) {
         station.SetDistanceNm(station.DistanceTo(place));
     }

@@ -1,6 +1,7 @@
 #include "weather/weatherwrapper.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <limits>
 
 #include "aviation/clock.h"
@@ -42,17 +43,18 @@ QString CutSection(const QString& text, const QString& open, const QString& clos
 }
 
 // Loads a bundle's sections into stores of either kind (the weather in use or staged stores).
-template <class Stores>
-void LoadBundleInto(Stores& stores, const QString& bundle, bool withSynops, bool dropDuplicateMetars)
+void LoadBundleInto(aviation::weather::WeatherManager& stores, const QString& bundle, bool withSynops,
+                    bool dropDuplicateMetars)
 {
     using aviation::weather::WeatherManager;
-    stores.Initialize(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")),
-                      WeatherManager::SectionMetar, dropDuplicateMetars);
-    stores.Initialize(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]"))
-                                 : QString(),
-                      WeatherManager::SectionSynop);
-    stores.Initialize(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")),
-                      WeatherManager::SectionTaf);
+    const auto load = [&stores](const QString& text, int kind, bool dropDuplicates) {
+        stores.Initialize(QStringToWString(text), kind, dropDuplicates);
+    };
+    load(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")), WeatherManager::SectionMetar,
+         dropDuplicateMetars);
+    load(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]")) : QString(),
+         WeatherManager::SectionSynop, false);
+    load(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")), WeatherManager::SectionTaf, false);
 }
 
 } // namespace
@@ -75,24 +77,44 @@ void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
 
 void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicates)
 {
-    WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
+    const std::wstring wide = QStringToWString(text);
+    QMutexLocker lock(&m_lock);
+    WeatherManager::Initialize(wide, kind, dropDuplicates);
 }
 
 void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
 {
+    QMutexLocker lock(&m_lock);
     LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
 }
 
 std::unique_ptr<StagedWeather> WeatherWrapper::Stage()
 {
     std::unique_ptr<StagedWeather> staged(new StagedWeather(*this));
+    QMutexLocker lock(&m_lock);
     staged->CopyPlacesFrom(*this);
     return staged;
 }
 
 void WeatherWrapper::Adopt(StagedWeather& staged)
 {
+    QMutexLocker lock(&m_lock);
     WeatherManager::SwapReports(staged);
+}
+
+bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
+{
+    QMutexLocker lock(&m_lock);
+    const int metars = static_cast<int>(MetarManager::GetMetarCount());
+    if (metarsInUse != nullptr) {
+        *metarsInUse = metars;
+    }
+    if (!TakesOver(staged.GetMetarCount(), staged.GetSynopCount(), metars,
+                   static_cast<int>(SynopManager::GetSynopCount()))) {
+        return false;
+    }
+    WeatherManager::SwapReports(staged);
+    return true;
 }
 
 bool WeatherWrapper::TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops)
@@ -158,7 +180,9 @@ bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)
 
 void WeatherWrapper::DecodeWeatherStations(const QString& text)
 {
-    WeatherManager::DecodeWeatherStations(QStringToWString(text));
+    const std::wstring wide = QStringToWString(text);
+    QMutexLocker lock(&m_lock);
+    WeatherManager::DecodeWeatherStations(wide);
 }
 
 void WeatherWrapper::AddAirport(const QAirport& airport)
@@ -166,16 +190,19 @@ void WeatherWrapper::AddAirport(const QAirport& airport)
     const aviation::weather::Station station(QStringToWString(airport.ident), QStringToWString(airport.name),
                                              QStringToWString(airport.region), airport.elevation,
                                              aviation::Position(airport.lat, airport.lon));
+    QMutexLocker lock(&m_lock);
     WeatherManager::AddAirport(station);
 }
 
 void WeatherWrapper::AddAirport(const aviation::weather::Station& airport)
 {
+    QMutexLocker lock(&m_lock);
     WeatherManager::AddAirport(airport);
 }
 
 int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
 {
+    QMutexLocker lock(&m_lock);
     return SynopManager::PurgeOutdated(maxAgeSeconds);
 }
 
@@ -193,7 +220,7 @@ bool WeatherWrapper::IsFresh(const std::wstring& timeText)
     return age >= 0 && age <= kFreshSeconds;
 }
 
-bool WeatherWrapper::GetMetar(const aviation::Position& position, aviation::weather::Metar& out)
+bool WeatherWrapper::NearestMetar(const aviation::Position& position, aviation::weather::Metar& out)
 {
     const bool found = MetarManager::GetNearestMetar(position, out);
     if (found && !IsFresh(out.GetTimeText())) {
@@ -202,12 +229,7 @@ bool WeatherWrapper::GetMetar(const aviation::Position& position, aviation::weat
     return found;
 }
 
-bool WeatherWrapper::GetSynop(const aviation::Position& position, aviation::weather::Synop& out)
-{
-    return SynopManager::GetNearestSynop(position, out);
-}
-
-bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weather::Grib& out)
+bool WeatherWrapper::NearestGrib(const aviation::Position& position, aviation::weather::Grib& out)
 {
     if (m_upperAirOff && m_upperAirOff()) {
         out = aviation::weather::Grib();
@@ -216,8 +238,27 @@ bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weath
     return GribManager::GetGrib(position, out) == 0;
 }
 
+bool WeatherWrapper::GetMetar(const aviation::Position& position, aviation::weather::Metar& out)
+{
+    QMutexLocker lock(&m_lock);
+    return NearestMetar(position, out);
+}
+
+bool WeatherWrapper::GetSynop(const aviation::Position& position, aviation::weather::Synop& out)
+{
+    QMutexLocker lock(&m_lock);
+    return SynopManager::GetNearestSynop(position, out);
+}
+
+bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weather::Grib& out)
+{
+    QMutexLocker lock(&m_lock);
+    return NearestGrib(position, out);
+}
+
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
 {
+    QMutexLocker lock(&m_lock);
     m_upperAirOff = std::move(off);
 }
 
@@ -225,17 +266,21 @@ WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position
                                                         aviation::weather::Metar& metar,
                                                         aviation::weather::Synop& synop, aviation::weather::Grib& grib)
 {
+    QMutexLocker lock(&m_lock);
     ReportsFound found;
-    found.metar = GetMetar(position, metar);
-    found.synop = GetSynop(position, synop);
-    found.grib = GetGrib(position, grib);
+    found.metar = NearestMetar(position, metar);
+    found.synop = SynopManager::GetNearestSynop(position, synop);
+    found.grib = NearestGrib(position, grib);
     return found;
 }
 
 void WeatherWrapper::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
 {
     std::vector<aviation::weather::Station> near;
-    WeatherManager::GetAirportsInRadius(position, kNearestAirportNm, near);
+    {
+        QMutexLocker lock(&m_lock);
+        WeatherManager::GetAirportsInRadius(position, kNearestAirportNm, near);
+    }
     double best = std::numeric_limits<double>::max();
     for (const aviation::weather::Station& airport : near) {
         const double distance = aviation::Position::Distance(position, airport);
@@ -248,62 +293,97 @@ void WeatherWrapper::GetNearestAirport(const aviation::Position& position, aviat
 
 bool WeatherWrapper::GetAirport(const QString& icao, aviation::weather::Station& out)
 {
+    QMutexLocker lock(&m_lock);
     return WeatherManager::GetAirport(QStringToWString(icao), out);
 }
 
 void WeatherWrapper::GetAirportsInRadius(const aviation::Position& position, int radiusNm,
                                          std::vector<aviation::weather::Station>& out)
 {
+    QMutexLocker lock(&m_lock);
     WeatherManager::GetAirportsInRadius(position, radiusNm, out);
 }
 
 std::vector<aviation::weather::Station> WeatherWrapper::GetAirports()
 {
+    QMutexLocker lock(&m_lock);
     return WeatherManager::GetAirports();
 }
 
 int WeatherWrapper::GetAirportCount()
 {
+    QMutexLocker lock(&m_lock);
     return static_cast<int>(WeatherManager::GetAirportCount());
 }
 
 int WeatherWrapper::GetWeatherStationCount()
 {
+    QMutexLocker lock(&m_lock);
     return static_cast<int>(WeatherManager::GetWeatherStationCount());
 }
 
 int WeatherWrapper::GetMetarCount()
 {
+    QMutexLocker lock(&m_lock);
     return static_cast<int>(MetarManager::GetMetarCount());
 }
 
 int WeatherWrapper::GetSynopCount()
 {
+    QMutexLocker lock(&m_lock);
     return static_cast<int>(SynopManager::GetSynopCount());
 }
 
 QString WeatherWrapper::GetTaf(const QString& icao)
 {
     qDebug() << Q_FUNC_INFO;
-    return WStringToQString(TafManager::GetTaf(QStringToWString(icao)));
+    const std::wstring wanted = QStringToWString(icao);
+    std::wstring taf;
+    {
+        QMutexLocker lock(&m_lock);
+        taf = TafManager::GetTaf(wanted);
+    }
+    return WStringToQString(taf);
 }
 
 std::vector<aviation::weather::Metar> WeatherWrapper::GetMetars()
 {
+    QMutexLocker lock(&m_lock);
     return MetarManager::GetMetars();
 }
 
 std::vector<aviation::weather::Synop> WeatherWrapper::GetSynops()
 {
+    QMutexLocker lock(&m_lock);
     return SynopManager::GetSynops();
 }
 
 QStringList WeatherWrapper::GetMetarStationsFailed()
 {
+    QMutexLocker lock(&m_lock);
     return ToStringList(WeatherManager::GetMetarStationsFailed());
 }
 
 QStringList WeatherWrapper::GetSynopStationsFailed()
 {
+    QMutexLocker lock(&m_lock);
     return ToStringList(WeatherManager::GetSynopStationsFailed());
+}
+
+WeatherWrapper::Snapshot WeatherWrapper::GetSnapshot()
+{
+    QMutexLocker lock(&m_lock);
+    Snapshot snapshot;
+    snapshot.metars = MetarManager::GetMetars();
+    snapshot.synops = SynopManager::GetSynops();
+    return snapshot;
+}
+
+bool WeatherWrapper::Answers(int waitMs) const
+{
+    if (!m_lock.tryLock(waitMs)) {
+        return false;
+    }
+    m_lock.unlock();
+    return true;
 }

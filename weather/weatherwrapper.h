@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QString>
@@ -22,6 +23,9 @@ class Position;
 // airports as weather stations and turns the stores' hooks into signals. It reads no settings:
 // callers pass what a call depends on. Emits on the calling thread; receivers connect queued or
 // automatically. The conversions for the simulators are the builders beside it.
+// It owns the stores' lock: every call takes it for itself, from any thread, and hands out copies,
+// so no caller locks by hand and none can hold the lock across a download or a wait. The hooks'
+// signals of a load come while the lock is held: a receiver connected directly must not call back.
 class WeatherWrapper : public QObject, private aviation::weather::WeatherManager
 {
     Q_OBJECT
@@ -35,7 +39,7 @@ public:
     void NotifyDebugString(const std::wstring& text, int level) override;
 
     // Kinds: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF. dropDuplicates stores a repeated METAR line once;
-    // the other kinds ignore it.
+    // the other kinds ignore it. Upper air merges into what is stored, one report per place.
     void Initialize(const QString& text, int kind, bool dropDuplicates = false);
     // A whole weather bundle: its "[METAR]", "[SYNOP]" (unless withSynops is false, which leaves the
     // SYNOP store empty) and "[TAF]" sections, each from its last opening marker to its last closing
@@ -44,10 +48,13 @@ public:
 
     // A bundle is decoded beside the weather in use, so that the stores' lock is held only for two
     // short steps: Stage copies the places (airports, weather stations) into new stores, the
-    // decode runs on those with no lock held, and Adopt swaps their reports in. Call both under the
-    // stores' lock; the staged stores must not outlive this object.
+    // decode runs on those with no lock held, and Adopt swaps their reports in. The staged stores
+    // must not outlive this object.
     std::unique_ptr<StagedWeather> Stage();
     void Adopt(StagedWeather& staged);
+    // Adopt when the staged reports take over the weather in use (TakesOver), in one step; the
+    // staged stores then hold the reports given up. metarsInUse: the METARs in use before.
+    bool AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse = nullptr);
     // The fewest METARs of a bundle that decoded: fewer means a broken or empty file.
     static constexpr int kGoodWeatherMetars = 10;
     // Whether a bundle of newMetars and newSynops replaces weather of currentMetars: one that
@@ -88,6 +95,13 @@ public:
     std::vector<aviation::weather::Station> GetAirports();
     std::vector<aviation::weather::Metar> GetMetars();
     std::vector<aviation::weather::Synop> GetSynops();
+    // All METARs and SYNOPs of one moment, as stored.
+    struct Snapshot
+    {
+        std::vector<aviation::weather::Metar> metars;
+        std::vector<aviation::weather::Synop> synops;
+    };
+    Snapshot GetSnapshot();
     int GetAirportCount();
     int GetWeatherStationCount();
     int GetMetarCount();
@@ -101,6 +115,10 @@ public:
     // before the clock's now, placed in this or the previous month.
     static bool IsFresh(const std::wstring& timeText);
 
+    // Whether the stores' lock could be taken within waitMs (it is given back at once): lets
+    // checks show that nobody holds it across a download or a wait.
+    bool Answers(int waitMs = 0) const;
+
     // The generator for the converters' random draws (the worker hands it to the builders), seeded
     // once from the clock; Qt seeds qrand per thread, so a worker thread would otherwise draw
     // unseeded numbers.
@@ -112,6 +130,12 @@ signals:
     void sigDebugString(const QString& text, int level);
 
 private:
+    // The queries without the lock, for calls that take it once for several.
+    bool NearestMetar(const aviation::Position& position, aviation::weather::Metar& out);
+    bool NearestGrib(const aviation::Position& position, aviation::weather::Grib& out);
+
+    // Guards the stores (every base's contents); never held across I/O.
+    mutable QMutex m_lock;
     QRandomGenerator m_random;
     std::function<bool()> m_upperAirOff;
 };

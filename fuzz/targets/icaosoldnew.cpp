@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                     {DlgAirportList::kAirportsFile, DlgAirportList::kOldIcaosFile},
                                                     fuzzsupport::Bytes(data, size));
     QDir::setCurrent(folder);
-    DlgAirportList editor(nullptr);
+    DlgAirportList editor({}, nullptr);
     editor.OnWriteAirports();
     editor.OnWriteOldIcaos();
     return 0;

@@ -266,7 +266,6 @@ void TestDownloads::decodeIntoStores()
     QCOMPARE(rig.view->CallsOf(QStringLiteral("SetPlannerMetars")).last(), QVariantList{12});
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
 
-    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
     aviation::weather::Metar metar;
     QVERIFY(weather->GetMetar(aviation::Position(50.03, 8.56), metar));
@@ -495,7 +494,6 @@ void TestDownloads::ownAddressBodies()
     if (!note.isEmpty())
         QVERIFY2(!rig.view->LinesWith(QStringLiteral("(Controller) - Own address ") + note).isEmpty(),
                  qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
-    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
     QStringList stored;
     for (const aviation::weather::Metar& metar : rig.controller->GetWeatherWrapper()->GetMetars())
         stored << WStringToQString(metar.GetRawText());
@@ -628,7 +626,6 @@ void TestDownloads::downloadFaultsKeepWeather()
     QCOMPARE(rig.view->LinesWith(kFinished).size(), 1);
     QVERIFY(rig.WeatherTimer()->isActive());
     {
-        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
         WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
         QCOMPARE(weather->GetMetarCount(), 12);
         aviation::weather::Metar metar;

@@ -1,7 +1,5 @@
 #include <QtTest>
 
-#include <QMutexLocker>
-
 #include <memory>
 #include <optional>
 #include <thread>
@@ -119,7 +117,6 @@ int Parse(ControllerHistoryWX& history, const QString& text)
 bool HasGrib(Rig& rig)
 {
     aviation::weather::Grib grib;
-    QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
     return rig.controller->GetWeatherWrapper()->GetGrib(Frankfurt, grib);
 }
 

@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -74,11 +73,8 @@ struct Session
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
         // An update needs weather to send: one METAR at its airport.
-        {
-            QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
-            rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
-                L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
-        }
+        rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
+            L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
         rig.LoadWeather(kFrankfurtMetar, QString(),
                         withUpperAir
                             ? QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))

@@ -21,11 +21,11 @@
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
 #include "navdata/qwaypoint.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -68,7 +68,6 @@ struct Rig : testsupport::ProgramStart
     bool HasGrib(const Position& position)
     {
         aviation::weather::Grib grib;
-        QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
         return controller->GetWeatherWrapper()->GetGrib(position, grib);
     }
 
@@ -264,15 +263,12 @@ void TestUpperAir::noLockHeldAcrossGuiDownload()
 {
     Rig rig;
     QVERIFY(rig.started);
-    QMutex& storeMutex = rig.controller->GetWeatherWorker()->Mutex();
+    WeatherWrapper* stores = rig.controller->GetWeatherWrapper();
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     std::atomic<bool> mutexFree{false};
-    // The server thread answers only once it could take the store mutex itself.
+    // The server thread answers only once it could take the stores' lock itself.
     rig.server.setHandler([&](const HttpRequest&) {
-        if (storeMutex.tryLock(5000)) {
-            mutexFree = true;
-            storeMutex.unlock();
-        }
+        mutexFree = stores->Answers(5000);
         return HttpResponse::Data(report);
     });
 
@@ -286,20 +282,15 @@ void TestUpperAir::insideWeatherJob()
     Rig rig;
     QVERIFY(rig.started);
     WeatherWorker* worker = rig.controller->GetWeatherWorker();
-    {
-        QMutexLocker lock(&worker->Mutex());
-        rig.controller->GetWeatherWrapper()->Initialize(
-            QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
-            WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
-    }
+    WeatherWrapper* stores = rig.controller->GetWeatherWrapper();
+    stores->Initialize(
+        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
+        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
-    QMutex& storeMutex = worker->Mutex();
     std::atomic<bool> freeDuringFetch{false};
     rig.server.setHandler([&](const HttpRequest&) {
         // The job fetches with no lock held: the stores stay open to the window meanwhile.
-        freeDuringFetch = storeMutex.tryLock(5000);
-        if (freeDuringFetch)
-            storeMutex.unlock();
+        freeDuringFetch = stores->Answers(5000);
         return HttpResponse::Data(report);
     });
     QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
@@ -471,10 +462,7 @@ void TestUpperAir::realConversion()
     const Position point(latitude, longitude);
     QCOMPARE(rig.controller->DownloadGrib(point, false), 1);
     aviation::weather::Grib report;
-    {
-        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
-        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
-    }
+    QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
     QCOMPARE(report.GetLatitude(), latitude);
     QCOMPARE(report.GetLongitude(), longitude);
     const std::vector<aviation::weather::GribLayer> layers = report.GetLayers();
@@ -792,7 +780,6 @@ void TestUpperAir::lookupMissesRemembered()
     if (source == 1) {
         // The download brought reports, for other places.
         aviation::weather::Grib grib;
-        QMutexLocker lock(&rig.controller->GetWeatherWorker()->Mutex());
         QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(kFrankfurt, grib));
     }
 

@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -37,14 +36,13 @@ struct Fetcher
         home.writeFile(QStringLiteral("nimbrava.ini"),
                        "[server]\nweatherurl1=" + server.toUtf8() + "\n[weather]\nwxservertype=1\n" + ini);
         settings = testsupport::ProgramSettings();
-        fetcher = std::make_unique<UpperAirFetcher>(settings.get(), &stores, &storeMutex, nullptr);
+        fetcher = std::make_unique<UpperAirFetcher>(settings.get(), &stores, nullptr);
         log = std::make_unique<QSignalSpy>(fetcher.get(), &UpperAirFetcher::sigDebugString);
     }
 
     bool HasGrib()
     {
         aviation::weather::Grib grib;
-        QMutexLocker lock(&storeMutex);
         return stores.GetGrib(kFrankfurt, grib);
     }
 
@@ -60,7 +58,6 @@ struct Fetcher
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;
     WeatherWrapper stores;
-    QMutex storeMutex;
     std::unique_ptr<UpperAirFetcher> fetcher;
     std::unique_ptr<QSignalSpy> log;
 };

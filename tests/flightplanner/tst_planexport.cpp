@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "plannerui/flightplanexport.h"
 #include "flightplanner/flightplanworker.h"
+#include "plannerui/flightplanexport.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"

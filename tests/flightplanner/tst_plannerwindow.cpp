@@ -25,20 +25,20 @@
 #include <memory>
 
 #include "flightplanner/flightplanworker.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "flightplanner/routefpd.h"
+#include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
+#include "support/controllerrig.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
 #include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
+#include "support/plannerwindowrig.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
-#include "support/controllerrig.h"
-#include "support/plannerwindowrig.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 
@@ -239,6 +239,10 @@ void TestPlannerWindow::logoKeptOnlyWhenAPicture()
     QVERIFY(rig.fpd.SetReply(logoPath, reply));
     QVERIFY(QDir().mkpath(rig.services.settings->getResFolder()));
     rig.Attach();
+    // The window does not wait for the logo: it comes by signal.
+    QVERIFY(rig.window->LogoPending());
+    QVERIFY(!rig.window->IsBusy());
+    QTRY_VERIFY(!rig.window->LogoPending());
     const QString logo = rig.services.settings->getResFolder() + QStringLiteral("fpd_logo.png");
     QCOMPARE(QFile::exists(logo), kept);
     QCOMPARE(!rig.Button("toolButton_RouteFlightPlanDatabase")->icon().isNull(), kept);

@@ -10,10 +10,10 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "plannerui/dialogroutefinder.h"
-#include "plannerui/dialogroutes.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefpd.h"
+#include "plannerui/dialogroutefinder.h"
+#include "plannerui/dialogroutes.h"
 #include "resources/nimbravaresources.h"
 #include "support/plannersearchrig.h"
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -182,7 +181,6 @@ bool ControllerRig::Connect()
 void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)
 {
     WeatherWrapper* weather = controller->GetWeatherWrapper();
-    QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
     // As the decode job loads them: the weather source decides on repeated METAR lines.
     weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     if (!synops.isNull())

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QString>
 #include <QVector>
@@ -15,9 +13,8 @@
 namespace testsupport {
 
 // Stands in for the upper-air download: records each request and hands a fixture text to the
-// stores as the real download does, under the store lock when one is set. It also records whether
-// that lock was free when the request came (no job may hold it across a download). An empty text
-// fails (0).
+// stores as the real download does. When asked to, it also records whether the stores' lock was
+// free when the request came (nobody may hold it across a download). An empty text fails (0).
 class FakeGribDownloader : public GribDownloader
 {
 public:
@@ -34,24 +31,19 @@ public:
             entered.release();
             release.acquire();
         }
-        if (m_storeLock != nullptr) {
-            const bool free = m_storeLock->tryLock();
-            if (free) {
-                m_storeLock->unlock();
-            }
-            lockFree.append(free);
+        if (m_checkLock) {
+            lockFree.append(m_weather->Answers());
         }
         if (m_text.isEmpty()) {
             return 0;
         }
-        QMutexLocker lock(m_storeLock);
         m_weather->Initialize(m_text, 3);
         return 1;
     }
 
     void SetText(const QString& text) { m_text = text; }
-    // The worker's store lock (not owned).
-    void SetStoreLock(QMutex* lock) { m_storeLock = lock; }
+    // Records, per request, whether the stores' lock was free.
+    void SetCheckStoreLock(bool on) { m_checkLock = on; }
     // While on, each request releases entered and then waits for release, like an answer held open.
     void SetHold(bool on) { m_hold = on; }
 
@@ -60,13 +52,13 @@ public:
 
     QVector<aviation::Position> requests;
     QVector<bool> singles;
-    // Per request, with a store lock set: whether it was free.
+    // Per request, while checked: whether the stores' lock was free.
     QVector<bool> lockFree;
 
 private:
     WeatherWrapper* m_weather;
     QString m_text;
-    QMutex* m_storeLock = nullptr;
+    bool m_checkLock = false;
     std::atomic<bool> m_hold{false};
 };
 

@@ -42,11 +42,15 @@ QStringList ReadLines(const QString& path)
     return lines;
 }
 
-// The dialog with its prompts answered by the test.
+// The dialog with its prompts answered by the test; it knows the stores' airports and adds new
+// ones to them, as the window's controller does.
 class ScriptedDialog : public DlgAirportList
 {
 public:
-    using DlgAirportList::DlgAirportList;
+    explicit ScriptedDialog(WeatherWrapper* weather)
+        : DlgAirportList(weather->GetAirports(), [weather](const Station& airport) { weather->AddAirport(airport); })
+    {
+    }
 
     bool enterAirport = true;
     Station entered;

@@ -33,7 +33,6 @@ struct Rig : WindowStart
 
     void LoadMetars()
     {
-        QMutexLocker lock(&controller->GetWeatherWorker()->Mutex());
         WeatherWrapper* weather = controller->GetWeatherWrapper();
         const QList<QPair<QString, aviation::Position>> airports{{"EDDF", {50.033, 8.571}},
                                                                  {"EDDM", {48.354, 11.786}},

@@ -173,7 +173,7 @@ void TestWeatherWorker::init()
     m_weather->DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
     m_grib = std::make_unique<FakeGribDownloader>(m_weather.get());
     m_worker = std::make_unique<WeatherWorker>(m_weather.get(), nullptr, m_settings.get(), m_grib.get());
-    m_grib->SetStoreLock(&m_worker->Mutex());
+    m_grib->SetCheckStoreLock(true);
     m_finished = std::make_unique<QSignalSpy>(m_worker.get(), &WeatherWorker::sigFinishedJob);
     m_results.clear();
     connect(m_worker.get(), &WeatherWorker::sigJobResult, this,
@@ -1017,10 +1017,7 @@ void TestWeatherWorker::handOversWhileUpperAirIsFetched()
     munich.position = Position(48.353783, 11.786086);
     std::thread window([&] {
         m_worker->AddJob(WeatherWorkerJob::WithAircraft(15, QStringLiteral("Search nearst metar"), munich, QString()));
-        {
-            QMutexLocker lock(&m_worker->Mutex());
-            metars = m_weather->GetMetarCount();
-        }
+        metars = m_weather->GetMetarCount();
         done.release();
     });
     const bool returned = done.tryAcquire(1, 20000);

@@ -1,4 +1,4 @@
-void MainWidgetFlightplanner::ShowLogo()
+int RouteFPD::getFlightplans()
 {
     const int code = manager.download(address, bytes);
 }

@@ -1,0 +1,51 @@
+#include <QtTest>
+
+#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
+
+Q_DECLARE_METATYPE(WaypointKind)
+
+// The kinds keep the numbers plan files, the navigation data and the waypoint table use.
+class TestWaypointKind : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbers_data();
+    void numbers();
+};
+
+void TestWaypointKind::numbers_data()
+{
+    QTest::addColumn<WaypointKind>("kind");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown") << WaypointKind::Unknown << 0 << "unknown";
+    QTest::newRow("airport") << WaypointKind::Airport << 1 << "Airport";
+    QTest::newRow("VOR") << WaypointKind::Vor << 2 << "VOR";
+    QTest::newRow("VOR-DME") << WaypointKind::VorDme << 3 << "VOR";
+    QTest::newRow("DME") << WaypointKind::Dme << 4 << "Unknown";
+    QTest::newRow("NDB") << WaypointKind::Ndb << 5 << "NDB";
+    QTest::newRow("ILS") << WaypointKind::Ils << 6 << "ILS";
+    QTest::newRow("ILS-DME") << WaypointKind::IlsDme << 7 << "ILSD";
+    QTest::newRow("fix") << WaypointKind::Fix << 8 << "Intersection";
+    QTest::newRow("other navaid") << WaypointKind::OtherNavaid << 9 << "Unknown";
+}
+
+void TestWaypointKind::numbers()
+{
+    QFETCH(WaypointKind, kind);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QCOMPARE(int(KindValue(kind)), number);
+    const QWaypoint point(KindValue(kind), QStringLiteral("NAME"), QStringLiteral("ID"), QString(), 50.0, 8.0, 0,
+                          QString());
+    QCOMPARE(int(point.type), number);
+    QVERIFY(KindOf(point) == kind);
+    QVERIFY(IsKind(point, kind));
+    QVERIFY(!IsKind(point, kind == WaypointKind::Fix ? WaypointKind::Airport : WaypointKind::Fix));
+    QCOMPARE(point.TypeText(), text);
+}
+
+QTEST_MAIN(TestWaypointKind)
+#include "tst_waypointkind.moc"

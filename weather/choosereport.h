@@ -1,0 +1,40 @@
+#pragma once
+
+// Which report stands for the weather at a place: the nearest METAR, or the nearest SYNOP made
+// into a METAR. The rules are the same everywhere; each place that chooses keeps its own limits.
+
+// What one choice knows of the two reports. Distances are in nautical miles from the place; a
+// report that is missing is kNoReport away.
+struct ReportPair
+{
+    static constexpr double kNoReport = 99999.0;
+
+    double metarDistance = kNoReport;
+    // Observed recently enough to count as the weather now.
+    bool metarCurrent = true;
+    double synopDistance = kNoReport;
+    // The SYNOP could be decoded, so that it can stand in for the METAR.
+    bool synopUsable = false;
+};
+
+// A limit left at its default never picks the SYNOP.
+struct ReportLimits
+{
+    static constexpr double kNever = 1e12;
+
+    // The usable SYNOP when it is nearer than the METAR and the METAR lies beyond this.
+    double nearerSynopBeyond = kNever;
+    // The SYNOP when the METAR lies beyond farMetar and the SYNOP within nearSynop (strictly).
+    double farMetar = kNever;
+    double nearSynop = 0.0;
+    // The usable SYNOP when the METAR is no longer current.
+    bool oldMetarGivesWay = false;
+};
+
+enum class ChosenReport
+{
+    Metar,
+    Synop,
+};
+
+ChosenReport ChooseReport(const ReportPair& reports, const ReportLimits& limits);
