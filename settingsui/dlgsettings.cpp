@@ -250,10 +250,14 @@ void DlgSettings::OnDebugString(QString item, int level)
 void DlgSettings::OnProgressBar(qlonglong value, qlonglong total, QString text)
 {
     emit sigProgressBar(value, total, text);
-    if (m_progress) {
-        m_progress->setRange(0, static_cast<int>(total));
-        m_progress->setValue(static_cast<int>(value));
-        m_progress->setLabelText(text);
+    // A modal progress window lets events run in setValue, where the rebuild may end.
+    const QPointer<QProgressDialog> progress(m_progress);
+    if (progress) {
+        progress->setRange(0, static_cast<int>(total));
+        progress->setValue(static_cast<int>(value));
+    }
+    if (progress) {
+        progress->setLabelText(text);
     }
 }
 

@@ -192,8 +192,10 @@ void DlgSettings::OnUpdateDB()
     connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, finished] {
         m_rebuild = nullptr;
         if (m_progress) {
+            // Later: the end may come from inside the window's own setValue.
             m_progress->close();
-            delete m_progress;
+            m_progress->setParent(nullptr);
+            m_progress->deleteLater();
             m_progress = nullptr;
         }
         m_ui->pushButton_db_update->setEnabled(true);

@@ -174,18 +174,27 @@ void DlgSettings::ReadWxStationFiles(std::function<void(bool whole)> then)
         Prepare(*m_wxProgress);
     };
     report->next = [this](const QString& label, qint64 maximum) {
+        if (!m_wxProgress) {
+            return;
+        }
         m_wxProgress->setLabelText(label);
         m_wxProgress->setRange(0, static_cast<int>(maximum));
     };
-    report->value = [this](qint64 value) { m_wxProgress->setValue(static_cast<int>(value)); };
+    report->value = [this](qint64 value) {
+        if (m_wxProgress) {
+            m_wxProgress->setValue(static_cast<int>(value));
+        }
+    };
     auto read = std::make_shared<WxRead>();
     m_wxRead = BackgroundTask::Start(
         [folder, report, read](BackgroundTask& task) { ReadWxFiles(task, folder, *report, *read); });
     connect(m_wxRead, &BackgroundTask::sigEnded, this, [this, report, read, then = std::move(then)] {
         m_wxRead = nullptr;
         if (m_wxProgress) {
+            // Later: the end may come from inside the window's own setValue.
             m_wxProgress->close();
-            delete m_wxProgress;
+            m_wxProgress->setParent(nullptr);
+            m_wxProgress->deleteLater();
             m_wxProgress = nullptr;
         }
         m_wxStations = read->stations;
