@@ -557,7 +557,7 @@ void DockWidgetLoadeditor::SendLoad()
     // Each job's values are taken while it is being emitted: those shown at the click.
     emit sigConnectWorkerNewJob(Job(JobSetFuel, QStringLiteral("Loadeditor set fuel")));
     emit sigConnectWorkerNewJob(Job(JobSetPayload, QStringLiteral("Loadeditor set payload")));
-    emit sigConnectWorkerNewJob(Job(JobShowText, QStringLiteral("Set Fuel and Payload")));
+    emit sigConnectWorkerNewJob(connectjobs::ShowText(QStringLiteral("Set Fuel and Payload")));
 }
 
 void DockWidgetLoadeditor::OnPushButtonRefresh()

@@ -280,15 +280,17 @@ void MainWindowAircraftConfig::OnTimer()
     m_worker->AddJob(Job(JobAircraftDataEditorTimer, kAircraftJobName));
 }
 
-void MainWindowAircraftConfig::JobFinished(int job, QString, int error)
+void MainWindowAircraftConfig::JobFinished(const ConnectJobResult& result)
 {
+    const int job = result.id;
+    const int error = result.code;
     if (job != JobAircraftDataEditor && job != JobAircraftDataEditorTimer && job != JobGetPayloadEditor)
         return;
     if (job == JobAircraftDataEditorTimer)
         m_timerReadQueued = false;
     if (!m_worker)
         return;
-    // What the worker holds after a failed read is an older aircraft or none: it would be saved.
+    // What a failed read brings is an older aircraft or none: it would be saved.
     if (error != FsInterfaceBase::NoError) {
         Log(QStringLiteral("Reading the aircraft from the simulator failed (%1), nothing changed")
                 .arg(FsInterfaceBase::ReasonText(error)),
@@ -296,18 +298,24 @@ void MainWindowAircraftConfig::JobFinished(int job, QString, int error)
         return;
     }
     if (job == JobAircraftDataEditorTimer) {
+        if (!result.aircraft)
+            return;
         aviation::structs::Aircraft reported;
-        m_worker->GetAircraftData(reported);
+        static_cast<aviation::structs::AircraftData&>(reported) = *result.aircraft;
         emit sigAircraft(reported);
         return;
     }
     if (job == JobAircraftDataEditor) {
-        m_worker->GetAircraftData(m_aircraft);
+        if (!result.aircraft)
+            return;
+        static_cast<aviation::structs::AircraftData&>(m_aircraft) = *result.aircraft;
         SetAircraftDataFromSim();
         // The stations come with their own read, which follows.
         return;
     }
-    m_worker->GetAircraftPayload(m_aircraft.payload);
+    if (!result.payload)
+        return;
+    m_aircraft.payload = *result.payload;
     FillPayloadTable();
 }
 

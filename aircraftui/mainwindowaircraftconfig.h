@@ -10,6 +10,7 @@
 #include "aviation/aircraft.h"
 
 class ConnectWorker;
+struct ConnectJobResult;
 class ModalRunner;
 class QCloseEvent;
 class QComboBox;
@@ -64,8 +65,8 @@ signals:
     void sigDebugString(QString text, int level);
 
 public slots:
-    // The end of a connection job (id, name, result code), relayed for every job.
-    void JobFinished(int job, QString jobname, int error);
+    // The end of a connection job with what it read, relayed for every job.
+    void JobFinished(const ConnectJobResult& result);
 
 private slots:
     void OnDlgAircraftAssign();

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUdpSocket>
 
 #include <type_traits>
 
@@ -72,7 +71,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_plugin = new ControllerPlugin(this);
 
     m_connectWorker = new ConnectWorker(this, m_settings);
-    connect(m_connectWorker, &ConnectWorker::sigJobFinish, this, &Controller::OnConnectWorkerJobEnded);
+    connect(m_connectWorker, &ConnectWorker::sigJobResult, this, &Controller::OnConnectWorkerJobEnded);
     connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
             qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
     connect(m_connectWorker, &ConnectWorker::sigProgressBar, this,

@@ -15,6 +15,7 @@
 #include "core/upperairmisses.h"
 #include "core/upperairsource.h"
 #include "flightplanner/plannerservices.h"
+#include "fsinterface/connectjobresult.h"
 #include "recorder/recorderhost.h"
 #include "services/job.h"
 
@@ -134,7 +135,7 @@ signals:
     void sigDebugString(QString item);
     void sigFinishedJob(int job, QString jobname);
     void sigFinishedJob(int job);
-    void sigFinishJobForAircraftEditor(int job, QString jobname, int error);
+    void sigFinishJobForAircraftEditor(const ConnectJobResult& result);
     void sigIsConnected(int interfaceType);
     // The weather search's matches, one METAR text each, and its end (weather job 16).
     void sigWeatherSearchMetar(QString metar);
@@ -156,13 +157,12 @@ public slots:
 
     // Job results.
     void OnJobWeatherWorkerFinished(const WeatherJobResult& result);
-    void OnJobConnectWorkerFinished(int jobId, QString jobName, int error);
+    void OnJobConnectWorkerFinished(const ConnectJobResult& result);
     void OnNewJobConnectworker(const Job& job);
     void ShowLandingRate(int status);
 
     // Simulator connection.
     void OnConnectClicked();
-    void udpReadReady();
 
     // The user's weather actions.
     void OnGetMetarClicked(QString icao);
@@ -213,7 +213,7 @@ private:
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
     // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
-    void DeliverCloudsToRadar();
+    void DeliverCloudsToRadar(const std::vector<unsigned char>& clouds);
 
     BackendBase* m_window;
     Settings* m_settings;
@@ -278,7 +278,7 @@ public:
 private slots:
     // Every end of a connection job comes here first: during a connect wait it is held back, so
     // the results are handled after the wait as they were when the wait blocked the window.
-    void OnConnectWorkerJobEnded(int jobId, QString jobName, int error);
+    void OnConnectWorkerJobEnded(const ConnectJobResult& result);
 
 private:
     // The connect slot's wait: a step of 500 ms, then more while the connection worker runs.
@@ -287,7 +287,7 @@ private:
     // Each returns the code the job's finish line reports.
     int HandleConnectResult(int error);
     void HandleDisconnectResult();
-    void HandleUdpPortResult(const QString& jobName);
+    void HandleUdpPortResult(const ConnectJobResult& result);
     // Handled like the aircraft job's result.
     void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);
     void CloseBridgeReceiver();
@@ -303,14 +303,8 @@ private:
 
     DelayFunction m_connectPause;
     bool m_connectWaiting = false;
-    struct ConnectResult
-    {
-        int jobId;
-        QString jobName;
-        int error;
-    };
     // Ends of connection jobs held back during a connect wait, oldest first.
-    std::deque<ConnectResult> m_heldConnectResults;
+    std::deque<ConnectJobResult> m_heldConnectResults;
     // The connection was opened through the bridge (interface/interfacetype 4 at connect).
     bool m_bridgeConnection = false;
     // Elapsed-clock time of the last datagram (or of the bind).
@@ -357,13 +351,14 @@ private:
     void SayNoUpperAir();
     void ShowStationWeather(const QString& icao, int error, NearestReports last);
     // False when the result's handling ends without the common end.
-    bool HandleAircraftResult(int error);
+    bool HandleAircraftResult(const ConnectJobResult& result);
     // The aircraft record in m_aircraft goes to the window, the recorder and the title check.
     bool ShowAircraft();
     // Reads the profile list from the aircraft files folder again; a list it cannot read is logged.
     void ReloadAircraftList();
     bool HandleStationCreated(const QString& jobName, const JobPayload& values);
-    void FinishConnectJob(int jobId, const QString& jobName, int error);
+    // The common end; the result carries the code its finish line reports.
+    void FinishConnectJob(const ConnectJobResult& result);
 
     DelayFunction m_pause;
     std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;

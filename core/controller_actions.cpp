@@ -50,7 +50,7 @@ void Controller::DoDisplayMetar(aviation::weather::Metar metar)
         return;
     const QString raw = WStringToQString(metar.GetRawText());
     if (raw != m_lastShownMetar) {
-        m_connectWorker->AddJob(Job(JobShowText, raw));
+        m_connectWorker->AddJob(connectjobs::ShowText(raw));
         m_connectWorker->start();
     }
     m_lastShownMetar = raw;
@@ -63,7 +63,7 @@ void Controller::OnClearWX()
     m_connectWorker->AddJob(Job(JobClearWeather, QStringLiteral("Clear WX")));
     m_connectWorker->start();
     // Runs with the worker's next start.
-    m_connectWorker->AddJob(Job(JobShowText, QStringLiteral("Clear WX")));
+    m_connectWorker->AddJob(connectjobs::ShowText(QStringLiteral("Clear WX")));
 }
 
 void Controller::OnSendFlightplan(QString filename)
@@ -72,7 +72,7 @@ void Controller::OnSendFlightplan(QString filename)
         EmitDebugString(QStringLiteral("(Flightplanner) - FS not connected"), 3);
         return;
     }
-    m_connectWorker->AddJob(Job(JobLoadFlightplan, filename));
+    m_connectWorker->AddJob(connectjobs::LoadFlightplan(filename));
     m_connectWorker->start();
 }
 

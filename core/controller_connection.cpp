@@ -95,19 +95,19 @@ void Controller::EndConnectWait()
     }
     // A result may click connect again (a lost connection): the rest then waits for that wait.
     while (!m_connectWaiting && !m_heldConnectResults.empty()) {
-        const ConnectResult result = m_heldConnectResults.front();
+        const ConnectJobResult result = std::move(m_heldConnectResults.front());
         m_heldConnectResults.pop_front();
-        OnJobConnectWorkerFinished(result.jobId, result.jobName, result.error);
+        OnJobConnectWorkerFinished(result);
     }
 }
 
-void Controller::OnConnectWorkerJobEnded(int jobId, QString jobName, int error)
+void Controller::OnConnectWorkerJobEnded(const ConnectJobResult& result)
 {
     if (m_connectWaiting || !m_heldConnectResults.empty()) {
-        m_heldConnectResults.push_back({jobId, jobName, error});
+        m_heldConnectResults.push_back(result);
         return;
     }
-    OnJobConnectWorkerFinished(jobId, jobName, error);
+    OnJobConnectWorkerFinished(result);
 }
 
 int Controller::HandleConnectResult(int error)
@@ -133,7 +133,7 @@ int Controller::HandleConnectResult(int error)
     emit sigIsConnected(interfaceSetting);
     if (m_settings->getFsMessage()) {
         m_connectWorker->AddJob(
-            Job(JobShowText, QStringLiteral("Nimbrava %1 connected").arg(m_settings->getProgramVersion())));
+            connectjobs::ShowText(QStringLiteral("Nimbrava %1 connected").arg(m_settings->getProgramVersion())));
     }
     switch (simulatorId) {
     case simulatorids::kP3dV4:
@@ -150,7 +150,7 @@ int Controller::HandleConnectResult(int error)
         break;
     }
     if (m_bridgeConnection) {
-        m_connectWorker->AddJob(Job(JobRequestString, m_settings->getInterfaceMyIp()));
+        m_connectWorker->AddJob(connectjobs::RequestUdpPort(m_settings->getInterfaceMyIp()));
         m_connectWorker->start();
     }
     if (m_settings->getStartupClearWx())
@@ -186,8 +186,10 @@ void Controller::CloseBridgeReceiver()
     m_udpBound = false;
 }
 
-void Controller::HandleUdpPortResult(const QString& jobName)
+void Controller::HandleUdpPortResult(const ConnectJobResult& result)
 {
+    // The log shows the bridge's answer as it came.
+    const QString& answer = result.name;
     if (m_bridgeReceiver)
         return;
     const QString address = m_settings->getInterfaceMyIp();
@@ -203,29 +205,29 @@ void Controller::HandleUdpPortResult(const QString& jobName)
     connect(m_bridgeReceiver, &BridgeReceiver::sigBridgeNotFound, this, [this](QString error) {
         EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + error, 3);
     });
-    m_udpBound = m_bridgeReceiver->Bind(address, jobName);
+    m_udpBound = result.udpPort && m_bridgeReceiver->Bind(address, *result.udpPort);
     m_lastDatagramMs = GetElapsedMilliseconds();
     if (m_udpBound) {
         // Trimmed as the connect step does: older files hold the address with a leading blank.
         m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp().trimmed());
-        OnDebugString(QStringLiteral("(Controller) - UDP bind IP:%1 Port:%2 ").arg(address, jobName), 1);
+        OnDebugString(QStringLiteral("(Controller) - UDP bind IP:%1 Port:%2 ").arg(address, answer), 1);
     } else {
-        OnDebugString(QStringLiteral("(Controller) - UDP bind failed IP:%1 Port:%2 ").arg(address, jobName), 3);
+        OnDebugString(QStringLiteral("(Controller) - UDP bind failed IP:%1 Port:%2 ").arg(address, answer), 3);
     }
-}
-
-void Controller::udpReadReady()
-{
-    if (m_bridgeReceiver)
-        m_bridgeReceiver->ReadPending();
 }
 
 void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft)
 {
     m_lastDatagramMs = GetElapsedMilliseconds();
     m_aircraft = aircraft;
-    if (ShowAircraft())
-        FinishConnectJob(JobAircraftData, QStringLiteral("Aircraft data from UDP"), FsInterfaceBase::NoError);
+    if (!ShowAircraft())
+        return;
+    ConnectJobResult result;
+    result.id = JobAircraftData;
+    result.name = QStringLiteral("Aircraft data from UDP");
+    result.code = FsInterfaceBase::NoError;
+    result.aircraft = aircraft;
+    FinishConnectJob(result);
 }
 
 bool Controller::DatagramsSilent() const

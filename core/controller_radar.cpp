@@ -24,10 +24,8 @@ void Controller::OnRequestCloudsRGB(int range, int tilt)
     m_connectWorker->start();
 }
 
-void Controller::DeliverCloudsToRadar()
+void Controller::DeliverCloudsToRadar(const std::vector<unsigned char>& clouds)
 {
-    std::vector<unsigned char> clouds;
-    m_connectWorker->GetCloudsRGB(clouds);
     m_window->SetCloudsRGB(clouds);
 }
 

@@ -77,17 +77,15 @@ void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
         // Forwarded whatever the code: an empty list then sets no stations.
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
         m_window->setSystrayMessage(UpdateWeatherInFs());
-        m_connectWorker->SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>()));
-        m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather")));
+        m_connectWorker->AddJob(connectjobs::SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>())));
         m_connectWorker->start();
         break;
     case WeatherWorkerJob::JobWeatherSimConnectList:
     case WeatherWorkerJob::JobWeatherSimConnectStation:
     case WeatherWorkerJob::JobWeatherSimConnectStation2:
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
-        m_connectWorker->SetMetarLines(result.simConnect.value_or(QStringList()));
         m_window->setSystrayMessage(UpdateWeatherInFs());
-        m_connectWorker->AddJob(Job(JobSetWeather, QStringLiteral("Set SimConnect Weather")));
+        m_connectWorker->AddJob(connectjobs::SetSimConnectWeather(result.simConnect.value_or(QStringList())));
         m_connectWorker->start();
         break;
     case WeatherWorkerJob::JobWeatherXPlane:
@@ -113,7 +111,7 @@ void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
         // The simulator is given a second before it is told to load the new files.
         After(1000, [this, jobname = result.name] {
-            m_connectWorker->AddJob(Job(JobSetWeatherTheme, jobname + QStringLiteral(".WTB")));
+            m_connectWorker->AddJob(connectjobs::SetWeatherTheme(jobname + QStringLiteral(".WTB")));
             m_connectWorker->start();
         });
         break;
@@ -163,9 +161,7 @@ void Controller::ForwardXPlaneFiles(const QStringList& metarLines, const QString
             return;
         }
 
-        m_connectWorker->SetMetarLines(metarLines);
-        m_connectWorker->SetWindLines(windLines);
-        m_connectWorker->AddJob(Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")));
+        m_connectWorker->AddJob(connectjobs::SetXPlaneWeatherText(metarLines, windLines));
         m_connectWorker->start();
         DownloadXPlaneGribFiles();
         m_xplaneVisibility = -1.0F;
@@ -275,8 +271,11 @@ void Controller::ShowStationWeather(const QString& icao, int error, NearestRepor
     OnTableGribUpdate(last.grib);
 }
 
-void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int error)
+void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
 {
+    const int jobId = result.id;
+    const QString& jobName = result.name;
+    int error = result.code;
     switch (jobId) {
     case JobConnect:
         error = HandleConnectResult(error);
@@ -285,20 +284,25 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         HandleDisconnectResult();
         break;
     case JobRequestString:
-        HandleUdpPortResult(jobName);
+        HandleUdpPortResult(result);
         break;
     case JobAircraftData:
         // A time-out always reaches the common end, which disconnects.
-        if (!HandleAircraftResult(error) && error != FsInterfaceBase::TimeOut)
+        if (!HandleAircraftResult(result) && error != FsInterfaceBase::TimeOut)
             return;
         break;
     case JobGetFuel:
-        m_connectWorker->GetAircraftFuel(m_fuel);
+        // Without an interface the job read nothing; what the editor shows stays.
+        if (!result.fuel)
+            break;
+        m_fuel = *result.fuel;
         if (m_window->IsLoadEditorShown())
             m_window->SetLoadEditorFuel(m_fuel);
         break;
     case JobGetPayload:
-        m_connectWorker->GetAircraftPayload(m_payload);
+        if (!result.payload)
+            break;
+        m_payload = *result.payload;
         if (m_window->IsLoadEditorShown())
             m_window->SetLoadEditorPayload(m_payload);
         break;
@@ -315,27 +319,29 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
         m_connectWorker->start();
         break;
     case JobCreateStations:
-        if (!HandleStationCreated(jobName, m_connectWorker->GetJobPayload()))
+        if (!HandleStationCreated(jobName, result.values))
             return;
         break;
-    case JobGetSimMetar:
-        if (jobName.length() < 4) {
+    case JobGetSimMetar: {
+        const QString metar = result.simMetar.value_or(QString());
+        if (metar.length() < 4) {
             EmitDebugString(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
             m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
         } else {
             m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-            m_window->SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + jobName.left(4));
-            EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + jobName, 0);
+            m_window->SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
+            EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + metar, 0);
         }
         break;
+    }
     case JobGetCloudsRGB:
-        if (error == FsInterfaceBase::CloudsReceived)
-            DeliverCloudsToRadar();
+        if (error == FsInterfaceBase::CloudsReceived && result.clouds)
+            DeliverCloudsToRadar(*result.clouds);
         break;
     case JobLoadFlightplan:
         if (error == FsInterfaceBase::NoError) {
             EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent: %1").arg(jobName), 1);
-            m_connectWorker->AddJob(Job(JobShowText, QStringLiteral("Nimbrava: flight plan imported")));
+            m_connectWorker->AddJob(connectjobs::ShowText(QStringLiteral("Nimbrava: flight plan imported")));
             m_connectWorker->start();
         } else {
             EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent, Error:%1 - %2")
@@ -348,16 +354,24 @@ void Controller::OnJobConnectWorkerFinished(int jobId, QString jobName, int erro
             EmitDebugString(QStringLiteral("(Controller) DWC-ErrorNum:%1").arg(error), 3);
         break;
     case JobGetRadios:
-        m_window->SetFrequencys(m_connectWorker->GetRadios());
+        if (result.radios)
+            m_window->SetFrequencys(*result.radios);
         break;
     default:
         break;
     }
-    FinishConnectJob(jobId, jobName, error);
+    if (error == result.code) {
+        FinishConnectJob(result);
+        return;
+    }
+    ConnectJobResult reported = result;
+    reported.code = error;
+    FinishConnectJob(reported);
 }
 
-bool Controller::HandleAircraftResult(int error)
+bool Controller::HandleAircraftResult(const ConnectJobResult& result)
 {
+    const int error = result.code;
     if (error == FsInterfaceBase::SimInPause) {
         // The weather tick then waits with "Sim not ready".
         m_aircraftDataReceived = false;
@@ -368,8 +382,8 @@ bool Controller::HandleAircraftResult(int error)
     if (error != FsInterfaceBase::NoError)
         return true;
     // With the UDP channel bound the record comes from the bridge's datagrams, unless they stopped.
-    if (!m_udpBound || DatagramsSilent())
-        m_connectWorker->GetAircraftData(m_aircraft);
+    if ((!m_udpBound || DatagramsSilent()) && result.aircraft)
+        m_aircraft = *result.aircraft;
     return ShowAircraft();
 }
 
@@ -435,9 +449,12 @@ bool Controller::HandleStationCreated(const QString& jobName, const JobPayload& 
     return true;
 }
 
-void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
+void Controller::FinishConnectJob(const ConnectJobResult& result)
 {
-    emit sigFinishJobForAircraftEditor(jobId, jobName, error);
+    const int jobId = result.id;
+    const QString& jobName = result.name;
+    const int error = result.code;
+    emit sigFinishJobForAircraftEditor(result);
     if (error == FsInterfaceBase::NoError) {
         EmitDebugString(
             QStringLiteral("(Controller) - JobID:%1 JobName:%2  Finished").arg(QString::number(jobId), jobName), 0);
@@ -459,18 +476,18 @@ void Controller::FinishConnectJob(int jobId, const QString& jobName, int error)
 
 void Controller::OnNewJobConnectworker(const Job& job)
 {
+    // The set jobs carry what the editor shows now; without the editor, what the controller holds.
     if (job.getId() == JobSetFuel) {
-        if (const auto fuel = m_window->GetLoadEditorFuel()) {
+        if (const auto fuel = m_window->GetLoadEditorFuel())
             m_fuel = *fuel;
-            m_connectWorker->SetAircraftFuel(m_fuel);
-        }
+        m_connectWorker->AddJob(connectjobs::SetFuel(m_fuel, job.getName()));
     } else if (job.getId() == JobSetPayload) {
-        if (const auto payload = m_window->GetLoadEditorPayload()) {
+        if (const auto payload = m_window->GetLoadEditorPayload())
             m_payload = *payload;
-            m_connectWorker->SetAircraftPayload(m_payload);
-        }
+        m_connectWorker->AddJob(connectjobs::SetPayload(m_payload, job.getName()));
+    } else {
+        m_connectWorker->AddJob(job);
     }
-    m_connectWorker->AddJob(job);
     m_connectWorker->start();
 }
 
@@ -480,5 +497,5 @@ void Controller::ShowLandingRate(int status)
         return;
     // Runs with the worker's next start, at the latest the next one-second tick.
     m_connectWorker->AddJob(
-        Job(JobShowText, QStringLiteral("Landing rate: %1 ft/min").arg(m_recorder->GetLandingRate())));
+        connectjobs::ShowText(QStringLiteral("Landing rate: %1 ft/min").arg(m_recorder->GetLandingRate())));
 }

@@ -2,7 +2,6 @@
 
 #include "core/controller.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include "core/backendbase.h"

@@ -33,10 +33,20 @@ BridgeReceiver::~BridgeReceiver()
 
 bool BridgeReceiver::Bind(const QString& localAddress, const QString& portText)
 {
+    return Bind(localAddress, PortFromText(portText));
+}
+
+bool BridgeReceiver::Bind(const QString& localAddress, quint16 port)
+{
+    m_bound = port != 0 && m_socket->bind(QHostAddress(localAddress), port);
+    return m_bound;
+}
+
+quint16 BridgeReceiver::PortFromText(const QString& portText)
+{
     bool portRead = false;
     const quint16 port = portText.trimmed().toUShort(&portRead, 10);
-    m_bound = portRead && port != 0 && m_socket->bind(QHostAddress(localAddress), port);
-    return m_bound;
+    return portRead ? port : 0;
 }
 
 bool BridgeReceiver::IsBound() const

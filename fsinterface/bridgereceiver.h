@@ -30,6 +30,9 @@ public:
     // Binds localAddress at the port the bridge answered, as decimal text. False when the text is
     // no port or 0 (which would bind where the bridge never sends) or the bind fails.
     bool Bind(const QString& localAddress, const QString& portText);
+    bool Bind(const QString& localAddress, quint16 port);
+    // The port of the bridge's answer; 0 when the text is no port (0 is none either).
+    static quint16 PortFromText(const QString& portText);
     bool IsBound() const;
     quint16 LocalPort() const;
     // Whose datagrams count: an address, or a host name looked up without waiting. Until the

@@ -18,7 +18,7 @@ aviation::structs::RadioFrequencys StartRadios()
 
 } // namespace
 
-ConnectWorker::Shared::Shared() : radiosIn(StartRadios()), radiosOut(StartRadios())
+ConnectWorker::Shared::Shared() : lastRadios(StartRadios())
 {
 }
 
@@ -26,6 +26,7 @@ ConnectWorker::ConnectWorker(QObject* parent, Settings* settings)
     : JobThread(parent), m_settings(settings), m_shared(std::make_unique<Shared>()),
       m_factory(FsInterfaceFactory::Default()), m_pause([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
 {
+    qRegisterMetaType<ConnectJobResult>();
 }
 
 ConnectWorker::~ConnectWorker()
@@ -73,7 +74,7 @@ void ConnectWorker::run()
         if (job.getId() == -1) {
             continue;
         }
-        Outcome outcome;
+        ConnectJobResult outcome;
         outcome.id = job.getId();
         outcome.name = job.getName();
         outcome.values = job.payload;
@@ -84,8 +85,7 @@ void ConnectWorker::run()
             QMutexLocker locker(&m_shared->lock);
             m_shared->pending.push_back(std::move(outcome));
         }
-        // The end is announced on the GUI thread, where the outputs are then read: a later job
-        // cannot overwrite them before the handler ran.
+        // The end is announced on the thread that owns the worker, in the order the jobs ran.
         QMetaObject::invokeMethod(
             this, [this] { DeliverNext(); }, Qt::QueuedConnection);
 
@@ -100,7 +100,7 @@ void ConnectWorker::run()
 
 void ConnectWorker::DeliverNext()
 {
-    Outcome outcome;
+    ConnectJobResult outcome;
     {
         QMutexLocker locker(&m_shared->lock);
         if (m_shared->pending.empty()) {
@@ -108,23 +108,8 @@ void ConnectWorker::DeliverNext()
         }
         outcome = std::move(m_shared->pending.front());
         m_shared->pending.pop_front();
-        if (outcome.aircraft) {
-            m_shared->aircraftOut = *outcome.aircraft;
-        }
-        if (outcome.payload) {
-            m_shared->payloadOut = *outcome.payload;
-        }
-        if (outcome.fuel) {
-            m_shared->fuelOut = *outcome.fuel;
-        }
-        if (outcome.radios) {
-            m_shared->radiosOut = *outcome.radios;
-        }
-        if (outcome.clouds) {
-            m_shared->cloudsOut = std::move(*outcome.clouds);
-        }
-        m_shared->valuesOut = outcome.values;
     }
+    emit sigJobResult(outcome);
     emit sigJobFinish(outcome.id, outcome.name, outcome.code);
 }
 
@@ -181,78 +166,6 @@ QString ConnectWorker::GetInterfaceName() const
 {
     QMutexLocker locker(&m_shared->lock);
     return m_shared->interfaceName;
-}
-
-void ConnectWorker::GetAircraftData(aviation::structs::AircraftData& out) const
-{
-    QMutexLocker locker(&m_shared->lock);
-    out = m_shared->aircraftOut;
-}
-
-void ConnectWorker::GetAircraftFuel(aviation::structs::AircraftFuel& out) const
-{
-    QMutexLocker locker(&m_shared->lock);
-    out = m_shared->fuelOut;
-}
-
-void ConnectWorker::GetAircraftPayload(aviation::structs::AircraftPayload& out) const
-{
-    QMutexLocker locker(&m_shared->lock);
-    out = m_shared->payloadOut;
-}
-
-void ConnectWorker::GetCloudsRGB(std::vector<unsigned char>& out) const
-{
-    QMutexLocker locker(&m_shared->lock);
-    out = m_shared->cloudsOut;
-}
-
-aviation::structs::RadioFrequencys ConnectWorker::GetRadios() const
-{
-    QMutexLocker locker(&m_shared->lock);
-    return m_shared->radiosOut;
-}
-
-JobPayload ConnectWorker::GetJobPayload() const
-{
-    QMutexLocker locker(&m_shared->lock);
-    return m_shared->valuesOut;
-}
-
-void ConnectWorker::SetAircraftFuel(const aviation::structs::AircraftFuel& fuel)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->fuelIn = fuel;
-}
-
-void ConnectWorker::SetAircraftPayload(const aviation::structs::AircraftPayload& payload)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->payloadIn = payload;
-}
-
-void ConnectWorker::SetRadios(const aviation::structs::RadioFrequencys& radios)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->radiosIn = radios;
-}
-
-void ConnectWorker::SetMetarLines(const QStringList& lines)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->metarLines = lines;
-}
-
-void ConnectWorker::SetWindLines(const QStringList& lines)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->windLines = lines;
-}
-
-void ConnectWorker::SetFsuipcWeather(const std::vector<NewWeather>& records)
-{
-    QMutexLocker locker(&m_shared->lock);
-    m_shared->records = records;
 }
 
 void ConnectWorker::SetInterfaceFactory(FsInterfaceFactory* factory)

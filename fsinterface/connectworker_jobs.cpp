@@ -8,6 +8,7 @@
 
 #include "aviation/position.h"
 #include "aviation/wind.h"
+#include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker_p.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/fsinterfaceoperations.h"
@@ -26,9 +27,8 @@ QString StationCode(const NewWeather& record)
 
 } // namespace
 
-void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
+void ConnectWorker::RunJob(const Job& job, ConnectJobResult& outcome)
 {
-    const QString name = job.getName();
     FsInterfaceBase* fs = m_interface;
     int& code = outcome.code;
     constexpr int none = FsInterfaceBase::NotInitialized;
@@ -77,15 +77,13 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         }
         break;
     case JobSetFuel:
-        if (fs) {
-            aviation::structs::AircraftFuel fuel;
-            {
-                QMutexLocker locker(&m_shared->lock);
-                fuel = m_shared->fuelIn;
-            }
+        if (!fs) {
+            code = none;
+        } else if (const auto* wanted = job.getPayload<FuelPayload>(); wanted && wanted->fuel) {
+            aviation::structs::AircraftFuel fuel = *wanted->fuel;
             code = fs->SetAircraftFuel(fuel);
         } else {
-            code = none;
+            code = FsInterfaceBase::BadArguments;
         }
         if (code != FsInterfaceBase::NoError) {
             Log(QStringLiteral("(ConnectWorker) set aircraft fuel failed"), 3);
@@ -93,15 +91,13 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         break;
     case JobSetPayload:
     case JobSetPayload2:
-        if (fs) {
-            aviation::structs::AircraftPayload payload;
-            {
-                QMutexLocker locker(&m_shared->lock);
-                payload = m_shared->payloadIn;
-            }
+        if (!fs) {
+            code = none;
+        } else if (const auto* wanted = job.getPayload<LoadPayload>(); wanted && wanted->payload) {
+            aviation::structs::AircraftPayload payload = *wanted->payload;
             code = fs->SetAircraftPayload(payload);
         } else {
-            code = none;
+            code = FsInterfaceBase::BadArguments;
         }
         if (code != FsInterfaceBase::NoError) {
             Log(QStringLiteral("(ConnectWorker) set aircraft payload failed"), 3);
@@ -122,10 +118,10 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         break;
     case JobSetWeather:
     case JobSetXPlaneWeatherText:
-        code = RunSetWeather();
+        code = RunSetWeather(job);
         break;
     case JobSetWeatherTheme:
-        code = RunSetTheme(name);
+        code = RunSetTheme(job);
         break;
     case JobSetXPlaneWeather:
     case JobSetXPlaneWeather12:
@@ -194,13 +190,21 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         code = RunGetClouds(job, outcome);
         break;
     case JobLoadFlightplan:
-        code = fs ? fs->LoadFlightplan(name) : none;
+        if (!fs) {
+            code = none;
+        } else if (const auto* file = job.getPayload<TextPayload>()) {
+            code = fs->LoadFlightplan(file->text);
+        } else {
+            code = FsInterfaceBase::BadArguments;
+        }
         break;
     case JobShowText:
         if (!fs) {
             code = none;
         } else if (m_settings && m_settings->getFsMessage()) {
-            code = fs->ShowText(name.toLatin1().toStdString(), m_settings->getFsMessageTime());
+            const auto* text = job.getPayload<TextPayload>();
+            code = text ? fs->ShowText(text->text.toLatin1().toStdString(), m_settings->getFsMessageTime())
+                        : FsInterfaceBase::BadArguments;
         }
         break;
     case JobSetWindAtAircraft:
@@ -208,8 +212,10 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         break;
     case JobGetRadios:
         if (fs) {
-            aviation::structs::RadioFrequencys radios = GetRadios();
+            // An interface that reads only some of them keeps the others as last read.
+            aviation::structs::RadioFrequencys radios = m_shared->lastRadios;
             code = fs->GetRadios(radios);
+            m_shared->lastRadios = radios;
             outcome.radios = radios;
         } else {
             code = none;
@@ -219,15 +225,13 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         }
         break;
     case JobSetRadios:
-        if (fs) {
-            aviation::structs::RadioFrequencys radios;
-            {
-                QMutexLocker locker(&m_shared->lock);
-                radios = m_shared->radiosIn;
-            }
+        if (!fs) {
+            code = none;
+        } else if (const auto* wanted = job.getPayload<RadiosPayload>(); wanted && wanted->radios) {
+            aviation::structs::RadioFrequencys radios = *wanted->radios;
             code = fs->SetRadios(radios);
         } else {
-            code = none;
+            code = FsInterfaceBase::BadArguments;
         }
         break;
     case JobGetSimDateTime:
@@ -252,13 +256,7 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
         }
         break;
     case JobRequestString:
-        if (auto* bridge = dynamic_cast<BridgeOperations*>(fs)) {
-            QString text = name;
-            code = bridge->RequestString(text);
-            outcome.name = text;
-        } else {
-            code = none;
-        }
+        code = RunRequestUdpPort(job, outcome);
         break;
     case 41:
         code = fs ? FsInterfaceBase::NotImplemented : none;
@@ -273,32 +271,22 @@ void ConnectWorker::RunJob(const Job& job, Outcome& outcome)
     }
 }
 
-int ConnectWorker::RunSetWeather()
+int ConnectWorker::RunSetWeather(const Job& job)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
-    QStringList metarLines;
-    QStringList windLines;
-    std::vector<NewWeather> records;
-    {
-        // Taken, not shared: lines set for the next job while this one runs stay for that job.
-        QMutexLocker locker(&m_shared->lock);
-        if (m_shared->metarLines.isEmpty() && m_shared->records.empty()) {
-            locker.unlock();
-            Log(QStringLiteral("(ConnectWorker) - Set Weather failed. Weather data is empty"), 3);
-            return FsInterfaceBase::NoWeatherToSet;
-        }
-        records.swap(m_shared->records);
-        windLines = m_shared->windLines;
-        if (records.empty()) {
-            metarLines.swap(m_shared->metarLines);
-        }
+    const auto* weather = job.getPayload<WeatherSetPayload>();
+    const bool noRecords = !weather || !weather->records || weather->records->empty();
+    if (noRecords && (!weather || weather->metarLines.isEmpty())) {
+        Log(QStringLiteral("(ConnectWorker) - Set Weather failed. Weather data is empty"), 3);
+        return FsInterfaceBase::NoWeatherToSet;
     }
-    if (records.empty()) {
-        return SendMetarLines(metarLines, windLines);
+    if (noRecords) {
+        return SendMetarLines(weather->metarLines, weather->windLines);
     }
-    return SendFsuipcRecords(records);
+    // A copy: the interface writes into the records it sends.
+    return SendFsuipcRecords(*weather->records);
 }
 
 int ConnectWorker::SendMetarLines(const QStringList& metarLines, const QStringList& windLines)
@@ -352,7 +340,7 @@ int ConnectWorker::SendMetarLines(const QStringList& metarLines, const QStringLi
     return code;
 }
 
-int ConnectWorker::SendFsuipcRecords(std::vector<NewWeather>& records)
+int ConnectWorker::SendFsuipcRecords(std::vector<NewWeather> records)
 {
     int code = FsInterfaceBase::NoError;
     const int count = static_cast<int>(records.size());
@@ -384,11 +372,16 @@ int ConnectWorker::SendFsuipcRecords(std::vector<NewWeather>& records)
     return code;
 }
 
-int ConnectWorker::RunSetTheme(const QString& name)
+int ConnectWorker::RunSetTheme(const Job& job)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
+    const auto* file = job.getPayload<TextPayload>();
+    if (!file) {
+        return FsInterfaceBase::BadArguments;
+    }
+    const QString& name = file->text;
     const std::string path = QFile::encodeName(name).toStdString();
     int code = 0;
     if (auto* bridge = dynamic_cast<BridgeOperations*>(m_interface)) {
@@ -424,7 +417,7 @@ int ConnectWorker::RunCreateStation(const Job& job)
     return code;
 }
 
-int ConnectWorker::RunGetSimMetar(const Job& job, Outcome& outcome)
+int ConnectWorker::RunGetSimMetar(const Job& job, ConnectJobResult& outcome)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
@@ -436,6 +429,27 @@ int ConnectWorker::RunGetSimMetar(const Job& job, Outcome& outcome)
     QString metar;
     const int code = m_interface->GetSimMetar(&metar, place->latitude, place->longitude);
     outcome.name = metar;
+    outcome.simMetar = metar;
+    return code;
+}
+
+int ConnectWorker::RunRequestUdpPort(const Job& job, ConnectJobResult& outcome)
+{
+    auto* bridge = dynamic_cast<BridgeOperations*>(m_interface);
+    if (!bridge) {
+        return FsInterfaceBase::NotInitialized;
+    }
+    const auto* address = job.getPayload<TextPayload>();
+    if (!address) {
+        return FsInterfaceBase::BadArguments;
+    }
+    QString answer = address->text;
+    const int code = bridge->RequestString(answer);
+    // The log shows the answer as it came.
+    outcome.name = answer;
+    if (const quint16 port = BridgeReceiver::PortFromText(answer); port != 0) {
+        outcome.udpPort = port;
+    }
     return code;
 }
 
@@ -454,7 +468,7 @@ int ConnectWorker::RunSetWindAtAircraft(const Job& job)
     return m_interface->SetWindAtAircraft(wind);
 }
 
-int ConnectWorker::RunGetClouds(const Job& job, Outcome& outcome)
+int ConnectWorker::RunGetClouds(const Job& job, ConnectJobResult& outcome)
 {
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;

@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+#include <memory>
+
+#include "aviation/aircraft.h"
+#include "fsinterface/newweather.h"
 #include "services/job.h"
 
 namespace {
@@ -43,6 +47,63 @@ Job SetWindAtAircraft(double direction, double speed)
 {
     return Job(JobSetWindAtAircraft, Shortest(direction) + QLatin1Char(':') + Shortest(speed),
                WindPayload{direction, speed});
+}
+
+Job SetFuel(const aviation::structs::AircraftFuel& fuel, const QString& name)
+{
+    return Job(JobSetFuel, name, FuelPayload{std::make_shared<const aviation::structs::AircraftFuel>(fuel)});
+}
+
+Job SetPayload(const aviation::structs::AircraftPayload& payload, const QString& name, int id)
+{
+    return Job(id, name, LoadPayload{std::make_shared<const aviation::structs::AircraftPayload>(payload)});
+}
+
+Job SetRadios(const aviation::structs::RadioFrequencys& radios, const QString& name)
+{
+    return Job(JobSetRadios, name, RadiosPayload{std::make_shared<const aviation::structs::RadioFrequencys>(radios)});
+}
+
+Job SetFsuipcWeather(std::vector<NewWeather> records)
+{
+    WeatherSetPayload weather;
+    weather.records = std::make_shared<const std::vector<NewWeather>>(std::move(records));
+    return Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"), std::move(weather));
+}
+
+Job SetSimConnectWeather(const QStringList& metarLines)
+{
+    WeatherSetPayload weather;
+    weather.metarLines = metarLines;
+    return Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"), std::move(weather));
+}
+
+Job SetXPlaneWeatherText(const QStringList& metarLines, const QStringList& windLines)
+{
+    WeatherSetPayload weather;
+    weather.metarLines = metarLines;
+    weather.windLines = windLines;
+    return Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"), std::move(weather));
+}
+
+Job SetWeatherTheme(const QString& file)
+{
+    return Job(JobSetWeatherTheme, file, TextPayload{file});
+}
+
+Job LoadFlightplan(const QString& file)
+{
+    return Job(JobLoadFlightplan, file, TextPayload{file});
+}
+
+Job ShowText(const QString& text)
+{
+    return Job(JobShowText, text, TextPayload{text});
+}
+
+Job RequestUdpPort(const QString& address)
+{
+    return Job(JobRequestString, address, TextPayload{address});
 }
 
 } // namespace connectjobs

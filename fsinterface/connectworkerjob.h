@@ -1,7 +1,17 @@
 #pragma once
 
+#include <QStringList>
+
+#include <vector>
+
 struct Job;
+struct NewWeather;
 struct StationPayload;
+namespace aviation::structs {
+class AircraftFuel;
+class AircraftPayload;
+struct RadioFrequencys;
+} // namespace aviation::structs
 
 // Job ids of the connection worker; the names the callers give the jobs are theirs.
 enum ConnectWorkerJob : int {
@@ -54,5 +64,26 @@ Job GetSimMetar(double latitude, double longitude);
 Job GetCloudsRGB(int range, int tilt);
 // Job 35, named "direction:speed".
 Job SetWindAtAircraft(double direction, double speed);
+
+// Job 8 with a copy of the fuel.
+Job SetFuel(const aviation::structs::AircraftFuel& fuel, const QString& name);
+// Job 9 (or 12) with a copy of the payload stations.
+Job SetPayload(const aviation::structs::AircraftPayload& payload, const QString& name, int id = JobSetPayload);
+// Job 37 with a copy of the frequencies.
+Job SetRadios(const aviation::structs::RadioFrequencys& radios, const QString& name);
+// Job 13 "Set FSUIPC Weather" with the records.
+Job SetFsuipcWeather(std::vector<NewWeather> records);
+// Job 13 "Set SimConnect Weather" with the METAR lines.
+Job SetSimConnectWeather(const QStringList& metarLines);
+// Job 17 "Set XPWeather" with the METAR and wind lines.
+Job SetXPlaneWeatherText(const QStringList& metarLines, const QStringList& windLines);
+// Job 14, named the theme file.
+Job SetWeatherTheme(const QString& file);
+// Job 32, named the flight plan file.
+Job LoadFlightplan(const QString& file);
+// Job 33, named the text it shows.
+Job ShowText(const QString& text);
+// Job 40, named this computer's address; it answers with the bridge's UDP port.
+Job RequestUdpPort(const QString& address);
 
 } // namespace connectjobs

@@ -2,13 +2,19 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <variant>
+#include <vector>
 
 namespace aviation::structs {
 struct AircraftData;
-}
+class AircraftFuel;
+class AircraftPayload;
+struct RadioFrequencys;
+} // namespace aviation::structs
+struct NewWeather;
 
 // The values a job works with, one record per kind of job that has any. The job's name stays what
 // is logged; the worker reads these instead of taking the name apart.
@@ -116,6 +122,55 @@ struct AircraftRecordPayload
     }
 };
 
+// The fuel to write (connection job 8), as it was when the job was queued.
+struct FuelPayload
+{
+    std::shared_ptr<const aviation::structs::AircraftFuel> fuel;
+
+    // The same record, not merely equal values.
+    bool operator==(const FuelPayload& other) const { return fuel == other.fuel; }
+};
+
+// The payload stations to write (connection jobs 9 and 12).
+struct LoadPayload
+{
+    std::shared_ptr<const aviation::structs::AircraftPayload> payload;
+
+    bool operator==(const LoadPayload& other) const { return payload == other.payload; }
+};
+
+// The radio frequencies to set (connection job 37).
+struct RadiosPayload
+{
+    std::shared_ptr<const aviation::structs::RadioFrequencys> radios;
+
+    bool operator==(const RadiosPayload& other) const { return radios == other.radios; }
+};
+
+// The weather to set (connection jobs 13 and 17): the FSUIPC records, or, when there are none, the
+// METAR lines; X-Plane up to 11 takes the wind lines too.
+struct WeatherSetPayload
+{
+    std::shared_ptr<const std::vector<NewWeather>> records;
+    QStringList metarLines;
+    QStringList windLines;
+
+    bool operator==(const WeatherSetPayload& other) const
+    {
+        return records == other.records && metarLines == other.metarLines && windLines == other.windLines;
+    }
+};
+
+// The one text a connection job works with: the theme file (job 14), the flight plan file (32), the
+// message to show (33), this computer's address for the bridge's datagrams (40).
+struct TextPayload
+{
+    QString text;
+
+    bool operator==(const TextPayload& other) const { return text == other.text; }
+};
+
 using JobPayload =
     std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload, VisibilityPayload,
-                 WeatherSearchPayload, SimDateTimePayload, DecodePayload, AircraftRecordPayload>;
+                 WeatherSearchPayload, SimDateTimePayload, DecodePayload, AircraftRecordPayload, FuelPayload,
+                 LoadPayload, RadiosPayload, WeatherSetPayload, TextPayload>;

@@ -71,6 +71,81 @@ bool FindMoistTop(const std::vector<GribLayer>& levels, double base, Height heig
     return found;
 }
 
+// What one SYNOP cloud code makes of a layer's entry, and the entry it adds above where clouds
+// may mix.
+struct CloudCodeRow
+{
+    int type;
+    // The top is this far above the base the caller names (the low codes mostly the layer's base
+    // rounded down, CL 5 and 9 and the middle and high codes the entry's lower altitude).
+    bool aboveLower;
+    int thickness;
+    int topShape;
+    int turbulence; // -1: left as it is
+    int dev;        // -1: left as it is
+    int extraType;  // 0: no extra entry
+    int extraThickness = 0;
+    int extraTopShape = 0;
+    int extraDev = 0;
+};
+
+// CL 0 to 9; the extra stratus of CL 9 comes after the precipitation, from the caller.
+constexpr CloudCodeRow kLowRows[] = {
+    {kTypeCumulus, false, 300, 0, -1, -1, 0},                          // 0
+    {kTypeCumulus, false, 300, 0, -1, -1, 0},                          // 1
+    {kTypeCumulus, false, 1000, 0, -1, -1, 0},                         // 2
+    {kTypeCumulus, false, 6000, 1, -1, -1, 0},                         // 3
+    {kTypeCumulus, false, 500, 1, -1, -1, kTypeCumulus, 300, 1, 0},    // 4
+    {kTypeStratus, true, 250, 0, -1, -1, kTypeCumulus, 250, 1, 50},    // 5
+    {kTypeStratus, false, 1000, 0, -1, -1, 0},                         // 6
+    {kTypeStratus, false, 200, 0, -1, -1, kTypeCumulus, 1000, 0, 0},   // 7
+    {kTypeStratus, false, 200, 1, -1, 50, kTypeCumulus, 1000, 0, 200}, // 8
+    {kTypeCumulus, true, 3000, 2, 3, 2000, 0},                         // 9
+};
+constexpr CloudCodeRow kLowMixedRow4 = {kTypeStratus, false, 200, 0, -1, -1, kTypeCumulus, 300, 1, 0};
+
+// CM 0 to 9.
+constexpr CloudCodeRow kMiddleRows[] = {
+    {kTypeStratus, true, 500, 0, -1, -1, 0},                         // 0
+    {kTypeStratus, true, 500, 0, -1, -1, 0},                         // 1
+    {kTypeStratus, true, 3000, 0, -1, -1, 0},                        // 2
+    {kTypeCumulus, true, 500, 0, -1, -1, 0},                         // 3
+    {kTypeCumulus, true, 500, 0, -1, -1, 0},                         // 4
+    {kTypeCumulus, true, 500, 0, -1, -1, 0},                         // 5
+    {kTypeCumulus, true, 500, 0, -1, -1, 0},                         // 6
+    {kTypeCumulus, true, 500, 0, -1, -1, kTypeStratus, 500, 0, 0},   // 7
+    {kTypeCumulus, true, 1000, 1, -1, -1, 0},                        // 8
+    {kTypeCumulus, true, 2000, 1, -1, -1, kTypeStratus, 2000, 0, 0}, // 9
+};
+
+// CH 0 to 9.
+constexpr CloudCodeRow kHighRows[] = {
+    {kTypeCirrus, true, 50, 0, -1, -1, 0},   // 0
+    {kTypeCirrus, true, 50, 0, -1, -1, 0},   // 1
+    {kTypeCirrus, true, 300, 0, -1, -1, 0},  // 2
+    {kTypeCirrus, true, 600, 0, -1, -1, 0},  // 3
+    {kTypeCirrus, true, 100, 0, -1, -1, 0},  // 4
+    {kTypeCirrus, true, 300, 0, -1, -1, 0},  // 5
+    {kTypeCirrus, true, 1000, 0, -1, -1, 0}, // 6
+    {kTypeStratus, true, 100, 0, -1, -1, 0}, // 7
+    {kTypeStratus, true, 100, 0, -1, -1, 0}, // 8
+    {kTypeCumulus, true, 300, 0, -1, -1, 0}, // 9
+};
+
+// The row's own values on the entry; b is the layer's base rounded down (metres).
+void ApplyToEntry(const CloudCodeRow& row, NewWeatherCloudLayer& entry, int b)
+{
+    entry.Type = static_cast<decltype(entry.Type)>(row.type);
+    SetTop(entry, (row.aboveLower ? entry.LowerAlt : b) + row.thickness);
+    entry.TopShape = static_cast<decltype(entry.TopShape)>(row.topShape);
+    if (row.turbulence >= 0) {
+        entry.Turbulence = static_cast<decltype(entry.Turbulence)>(row.turbulence);
+    }
+    if (row.dev >= 0) {
+        entry.Dev = static_cast<decltype(entry.Dev)>(row.dev);
+    }
+}
+
 } // namespace
 
 void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop& synop, const Grib& grib,
@@ -318,125 +393,35 @@ int FsuipcWeatherBuilder::AddExtraEntry(NewWeather* record, int j, int type, int
 
 int FsuipcWeatherBuilder::ApplyLowCloudCode(int code, NewWeather* record, int j, int b) const
 {
-    NewWeatherCloudLayer& entry = record->CloudLayer[j];
-    const int lower = entry.LowerAlt;
-    const bool mixed = m_settings.mixedClouds;
-    switch (code) {
-    case 0:
-    case 1:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, b + 300);
-        entry.TopShape = 0;
-        return -1;
-    case 2:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, b + 1000);
-        entry.TopShape = 0;
-        return -1;
-    case 3:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, b + 6000);
-        entry.TopShape = 1;
-        return -1;
-    case 4:
-        entry.Type = mixed ? kTypeStratus : kTypeCumulus;
-        SetTop(entry, b + (mixed ? 200 : 500));
-        entry.TopShape = mixed ? 0 : 1;
-        return AddExtraEntry(record, j, kTypeCumulus, 300, 1, 0);
-    case 5:
-        entry.Type = kTypeStratus;
-        SetTop(entry, lower + 250);
-        entry.TopShape = 0;
-        return AddExtraEntry(record, j, kTypeCumulus, 250, 1, 50);
-    case 6:
-        entry.Type = kTypeStratus;
-        SetTop(entry, b + 1000);
-        entry.TopShape = 0;
-        return -1;
-    case 7:
-        entry.Type = kTypeStratus;
-        SetTop(entry, b + 200);
-        entry.TopShape = 0;
-        return AddExtraEntry(record, j, kTypeCumulus, 1000, 0, 0);
-    case 8:
-        entry.Type = kTypeStratus;
-        SetTop(entry, b + 200);
-        entry.TopShape = 1;
-        entry.Dev = 50;
-        return AddExtraEntry(record, j, kTypeCumulus, 1000, 0, 200);
-    case 9:
-        // The extra stratus of this row comes after the precipitation, from the caller.
-        entry.Type = kTypeCumulus;
-        SetTop(entry, lower + 3000);
-        entry.TopShape = 2;
-        entry.Turbulence = 3;
-        entry.Dev = 2000;
-        return -1;
-    default:
+    if (code < 0 || code > 9) {
         return -1;
     }
+    // CL 4 is a stratus sheet under the cumulus where the two may mix.
+    const CloudCodeRow& row = code == 4 && m_settings.mixedClouds ? kLowMixedRow4 : kLowRows[code];
+    ApplyToEntry(row, record->CloudLayer[j], b);
+    return row.extraType == 0
+               ? -1
+               : AddExtraEntry(record, j, row.extraType, row.extraThickness, row.extraTopShape, row.extraDev);
 }
 
 int FsuipcWeatherBuilder::ApplyMiddleCloudCode(int code, NewWeather* record, int j) const
 {
-    NewWeatherCloudLayer& entry = record->CloudLayer[j];
-    const int lower = entry.LowerAlt;
-    switch (code) {
-    case 0:
-    case 1:
-        entry.Type = kTypeStratus;
-        SetTop(entry, lower + 500);
-        entry.TopShape = 0;
-        return -1;
-    case 2:
-        entry.Type = kTypeStratus;
-        SetTop(entry, lower + 3000);
-        entry.TopShape = 0;
-        return -1;
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, lower + 500);
-        entry.TopShape = 0;
-        return -1;
-    case 7:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, lower + 500);
-        entry.TopShape = 0;
-        return AddExtraEntry(record, j, kTypeStratus, 500, 0, 0);
-    case 8:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, lower + 1000);
-        entry.TopShape = 1;
-        return -1;
-    case 9:
-        entry.Type = kTypeCumulus;
-        SetTop(entry, lower + 2000);
-        entry.TopShape = 1;
-        return AddExtraEntry(record, j, kTypeStratus, 2000, 0, 0);
-    default:
+    if (code < 0 || code > 9) {
         return -1;
     }
+    const CloudCodeRow& row = kMiddleRows[code];
+    ApplyToEntry(row, record->CloudLayer[j], record->CloudLayer[j].LowerAlt);
+    return row.extraType == 0
+               ? -1
+               : AddExtraEntry(record, j, row.extraType, row.extraThickness, row.extraTopShape, row.extraDev);
 }
 
 void FsuipcWeatherBuilder::ApplyHighCloudCode(int code, NewWeatherCloudLayer& entry)
 {
-    struct Row
-    {
-        int type;
-        int thickness;
-    };
-    static constexpr Row kRows[] = {{kTypeCirrus, 50},   {kTypeCirrus, 50},  {kTypeCirrus, 300},  {kTypeCirrus, 600},
-                                    {kTypeCirrus, 100},  {kTypeCirrus, 300}, {kTypeCirrus, 1000}, {kTypeStratus, 100},
-                                    {kTypeStratus, 100}, {kTypeCumulus, 300}};
     if (code < 0 || code > 9) {
         return;
     }
-    entry.Type = static_cast<std::uint8_t>(kRows[code].type);
-    SetTop(entry, entry.LowerAlt + kRows[code].thickness);
-    entry.TopShape = 0;
+    ApplyToEntry(kHighRows[code], entry, entry.LowerAlt);
 }
 
 void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib,

@@ -47,7 +47,7 @@ struct Editor
         window->SetPrompt(&prompt);
         window->SetModalRunner(&runner);
         if (worker)
-            QObject::connect(worker, &ConnectWorker::sigJobFinish, window.data(),
+            QObject::connect(worker, &ConnectWorker::sigJobResult, window.data(),
                              &MainWindowAircraftConfig::JobFinished);
     }
     ~Editor() { delete window.data(); }

@@ -434,9 +434,11 @@ void TestActions::radarAndWindows()
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenWeatherSearch")), 1);
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAirportList")), 1);
 
-    rig.controller->OnJobConnectWorkerFinished(JobGetCloudsRGB, QStringLiteral("100:0"), 1);
+    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 1));
     QCOMPARE(rig.view->cloudPictures, 0);
-    rig.controller->OnJobConnectWorkerFinished(JobGetCloudsRGB, QStringLiteral("100:0"), 20);
+    ConnectJobResult clouds = testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 20);
+    clouds.clouds = std::vector<unsigned char>{0, 5, 0};
+    rig.controller->OnJobConnectWorkerFinished(clouds);
     QCOMPARE(rig.view->cloudPictures, 1);
 }
 

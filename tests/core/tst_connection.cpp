@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsinterfacefactory.h"
 #include "services/settings.h"
@@ -233,7 +234,7 @@ void TestConnection::oneDatagramPerNotification()
     QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
     QVERIFY(bridge.peer.SendAircraftDatagram(kLoopback, bridge.udpPort));
     QTRY_VERIFY(socket->hasPendingDatagrams());
-    rig.controller->udpReadReady();
+    rig.controller->findChild<BridgeReceiver*>()->ReadPending();
     QCOMPARE(rig.view->aircraftRecords, records + 1);
     QTRY_COMPARE(rig.view->aircraftRecords, records + 2);
 }

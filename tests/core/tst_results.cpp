@@ -53,6 +53,25 @@ QStringList Ends(const QSignalSpy& spy)
     return ends;
 }
 
+// The ends the controller relayed to the aircraft editor, as id, name and code.
+QList<QList<QVariant>> Relayed(const QSignalSpy& spy)
+{
+    QList<QList<QVariant>> relayed;
+    for (const QList<QVariant>& end : spy) {
+        const auto result = qvariant_cast<ConnectJobResult>(end.at(0));
+        relayed << QList<QVariant>{result.id, result.name, result.code};
+    }
+    return relayed;
+}
+
+// The end of a simulator-METAR job that brought that text.
+ConnectJobResult SimMetarEnd(const QString& metar)
+{
+    ConnectJobResult end = testsupport::ConnectJobEnd(JobGetSimMetar, metar, 0);
+    end.simMetar = metar;
+    return end;
+}
+
 // The texts the simulator was asked to show, in order.
 QStringList ShownTexts(const testsupport::ScriptedFsState& state)
 {
@@ -426,7 +445,7 @@ void TestResults::connectionResults()
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
     QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
 
-    rig.controller->OnJobConnectWorkerFinished(job, name, code);
+    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(job, name, code));
     QVERIFY(rig.Settle());
 
     int finishLines = 0;
@@ -437,7 +456,7 @@ void TestResults::connectionResults()
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:%1 ").arg(job)).size(), finishLines);
     // The job queued from this result relays its own end.
     QList<QList<QVariant>> relays;
-    for (const QList<QVariant>& end : relay) {
+    for (const QList<QVariant>& end : Relayed(relay)) {
         if (end.at(0).toInt() == job)
             relays << end;
     }
@@ -453,13 +472,13 @@ void TestResults::simulatorMetarLabelsSetWx()
 {
     ControllerRig rig(Ini());
     const auto setWx = BackendBase::FormAction::SetWxIcao;
-    rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("EDDF 131150Z 24012KT 9999"), 0);
+    rig.controller->OnJobConnectWorkerFinished(SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
     QCOMPARE(rig.view->actionEnabled.value(setWx), true);
     QCOMPARE(rig.view->actionText.value(setWx), QStringLiteral("Set WX EDDF"));
     QVERIFY(rig.Settle());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
 
-    rig.controller->OnJobConnectWorkerFinished(JobGetSimMetar, QStringLiteral("ED"), 0);
+    rig.controller->OnJobConnectWorkerFinished(SimMetarEnd(QStringLiteral("ED")));
     QCOMPARE(rig.view->actionEnabled.value(setWx), false);
     QVERIFY(rig.Settle());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
@@ -589,10 +608,10 @@ void TestResults::lostConnectionDisconnectsOnce()
     QVERIFY(rig.Connect());
 
     // Two jobs were queued before the connection was lost; both end with 13.
-    rig.controller->OnJobConnectWorkerFinished(JobGetRadios, QStringLiteral("Radios"), 13);
+    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
-    rig.controller->OnJobConnectWorkerFinished(JobGetRadios, QStringLiteral("Radios"), 13);
+    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
 
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
@@ -614,7 +633,8 @@ void TestResults::lostConnectionWithNewTitleDisconnects()
     QVERIFY(rig.Connect());
 
     // The title step would end the result early; the lost connection must still be closed.
-    rig.controller->OnJobConnectWorkerFinished(JobAircraftData, QStringLiteral("Aircraft data"), 13);
+    rig.controller->OnJobConnectWorkerFinished(
+        testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
@@ -711,7 +731,7 @@ void TestResults::stationCreatedAsksForItsWeather()
     QVERIFY(rig.view->HasLine(QStringLiteral("(ConnectWorker) Station created: EDDF:Frankfurt:50.03:8.57:364"), 1));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:26 JobName:EDDF:Frankfurt:50.03:8.57:364  Finished"),
                               0));
-    QCOMPARE(relay.first(), (QList<QVariant>{26, QStringLiteral("EDDF:Frankfurt:50.03:8.57:364"), 0}));
+    QCOMPARE(Relayed(relay).first(), (QList<QVariant>{26, QStringLiteral("EDDF:Frankfurt:50.03:8.57:364"), 0}));
 }
 
 QTEST_MAIN(TestResults)

@@ -84,38 +84,34 @@ void TestBridgeWorker::batchEndToEnd()
     AircraftFuel fuel;
     fuel.AddTank(aviation::structs::AircraftFuelTank(30.0, 40.0, 3, L"Left Main"));
     fuel.SetWeightPerGallon(6.0);
-    bridge.rig.worker.SetAircraftFuel(fuel);
-    bridge.rig.worker.SetMetarLines({QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015"),
-                                     QStringLiteral("EDDM 141650Z 24008KT 9999 FEW030 06/01 Q1016")});
+    const QStringList metarLines{QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015"),
+                                 QStringLiteral("EDDM 141650Z 24008KT 9999 FEW030 06/01 Q1016")};
     bridge.peer.SetUdpPort(49123);
 
     AircraftData aircraft;
     QDateTime simTime;
     QStringList names;
-    QObject::connect(&bridge.rig.worker, &ConnectWorker::sigJobFinish, [&](int id, QString name) {
-        names << name;
-        if (id == JobAircraftData) {
-            bridge.rig.worker.GetAircraftData(aircraft);
-        } else if (id == JobGetSimDateTime) {
-            const JobPayload answer = bridge.rig.worker.GetJobPayload();
-            if (const auto* time = std::get_if<SimDateTimePayload>(&answer)) {
-                simTime = time->when;
-            }
+    QObject::connect(&bridge.rig.worker, &ConnectWorker::sigJobFinish, [&](int, QString name) { names << name; });
+    QObject::connect(&bridge.rig.worker, &ConnectWorker::sigJobResult, [&](const ConnectJobResult& result) {
+        if (result.id == JobAircraftData && result.aircraft) {
+            aircraft = *result.aircraft;
+        } else if (const auto* time = std::get_if<SimDateTimePayload>(&result.values)) {
+            simTime = time->when;
         }
     });
 
     QVERIFY(bridge.rig.Run(
         {Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
-         Job(JobSetFuel, QStringLiteral("Loadeditor set fuel")),
+         connectjobs::SetFuel(fuel, QStringLiteral("Loadeditor set fuel")),
          Job(JobGetFuel, QStringLiteral("Loadeditor request fuel")),
          Job(JobGetPayload, QStringLiteral("Loadeditor request payload")), Job(JobGetRadios, QStringLiteral("radios")),
-         Job(JobGetSimDateTime, QStringLiteral("time")), Job(JobRequestString, QStringLiteral("127.0.0.1")),
+         Job(JobGetSimDateTime, QStringLiteral("time")), connectjobs::RequestUdpPort(QStringLiteral("127.0.0.1")),
          Job(JobGetConfigFile, QStringLiteral("config")), connectjobs::SetXPlaneVisibility(9999),
          connectjobs::SetWindAtAircraft(270, 15),
          Job(JobSetGlobalWindFile, QStringLiteral("Set global wind"), QByteArray("GW\0", 3)),
          Job(JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")),
-         Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather")), Job(JobSetWeatherTheme, theme),
-         Job(JobClearWeather, QStringLiteral("Clear WX")), Job(JobShowText, QStringLiteral("Nimbrava connected")),
+         connectjobs::SetXPlaneWeatherText(metarLines, {}), connectjobs::SetWeatherTheme(theme),
+         Job(JobClearWeather, QStringLiteral("Clear WX")), connectjobs::ShowText(QStringLiteral("Nimbrava connected")),
          connectjobs::GetSimMetar(50.0, 8.5), Job(JobDisconnect, QStringLiteral("Disconnect"))}));
 
     QList<int> expected;
@@ -151,10 +147,10 @@ void TestBridgeWorker::weatherTextForOlderXPlane()
 {
     BridgeRig bridge;
     bridge.peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
-    bridge.rig.worker.SetMetarLines({QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015")});
-    bridge.rig.worker.SetWindLines({QStringLiteral("EDDF 270 15")});
-    QVERIFY(bridge.rig.Run(
-        {Job(JobConnect, QStringLiteral("Connect")), Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"))}));
+    QVERIFY(
+        bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
+                        connectjobs::SetXPlaneWeatherText({QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015")},
+                                                          {QStringLiteral("EDDF 270 15")})}));
     QCOMPARE(bridge.Codes(), (QList<int>{0, 0}));
     const QList<BridgeMessage> texts = bridge.peer.Received(8);
     QCOMPARE(texts.size(), 1);

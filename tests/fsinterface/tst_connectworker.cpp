@@ -22,6 +22,18 @@ NewWeather Record(const char* icao)
     return record;
 }
 
+aviation::structs::AircraftFuel FuelAt(double level)
+{
+    aviation::structs::AircraftFuel fuel;
+    fuel.AddTank(aviation::structs::AircraftFuelTank(level, 40.0, 1, L"Center"));
+    return fuel;
+}
+
+aviation::structs::RadioFrequencys Radios(std::uint16_t com1, std::uint16_t squawk)
+{
+    return aviation::structs::RadioFrequencys{com1, 11800, 11800, 11800, 10800, 10800, 10800, 10800, squawk, 384, 384};
+}
+
 } // namespace
 
 class TestConnectWorker : public QObject
@@ -54,6 +66,9 @@ private slots:
     void setWeatherXPlaneText();
     void setWeatherFsuipcRecords_data();
     void setWeatherFsuipcRecords();
+    void queuedJobsKeepTheirOwnInputs_data();
+    void queuedJobsKeepTheirOwnInputs();
+    void resultsTravelWithTheirJob();
     void cloudBox();
 };
 
@@ -77,6 +92,19 @@ void TestConnectWorker::valueJobsAreNamedAsLogged_data()
     QTest::newRow("simulator METAR") << connectjobs::GetSimMetar(50.03, 8.57) << 29 << "50.03;8.57";
     QTest::newRow("cloud box") << connectjobs::GetCloudsRGB(100, 0) << 30 << "100:0";
     QTest::newRow("wind") << connectjobs::SetWindAtAircraft(270, 15.5) << 35 << "270:15.5";
+    QTest::newRow("fuel") << connectjobs::SetFuel(FuelAt(50), "Loadeditor set fuel") << 8 << "Loadeditor set fuel";
+    QTest::newRow("payload") << connectjobs::SetPayload({}, "Loadeditor set payload") << 9 << "Loadeditor set payload";
+    QTest::newRow("payload again") << connectjobs::SetPayload({}, "Payload", 12) << 12 << "Payload";
+    QTest::newRow("radios") << connectjobs::SetRadios(Radios(12170, 4321), "Set frequency data") << 37
+                            << "Set frequency data";
+    QTest::newRow("FSUIPC weather") << connectjobs::SetFsuipcWeather({Record("EDDF")}) << 13 << "Set FSUIPC Weather";
+    QTest::newRow("SimConnect weather") << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"}) << 13
+                                        << "Set SimConnect Weather";
+    QTest::newRow("X-Plane text") << connectjobs::SetXPlaneWeatherText({}, {}) << 17 << "Set XPWeather";
+    QTest::newRow("theme") << connectjobs::SetWeatherTheme("/tmp/theme.WTB") << 14 << "/tmp/theme.WTB";
+    QTest::newRow("flight plan") << connectjobs::LoadFlightplan("/tmp/plan.pln") << 32 << "/tmp/plan.pln";
+    QTest::newRow("text") << connectjobs::ShowText("Clear WX") << 33 << "Clear WX";
+    QTest::newRow("UDP port") << connectjobs::RequestUdpPort("192.168.1.20") << 40 << "192.168.1.20";
 }
 
 void TestConnectWorker::valueJobsAreNamedAsLogged()
@@ -113,14 +141,19 @@ void TestConnectWorker::jobTable_data()
     row("editor aircraft data", 2, named(5, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
     row("editor timer aircraft data", 2, named(6, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
     row("fuel", 1, named(7, "Loadeditor request fuel"), none, 0, 0, {"GetAircraftFuel"});
-    row("set fuel", 1, named(8, "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"});
-    row("set payload", 1, named(9, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("set fuel", 1, connectjobs::SetFuel(FuelAt(62.5), "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"},
+        {62.5});
+    row("set fuel without its fuel", 1, named(8, "Loadeditor set fuel"), none, 0, 17, {});
+    row("set payload", 1, connectjobs::SetPayload({}, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("set payload without its payload", 1, named(9, "Loadeditor set payload"), none, 0, 17, {});
     row("payload", 1, named(10, "Loadeditor request payload"), none, 0, 0, {"GetAircraftPayload"});
     row("editor payload", 1, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0, {"GetAircraftPayload"});
-    row("set payload again", 1, named(12, "Payload"), none, 0, 0, {"SetAircraftPayload"});
-    row("theme via SimConnect", 2, named(14, "/tmp/theme.WTB"), none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
-    row("theme via bridge", 4, named(14, "/tmp/theme.WTB"), none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
-    row("theme refused", 2, named(14, "/tmp/theme.WTB"), "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
+    row("set payload again", 1, connectjobs::SetPayload({}, "Payload", 12), none, 0, 0, {"SetAircraftPayload"});
+    const Job theme = connectjobs::SetWeatherTheme(QStringLiteral("/tmp/theme.WTB"));
+    row("theme via SimConnect", 2, theme, none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
+    row("theme via bridge", 4, theme, none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
+    row("theme refused", 2, theme, "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
+    row("theme without its file", 2, named(14, "/tmp/theme.WTB"), none, 0, 17, {});
     row("x-plane weather", 4, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
     row("x-plane 12 weather", 4, named(16, "Set XPWeather12"), none, 0, 0, {"SetXPlaneWeather"});
     row("x-plane wind", 4, named(19, "Set XPWind"), none, 0, 0, {"SetXPlaneWind"});
@@ -144,8 +177,12 @@ void TestConnectWorker::jobTable_data()
     row("clouds on FSUIPC", 1, connectjobs::GetCloudsRGB(50, 40), none, 0, 200, {});
     row("clouds without their box", 2, named(30, "50:40"), none, 0, 200, {});
     row("clouds on both", 3, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20, 20, {"RequestCloudState"});
-    row("flight plan", 2, named(32, "/tmp/plan.pln"), none, 0, 0, {"LoadFlightplan"}, {"/tmp/plan.pln"});
-    row("show text", 1, named(33, "Nimbrava connected"), none, 0, 0, {"ShowText"}, {"Nimbrava connected", 5});
+    row("flight plan", 2, connectjobs::LoadFlightplan(QStringLiteral("/tmp/plan.pln")), none, 0, 0, {"LoadFlightplan"},
+        {"/tmp/plan.pln"});
+    row("flight plan without its file", 2, named(32, "/tmp/plan.pln"), none, 0, 17, {});
+    row("show text", 1, connectjobs::ShowText(QStringLiteral("Nimbrava connected")), none, 0, 0, {"ShowText"},
+        {"Nimbrava connected", 5});
+    row("show text without its text", 1, named(33, "Nimbrava connected"), none, 0, 17, {});
     row("wind", 1, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
     row("wind at the limits", 1, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0, {"SetWindAtAircraft"},
         {0.0, 0.0, -1.0});
@@ -156,12 +193,16 @@ void TestConnectWorker::jobTable_data()
     row("wind direction not a number", 1, connectjobs::SetWindAtAircraft(nan, 20), none, 0, 17, {});
     row("wind speed not a number", 1, connectjobs::SetWindAtAircraft(270, nan), none, 0, 17, {});
     row("radios", 1, named(36, "Radios"), none, 0, 0, {"GetRadios"});
-    row("set radios", 1, named(37, "Set frequency data"), none, 0, 0, {"SetRadios"}, {11800, 7000});
+    row("set radios", 1, connectjobs::SetRadios(Radios(12170, 4321), QStringLiteral("Set frequency data")), none, 0, 0,
+        {"SetRadios"}, {12170, 4321});
+    row("set radios without their values", 1, named(37, "Set frequency data"), none, 0, 17, {});
     row("sim time", 4, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
     row("config file via bridge", 4, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {}, "");
     row("config file via SimConnect", 2, named(39, "config"), none, 0, 200, {});
-    row("udp port via bridge", 4, named(40, "192.168.1.20"), none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
-    row("udp port via SimConnect", 2, named(40, "192.168.1.20"), none, 0, 14, {});
+    const Job udpPort = connectjobs::RequestUdpPort(QStringLiteral("192.168.1.20"));
+    row("udp port via bridge", 4, udpPort, none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
+    row("udp port via SimConnect", 2, udpPort, none, 0, 14, {});
+    row("udp port without the address", 4, named(40, "192.168.1.20"), none, 0, 17, {});
     row("41", 1, named(41, "x"), none, 0, 200, {});
     row("42", 1, named(42, "x"), none, 0, 4, {});
     row("44", 1, named(44, "x"), none, 0, 4, {});
@@ -235,7 +276,6 @@ void TestConnectWorker::withoutInterface()
     QFETCH(int, code);
 
     Rig rig;
-    rig.worker.SetMetarLines({QStringLiteral("EDDF 021250Z 27010KT")});
     QVERIFY(rig.Run({Job(id, name)}));
     QCOMPARE(rig.finished.count(), 1);
     QCOMPARE(rig.LastCode(), code);
@@ -277,9 +317,11 @@ void TestConnectWorker::failedReadsAreLogged()
 
     Rig rig(4);
     rig.factory.Script(4, [&](ScriptedFsState& state) { state.SetResult(operation, code); });
-    // The station's values ride along; the other jobs take none.
+    // The set jobs bring their values; the other jobs take none.
     const StationPayload station{QStringLiteral("ZZZZ"), QStringLiteral("T"), 1, 2, 3};
-    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(id, QStringLiteral("ZZZZ:T:1:2:3"), station)}));
+    const Job job = id == JobSetFuel ? connectjobs::SetFuel(FuelAt(50), QStringLiteral("Loadeditor set fuel"))
+                                     : Job(id, QStringLiteral("ZZZZ:T:1:2:3"), station);
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), job}));
     QCOMPARE(rig.LastCode(), code);
     QCOMPARE(rig.Lines(3), QStringList{line});
 }
@@ -289,7 +331,7 @@ void TestConnectWorker::showTextSwitchedOff()
     Rig rig;
     rig.settings.setFsMessage(false);
     QVERIFY(rig.Connect());
-    QVERIFY(rig.Run({Job(JobShowText, QStringLiteral("hello"))}));
+    QVERIFY(rig.Run({connectjobs::ShowText(QStringLiteral("hello"))}));
     QCOMPARE(rig.LastCode(), 0);
     QCOMPARE(rig.factory.Last()->CountOf(QStringLiteral("ShowText")), 0);
 
@@ -507,7 +549,7 @@ void TestConnectWorker::timeOutEndsQueueAndReleases()
     auto state = rig.factory.Last();
     state->SetResult(QStringLiteral("GetAircraftData"), 13);
     QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")), Job(JobGetFuel, "Loadeditor request fuel"),
-                     Job(JobSetWeatherTheme, QStringLiteral("x.WTB")), Job(JobClearWeather, "Clear WX")}));
+                     connectjobs::SetWeatherTheme(QStringLiteral("x.WTB")), Job(JobClearWeather, "Clear WX")}));
     QCOMPARE(rig.finished.count(), 2);
     QCOMPARE(rig.LastCode(), 13);
     QCOMPARE(state->Operations().mid(state->Operations().size() - 3),
@@ -544,15 +586,7 @@ void TestConnectWorker::setWeatherMetarLines()
     auto state = rig.factory.Last();
     state->QueueResults(QStringLiteral("SetWeatherText"), {0, 8});
     const QStringList lines{QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")};
-    rig.worker.SetMetarLines(lines);
-    // Lines handed over while the job runs belong to the next job.
-    state->SetOnCall([&](const QString& op) {
-        if (op == QLatin1String("SetWeatherText") && state->CountOf(op) == 1) {
-            rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
-        }
-    });
-    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
-    state->SetOnCall(nullptr);
+    QVERIFY(rig.Run({connectjobs::SetSimConnectWeather(lines)}));
 
     QCOMPARE(rig.LastCode(), 8); // the last line's code
     QCOMPARE(rig.Calls(), (QStringList{"SetWeatherModeCustom", "SetWeatherText", "SetWeatherText"}));
@@ -564,8 +598,8 @@ void TestConnectWorker::setWeatherMetarLines()
     QCOMPARE(rig.progress.at(2), (QList<QVariant>{qlonglong(0), qlonglong(0), "Set Weather success"}));
     QCOMPARE(rig.pauses, (std::vector<int>{100, 100}));
 
-    // The next job sends what was handed over meanwhile, then the lines are used up.
-    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
+    // The next job sends its own lines; one that brings none has nothing to set.
+    QVERIFY(rig.Run({connectjobs::SetSimConnectWeather({QStringLiteral("LOWW 021250Z 30012KT")})}));
     QCOMPARE(rig.LastCode(), 0);
     QCOMPARE(state->LastArguments(QStringLiteral("SetWeatherText")), QVariantList{"LOWW 021250Z 30012KT"});
     QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
@@ -576,9 +610,9 @@ void TestConnectWorker::setWeatherXPlaneText()
 {
     Rig rig(4);
     QVERIFY(rig.Connect(9));
-    rig.worker.SetMetarLines({QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")});
-    rig.worker.SetWindLines({QStringLiteral("EDDF 50.0 8.5 ..."), QStringLiteral("EDDM 48.3 11.8 ...")});
-    QVERIFY(rig.Run({Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"))}));
+    const QStringList windLines{QStringLiteral("EDDF 50.0 8.5 ..."), QStringLiteral("EDDM 48.3 11.8 ...")};
+    QVERIFY(rig.Run({connectjobs::SetXPlaneWeatherText(
+        {QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")}, windLines)}));
     QCOMPARE(rig.LastCode(), 0);
     QCOMPARE(rig.Calls(), QStringList{"SetWeatherText"});
     QCOMPARE(rig.factory.Last()->LastArguments(QStringLiteral("SetWeatherText")).at(0).toString(),
@@ -588,9 +622,8 @@ void TestConnectWorker::setWeatherXPlaneText()
     QCOMPARE(rig.progress.count(), 1);
     QVERIFY(rig.pauses.empty());
 
-    // The METAR lines are used up, the wind lines stay.
-    rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
-    QVERIFY(rig.Run({Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"))}));
+    // Each job brings its own lines.
+    QVERIFY(rig.Run({connectjobs::SetXPlaneWeatherText({QStringLiteral("LOWW 021250Z 30012KT")}, windLines)}));
     QCOMPARE(rig.factory.Last()->LastArguments(QStringLiteral("SetWeatherText")).at(0).toString(),
              QStringLiteral("-----METAR-----\r\nLOWW 021250Z 30012KT\n"
                             "-----WIND-----\r\nEDDF 50.0 8.5 ...\nEDDM 48.3 11.8 ...\n"));
@@ -617,9 +650,10 @@ void TestConnectWorker::setWeatherFsuipcRecords()
     QVERIFY(rig.Connect(simId));
     auto state = rig.factory.Last();
     state->QueueResults(QStringLiteral("SetNewWeather"), {0, 8});
-    rig.worker.SetFsuipcWeather({Record("EDDF"), Record("EDM")});
-    rig.worker.SetMetarLines({QStringLiteral("LOWW 021250Z 30012KT")});
-    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
+    // The records go; METAR lines beside them are not sent.
+    Job job = connectjobs::SetFsuipcWeather({Record("EDDF"), Record("EDM")});
+    std::get<WeatherSetPayload>(job.payload).metarLines = QStringList{QStringLiteral("LOWW 021250Z 30012KT")};
+    QVERIFY(rig.Run({job}));
 
     QCOMPARE(rig.LastCode(), code);
     QCOMPARE(rig.Calls(), calls);
@@ -633,11 +667,95 @@ void TestConnectWorker::setWeatherFsuipcRecords()
     QCOMPARE(rig.progress.at(2).at(2).toString(), QStringLiteral("Set Weather success"));
     QCOMPARE(rig.pauses, (std::vector<int>{100, 100}));
 
-    // The records are used up; the METAR lines were not sent and still wait.
-    QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
-    QCOMPARE(rig.Calls().mid(calls.size()), QStringList{"SetWeatherText"});
+    QCOMPARE(rig.factory.Last()->CountOf(QStringLiteral("SetWeatherText")), 0);
+    // A job without records or lines has nothing to set.
     QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set FSUIPC Weather"))}));
     QCOMPARE(rig.LastCode(), 5);
+}
+
+void TestConnectWorker::queuedJobsKeepTheirOwnInputs_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<Job>("first");
+    QTest::addColumn<Job>("second");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariantList>("firstArguments");
+    QTest::addColumn<QVariantList>("secondArguments");
+
+    QTest::newRow("fuel") << 1 << connectjobs::SetFuel(FuelAt(25), "Loadeditor set fuel")
+                          << connectjobs::SetFuel(FuelAt(75), "Loadeditor set fuel") << "SetAircraftFuel"
+                          << QVariantList{25.0} << QVariantList{75.0};
+    QTest::newRow("radios") << 1 << connectjobs::SetRadios(Radios(12170, 1200), "Set frequency data")
+                            << connectjobs::SetRadios(Radios(13245, 7700), "Set frequency data") << "SetRadios"
+                            << QVariantList{12170, 1200} << QVariantList{13245, 7700};
+    QTest::newRow("SimConnect weather") << 2 << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"})
+                                        << connectjobs::SetSimConnectWeather({"LOWW 021250Z 30012KT"})
+                                        << "SetWeatherText" << QVariantList{"EDDF 021250Z 27010KT"}
+                                        << QVariantList{"LOWW 021250Z 30012KT"};
+    QTest::newRow("theme") << 2 << connectjobs::SetWeatherTheme("/tmp/first.WTB")
+                           << connectjobs::SetWeatherTheme("/tmp/second.WTB") << "SetWeatherTheme"
+                           << QVariantList{"/tmp/first.WTB"} << QVariantList{"/tmp/second.WTB"};
+}
+
+// Both jobs are queued before either runs: each arrives with the values it was queued with.
+void TestConnectWorker::queuedJobsKeepTheirOwnInputs()
+{
+    QFETCH(int, type);
+    QFETCH(Job, first);
+    QFETCH(Job, second);
+    QFETCH(QString, operation);
+    QFETCH(QVariantList, firstArguments);
+    QFETCH(QVariantList, secondArguments);
+
+    Rig rig(type);
+    QVERIFY(rig.Connect(10));
+    QVERIFY(rig.Run({first, second}));
+    QCOMPARE(rig.finished.at(rig.finished.count() - 2).at(2).toInt(), 0);
+    QCOMPARE(rig.LastCode(), 0);
+    QVariantList seen;
+    for (const testsupport::ScriptedCall& call : rig.factory.Last()->Calls()) {
+        if (call.operation == operation) {
+            seen << QVariant(call.arguments);
+        }
+    }
+    QCOMPARE(seen, (QVariantList{firstArguments, secondArguments}));
+}
+
+// Reads come back in the result of their own job, right before its finished signal.
+void TestConnectWorker::resultsTravelWithTheirJob()
+{
+    Rig rig(4);
+    aviation::structs::AircraftData aircraft;
+    aircraft.title = L"Result Twin";
+    rig.factory.Script(4, [&](ScriptedFsState& state) {
+        state.SetFsVersion(8, QStringLiteral("X-Plane 11"));
+        state.SetAircraftData(aircraft);
+        state.SetAircraftFuel(FuelAt(40));
+        state.SetRadios(Radios(12170, 4321));
+        state.SetSimMetar(QStringLiteral("EDDF 021250Z 27010KT"));
+        state.SetStringAnswer(QStringLiteral("49003"));
+    });
+    QStringList order;
+    QObject::connect(&rig.worker, &ConnectWorker::sigJobResult,
+                     [&](const ConnectJobResult& result) { order << QStringLiteral("result %1").arg(result.id); });
+    QObject::connect(&rig.worker, &ConnectWorker::sigJobFinish,
+                     [&](int id) { order << QStringLiteral("finish %1").arg(id); });
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
+                     Job(JobGetFuel, QStringLiteral("Loadeditor request fuel")), Job(JobGetRadios, "Radios"),
+                     connectjobs::GetSimMetar(50.0, 8.5), connectjobs::RequestUdpPort(QStringLiteral("127.0.0.1"))}));
+
+    QCOMPARE(order, (QStringList{"result 1", "finish 1", "result 4", "finish 4", "result 7", "finish 7", "result 36",
+                                 "finish 36", "result 29", "finish 29", "result 40", "finish 40"}));
+    QVERIFY(rig.ResultOf(JobAircraftData).aircraft);
+    QVERIFY(rig.ResultOf(JobAircraftData).aircraft->title == L"Result Twin");
+    QCOMPARE(rig.ResultOf(JobGetFuel).fuel->GetTanks().at(0).level, 40.0);
+    QCOMPARE(rig.ResultOf(JobGetRadios).radios->transponder, std::uint16_t(4321));
+    QCOMPARE(rig.ResultOf(JobGetSimMetar).simMetar, std::optional<QString>(QStringLiteral("EDDF 021250Z 27010KT")));
+    QCOMPARE(rig.ResultOf(JobRequestString).udpPort, std::optional<quint16>(49003));
+    QCOMPARE(rig.ResultOf(JobRequestString).name, QStringLiteral("49003"));
+    // Only the fields of the job's kind are set.
+    QVERIFY(!rig.ResultOf(JobGetFuel).aircraft);
+    QVERIFY(!rig.ResultOf(JobAircraftData).radios);
 }
 
 void TestConnectWorker::cloudBox()
@@ -651,16 +769,10 @@ void TestConnectWorker::cloudBox()
         state.SetResult(QStringLiteral("RequestCloudState"), 20);
         state.SetCloudBytes({1, 2, 3});
     });
-    std::vector<unsigned char> seen;
-    QObject::connect(&rig.worker, &ConnectWorker::sigJobFinish, [&](int id) {
-        if (id == JobGetCloudsRGB) {
-            rig.worker.GetCloudsRGB(seen);
-        }
-    });
     QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
                      connectjobs::GetCloudsRGB(50, 41)}));
     QCOMPARE(rig.LastCode(), 20);
-    QCOMPARE(seen, (std::vector<unsigned char>{1, 2, 3}));
+    QCOMPARE(rig.ResultOf(JobGetCloudsRGB).clouds, (std::vector<unsigned char>{1, 2, 3}));
 
     const QVariantList box = rig.factory.Last()->LastArguments(QStringLiteral("RequestCloudState"));
     QCOMPARE(box.size(), 6);

@@ -63,23 +63,22 @@ void TestConnectWorkerThreads::resultsStayWithTheirJob()
             }
         });
     });
-    QList<int> altitudes;
-    QList<int> squawks;
-    QObject::connect(&rig.worker, &ConnectWorker::sigJobFinish, [&](int id) {
-        aviation::structs::AircraftData data;
-        rig.worker.GetAircraftData(data);
-        altitudes << data.altitude;
-        squawks << rig.worker.GetRadios().transponder;
-        Q_UNUSED(id)
+    // Each end carries what its own job read, whatever ran after it.
+    QStringList seen;
+    QObject::connect(&rig.worker, &ConnectWorker::sigJobResult, [&](const ConnectJobResult& result) {
+        QString line = QString::number(result.id);
+        if (result.aircraft)
+            line += QStringLiteral(" altitude %1").arg(result.aircraft->altitude);
+        if (result.radios)
+            line += QStringLiteral(" squawk %1").arg(result.radios->transponder);
+        seen << line;
     });
 
     // Every job has run before the first end is handled here.
     QVERIFY(
         rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobAircraftData, QStringLiteral("Aircraft data")),
                  Job(JobGetRadios, QStringLiteral("radios")), Job(JobAircraftData, QStringLiteral("Aircraft data"))}));
-    QCOMPARE(altitudes, (QList<int>{0, 1000, 1000, 2000}));
-    // Before job 36 the radios keep their start values.
-    QCOMPARE(squawks, (QList<int>{7000, 7000, 1201, 1201}));
+    QCOMPARE(seen, (QStringList{"1", "4 altitude 1000", "36 squawk 1201", "4 altitude 2000"}));
 }
 
 void TestConnectWorkerThreads::jobAppendedWhileRunEnds()

@@ -30,7 +30,8 @@ struct FsuipcRig
 {
     explicit FsuipcRig(int interfaceType = 1)
         : settings(QStringLiteral("nimbrava.ini"), TestEnvironment()), worker(nullptr, &settings),
-          finished(&worker, &ConnectWorker::sigJobFinish), log(&worker, &ConnectWorker::sigOutputDebugString)
+          results(&worker, &ConnectWorker::sigJobResult), finished(&worker, &ConnectWorker::sigJobFinish),
+          log(&worker, &ConnectWorker::sigOutputDebugString)
     {
         settings.setInterfaceType(interfaceType);
         worker.SetPauseFunction([](int) {});
@@ -51,6 +52,11 @@ struct FsuipcRig
         return finished.isEmpty() ? -1 : finished.last().at(2).toInt();
     }
     int Run(int id, const QString& name) { return Run({Job(id, name)}); }
+    // What the last job brought back.
+    ConnectJobResult LastResult() const
+    {
+        return results.isEmpty() ? ConnectJobResult() : qvariant_cast<ConnectJobResult>(results.last().at(0));
+    }
 
     QStringList Lines() const
     {
@@ -64,6 +70,7 @@ struct FsuipcRig
     testsupport::TemporaryHome home;
     Settings settings;
     ConnectWorker worker;
+    QSignalSpy results;
     QSignalSpy finished;
     QSignalSpy log;
 };
@@ -170,8 +177,8 @@ void TestFsuipcWorker::aircraftDataJobs()
     FsuipcRig rig;
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
     QCOMPARE(rig.Run(JobAircraftData, "Aircraft data"), 0);
-    aviation::structs::AircraftData data;
-    rig.worker.GetAircraftData(data);
+    QVERIFY(rig.LastResult().aircraft);
+    const aviation::structs::AircraftData data = *rig.LastResult().aircraft;
     QCOMPARE(QString::fromStdWString(data.title), QString("Beech Baron 58"));
     QCOMPARE(data.trueAirspeed, 180);
 
@@ -196,25 +203,23 @@ void TestFsuipcWorker::loadJobs()
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
 
     QCOMPARE(rig.Run(JobGetFuel, "Loadeditor request fuel"), 0);
-    aviation::structs::AircraftFuel fuel;
-    rig.worker.GetAircraftFuel(fuel);
+    QVERIFY(rig.LastResult().fuel);
+    aviation::structs::AircraftFuel fuel = *rig.LastResult().fuel;
     QCOMPARE(int(fuel.GetTanks().size()), 1);
     QCOMPARE(fuel.GetTanks()[0].level, 100.0);
     fuel.SetTankLevel(3, 50.0);
-    rig.worker.SetAircraftFuel(fuel);
-    QCOMPARE(rig.Run(JobSetFuel, "Loadeditor set fuel"), 0);
+    QCOMPARE(rig.Run({connectjobs::SetFuel(fuel, "Loadeditor set fuel")}), 0);
     QCOMPARE(m_sim->GetI32(0x0B7C), 4194304);
 
     QCOMPARE(rig.Run(JobGetPayload, "Loadeditor request payload"), 0);
-    aviation::structs::AircraftPayload payload;
-    rig.worker.GetAircraftPayload(payload);
+    QVERIFY(rig.LastResult().payload);
+    aviation::structs::AircraftPayload payload = *rig.LastResult().payload;
     QCOMPARE(int(payload.GetStations().size()), 1);
     aviation::structs::AircraftPayloadStation pilot = payload.GetStations()[0];
     pilot.weight = 210.0f;
     pilot.maxWeight = 300.0f;
     payload.SetStation(pilot, 0);
-    rig.worker.SetAircraftPayload(payload);
-    QCOMPARE(rig.Run(JobSetPayload, "Loadeditor set payload"), 0);
+    QCOMPARE(rig.Run({connectjobs::SetPayload(payload, "Loadeditor set payload")}), 0);
     QCOMPARE(m_sim->GetDouble(0x1400), 210.0);
 }
 
@@ -225,13 +230,13 @@ void TestFsuipcWorker::radioJobs()
     FsuipcRig rig;
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
     QCOMPARE(rig.Run(JobGetRadios, "Radios"), 0);
-    aviation::structs::RadioFrequencys radios = rig.worker.GetRadios();
+    QVERIFY(rig.LastResult().radios);
+    aviation::structs::RadioFrequencys radios = *rig.LastResult().radios;
     QCOMPARE(int(radios.com1Active), 12250);
     QCOMPARE(int(radios.transponder), 7000);
     radios.com2Active = 13297;
     radios.transponder = 2000;
-    rig.worker.SetRadios(radios);
-    QCOMPARE(rig.Run(JobSetRadios, "Set frequency data"), 0);
+    QCOMPARE(rig.Run({connectjobs::SetRadios(radios, "Set frequency data")}), 0);
     QCOMPARE(m_sim->GetU16(0x3118), std::uint16_t(0x3297));
     QCOMPARE(m_sim->GetU16(0x0354), std::uint16_t(0x2000));
 }
@@ -258,8 +263,7 @@ void TestFsuipcWorker::setWeather()
     m_sim->AcknowledgeAfterPolls(acknowledgeAfterPolls);
     FsuipcRig rig;
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
-    rig.worker.SetFsuipcWeather({Record("GLOB"), Record("EDDF"), Record("EDDM")});
-    QCOMPARE(rig.Run(JobSetWeather, "Set FSUIPC Weather"), code);
+    QCOMPARE(rig.Run({connectjobs::SetFsuipcWeather({Record("GLOB"), Record("EDDF"), Record("EDDM")})}), code);
     const auto records = m_sim->WeatherRecords();
     QCOMPARE(int(records.size()), 3);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(records[1].data()) + 8, 4), QByteArray("EDDF"));
@@ -273,7 +277,7 @@ void TestFsuipcWorker::textAndWindJobs()
     rig.settings.setFsMessage(true);
     rig.settings.setFsMessageTime(30);
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
-    QCOMPARE(rig.Run(JobShowText, "Weather updated"), 0);
+    QCOMPARE(rig.Run({connectjobs::ShowText("Weather updated")}), 0);
     const auto text = m_sim->GetBytes(0x3380, 16);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(text.data())), QByteArray("Weather updated"));
     QCOMPARE(m_sim->GetU16(0x32FA), std::uint16_t(5));

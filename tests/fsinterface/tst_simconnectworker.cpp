@@ -59,6 +59,8 @@ private:
     int LastCode() const { return m_finished->last().at(2).toInt(); }
     QString LastName() const { return m_finished->last().at(1).toString(); }
     int CodeOf(int job) const;
+    // What the last job with that id brought back.
+    ConnectJobResult ResultOf(int job) const;
     bool Connect(int type);
     void ExpectNothingOpen();
 
@@ -69,6 +71,7 @@ private:
     testsupport::NoWaitFactory m_factory;
     std::unique_ptr<ConnectWorker> m_worker;
     std::unique_ptr<QSignalSpy> m_finished;
+    std::unique_ptr<QSignalSpy> m_results;
     std::mutex m_pauseLock;
     std::vector<int> m_pauses;
 };
@@ -99,6 +102,7 @@ void TestSimConnectWorker::init()
         m_pauses.push_back(ms);
     });
     m_finished = std::make_unique<QSignalSpy>(m_worker.get(), &ConnectWorker::sigJobFinish);
+    m_results = std::make_unique<QSignalSpy>(m_worker.get(), &ConnectWorker::sigJobResult);
 }
 
 void TestSimConnectWorker::cleanup()
@@ -106,6 +110,7 @@ void TestSimConnectWorker::cleanup()
     // The worker releases its interface: no connection may outlive it.
     m_worker->wait();
     m_finished.reset();
+    m_results.reset();
     m_worker.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ExpectNothingOpen();
@@ -143,6 +148,17 @@ int TestSimConnectWorker::CodeOf(int job) const
     return -1;
 }
 
+ConnectJobResult TestSimConnectWorker::ResultOf(int job) const
+{
+    for (int i = m_results->count() - 1; i >= 0; --i) {
+        const auto result = qvariant_cast<ConnectJobResult>(m_results->at(i).at(0));
+        if (result.id == job) {
+            return result;
+        }
+    }
+    return {};
+}
+
 bool TestSimConnectWorker::Connect(int type)
 {
     m_settings->setInterfaceType(type);
@@ -169,45 +185,43 @@ void TestSimConnectWorker::simConnectJobs()
 
     QVERIFY(Run({Job(JobAircraftData, "Aircraft data")}));
     QCOMPARE(LastCode(), 0);
-    aviation::structs::AircraftData data;
-    m_worker->GetAircraftData(data);
-    QCOMPARE(data.altitude, 4500);
+    QVERIFY(ResultOf(JobAircraftData).aircraft);
+    QCOMPARE(ResultOf(JobAircraftData).aircraft->altitude, 4500);
 
     QVERIFY(Run({Job(JobGetFuel, "Loadeditor request fuel")}));
     QCOMPARE(LastCode(), 0);
-    aviation::structs::AircraftFuel fuel;
-    m_worker->GetAircraftFuel(fuel);
+    QVERIFY(ResultOf(JobGetFuel).fuel);
+    aviation::structs::AircraftFuel fuel = *ResultOf(JobGetFuel).fuel;
     QCOMPARE(fuel.GetTanks().size(), std::size_t(1));
     QCOMPARE(fuel.GetTanks()[0].level, 50.0);
 
     QVERIFY(Run({Job(JobGetPayload, "Loadeditor request payload")}));
     QCOMPARE(LastCode(), 0);
-    aviation::structs::AircraftPayload payload;
-    m_worker->GetAircraftPayload(payload);
+    QVERIFY(ResultOf(JobGetPayload).payload);
+    aviation::structs::AircraftPayload payload = *ResultOf(JobGetPayload).payload;
     QCOMPARE(payload.GetStationCount(), 1);
     QVERIFY(payload.GetStations()[0].name == L"Pilot");
 
     QVERIFY(Run({Job(JobGetRadios, "radios")}));
     QCOMPARE(LastCode(), 0);
-    QCOMPARE(int(m_worker->GetRadios().transponder), 7000);
+    QCOMPARE(int(ResultOf(JobGetRadios).radios->transponder), 7000);
 
     fuel.SetTankLevel(4, 25.0);
-    m_worker->SetAircraftFuel(fuel);
     payload.SetStation({L"Pilot", 210.0f, 0.0f, 1}, 0);
-    m_worker->SetAircraftPayload(payload);
-    QVERIFY(Run({Job(JobSetFuel, "Loadeditor set fuel"), Job(JobSetPayload, "Loadeditor set payload")}));
+    QVERIFY(Run({connectjobs::SetFuel(fuel, "Loadeditor set fuel"),
+                 connectjobs::SetPayload(payload, "Loadeditor set payload")}));
     QCOMPARE(CodeOf(JobSetFuel), 0);
     QCOMPARE(CodeOf(JobSetPayload), 0);
     QCOMPARE(m_simConnect->Variable("FUEL TANK CENTER LEVEL"), 0.25);
     QCOMPARE(m_simConnect->Variable("PAYLOAD STATION WEIGHT:1"), 210.0);
 
     // Radios cannot be set through SimConnect.
-    QVERIFY(Run({Job(JobSetRadios, "Set frequency data")}));
+    QVERIFY(Run({connectjobs::SetRadios(aviation::structs::RadioFrequencys{}, "Set frequency data")}));
     QCOMPARE(LastCode(), 200);
 
     m_settings->setFsMessage(true);
     m_settings->setFsMessageTime(6);
-    QVERIFY(Run({Job(JobShowText, "Weather updated"), Job(JobLoadFlightplan, "C:/Plans/EDDF-EGLL")}));
+    QVERIFY(Run({connectjobs::ShowText("Weather updated"), connectjobs::LoadFlightplan("C:/Plans/EDDF-EGLL")}));
     QCOMPARE(CodeOf(JobShowText), 0);
     QCOMPARE(CodeOf(JobLoadFlightplan), 0);
     QCOMPARE(m_simConnect->Texts().size(), std::size_t(1));
@@ -227,9 +241,8 @@ void TestSimConnectWorker::simConnectWeatherJobs()
     m_simConnect->SetCloudState({0, 5, 0});
     QVERIFY(Connect(2));
 
-    m_worker->SetMetarLines(
-        {"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012", "EDDM 141250Z 09005KT CAVOK 03/M01 Q1020"});
-    QVERIFY(Run({Job(JobSetWeather, "Set SimConnect Weather")}));
+    QVERIFY(Run({connectjobs::SetSimConnectWeather(
+        {"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012", "EDDM 141250Z 09005KT CAVOK 03/M01 Q1020"})}));
     QCOMPARE(LastCode(), 0);
     QCOMPARE(m_simConnect->WeatherModes(), std::vector<std::string>{"custom"});
     const auto observations = m_simConnect->Observations();
@@ -241,7 +254,7 @@ void TestSimConnectWorker::simConnectWeatherJobs()
     }
 
     QVERIFY(
-        Run({Job(JobSetWeatherTheme, "themes/storm.wt"), Job(JobClearWeather, "Clear WX"),
+        Run({connectjobs::SetWeatherTheme("themes/storm.wt"), Job(JobClearWeather, "Clear WX"),
              connectjobs::CreateStation({"EDDF", "Frankfurt", 50.03, 8.57, 364}), connectjobs::GetSimMetar(50.03, 8.57),
              Job(JobAircraftData, "Aircraft data"), connectjobs::GetCloudsRGB(60, 4000)}));
     QCOMPARE(CodeOf(JobSetWeatherTheme), 0);
@@ -260,9 +273,7 @@ void TestSimConnectWorker::simConnectWeatherJobs()
                       finished.at(1).toString() == "EDDF 141250Z 24008KT CAVOK 08/02 Q1018";
     }
     QVERIFY(metarNamed);
-    std::vector<unsigned char> clouds;
-    m_worker->GetCloudsRGB(clouds);
-    QCOMPARE(clouds, (std::vector<unsigned char>{0, 5, 0}));
+    QCOMPARE(ResultOf(JobGetCloudsRGB).clouds, (std::vector<unsigned char>{0, 5, 0}));
     // The box around the aircraft at 4500 ft: 2000 ft below, 4002 ft above.
     const auto box = m_simConnect->CloudRequests();
     QCOMPARE(box.size(), std::size_t(1));
@@ -289,10 +300,9 @@ void TestSimConnectWorker::combinedJobs()
     QVERIFY(m_fsuipc->ExchangeCount() > exchanges);
     QVERIFY(m_simConnect->DataRequests().empty());
 
-    m_worker->SetMetarLines({"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012"});
     m_settings->setFsMessage(true);
-    QVERIFY(Run({Job(JobSetWeather, "Set SimConnect Weather"), Job(JobShowText, "hello"),
-                 connectjobs::GetCloudsRGB(60, 4000)}));
+    QVERIFY(Run({connectjobs::SetSimConnectWeather({"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012"}),
+                 connectjobs::ShowText("hello"), connectjobs::GetCloudsRGB(60, 4000)}));
     QCOMPARE(CodeOf(JobSetWeather), 0);
     QCOMPARE(CodeOf(JobShowText), 0);
     QCOMPARE(CodeOf(JobGetCloudsRGB), 20);

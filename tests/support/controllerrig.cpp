@@ -107,6 +107,15 @@ WeatherJobResult WeatherJobEnd(int job, const QString& name, int code)
     return end;
 }
 
+ConnectJobResult ConnectJobEnd(int job, const QString& name, int code)
+{
+    ConnectJobResult end;
+    end.id = job;
+    end.name = name;
+    end.code = code;
+    return end;
+}
+
 bool SettleWorkers(Controller& controller)
 {
     ConnectWorker* connection = controller.GetConnectWorker();

@@ -13,6 +13,7 @@
 class Controller;
 class Settings;
 
+struct ConnectJobResult;
 struct WeatherJobResult;
 
 namespace aviation::structs {
@@ -105,6 +106,9 @@ bool SettleWorkers(Controller& controller);
 
 // The end of a weather job that produced nothing but its code, as the controller receives it.
 WeatherJobResult WeatherJobEnd(int job, const QString& name, int code);
+
+// The end of a connection job that brought nothing back but its code, as the controller receives it.
+ConnectJobResult ConnectJobEnd(int job, const QString& name, int code);
 
 // Runs the connect job on the controller's connection worker and hands its end to the controller;
 // the jobs that end queues (the greeting) run out before it returns.

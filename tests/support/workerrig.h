@@ -29,8 +29,8 @@ template <typename Worker = ConnectWorker> struct WorkerRig
 {
     explicit WorkerRig(int interfaceType = 1)
         : settings(QStringLiteral("nimbrava.ini"), RigEnvironment()), worker(nullptr, &settings),
-          finished(&worker, &ConnectWorker::sigJobFinish), log(&worker, &ConnectWorker::sigOutputDebugString),
-          progress(&worker, &ConnectWorker::sigProgressBar)
+          results(&worker, &ConnectWorker::sigJobResult), finished(&worker, &ConnectWorker::sigJobFinish),
+          log(&worker, &ConnectWorker::sigOutputDebugString), progress(&worker, &ConnectWorker::sigProgressBar)
     {
         settings.setInterfaceType(interfaceType);
         worker.SetInterfaceFactory(&factory);
@@ -66,6 +66,17 @@ template <typename Worker = ConnectWorker> struct WorkerRig
 
     int LastCode() const { return finished.last().at(2).toInt(); }
     QString LastName() const { return finished.last().at(1).toString(); }
+    // The typed result of the last job with that id (-1: of the last job); an empty one when none.
+    ConnectJobResult ResultOf(int id = -1) const
+    {
+        for (int i = results.count() - 1; i >= 0; --i) {
+            const auto result = qvariant_cast<ConnectJobResult>(results.at(i).at(0));
+            if (id == -1 || result.id == id) {
+                return result;
+            }
+        }
+        return {};
+    }
 
     QStringList Lines(int level = -1) const
     {
@@ -98,6 +109,7 @@ template <typename Worker = ConnectWorker> struct WorkerRig
     Settings settings;
     testsupport::ScriptedFsInterfaceFactory factory;
     Worker worker;
+    QSignalSpy results;
     QSignalSpy finished;
     QSignalSpy log;
     QSignalSpy progress;

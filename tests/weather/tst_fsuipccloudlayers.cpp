@@ -215,6 +215,7 @@ void TestFsuipcCloudLayers::lowCloudCodes_data()
 
     // The base of BKN012 lies at 365.76 m: B = 365, L = 366.
     QTest::newRow("SYNOP 250 NM away") << 5 << true << 250.0 << QList<int>{9, 500, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("CL 0") << 0 << true << 150.0 << QList<int>{9, 299, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CL 1") << 1 << false << 150.0 << QList<int>{9, 299, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CL 2") << 2 << false << 150.0 << QList<int>{9, 999, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CL 3") << 3 << false << 150.0 << QList<int>{9, 5999, 1, 0, 0, 0, 0, 0};
@@ -223,6 +224,7 @@ void TestFsuipcCloudLayers::lowCloudCodes_data()
     QTest::newRow("CL 5") << 5 << false << 150.0 << QList<int>{8, 250, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CL 5 mixed") << 5 << true << 150.0 << QList<int>{8, 250, 0, 0, 9, 250, 1, 50};
     QTest::newRow("CL 6") << 6 << true << 150.0 << QList<int>{8, 999, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("CL 7") << 7 << false << 150.0 << QList<int>{8, 199, 0, 0, 0, 0, 0, 0};
     QTest::newRow("CL 7 mixed") << 7 << true << 150.0 << QList<int>{8, 199, 0, 0, 9, 1000, 0, 0};
     QTest::newRow("CL 8") << 8 << false << 150.0 << QList<int>{8, 199, 1, 50, 0, 0, 0, 0};
     QTest::newRow("CL 8 mixed") << 8 << true << 150.0 << QList<int>{8, 199, 1, 50, 9, 1000, 0, 200};
@@ -298,16 +300,26 @@ void TestFsuipcCloudLayers::middleAndHighCodes_data()
     // Type, thickness, top shape; then the extra entry's type and thickness (0: none).
     QTest::addColumn<QList<int>>("expected");
 
+    QTest::newRow("CM 0") << "BKN120" << 0 << 0 << QList<int>{8, 500, 0, 0, 0};
+    QTest::newRow("CM 1") << "BKN120" << 1 << 0 << QList<int>{8, 500, 0, 0, 0};
     QTest::newRow("CM 2") << "BKN120" << 2 << 0 << QList<int>{8, 3000, 0, 0, 0};
+    QTest::newRow("CM 3") << "BKN120" << 3 << 0 << QList<int>{9, 500, 0, 0, 0};
+    QTest::newRow("CM 4") << "BKN120" << 4 << 0 << QList<int>{9, 500, 0, 0, 0};
     QTest::newRow("CM 5") << "BKN120" << 5 << 0 << QList<int>{9, 500, 0, 0, 0};
+    QTest::newRow("CM 6") << "BKN120" << 6 << 0 << QList<int>{9, 500, 0, 0, 0};
     QTest::newRow("CM 7") << "BKN120" << 7 << 0 << QList<int>{9, 500, 0, 8, 500};
     QTest::newRow("CM 8") << "BKN120" << 8 << 0 << QList<int>{9, 1000, 1, 0, 0};
     QTest::newRow("CM 9") << "BKN120" << 9 << 0 << QList<int>{9, 2000, 1, 8, 2000};
     // Not a plain layer: the CB row applies, B + 2000 with B rounded down and the base up.
     QTest::newRow("CM for a CB layer") << "BKN120CB" << 2 << 0 << QList<int>{9, 1999, 2, 0, 0};
     QTest::newRow("CH 0") << "SCT300" << 0 << 0 << QList<int>{1, 50, 0, 0, 0};
+    QTest::newRow("CH 1") << "SCT300" << 0 << 1 << QList<int>{1, 50, 0, 0, 0};
+    QTest::newRow("CH 2") << "SCT300" << 0 << 2 << QList<int>{1, 300, 0, 0, 0};
     QTest::newRow("CH 3") << "SCT300" << 0 << 3 << QList<int>{1, 600, 0, 0, 0};
+    QTest::newRow("CH 4") << "SCT300" << 0 << 4 << QList<int>{1, 100, 0, 0, 0};
+    QTest::newRow("CH 5") << "SCT300" << 0 << 5 << QList<int>{1, 300, 0, 0, 0};
     QTest::newRow("CH 6") << "SCT300" << 0 << 6 << QList<int>{1, 1000, 0, 0, 0};
+    QTest::newRow("CH 7") << "SCT300" << 0 << 7 << QList<int>{8, 100, 0, 0, 0};
     QTest::newRow("CH 8") << "SCT300" << 0 << 8 << QList<int>{8, 100, 0, 0, 0};
     QTest::newRow("CH 9") << "SCT300" << 0 << 9 << QList<int>{9, 300, 0, 0, 0};
 }
