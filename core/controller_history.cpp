@@ -42,15 +42,17 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
     EmitDebugString(QStringLiteral("(Controller) - parse history xml"), 1);
-    m_history->ParseHistoryXml(text);
-    EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)), 1);
+    m_history->ParseHistoryXml(text, [this](bool) {
+        EmitDebugString(QStringLiteral("(Controller) - size history data: %1").arg(m_history->CountHistoryEntries(2)),
+                        1);
 
-    // The list is read: its busy bar goes, whether or not a time is picked.
-    OnProgressBar(0, 0, QString());
-    if (m_history->showDialog() == 1) {
-        m_history->SetHistoryWeather(true);
-        DownloadWeather(m_settings->getWeatherSource());
-    }
+        // The list is read: its busy bar goes, whether or not a time is picked.
+        OnProgressBar(0, 0, QString());
+        if (m_history->showDialog() == 1) {
+            m_history->SetHistoryWeather(true);
+            DownloadWeather(m_settings->getWeatherSource());
+        }
+    });
 }
 
 void Controller::OnLoadWX()

@@ -50,28 +50,35 @@ void Controller::onCheckNewVersion()
 
 void Controller::OnWeatherEventsClicked()
 {
-    // The download and the dialog spin nested event loops, where the action can be chosen again.
-    NestedLoopGuard guard(m_nestedWork, NestedWeatherEvents);
-    if (!guard.Entered()) {
+    // From the click until the dialog is closed: the download runs beside the window and the
+    // dialog spins its own loop, where the action can be chosen again.
+    if (m_nestedWork & NestedWeatherEvents) {
         EmitDebugString(NestedStartLine(QStringLiteral("weather events")), 0);
         return;
     }
+    m_nestedWork |= NestedWeatherEvents;
+    const auto show = [this](const QByteArray& events) {
+        if (!m_eventWx) {
+            m_eventWx = new ControllerEventWX(this);
+            m_eventWx->SetView(m_window);
+        }
+        m_eventWx->SetEventData(events);
+        m_eventWx->Run();
+        m_nestedWork &= ~NestedWeatherEvents;
+    };
     EmitDebugString(QStringLiteral("(Controller) - download weather events file"), 1);
-    QByteArray events;
     const QUrl url(m_settings->getUrlWeatherEvents());
-    if (Verifier().IsAllowedAddress(url)) {
-        // Whatever came, even nothing, is what the dialog gets.
-        DownloadManager manager(m_settings);
-        manager.download(url.toString(), events);
-    } else {
+    if (!Verifier().IsAllowedAddress(url)) {
         EmitDebugString(QStringLiteral("(Controller) - weather events not requested, not an https address: ") +
                             DownloadManager::LogAddress(url),
                         3);
+        show(QByteArray());
+        return;
     }
-    if (!m_eventWx) {
-        m_eventWx = new ControllerEventWX(this);
-        m_eventWx->SetView(m_window);
-    }
-    m_eventWx->SetEventData(events);
-    m_eventWx->Run();
+    auto* manager = new DownloadManager(m_settings, this);
+    // Whatever came, even nothing, is what the dialog gets.
+    manager->fetch(url.toString(), [manager, show](int, const QByteArray& events) {
+        manager->deleteLater();
+        show(events);
+    });
 }

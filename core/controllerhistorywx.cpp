@@ -2,8 +2,9 @@
 
 #include "core/controllerhistorywx.h"
 
-#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
+#include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -37,30 +38,61 @@ ControllerHistoryWX::ControllerHistoryWX(Controller* controller) : QObject(contr
 
 ControllerHistoryWX::~ControllerHistoryWX() = default;
 
-bool ControllerHistoryWX::ParseHistoryXml(const QString& text)
+void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<void(bool read)> then)
 {
     const int total = text.size() / 1024;
-    BackendBase* view = m_controller->GetView();
-    view->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
-                             total);
-    qint64 shownBlock = 0;
-    const auto report = [&](qint64 offset) {
-        const qint64 block = offset / 1024;
-        if (block == shownBlock)
-            return;
-        shownBlock = block;
-        view->SetProgressDialog(BackendBase::ProgressDialog::HistoryParse, static_cast<int>(block), total,
-                                QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
-        QCoreApplication::processEvents();
+    const quint64 parse = ++m_parse;
+    ++m_parsesRunning;
+    m_controller->GetView()->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(),
+                                                QStringLiteral("Parse history file"), total);
+
+    // The list is parsed on a thread of its own over a copy; its progress and its end come back
+    // queued, to a history controller that may be gone by then or be parsing a newer list.
+    struct Parse
+    {
+        bool read = false;
+        HistoryLists lists;
     };
-    HistoryLists lists;
-    const bool read = ReadHistoryList(text, lists, report);
-    m_metarHistory = lists.metar;
-    m_synopHistory = lists.synop;
-    m_gribHistory = lists.grib;
-    m_controller->PublishUpperAirState();
-    view->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
-    return read;
+    auto result = std::make_shared<Parse>();
+    // Lives on this thread until the parse's thread has ended, so that the progress always has
+    // somewhere to go.
+    auto* relay = new QObject;
+    const QPointer<ControllerHistoryWX> self(this);
+    QThread* thread = QThread::create([text, total, result, relay, self, parse] {
+        qint64 shownBlock = 0;
+        const auto report = [&](qint64 offset) {
+            const qint64 block = offset / 1024;
+            if (block == shownBlock)
+                return;
+            shownBlock = block;
+            QMetaObject::invokeMethod(
+                relay,
+                [self, parse, block, total] {
+                    if (self && self->m_parse == parse)
+                        self->m_controller->GetView()->SetProgressDialog(
+                            BackendBase::ProgressDialog::HistoryParse, static_cast<int>(block), total,
+                            QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
+                },
+                Qt::QueuedConnection);
+        };
+        result->read = ReadHistoryList(text, result->lists, report);
+    });
+    connect(thread, &QThread::finished, relay, [self, parse, result, then = std::move(then)] {
+        if (self)
+            --self->m_parsesRunning;
+        if (!self || self->m_parse != parse)
+            return;
+        self->m_metarHistory = result->lists.metar;
+        self->m_synopHistory = result->lists.synop;
+        self->m_gribHistory = result->lists.grib;
+        self->m_controller->PublishUpperAirState();
+        self->m_controller->GetView()->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+        if (then)
+            then(result->read);
+    });
+    connect(thread, &QThread::finished, relay, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 bool ControllerHistoryWX::ReadHistoryList(const QString& text, HistoryLists& lists,

@@ -32,8 +32,12 @@ public:
     // Years of files are a few megabytes; a larger list is not read.
     static constexpr qint64 kMaxHistoryListSize = 64 * 1024 * 1024;
 
-    // The history list: true when the XML had no error.
-    bool ParseHistoryXml(const QString& text);
+    // Parses the history list beside the window, behind its progress window, then has then told
+    // whether the XML had no error. A list handed over while one is parsed replaces it: the
+    // earlier one never ends.
+    void ParseHistoryXml(const QString& text, std::function<void(bool read)> then);
+    // Parses whose thread has not ended yet, replaced ones included.
+    int ParsesRunning() const { return m_parsesRunning; }
 
     struct HistoryLists
     {
@@ -97,6 +101,9 @@ private:
     void WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp, const QString& bundle);
 
     Controller* m_controller;
+    // The last parse started; an earlier one's end is dropped.
+    quint64 m_parse = 0;
+    int m_parsesRunning = 0;
     QDateTime m_historyTime;
     // UTC seconds at which the history clock started; meaningful only with a history time.
     std::int64_t m_historyClockStart = 0;

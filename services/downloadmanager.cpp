@@ -206,36 +206,46 @@ void DownloadManager::warn(const QString& title, const QString& text)
     qWarning().noquote() << title + QStringLiteral(": ") + text;
 }
 
-int DownloadManager::get(const QString& address, const QByteArray& authorization, QByteArray* body,
-                         QList<QByteArray>* headerNames, QFile* file)
+void DownloadManager::startGet(const QUrl& url, const QByteArray& authorization,
+                               std::function<void(QNetworkReply* reply, bool timedOut)> finish)
 {
-    const QUrl url(address, QUrl::TolerantMode);
     QNetworkRequest request = makeRequest(url);
     if (!authorization.isEmpty()) {
         request.setRawHeader("Authorization", authorization);
     }
-
     QNetworkReply* reply = m_manager->get(request);
-    QEventLoop loop;
-    QTimer stallTimer;
-    stallTimer.setSingleShot(true);
-    bool timedOut = false;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection progress =
-        connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
-    connect(reply, &QNetworkReply::downloadProgress, &stallTimer, [&stallTimer] { stallTimer.start(); });
-    connect(&stallTimer, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
+    auto* stallTimer = new QTimer(reply);
+    stallTimer->setSingleShot(true);
+    auto timedOut = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
+    connect(reply, &QNetworkReply::downloadProgress, stallTimer, [stallTimer] { stallTimer->start(); });
+    connect(stallTimer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
         reply->abort();
     });
-    m_clock.start();
-    stallTimer.start(m_transferTimeoutMs);
-    if (!reply->isFinished()) {
-        loop.exec();
+    // Queued, so that finish never runs inside the call that started the transfer; once, as a reply
+    // that has ended already is finished by hand too.
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [this, reply, stallTimer, timedOut, ended, finish = std::move(finish)] {
+        if (*ended) {
+            return;
+        }
+        *ended = true;
+        stallTimer->stop();
+        QObject::disconnect(reply, nullptr, this, nullptr);
+        finish(reply, *timedOut);
+    };
+    connect(reply, &QNetworkReply::finished, this, end, Qt::QueuedConnection);
+    if (reply->isFinished()) {
+        QMetaObject::invokeMethod(this, end, Qt::QueuedConnection);
     }
-    stallTimer.stop();
-    disconnect(progress);
+    m_clock.start();
+    stallTimer->start(m_transferTimeoutMs);
+}
 
+int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,
+                                 QList<QByteArray>* headerNames, QFile* file)
+{
     if (headerNames) {
         *headerNames = reply->rawHeaderList();
         for (const QByteArray& name : *headerNames) {
@@ -266,8 +276,62 @@ int DownloadManager::get(const QString& address, const QByteArray& authorization
         m_lastErrorCode = code;
     }
     m_lastErrorText = text;
-    delete reply;
     return code;
+}
+
+int DownloadManager::get(const QString& address, const QByteArray& authorization, QByteArray* body,
+                         QList<QByteArray>* headerNames, QFile* file)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    QEventLoop loop;
+    int code = 0;
+    bool ended = false;
+    startGet(url, authorization, [&](QNetworkReply* reply, bool timedOut) {
+        code = concludeGet(reply, url, timedOut, body, headerNames, file);
+        delete reply;
+        ended = true;
+        loop.quit();
+    });
+    if (!ended) {
+        loop.exec();
+    }
+    return code;
+}
+
+void DownloadManager::fetch(const QString& url, FetchDone done)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    startGet(address, QByteArray(), [this, address, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
+        QByteArray body;
+        const int code = concludeGet(reply, address, timedOut, &body, nullptr, nullptr);
+        reply->deleteLater();
+        done(code, code == QNetworkReply::NoError ? body : QByteArray());
+    });
+}
+
+void DownloadManager::fetchToFile(const QString& url, const QString& fileName, std::function<void(int code)> done)
+{
+    // The file is opened before anything is sent, so a failure leaves no request behind.
+    auto file = std::make_shared<QFile>(fileName);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_lastErrorText = CannotWriteText(fileName, file->errorString());
+        warn(QStringLiteral("Nimbrava - Download Error"),
+             QStringLiteral("Can not open file ") + fileName + QStringLiteral(" (%1)").arg(file->errorString()));
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(kLocalFileError); });
+        return;
+    }
+    const QUrl address(url, QUrl::TolerantMode);
+    startGet(address, QByteArray(),
+             [this, address, file, fileName, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
+                 int code = concludeGet(reply, address, timedOut, nullptr, nullptr, file.get());
+                 reply->deleteLater();
+                 file->close();
+                 if (code == QNetworkReply::NoError && file->error() != QFileDevice::NoError) {
+                     code = kLocalFileError;
+                     m_lastErrorText = CannotWriteText(fileName, file->errorString());
+                 }
+                 done(code);
+             });
 }
 
 int DownloadManager::downloadToFile(const QString& url, const QString& fileName)

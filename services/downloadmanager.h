@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -18,7 +19,7 @@ class Settings;
 class UserPrompt;
 
 // The program's HTTP fetcher. Blocking downloads wait in a local event loop on the calling thread;
-// a chain downloads appended addresses one after another into the temp folder, emits finished once
+// fetches end by calling back on the manager's thread, without waiting; a chain downloads appended addresses one after another into the temp folder, emits finished once
 // and deletes itself. Every request gives up after a stretch without data (a timeout error). A
 // chain download is written aside and put in place under its own name only when whole, so a
 // failed one leaves no file behind and the next download of that name reuses it.
@@ -38,6 +39,15 @@ public:
     // Sends "Authorization: Basic <key>", but only over https (or plain http to this computer).
     int downloadWithAuth(const QString& url, const QString& key, QString& body, QList<QByteArray>& headerNames);
     QString getLastError() const;
+
+    // One GET without waiting: done runs on the manager's thread when the transfer has ended, with
+    // the code as download() returns it and the body (empty unless the code is 0). A manager
+    // deleted first drops the request and never calls done.
+    using FetchDone = std::function<void(int code, const QByteArray& body)>;
+    void fetch(const QString& url, FetchDone done);
+    // As downloadToFile(), without waiting: the file is opened (truncated) at once, a failure to
+    // open it comes to done as -1 from the event loop.
+    void fetchToFile(const QString& url, const QString& fileName, std::function<void(int code)> done);
 
     // Adds an address to the chain; the text is not used.
     void append(const QUrl& url, const QString& unused = QString());
@@ -78,6 +88,14 @@ public slots:
     void downloadReadyRead();
 
 private:
+    // Sends one GET whose transfer gives up after the timeout without data; finish runs when it
+    // has ended, with whether it timed out, and takes the reply.
+    void startGet(const QUrl& url, const QByteArray& authorization,
+                  std::function<void(QNetworkReply* reply, bool timedOut)> finish);
+    // The code and last error of an ended reply; the body goes to the file when one is given,
+    // else into body.
+    int concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,
+                    QList<QByteArray>* headerNames, QFile* file);
     // One blocking GET; the body goes to the file when one is given, else into body.
     int get(const QString& address, const QByteArray& authorization, QByteArray* body, QList<QByteArray>* headerNames,
             QFile* file);

@@ -1,77 +1,143 @@
 #include "services/keychaincredentialstore.h"
 
-#include <QEventLoop>
-#include <QTimer>
-#include <memory>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
 #include <qt5keychain/keychain.h>
 
-KeychainCredentialStore::KeychainCredentialStore(const QString& service, int timeoutMs)
-    : m_service(service), m_timeoutMs(timeoutMs)
-{
-}
+namespace {
 
-CredentialStore::Result KeychainCredentialStore::Run(QKeychain::Job* job)
+// One job's answer, handed from the keychain thread to the caller; it outlives a caller that
+// stopped waiting.
+struct Answer
 {
-    job->setAutoDelete(false);
-    QEventLoop loop;
+    std::mutex mutex;
+    std::condition_variable ready;
     bool done = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
-        done = true;
-        loop.quit();
-    });
-    QTimer::singleShot(m_timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!done) {
-        loop.exec();
-    }
-    if (!done) {
-        // The service may still answer later: the job then deletes itself.
-        QObject::disconnect(job, &QKeychain::Job::finished, nullptr, nullptr);
-        job->setAutoDelete(true);
-        return Result::Unavailable;
-    }
-    std::unique_ptr<QKeychain::Job> owned(job);
-    switch (job->error()) {
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;
+};
+
+CredentialStore::Result ResultOf(QKeychain::Error error)
+{
+    switch (error) {
     case QKeychain::NoError:
-        return Result::Ok;
+        return CredentialStore::Result::Ok;
     case QKeychain::EntryNotFound:
-        return Result::NotFound;
+        return CredentialStore::Result::NotFound;
     case QKeychain::NoBackendAvailable:
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
     case QKeychain::NotImplemented:
     // What a missing D-Bus session or Secret Service ends in.
     case QKeychain::OtherError:
-        return Result::Unavailable;
+        return CredentialStore::Result::Unavailable;
     default:
-        return Result::Failed;
+        return CredentialStore::Result::Failed;
     }
 }
 
-CredentialStore::Result KeychainCredentialStore::Read(const QString& key, QString& value)
+} // namespace
+
+KeychainCredentialStore::KeychainCredentialStore(const QString& service, int timeoutMs)
+    : m_service(service), m_timeoutMs(timeoutMs)
 {
-    auto* job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(key);
-    QString text;
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, &text] { text = job->textData(); });
-    const Result result = Run(job);
-    if (result == Result::Ok) {
-        value = text;
+}
+
+KeychainCredentialStore::~KeychainCredentialStore()
+{
+    if (!m_thread) {
+        return;
+    }
+    // The agent goes when the thread's loop ends; a job still out answers into its own Answer.
+    m_agent->deleteLater();
+    m_thread->quit();
+    if (!m_thread->wait(m_timeoutMs)) {
+        // A backend stuck in a call of its own: the thread is left to end with the process.
+        m_thread.release();
+    }
+}
+
+QObject* KeychainCredentialStore::Agent()
+{
+    const std::lock_guard<std::mutex> lock(m_startMutex);
+    if (!m_thread) {
+        m_thread = std::make_unique<QThread>();
+        m_thread->setObjectName(QStringLiteral("keychain"));
+        m_agent = new QObject;
+        m_agent->moveToThread(m_thread.get());
+        m_thread->start();
+    }
+    return m_agent;
+}
+
+CredentialStore::Result KeychainCredentialStore::Run(std::function<QKeychain::Job*()> make, QString* text)
+{
+    auto answer = std::make_shared<Answer>();
+    QMetaObject::invokeMethod(
+        Agent(),
+        [make = std::move(make), answer] {
+            QKeychain::Job* job = make();
+            job->setAutoDelete(true);
+            QObject::connect(job, &QKeychain::Job::finished, job, [job, answer] {
+                const std::lock_guard<std::mutex> lock(answer->mutex);
+                answer->error = job->error();
+                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job)) {
+                    answer->text = read->textData();
+                }
+                answer->done = true;
+                answer->ready.notify_all();
+            });
+            job->start();
+        },
+        Qt::QueuedConnection);
+
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    if (!answer->ready.wait_for(lock, std::chrono::milliseconds(m_timeoutMs), [&answer] { return answer->done; })) {
+        // The service may still answer later, into an answer nobody reads.
+        return Result::Unavailable;
+    }
+    const Result result = ResultOf(answer->error);
+    if (result == Result::Ok && text) {
+        *text = answer->text;
     }
     return result;
 }
 
+CredentialStore::Result KeychainCredentialStore::Read(const QString& key, QString& value)
+{
+    const QString service = m_service;
+    return Run(
+        [service, key] {
+            auto* job = new QKeychain::ReadPasswordJob(service);
+            job->setKey(key);
+            return job;
+        },
+        &value);
+}
+
 CredentialStore::Result KeychainCredentialStore::Write(const QString& key, const QString& value)
 {
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(key);
-    job->setTextData(value);
-    return Run(job);
+    const QString service = m_service;
+    return Run(
+        [service, key, value] {
+            auto* job = new QKeychain::WritePasswordJob(service);
+            job->setKey(key);
+            job->setTextData(value);
+            return job;
+        },
+        nullptr);
 }
 
 CredentialStore::Result KeychainCredentialStore::Remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(key);
-    return Run(job);
+    const QString service = m_service;
+    return Run(
+        [service, key] {
+            auto* job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(key);
+            return job;
+        },
+        nullptr);
 }

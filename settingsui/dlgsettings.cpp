@@ -3,7 +3,6 @@
 #include "settingsui/dlgsettings.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QGroupBox>
 #include <QProgressDialog>
@@ -15,6 +14,7 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/userprompt.h"
+#include "settingsui/backgroundtask.h"
 #include "ui_dlgsettings.h"
 
 namespace {
@@ -76,7 +76,20 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     connect(m_ui->comboBox_myIp, &QComboBox::currentTextChanged, this, &DlgSettings::OnComboBoxMyIpChanged);
 }
 
-DlgSettings::~DlgSettings() = default;
+DlgSettings::~DlgSettings()
+{
+    // A tool still running for this dialog stops at its next step and reports to nobody.
+    for (BackgroundTask* task : {m_rebuild.data(), m_wxRead.data()}) {
+        if (task) {
+            task->Detach();
+        }
+    }
+}
+
+bool DlgSettings::IsBusy() const
+{
+    return m_rebuild || WxStationToolBusy();
+}
 
 std::optional<QString> DlgSettings::Run(Settings* settings, Controller* controller, QWidget* parent,
                                         ModalRunner& runner)
@@ -152,6 +165,10 @@ void DlgSettings::Save()
 
 void DlgSettings::accept()
 {
+    // The dialog's controls wait for a tool that runs beside it.
+    if (IsBusy()) {
+        return;
+    }
     // A value that cannot be used keeps the dialog open with the user's text in place.
     if (!TypedFieldsAcceptable()) {
         return;
@@ -163,6 +180,9 @@ void DlgSettings::accept()
 
 void DlgSettings::reject()
 {
+    if (IsBusy()) {
+        return;
+    }
     if (m_profilePicked || m_movedTo) {
         RestoreOpeningState();
         m_profilePicked = false;
@@ -230,12 +250,14 @@ void DlgSettings::OnDebugString(QString item, int level)
 void DlgSettings::OnProgressBar(qlonglong value, qlonglong total, QString text)
 {
     emit sigProgressBar(value, total, text);
-    if (m_progress) {
-        m_progress->setRange(0, static_cast<int>(total));
-        m_progress->setValue(static_cast<int>(value));
-        m_progress->setLabelText(text);
-        // The rebuild runs on this thread; the window repaints only here.
-        QCoreApplication::processEvents();
+    // A modal progress window lets events run in setValue, where the rebuild may end.
+    const QPointer<QProgressDialog> progress(m_progress);
+    if (progress) {
+        progress->setRange(0, static_cast<int>(total));
+        progress->setValue(static_cast<int>(value));
+    }
+    if (progress) {
+        progress->setLabelText(text);
     }
 }
 

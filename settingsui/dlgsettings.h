@@ -16,9 +16,9 @@
 
 #include "weather/wxstationfiles.h"
 
+class BackgroundTask;
 class Controller;
 class ModalRunner;
-class NavDbRebuild;
 class QAbstractButton;
 class QLineEdit;
 class QProgressDialog;
@@ -65,6 +65,10 @@ public:
     // Where the weather-station tool takes its airports from; without one the controller's
     // weather facade.
     void SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source);
+
+    // The database rebuild or the weather-station tool is running beside the dialog; OK and Cancel
+    // wait for its end.
+    bool IsBusy() const;
 
     // Connection tests whose worker still lives: one may outlast the dialog that started it.
     static int ConnectionTestsRunning();
@@ -167,12 +171,11 @@ private:
     int OpenFileFolderDlg(const QString& caption, QString& path, const QString& filter);
     int RunModal(QDialog& dialog);
     UserPrompt& Prompt() const;
-    // Reads the chosen add-on's files and fills the tables behind the progress window; true when
-    // the rebuild ran to its end (or had nothing to read).
-    bool FillDatabase(NavDbRebuild& rebuild);
     // Reads both weather-station files of the folder in the simulator path field into the held
-    // lists; true when both were read to their end.
-    bool ReadWxStationFiles();
+    // lists beside the dialog, behind a progress window; then (when given) is told whether both
+    // were read to their end.
+    void ReadWxStationFiles(std::function<void(bool whole)> then);
+    bool WxStationToolBusy() const;
     // Appends the airports the files lack; empty when done, else what stopped it.
     QString CreateWXStations();
     void WxResult(const QString& line);
@@ -193,6 +196,10 @@ private:
     UserPrompt* m_prompt = nullptr;
     // The navigation-database rebuild's progress window; null unless a rebuild runs.
     QProgressDialog* m_progress = nullptr;
+    // The running database rebuild and read of the weather-station files, with the read's window.
+    QPointer<BackgroundTask> m_rebuild;
+    QPointer<BackgroundTask> m_wxRead;
+    QProgressDialog* m_wxProgress = nullptr;
     // The profile in use when the dialog opened; the opener had just written its file.
     QString m_openingProfile;
     // A profile picked or saved here changed the store or "nimbrava.ini"; cancelling puts the
@@ -208,7 +215,8 @@ private:
     QString m_shownPmdgExport;
     const QAbstractButton* m_shownAiracSource = nullptr;
     std::function<std::vector<aviation::weather::Station>()> m_airports;
-    // Tools that let events run while they work, so that a click cannot start them again.
+    // The extend of the weather-station files lets events run in its progress window, so that a
+    // click cannot start a tool again meanwhile.
     quint32 m_nestedWork = 0;
     // What the last read of the weather-station files held: the entries of "wxstationlist.bin"
     // (NULs kept) and the records of "wxmapping.bin".

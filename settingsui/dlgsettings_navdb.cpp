@@ -6,24 +6,43 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScopeGuard>
 
-#include "core/nestedloopguard.h"
+#include <functional>
+#include <memory>
+
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatapmdg.h"
 #include "navdata/navdbrebuild.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
+#include "settingsui/backgroundtask.h"
 #include "ui_dlgsettings.h"
 
 namespace {
 
-constexpr quint32 kDatabaseRebuild = 1u << 0;
-
 QString DatabaseFile(const Settings& settings)
 {
     return settings.getWorkFolder() + QStringLiteral("/airac.dat");
+}
+
+// The add-on chosen for the rebuild as the settings were saved when it started.
+struct Choice
+{
+    bool use = false;
+    bool pmdg = false;
+    bool carenado = false;
+    bool aerosoft = false;
+    QString pmdgPath;
+    QString carenadoPath;
+    QString aerosoftPath;
+};
+
+Choice ChoiceOf(const Settings& settings)
+{
+    return {settings.getAiracUse(),          settings.getAiracPmdg(),          settings.getAiracCarenado(),
+            settings.getAiracAerosoft(),     settings.getAiracPmdgPath(),      settings.getAiracCarenadoPath(),
+            settings.getAiracAerosoftPath()};
 }
 
 // The reader of the add-on chosen for the rebuild with its folder and file names (empty: the
@@ -37,23 +56,79 @@ struct Source
     QString navaids;
 };
 
-Source ChosenSource(const Settings& settings)
+Source ChosenSource(const Choice& choice)
 {
     Source source;
     const QString airports = QStringLiteral("airports.txt");
     const QString waypoints = QStringLiteral("waypoints.txt");
     const QString navaids = QStringLiteral("navaids.txt");
-    if (settings.getAiracPmdg()) {
-        source = {std::make_unique<NavdataPMDG>(), settings.getAiracPmdgPath() + QStringLiteral("/"), QString(),
-                  QString(), QString()};
-    } else if (settings.getAiracCarenado()) {
-        source = {std::make_unique<NavdataCarenado>(), settings.getAiracCarenadoPath() + QStringLiteral("/"),
-                  airports, waypoints, navaids};
-    } else if (settings.getAiracAerosoft()) {
-        source = {std::make_unique<NavdataCarenado>(), settings.getAiracAerosoftPath() + QStringLiteral("/"),
-                  airports, waypoints, navaids};
+    if (choice.pmdg) {
+        source = {std::make_unique<NavdataPMDG>(), choice.pmdgPath + QStringLiteral("/"), QString(), QString(),
+                  QString()};
+    } else if (choice.carenado) {
+        source = {std::make_unique<NavdataCarenado>(), choice.carenadoPath + QStringLiteral("/"), airports, waypoints,
+                  navaids};
+    } else if (choice.aerosoft) {
+        source = {std::make_unique<NavdataCarenado>(), choice.aerosoftPath + QStringLiteral("/"), airports, waypoints,
+                  navaids};
     }
     return source;
+}
+
+// What the rebuild tells the dialog; each runs on the window's thread.
+struct RebuildReport
+{
+    std::function<void(const QString& text)> status;
+    std::function<void(const QString& text, int level)> log;
+    std::function<void(qint64 value, qint64 total, const QString& text)> progress;
+    std::function<void(qint64 total)> range;
+    std::function<void(BackgroundTask& task)> showProgress;
+};
+
+// The whole rebuild, on the task's thread: connect, read the chosen add-on's files and fill the
+// tables. True when it ran to its end (or had nothing to read).
+bool Rebuild(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
+{
+    DbManager db(file);
+    NavDbRebuild rebuild(db);
+    QObject::connect(&rebuild, &NavDbRebuild::sigStatus, [&task, &report](const QString& text) {
+        task.Post([&report, text] { report.status(text); });
+    });
+    const auto log = [&task, &report](const QString& text, int level) {
+        task.Post([&report, text, level] { report.log(text, level); });
+    };
+    QObject::connect(&rebuild, &NavDbRebuild::sigDebugString, log);
+    if (!rebuild.Connect()) {
+        return false;
+    }
+    task.Show([&task, &report] { report.showProgress(task); });
+
+    Source source = ChosenSource(choice);
+    // Without a chosen add-on there is nothing to read: the tables stay as they are.
+    if (!choice.use || !source.reader) {
+        return true;
+    }
+    NavdataBase& reader = *source.reader;
+    QObject::connect(&reader, &NavdataBase::sigProgressBar,
+                     [&task, &report](qlonglong value, qlonglong total, const QString& text) {
+                         task.Post([&report, value, total, text] { report.progress(value, total, text); });
+                     });
+    QObject::connect(&reader, &NavdataBase::sigDebugString, log);
+    reader.SetPath(source.folder);
+    reader.LoadAirports(source.airports);
+    reader.LoadWaypoints(source.waypoints);
+    reader.LoadNavaids(source.navaids);
+
+    NavDbRebuild::Hooks hooks;
+    hooks.range = [&task, &report](qint64 total) { task.Post([&report, total] { report.range(total); }); };
+    hooks.canceled = [&task] { return task.Canceled(); };
+    // Shown before the next records go in, so that a Cancel pressed now stops the next step.
+    hooks.step = [&task, &report](qint64 value, qint64 total, const QString& label) {
+        task.Show([&report, value, total, label] { report.progress(value, total, label); });
+    };
+    rebuild.SetHooks(hooks);
+    return rebuild.Fill({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder}) ==
+           NavDbRebuild::Result::Finished;
 }
 
 } // namespace
@@ -70,9 +145,8 @@ void DlgSettings::OnUseDB(bool isuse)
 
 void DlgSettings::OnUpdateDB()
 {
-    // The progress window lets events run; a second rebuild would pull the first one's tables away.
-    const NestedLoopGuard guard(m_nestedWork, kDatabaseRebuild);
-    if (!guard.Entered()) {
+    // A second rebuild would pull the first one's tables away.
+    if (m_rebuild) {
         emit sigDebugString(QStringLiteral("(SQL-DB) - Database update already under way, not started again"), 2);
         return;
     }
@@ -86,57 +160,49 @@ void DlgSettings::OnUpdateDB()
         return;
     }
     m_ui->pushButton_db_update->setEnabled(false);
-    const auto enable = qScopeGuard([this] { m_ui->pushButton_db_update->setEnabled(true); });
 
-    DbManager db(DatabaseFile(*m_settings));
-    NavDbRebuild rebuild(db);
-    connect(&rebuild, &NavDbRebuild::sigStatus, m_ui->label_db_error, &QLabel::setText);
-    connect(&rebuild, &NavDbRebuild::sigDebugString, this, &DlgSettings::OnDebugString);
-    if (!rebuild.Connect()) {
-        return;
-    }
-
-    if (!FillDatabase(rebuild)) {
-        return;
-    }
-    const QString finished = QStringLiteral("Database update finished. Please restart Nimbrava!");
-    m_ui->label_db_error->setText(finished);
-    Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Settings"), finished);
-}
-
-bool DlgSettings::FillDatabase(NavDbRebuild& rebuild)
-{
-    QProgressDialog progress(this);
-    progress.setWindowTitle(QStringLiteral("Update NavDatabase"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(0);
-    progress.show();
-    m_progress = &progress;
-    const auto closeProgress = qScopeGuard([this, &progress] {
-        m_progress = nullptr;
-        progress.close();
+    // The report lives until the task's end: the task's reports are run before it.
+    auto report = std::make_shared<RebuildReport>();
+    report->status = [this](const QString& text) { m_ui->label_db_error->setText(text); };
+    report->log = [this](const QString& text, int level) { OnDebugString(text, level); };
+    report->progress = [this](qint64 value, qint64 total, const QString& text) { OnProgressBar(value, total, text); };
+    report->range = [this](qint64 total) {
+        if (m_progress) {
+            m_progress->setRange(0, static_cast<int>(total));
+        }
+    };
+    report->showProgress = [this](BackgroundTask& task) {
+        m_progress = new QProgressDialog(this);
+        m_progress->setWindowTitle(QStringLiteral("Update NavDatabase"));
+        // Window-modal: the dialog's controls wait for the rebuild's end.
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+        m_progress->setMinimumDuration(0);
+        connect(m_progress, &QProgressDialog::canceled, &task, &BackgroundTask::Cancel);
+        m_progress->show();
+    };
+    auto finished = std::make_shared<bool>(false);
+    // The rebuild reads the files and fills the database on a thread of its own, with the
+    // settings as just saved.
+    m_rebuild = BackgroundTask::Start(
+        [file = DatabaseFile(*m_settings), choice = ChoiceOf(*m_settings), report, finished](BackgroundTask& task) {
+            *finished = Rebuild(task, file, choice, *report);
+        });
+    connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, finished] {
+        m_rebuild = nullptr;
+        if (m_progress) {
+            // Later: the end may come from inside the window's own setValue.
+            m_progress->close();
+            m_progress->setParent(nullptr);
+            m_progress->deleteLater();
+            m_progress = nullptr;
+        }
+        m_ui->pushButton_db_update->setEnabled(true);
+        if (*finished) {
+            const QString text = QStringLiteral("Database update finished. Please restart Nimbrava!");
+            m_ui->label_db_error->setText(text);
+            Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Settings"), text);
+        }
     });
-
-    Source source = ChosenSource(*m_settings);
-    // Without a chosen add-on there is nothing to read: the tables stay as they are.
-    if (!m_settings->getAiracUse() || !source.reader) {
-        return true;
-    }
-    NavdataBase& reader = *source.reader;
-    connect(&reader, &NavdataBase::sigProgressBar, this, &DlgSettings::OnProgressBar);
-    connect(&reader, &NavdataBase::sigDebugString, this, &DlgSettings::OnDebugString);
-    reader.SetPath(source.folder);
-    reader.LoadAirports(source.airports);
-    reader.LoadWaypoints(source.waypoints);
-    reader.LoadNavaids(source.navaids);
-
-    NavDbRebuild::Hooks hooks;
-    hooks.range = [&progress](qint64 total) { progress.setRange(0, static_cast<int>(total)); };
-    hooks.canceled = [&progress] { return progress.wasCanceled(); };
-    hooks.step = [this](qint64 value, qint64 total, const QString& label) { OnProgressBar(value, total, label); };
-    rebuild.SetHooks(hooks);
-    return rebuild.Fill({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder}) ==
-           NavDbRebuild::Result::Finished;
 }

@@ -3,7 +3,6 @@
 // after backing both up.
 #include "settingsui/dlgsettings.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -15,6 +14,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "aviation/clock.h"
 #include "aviation/station.h"
@@ -22,6 +23,7 @@
 #include "core/nestedloopguard.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
+#include "settingsui/backgroundtask.h"
 #include "ui_dlgsettings.h"
 #include "weather/wxstationfiles.h"
 
@@ -55,10 +57,83 @@ void Prepare(QProgressDialog& progress)
     progress.show();
 }
 
-void ShowProgress(QProgressDialog& progress, qint64 value)
+// What a read of both files held, handed from the read's thread to the dialog at its end.
+struct WxRead
 {
-    progress.setValue(static_cast<int>(value));
-    QCoreApplication::processEvents();
+    QByteArrayList stations;
+    QVector<WxMappingRecord> mapping;
+    // "wxmapping.bin" was opened and read to its end (or to a record cut short).
+    bool mappingRead = false;
+    bool canceled = false;
+};
+
+// What the read tells the dialog; each runs on the window's thread.
+struct WxReadReport
+{
+    std::function<void(const QString& text)> status;
+    std::function<void(const QString& line)> result;
+    // Opens the progress window for the identifiers with its maximum.
+    std::function<void(BackgroundTask& task, qint64 maximum)> open;
+    std::function<void(const QString& label, qint64 maximum)> next;
+    std::function<void(qint64 value)> value;
+};
+
+// Reads both files of folder, on the task's thread.
+void ReadWxFiles(BackgroundTask& task, const QString& folder, const WxReadReport& report, WxRead& read)
+{
+    QFile list(folder + kListFile);
+    if (!QFileInfo(list.fileName()).isReadable() || !list.open(QIODevice::ReadOnly)) {
+        task.Post([&report] { report.status(QStringLiteral("File wxstationlist is not readable")); });
+        return;
+    }
+    const qint64 entries = list.size() / wxstationfiles::kIdentifierBytes;
+    task.Show([&task, &report, entries] { report.open(task, entries); });
+    // Each bar step is shown before the next entry is read, so that Abort Copy stops right there.
+    const auto show = [&task, &report](qint64 value) { task.Show([&report, value] { report.value(value); }); };
+    QByteArray entry;
+    while (!task.Canceled() && wxstationfiles::ReadIdentifier(list, entry)) {
+        read.stations.append(entry);
+        if (read.stations.size() % kReadStep == 1) {
+            show(list.pos() / wxstationfiles::kIdentifierBytes);
+        }
+    }
+    read.canceled = task.Canceled();
+    show(entries);
+    const int ids = read.stations.size();
+    task.Post([&report, ids] {
+        report.result(QStringLiteral("File: wxstationlist.bin, ids: %1").arg(ids));
+        report.status(QStringLiteral("reading file wxmapping.bin... "));
+    });
+    list.close();
+
+    QFile mapping(folder + kMappingFile);
+    if (!mapping.open(QIODevice::ReadOnly)) {
+        task.Post([&report] { report.status(QStringLiteral("File icao wxmapping.bin is not readable")); });
+        return;
+    }
+    const qint64 quarters = mapping.size() / 4;
+    task.Show([&report, quarters] { report.next(QStringLiteral("reading file wxmapping.bin... "), quarters); });
+    WxMappingRecord record;
+    for (;;) {
+        const qint64 start = mapping.pos();
+        const wxstationfiles::RecordRead result = wxstationfiles::ReadRecord(mapping, record);
+        if (result == wxstationfiles::RecordRead::End) {
+            break;
+        }
+        if (result == wxstationfiles::RecordRead::Cut) {
+            task.Post([&report, start] {
+                report.result(QStringLiteral("File: wxmapping.bin, record cut short at byte %1, not read").arg(start));
+            });
+            break;
+        }
+        read.mapping.append(record);
+        if (read.mapping.size() % kReadStep == 1) {
+            show(mapping.pos() / 4);
+        }
+    }
+    const int records = read.mapping.size();
+    task.Post([&report, records] { report.result(QStringLiteral("File: wxmapping.bin, ids: %1").arg(records)); });
+    read.mappingRead = true;
 }
 
 } // namespace
@@ -68,73 +143,68 @@ void DlgSettings::WxResult(const QString& line)
     m_ui->plainTextEdit_weatherstation_result->appendPlainText(line);
 }
 
-void DlgSettings::OnReadWXStations()
+bool DlgSettings::WxStationToolBusy() const
 {
-    const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
-    if (!guard.Entered()) {
-        return;
-    }
-    ReadWxStationFiles();
+    return m_wxRead || (m_nestedWork & kWeatherStationFiles);
 }
 
-bool DlgSettings::ReadWxStationFiles()
+void DlgSettings::OnReadWXStations()
+{
+    if (WxStationToolBusy()) {
+        return;
+    }
+    ReadWxStationFiles(nullptr);
+}
+
+void DlgSettings::ReadWxStationFiles(std::function<void(bool whole)> then)
 {
     m_wxStations.clear();
     m_wxMapping.clear();
     m_ui->toolButton_searchICAO->setEnabled(false);
     m_ui->toolButton_addWxStationFile->setEnabled(false);
-    QLabel* status = m_ui->label_wxstations_results;
     const QString folder = WeatherFolder(m_ui->lineEdit_path_sim->text());
 
-    QFile list(folder + kListFile);
-    if (!QFileInfo(list.fileName()).isReadable() || !list.open(QIODevice::ReadOnly)) {
-        status->setText(QStringLiteral("File wxstationlist is not readable"));
-        return false;
-    }
-    QProgressDialog progress(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
-                             static_cast<int>(list.size() / wxstationfiles::kIdentifierBytes), this);
-    Prepare(progress);
-    QByteArray entry;
-    while (!progress.wasCanceled() && wxstationfiles::ReadIdentifier(list, entry)) {
-        m_wxStations.append(entry);
-        if (m_wxStations.size() % kReadStep == 1) {
-            ShowProgress(progress, list.pos() / wxstationfiles::kIdentifierBytes);
+    auto report = std::make_shared<WxReadReport>();
+    report->status = [this](const QString& text) { m_ui->label_wxstations_results->setText(text); };
+    report->result = [this](const QString& line) { WxResult(line); };
+    report->open = [this](BackgroundTask& task, qint64 maximum) {
+        m_wxProgress = new QProgressDialog(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
+                                           static_cast<int>(maximum), this);
+        connect(m_wxProgress, &QProgressDialog::canceled, &task, &BackgroundTask::Cancel);
+        Prepare(*m_wxProgress);
+    };
+    report->next = [this](const QString& label, qint64 maximum) {
+        if (!m_wxProgress) {
+            return;
         }
-    }
-    const bool whole = !progress.wasCanceled();
-    progress.setValue(progress.maximum());
-    WxResult(QStringLiteral("File: wxstationlist.bin, ids: %1").arg(m_wxStations.size()));
-    list.close();
-    status->setText(QStringLiteral("reading file wxmapping.bin... "));
-
-    QFile mapping(folder + kMappingFile);
-    if (!mapping.open(QIODevice::ReadOnly)) {
-        status->setText(QStringLiteral("File icao wxmapping.bin is not readable"));
-        return false;
-    }
-    progress.setLabelText(QStringLiteral("reading file wxmapping.bin... "));
-    progress.setRange(0, static_cast<int>(mapping.size() / 4));
-    WxMappingRecord record;
-    for (;;) {
-        const qint64 start = mapping.pos();
-        const wxstationfiles::RecordRead read = wxstationfiles::ReadRecord(mapping, record);
-        if (read == wxstationfiles::RecordRead::End) {
-            break;
+        m_wxProgress->setLabelText(label);
+        m_wxProgress->setRange(0, static_cast<int>(maximum));
+    };
+    report->value = [this](qint64 value) {
+        if (m_wxProgress) {
+            m_wxProgress->setValue(static_cast<int>(value));
         }
-        if (read == wxstationfiles::RecordRead::Cut) {
-            WxResult(QStringLiteral("File: wxmapping.bin, record cut short at byte %1, not read").arg(start));
-            break;
+    };
+    auto read = std::make_shared<WxRead>();
+    m_wxRead = BackgroundTask::Start(
+        [folder, report, read](BackgroundTask& task) { ReadWxFiles(task, folder, *report, *read); });
+    connect(m_wxRead, &BackgroundTask::sigEnded, this, [this, report, read, then = std::move(then)] {
+        m_wxRead = nullptr;
+        if (m_wxProgress) {
+            // Later: the end may come from inside the window's own setValue.
+            m_wxProgress->close();
+            m_wxProgress->setParent(nullptr);
+            m_wxProgress->deleteLater();
+            m_wxProgress = nullptr;
         }
-        m_wxMapping.append(record);
-        if (m_wxMapping.size() % kReadStep == 1) {
-            ShowProgress(progress, mapping.pos() / 4);
+        m_wxStations = read->stations;
+        m_wxMapping = read->mapping;
+        m_ui->toolButton_searchICAO->setEnabled(read->mappingRead);
+        m_ui->toolButton_addWxStationFile->setEnabled(read->mappingRead);
+        if (then) {
+            then(read->mappingRead && !read->canceled);
         }
-    }
-    WxResult(QStringLiteral("File: wxmapping.bin, ids: %1").arg(m_wxMapping.size()));
-    mapping.close();
-    m_ui->toolButton_searchICAO->setEnabled(true);
-    m_ui->toolButton_addWxStationFile->setEnabled(true);
-    return whole;
+    });
 }
 
 void DlgSettings::OnSearchICAOStation()
@@ -158,8 +228,7 @@ void DlgSettings::OnSearchICAOStation()
 
 void DlgSettings::OnCreateWXStationinFS()
 {
-    const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
-    if (!guard.Entered()) {
+    if (WxStationToolBusy()) {
         return;
     }
     const QString backups = m_settings->getBackupsFolder();
@@ -172,32 +241,36 @@ void DlgSettings::OnCreateWXStationinFS()
     }
     // What is held may come from another folder (the path was changed after the read) or be
     // older than the files: the extend works on the files of the folder named now, read whole.
-    if (!ReadWxStationFiles()) {
-        WxResult(QStringLiteral("The weather-station files in %1 were not read completely: nothing written")
-                     .arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
-    // To the minute: a second extend within it finds its backup taken and stops.
-    const QString stamp = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC)
-                              .toString(QStringLiteral("yyyyMMdd_hhmm"));
-    for (const QString& file : {kMappingFile, kListFile}) {
-        if (!QFile::copy(folder + file, backups + file + QStringLiteral("_") + stamp)) {
-            WxResult(QStringLiteral("can not backup file ") + file);
+    ReadWxStationFiles([this, backups, folder](bool whole) {
+        if (!whole) {
+            WxResult(QStringLiteral("The weather-station files in %1 were not read completely: nothing written")
+                         .arg(QDir::toNativeSeparators(folder)));
             return;
         }
-        WxResult(QStringLiteral("backup file ") + file + QStringLiteral(" into ") + backups);
-    }
+        // The progress window of the extend lets events run: no other tool may start meanwhile.
+        const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
+        // To the minute: a second extend within it finds its backup taken and stops.
+        const QString stamp = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC)
+                                  .toString(QStringLiteral("yyyyMMdd_hhmm"));
+        for (const QString& file : {kMappingFile, kListFile}) {
+            if (!QFile::copy(folder + file, backups + file + QStringLiteral("_") + stamp)) {
+                WxResult(QStringLiteral("can not backup file ") + file);
+                return;
+            }
+            WxResult(QStringLiteral("backup file ") + file + QStringLiteral(" into ") + backups);
+        }
 
-    const QString failure = CreateWXStations();
-    if (failure.isEmpty()) {
-        Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava"),
-                      QStringLiteral("Please restart Nimbrava\nFSX: delete wxstationlist\n in Win7: "
-                                     "/Users/Name/AppData/Roaming/Microsoft/FSX\nor "
-                                     "/Users/Name/AppData/Roaming/Microsoft/FS9"));
-    } else {
-        Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
-                      failure + QStringLiteral("\nThe backups of both files are in ") + backups);
-    }
+        const QString failure = CreateWXStations();
+        if (failure.isEmpty()) {
+            Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava"),
+                          QStringLiteral("Please restart Nimbrava\nFSX: delete wxstationlist\n in Win7: "
+                                         "/Users/Name/AppData/Roaming/Microsoft/FSX\nor "
+                                         "/Users/Name/AppData/Roaming/Microsoft/FS9"));
+        } else {
+            Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
+                          failure + QStringLiteral("\nThe backups of both files are in ") + backups);
+        }
+    });
 }
 
 QString DlgSettings::CreateWXStations()

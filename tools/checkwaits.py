@@ -52,24 +52,12 @@ WORKER_SIDE = {
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name
 # alone, so that a file moved to another folder keeps its entry.
 OPEN = {
-    ("dlgsettings.cpp", PROCESS_EVENTS):
-        "the navigation database rebuild runs on the window's thread; its progress window repaints here",
-    ("dlgsettings_wxstations.cpp", PROCESS_EVENTS):
-        "the weather-station files are read on the window's thread behind their progress window",
-    ("controllerhistorywx.cpp", PROCESS_EVENTS):
-        "the history list is parsed on the window's thread behind its progress window",
-    ("dlgupdater.cpp", BLOCKING_DOWNLOAD):
-        "the installer and its signature are downloaded one after the other before the check",
-    ("controller_updates.cpp", BLOCKING_DOWNLOAD):
-        "the weather events file is downloaded where the update is asked for",
     ("weatherdownloads.cpp", BLOCKING_DOWNLOAD):
         "the weather bundle and the history files are downloaded step by step",
     ("upperairfetcher.cpp", BLOCKING_DOWNLOAD):
         "upper air is downloaded on its caller's thread, which may be the window's",
     ("upperairfetcher.cpp", NESTED_WAIT):
         "the GRIB2 conversion is waited for on the caller's thread",
-    ("keychaincredentialstore.cpp", NESTED_WAIT):
-        "the keychain answers inside the settings' synchronous load and save",
 }
 
 

@@ -105,22 +105,34 @@ void DlgUpdater::onStartDownload()
         return;
     }
 
-    // A half-written file must not be accepted while the download runs in its local event loop.
+    // A half-written file must not be accepted while the download runs.
     m_ui->buttonBox->setEnabled(false);
     auto* manager = new DownloadManager(m_settings, this);
     manager->setPrompt(m_prompt);
     connect(manager, &DownloadManager::sigDownloadProgress, this, &DlgUpdater::onProgressbar);
-    int result = manager->downloadToFile(m_installerUrl, m_installerPath);
-    if (result == 0)
-        result = manager->downloadToFile(InstallerVerifier::SignatureUrl(installerUrl).toString(), signaturePath);
-    const QString lastError = manager->getLastError();
-    delete manager;
+    // The installer, then its signature; the dialog's end takes a running download along.
+    const QString signatureUrl = InstallerVerifier::SignatureUrl(installerUrl).toString();
+    manager->fetchToFile(m_installerUrl, m_installerPath, [this, manager, signatureUrl, signaturePath](int result) {
+        if (result != 0) {
+            DownloadEnded(*manager, result);
+            return;
+        }
+        manager->fetchToFile(signatureUrl, signaturePath,
+                             [this, manager](int signature) { DownloadEnded(*manager, signature); });
+    });
+}
+
+void DlgUpdater::DownloadEnded(DownloadManager& manager, int result)
+{
+    const QString lastError = manager.getLastError();
+    manager.deleteLater();
     m_ui->buttonBox->setEnabled(true);
 
     if (result != 0) {
         AppendPlain(QStringLiteral("(Updater) - Download Metar Error: ") + lastError);
-        return;
+    } else {
+        AppendPlain(QStringLiteral("(Updater) - Installer written in") + m_installerPath +
+                    QStringLiteral("\n\nDo you want to start the installer then click OK?\n\nNimbrava will then exit."));
     }
-    AppendPlain(QStringLiteral("(Updater) - Installer written in") + m_installerPath +
-                QStringLiteral("\n\nDo you want to start the installer then click OK?\n\nNimbrava will then exit."));
+    emit sigDownloadEnded(result == 0);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class DesktopShell;
+class DownloadManager;
 class InstallerVerifier;
 class QUrl;
 class Settings;
@@ -38,6 +39,10 @@ public:
 
     QString GetInstallerPath() const { return m_installerPath; }
 
+signals:
+    // The installer and its signature were downloaded (true), or one of them failed.
+    void sigDownloadEnded(bool downloaded);
+
 public slots:
     // Appends rich text to the output.
     void onOutputDebugString(QString text);
@@ -47,6 +52,7 @@ public slots:
 private:
     void AppendPlain(const QString& text);
     void OnLinkClicked(const QUrl& url);
+    void DownloadEnded(DownloadManager& manager, int result);
 
     std::unique_ptr<Ui::DlgUpdater> m_ui;
     Settings* m_settings;

@@ -8,6 +8,7 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
@@ -44,6 +45,7 @@ private slots:
     void oneEventObjectWhoseListIsReplaced();
     void dialogOpensWithoutServer_data();
     void dialogOpensWithoutServer();
+    void heldDownloadLeavesWindowFree();
 };
 
 void TestEventWX::oneEventObjectWhoseListIsReplaced()
@@ -55,6 +57,7 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
 
     server.serveData(QStringLiteral("/index.php"), "[{\"event\":\"first\"}]", "application/json");
     rig.controller->OnWeatherEventsClicked();
+    QTRY_COMPARE(rig.view->weatherEvents.size(), 1);
     ControllerEventWX* events = rig.controller->GetEventWX();
     QVERIFY(events);
     QCOMPARE(events->parent(), rig.controller);
@@ -62,6 +65,7 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
 
     server.serveData(QStringLiteral("/index.php"), "[]", "application/json");
     rig.controller->OnWeatherEventsClicked();
+    QTRY_COMPARE(rig.view->weatherEvents.size(), 2);
     QCOMPARE(rig.controller->GetEventWX(), events);
     QCOMPARE(rig.controller->findChildren<ControllerEventWX*>().size(), 1);
     QCOMPARE(events->GetEventData(), QByteArray("[]"));
@@ -69,6 +73,7 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
     // A failed download replaces the list too: with what came, here nothing.
     server.setResponse(QStringLiteral("/index.php"), HttpResponse::Error(500, "busy"));
     rig.controller->OnWeatherEventsClicked();
+    QTRY_COMPARE(rig.view->weatherEvents.size(), 3);
     QCOMPARE(rig.controller->GetEventWX(), events);
     QVERIFY(events->GetEventData().isEmpty());
 
@@ -110,11 +115,45 @@ void TestEventWX::dialogOpensWithoutServer()
     QVERIFY(rig.WaitForStart());
     rig.controller->OnWeatherEventsClicked();
 
-    QVERIFY(rig.controller->GetEventWX());
+    QTRY_VERIFY(rig.controller->GetEventWX());
     QVERIFY(rig.controller->GetEventWX()->GetEventData().isEmpty());
     QCOMPARE(rig.view->weatherEvents, QList<QByteArray>{QByteArray()});
     if (!error.isEmpty())
         QTRY_VERIFY(rig.view->HasLine(error, 3));
+}
+
+// The events file is fetched beside the window: the click returns at once, the window's loop runs
+// on while the server holds its answer, a second click meanwhile is refused, and the dialog comes
+// with the answer.
+void TestEventWX::heldDownloadLeavesWindowFree()
+{
+    testsupport::LocalHttpServer server;
+    Rig rig(server.url(QString()));
+    QVERIFY(rig.WaitForStart());
+    server.setResponse(QStringLiteral("/index.php"), HttpResponse::Held("[{\"event\":\"held\"}]"));
+
+    testsupport::LateTickCounter ticks;
+    ticks.Start();
+    rig.controller->OnWeatherEventsClicked();
+    QTRY_COMPARE(server.requestCount(), 1);
+    QVERIFY(rig.view->weatherEvents.isEmpty());
+    rig.controller->OnWeatherEventsClicked();
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - weather events already under way, not started again"), 0));
+    // Ticks counted while the answer is held show that nothing waits for it.
+    const int before = ticks.Ticks();
+    QTRY_VERIFY(ticks.Ticks() >= before + 5);
+    QVERIFY(rig.view->weatherEvents.isEmpty());
+
+    server.releaseHeld();
+    QTRY_COMPARE(rig.view->weatherEvents, QList<QByteArray>{"[{\"event\":\"held\"}]"});
+    ticks.Stop();
+    QVERIFY2(ticks.LateTicks() == 0, qPrintable(QStringLiteral("longest gap %1 ms").arg(ticks.LongestGapMs())));
+    QCOMPARE(server.requestCount(), 1);
+
+    // Once the dialog is closed, the action works again.
+    server.serveData(QStringLiteral("/index.php"), "[]", "application/json");
+    rig.controller->OnWeatherEventsClicked();
+    QTRY_COMPARE(rig.view->weatherEvents.size(), 2);
 }
 
 QTEST_MAIN(TestEventWX)

@@ -13,6 +13,7 @@
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
@@ -102,6 +103,17 @@ QByteArray StoredXml(const QByteArray& filewx, const QByteArray& filewind)
 
 const aviation::Position Frankfurt(50.03, 8.57);
 
+// A history list parsed as the controller has it parsed, beside the window: 1 when the XML had no
+// error, 0 when it had one, -1 when the parse never ended.
+int Parse(ControllerHistoryWX& history, const QString& text)
+{
+    int read = -1;
+    history.ParseHistoryXml(text, [&read](bool ok) { read = ok ? 1 : 0; });
+    if (!QTest::qWaitFor([&read] { return read >= 0; }, 20000))
+        return -1;
+    return read;
+}
+
 bool HasGrib(Rig& rig)
 {
     aviation::weather::Grib grib;
@@ -125,6 +137,7 @@ class TestHistory : public QObject
 
 private slots:
     void historyListSizes();
+    void parseBesideWindow();
     void downloadedListSize_data();
     void downloadedListSize();
     void pickerGetsMetarDates();
@@ -153,7 +166,7 @@ void TestHistory::historyListSizes()
 {
     Rig rig;
     ControllerHistoryWX* history = rig.history();
-    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QCOMPARE(Parse(*history, HistoryList()), 1);
     // Types 7, 1, 2, 3 in document order; the "date" without a time is not listed.
     QCOMPARE(history->GetMetarHistory().size(), 4);
     QCOMPARE(history->GetSynopHistory().size(), 2);
@@ -176,7 +189,7 @@ void TestHistory::historyListSizes()
     const QString padded =
         HistoryList().replace(QStringLiteral("<dates_available>"),
                               QStringLiteral("<dates_available>") + QStringLiteral("<!-- padding -->\n").repeated(300));
-    QVERIFY(history->ParseHistoryXml(padded));
+    QCOMPARE(Parse(*history, padded), 1);
     const auto longer = rig.view->progressDialogs.value(BackendBase::ProgressDialog::HistoryParse);
     const int total = padded.size() / 1024;
     QCOMPARE(longer.maximum, total);
@@ -185,10 +198,52 @@ void TestHistory::historyListSizes()
     QCOMPARE(history->GetMetarHistory().size(), 4);
 
     // A broken list reports its error; a new list replaces the old one.
-    QVERIFY(!history->ParseHistoryXml(QStringLiteral("<dates_available><date time=\"2026-12-13 10:00:00\">")));
-    QVERIFY(history->ParseHistoryXml(QStringLiteral("<other/>")));
+    QCOMPARE(Parse(*history, QStringLiteral("<dates_available><date time=\"2026-12-13 10:00:00\">")), 0);
+    QCOMPARE(Parse(*history, QStringLiteral("<other/>")), 1);
     QVERIFY(history->GetMetarHistory().isEmpty());
     QVERIFY(history->GetSynopHistory().isEmpty());
+}
+
+// A long list is parsed on a thread of its own: the window's loop never waits for it, and a list
+// handed over meanwhile replaces it.
+void TestHistory::parseBesideWindow()
+{
+    // Started, so that only the parse runs while the ticks are counted.
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    ControllerHistoryWX* history = rig.history();
+    const QString date = QStringLiteral("<date time=\"2026-12-13 10:00:00\"><type>2</type><filename>m.gz</filename></date>\n");
+    const QString longList = QStringLiteral("<dates_available>") + date.repeated(60000) +
+                             QStringLiteral("</dates_available>");
+
+    testsupport::LateTickCounter ticks;
+    ticks.Start();
+    QList<int> ends;
+    // Counted until the parse's end is handed over; what the window then does with the list is
+    // the window's work.
+    history->ParseHistoryXml(longList, [&ends, &ticks](bool read) {
+        ticks.Stop();
+        ends << (read ? 1 : 0);
+    });
+    QVERIFY(ends.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!ends.isEmpty(), 60000);
+    QVERIFY(ticks.Ticks() > 10);
+    QCOMPARE(ends, QList<int>{1});
+    QCOMPARE(history->CountHistoryEntries(2), 60000);
+    QVERIFY2(ticks.LateTicks() == 0, qPrintable(QStringLiteral("longest gap %1 ms").arg(ticks.LongestGapMs())));
+    const auto shown = rig.view->progressDialogs.value(BackendBase::ProgressDialog::HistoryParse);
+    QVERIFY(shown.labels.size() > 2);
+    QVERIFY(!shown.open);
+
+    // The first list is still being parsed when the second comes: only the second ends.
+    QStringList lists;
+    history->ParseHistoryXml(longList, [&lists](bool) { lists << QStringLiteral("long"); });
+    history->ParseHistoryXml(HistoryList(), [&lists](bool) { lists << QStringLiteral("fixture"); });
+    QTRY_COMPARE(lists, QStringList{QStringLiteral("fixture")});
+    QVERIFY(history->ParsesRunning() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(history->ParsesRunning(), 0, 60000);
+    QCOMPARE(lists, QStringList{QStringLiteral("fixture")});
+    QCOMPARE(history->GetMetarHistory().size(), 4);
 }
 
 void TestHistory::downloadedListSize_data()
@@ -212,6 +267,8 @@ void TestHistory::downloadedListSize()
     }
 
     rig.controller->OnDownloadHistoryXmlFinished(path, 0);
+    if (size == 0)
+        QTRY_COMPARE(rig.view->historyDates.size(), 1);
     // The log lines reach the window queued.
     QCoreApplication::processEvents();
     const QString tooLarge = QStringLiteral("(Controller) - history xml too large: %1 bytes").arg(size);
@@ -225,7 +282,7 @@ void TestHistory::pickerGetsMetarDates()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig;
     ControllerHistoryWX* history = rig.history();
-    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QCOMPARE(Parse(*history, HistoryList()), 1);
     rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true},
                                 HistoryPick{0, Utc(11, 0), false}};
     history->SetStoredWeather(true);
@@ -275,7 +332,7 @@ void TestHistory::fileForHistoryTime()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig;
     ControllerHistoryWX* history = rig.history();
-    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QCOMPARE(Parse(*history, HistoryList()), 1);
     history->SetHistoryTime(time);
     QString out = QStringLiteral("unchanged");
     bool found = false;
@@ -294,7 +351,7 @@ void TestHistory::historyClockMovesTheFile()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig;
     ControllerHistoryWX* history = rig.history();
-    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QCOMPARE(Parse(*history, HistoryList()), 1);
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 29)));
     QString out;
     QVERIFY(history->getMetarFilename(out));
@@ -377,7 +434,7 @@ void TestHistory::historicalUpperAir()
     Rig rig;
     rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
     ControllerHistoryWX* history = rig.history();
-    QVERIFY(history->ParseHistoryXml(HistoryList()));
+    QCOMPARE(Parse(*history, HistoryList()), 1);
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
     history->SetHistoryWeather(true);
     QCOMPARE(DownloadGribOnWorkerThread(rig), 1);

@@ -80,6 +80,13 @@ private slots:
     void chainFileNames();
     void progressText_data();
     void progressText();
+    void fetches_data();
+    void fetches();
+    void fetchToFile();
+    void fetchToUnopenableFile();
+    void fetchTimesOut();
+    void heldFetchLeavesLoopFree();
+    void deletedManagerDropsFetch();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -530,6 +537,110 @@ void TestDownloadManager::progressText()
     QFETCH(qint64, milliseconds);
     QFETCH(QString, text);
     QCOMPARE(DownloadManager::ProgressText(bytes, milliseconds), text);
+}
+
+void TestDownloadManager::fetches_data()
+{
+    blockingDownloads_data();
+}
+
+// A fetch ends like the blocking download, by calling back, never inside the call.
+void TestDownloadManager::fetches()
+{
+    QFETCH(HttpResponse, response);
+    QFETCH(int, code);
+    QFETCH(QByteArray, body);
+    m_server->setResponse("/file", response);
+    DownloadManager manager(m_settings.get());
+
+    QList<QPair<int, QByteArray>> ended;
+    manager.fetch(m_server->url("/file"), [&ended](int result, const QByteArray& data) { ended.append({result, data}); });
+    QVERIFY(ended.isEmpty());
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first, code);
+    QCOMPARE(ended.first().second, code == 0 ? body : QByteArray());
+    if (code != 0) {
+        QVERIFY(!manager.getLastError().isEmpty());
+    }
+    QCOMPARE(m_server->requests().first().header("User-Agent"), QByteArray("Nimbrava 3.0"));
+}
+
+void TestDownloadManager::fetchToFile()
+{
+    const QByteArray gzip = testsupport::ReadData("services/bundle.txt.gz");
+    m_server->serveData("/weather_noaa.gz", gzip);
+    DownloadManager manager(m_settings.get());
+    const QString target = m_home->workingDirectory() + "/weather.gz";
+    QList<int> codes;
+    manager.fetchToFile(m_server->url("/weather_noaa.gz"), target, [&codes](int code) { codes << code; });
+    QTRY_COMPARE(codes, QList<int>{0});
+    QCOMPARE(testsupport::ReadFile(target), gzip);
+
+    manager.fetchToFile(m_server->url("/missing"), target, [&codes](int code) { codes << code; });
+    QTRY_COMPARE(codes.size(), 2);
+    QCOMPARE(codes.last(), int(QNetworkReply::ContentNotFoundError));
+    QCOMPARE(testsupport::ReadFile(target), QByteArray());
+}
+
+void TestDownloadManager::fetchToUnopenableFile()
+{
+    m_server->serveData("/a", "x");
+    DownloadManager manager(m_settings.get());
+    testsupport::FakePrompt prompt;
+    manager.setPrompt(&prompt);
+    const QString target = m_home->workingDirectory() + "/no/such/folder/a.txt";
+    QList<int> codes;
+    manager.fetchToFile(m_server->url("/a"), target, [&codes](int code) { codes << code; });
+    QVERIFY(codes.isEmpty());
+    QTRY_COMPARE(codes, QList<int>{DownloadManager::kLocalFileError});
+    QVERIFY(manager.getLastError().startsWith("cannot write " + target + ": "));
+    QCOMPARE(m_server->requestCount(), 0);
+}
+
+void TestDownloadManager::fetchTimesOut()
+{
+    m_server->setResponse("/stall", HttpResponse::Stalled());
+    DownloadManager manager(m_settings.get());
+    manager.setTransferTimeout(300);
+    QList<int> codes;
+    manager.fetch(m_server->url("/stall"), [&codes](int code, const QByteArray&) { codes << code; });
+    QTRY_COMPARE(codes, QList<int>{int(QNetworkReply::TimeoutError)});
+    QVERIFY(manager.getLastError().contains("timed out"));
+}
+
+// While the server holds its answer the thread's loop runs on: the fetch waits nowhere.
+void TestDownloadManager::heldFetchLeavesLoopFree()
+{
+    m_server->setResponse("/held", HttpResponse::Held("late"));
+    DownloadManager manager(m_settings.get());
+    QByteArray body;
+    bool ended = false;
+    manager.fetch(m_server->url("/held"), [&](int, const QByteArray& data) {
+        body = data;
+        ended = true;
+    });
+    QTRY_COMPARE(m_server->requestCount(), 1);
+    bool timerRan = false;
+    QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+    QTRY_VERIFY(timerRan);
+    QVERIFY(!ended);
+    m_server->releaseHeld();
+    QTRY_VERIFY(ended);
+    QCOMPARE(body, QByteArray("late"));
+}
+
+void TestDownloadManager::deletedManagerDropsFetch()
+{
+    m_server->setResponse("/held", HttpResponse::Held("late"));
+    bool called = false;
+    {
+        DownloadManager manager(m_settings.get());
+        manager.fetch(m_server->url("/held"), [&called](int, const QByteArray&) { called = true; });
+        QTRY_COMPARE(m_server->requestCount(), 1);
+    }
+    m_server->releaseHeld();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!called);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadManager)

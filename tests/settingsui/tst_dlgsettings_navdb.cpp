@@ -10,6 +10,7 @@
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatapmdg.h"
 #include "settingsui/settingsrig.h"
+#include "support/latetickcounter.h"
 #include "support/navdbfile.h"
 #include "support/progresswatch.h"
 #include "support/testdata.h"
@@ -46,7 +47,13 @@ struct NavdbRig : SettingsRig
     QString Database() const { return WorkFolder() + QStringLiteral("/airac.dat"); }
     QString Table(const char* table) const { return TableIdents(Database(), QLatin1String(table)).join(' '); }
     QString Status() { return Find<QLabel>(QStringLiteral("label_db_error"))->text(); }
-    void Update() { Find<QAbstractButton>(QStringLiteral("pushButton_db_update"))->click(); }
+    // Update DB as clicked; the rebuild runs beside the dialog until its end.
+    void Update()
+    {
+        Find<QAbstractButton>(QStringLiteral("pushButton_db_update"))->click();
+        Settle();
+    }
+    void Settle() { QVERIFY(QTest::qWaitFor([this] { return !dialog->IsBusy(); }, 60000)); }
 
     // The rebuild's log lines as "level|text".
     QStringList Lines(const QSignalSpy& spy) const
@@ -89,6 +96,7 @@ private slots:
     void withoutAiracFinishesUntouched();
     void answeredNoKeepsDatabase();
     void cancelDuringNavaids();
+    void rebuildLeavesWindowFree();
     void failingAirportKeepsOldAirports();
     void emptyFolderChangesNothing();
     void useDatabaseCheck_data();
@@ -174,6 +182,7 @@ void TestDlgSettingsNavdb::withoutAiracFinishesUntouched()
     testsupport::ProgressWatch watch([&shownTitle](QProgressDialog& progress) { shownTitle = progress.windowTitle(); });
     rig.prompt.answers << true;
     dialog.OnUpdateDB();
+    rig.Settle();
 
     QCOMPARE(shownTitle, QStringLiteral("Update NavDatabase"));
     QCOMPARE(rig.Status(), kFinished);
@@ -254,6 +263,39 @@ void TestDlgSettingsNavdb::cancelDuringNavaids()
     QVERIFY(rig.prompt.shown.isEmpty());
     QVERIFY(!dialog.findChild<QProgressDialog*>());
     QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+}
+
+// The rebuild runs beside the dialog: the window's loop never waits for the files or the database,
+// and the dialog's OK and Cancel wait for the rebuild's end.
+void TestDlgSettingsNavdb::rebuildLeavesWindowFree()
+{
+    NavdbRig rig(QStringLiteral("carenado"), QStringLiteral("{home}/addon"));
+    testsupport::WriteCarenadoFolder(rig.home.workingDirectory() + QStringLiteral("/addon"), 3000, 3000, 3000);
+    DlgSettings& dialog = rig.Open();
+    QSignalSpy closed(&dialog, &QDialog::finished);
+    int labels = 0;
+    // Counted from the first hundred on, once the progress window has been built and shown.
+    testsupport::LateTickCounter ticks;
+    connect(&dialog, &DlgSettings::sigProgressBar, this, [&](qlonglong, qlonglong, const QString& text) {
+        if (text.startsWith(QStringLiteral("Insert airport 100 "))) {
+            ticks.Start();
+            dialog.reject();
+            dialog.accept();
+        }
+        labels += text.startsWith(QStringLiteral("Insert ")) ? 1 : 0;
+    });
+    rig.prompt.answers << true;
+    rig.Find<QAbstractButton>(QStringLiteral("pushButton_db_update"))->click();
+    QVERIFY(dialog.IsBusy());
+    rig.Settle();
+    ticks.Stop();
+
+    QVERIFY2(ticks.LateTicks() == 0, qPrintable(QStringLiteral("longest gap %1 ms").arg(ticks.LongestGapMs())));
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(labels, 3 * 29);
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("airports")).size(), 3000);
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("waypoints")).size(), 3000);
+    QCOMPARE(rig.Status(), kFinished);
 }
 
 void TestDlgSettingsNavdb::failingAirportKeepsOldAirports()

@@ -11,6 +11,7 @@
 #include "aviation/station.h"
 #include "settingsui/settingsrig.h"
 #include "support/fixedclock.h"
+#include "support/latetickcounter.h"
 #include "support/progresswatch.h"
 #include "support/textfile.h"
 #include "support/wxstationbytes.h"
@@ -50,7 +51,12 @@ struct WxRig : SettingsRig
     QString MappingFile() const { return home.workingDirectory() + QStringLiteral("/sim/Weather/wxmapping.bin"); }
     QString Backup(const QString& name) const { return WorkFolder() + QStringLiteral("Backups/") + name; }
 
-    void Click(const char* button) { Find<QAbstractButton>(QLatin1String(button))->click(); }
+    // A click, and the read it may start beside the dialog run to its end.
+    void Click(const char* button)
+    {
+        Find<QAbstractButton>(QLatin1String(button))->click();
+        QVERIFY(QTest::qWaitFor([this] { return !dialog->IsBusy(); }, 30000));
+    }
     void Read() { Click("pushButton_read_wxStations"); }
     void Extend() { Click("toolButton_addWxStationFile"); }
     QStringList Results() const
@@ -79,6 +85,7 @@ private slots:
     void read_data();
     void read();
     void cancelDuringListRead();
+    void readLeavesWindowFree();
     void search_data();
     void search();
     void extendTwoAirports();
@@ -170,6 +177,37 @@ void TestDlgSettingsWxStations::cancelDuringListRead()
     QVERIFY(modal);
     QCOMPARE(rig.Results(), (QStringList{"File: wxstationlist.bin, ids: 12", "File: wxmapping.bin, ids: 100"}));
     QVERIFY(rig.ToolsOn());
+}
+
+// The files are read beside the dialog: the click returns before the read's end, the window's loop
+// never waits for the files, and OK, Cancel and a second read wait for the end.
+void TestDlgSettingsWxStations::readLeavesWindowFree()
+{
+    QByteArray list;
+    QByteArray mapping;
+    for (int i = 0; i < 20000; ++i) {
+        list += QStringLiteral("K%1").arg(i % 1000, 3, 10, QLatin1Char('0')).toLatin1();
+    }
+    for (int i = 0; i < 5000; ++i) {
+        mapping += kEddf;
+    }
+    WxRig rig(list, mapping);
+    QSignalSpy closed(rig.dialog.get(), &QDialog::finished);
+    testsupport::LateTickCounter ticks;
+    ticks.Start();
+    rig.Find<QAbstractButton>(QStringLiteral("pushButton_read_wxStations"))->click();
+    QVERIFY(rig.dialog->IsBusy());
+    rig.dialog->reject();
+    rig.dialog->accept();
+    rig.dialog->OnReadWXStations();
+    QVERIFY(QTest::qWaitFor([&rig] { return !rig.dialog->IsBusy(); }, 60000));
+    ticks.Stop();
+
+    QVERIFY2(ticks.LateTicks() == 0, qPrintable(QStringLiteral("longest gap %1 ms").arg(ticks.LongestGapMs())));
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(rig.Results(), (QStringList{"File: wxstationlist.bin, ids: 20000", "File: wxmapping.bin, ids: 5000"}));
+    QVERIFY(rig.ToolsOn());
+    QVERIFY(!rig.dialog->findChild<QProgressDialog*>());
 }
 
 void TestDlgSettingsWxStations::search_data()

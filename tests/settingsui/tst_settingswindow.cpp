@@ -101,6 +101,10 @@ void TestSettingsWindow::rebuiltDatabaseServesTheNextStart()
     start.runner.onDialog = [](QDialog& dialog) {
         dialog.findChild<QGroupBox*>(QStringLiteral("groupBox_useDB"))->setChecked(true);
         dialog.findChild<QAbstractButton*>(QStringLiteral("pushButton_db_update"))->click();
+        // The rebuild runs beside the dialog; OK waits for its end.
+        auto* settings = qobject_cast<DlgSettings*>(&dialog);
+        if (!QTest::qWaitFor([settings] { return !settings->IsBusy(); }, 30000))
+            return int(QDialog::Rejected);
         dialog.accept();
         return dialog.result();
     };

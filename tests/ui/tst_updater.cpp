@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -14,6 +15,8 @@
 #include "core/installerverifier.h"
 #include "services/settings.h"
 #include "support/fakeshell.h"
+#include "support/latetickcounter.h"
+#include "support/localhttpserver.h"
 #include "support/shownlabel.h"
 #include "support/testkey.h"
 #include "support/textfile.h"
@@ -59,6 +62,9 @@ std::function<int(QDialog&)> Watch(QList<UpdaterSeen>& seen, bool download, int 
         auto* output = dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowser_output"));
         if (download) {
             dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
+            // The download runs beside the window; the buttons come back when it has ended.
+            auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            (void)QTest::qWaitFor([buttons] { return buttons->isEnabled(); }, 20000);
         }
         seen.append({dialog.windowTitle(), dialog.findChild<QLabel*>(QStringLiteral("label_oldVersion"))->text(),
                      dialog.findChild<QLabel*>(QStringLiteral("label_newVersion"))->text(), output->toHtml(),
@@ -89,6 +95,7 @@ private slots:
     void links();
     void versionsShownAsText();
     void acceptedUpdateStartsInstaller();
+    void heldDownloadLeavesWindowFree();
 
 private:
     std::unique_ptr<testsupport::TestKey> m_key;
@@ -243,6 +250,57 @@ void TestUpdater::acceptedUpdateStartsInstaller()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(start.shell.started, QStringList{start.InstallerPath()});
     QTRY_COMPARE(start.shell.closed, 1);
+}
+
+// The installer and then its signature are fetched beside the window: the click returns at once,
+// the window's loop runs on while the server holds each answer, and OK waits for the end.
+void TestUpdater::heldDownloadLeavesWindowFree()
+{
+    UpdaterStart start(*m_key);
+    // Started, so that only the download runs beside the counted ticks.
+    QVERIFY(start.WaitForStartStep());
+    start.server.setResponse(kInstallerPath, testsupport::HttpResponse::Held(kInstaller));
+    start.server.setResponse(kInstallerPath + QStringLiteral(".sig"),
+                             testsupport::HttpResponse::Held(m_key->Sign(kInstaller)));
+    // The window's start asks the same server for other files meanwhile.
+    const auto installerRequests = [&start] {
+        QStringList paths;
+        for (const auto& request : start.server.requests()) {
+            if (request.path.startsWith(kInstallerPath.toUtf8()))
+                paths << QString::fromUtf8(request.path);
+        }
+        return paths;
+    };
+    QStringList steps;
+    bool ended = false;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        auto* output = dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowser_output"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        connect(qobject_cast<DlgUpdater*>(&dialog), &DlgUpdater::sigDownloadEnded, &dialog,
+                [&ended](bool downloaded) { ended = downloaded; });
+        dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
+        (void)QTest::qWaitFor([&] { return installerRequests().size() == 1; }, 10000);
+        steps << QStringLiteral("installer asked, buttons %1").arg(buttons->isEnabled());
+        // While the installer's answer is held the window's loop runs on, and only the installer
+        // is asked for.
+        testsupport::LateTickCounter ticks;
+        ticks.Start();
+        (void)QTest::qWaitFor([&] { return ticks.Ticks() >= 20; }, 10000);
+        ticks.Stop();
+        steps << QStringLiteral("requests %1").arg(installerRequests().size());
+        start.server.releaseHeld();
+        (void)QTest::qWaitFor([&] { return buttons->isEnabled(); }, 10000);
+        steps << QStringLiteral("late ticks %1").arg(ticks.LateTicks());
+        const QString written = QStringLiteral("(Updater) - Installer written in") + start.InstallerPath();
+        steps << (output->toPlainText().contains(written) ? QStringLiteral("written") : output->toPlainText());
+        return int(QDialog::Rejected);
+    };
+    start.view->RunUpdater(Offer(start.server.url(kInstallerPath)));
+    QCOMPARE(steps, (QStringList{QStringLiteral("installer asked, buttons 0"), QStringLiteral("requests 1"),
+                                 QStringLiteral("late ticks 0"), QStringLiteral("written")}));
+    QVERIFY(ended);
+    QCOMPARE(installerRequests(), (QStringList{kInstallerPath, kInstallerPath + QStringLiteral(".sig")}));
+    QCOMPARE(testsupport::ReadFile(start.InstallerPath()), kInstaller);
 }
 
 QTEST_MAIN(TestUpdater)

@@ -1,4 +1,4 @@
-int DlgUpdater::getInstaller()
+int UpperAirFetcher::Fetch()
 {
     const int code = manager.download(address, bytes);
 }

@@ -1,5 +1,0 @@
-void Controller::UpdateEvents()
-{
-    manager.download(url.toString(), events);
-    QThread::msleep(5);
-}

@@ -1,0 +1,5 @@
+void WeatherDownloads::DownloadBundle()
+{
+    manager.download(url.toString(), bundle);
+    QThread::msleep(5);
+}
