@@ -1,5 +1,6 @@
 #include "settingsui/backgroundtask.h"
 
+#include <QProgressDialog>
 #include <QThread>
 
 BackgroundTask* BackgroundTask::Start(Work work)
@@ -41,4 +42,15 @@ void BackgroundTask::Detach()
 {
     m_detached = true;
     m_canceled = true;
+}
+
+void CloseProgressLater(QProgressDialog*& progress)
+{
+    if (!progress) {
+        return;
+    }
+    progress->close();
+    progress->setParent(nullptr);
+    progress->deleteLater();
+    progress = nullptr;
 }

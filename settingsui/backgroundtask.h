@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+class QProgressDialog;
+
 // Work of a settings tool on a thread of its own, so that the window never waits for files or a
 // database. The work reports to the window's thread: Post runs a function there in turn, Show
 // runs one there and waits (on the work's thread) until it has run, so that a Cancel pressed then
@@ -41,3 +43,7 @@ private:
     // Read and written on the window's thread only.
     bool m_detached = false;
 };
+
+// Closes a task's progress window and deletes it later, then forgets it: the end may come from
+// inside the window's own setValue, which must not find itself deleted.
+void CloseProgressLater(QProgressDialog*& progress);

@@ -191,13 +191,7 @@ void DlgSettings::OnUpdateDB()
         });
     connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, finished] {
         m_rebuild = nullptr;
-        if (m_progress) {
-            // Later: the end may come from inside the window's own setValue.
-            m_progress->close();
-            m_progress->setParent(nullptr);
-            m_progress->deleteLater();
-            m_progress = nullptr;
-        }
+        CloseProgressLater(m_progress);
         m_ui->pushButton_db_update->setEnabled(true);
         if (*finished) {
             const QString text = QStringLiteral("Database update finished. Please restart Nimbrava!");

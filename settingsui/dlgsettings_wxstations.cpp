@@ -190,13 +190,7 @@ void DlgSettings::ReadWxStationFiles(std::function<void(bool whole)> then)
         [folder, report, read](BackgroundTask& task) { ReadWxFiles(task, folder, *report, *read); });
     connect(m_wxRead, &BackgroundTask::sigEnded, this, [this, report, read, then = std::move(then)] {
         m_wxRead = nullptr;
-        if (m_wxProgress) {
-            // Later: the end may come from inside the window's own setValue.
-            m_wxProgress->close();
-            m_wxProgress->setParent(nullptr);
-            m_wxProgress->deleteLater();
-            m_wxProgress = nullptr;
-        }
+        CloseProgressLater(m_wxProgress);
         m_wxStations = read->stations;
         m_wxMapping = read->mapping;
         m_ui->toolButton_searchICAO->setEnabled(read->mappingRead);
