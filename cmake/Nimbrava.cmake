@@ -1,5 +1,6 @@
-# Shared build helpers: a folder becomes one static library of all its sources, and every
-# tst_*.cpp in a tests/<folder> becomes one Qt Test executable registered with ctest.
+# Shared build helpers: a folder becomes one library of all its sources (static, or shared with
+# NIMBRAVA_SHARED_LIBS), and every tst_*.cpp in a tests/<folder> becomes one Qt Test executable
+# registered with ctest.
 
 # nimbrava_library(<name> [QT] [LIBS <libs>...])
 # Sources are collected from the calling folder; QT switches on moc, uic and rcc.
@@ -8,7 +9,11 @@ function(nimbrava_library name)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  add_library(${name} STATIC ${sources})
+  if(NIMBRAVA_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)

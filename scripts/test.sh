@@ -3,7 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup-deps.sh"
-bash "$root/scripts/build.sh" build-test -DCMAKE_BUILD_TYPE=Debug -DNIMBRAVA_SANITIZE=ON
+bash "$root/scripts/build.sh" build-test -DCMAKE_BUILD_TYPE=Debug -DNIMBRAVA_SANITIZE=ON -DNIMBRAVA_SHARED_LIBS=ON
 cd "$root/build-test"
 # Keychain tests need a Secret Service: run the whole suite inside a private D-Bus session
 # with an unlocked keyring, as a desktop session would have.
