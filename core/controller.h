@@ -18,6 +18,7 @@
 #include "fsinterface/connectjobresult.h"
 #include "recorder/recorderhost.h"
 #include "services/job.h"
+#include "services/simulatorids.h"
 
 class AircraftConfigStore;
 class BackendBase;
@@ -136,7 +137,7 @@ signals:
     void sigFinishedJob(int job, QString jobname);
     void sigFinishedJob(int job);
     void sigFinishJobForAircraftEditor(const ConnectJobResult& result);
-    void sigIsConnected(int interfaceType);
+    void sigIsConnected(InterfaceType interfaceType);
     // The weather search's matches, one METAR text each, and its end (weather job 16).
     void sigWeatherSearchMetar(QString metar);
     void sigWeatherSearchFinished();
@@ -297,15 +298,15 @@ private:
     // A job found the simulator gone: the recorder keeps the flight so far and the window says
     // so; the disconnect follows.
     void OnConnectionLost();
-    // The open connection's interface type; the bridge is 4 whatever it reports.
-    int ConnectedInterfaceType() const;
-    void QueueWeatherUpdate(int interfaceType, int simulatorId);
+    // The open connection's interface type; the bridge stays the bridge whatever id it reports.
+    InterfaceType ConnectedInterfaceType() const;
+    void QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId);
 
     DelayFunction m_connectPause;
     bool m_connectWaiting = false;
     // Ends of connection jobs held back during a connect wait, oldest first.
     std::deque<ConnectJobResult> m_heldConnectResults;
-    // The connection was opened through the bridge (interface/interfacetype 4 at connect).
+    // The connection was opened through the bridge (the interface setting at connect).
     bool m_bridgeConnection = false;
     // Elapsed-clock time of the last datagram (or of the bind).
     qint64 m_lastDatagramMs = 0;

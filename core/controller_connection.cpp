@@ -21,8 +21,6 @@
 
 namespace {
 
-using simulatorids::kInterfaceBridge;
-
 constexpr int kConnectWaitMs = 500;
 // The bridge sends its datagrams every second or faster.
 constexpr qint64 kDatagramSilenceMs = 5000;
@@ -44,9 +42,9 @@ void Controller::SetConnectPause(DelayFunction delay)
     m_connectPause = std::move(delay);
 }
 
-int Controller::ConnectedInterfaceType() const
+InterfaceType Controller::ConnectedInterfaceType() const
 {
-    return m_bridgeConnection ? kInterfaceBridge : m_connectWorker->GetInterfaceType();
+    return m_bridgeConnection ? InterfaceType::Bridge : m_connectWorker->GetInterfaceType();
 }
 
 void Controller::OnConnectClicked()
@@ -124,9 +122,9 @@ int Controller::HandleConnectResult(int error)
     if (m_connectionLost)
         m_window->OnStatusbarStatus(tr("Connected to the simulator again."));
     m_connectionLost = false;
-    const int simulatorId = m_connectWorker->GetSimulatorId();
-    const int interfaceSetting = m_settings->getInterfaceType();
-    m_bridgeConnection = interfaceSetting == kInterfaceBridge;
+    const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
+    const InterfaceType interfaceSetting = m_settings->getInterfaceType();
+    m_bridgeConnection = interfaceSetting == InterfaceType::Bridge;
     m_window->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
                                   m_connectWorker->GetInterfaceName());
     m_settings->setSimulatorId(simulatorId);
@@ -136,13 +134,13 @@ int Controller::HandleConnectResult(int error)
             connectjobs::ShowText(QStringLiteral("Nimbrava %1 connected").arg(m_settings->getProgramVersion())));
     }
     switch (simulatorId) {
-    case simulatorids::kP3dV4:
+    case SimulatorId::P3dV4:
         m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
         break;
-    case simulatorids::kP3dV5:
+    case SimulatorId::P3dV5:
         m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
         break;
-    case simulatorids::kFs2020:
+    case SimulatorId::Fs2020:
         m_window->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
         break;
     default:

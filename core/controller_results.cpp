@@ -435,12 +435,11 @@ bool Controller::HandleStationCreated(const QString& jobName, const JobPayload& 
     const auto* station = std::get_if<StationPayload>(&values);
     if (!station)
         return false;
-    const int interfaceType = m_connectWorker->GetInterfaceType();
+    const InterfaceType interfaceType = m_connectWorker->GetInterfaceType();
     int weatherJob = 0;
-    if (interfaceType == simulatorids::kInterfaceSimConnect ||
-        interfaceType == simulatorids::kInterfaceFsuipcSimConnect)
+    if (HasSimConnect(interfaceType))
         weatherJob = WeatherWorkerJob::JobWeatherSimConnectStation;
-    else if (interfaceType == simulatorids::kInterfaceFsuipc)
+    else if (interfaceType == InterfaceType::Fsuipc)
         weatherJob = WeatherWorkerJob::JobWeatherFsuipcStation;
     if (weatherJob != 0) {
         m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(weatherJob, station->icao, m_aircraft, station->icao));

@@ -23,12 +23,10 @@
 
 namespace {
 
-using namespace simulatorids;
-
 // The direct wind counts 7 among the X-Planes up to version 11 as well.
-bool IsXPlaneUpTo11ForWind(int simulatorId)
+bool IsXPlaneUpTo11ForWind(SimulatorId simulatorId)
 {
-    return simulatorId == 7 || IsXPlaneUpTo11(simulatorId);
+    return simulatorId == SimulatorId::XPlaneUpTo11Code7 || IsXPlaneUpTo11(simulatorId);
 }
 
 QString LayerText(const XPlaneWindLayer& layer)
@@ -96,8 +94,8 @@ void Controller::OnTimerWeather()
         EmitDebugString(QStringLiteral("(Controller Weather) - no aircraft data from fs"), 0);
         return;
     }
-    const int interfaceType = ConnectedInterfaceType();
-    const int simulatorId = m_connectWorker->GetSimulatorId();
+    const InterfaceType interfaceType = ConnectedInterfaceType();
+    const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
 
     const WeatherCycle::Countdown countdown = m_cycle->Count(m_aircraft.position);
     m_window->SetWeatherUpdateInfo(countdown.UpdateInfo());
@@ -142,7 +140,7 @@ void Controller::OnTimerWeather()
         }
     }
 
-    if (simulatorId == kFs2020) {
+    if (simulatorId == SimulatorId::Fs2020) {
         showInfo(QStringLiteral("No weather update in FS2020"));
         return;
     }
@@ -154,7 +152,7 @@ void Controller::OnTimerWeather()
         SetXPlaneVisibility();
 }
 
-void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
+void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId)
 {
     const int reports = m_weather->GetMetarCount() + m_weather->GetSynopCount();
     // Without a report the conversion would give the simulator made-up values; the update comes
@@ -176,8 +174,8 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
         // Nothing to set into this simulator: the cycle goes on, so downloads and the nearest
         // weather keep coming instead of stopping until a later decode.
         EmitDebugString(QStringLiteral("(Controller Weather) - No weather update for interface %1, simulator %2")
-                            .arg(interfaceType)
-                            .arg(simulatorId),
+                            .arg(ToInt(interfaceType))
+                            .arg(ToInt(simulatorId)),
                         2);
         return;
     }
@@ -185,16 +183,16 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->flightplan.destination.ident : QString();
     QString name = station;
-    if (interfaceType == kInterfaceFsuipc && mode == 1) {
+    if (interfaceType == InterfaceType::Fsuipc && mode == 1) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "
                                        "created. Please change Weather Mode or change the interface to "
                                        "\"Simconnect\" or \"FSUIPC & Simconnect\"."),
                         2);
     }
-    if (interfaceType == kInterfaceBridge) {
+    if (interfaceType == InterfaceType::Bridge) {
         name.clear();
-    } else if ((interfaceType == kInterfaceSimConnect || interfaceType == kInterfaceFsuipcSimConnect) && mode == 1) {
-        name = m_settings->getInterfaceType() == kInterfaceBridge
+    } else if (HasSimConnect(interfaceType) && mode == 1) {
+        name = m_settings->getInterfaceType() == InterfaceType::Bridge
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
     }
@@ -204,10 +202,10 @@ void Controller::QueueWeatherUpdate(int interfaceType, int simulatorId)
 
 void Controller::UpdateWindAtAircraft()
 {
-    const int simulatorId = m_connectWorker->GetSimulatorId();
+    const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
     if (!m_settings->getFsWindDwc() || !m_downloads->WeatherDecoded() ||
-        WeatherCycle::IsNoPosition(m_aircraft.position) || ConnectedInterfaceType() == kInterfaceSimConnect ||
-        simulatorId == kP3dV4 || simulatorId == kP3dV5 || simulatorId == kFs2020)
+        WeatherCycle::IsNoPosition(m_aircraft.position) || ConnectedInterfaceType() == InterfaceType::SimConnect ||
+        simulatorId == SimulatorId::P3dV4 || simulatorId == SimulatorId::P3dV5 || simulatorId == SimulatorId::Fs2020)
         return;
 
     m_cycle->CountBaseWeather();
@@ -227,7 +225,7 @@ void Controller::UpdateWindAtAircraft()
     }
 
     m_directWind->SetAircraftData(m_aircraft);
-    if (IsXPlaneUpTo11ForWind(simulatorId) || simulatorId == kXPlane12) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) || simulatorId == SimulatorId::XPlane12) {
         m_directWind->UpdateWindLayers();
         const std::vector<XPlaneWindLayer> layers = m_directWind->GetWindLayers();
         // Until the base weather has upper air there are no layers: an empty list would only
@@ -258,8 +256,9 @@ void Controller::UpdateWindAtAircraft()
 
 void Controller::SetXPlaneVisibility()
 {
-    const int simulatorId = m_connectWorker->GetSimulatorId();
-    if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != kInterfaceBridge || !IsXPlaneUpTo11(simulatorId))
+    const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
+    if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != InterfaceType::Bridge ||
+        !IsXPlaneUpTo11(simulatorId))
         return;
 
     const int visibility =

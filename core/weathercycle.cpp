@@ -234,19 +234,19 @@ QString WeatherCycle::DownloadCountdown(int remainingSeconds)
     return QStringLiteral("Weather download in %1min").arg(remainingSeconds / 60);
 }
 
-int WeatherCycle::UpdateJob(int interfaceType, int simulatorId, int weatherMode)
+int WeatherCycle::UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, int weatherMode)
 {
     const bool fileMode = weatherMode == 1;
     switch (interfaceType) {
-    case simulatorids::kInterfaceFsuipc:
+    case InterfaceType::Fsuipc:
         return WeatherWorkerJob::JobWeatherFsuipcList;
-    case simulatorids::kInterfaceSimConnect:
-    case simulatorids::kInterfaceFsuipcSimConnect:
+    case InterfaceType::SimConnect:
+    case InterfaceType::FsuipcSimConnect:
         return fileMode ? WeatherWorkerJob::JobWeatherFile : WeatherWorkerJob::JobWeatherSimConnectList;
-    case simulatorids::kInterfaceBridge:
-        if (simulatorids::IsXPlaneUpTo11(simulatorId))
+    case InterfaceType::Bridge:
+        if (IsXPlaneUpTo11(simulatorId))
             return fileMode ? WeatherWorkerJob::JobWeatherXPlaneFiles : WeatherWorkerJob::JobWeatherXPlane;
-        if (simulatorId == simulatorids::kXPlane12)
+        if (simulatorId == SimulatorId::XPlane12)
             return fileMode ? WeatherWorkerJob::JobWeatherXPlaneFiles : WeatherWorkerJob::JobWeatherXPlane12;
         return 0;
     default:

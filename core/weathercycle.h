@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "aviation/position.h"
+#include "services/simulatorids.h"
 
 class Settings;
 
@@ -90,9 +91,9 @@ public:
     static int PollInterval(int currentMs, int heightAboveGroundFt, int groundSpeedKt, int fastMs, int slowMs);
     // "Weather download in %1s" up to 100 s, else in whole minutes; empty when nothing remains.
     static QString DownloadCountdown(int remainingSeconds);
-    // The weather worker job an update queues for the open connection (interface type 1 FSUIPC,
-    // 2 SimConnect, 3 both, 4 bridge; weather/mode 1 = file mode); 0 when none fits.
-    static int UpdateJob(int interfaceType, int simulatorId, int weatherMode);
+    // The weather worker job an update queues for the open connection (weather/mode 1 = file mode);
+    // 0 when none fits.
+    static int UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, int weatherMode);
     // The visibility sent to X-Plane, in metres: the stored one widened by 2 m per foot above the
     // ground from 100 ft on, at most visMax (100000 = no limit).
     static int XPlaneVisibility(float storedMetres, int heightAboveGroundFt, int visMax);

@@ -144,7 +144,7 @@ void WeatherDownloads::OnDownloadWeather()
 
 bool WeatherDownloads::IsFs2020Connected() const
 {
-    return m_parts.connection->IsConnected() && m_parts.connection->GetSimulatorId() == simulatorids::kFs2020;
+    return m_parts.connection->IsConnected() && m_parts.connection->GetSimulatorId() == SimulatorId::Fs2020;
 }
 
 void WeatherDownloads::DownloadWeather(int source)

@@ -144,13 +144,13 @@ bool ConnectWorker::IsConnected() const
     return m_shared->connected;
 }
 
-int ConnectWorker::GetInterfaceType() const
+InterfaceType ConnectWorker::GetInterfaceType() const
 {
     QMutexLocker locker(&m_shared->lock);
     return m_shared->interfaceType;
 }
 
-int ConnectWorker::GetSimulatorId() const
+SimulatorId ConnectWorker::GetSimulatorId() const
 {
     QMutexLocker locker(&m_shared->lock);
     return m_shared->simulatorId;

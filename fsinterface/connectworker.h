@@ -12,6 +12,7 @@
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/jobthread.h"
+#include "services/simulatorids.h"
 
 class FsInterfaceBase;
 class FsInterfaceFactory;
@@ -41,8 +42,8 @@ public:
 
     // Of the open connection: interface id (1 FSUIPC, 2 SimConnect, 3 both, or the bridge's id),
     // simulator id and the two names, as the last successful connect reported them.
-    int GetInterfaceType() const;
-    int GetSimulatorId() const;
+    InterfaceType GetInterfaceType() const;
+    SimulatorId GetSimulatorId() const;
     QString GetSimulatorName() const;
     QString GetInterfaceName() const;
 
@@ -70,8 +71,8 @@ private:
     struct Shared;
 
     void RunJob(const Job& job, ConnectJobResult& outcome);
-    int CreateInterface(int type);
-    FsInterfaceBase* NewInterface(int type);
+    InterfaceType CreateInterface(InterfaceType type);
+    FsInterfaceBase* NewInterface(InterfaceType type);
     void ReleaseInterface();
     void DeliverNext();
     void Log(const QString& text, int level);

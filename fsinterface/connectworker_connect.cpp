@@ -15,9 +15,18 @@ QString CodeText(int code)
     return QStringLiteral("Error Code: %1").arg(code) + QLatin1Char(' ') + FsInterfaceBase::GetErrorText(code);
 }
 
+// The simulators FSUIPC finds that the automatic choice also connects through SimConnect.
+bool SpeaksSimConnect(SimulatorId id)
+{
+    return id >= SimulatorId::Fsx && id <= SimulatorId::P3dV4;
+}
+
+// Without settings no type is chosen: no interface.
+constexpr InterfaceType kNoType = InterfaceTypeFromInt(-1);
+
 } // namespace
 
-FsInterfaceBase* ConnectWorker::NewInterface(int type)
+FsInterfaceBase* ConnectWorker::NewInterface(InterfaceType type)
 {
     FsInterfaceParams params;
     if (m_settings) {
@@ -38,39 +47,39 @@ FsInterfaceBase* ConnectWorker::NewInterface(int type)
     return fs;
 }
 
-int ConnectWorker::CreateInterface(int type)
+InterfaceType ConnectWorker::CreateInterface(InterfaceType type)
 {
-    Log(QStringLiteral("(ConnectWorker) - interface type: %1").arg(type), 0);
-    if (type >= 1 && type <= 4) {
+    Log(QStringLiteral("(ConnectWorker) - interface type: %1").arg(ToInt(type)), 0);
+    if (type >= InterfaceType::Fsuipc && type <= InterfaceType::Bridge) {
         m_interface = NewInterface(type);
-    } else if (type == 0) {
+    } else if (type == InterfaceType::Automatic) {
         // Automatic: FSUIPC first; a simulator that also speaks SimConnect gets both.
-        type = 1;
-        m_interface = NewInterface(1);
+        type = InterfaceType::Fsuipc;
+        m_interface = NewInterface(InterfaceType::Fsuipc);
         if (m_interface) {
             const int code = m_interface->Connect();
             if (code != FsInterfaceBase::NoError && code != FsInterfaceBase::AlreadyConnected) {
                 Log(QStringLiteral("(ConnectWorker) - FS or Server not found ") + CodeText(code), 3);
             } else {
-                int simId = 0;
+                SimulatorId simId = SimulatorId::None;
                 QString simName;
                 m_interface->GetFsVersion(&simId, &simName);
-                if (simId >= 3 && simId <= 6) {
+                if (SpeaksSimConnect(simId)) {
                     Log(QStringLiteral("(ConnectWorker) - FSUIPC connected, FS = %1, try connect to SimConnect ")
                             .arg(simName),
                         1);
                     m_interface->Disconnect();
                     ReleaseInterface();
-                    m_interface = NewInterface(3);
+                    m_interface = NewInterface(InterfaceType::FsuipcSimConnect);
                     const int both = m_interface ? m_interface->Connect() : FsInterfaceBase::NotInitialized;
                     if (both != FsInterfaceBase::NoError && both != FsInterfaceBase::AlreadyConnected) {
                         if (m_interface) {
                             m_interface->Disconnect();
                         }
                         ReleaseInterface();
-                        m_interface = NewInterface(1);
+                        m_interface = NewInterface(InterfaceType::Fsuipc);
                     } else {
-                        type = 3;
+                        type = InterfaceType::FsuipcSimConnect;
                     }
                 }
             }
@@ -87,7 +96,7 @@ int ConnectWorker::CreateInterface(int type)
 int ConnectWorker::Connect()
 {
     if (!m_interface) {
-        CreateInterface(m_settings ? m_settings->getInterfaceType() : -1);
+        CreateInterface(m_settings ? m_settings->getInterfaceType() : kNoType);
     }
     if (!m_interface) {
         Log(QStringLiteral("(ConnectWorker) - Not Connected, Interface not selected (NULL)"), 3);
@@ -112,9 +121,9 @@ int ConnectWorker::Connect()
         m_shared->connected = true;
     }
     Log(QStringLiteral("(ConnectWorker) - Connected"), 1);
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName;
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString interfaceName;
     m_interface->GetFsVersion(&simId, &simName);
     m_interface->GetInterfaceName(&interfaceId, &interfaceName);

@@ -127,7 +127,7 @@ void ConnectWorker::RunJob(const Job& job, ConnectJobResult& outcome)
     case JobSetXPlaneWeather12:
         if (fs) {
             XPlaneWeather weather = job.getWeather();
-            code = fs->SetXPlaneWeather(weather, m_settings ? m_settings->getSimulatorId() : 0);
+            code = fs->SetXPlaneWeather(weather, m_settings ? m_settings->getSimulatorId() : SimulatorId::None);
             if (code == FsInterfaceBase::NoError) {
                 Log(QStringLiteral("(ConnectWorker) - Set Weather "), 1);
             } else {
@@ -291,15 +291,15 @@ int ConnectWorker::RunSetWeather(const Job& job)
 
 int ConnectWorker::SendMetarLines(const QStringList& metarLines, const QStringList& windLines)
 {
-    int simId = 0;
-    int type = 0;
+    SimulatorId simId = SimulatorId::None;
+    InterfaceType type = InterfaceType::Automatic;
     {
         QMutexLocker locker(&m_shared->lock);
         simId = m_shared->simulatorId;
         type = m_shared->interfaceType;
     }
     int code = FsInterfaceBase::NoError;
-    if (simId == 8 || simId == 9) {
+    if (IsXPlaneUpTo11(simId)) {
         // X-Plane up to 11 takes everything as one text.
         QString text = QStringLiteral("-----METAR-----\r\n");
         for (const QString& line : metarLines) {
@@ -316,7 +316,7 @@ int ConnectWorker::SendMetarLines(const QStringList& metarLines, const QStringLi
             Log(QStringLiteral("(ConnectWorker) - Set Weather failed. "), 3);
         }
     } else {
-        if (type == 2 || type == 3) {
+        if (HasSimConnect(type)) {
             if (auto* simConnect = dynamic_cast<SimConnectWeatherOperations*>(m_interface)) {
                 simConnect->SetWeatherModeCustom();
             }
@@ -357,14 +357,14 @@ int ConnectWorker::SendFsuipcRecords(std::vector<NewWeather> records)
     }
     emit sigProgressBar(0, 0, QStringLiteral("Set Weather success"));
 
-    int simId = 0;
-    int type = 0;
+    SimulatorId simId = SimulatorId::None;
+    InterfaceType type = InterfaceType::Automatic;
     {
         QMutexLocker locker(&m_shared->lock);
         simId = m_shared->simulatorId;
         type = m_shared->interfaceType;
     }
-    if (simId == 2 && type == 1) {
+    if (simId == SimulatorId::Fs2004 && type == InterfaceType::Fsuipc) {
         if (auto* fsuipc = dynamic_cast<FsuipcWeatherOperations*>(m_interface)) {
             code = fsuipc->WriteWeatherCommand(256);
         }
@@ -473,14 +473,14 @@ int ConnectWorker::RunGetClouds(const Job& job, ConnectJobResult& outcome)
     if (!m_interface) {
         return FsInterfaceBase::NotInitialized;
     }
-    int type = 0;
+    InterfaceType type = InterfaceType::Automatic;
     {
         QMutexLocker locker(&m_shared->lock);
         type = m_shared->interfaceType;
     }
     auto* simConnect = dynamic_cast<SimConnectWeatherOperations*>(m_interface);
     const auto* box = job.getPayload<CloudBoxPayload>();
-    if ((type != 2 && type != 3) || !simConnect || !box) {
+    if (!HasSimConnect(type) || !simConnect || !box) {
         return FsInterfaceBase::NotImplemented;
     }
     const int range = box->range;

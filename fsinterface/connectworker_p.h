@@ -21,8 +21,8 @@ struct ConnectWorker::Shared
     JobQueue queue;
 
     bool connected = false;
-    int interfaceType = 0;
-    int simulatorId = 0;
+    InterfaceType interfaceType = InterfaceType::Automatic;
+    SimulatorId simulatorId = SimulatorId::None;
     QString simulatorName;
     QString interfaceName;
 

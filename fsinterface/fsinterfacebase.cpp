@@ -58,7 +58,7 @@ int FsInterfaceBase::GetSimDateTime(QDateTime&)
     return NotImplementedHere();
 }
 
-int FsInterfaceBase::SetXPlaneWeather(XPlaneWeather&, int)
+int FsInterfaceBase::SetXPlaneWeather(XPlaneWeather&, SimulatorId)
 {
     return NotImplementedHere();
 }

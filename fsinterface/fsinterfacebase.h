@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "services/simulatorids.h"
+
 class QDateTime;
 struct NewWeather;
 struct XPlaneWeather;
@@ -76,8 +78,8 @@ public:
     virtual int Connect();
     virtual int Disconnect();
     virtual int ClearWeather();
-    virtual int GetFsVersion(int* simId, QString* simName) = 0;
-    virtual int GetInterfaceName(int* interfaceId, QString* interfaceName) = 0;
+    virtual int GetFsVersion(SimulatorId* simId, QString* simName) = 0;
+    virtual int GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName) = 0;
     virtual int ShowText(std::string text, int seconds) = 0;
     virtual int GetAircraftData(aviation::structs::AircraftData& data);
     virtual int GetAircraftPayload(aviation::structs::AircraftPayload& payload);
@@ -85,7 +87,7 @@ public:
     virtual int GetAircraftFuel(aviation::structs::AircraftFuel& fuel);
     virtual int SetAircraftFuel(aviation::structs::AircraftFuel& fuel);
     virtual int GetSimDateTime(QDateTime& dateTime);
-    virtual int SetXPlaneWeather(XPlaneWeather& weather, int simId);
+    virtual int SetXPlaneWeather(XPlaneWeather& weather, SimulatorId simId);
     virtual int SetWeatherText(QString text);
     virtual int SetNewWeather(NewWeather& weather);
     virtual int SetWeatherTheme(std::string themePath);
@@ -120,8 +122,8 @@ public slots:
     void OnDebugString(QString item, int level);
 
 protected:
-    // Last simulator id an FSUIPC-based GetFsVersion reported; 0 until then.
-    int m_simId = 0;
+    // Last simulator id an FSUIPC-based GetFsVersion reported; None until then.
+    SimulatorId m_simId = SimulatorId::None;
     int m_connected = 0;
 
 private:

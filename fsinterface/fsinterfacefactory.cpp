@@ -28,17 +28,16 @@ void FsInterfaceFactory::SetDefault(FsInterfaceFactory* factory)
     g_default.store(factory);
 }
 
-FsInterfaceBase* StandardFsInterfaceFactory::Create(int type, const FsInterfaceParams& params)
+FsInterfaceBase* StandardFsInterfaceFactory::Create(InterfaceType type, const FsInterfaceParams& params)
 {
     switch (type) {
-    // Each interface joins here as it is built: 1 FSUIPC, 2 SimConnect, 3 both, 4 bridge.
-    case 1:
+    case InterfaceType::Fsuipc:
         return new FSInterfaceFSUIPC();
-    case 2:
+    case InterfaceType::SimConnect:
         return new FsInterfaceSimConnect();
-    case 3:
+    case InterfaceType::FsuipcSimConnect:
         return new FsInterfaceFSUIPC_SimConnect();
-    case 4:
+    case InterfaceType::Bridge:
         return new FsInterfaceTcpClient(params.host, params.port, params.clientName);
     default:
         return nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "services/simulatorids.h"
+
 class FsInterfaceBase;
 
 // What a new interface needs to know; only the bridge client reads it.
@@ -14,15 +16,15 @@ struct FsInterfaceParams
     QString clientName;
 };
 
-// Creates the simulator interfaces for the connection worker: 1 FSUIPC, 2 SimConnect, 3 both,
-// 4 the bridge client. Tests put scripted interfaces behind it.
+// Creates the simulator interfaces for the connection worker: FSUIPC, SimConnect, both, or the
+// bridge client. Tests put scripted interfaces behind it.
 class FsInterfaceFactory
 {
 public:
     virtual ~FsInterfaceFactory();
 
     // A new, unconnected interface owned by the caller; null when this build has none of that type.
-    virtual FsInterfaceBase* Create(int type, const FsInterfaceParams& params) = 0;
+    virtual FsInterfaceBase* Create(InterfaceType type, const FsInterfaceParams& params) = 0;
 
     // The factory new workers start with: the program's own unless replaced. Not owned.
     static FsInterfaceFactory* Default();
@@ -34,5 +36,5 @@ public:
 class StandardFsInterfaceFactory : public FsInterfaceFactory
 {
 public:
-    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override;
+    FsInterfaceBase* Create(InterfaceType type, const FsInterfaceParams& params) override;
 };

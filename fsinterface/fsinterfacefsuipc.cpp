@@ -66,9 +66,9 @@ int FSInterfaceFSUIPC::WriteWeatherCommand(std::uint16_t command)
     return MapResult(m_fsuipc.WriteWeatherCommand(command));
 }
 
-int FSInterfaceFSUIPC::GetFsVersion(int* simId, QString* simName)
+int FSInterfaceFSUIPC::GetFsVersion(SimulatorId* simId, QString* simName)
 {
-    m_simId = static_cast<int>(m_fsuipc.GetSimFamily());
+    m_simId = SimulatorIdFromInt(static_cast<int>(m_fsuipc.GetSimFamily()));
     if (simId != nullptr) {
         *simId = m_simId;
     }
@@ -78,10 +78,10 @@ int FSInterfaceFSUIPC::GetFsVersion(int* simId, QString* simName)
     return NoError;
 }
 
-int FSInterfaceFSUIPC::GetInterfaceName(int* interfaceId, QString* interfaceName)
+int FSInterfaceFSUIPC::GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName)
 {
     if (interfaceId != nullptr) {
-        *interfaceId = 1;
+        *interfaceId = InterfaceType::Fsuipc;
     }
     if (interfaceName != nullptr) {
         *interfaceName = QStringLiteral("FSUIPC");

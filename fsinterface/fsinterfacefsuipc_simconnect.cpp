@@ -49,9 +49,9 @@ int FsInterfaceFSUIPC_SimConnect::ClearWeather()
     return m_fsuipc.ClearWeather();
 }
 
-int FsInterfaceFSUIPC_SimConnect::GetFsVersion(int* simId, QString* simName)
+int FsInterfaceFSUIPC_SimConnect::GetFsVersion(SimulatorId* simId, QString* simName)
 {
-    int id = 0;
+    SimulatorId id = SimulatorId::None;
     const int result = m_fsuipc.GetFsVersion(&id, simName);
     m_simId = id;
     if (simId) {
@@ -60,15 +60,15 @@ int FsInterfaceFSUIPC_SimConnect::GetFsVersion(int* simId, QString* simName)
     return result;
 }
 
-int FsInterfaceFSUIPC_SimConnect::GetInterfaceName(int* interfaceId, QString* interfaceName)
+int FsInterfaceFSUIPC_SimConnect::GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName)
 {
-    int id = 0;
+    InterfaceType id = InterfaceType::Automatic;
     QString fsuipcName;
     QString simConnectName;
     m_fsuipc.GetInterfaceName(&id, &fsuipcName);
     const int result = m_simConnect.GetInterfaceName(&id, &simConnectName);
     if (interfaceId) {
-        *interfaceId = 3;
+        *interfaceId = InterfaceType::FsuipcSimConnect;
     }
     if (interfaceName) {
         *interfaceName = fsuipcName + QStringLiteral(" + ") + simConnectName;

@@ -115,7 +115,7 @@ int FsInterfaceSimConnect::ClearWeather()
     return simconnect::Failed(m_simConnect.ClearWeather()) ? kNoAnswer : NoError;
 }
 
-int FsInterfaceSimConnect::GetFsVersion(int* simId, QString* simName)
+int FsInterfaceSimConnect::GetFsVersion(SimulatorId* simId, QString* simName)
 {
     if (simName) {
         *simName = Text(m_simConnect.GetAppName());
@@ -129,23 +129,23 @@ int FsInterfaceSimConnect::GetFsVersion(int* simId, QString* simName)
     }
     switch (major) {
     case 2:
-        *simId = 4;
+        *simId = SimulatorId::P3d;
         break;
     case 3:
-        *simId = 5;
+        *simId = SimulatorIdFromInt(5);
         break;
     case 4:
-        *simId = 6;
+        *simId = SimulatorId::P3dV4;
         break;
     case 5:
     case 6:
-        *simId = 10;
+        *simId = SimulatorId::P3dV5;
         break;
     case 10:
-        *simId = 3;
+        *simId = SimulatorId::Fsx;
         break;
     case 11:
-        *simId = 12;
+        *simId = SimulatorId::Fs2020;
         break;
     default:
         break;
@@ -153,10 +153,10 @@ int FsInterfaceSimConnect::GetFsVersion(int* simId, QString* simName)
     return NoError;
 }
 
-int FsInterfaceSimConnect::GetInterfaceName(int* interfaceId, QString* interfaceName)
+int FsInterfaceSimConnect::GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName)
 {
     if (interfaceId) {
-        *interfaceId = 2;
+        *interfaceId = InterfaceType::SimConnect;
     }
     if (interfaceName) {
         *interfaceName = QStringLiteral("SimConnect");

@@ -28,8 +28,8 @@ public:
     int Connect() override;
     int Disconnect() override;
     int ClearWeather() override;
-    int GetFsVersion(int* simId, QString* simName) override;
-    int GetInterfaceName(int* interfaceId, QString* interfaceName) override;
+    int GetFsVersion(SimulatorId* simId, QString* simName) override;
+    int GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName) override;
     int ShowText(std::string text, int seconds) override;
     int GetAircraftData(aviation::structs::AircraftData& data) override;
     int GetAircraftPayload(aviation::structs::AircraftPayload& payload) override;

@@ -160,14 +160,14 @@ bool FsInterfaceTcpClient::ReadSimulatorAnswer(const std::string& data, Simulato
         }
         values << parts.at(i).mid(equals + 1);
     }
-    answer.simId = values.at(0).toInt();
+    answer.simId = SimulatorIdFromInt(values.at(0).toInt());
     answer.simName = values.at(1);
-    answer.interfaceId = values.at(2).toInt();
+    answer.interfaceId = InterfaceTypeFromInt(values.at(2).toInt());
     answer.interfaceName = values.at(3);
     return true;
 }
 
-int FsInterfaceTcpClient::GetFsVersion(int* simId, QString* simName)
+int FsInterfaceTcpClient::GetFsVersion(SimulatorId* simId, QString* simName)
 {
     if (simId) {
         *simId = m_bridgeSimId;
@@ -178,7 +178,7 @@ int FsInterfaceTcpClient::GetFsVersion(int* simId, QString* simName)
     return NoError;
 }
 
-int FsInterfaceTcpClient::GetInterfaceName(int* interfaceId, QString* interfaceName)
+int FsInterfaceTcpClient::GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName)
 {
     if (interfaceId) {
         *interfaceId = m_interfaceId;

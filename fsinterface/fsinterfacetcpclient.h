@@ -60,8 +60,8 @@ public:
     int Connect() override;
     int Disconnect() override;
     int ClearWeather() override;
-    int GetFsVersion(int* simId, QString* simName) override;
-    int GetInterfaceName(int* interfaceId, QString* interfaceName) override;
+    int GetFsVersion(SimulatorId* simId, QString* simName) override;
+    int GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName) override;
     // The seconds are not sent; the bridge decides how long the text stays.
     int ShowText(std::string text, int seconds) override;
     int GetAircraftData(aviation::structs::AircraftData& data) override;
@@ -71,7 +71,7 @@ public:
     int SetAircraftFuel(aviation::structs::AircraftFuel& fuel) override;
     int GetSimDateTime(QDateTime& dateTime) override;
     // Simulator id 13 (X-Plane 12) gets the X-Plane 12 text.
-    int SetXPlaneWeather(XPlaneWeather& weather, int simId) override;
+    int SetXPlaneWeather(XPlaneWeather& weather, SimulatorId simId) override;
     int SetWeatherText(QString text) override;
     int SetNewWeather(NewWeather& weather) override;
     // Sends the file name only; the bridge knows its own themes folder.
@@ -110,9 +110,9 @@ public:
     // id>;<key>=<interface name>".
     struct SimulatorAnswer
     {
-        int simId = 0;
+        SimulatorId simId = SimulatorId::None;
         QString simName;
-        int interfaceId = 0;
+        InterfaceType interfaceId = InterfaceType::Automatic;
         QString interfaceName;
     };
     // False (answer untouched) when the text is not of that form.
@@ -151,8 +151,8 @@ private:
     QTcpSocket* m_socket = nullptr;
     QString m_simName;
     QString m_interfaceName;
-    int m_bridgeSimId = 0;
-    int m_interfaceId = 0;
+    SimulatorId m_bridgeSimId = SimulatorId::None;
+    InterfaceType m_interfaceId = InterfaceType::Automatic;
     QString m_serverApiVersion;
     QString m_clientName;
 

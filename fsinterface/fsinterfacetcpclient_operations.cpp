@@ -168,9 +168,9 @@ int FsInterfaceTcpClient::SetWindAtAircraft(aviation::weather::Wind& wind)
     return Exchange(BridgeMessage(Writ, wind), AnswerRule::Awaited);
 }
 
-int FsInterfaceTcpClient::SetXPlaneWeather(XPlaneWeather& weather, int simId)
+int FsInterfaceTcpClient::SetXPlaneWeather(XPlaneWeather& weather, SimulatorId simId)
 {
-    return Exchange(BridgeMessage(Writ, simId == 13 ? 28 : 9, weather), AnswerRule::Awaited);
+    return Exchange(BridgeMessage(Writ, simId == SimulatorId::XPlane12 ? 28 : 9, weather), AnswerRule::Awaited);
 }
 
 int FsInterfaceTcpClient::SetXPlaneWind(const std::vector<XPlaneWindLayer>& layers)

@@ -53,7 +53,7 @@ struct FlightplanExport::Format
     const char* filter;
     bool (FlightplanWorker::*write)(const QFlightplan&, const QString&);
     // Whether the connected simulator can load the written plan.
-    bool (*loadable)(int simulatorId);
+    bool (*loadable)(SimulatorId simulatorId);
 };
 
 FlightplanExport::FlightplanExport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt,
@@ -81,10 +81,9 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
         return {};
     }
 
-    // Prepar3D's ids are 4 to 6 (5 is not given out); FSX is 3.
-    const auto prepar3d = [](int id) { return id >= 4 && id <= 6; };
-    const auto fsx = [](int id) { return id == 3; };
-    const auto never = [](int) { return false; };
+    const auto prepar3d = [](SimulatorId id) { return id >= SimulatorId::P3d && id <= SimulatorId::P3dV4; };
+    const auto fsx = [](SimulatorId id) { return id == SimulatorId::Fsx; };
+    const auto never = [](SimulatorId) { return false; };
     const Format formats[] = {
         {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, ".pln", "_P3D",
          "FSX/P3D  flight plan (*.pln)", &FlightplanWorker::WriteFsxPln, prepar3d},

@@ -401,13 +401,13 @@ QString Settings::liveValue(const QString& key, const QString& fallback) const
     return m_file.value(key, fallback).toString();
 }
 
-int Settings::getSimulatorId() const
+SimulatorId Settings::getSimulatorId() const
 {
     QMutexLocker lock(&m_mutex);
     return m_simulatorId;
 }
 
-void Settings::setSimulatorId(int id)
+void Settings::setSimulatorId(SimulatorId id)
 {
     QMutexLocker lock(&m_mutex);
     m_simulatorId = id;

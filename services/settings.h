@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "services/settingskey.h"
+#include "services/simulatorids.h"
 
 #include "services/inifile.h"
 
@@ -74,8 +75,8 @@ signals:
 
 public:
 
-    int getSimulatorId() const;
-    void setSimulatorId(int id);
+    SimulatorId getSimulatorId() const;
+    void setSimulatorId(SimulatorId id);
     int getMaxCloudLayers() const { return 8; }
     QString getProgramVersion() const;
 
@@ -215,8 +216,8 @@ public:
     void setPathFlightplanFS9(const QString& value);
     QString getPathFlightplanXPlane() const;
     void setPathFlightplanXPlane(const QString& value);
-    int getInterfaceType() const;
-    void setInterfaceType(int value);
+    InterfaceType getInterfaceType() const;
+    void setInterfaceType(InterfaceType value);
     QString getInterfaceIp() const;
     void setInterfaceIp(const QString& value);
     int getInterfacePort() const;
@@ -313,7 +314,7 @@ private:
     IniValues m_file;
     std::array<QVariant, SettingKeyCount> m_values;
     QString m_weatherServerUrl;
-    int m_simulatorId = 0;
+    SimulatorId m_simulatorId = SimulatorId::None;
     LoadReport m_loadReport;
     // Files read with errors: only a save by the user writes them.
     QSet<QString> m_readWithErrors;

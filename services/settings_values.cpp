@@ -478,14 +478,14 @@ void Settings::setPathFlightplanXPlane(const QString& value)
     setValue(SettingKey::PathFlightplanXPlane, value);
 }
 
-int Settings::getInterfaceType() const
+InterfaceType Settings::getInterfaceType() const
 {
-    return value(SettingKey::InterfaceType).toInt();
+    return InterfaceTypeFromInt(value(SettingKey::InterfaceType).toInt());
 }
 
-void Settings::setInterfaceType(int value)
+void Settings::setInterfaceType(InterfaceType value)
 {
-    setValue(SettingKey::InterfaceType, value);
+    setValue(SettingKey::InterfaceType, ToInt(value));
 }
 
 QString Settings::getInterfaceIp() const

@@ -138,7 +138,7 @@ void BasicSettings::setPageContent(int page)
 void BasicSettings::ApplyWeatherModeRule()
 {
     const bool directOnly = m_ui->comboBox_flightsimulator->currentIndex() == kFs2004 ||
-                            m_ui->comboBox_interface->currentIndex() == simulatorids::kInterfaceFsuipc;
+                            InterfaceTypeFromInt(m_ui->comboBox_interface->currentIndex()) == InterfaceType::Fsuipc;
     if (directOnly) {
         m_ui->radioButton_weathermode_direct->setChecked(true);
     }
@@ -161,7 +161,7 @@ void BasicSettings::ChooseSimulatorFolder()
 void BasicSettings::Store()
 {
     m_settings->setPathSim(m_ui->lineEdit_pathFS->text());
-    m_settings->setInterfaceType(m_ui->comboBox_interface->currentIndex());
+    m_settings->setInterfaceType(InterfaceTypeFromInt(m_ui->comboBox_interface->currentIndex()));
     int source = Noaa;
     if (m_ui->radioButton_vatsim->isChecked()) {
         source = Vatsim;

@@ -222,12 +222,13 @@ void DlgSettings::OnComboBoxProfileChanged(const QString& file)
 
 void DlgSettings::OnComboBoxInterfaceChanged(int index)
 {
-    if (index == simulatorids::kInterfaceFsuipc && m_ui->radioButton_weathermode_file->isChecked()) {
+    const InterfaceType type = InterfaceTypeFromInt(index);
+    if (type == InterfaceType::Fsuipc && m_ui->radioButton_weathermode_file->isChecked()) {
         Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0 - Settings"),
                       tr("With FSUIPC the weather can only be written directly.\nWeather mode is changed."));
         m_ui->radioButton_weathermode_direct->setChecked(true);
     }
-    const bool bridge = index == simulatorids::kInterfaceBridge;
+    const bool bridge = type == InterfaceType::Bridge;
     for (QWidget* widget : std::initializer_list<QWidget*>{m_ui->lineEdit_ip, m_ui->lineEdit_port,
                                                           m_ui->spinBox_servertimemin, m_ui->spinBox_servertimemax}) {
         widget->setEnabled(bridge);

@@ -231,7 +231,7 @@ void DlgSettings::LoadSettings(const QString& file)
     ui.lineEdit_pathExportMetar->setText(s.getExportMetarFile());
     ui.lineEdit_FPD_authkey->setText(s.getFlightplanDatabaseAuthKey());
 
-    const int interfaceType = s.getInterfaceType();
+    const int interfaceType = ToInt(s.getInterfaceType());
     if (interfaceType >= 0 && interfaceType < ui.comboBox_interface->count()) {
         ui.comboBox_interface->setCurrentIndex(interfaceType);
     }
@@ -343,7 +343,7 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setFsWindDwc(ui.groupBox_directWindControl->isChecked());
     SaveSpinFields();
 
-    s.setInterfaceType(ui.comboBox_interface->currentIndex());
+    s.setInterfaceType(InterfaceTypeFromInt(ui.comboBox_interface->currentIndex()));
     // Checked before saving where the user can edit them; a field the interface disables keeps
     // the setting when it holds no address or port.
     const QString ip = ui.lineEdit_ip->text().trimmed();

@@ -38,11 +38,11 @@ bool IsQueueLine(const QString& text)
 // The first line of the result: what is tested, which may differ from what the dialog shows.
 QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
 {
-    const int type = settings.getInterfaceType();
+    const int type = ToInt(settings.getInterfaceType());
     const QString name = type >= 0 && type < interfaceNames.size() ? interfaceNames.at(type)
                                                                   : QStringLiteral("none (%1)").arg(type);
     QString line = QStringLiteral("Test of the saved interface: ") + name;
-    if (type == simulatorids::kInterfaceBridge)
+    if (settings.getInterfaceType() == InterfaceType::Bridge)
         line += QStringLiteral(", server %1:%2").arg(settings.getInterfaceIp().trimmed()).arg(settings.getInterfacePort());
     return line;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "services/simulatorids.h"
+
 class Settings;
 
 // Where a converter writes its debug lines (text, level); empty: nowhere.
@@ -21,8 +23,8 @@ struct ConversionSettings
     // Metres; 100000 is "no limit".
     int visMin = 0;
     int visMax = 100000;
-    int interfaceType = 1;
-    int simulatorId = 0;
+    InterfaceType interfaceType = InterfaceType::Fsuipc;
+    SimulatorId simulatorId = SimulatorId::None;
     bool mixedClouds = false;
     bool generateStratus = false;
     int cavokCover = 1;

@@ -33,11 +33,10 @@ constexpr std::uint16_t kStandardPressure = 1013 * 16;
 constexpr double kSynopWindRangeNm = 20.0;
 constexpr double kSynopVisibilityRangeNm = 50.0;
 constexpr int kUnlimitedVisibility = 100000;
-constexpr int kFsuipcInterface = 1;
 
-bool HasSimulatorUpperVisibility(int simulatorId)
+bool HasSimulatorUpperVisibility(SimulatorId simulatorId)
 {
-    return simulatorId >= 3 && simulatorId <= 8;
+    return simulatorId >= SimulatorId::Fsx && simulatorId <= SimulatorId::XPlaneUpTo11Code8;
 }
 
 std::uint16_t HundredthMiles(std::int64_t metres)
@@ -102,7 +101,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     }
     record->Dynamic = 0;
     record->Seconds = 0;
-    record->Command = m_settings.simulatorId == simulatorids::kFs2004 ? kCommandFs2004 : kCommand;
+    record->Command = m_settings.simulatorId == SimulatorId::Fs2004 ? kCommandFs2004 : kCommand;
     record->Flag = 0;
     // 64-bit before the scaling: a high station times 65536 leaves the 32-bit range.
     const std::int64_t scaledElevation = static_cast<std::int64_t>(report.GetElevation()) * 65536;
@@ -339,7 +338,7 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
         Log(L"(WeatherWrapper) - set max vis: " + std::to_wstring(m_settings.visMax / 1000) + L"km", 0);
         NewWeatherVisLayer& top = record->VisLayer[made];
         top.LowerAlt = ClampI16(record->VisLayer[made - 1].UpperAlt);
-        top.UpperAlt = m_settings.interfaceType == kFsuipcInterface ? 30470 : ClampU16(29000 - top.LowerAlt);
+        top.UpperAlt = m_settings.interfaceType == InterfaceType::Fsuipc ? 30470 : ClampU16(29000 - top.LowerAlt);
         top.Range = HundredthMiles(static_cast<std::int64_t>(m_settings.visMax) + 100000);
         record->nUpperVisCtr = made + 1;
     }

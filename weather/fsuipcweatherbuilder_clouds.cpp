@@ -169,7 +169,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
 
     int inserted = 0;
     if ((Contains(phenomena, L"FG") || Contains(phenomena, L"BR")) && report.GetVisibility() < 2000 &&
-        m_settings.generateStratus && !lowCloud && m_settings.simulatorId == simulatorids::kFs2004) {
+        m_settings.generateStratus && !lowCloud && m_settings.simulatorId == SimulatorId::Fs2004) {
         NewWeatherCloudLayer& fog = record->CloudLayer[0];
         fog.Cover = 8;
         fog.Type = kTypeStratus;

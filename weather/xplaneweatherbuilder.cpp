@@ -124,7 +124,7 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
                                    const aviation::structs::AircraftData& aircraft, bool twelve) const
 {
     *out = XPlaneWeather();
-    const bool id13 = m_settings.simulatorId == simulatorids::kXPlane12;
+    const bool id13 = m_settings.simulatorId == SimulatorId::XPlane12;
     const double synopDistance = synop.GetDistance(metar, 0);
     const int elevation = metar.GetElevation();
 

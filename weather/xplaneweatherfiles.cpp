@@ -30,9 +30,9 @@ QString Failure(const QString& fileName)
 
 namespace xplaneweatherfiles {
 
-QString Folder(const QString& simulatorPath, int simulatorId)
+QString Folder(const QString& simulatorPath, SimulatorId simulatorId)
 {
-    return simulatorId == simulatorids::kXPlane12 ? simulatorPath + "/Output/real weather" : simulatorPath;
+    return simulatorId == SimulatorId::XPlane12 ? simulatorPath + "/Output/real weather" : simulatorPath;
 }
 
 QString Write(const QString& folder, const QStringList& metarEntries, const QStringList& windLines)

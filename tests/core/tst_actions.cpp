@@ -53,7 +53,7 @@ struct ConnectedRig
     {
         aircraft.position = position;
         aircraft.altitude = 3000;
-        factory.Script(1, [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
+        factory.Script(InterfaceType::Fsuipc, [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     }
 

@@ -125,9 +125,9 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
 
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
-    QCOMPARE(rig.settings->getSimulatorId(), 13);
+    QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::XPlane12);
     QCOMPARE(connected.size(), 1);
-    QCOMPARE(connected.first().first().toInt(), 4);
+    QCOMPARE(qvariant_cast<InterfaceType>(connected.first().first()), InterfaceType::Bridge);
     // The greeting waited in the queue and ran with job 40's start.
     QVERIFY(!rig.view->LinesWith(QStringLiteral("JobID:33 JobName:Nimbrava ")).isEmpty());
     QCOMPARE(bridge.peer.UdpClientAddress(), QStringLiteral("127.0.0.1"));
@@ -256,7 +256,7 @@ void TestConnection::apiVersionMismatch()
              QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished, Error: 100"), 3));
     QVERIFY(!rig.controller->findChild<QUdpSocket*>());
-    QCOMPARE(rig.settings->getSimulatorId(), 0);
+    QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::None);
 }
 
 void TestConnection::failedConnectKeepsConnectText()
@@ -317,13 +317,13 @@ void TestConnection::disconnectThenFsuipc()
     QTRY_COMPARE(bridge.peer.OpenConnections(), 0);
 
     // Same run, now FSUIPC: no datagram socket, so the tick polls through the worker again.
-    rig.settings->setInterfaceType(1);
+    rig.settings->setInterfaceType(InterfaceType::Fsuipc);
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(10, QStringLiteral("P3D v5")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5")); });
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
-    QCOMPARE(rig.settings->getSimulatorId(), 10);
+    QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::P3dV5);
     rig.controller->OnTimerOneSecond();
     QVERIFY(rig.SettleConnection());
     QVERIFY(factory.Last());
@@ -335,7 +335,7 @@ void TestConnection::disconnectThenFsuipc()
     // And back to the bridge: a fresh socket is bound.
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
-    rig.settings->setInterfaceType(4);
+    rig.settings->setInterfaceType(InterfaceType::Bridge);
     rig.controller->GetConnectWorker()->SetInterfaceFactory(FsInterfaceFactory::Default());
     rig.view->logLines.clear();
     QVERIFY(ConnectBridge(rig));
@@ -358,7 +358,7 @@ void TestConnection::directWindAvailability()
     QFETCH(int, simulatorId);
     QFETCH(QString, text);
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(2, [simulatorId](testsupport::ScriptedFsState& state) {
+    factory.Script(InterfaceType::SimConnect, [simulatorId](testsupport::ScriptedFsState& state) {
         state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(simulatorId));
     });
     ControllerRig rig("[interface]\ninterfacetype=2\n[startup]\nclearwx=false\n");
@@ -379,7 +379,7 @@ void TestConnection::alreadyConnectedCountsAsConnected()
 {
     // The automatic choice connects FSUIPC first; the connect job's own call then answers 2.
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(8, QStringLiteral("FSX")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX")); });
     ControllerRig rig("[interface]\ninterfacetype=0\n[startup]\nclearwx=false\n[main]\nfsmessage=false\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
@@ -389,7 +389,7 @@ void TestConnection::alreadyConnectedCountsAsConnected()
     QVERIFY(factory.Last());
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 2);
     QCOMPARE(connected.size(), 1);
-    QCOMPARE(rig.settings->getSimulatorId(), 8);
+    QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::XPlaneUpTo11Code8);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished"), 0));
     QVERIFY(rig.view->LinesWith(QStringLiteral("Finished, Error")).isEmpty());
     // Without main/fsmessage no greeting waits in the queue.
@@ -399,8 +399,8 @@ void TestConnection::alreadyConnectedCountsAsConnected()
 void TestConnection::lostConnectionDisconnects()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) {
-        state.SetFsVersion(8, QStringLiteral("FSX"));
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX"));
         // A good poll first: its title fills the title field, so the lost one reaches the common end.
         state.QueueResults(QStringLiteral("GetAircraftData"), {0, 13});
     });
@@ -484,7 +484,7 @@ void TestConnection::silentBridgeIsAsked()
 void TestConnection::connectGreetsAndClearsWeather()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(8, QStringLiteral("FSX")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX")); });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=true\n[main]\nfsmessage=true\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
 

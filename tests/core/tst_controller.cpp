@@ -287,7 +287,7 @@ void TestController::destructionWhileAJobRuns()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
     QSemaphore entered;
-    factory.Script(1, [&entered](testsupport::ScriptedFsState& state) {
+    factory.Script(InterfaceType::Fsuipc, [&entered](testsupport::ScriptedFsState& state) {
         state.SetOnCall([&entered](const QString& operation) {
             if (operation == QLatin1String("Connect")) {
                 entered.release();

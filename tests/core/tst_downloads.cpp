@@ -184,19 +184,19 @@ void TestDownloads::cleanup()
 void TestDownloads::dataSetFiles_data()
 {
     QTest::addColumn<int>("source");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("VATSIM") << 1 << 0 << "/one/weather_vatsim.gz"
+    QTest::newRow("VATSIM") << 1 << SimulatorId::None << "/one/weather_vatsim.gz"
                             << "VATSIM";
-    QTest::newRow("IVAO") << 2 << 0 << "/one/weather_ivao.gz"
+    QTest::newRow("IVAO") << 2 << SimulatorId::None << "/one/weather_ivao.gz"
                           << "IVAO";
-    QTest::newRow("NOAA") << 3 << 0 << "/one/weather_noaa.gz"
+    QTest::newRow("NOAA") << 3 << SimulatorId::None << "/one/weather_noaa.gz"
                           << "NOAA";
-    QTest::newRow("IVAO with FS2020 connected") << 2 << 12 << "/one/metar_fs2020.txt"
+    QTest::newRow("IVAO with FS2020 connected") << 2 << SimulatorId::Fs2020 << "/one/metar_fs2020.txt"
                                                 << "MSFS2020";
-    QTest::newRow("NOAA with another simulator") << 3 << 11 << "/one/weather_noaa.gz"
+    QTest::newRow("NOAA with another simulator") << 3 << SimulatorIdFromInt(11) << "/one/weather_noaa.gz"
                                                  << "NOAA";
 }
 
@@ -205,13 +205,13 @@ void TestDownloads::dataSetFiles_data()
 void TestDownloads::dataSetFiles()
 {
     QFETCH(int, source);
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(QString, path);
     QFETCH(QString, logLine);
 
     ServeAllDataSets(*m_server);
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(2, [simulatorId](testsupport::ScriptedFsState& state) {
+    factory.Script(InterfaceType::SimConnect, [simulatorId](testsupport::ScriptedFsState& state) {
         state.SetFsVersion(simulatorId, QStringLiteral("Scripted"));
     });
     FsInterfaceFactory::SetDefault(&factory);
@@ -219,7 +219,7 @@ void TestDownloads::dataSetFiles()
     Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2},
                         {QStringLiteral("paths/exportmetarfile"), exportDir.path()}});
     QVERIFY(rig.started);
-    if (simulatorId != 0) {
+    if (simulatorId != SimulatorId::None) {
         rig.controller->OnConnectClicked();
         QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetConnectWorker()->IsConnected(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), simulatorId, 20000);
@@ -642,12 +642,12 @@ void TestDownloads::downloadFaultsKeepWeather()
 void TestDownloads::oversizeBundleNotRead()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(2, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(12, QStringLiteral("Scripted")); });
+    factory.Script(InterfaceType::SimConnect, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::Fs2020, QStringLiteral("Scripted")); });
     FsInterfaceFactory::SetDefault(&factory);
     Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2}});
     QVERIFY(rig.started);
     rig.controller->OnConnectClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), 12, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), SimulatorId::Fs2020, 20000);
 
     const QString path = rig.settings->getTempFolder() + QStringLiteral("metar_fs2020.txt");
     QFile file(path);

@@ -63,11 +63,11 @@ const QByteArray kSimStations = QByteArrayLiteral("EDDFEDFMKJFKRJTTYSSYFAORSBGRZ
 struct WeatherRoad
 {
     // Weather mode 0 sends the weather, 1 writes files (X-Plane) or a theme.
-    WeatherRoad(int interfaceType, int mode)
+    WeatherRoad(InterfaceType interfaceType, int mode)
         : clock(2026, 12, 13, 12, 30),
           rig(testsupport::QuietStart() +
               "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\ngeneratecirrus=false\nmode=" +
-              QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(interfaceType) + "\n")
+              QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(ToInt(interfaceType)) + "\n")
     {
         const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
         const QByteArray upperAir = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
@@ -130,7 +130,8 @@ quint16 SetUpBridge(WeatherRoad& road, BridgePeer& peer, const QString& address 
 {
     const quint16 udpPort = BridgePeer::FreeUdpPort();
     peer.SetUdpPort(udpPort);
-    peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
+    peer.SetSimulator(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
     peer.SetAircraft(BridgePeer::DefaultAircraft());
     road.rig.settings->setInterfaceIp(address);
     road.rig.settings->setInterfacePort(peer.port());
@@ -281,7 +282,7 @@ void TestEndToEnd::weatherReachesTheBridge()
     QFETCH(QString, bridgeAddress);
     BridgePeer peer;
     QVERIFY(peer.isListening());
-    WeatherRoad road(simulatorids::kInterfaceBridge, 0);
+    WeatherRoad road(InterfaceType::Bridge, 0);
     QVERIFY(RunThroughBridge(road, peer, bridgeAddress));
 
     // The X-Plane values around the aircraft went out as one weather write.
@@ -303,7 +304,7 @@ void TestEndToEnd::weatherReachesTheBridge()
 void TestEndToEnd::weatherFilesForXPlane()
 {
     BridgePeer peer;
-    WeatherRoad road(simulatorids::kInterfaceBridge, 1);
+    WeatherRoad road(InterfaceType::Bridge, 1);
     QVERIFY(RunThroughBridge(road, peer));
 
     QFile metars(road.sim.filePath(QStringLiteral("METAR.rwx")));
@@ -321,9 +322,9 @@ void TestEndToEnd::weatherFilesForXPlane()
 
 void TestEndToEnd::weatherReachesFsuipc()
 {
-    WeatherRoad road(simulatorids::kInterfaceFsuipc, 0);
+    WeatherRoad road(InterfaceType::Fsuipc, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetSimulatorId(), simulatorids::kP3dV4);
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetSimulatorId(), SimulatorId::P3dV4);
 
     // The global record (a copy of the first station's) and one per listed station near the aircraft.
     const std::vector<NewWeather> records = Records(*m_fsuipc);
@@ -434,9 +435,9 @@ void TestEndToEnd::CheckSimConnectWeather(const SimulatedSimulator& simulator)
 
 void TestEndToEnd::weatherReachesSimConnect()
 {
-    WeatherRoad road(simulatorids::kInterfaceSimConnect, 0);
+    WeatherRoad road(InterfaceType::SimConnect, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), simulatorids::kInterfaceSimConnect);
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), InterfaceType::SimConnect);
     CheckSimConnectWeather(*m_simConnect);
     // Nothing went the FSUIPC way.
     QVERIFY(m_fsuipc->WeatherRecords().empty());
@@ -451,9 +452,9 @@ void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
     m_simConnect->SetVariable("PLANE LATITUDE", 0.0);
     m_simConnect->SetVariable("PLANE LONGITUDE", 0.0);
     m_simConnect->SetTextVariable("TITLE", "not read through SimConnect");
-    WeatherRoad road(simulatorids::kInterfaceFsuipcSimConnect, 0);
+    WeatherRoad road(InterfaceType::FsuipcSimConnect, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), simulatorids::kInterfaceFsuipcSimConnect);
+    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), InterfaceType::FsuipcSimConnect);
     QCOMPARE(road.rig.controller->GetAircraftData().title, std::wstring(L"Cessna 172 Skyhawk"));
     CheckSimConnectWeather(*m_simConnect);
     QVERIFY(m_fsuipc->WeatherRecords().empty());
@@ -492,7 +493,7 @@ void TestEndToEnd::flightIsRecorded()
     QFETCH(QStringList, files);
     // The bridge's scripted flight from stand to stand, every record a datagram and a second.
     BridgePeer peer;
-    WeatherRoad road(simulatorids::kInterfaceBridge, 0);
+    WeatherRoad road(InterfaceType::Bridge, 0);
     const quint16 udpPort = SetUpBridge(road, peer);
     FlightProfile profile;
     profile.departureElevation = profile.arrivalElevation = fieldElevation;

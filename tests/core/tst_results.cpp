@@ -99,7 +99,7 @@ struct TitleRig
 {
     explicit TitleRig(const QString& title) : rig(Ini("[interface]\ninterfacetype=1\n"))
     {
-        factory.Script(1, [title](testsupport::ScriptedFsState& state) {
+        factory.Script(InterfaceType::Fsuipc, [title](testsupport::ScriptedFsState& state) {
             state.SetAircraftData(AircraftAt(50.0, 8.5, title));
         });
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
@@ -295,7 +295,7 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
-    rig.settings->setSimulatorId(8);
+    rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
                     Section(QStringLiteral("upperair_section.txt")));
 
@@ -368,7 +368,7 @@ void TestResults::xplaneFileFailureResumesTheCycle()
     QVERIFY(QDir().mkpath(sim.path() + QStringLiteral("/METAR.rwx")));
     ControllerRig rig(Ini());
     rig.settings->setPathSim(sim.path());
-    rig.settings->setSimulatorId(8);
+    rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
     QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
 
     rig.controller->OnJobWeatherWorkerFinished(
@@ -624,7 +624,7 @@ void TestResults::lostConnectionDisconnectsOnce()
 void TestResults::lostConnectionWithNewTitleDisconnects()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(1, [](testsupport::ScriptedFsState& state) {
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
         state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Unlisted Twin")));
     });
     ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
@@ -691,26 +691,26 @@ void TestResults::jobsFromTheLoadEditor()
 
 void TestResults::stationCreatedAsksForItsWeather_data()
 {
-    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<InterfaceType>("interfaceType");
     QTest::addColumn<QString>("weatherJob");
     QTest::addColumn<QString>("setJob");
-    QTest::newRow("FSUIPC") << 1 << "3:EDDF"
+    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << "3:EDDF"
                             << "13 Set FSUIPC Weather";
-    QTest::newRow("SimConnect") << 2 << "6:EDDF"
+    QTest::newRow("SimConnect") << InterfaceType::SimConnect << "6:EDDF"
                                 << "13 Set SimConnect Weather";
-    QTest::newRow("both") << 3 << "6:EDDF"
+    QTest::newRow("both") << InterfaceType::FsuipcSimConnect << "6:EDDF"
                           << "13 Set SimConnect Weather";
 }
 
 void TestResults::stationCreatedAsksForItsWeather()
 {
-    QFETCH(int, interfaceType);
+    QFETCH(InterfaceType, interfaceType);
     QFETCH(QString, weatherJob);
     QFETCH(QString, setJob);
     testsupport::ScriptedFsInterfaceFactory factory;
     factory.Script(interfaceType,
-                   [](testsupport::ScriptedFsState& state) { state.SetFsVersion(10, QStringLiteral("P3D v5")); });
-    ControllerRig rig(Ini(QStringLiteral("[interface]\ninterfacetype=%1\n").arg(interfaceType).toUtf8()));
+                   [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5")); });
+    ControllerRig rig(Ini(QStringLiteral("[interface]\ninterfacetype=%1\n").arg(ToInt(interfaceType)).toUtf8()));
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());

@@ -53,20 +53,20 @@ const QString kFrankfurtMetar = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040
 struct Session
 {
     // interfaceType: the interface/interfacetype setting; reportedInterface: the interface id the
-    // connection reports (0: the type itself).
+    // connection reports (Automatic: the type itself).
     // withUpperAir: the upper air around the METAR is loaded too, so that no tick fetches any.
-    Session(int interfaceType, int simulatorId, const QByteArray& ini = QByteArray(), int reportedInterface = 0,
-            bool withUpperAir = true)
+    Session(InterfaceType interfaceType, SimulatorId simulatorId, const QByteArray& ini = QByteArray(),
+            InterfaceType reportedInterface = InterfaceType::Automatic, bool withUpperAir = true)
         : rig(QStringLiteral("[interface]\ninterfacetype=%1\nmyip=\n[startup]\nclearwx=false\n[main]\nfsmessage="
                              "false\n")
-                  .arg(interfaceType)
+                  .arg(ToInt(interfaceType))
                   .toUtf8() +
               ini)
     {
         factory.Script(interfaceType, [simulatorId, reportedInterface](ScriptedFsState& state) {
-            state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(simulatorId));
-            if (reportedInterface != 0)
-                state.SetInterface(reportedInterface, QStringLiteral("Reported %1").arg(reportedInterface));
+            state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(ToInt(simulatorId)));
+            if (reportedInterface != InterfaceType::Automatic)
+                state.SetInterface(reportedInterface, QStringLiteral("Reported %1").arg(ToInt(reportedInterface)));
         });
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
         jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
@@ -159,7 +159,7 @@ private slots:
 
 void TestTimers::pollIntervalFollowsAircraft()
 {
-    Session session(1, 8, "[interface]\nserverupdatetimemin=250\nserverupdatetimemax=1500\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[interface]\nserverupdatetimemin=250\nserverupdatetimemax=1500\n");
     QVERIFY(session.Connect());
     QCOMPARE(session.oneSecond->interval(), 1500);
 
@@ -176,7 +176,7 @@ void TestTimers::pollIntervalFollowsAircraft()
 
 void TestTimers::pollsQueueUpWhileWorkerBusy()
 {
-    Session session(1, 8);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     QVERIFY(session.Connect());
     QSemaphore entered;
     QSemaphore release;
@@ -200,7 +200,7 @@ void TestTimers::pollsQueueUpWhileWorkerBusy()
 
 void TestTimers::noPollWhileNotConnected()
 {
-    Session session(1, 8);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     session.rig.controller->OnTimerOneSecond();
     QCOMPARE(session.rig.controller->GetConnectWorker()->GetJobCount(), 0);
     QVERIFY(!session.rig.controller->GetConnectWorker()->isRunning());
@@ -209,7 +209,7 @@ void TestTimers::noPollWhileNotConnected()
 
 void TestTimers::weatherTickBeforeItCanRun()
 {
-    Session session(1, 8);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     QCOMPARE(session.Tick(900000), QStringList());
     QCOMPARE(session.rig.view->trayMessages, QStringList{QStringLiteral("wait for connect")});
 
@@ -245,7 +245,7 @@ void TestTimers::positionThatIsNoNumber()
     QFETCH(double, latitude);
     QFETCH(double, longitude);
     // A simulator still loading may report "nan": that is no position to fly the weather to.
-    Session session(1, 8);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120, aviation::Position(latitude, longitude))));
     QCOMPARE(session.Tick(1000), QStringList());
@@ -263,7 +263,7 @@ void TestTimers::firstCompleteTick()
 {
     testsupport::LocalHttpServer server;
     server.setResponse(QStringLiteral("/weather_noaa.gz"), testsupport::HttpResponse::Stalled());
-    Session session(1, 8);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     session.rig.settings->setWeatherServerUrl(server.url(QStringLiteral("/")));
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -297,7 +297,7 @@ void TestTimers::downloadDueTimes()
     held.mode = testsupport::HttpResponse::Mode::Hold;
     held.holdLimitMs = 60000;
     server.setResponse(QStringLiteral("/weather_noaa.gz"), held);
-    Session session(1, 8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\n");
     session.rig.settings->setWeatherServerUrl(server.url(QStringLiteral("/")));
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -321,7 +321,7 @@ void TestTimers::downloadDueTimes()
 
 void TestTimers::nearestWeatherEvery61Seconds()
 {
-    Session session(1, 8, "[weather]\nupdatetime=3600\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=3600\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     QVERIFY(session.Tick().contains(kNearest));
@@ -333,7 +333,7 @@ void TestTimers::nearestWeatherEvery61Seconds()
 
 void TestTimers::updateByTimeDistanceAndForce()
 {
-    Session session(1, 8, "[weather]\nupdatetime=600\nrange=100\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=600\nrange=100\n");
     QVERIFY(session.Connect());
     const aviation::Position start(50.0, 8.0);
     QVERIFY(session.Fly(Aircraft(3000, 120, start)));
@@ -370,27 +370,27 @@ void TestTimers::updateByTimeDistanceAndForce()
 
 void TestTimers::updateJobByConnection_data()
 {
-    QTest::addColumn<int>("interfaceType");
-    QTest::addColumn<int>("reported");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<InterfaceType>("interfaceType");
+    QTest::addColumn<InterfaceType>("reported");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("job");
     // The station name is the planner's destination: none here.
-    QTest::newRow("FSUIPC") << 1 << 0 << 8 << 0 << "2:";
-    QTest::newRow("SimConnect") << 2 << 0 << 10 << 0 << "5:";
-    QTest::newRow("both, theme file") << 3 << 0 << 6 << 1 << "11:<sim>/Weather/themes/nimbrava";
-    QTest::newRow("bridge X-Plane 12") << 4 << 0 << 13 << 0 << "9:";
-    QTest::newRow("bridge X-Plane 11 files") << 4 << 0 << 9 << 1 << "10:";
+    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << 0 << "2:";
+    QTest::newRow("SimConnect") << InterfaceType::SimConnect << InterfaceType::Automatic << SimulatorId::P3dV5 << 0 << "5:";
+    QTest::newRow("both, theme file") << InterfaceType::FsuipcSimConnect << InterfaceType::Automatic << SimulatorId::P3dV4 << 1 << "11:<sim>/Weather/themes/nimbrava";
+    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlane12 << 0 << "9:";
+    QTest::newRow("bridge X-Plane 11 files") << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code9 << 1 << "10:";
     // The bridge is the bridge whatever interface id it reports.
-    QTest::newRow("bridge reporting id 2") << 4 << 2 << 8 << 0 << "8:";
-    QTest::newRow("bridge reporting id 7") << 4 << 7 << 13 << 0 << "9:";
+    QTest::newRow("bridge reporting id 2") << InterfaceType::Bridge << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << 0 << "8:";
+    QTest::newRow("bridge reporting id 7") << InterfaceType::Bridge << InterfaceTypeFromInt(7) << SimulatorId::XPlane12 << 0 << "9:";
 }
 
 void TestTimers::updateJobByConnection()
 {
-    QFETCH(int, interfaceType);
-    QFETCH(int, reported);
-    QFETCH(int, simulatorId);
+    QFETCH(InterfaceType, interfaceType);
+    QFETCH(InterfaceType, reported);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(int, mode);
     QFETCH(QString, job);
     Session session(interfaceType, simulatorId,
@@ -412,7 +412,7 @@ void TestTimers::updateJobByConnection()
 void TestTimers::updateWithoutJobKeepsCycle()
 {
     // A bridge to a simulator without a weather job (X-Plane 9).
-    Session session(4, 7, "[weather]\nupdatetime=600\n");
+    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code7, "[weather]\nupdatetime=600\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.weatherTimer->start();
@@ -430,7 +430,7 @@ void TestTimers::updateWithoutJobKeepsCycle()
 // the first tick after weather has arrived.
 void TestTimers::noWeatherNoUpdate()
 {
-    Session session(4, 8, "[weather]\nupdatetime=600\nfswinddwc=false\n");
+    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=600\nfswinddwc=false\n");
     session.rig.LoadWeather(QString());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -449,7 +449,7 @@ void TestTimers::noWeatherNoUpdate()
 
 void TestTimers::fsuipcFileModeWarning()
 {
-    Session session(1, 8, "[weather]\nmode=1\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nmode=1\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     for (int i = 0; i < 2; ++i) {
@@ -487,7 +487,7 @@ void TestTimers::approachExemption()
     QFETCH(bool, touchAndGo);
     QFETCH(int, phase);
     QFETCH(bool, exempt);
-    Session session(1, 8, QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.rig.controller->GetRecorder());
     QVERIFY(session.Connect());
@@ -522,7 +522,7 @@ void TestTimers::approachExemption()
 
 void TestTimers::fs2020()
 {
-    Session session(2, 12);
+    Session session(InterfaceType::SimConnect, SimulatorId::Fs2020);
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.rig.controller->OnClickedSetWX();
@@ -535,7 +535,7 @@ void TestTimers::fs2020()
 void TestTimers::visibilityNeedsXPlaneValues()
 {
     // X-Plane 11 through the bridge: nothing to widen until X-Plane values were sent.
-    Session session(4, 9, "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
+    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code9, "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.rig.controller->SetXPlaneVisibility();
@@ -562,7 +562,7 @@ void TestTimers::counterClockRunsWhileStopped()
 {
     // The clock keeps running while the weather timer stands: the first tick after a pause adds
     // the whole pause.
-    Session session(1, 8, "[weather]\nupdatetime=600\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=600\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();
@@ -573,27 +573,27 @@ void TestTimers::counterClockRunsWhileStopped()
 
 void TestTimers::directWind_data()
 {
-    QTest::addColumn<int>("interfaceType");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<InterfaceType>("interfaceType");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("operation");
     // How many wind steps reach the simulator over the test's ticks.
     QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
-    QTest::newRow("FSUIPC") << 1 << 11 << QByteArray() << "SetWindAtAircraft" << 2;
-    QTest::newRow("both") << 3 << 11 << QByteArray() << "SetWindAtAircraft" << 2;
+    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft" << 2;
+    QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft" << 2;
     // The stores hold no upper air here, so there are no wind layers, and nothing is sent for them.
-    QTest::newRow("X-Plane 12 without upper air") << 4 << 13 << QByteArray() << "SetXPlaneWind" << 0;
-    QTest::newRow("SimConnect alone") << 2 << 8 << QByteArray() << "" << 0;
-    QTest::newRow("P3D v5") << 3 << 10 << QByteArray() << "" << 0;
-    QTest::newRow("control off") << 1 << 8 << QByteArray("[weather]\nfswinddwc=false\n") << "" << 0;
-    QTest::newRow("X-Plane 11 file mode") << 4 << 9 << QByteArray("[weather]\nmode=1\n") << "" << 0;
+    QTest::newRow("X-Plane 12 without upper air") << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 0;
+    QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray() << "" << 0;
+    QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;
+    QTest::newRow("control off") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << QByteArray("[weather]\nfswinddwc=false\n") << "" << 0;
+    QTest::newRow("X-Plane 11 file mode") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << QByteArray("[weather]\nmode=1\n") << "" << 0;
 }
 
 void TestTimers::directWind()
 {
-    QFETCH(int, interfaceType);
-    QFETCH(int, simulatorId);
+    QFETCH(InterfaceType, interfaceType);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(QByteArray, ini);
     QFETCH(QString, operation);
     QFETCH(int, sent);
@@ -628,7 +628,7 @@ void TestTimers::directWind()
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
              sent);
-    if (interfaceType == 4 && !active)
+    if (interfaceType == InterfaceType::Bridge && !active)
         QCOMPARE(DockText(session.rig, "directWind"), QStringLiteral("no DWC, XPlane weather file mode"));
 }
 
@@ -636,7 +636,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 {
     // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
     // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
-    Session session(1, 12, "[weather]\ndownloadupdatetime=7200\n", 0, false);
+    Session session(InterfaceType::Fsuipc, SimulatorId::Fs2020, "[weather]\ndownloadupdatetime=7200\n", InterfaceType::Automatic, false);
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 250)));
@@ -687,7 +687,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 void TestTimers::tickInsideATicksDownloadDoesNothing()
 {
     // The user's own addresses: the tick's download spins a nested event loop until it is answered.
-    Session session(1, 8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();

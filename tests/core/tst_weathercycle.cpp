@@ -345,31 +345,31 @@ void TestWeatherCycle::downloadCountdownText()
 
 void TestWeatherCycle::updateJobRule_data()
 {
-    QTest::addColumn<int>("interfaceType");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<InterfaceType>("interfaceType");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("job");
-    QTest::newRow("SimConnect direct") << 2 << 10 << 0 << 5;
-    QTest::newRow("SimConnect file") << 2 << 10 << 1 << 11;
-    QTest::newRow("both direct") << 3 << 6 << 0 << 5;
-    QTest::newRow("both file") << 3 << 6 << 1 << 11;
-    QTest::newRow("FSUIPC direct") << 1 << 8 << 0 << 2;
-    QTest::newRow("FSUIPC file") << 1 << 8 << 1 << 2;
-    QTest::newRow("bridge X-Plane 10") << 4 << 8 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11") << 4 << 9 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11 files") << 4 << 9 << 1 << 10;
-    QTest::newRow("bridge X-Plane 12") << 4 << 13 << 0 << 9;
-    QTest::newRow("bridge X-Plane 12 files") << 4 << 13 << 1 << 10;
-    QTest::newRow("bridge X-Plane 9") << 4 << 7 << 0 << 0;
-    QTest::newRow("bridge other") << 4 << 10 << 1 << 0;
-    QTest::newRow("no interface") << 0 << 8 << 0 << 0;
-    QTest::newRow("unknown interface") << 5 << 13 << 0 << 0;
+    QTest::newRow("SimConnect direct") << InterfaceType::SimConnect << SimulatorId::P3dV5 << 0 << 5;
+    QTest::newRow("SimConnect file") << InterfaceType::SimConnect << SimulatorId::P3dV5 << 1 << 11;
+    QTest::newRow("both direct") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << 0 << 5;
+    QTest::newRow("both file") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << 1 << 11;
+    QTest::newRow("FSUIPC direct") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << 0 << 2;
+    QTest::newRow("FSUIPC file") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << 1 << 2;
+    QTest::newRow("bridge X-Plane 10") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code8 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << 0 << 8;
+    QTest::newRow("bridge X-Plane 11 files") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << 1 << 10;
+    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << SimulatorId::XPlane12 << 0 << 9;
+    QTest::newRow("bridge X-Plane 12 files") << InterfaceType::Bridge << SimulatorId::XPlane12 << 1 << 10;
+    QTest::newRow("bridge X-Plane 9") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code7 << 0 << 0;
+    QTest::newRow("bridge other") << InterfaceType::Bridge << SimulatorId::P3dV5 << 1 << 0;
+    QTest::newRow("no interface") << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << 0 << 0;
+    QTest::newRow("unknown interface") << InterfaceTypeFromInt(5) << SimulatorId::XPlane12 << 0 << 0;
 }
 
 void TestWeatherCycle::updateJobRule()
 {
-    QFETCH(int, interfaceType);
-    QFETCH(int, simulatorId);
+    QFETCH(InterfaceType, interfaceType);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(int, mode);
     QFETCH(int, job);
     QCOMPARE(WeatherCycle::UpdateJob(interfaceType, simulatorId, mode), job);

@@ -101,7 +101,8 @@ struct BridgeFlight
     {
         udpPort = BridgePeer::FreeUdpPort();
         peer.SetUdpPort(udpPort);
-        peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
+        peer.SetSimulator(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
         peer.SetAircraft(BridgePeer::DefaultAircraft());
         rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
         rig.settings->setInterfacePort(peer.port());

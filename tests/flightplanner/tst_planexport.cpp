@@ -247,7 +247,7 @@ void TestPlanExport::failedWriteShown()
     QFETCH(QString, name);
     QFETCH(QString, reason);
     // A connected simulator that would load the plan.
-    m_settings->setSimulatorId(box == kP3d ? 6 : 3);
+    m_settings->setSimulatorId(box == kP3d ? SimulatorId::P3dV4 : SimulatorId::Fsx);
     QVERIFY(QFile(Chosen("blocked")).open(QIODevice::WriteOnly));
     QVERIFY(QDir().mkpath(Chosen("taken")));
     Tick({box});
@@ -270,24 +270,24 @@ void TestPlanExport::failedWriteShown()
 void TestPlanExport::loadQuestion_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<bool>("asked");
 
     for (int id : {4, 5, 6}) {
-        QTest::addRow("Prepar3D, simulator %d", id) << kP3d << id << true;
+        QTest::addRow("Prepar3D, simulator %d", id) << kP3d << SimulatorIdFromInt(id) << true;
     }
-    QTest::newRow("Prepar3D, FSX connected") << kP3d << 3 << false;
-    QTest::newRow("Prepar3D, not connected") << kP3d << 0 << false;
-    QTest::newRow("FSX, FSX connected") << kFsx << 3 << true;
-    QTest::newRow("FSX, Prepar3D connected") << kFsx << 6 << false;
-    QTest::newRow("X-Plane never asks") << kXPlane << 6 << false;
-    QTest::newRow("FS2004 never asks") << kFs2004 << 3 << false;
+    QTest::newRow("Prepar3D, FSX connected") << kP3d << SimulatorId::Fsx << false;
+    QTest::newRow("Prepar3D, not connected") << kP3d << SimulatorId::None << false;
+    QTest::newRow("FSX, FSX connected") << kFsx << SimulatorId::Fsx << true;
+    QTest::newRow("FSX, Prepar3D connected") << kFsx << SimulatorId::P3dV4 << false;
+    QTest::newRow("X-Plane never asks") << kXPlane << SimulatorId::P3dV4 << false;
+    QTest::newRow("FS2004 never asks") << kFs2004 << SimulatorId::Fsx << false;
 }
 
 void TestPlanExport::loadQuestion()
 {
     QFETCH(QString, box);
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(bool, asked);
     m_settings->setSimulatorId(simulatorId);
     const QString file = Chosen("plan.pln");

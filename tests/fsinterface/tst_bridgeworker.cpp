@@ -23,7 +23,7 @@ namespace {
 // A connection worker that makes its own bridge client (interface type 4) to a loopback peer.
 struct BridgeRig
 {
-    BridgeRig() : rig(4)
+    BridgeRig() : rig(InterfaceType::Bridge)
     {
         rig.worker.SetInterfaceFactory(&standard);
         rig.settings.setInterfaceIp(QStringLiteral("127.0.0.1"));
@@ -121,8 +121,8 @@ void TestBridgeWorker::batchEndToEnd()
     expected[17] = 200; // the bridge has no METAR of its own
     QCOMPARE(bridge.Codes(), expected);
     QVERIFY(!bridge.rig.worker.IsConnected());
-    QCOMPARE(bridge.rig.worker.GetSimulatorId(), 13);
-    QCOMPARE(bridge.rig.worker.GetInterfaceType(), 4);
+    QCOMPARE(bridge.rig.worker.GetSimulatorId(), SimulatorId::XPlane12);
+    QCOMPARE(bridge.rig.worker.GetInterfaceType(), InterfaceType::Bridge);
     QCOMPARE(bridge.rig.worker.GetInterfaceName(), QStringLiteral("Nimbrava Bridge"));
 
     QCOMPARE(aircraft.altitude, 1884);
@@ -146,7 +146,8 @@ void TestBridgeWorker::batchEndToEnd()
 void TestBridgeWorker::weatherTextForOlderXPlane()
 {
     BridgeRig bridge;
-    bridge.peer.SetSimulator(8, QStringLiteral("X-Plane 11"), 4, QStringLiteral("Nimbrava Bridge"));
+    bridge.peer.SetSimulator(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
     QVERIFY(
         bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
                         connectjobs::SetXPlaneWeatherText({QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015")},
@@ -166,11 +167,11 @@ void TestBridgeWorker::xplaneWeatherJobs()
     const std::vector<XPlaneWindLayer> layers{XPlaneWindLayer{900, 250, 12, 0, 0, 0, 0, 0, 0, 0, 0}};
     weather.WindLayer = layers;
 
-    bridge.rig.settings.setSimulatorId(13);
+    bridge.rig.settings.setSimulatorId(SimulatorId::XPlane12);
     QVERIFY(bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
                             Job(JobSetXPlaneWeather12, weather, QStringLiteral("Set XPWeather12")),
                             Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind"))}));
-    bridge.rig.settings.setSimulatorId(8);
+    bridge.rig.settings.setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
     QVERIFY(bridge.rig.Run({Job(JobSetXPlaneWeather, weather, QStringLiteral("Set XPWeather"))}));
 
     QCOMPARE(bridge.Codes(), (QList<int>{0, 0, 0, 0}));

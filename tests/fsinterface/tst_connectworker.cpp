@@ -118,7 +118,7 @@ void TestConnectWorker::valueJobsAreNamedAsLogged()
 
 void TestConnectWorker::jobTable_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<InterfaceType>("type");
     QTest::addColumn<Job>("job");
     QTest::addColumn<QString>("scriptedOperation");
     QTest::addColumn<int>("scriptedCode");
@@ -128,7 +128,7 @@ void TestConnectWorker::jobTable_data()
     QTest::addColumn<QString>("finalName");
 
     const QString none;
-    auto row = [&](const char* tag, int type, const Job& job, const QString& op, int scripted, int code,
+    auto row = [&](const char* tag, InterfaceType type, const Job& job, const QString& op, int scripted, int code,
                    const QStringList& calls, const QVariantList& args = {}, const QString& finalName = "<same>") {
         QTest::newRow(tag) << type << job << op << scripted << code << calls << args << finalName;
     };
@@ -136,85 +136,85 @@ void TestConnectWorker::jobTable_data()
     const StationPayload testField{QStringLiteral("ZZZZ"), QStringLiteral("Test Field"), 50.5, 8.25, 110};
     const double nan = qQNaN();
 
-    row("aircraft data", 1, named(4, "Aircraft data"), none, 0, 0, {"GetAircraftData"});
-    row("aircraft data paused", 1, named(4, "Aircraft data"), "GetAircraftData", 19, 19, {"GetAircraftData"});
-    row("editor aircraft data", 2, named(5, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
-    row("editor timer aircraft data", 2, named(6, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
-    row("fuel", 1, named(7, "Loadeditor request fuel"), none, 0, 0, {"GetAircraftFuel"});
-    row("set fuel", 1, connectjobs::SetFuel(FuelAt(62.5), "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"},
+    row("aircraft data", InterfaceType::Fsuipc, named(4, "Aircraft data"), none, 0, 0, {"GetAircraftData"});
+    row("aircraft data paused", InterfaceType::Fsuipc, named(4, "Aircraft data"), "GetAircraftData", 19, 19, {"GetAircraftData"});
+    row("editor aircraft data", InterfaceType::SimConnect, named(5, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
+    row("editor timer aircraft data", InterfaceType::SimConnect, named(6, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
+    row("fuel", InterfaceType::Fsuipc, named(7, "Loadeditor request fuel"), none, 0, 0, {"GetAircraftFuel"});
+    row("set fuel", InterfaceType::Fsuipc, connectjobs::SetFuel(FuelAt(62.5), "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"},
         {62.5});
-    row("set fuel without its fuel", 1, named(8, "Loadeditor set fuel"), none, 0, 17, {});
-    row("set payload", 1, connectjobs::SetPayload({}, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
-    row("set payload without its payload", 1, named(9, "Loadeditor set payload"), none, 0, 17, {});
-    row("payload", 1, named(10, "Loadeditor request payload"), none, 0, 0, {"GetAircraftPayload"});
-    row("editor payload", 1, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0, {"GetAircraftPayload"});
-    row("set payload again", 1, connectjobs::SetPayload({}, "Payload", 12), none, 0, 0, {"SetAircraftPayload"});
+    row("set fuel without its fuel", InterfaceType::Fsuipc, named(8, "Loadeditor set fuel"), none, 0, 17, {});
+    row("set payload", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("set payload without its payload", InterfaceType::Fsuipc, named(9, "Loadeditor set payload"), none, 0, 17, {});
+    row("payload", InterfaceType::Fsuipc, named(10, "Loadeditor request payload"), none, 0, 0, {"GetAircraftPayload"});
+    row("editor payload", InterfaceType::Fsuipc, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0, {"GetAircraftPayload"});
+    row("set payload again", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Payload", 12), none, 0, 0, {"SetAircraftPayload"});
     const Job theme = connectjobs::SetWeatherTheme(QStringLiteral("/tmp/theme.WTB"));
-    row("theme via SimConnect", 2, theme, none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
-    row("theme via bridge", 4, theme, none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
-    row("theme refused", 2, theme, "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
-    row("theme without its file", 2, named(14, "/tmp/theme.WTB"), none, 0, 17, {});
-    row("x-plane weather", 4, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
-    row("x-plane 12 weather", 4, named(16, "Set XPWeather12"), none, 0, 0, {"SetXPlaneWeather"});
-    row("x-plane wind", 4, named(19, "Set XPWind"), none, 0, 0, {"SetXPlaneWind"});
-    row("visibility", 4, connectjobs::SetXPlaneVisibility(2500), none, 0, 0, {"SetVisibility"}, {2500});
-    row("visibility without its metres", 4, named(21, "2500"), none, 0, 17, {});
-    row("global wind", 4, named(22, "Set global wind"), none, 0, 0, {"SetGlobalWindFile"});
-    row("turbulence", 4, named(23, "Turbulence"), none, 0, 0, {"SetTurbulenceWindFile"});
-    row("activate", 4, named(24, "activate weather xplane"), none, 0, 0, {"ActivateWeather"});
-    row("clear", 1, named(25, "Clear WX"), none, 0, 0, {"ClearWeather"});
-    row("station", 2, connectjobs::CreateStation(testField), none, 0, 0, {"CreateWeatherStation"},
+    row("theme via SimConnect", InterfaceType::SimConnect, theme, none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
+    row("theme via bridge", InterfaceType::Bridge, theme, none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
+    row("theme refused", InterfaceType::SimConnect, theme, "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
+    row("theme without its file", InterfaceType::SimConnect, named(14, "/tmp/theme.WTB"), none, 0, 17, {});
+    row("x-plane weather", InterfaceType::Bridge, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
+    row("x-plane 12 weather", InterfaceType::Bridge, named(16, "Set XPWeather12"), none, 0, 0, {"SetXPlaneWeather"});
+    row("x-plane wind", InterfaceType::Bridge, named(19, "Set XPWind"), none, 0, 0, {"SetXPlaneWind"});
+    row("visibility", InterfaceType::Bridge, connectjobs::SetXPlaneVisibility(2500), none, 0, 0, {"SetVisibility"}, {2500});
+    row("visibility without its metres", InterfaceType::Bridge, named(21, "2500"), none, 0, 17, {});
+    row("global wind", InterfaceType::Bridge, named(22, "Set global wind"), none, 0, 0, {"SetGlobalWindFile"});
+    row("turbulence", InterfaceType::Bridge, named(23, "Turbulence"), none, 0, 0, {"SetTurbulenceWindFile"});
+    row("activate", InterfaceType::Bridge, named(24, "activate weather xplane"), none, 0, 0, {"ActivateWeather"});
+    row("clear", InterfaceType::Fsuipc, named(25, "Clear WX"), none, 0, 0, {"ClearWeather"});
+    row("station", InterfaceType::SimConnect, connectjobs::CreateStation(testField), none, 0, 0, {"CreateWeatherStation"},
         {"ZZZZ", "Test Field", 50.5, 8.25, 110.0});
-    row("station again", 2, Job(27, QStringLiteral("Test Field"), testField), none, 0, 0, {"CreateWeatherStation"});
-    row("station without its station", 2, named(26, "ZZZZ:Test:50.5:8.25:110"), none, 0, 7, {});
-    row("station refused", 2, connectjobs::CreateStation(testField), "CreateWeatherStation", 6, 6,
+    row("station again", InterfaceType::SimConnect, Job(27, QStringLiteral("Test Field"), testField), none, 0, 0, {"CreateWeatherStation"});
+    row("station without its station", InterfaceType::SimConnect, named(26, "ZZZZ:Test:50.5:8.25:110"), none, 0, 7, {});
+    row("station refused", InterfaceType::SimConnect, connectjobs::CreateStation(testField), "CreateWeatherStation", 6, 6,
         {"CreateWeatherStation"});
-    row("sim metar", 2, connectjobs::GetSimMetar(50.5, 8.25), none, 0, 0, {"GetSimMetar"}, {50.5, 8.25},
+    row("sim metar", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), none, 0, 0, {"GetSimMetar"}, {50.5, 8.25},
         "ZZZZ 021250Z 27010KT");
-    row("sim metar failed", 2, connectjobs::GetSimMetar(50.5, 8.25), "GetSimMetar", 8, 8, {"GetSimMetar"}, {},
+    row("sim metar failed", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), "GetSimMetar", 8, 8, {"GetSimMetar"}, {},
         "ZZZZ 021250Z 27010KT");
-    row("sim metar without its place", 2, named(29, "50.5;8.25"), none, 0, 11, {});
-    row("clouds on FSUIPC", 1, connectjobs::GetCloudsRGB(50, 40), none, 0, 200, {});
-    row("clouds without their box", 2, named(30, "50:40"), none, 0, 200, {});
-    row("clouds on both", 3, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20, 20, {"RequestCloudState"});
-    row("flight plan", 2, connectjobs::LoadFlightplan(QStringLiteral("/tmp/plan.pln")), none, 0, 0, {"LoadFlightplan"},
+    row("sim metar without its place", InterfaceType::SimConnect, named(29, "50.5;8.25"), none, 0, 11, {});
+    row("clouds on FSUIPC", InterfaceType::Fsuipc, connectjobs::GetCloudsRGB(50, 40), none, 0, 200, {});
+    row("clouds without their box", InterfaceType::SimConnect, named(30, "50:40"), none, 0, 200, {});
+    row("clouds on both", InterfaceType::FsuipcSimConnect, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20, 20, {"RequestCloudState"});
+    row("flight plan", InterfaceType::SimConnect, connectjobs::LoadFlightplan(QStringLiteral("/tmp/plan.pln")), none, 0, 0, {"LoadFlightplan"},
         {"/tmp/plan.pln"});
-    row("flight plan without its file", 2, named(32, "/tmp/plan.pln"), none, 0, 17, {});
-    row("show text", 1, connectjobs::ShowText(QStringLiteral("Nimbrava connected")), none, 0, 0, {"ShowText"},
+    row("flight plan without its file", InterfaceType::SimConnect, named(32, "/tmp/plan.pln"), none, 0, 17, {});
+    row("show text", InterfaceType::Fsuipc, connectjobs::ShowText(QStringLiteral("Nimbrava connected")), none, 0, 0, {"ShowText"},
         {"Nimbrava connected", 5});
-    row("show text without its text", 1, named(33, "Nimbrava connected"), none, 0, 17, {});
-    row("wind", 1, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
-    row("wind at the limits", 1, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0, {"SetWindAtAircraft"},
+    row("show text without its text", InterfaceType::Fsuipc, named(33, "Nimbrava connected"), none, 0, 17, {});
+    row("wind", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
+    row("wind at the limits", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0, {"SetWindAtAircraft"},
         {0.0, 0.0, -1.0});
-    row("wind too fast", 1, connectjobs::SetWindAtAircraft(270, 401), none, 0, 17, {});
-    row("wind negative direction", 1, connectjobs::SetWindAtAircraft(-1, 20), none, 0, 17, {});
-    row("wind direction above 360", 1, connectjobs::SetWindAtAircraft(360.5, 20), none, 0, 17, {});
-    row("wind without its values", 1, named(35, "270:20"), none, 0, 17, {});
-    row("wind direction not a number", 1, connectjobs::SetWindAtAircraft(nan, 20), none, 0, 17, {});
-    row("wind speed not a number", 1, connectjobs::SetWindAtAircraft(270, nan), none, 0, 17, {});
-    row("radios", 1, named(36, "Radios"), none, 0, 0, {"GetRadios"});
-    row("set radios", 1, connectjobs::SetRadios(Radios(12170, 4321), QStringLiteral("Set frequency data")), none, 0, 0,
+    row("wind too fast", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, 401), none, 0, 17, {});
+    row("wind negative direction", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(-1, 20), none, 0, 17, {});
+    row("wind direction above 360", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(360.5, 20), none, 0, 17, {});
+    row("wind without its values", InterfaceType::Fsuipc, named(35, "270:20"), none, 0, 17, {});
+    row("wind direction not a number", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(nan, 20), none, 0, 17, {});
+    row("wind speed not a number", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, nan), none, 0, 17, {});
+    row("radios", InterfaceType::Fsuipc, named(36, "Radios"), none, 0, 0, {"GetRadios"});
+    row("set radios", InterfaceType::Fsuipc, connectjobs::SetRadios(Radios(12170, 4321), QStringLiteral("Set frequency data")), none, 0, 0,
         {"SetRadios"}, {12170, 4321});
-    row("set radios without their values", 1, named(37, "Set frequency data"), none, 0, 17, {});
-    row("sim time", 4, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
-    row("config file via bridge", 4, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {}, "");
-    row("config file via SimConnect", 2, named(39, "config"), none, 0, 200, {});
+    row("set radios without their values", InterfaceType::Fsuipc, named(37, "Set frequency data"), none, 0, 17, {});
+    row("sim time", InterfaceType::Bridge, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
+    row("config file via bridge", InterfaceType::Bridge, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {}, "");
+    row("config file via SimConnect", InterfaceType::SimConnect, named(39, "config"), none, 0, 200, {});
     const Job udpPort = connectjobs::RequestUdpPort(QStringLiteral("192.168.1.20"));
-    row("udp port via bridge", 4, udpPort, none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
-    row("udp port via SimConnect", 2, udpPort, none, 0, 14, {});
-    row("udp port without the address", 4, named(40, "192.168.1.20"), none, 0, 17, {});
-    row("41", 1, named(41, "x"), none, 0, 200, {});
-    row("42", 1, named(42, "x"), none, 0, 4, {});
-    row("44", 1, named(44, "x"), none, 0, 4, {});
-    row("2 has no action", 1, named(2, "x"), none, 0, 0, {});
-    row("18 has no action", 1, named(18, "x"), none, 0, 0, {});
-    row("28 has no action", 1, named(28, "x"), none, 0, 0, {});
-    row("100 has no action", 1, named(100, "x"), none, 0, 0, {});
+    row("udp port via bridge", InterfaceType::Bridge, udpPort, none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
+    row("udp port via SimConnect", InterfaceType::SimConnect, udpPort, none, 0, 14, {});
+    row("udp port without the address", InterfaceType::Bridge, named(40, "192.168.1.20"), none, 0, 17, {});
+    row("41", InterfaceType::Fsuipc, named(41, "x"), none, 0, 200, {});
+    row("42", InterfaceType::Fsuipc, named(42, "x"), none, 0, 4, {});
+    row("44", InterfaceType::Fsuipc, named(44, "x"), none, 0, 4, {});
+    row("2 has no action", InterfaceType::Fsuipc, named(2, "x"), none, 0, 0, {});
+    row("18 has no action", InterfaceType::Fsuipc, named(18, "x"), none, 0, 0, {});
+    row("28 has no action", InterfaceType::Fsuipc, named(28, "x"), none, 0, 0, {});
+    row("100 has no action", InterfaceType::Fsuipc, named(100, "x"), none, 0, 0, {});
 }
 
 void TestConnectWorker::jobTable()
 {
-    QFETCH(int, type);
+    QFETCH(InterfaceType, type);
     QFETCH(Job, job);
     QFETCH(QString, scriptedOperation);
     QFETCH(int, scriptedCode);
@@ -226,9 +226,9 @@ void TestConnectWorker::jobTable()
     const int id = job.getId();
     const QString name = job.getName();
     Rig rig(type);
-    rig.settings.setSimulatorId(13);
+    rig.settings.setSimulatorId(SimulatorId::XPlane12);
     rig.factory.Script(type, [&](ScriptedFsState& state) {
-        state.SetFsVersion(6, QStringLiteral("Sim"));
+        state.SetFsVersion(SimulatorId::P3dV4, QStringLiteral("Sim"));
         if (!scriptedOperation.isEmpty()) {
             state.SetResult(scriptedOperation, scriptedCode);
         }
@@ -315,8 +315,8 @@ void TestConnectWorker::failedReadsAreLogged()
     QFETCH(int, code);
     QFETCH(QString, line);
 
-    Rig rig(4);
-    rig.factory.Script(4, [&](ScriptedFsState& state) { state.SetResult(operation, code); });
+    Rig rig(InterfaceType::Bridge);
+    rig.factory.Script(InterfaceType::Bridge, [&](ScriptedFsState& state) { state.SetResult(operation, code); });
     // The set jobs bring their values; the other jobs take none.
     const StationPayload station{QStringLiteral("ZZZZ"), QStringLiteral("T"), 1, 2, 3};
     const Job job = id == JobSetFuel ? connectjobs::SetFuel(FuelAt(50), QStringLiteral("Loadeditor set fuel"))
@@ -368,10 +368,10 @@ void TestConnectWorker::connectOutcomes()
     QFETCH(QString, line);
     QFETCH(int, level);
 
-    Rig rig(2);
-    rig.factory.Script(2, [&](ScriptedFsState& state) {
+    Rig rig(InterfaceType::SimConnect);
+    rig.factory.Script(InterfaceType::SimConnect, [&](ScriptedFsState& state) {
         state.SetResult(QStringLiteral("Connect"), connectCode);
-        state.SetFsVersion(10, QStringLiteral("Test Sim"));
+        state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("Test Sim"));
     });
     QCOMPARE(rig.worker.Connect(), code);
     QCOMPARE(rig.worker.IsConnected(), connected);
@@ -385,9 +385,9 @@ void TestConnectWorker::connectOutcomes()
                  (QStringList{QStringLiteral("Disconnect"), QStringLiteral("~")}));
     }
     if (connected) {
-        QCOMPARE(rig.worker.GetSimulatorId(), 10);
+        QCOMPARE(rig.worker.GetSimulatorId(), SimulatorId::P3dV5);
         QCOMPARE(rig.worker.GetSimulatorName(), QStringLiteral("Test Sim"));
-        QCOMPARE(rig.worker.GetInterfaceType(), 2);
+        QCOMPARE(rig.worker.GetInterfaceType(), InterfaceType::SimConnect);
         QCOMPARE(rig.worker.GetInterfaceName(), QStringLiteral("SimConnect"));
         QCOMPARE(rig.Lines(1), (QStringList{QStringLiteral("(ConnectWorker) - Connected"), line}));
         // The interface's own lines leave through the worker, in order.
@@ -406,7 +406,7 @@ void TestConnectWorker::connectOutcomes()
 
 void TestConnectWorker::connectTwiceOpensNothingNew()
 {
-    Rig rig(1);
+    Rig rig(InterfaceType::Fsuipc);
     QVERIFY(rig.Connect());
     QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect"))}));
     QCOMPARE(rig.LastCode(), 2);
@@ -430,7 +430,7 @@ void TestConnectWorker::bridgeGetsAddressAndClientName()
 {
     QFETCH(QString, stored);
     QFETCH(QString, host);
-    Rig rig(4);
+    Rig rig(InterfaceType::Bridge);
     rig.settings.setInterfaceIp(stored);
     rig.settings.setInterfacePort(49010);
     QCOMPARE(rig.worker.Connect(), 0);
@@ -445,39 +445,39 @@ void TestConnectWorker::bridgeGetsAddressAndClientName()
 void TestConnectWorker::automaticChoice_data()
 {
     QTest::addColumn<int>("fsuipcConnect");
-    QTest::addColumn<int>("simId");
+    QTest::addColumn<SimulatorId>("simId");
     QTest::addColumn<int>("bothConnect");
     QTest::addColumn<QList<int>>("created");
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<InterfaceType>("interfaceType");
 
     // The automatic connect already opened the interface: the second connect answers 2.
-    QTest::newRow("FS2020 stays on FSUIPC") << 0 << 12 << 0 << QList<int>{1} << 2 << 1;
-    QTest::newRow("P3D v4 gets both") << 0 << 6 << 0 << QList<int>{1, 3} << 2 << 3;
-    QTest::newRow("FSX gets both") << 0 << 3 << 0 << QList<int>{1, 3} << 2 << 3;
-    QTest::newRow("both failing falls back to FSUIPC") << 0 << 6 << 8 << QList<int>{1, 3, 1} << 0 << 1;
-    QTest::newRow("nothing found") << 1 << 0 << 0 << QList<int>{1} << 1 << 1;
+    QTest::newRow("FS2020 stays on FSUIPC") << 0 << SimulatorId::Fs2020 << 0 << QList<int>{1} << 2 << InterfaceType::Fsuipc;
+    QTest::newRow("P3D v4 gets both") << 0 << SimulatorId::P3dV4 << 0 << QList<int>{1, 3} << 2 << InterfaceType::FsuipcSimConnect;
+    QTest::newRow("FSX gets both") << 0 << SimulatorId::Fsx << 0 << QList<int>{1, 3} << 2 << InterfaceType::FsuipcSimConnect;
+    QTest::newRow("both failing falls back to FSUIPC") << 0 << SimulatorId::P3dV4 << 8 << QList<int>{1, 3, 1} << 0 << InterfaceType::Fsuipc;
+    QTest::newRow("nothing found") << 1 << SimulatorId::None << 0 << QList<int>{1} << 1 << InterfaceType::Fsuipc;
 }
 
 void TestConnectWorker::automaticChoice()
 {
     QFETCH(int, fsuipcConnect);
-    QFETCH(int, simId);
+    QFETCH(SimulatorId, simId);
     QFETCH(int, bothConnect);
     QFETCH(QList<int>, created);
     QFETCH(int, code);
-    QFETCH(int, interfaceType);
+    QFETCH(InterfaceType, interfaceType);
 
-    Rig rig(0);
+    Rig rig(InterfaceType::Automatic);
     int fsuipcCount = 0;
-    rig.factory.Script(1, [&](ScriptedFsState& state) {
+    rig.factory.Script(InterfaceType::Fsuipc, [&](ScriptedFsState& state) {
         // Only the first FSUIPC object meets the scripted simulator; a fallback one connects.
         if (fsuipcCount++ == 0) {
             state.SetResult(QStringLiteral("Connect"), fsuipcConnect);
         }
         state.SetFsVersion(simId, QStringLiteral("Sim"));
     });
-    rig.factory.Script(3, [&](ScriptedFsState& state) {
+    rig.factory.Script(InterfaceType::FsuipcSimConnect, [&](ScriptedFsState& state) {
         state.SetResult(QStringLiteral("Connect"), bothConnect);
         state.SetFsVersion(simId, QStringLiteral("Sim"));
     });
@@ -485,7 +485,7 @@ void TestConnectWorker::automaticChoice()
     QCOMPARE(rig.worker.Connect(), code);
     QList<int> types;
     for (const auto& made : rig.factory.CreatedInterfaces()) {
-        types << made.type;
+        types << ToInt(made.type);
     }
     QCOMPARE(types, created);
     QCOMPARE(rig.worker.GetInterfaceType(), interfaceType);
@@ -496,7 +496,7 @@ void TestConnectWorker::automaticChoice()
         QCOMPARE(ops.last(), QStringLiteral("~"));
         QCOMPARE(ops.at(ops.size() - 2), QStringLiteral("Disconnect"));
     }
-    if (simId >= 3 && simId <= 6) {
+    if (simId >= SimulatorId::Fsx && simId <= SimulatorId::P3dV4) {
         QVERIFY(rig.Lines(1).contains(
             QStringLiteral("(ConnectWorker) - FSUIPC connected, FS = Sim, try connect to SimConnect ")));
     }
@@ -509,7 +509,7 @@ void TestConnectWorker::automaticChoice()
 
 void TestConnectWorker::connectOnCallingThread()
 {
-    auto rig = std::make_unique<Rig>(2);
+    auto rig = std::make_unique<Rig>(InterfaceType::SimConnect);
     QCOMPARE(rig->worker.Connect(), 0);
     QVERIFY(!rig->worker.isRunning());
     QCOMPARE(rig->finished.count(), 0);
@@ -521,7 +521,7 @@ void TestConnectWorker::connectOnCallingThread()
 
 void TestConnectWorker::disconnectReleasesOnWorkerThread()
 {
-    Rig rig(1);
+    Rig rig(InterfaceType::Fsuipc);
     QVERIFY(rig.Connect());
     QThread* workerThread = &rig.worker;
     auto state = rig.factory.Last();
@@ -544,8 +544,8 @@ void TestConnectWorker::disconnectReleasesOnWorkerThread()
 
 void TestConnectWorker::timeOutEndsQueueAndReleases()
 {
-    Rig rig(4);
-    QVERIFY(rig.Connect(8));
+    Rig rig(InterfaceType::Bridge);
+    QVERIFY(rig.Connect(SimulatorId::XPlaneUpTo11Code8));
     auto state = rig.factory.Last();
     state->SetResult(QStringLiteral("GetAircraftData"), 13);
     QVERIFY(rig.Run({Job(JobAircraftData, QStringLiteral("Aircraft data")), Job(JobGetFuel, "Loadeditor request fuel"),
@@ -571,7 +571,7 @@ void TestConnectWorker::timeOutEndsQueueAndReleases()
 
 void TestConnectWorker::setWeatherEmpty()
 {
-    Rig rig(2);
+    Rig rig(InterfaceType::SimConnect);
     QVERIFY(rig.Connect());
     QVERIFY(rig.Run({Job(JobSetWeather, QStringLiteral("Set SimConnect Weather"))}));
     QCOMPARE(rig.LastCode(), 5);
@@ -581,8 +581,8 @@ void TestConnectWorker::setWeatherEmpty()
 
 void TestConnectWorker::setWeatherMetarLines()
 {
-    Rig rig(2);
-    QVERIFY(rig.Connect(10));
+    Rig rig(InterfaceType::SimConnect);
+    QVERIFY(rig.Connect(SimulatorId::P3dV5));
     auto state = rig.factory.Last();
     state->QueueResults(QStringLiteral("SetWeatherText"), {0, 8});
     const QStringList lines{QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")};
@@ -608,8 +608,8 @@ void TestConnectWorker::setWeatherMetarLines()
 
 void TestConnectWorker::setWeatherXPlaneText()
 {
-    Rig rig(4);
-    QVERIFY(rig.Connect(9));
+    Rig rig(InterfaceType::Bridge);
+    QVERIFY(rig.Connect(SimulatorId::XPlaneUpTo11Code9));
     const QStringList windLines{QStringLiteral("EDDF 50.0 8.5 ..."), QStringLiteral("EDDM 48.3 11.8 ...")};
     QVERIFY(rig.Run({connectjobs::SetXPlaneWeatherText(
         {QStringLiteral("EDDF 021250Z 27010KT"), QStringLiteral("EDDM 021250Z 24005KT")}, windLines)}));
@@ -631,22 +631,22 @@ void TestConnectWorker::setWeatherXPlaneText()
 
 void TestConnectWorker::setWeatherFsuipcRecords_data()
 {
-    QTest::addColumn<int>("simId");
+    QTest::addColumn<SimulatorId>("simId");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<int>("code");
 
     // FS2002 needs the command after the last record; its answer is the job's.
-    QTest::newRow("FS2002") << 2 << QStringList{"SetNewWeather", "SetNewWeather", "WriteWeatherCommand"} << 0;
-    QTest::newRow("P3D") << 6 << QStringList{"SetNewWeather", "SetNewWeather"} << 8;
+    QTest::newRow("FS2002") << SimulatorId::Fs2004 << QStringList{"SetNewWeather", "SetNewWeather", "WriteWeatherCommand"} << 0;
+    QTest::newRow("P3D") << SimulatorId::P3dV4 << QStringList{"SetNewWeather", "SetNewWeather"} << 8;
 }
 
 void TestConnectWorker::setWeatherFsuipcRecords()
 {
-    QFETCH(int, simId);
+    QFETCH(SimulatorId, simId);
     QFETCH(QStringList, calls);
     QFETCH(int, code);
 
-    Rig rig(1);
+    Rig rig(InterfaceType::Fsuipc);
     QVERIFY(rig.Connect(simId));
     auto state = rig.factory.Last();
     state->QueueResults(QStringLiteral("SetNewWeather"), {0, 8});
@@ -675,24 +675,24 @@ void TestConnectWorker::setWeatherFsuipcRecords()
 
 void TestConnectWorker::queuedJobsKeepTheirOwnInputs_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<InterfaceType>("type");
     QTest::addColumn<Job>("first");
     QTest::addColumn<Job>("second");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QVariantList>("firstArguments");
     QTest::addColumn<QVariantList>("secondArguments");
 
-    QTest::newRow("fuel") << 1 << connectjobs::SetFuel(FuelAt(25), "Loadeditor set fuel")
+    QTest::newRow("fuel") << InterfaceType::Fsuipc << connectjobs::SetFuel(FuelAt(25), "Loadeditor set fuel")
                           << connectjobs::SetFuel(FuelAt(75), "Loadeditor set fuel") << "SetAircraftFuel"
                           << QVariantList{25.0} << QVariantList{75.0};
-    QTest::newRow("radios") << 1 << connectjobs::SetRadios(Radios(12170, 1200), "Set frequency data")
+    QTest::newRow("radios") << InterfaceType::Fsuipc << connectjobs::SetRadios(Radios(12170, 1200), "Set frequency data")
                             << connectjobs::SetRadios(Radios(13245, 7700), "Set frequency data") << "SetRadios"
                             << QVariantList{12170, 1200} << QVariantList{13245, 7700};
-    QTest::newRow("SimConnect weather") << 2 << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"})
+    QTest::newRow("SimConnect weather") << InterfaceType::SimConnect << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"})
                                         << connectjobs::SetSimConnectWeather({"LOWW 021250Z 30012KT"})
                                         << "SetWeatherText" << QVariantList{"EDDF 021250Z 27010KT"}
                                         << QVariantList{"LOWW 021250Z 30012KT"};
-    QTest::newRow("theme") << 2 << connectjobs::SetWeatherTheme("/tmp/first.WTB")
+    QTest::newRow("theme") << InterfaceType::SimConnect << connectjobs::SetWeatherTheme("/tmp/first.WTB")
                            << connectjobs::SetWeatherTheme("/tmp/second.WTB") << "SetWeatherTheme"
                            << QVariantList{"/tmp/first.WTB"} << QVariantList{"/tmp/second.WTB"};
 }
@@ -700,7 +700,7 @@ void TestConnectWorker::queuedJobsKeepTheirOwnInputs_data()
 // Both jobs are queued before either runs: each arrives with the values it was queued with.
 void TestConnectWorker::queuedJobsKeepTheirOwnInputs()
 {
-    QFETCH(int, type);
+    QFETCH(InterfaceType, type);
     QFETCH(Job, first);
     QFETCH(Job, second);
     QFETCH(QString, operation);
@@ -708,7 +708,7 @@ void TestConnectWorker::queuedJobsKeepTheirOwnInputs()
     QFETCH(QVariantList, secondArguments);
 
     Rig rig(type);
-    QVERIFY(rig.Connect(10));
+    QVERIFY(rig.Connect(SimulatorId::P3dV5));
     QVERIFY(rig.Run({first, second}));
     QCOMPARE(rig.finished.at(rig.finished.count() - 2).at(2).toInt(), 0);
     QCOMPARE(rig.LastCode(), 0);
@@ -724,11 +724,11 @@ void TestConnectWorker::queuedJobsKeepTheirOwnInputs()
 // Reads come back in the result of their own job, right before its finished signal.
 void TestConnectWorker::resultsTravelWithTheirJob()
 {
-    Rig rig(4);
+    Rig rig(InterfaceType::Bridge);
     aviation::structs::AircraftData aircraft;
     aircraft.title = L"Result Twin";
-    rig.factory.Script(4, [&](ScriptedFsState& state) {
-        state.SetFsVersion(8, QStringLiteral("X-Plane 11"));
+    rig.factory.Script(InterfaceType::Bridge, [&](ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"));
         state.SetAircraftData(aircraft);
         state.SetAircraftFuel(FuelAt(40));
         state.SetRadios(Radios(12170, 4321));
@@ -760,11 +760,11 @@ void TestConnectWorker::resultsTravelWithTheirJob()
 
 void TestConnectWorker::cloudBox()
 {
-    Rig rig(2);
+    Rig rig(InterfaceType::SimConnect);
     aviation::structs::AircraftData aircraft;
     aircraft.position = aviation::Position(50.0, 8.0);
     aircraft.altitude = 5000;
-    rig.factory.Script(2, [&](ScriptedFsState& state) {
+    rig.factory.Script(InterfaceType::SimConnect, [&](ScriptedFsState& state) {
         state.SetAircraftData(aircraft);
         state.SetResult(QStringLiteral("RequestCloudState"), 20);
         state.SetCloudBytes({1, 2, 3});

@@ -47,9 +47,9 @@ private slots:
 
 void TestConnectWorkerThreads::resultsStayWithTheirJob()
 {
-    WorkerRig<> rig(1);
+    WorkerRig<> rig(InterfaceType::Fsuipc);
     int reads = 0;
-    rig.factory.Script(1, [&](ScriptedFsState& state) {
+    rig.factory.Script(InterfaceType::Fsuipc, [&](ScriptedFsState& state) {
         ScriptedFsState* raw = &state;
         state.SetOnCall([raw, &reads](const QString& op) {
             if (op == QLatin1String("GetAircraftData")) {
@@ -83,7 +83,7 @@ void TestConnectWorkerThreads::resultsStayWithTheirJob()
 
 void TestConnectWorkerThreads::jobAppendedWhileRunEnds()
 {
-    WorkerRig<HeldWorker> rig(1);
+    WorkerRig<HeldWorker> rig(InterfaceType::Fsuipc);
     rig.worker.hold = true;
     rig.worker.AddJob(Job(28, QStringLiteral("first")));
     rig.worker.start();
@@ -108,8 +108,8 @@ void TestConnectWorkerThreads::jobAppendedWhileRunEnds()
 
 void TestConnectWorkerThreads::manyJobsFromTwoThreads()
 {
-    WorkerRig<> rig(1);
-    QVERIFY(rig.Connect(12));
+    WorkerRig<> rig(InterfaceType::Fsuipc);
+    QVERIFY(rig.Connect(SimulatorId::Fs2020));
     constexpr int perThread = 200;
     auto produce = [&](const QString& prefix) {
         for (int i = 0; i < perThread; ++i) {
@@ -142,8 +142,8 @@ void TestConnectWorkerThreads::manyJobsFromTwoThreads()
 
 void TestConnectWorkerThreads::destructionReleasesOnWorkerThread()
 {
-    auto rig = std::make_unique<WorkerRig<>>(4);
-    QVERIFY(rig->Connect(13));
+    auto rig = std::make_unique<WorkerRig<>>(InterfaceType::Bridge);
+    QVERIFY(rig->Connect(SimulatorId::XPlane12));
     auto state = rig->factory.Last();
     const QThread* workerThread = &rig->worker;
     rig.reset();

@@ -14,15 +14,15 @@ namespace {
 class BareInterface : public FsInterfaceBase
 {
 public:
-    int GetFsVersion(int* simId, QString* simName) override
+    int GetFsVersion(SimulatorId* simId, QString* simName) override
     {
-        *simId = 12;
+        *simId = SimulatorId::Fs2020;
         *simName = QStringLiteral("bare");
         return 0;
     }
-    int GetInterfaceName(int* interfaceId, QString* interfaceName) override
+    int GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName) override
     {
-        *interfaceId = 7;
+        *interfaceId = InterfaceTypeFromInt(7);
         *interfaceName = QStringLiteral("bare");
         return 0;
     }
@@ -156,7 +156,7 @@ void TestFsInterfaceBase::defaultOperationsAnswerNotImplemented()
     QCOMPARE(fs.SetWeatherText(QStringLiteral("EDDF 021250Z 27010KT")), 200);
     QCOMPARE(fs.SetWeatherTheme("theme.WTB"), 200);
     XPlaneWeather xplane;
-    QCOMPARE(fs.SetXPlaneWeather(xplane, 13), 200);
+    QCOMPARE(fs.SetXPlaneWeather(xplane, SimulatorId::XPlane12), 200);
     NewWeather record;
     QCOMPARE(fs.SetNewWeather(record), 200);
     QCOMPARE(fs.SetXPlaneWind(std::vector<XPlaneWindLayer>(2)), 200);

@@ -119,15 +119,15 @@ void TestFsInterfaceTcpClient::handshake()
     QCOMPARE(int(received[1].GetMsgId()), 80);
     QCOMPARE(Data(received[1]), QByteArray("IS_FS_CONNECTED"));
 
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName;
     QCOMPARE(rig.client.GetFsVersion(&simId, &simName), 0);
-    QCOMPARE(simId, 13);
+    QCOMPARE(simId, SimulatorId::XPlane12);
     QCOMPARE(simName, QStringLiteral("X-Plane 12"));
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString interfaceName;
     QCOMPARE(rig.client.GetInterfaceName(&interfaceId, &interfaceName), 0);
-    QCOMPARE(interfaceId, 4);
+    QCOMPARE(interfaceId, InterfaceType::Bridge);
     QCOMPARE(interfaceName, QStringLiteral("Nimbrava Bridge"));
 
     QVERIFY(rig.Lines(1).contains(QStringLiteral("(Client) - connected")));
@@ -225,10 +225,10 @@ void TestFsInterfaceTcpClient::simulatorQueryOfOtherForm()
     rig.peer.SetAnswerData(80, answer);
     // Reconnecting keeps what the earlier handshake told.
     QCOMPARE(rig.client.Connect(), 0);
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName;
     rig.client.GetFsVersion(&simId, &simName);
-    QCOMPARE(simId, 13);
+    QCOMPARE(simId, SimulatorId::XPlane12);
     QCOMPARE(simName, QStringLiteral("X-Plane 12"));
 }
 
@@ -289,11 +289,13 @@ void TestFsInterfaceTcpClient::simulatorAnswerText()
     QFETCH(int, interfaceId);
     QFETCH(QString, interfaceName);
 
-    FsInterfaceTcpClient::SimulatorAnswer answer{-1, QStringLiteral("kept"), -1, QStringLiteral("kept")};
+    FsInterfaceTcpClient::SimulatorAnswer answer{SimulatorIdFromInt(-1), QStringLiteral("kept"),
+                                                 InterfaceTypeFromInt(-1), QStringLiteral("kept")};
     QCOMPARE(FsInterfaceTcpClient::ReadSimulatorAnswer(text.toStdString(), answer), read);
-    QCOMPARE(answer.simId, simId);
+    // Numbers the program has no name for are kept as the bridge sent them.
+    QCOMPARE(ToInt(answer.simId), simId);
     QCOMPARE(answer.simName, simName);
-    QCOMPARE(answer.interfaceId, interfaceId);
+    QCOMPARE(ToInt(answer.interfaceId), interfaceId);
     QCOMPARE(answer.interfaceName, interfaceName);
 }
 
@@ -461,11 +463,11 @@ void TestFsInterfaceTcpClient::writes_data()
     xplane.WindLayer.push_back(XPlaneWindLayer{1524.4f, 270.5f, 15, 0, 0, 0, 0, 0, 0, 0, 0});
     QTest::newRow("x-plane weather") << Operation([xplane](FsInterfaceTcpClient& c) {
         XPlaneWeather copy = xplane;
-        return c.SetXPlaneWeather(copy, 8);
+        return c.SetXPlaneWeather(copy, SimulatorId::XPlaneUpTo11Code8);
     }) << 9 << QByteArray(BridgeMessage::FromXPlaneWeather(xplane).c_str());
     QTest::newRow("x-plane 12 weather") << Operation([xplane](FsInterfaceTcpClient& c) {
         XPlaneWeather copy = xplane;
-        return c.SetXPlaneWeather(copy, 13);
+        return c.SetXPlaneWeather(copy, SimulatorId::XPlane12);
     }) << 28 << QByteArray(BridgeMessage::FromXPlaneWeather12(xplane).c_str());
     QTest::newRow("x-plane wind") << Operation([xplane](FsInterfaceTcpClient& c) {
         return c.SetXPlaneWind(xplane.WindLayer);

@@ -82,15 +82,15 @@ void TestFsuipcInterface::connectIdentifiesSimulator()
     QCOMPARE(fs.Connect(), 0);
     QCOMPARE(fs.GetSimulatorName(), QString("P3D v4.5"));
     QCOMPARE(fs.GetFsuipcVersionText(), QString("FSUIPC-Ver: 5.006"));
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName;
     QCOMPARE(fs.GetFsVersion(&simId, &simName), 0);
-    QCOMPARE(simId, 6);
+    QCOMPARE(simId, SimulatorId::P3dV4);
     QCOMPARE(simName, QString("P3D v4.5"));
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString interfaceName;
     QCOMPARE(fs.GetInterfaceName(&interfaceId, &interfaceName), 0);
-    QCOMPARE(interfaceId, 1);
+    QCOMPARE(interfaceId, InterfaceType::Fsuipc);
     QCOMPARE(interfaceName, QString("FSUIPC"));
     // A second connect of the same interface opens nothing new.
     QCOMPARE(fs.Connect(), 2);
@@ -191,7 +191,7 @@ void TestFsuipcInterface::notServedOperations()
 void TestFsuipcInterface::factoryMakesTypeOne()
 {
     StandardFsInterfaceFactory factory;
-    std::unique_ptr<FsInterfaceBase> fs(factory.Create(1, FsInterfaceParams()));
+    std::unique_ptr<FsInterfaceBase> fs(factory.Create(InterfaceType::Fsuipc, FsInterfaceParams()));
     QVERIFY(dynamic_cast<FSInterfaceFSUIPC*>(fs.get()) != nullptr);
     QVERIFY(dynamic_cast<FsuipcWeatherOperations*>(fs.get()) != nullptr);
 }

@@ -28,7 +28,7 @@ Settings::Environment TestEnvironment()
 // The program's own connection worker, with its own interfaces, on the simulated simulator.
 struct FsuipcRig
 {
-    explicit FsuipcRig(int interfaceType = 1)
+    explicit FsuipcRig(InterfaceType interfaceType = InterfaceType::Fsuipc)
         : settings(QStringLiteral("nimbrava.ini"), TestEnvironment()), worker(nullptr, &settings),
           results(&worker, &ConnectWorker::sigJobResult), finished(&worker, &ConnectWorker::sigJobFinish),
           log(&worker, &ConnectWorker::sigOutputDebugString)
@@ -127,9 +127,9 @@ void TestFsuipcWorker::connectAndDisconnect()
     FsuipcRig rig;
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
     QVERIFY(rig.worker.IsConnected());
-    QCOMPARE(rig.worker.GetInterfaceType(), 1);
+    QCOMPARE(rig.worker.GetInterfaceType(), InterfaceType::Fsuipc);
     QCOMPARE(rig.worker.GetInterfaceName(), QString("FSUIPC"));
-    QCOMPARE(rig.worker.GetSimulatorId(), 6);
+    QCOMPARE(rig.worker.GetSimulatorId(), SimulatorId::P3dV4);
     QCOMPARE(rig.worker.GetSimulatorName(), QString("P3D v4.5"));
     QVERIFY(rig.Lines().contains("FS: P3D v4.5, Interface: FSUIPC"));
     QVERIFY(m_sim->IsConnected());
@@ -159,11 +159,11 @@ void TestFsuipcWorker::automaticChoiceFallsBackToFsuipc()
     // FSX over FSUIPC: the worker tries both interfaces, finds no SimConnect here and keeps FSUIPC.
     m_sim->SetVersions(8, 0x49990000u);
     m_sim->SetU8(0x3124, 0);
-    FsuipcRig rig(0);
+    FsuipcRig rig(InterfaceType::Automatic);
     QCOMPARE(rig.Run(JobConnect, "Connect"), 0);
     QVERIFY(rig.worker.IsConnected());
-    QCOMPARE(rig.worker.GetInterfaceType(), 1);
-    QCOMPARE(rig.worker.GetSimulatorId(), 3);
+    QCOMPARE(rig.worker.GetInterfaceType(), InterfaceType::Fsuipc);
+    QCOMPARE(rig.worker.GetSimulatorId(), SimulatorId::Fsx);
     QVERIFY(rig.Lines().contains("(ConnectWorker) - FSUIPC connected, FS = FSX, try connect to SimConnect "));
     QVERIFY(platform::fsuipc::IsOpen());
     QCOMPARE(rig.Run(JobClearWeather, "Clear WX"), 0);

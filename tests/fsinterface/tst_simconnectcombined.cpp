@@ -82,7 +82,7 @@ void TestSimConnectCombined::connectOpensBoth()
     QCOMPARE(m_simConnect->OpenedNames().size(), std::size_t(1));
     QCOMPARE(m_simConnect->OpenHandles(), 1);
 
-    std::unique_ptr<FsInterfaceBase> made(FsInterfaceFactory::Default()->Create(3, {}));
+    std::unique_ptr<FsInterfaceBase> made(FsInterfaceFactory::Default()->Create(InterfaceType::FsuipcSimConnect, {}));
     QVERIFY(dynamic_cast<FsInterfaceFSUIPC_SimConnect*>(made.get()) != nullptr);
 }
 
@@ -139,16 +139,16 @@ void TestSimConnectCombined::identity()
 {
     auto fs = Make();
     QCOMPARE(fs->Connect(), 0);
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString name;
     QCOMPARE(fs->GetInterfaceName(&interfaceId, &name), 0);
-    QCOMPARE(interfaceId, 3);
+    QCOMPARE(interfaceId, InterfaceType::FsuipcSimConnect);
     QCOMPARE(name, QString("FSUIPC + SimConnect"));
     // The simulator id comes from FSUIPC (version code 8), not from SimConnect's 4.5.
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName;
     QCOMPARE(fs->GetFsVersion(&simId, &simName), 0);
-    QCOMPARE(simId, 3);
+    QCOMPARE(simId, SimulatorId::Fsx);
 }
 
 void TestSimConnectCombined::aircraftSideGoesThroughFsuipc()

@@ -142,35 +142,36 @@ void TestSimConnectInterface::connectFailures()
 void TestSimConnectInterface::versionAndName_data()
 {
     QTest::addColumn<uint>("major");
-    QTest::addColumn<int>("simId");
+    QTest::addColumn<SimulatorId>("simId");
 
-    QTest::newRow("2") << 2u << 4;
-    QTest::newRow("3") << 3u << 5;
-    QTest::newRow("4.5") << 4u << 6;
-    QTest::newRow("5.1") << 5u << 10;
-    QTest::newRow("6") << 6u << 10;
-    QTest::newRow("10") << 10u << 3;
-    QTest::newRow("11") << 11u << 12;
-    QTest::newRow("7.0 unknown") << 7u << -5;
+    QTest::newRow("2") << 2u << SimulatorId::P3d;
+    QTest::newRow("3") << 3u << SimulatorIdFromInt(5);
+    QTest::newRow("4.5") << 4u << SimulatorId::P3dV4;
+    QTest::newRow("5.1") << 5u << SimulatorId::P3dV5;
+    QTest::newRow("6") << 6u << SimulatorId::P3dV5;
+    QTest::newRow("10") << 10u << SimulatorId::Fsx;
+    QTest::newRow("11") << 11u << SimulatorId::Fs2020;
+    QTest::newRow("7.0 unknown") << 7u << SimulatorIdFromInt(-5);
 }
 
 void TestSimConnectInterface::versionAndName()
 {
     QFETCH(uint, major);
-    QFETCH(int, simId);
+    QFETCH(SimulatorId, simId);
 
     m_sim->SetApplication("Sim Name", {major, 1, 0, 0}, {4, 0, 0, 0});
     Open();
-    int id = -5;
+    // An unknown version leaves the caller's value alone.
+    SimulatorId id = SimulatorIdFromInt(-5);
     QString name;
     QCOMPARE(m_fs->GetFsVersion(&id, &name), 0);
     QCOMPARE(id, simId);
     QCOMPARE(name, QString("Sim Name"));
 
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString interfaceName;
     QCOMPARE(m_fs->GetInterfaceName(&interfaceId, &interfaceName), 0);
-    QCOMPARE(interfaceId, 2);
+    QCOMPARE(interfaceId, InterfaceType::SimConnect);
     QCOMPARE(interfaceName, QString("SimConnect"));
 }
 

@@ -61,7 +61,7 @@ private:
     int CodeOf(int job) const;
     // What the last job with that id brought back.
     ConnectJobResult ResultOf(int job) const;
-    bool Connect(int type);
+    bool Connect(InterfaceType type);
     void ExpectNothingOpen();
 
     std::unique_ptr<testsupport::TemporaryHome> m_home;
@@ -159,7 +159,7 @@ ConnectJobResult TestSimConnectWorker::ResultOf(int job) const
     return {};
 }
 
-bool TestSimConnectWorker::Connect(int type)
+bool TestSimConnectWorker::Connect(InterfaceType type)
 {
     m_settings->setInterfaceType(type);
     // An interface the automatic choice left connected answers 2 to the connect step's own connect.
@@ -174,11 +174,11 @@ void TestSimConnectWorker::simConnectJobs()
     m_simConnect->SetTextVariable("PAYLOAD STATION NAME:1", "Pilot");
     m_simConnect->SetVariable("PAYLOAD STATION WEIGHT:1", 180);
     m_simConnect->SetVariable("TRANSPONDER CODE:1", 0x7000);
-    QVERIFY(Connect(2));
+    QVERIFY(Connect(InterfaceType::SimConnect));
     QVERIFY(m_worker->IsConnected());
-    QCOMPARE(m_worker->GetInterfaceType(), 2);
+    QCOMPARE(m_worker->GetInterfaceType(), InterfaceType::SimConnect);
     QCOMPARE(m_worker->GetInterfaceName(), QString("SimConnect"));
-    QCOMPARE(m_worker->GetSimulatorId(), 6);
+    QCOMPARE(m_worker->GetSimulatorId(), SimulatorId::P3dV4);
     QCOMPARE(m_worker->GetSimulatorName(), QString("Lockheed Martin Prepar3D v4"));
     QCOMPARE(m_simConnect->OpenHandles(), 1);
     QVERIFY(!platform::fsuipc::IsOpen());
@@ -239,7 +239,7 @@ void TestSimConnectWorker::simConnectWeatherJobs()
 {
     m_simConnect->SetNearestMetar("EDDF 141250Z 24008KT CAVOK 08/02 Q1018");
     m_simConnect->SetCloudState({0, 5, 0});
-    QVERIFY(Connect(2));
+    QVERIFY(Connect(InterfaceType::SimConnect));
 
     QVERIFY(Run({connectjobs::SetSimConnectWeather(
         {"EDDF 141250Z 27015KT 9999 FEW030 05/01 Q1012", "EDDM 141250Z 09005KT CAVOK 03/M01 Q1020"})}));
@@ -286,10 +286,10 @@ void TestSimConnectWorker::simConnectWeatherJobs()
 
 void TestSimConnectWorker::combinedJobs()
 {
-    QVERIFY(Connect(3));
-    QCOMPARE(m_worker->GetInterfaceType(), 3);
+    QVERIFY(Connect(InterfaceType::FsuipcSimConnect));
+    QCOMPARE(m_worker->GetInterfaceType(), InterfaceType::FsuipcSimConnect);
     QCOMPARE(m_worker->GetInterfaceName(), QString("FSUIPC + SimConnect"));
-    QCOMPARE(m_worker->GetSimulatorId(), 3);
+    QCOMPARE(m_worker->GetSimulatorId(), SimulatorId::Fsx);
     QVERIFY(platform::fsuipc::IsOpen());
     QCOMPARE(m_simConnect->OpenHandles(), 1);
 
@@ -320,29 +320,29 @@ void TestSimConnectWorker::automaticChoice_data()
 {
     QTest::addColumn<int>("fsuipcVersionCode");
     QTest::addColumn<bool>("simConnectFails");
-    QTest::addColumn<int>("type");
+    QTest::addColumn<InterfaceType>("type");
     QTest::addColumn<int>("simConnectOpens");
 
-    QTest::newRow("sim speaks SimConnect: both") << 8 << false << 3 << 1;
-    QTest::newRow("Prepar3D v4: both") << 12 << false << 3 << 1;
-    QTest::newRow("older sim: FSUIPC alone") << 7 << false << 1 << 0;
-    QTest::newRow("SimConnect refuses: FSUIPC alone") << 8 << true << 1 << 1;
+    QTest::newRow("sim speaks SimConnect: both") << 8 << false << InterfaceType::FsuipcSimConnect << 1;
+    QTest::newRow("Prepar3D v4: both") << 12 << false << InterfaceType::FsuipcSimConnect << 1;
+    QTest::newRow("older sim: FSUIPC alone") << 7 << false << InterfaceType::Fsuipc << 0;
+    QTest::newRow("SimConnect refuses: FSUIPC alone") << 8 << true << InterfaceType::Fsuipc << 1;
 }
 
 void TestSimConnectWorker::automaticChoice()
 {
     QFETCH(int, fsuipcVersionCode);
     QFETCH(bool, simConnectFails);
-    QFETCH(int, type);
+    QFETCH(InterfaceType, type);
     QFETCH(int, simConnectOpens);
 
     m_fsuipc->SetVersions(std::uint32_t(fsuipcVersionCode), 0x49990000u);
     m_simConnect->SetFailing(Op::Open, simConnectFails);
-    QVERIFY(Connect(0));
+    QVERIFY(Connect(InterfaceType::Automatic));
     QCOMPARE(m_worker->GetInterfaceType(), type);
     // The connect step's second connect reuses the connection the choice made.
     QCOMPARE(int(m_simConnect->OpenedNames().size()), simConnectOpens);
-    QCOMPARE(m_simConnect->OpenHandles(), type == 3 ? 1 : 0);
+    QCOMPARE(m_simConnect->OpenHandles(), type == InterfaceType::FsuipcSimConnect ? 1 : 0);
     QVERIFY(platform::fsuipc::IsOpen());
 
     QVERIFY(Run({Job(JobAircraftData, "Aircraft data")}));
@@ -353,19 +353,19 @@ void TestSimConnectWorker::automaticChoice()
 
 void TestSimConnectWorker::connectFailures_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<InterfaceType>("type");
     QTest::addColumn<bool>("fsuipcFails");
     QTest::addColumn<bool>("simConnectFails");
 
-    QTest::newRow("SimConnect refuses") << 2 << false << true;
-    QTest::newRow("both: SimConnect refuses") << 3 << false << true;
-    QTest::newRow("both: FSUIPC refuses") << 3 << true << false;
-    QTest::newRow("automatic: nothing there") << 0 << true << true;
+    QTest::newRow("SimConnect refuses") << InterfaceType::SimConnect << false << true;
+    QTest::newRow("both: SimConnect refuses") << InterfaceType::FsuipcSimConnect << false << true;
+    QTest::newRow("both: FSUIPC refuses") << InterfaceType::FsuipcSimConnect << true << false;
+    QTest::newRow("automatic: nothing there") << InterfaceType::Automatic << true << true;
 }
 
 void TestSimConnectWorker::connectFailures()
 {
-    QFETCH(int, type);
+    QFETCH(InterfaceType, type);
     QFETCH(bool, fsuipcFails);
     QFETCH(bool, simConnectFails);
 
@@ -385,7 +385,7 @@ void TestSimConnectWorker::connectFailures()
 
 void TestSimConnectWorker::noAnswers()
 {
-    QVERIFY(Connect(2));
+    QVERIFY(Connect(InterfaceType::SimConnect));
     m_simConnect->SetSilent(true);
     QVERIFY(Run({Job(JobAircraftData, "Aircraft data"), Job(JobGetFuel, "Loadeditor request fuel"),
                  Job(JobGetPayload, "Loadeditor request payload"), Job(JobGetRadios, "radios")}));

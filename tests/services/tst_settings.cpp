@@ -118,7 +118,7 @@ const QHash<QString, Getter>& Getters()
         {"paths/flightplanFSX", [](const Settings& s) { return QVariant(s.getPathFlightplanFSX()); }},
         {"paths/flightplanFS9", [](const Settings& s) { return QVariant(s.getPathFlightplanFS9()); }},
         {"paths/flightplanXPlane", [](const Settings& s) { return QVariant(s.getPathFlightplanXPlane()); }},
-        {"interface/interfacetype", [](const Settings& s) { return QVariant(s.getInterfaceType()); }},
+        {"interface/interfacetype", [](const Settings& s) { return QVariant(ToInt(s.getInterfaceType())); }},
         {"interface/ip", [](const Settings& s) { return QVariant(s.getInterfaceIp()); }},
         {"interface/port", [](const Settings& s) { return QVariant(s.getInterfacePort()); }},
         {"interface/myip", [](const Settings& s) { return QVariant(s.getInterfaceMyIp()); }},

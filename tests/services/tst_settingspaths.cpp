@@ -185,9 +185,9 @@ void TestSettingsPaths::simulatorIdAndCloudLayers()
 {
     TemporaryHome home;
     auto settings = MakeSettings();
-    QCOMPARE(settings->getSimulatorId(), 0);
-    settings->setSimulatorId(13);
-    QCOMPARE(settings->getSimulatorId(), 13);
+    QCOMPARE(settings->getSimulatorId(), SimulatorId::None);
+    settings->setSimulatorId(SimulatorId::XPlane12);
+    QCOMPARE(settings->getSimulatorId(), SimulatorId::XPlane12);
     QCOMPARE(settings->getMaxCloudLayers(), 8);
     settings->save("nimbrava.ini");
     QVERIFY(!QSettings("nimbrava.ini", QSettings::IniFormat).allKeys().join(' ').contains("simulator"));

@@ -56,7 +56,7 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
         return dialog.result();
     };
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
-    QCOMPARE(view.GetSettings()->getInterfaceType(), 4);
+    QCOMPARE(view.GetSettings()->getInterfaceType(), InterfaceType::Bridge);
 
     // Opened again: Test Connection, once with the peer and once after it has stopped.
     QStringList results;

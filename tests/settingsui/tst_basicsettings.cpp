@@ -185,7 +185,7 @@ void TestBasicSettings::okStoresAnswers()
         QTEST(written.value(QStringLiteral("weather/source")).toString(), "sourceValue");
         QTEST(written.value(QStringLiteral("weather/mode")).toString(), "modeValue");
     }
-    QCOMPARE(wizard.settings->getInterfaceType(), interface);
+    QCOMPARE(wizard.settings->getInterfaceType(), InterfaceTypeFromInt(interface));
 }
 
 void TestBasicSettings::cancelWritesNothing()
@@ -194,7 +194,7 @@ void TestBasicSettings::cancelWritesNothing()
     wizard.settings->save(QStringLiteral("nimbrava.ini"));
     const QByteArray before = testsupport::ReadFile(wizard.rig.MainIni());
     const QByteArray profileBefore = testsupport::ReadFile(wizard.rig.ProfileIni());
-    const int interfaceBefore = wizard.settings->getInterfaceType();
+    const InterfaceType interfaceBefore = wizard.settings->getInterfaceType();
 
     wizard.Run({"sim:5", "next", "path:/sim/xplane", "next", "iface:4", "next"});
     wizard.Find<QRadioButton>("radioButton_vatsim")->click();

@@ -111,7 +111,7 @@ void TestSettingsProfiles::fsuipcProfileWarnsWhileLoading()
     QVERIFY(rig.Find<QAbstractButton>(QStringLiteral("radioButton_weathermode_file"))->isChecked());
     QCOMPARE(rig.Find<QComboBox>(QStringLiteral("comboBox_interface"))->currentIndex(), 1);
     // The pick is in the program's settings at once.
-    QCOMPARE(rig.settings->getInterfaceType(), 1);
+    QCOMPARE(rig.settings->getInterfaceType(), InterfaceType::Fsuipc);
     QCOMPARE(rig.settings->getWeatherUpdateTime(), 900);
     QCOMPARE(rig.dialog->GetProfile(), QStringLiteral("b.ini"));
 }

@@ -224,7 +224,7 @@ void TestSettingsTests::unsavedInterfaceTakesNoPart()
                  .arg(simulators.port));
     QCOMPARE(result.lines.last(), kConnected);
     QCOMPARE(simulators.peer->ConnectionCount(), 1);
-    QCOMPARE(rig.settings->getInterfaceType(), 4);
+    QCOMPARE(rig.settings->getInterfaceType(), InterfaceType::Bridge);
 }
 
 // The bridge answers the greeting only after 4 s: meanwhile the window goes on (no tick of a 10 ms

@@ -351,9 +351,9 @@ QByteArray BridgePeer::StandardData(const BridgeMessage& message, std::uint8_t& 
         command = 2;
         msgId = 81;
         return QStringLiteral("FS_CONNECTED=1;SIMID=%1;SIMNAME=%2;INTERFACEID=%3;INTERFACENAME=%4")
-            .arg(m_simId)
+            .arg(ToInt(m_simId))
             .arg(m_simName)
-            .arg(m_interfaceId)
+            .arg(ToInt(m_interfaceId))
             .arg(m_interfaceName)
             .toLatin1();
     case 5: // a write: acknowledged
@@ -411,7 +411,8 @@ void BridgePeer::SetServerApi(const QString& version)
     m_serverApi = version;
 }
 
-void BridgePeer::SetSimulator(int simId, const QString& simName, int interfaceId, const QString& interfaceName)
+void BridgePeer::SetSimulator(SimulatorId simId, const QString& simName, InterfaceType interfaceId,
+                              const QString& interfaceName)
 {
     QMutexLocker lock(&m_mutex);
     m_simId = simId;

@@ -13,6 +13,7 @@
 
 #include "aviation/aircraft.h"
 #include "fsinterface/bridgemessage.h"
+#include "services/simulatorids.h"
 #include "support/flightprofile.h"
 
 namespace testsupport {
@@ -60,7 +61,8 @@ public:
 
     // What the peer answers. The API version goes into the greeting ("3.3").
     void SetServerApi(const QString& version);
-    void SetSimulator(int simId, const QString& simName, int interfaceId, const QString& interfaceName);
+    void SetSimulator(SimulatorId simId, const QString& simName, InterfaceType interfaceId,
+                      const QString& interfaceName);
     void SetAircraft(const aviation::structs::AircraftData& data);
     aviation::structs::AircraftData Aircraft() const;
     // Writes of fuel, payload and radios change these, as a simulator would.
@@ -146,9 +148,9 @@ private:
 
     mutable QMutex m_mutex;
     QString m_serverApi = QStringLiteral("3.3");
-    int m_simId = 13;
+    SimulatorId m_simId = SimulatorId::XPlane12;
     QString m_simName = QStringLiteral("X-Plane 12");
-    int m_interfaceId = 4;
+    InterfaceType m_interfaceId = InterfaceType::Bridge;
     QString m_interfaceName = QStringLiteral("Nimbrava Bridge");
     aviation::structs::AircraftData m_aircraft;
     aviation::structs::AircraftFuel m_fuel;

@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-FsInterfaceBase* NoWaitFactory::Create(int type, const FsInterfaceParams& params)
+FsInterfaceBase* NoWaitFactory::Create(InterfaceType type, const FsInterfaceParams& params)
 {
     FsInterfaceBase* fs = m_standard.Create(type, params);
     if (auto* simConnect = dynamic_cast<FsInterfaceSimConnect*>(fs)) {

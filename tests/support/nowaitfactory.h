@@ -9,7 +9,7 @@ namespace testsupport {
 class NoWaitFactory : public FsInterfaceFactory
 {
 public:
-    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override;
+    FsInterfaceBase* Create(InterfaceType type, const FsInterfaceParams& params) override;
 
     int bridgeTimeoutMs = 0;
 

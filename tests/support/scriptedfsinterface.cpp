@@ -28,14 +28,14 @@ void ScriptedFsState::SetUnsupported(const QString& operation)
     m_unsupported.insert(operation);
 }
 
-void ScriptedFsState::SetFsVersion(int id, const QString& name)
+void ScriptedFsState::SetFsVersion(SimulatorId id, const QString& name)
 {
     QMutexLocker locker(&lock);
     simId = id;
     simName = name;
 }
 
-void ScriptedFsState::SetInterface(int id, const QString& name)
+void ScriptedFsState::SetInterface(InterfaceType id, const QString& name)
 {
     QMutexLocker locker(&lock);
     interfaceId = id;
@@ -229,7 +229,7 @@ int ScriptedFsInterface::ClearWeather()
     return m_state->Record(QStringLiteral("ClearWeather"));
 }
 
-int ScriptedFsInterface::GetFsVersion(int* simId, QString* simName)
+int ScriptedFsInterface::GetFsVersion(SimulatorId* simId, QString* simName)
 {
     const int code = m_state->Record(QStringLiteral("GetFsVersion"));
     QMutexLocker locker(&m_state->lock);
@@ -238,7 +238,7 @@ int ScriptedFsInterface::GetFsVersion(int* simId, QString* simName)
     return code;
 }
 
-int ScriptedFsInterface::GetInterfaceName(int* interfaceId, QString* interfaceName)
+int ScriptedFsInterface::GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName)
 {
     const int code = m_state->Record(QStringLiteral("GetInterfaceName"));
     QMutexLocker locker(&m_state->lock);
@@ -308,10 +308,10 @@ int ScriptedFsInterface::GetSimDateTime(QDateTime& dateTime)
     return code;
 }
 
-int ScriptedFsInterface::SetXPlaneWeather(XPlaneWeather& weather, int simId)
+int ScriptedFsInterface::SetXPlaneWeather(XPlaneWeather& weather, SimulatorId simId)
 {
     SCRIPTED_UNSUPPORTED(SetXPlaneWeather, weather, simId)
-    return m_state->Record(QStringLiteral("SetXPlaneWeather"), {double(weather.Press), simId});
+    return m_state->Record(QStringLiteral("SetXPlaneWeather"), {double(weather.Press), ToInt(simId)});
 }
 
 int ScriptedFsInterface::SetWeatherText(QString text)
@@ -456,33 +456,33 @@ int ScriptedBridgeInterface::RequestString(QString& text)
     return code;
 }
 
-FsInterfaceBase* ScriptedFsInterfaceFactory::Create(int type, const FsInterfaceParams& params)
+FsInterfaceBase* ScriptedFsInterfaceFactory::Create(InterfaceType type, const FsInterfaceParams& params)
 {
     std::function<void(ScriptedFsState&)> script;
     {
         QMutexLocker locker(&m_lock);
-        if (m_unavailable.count(type) || type < 1 || type > 4) {
+        if (m_unavailable.count(ToInt(type)) || type < InterfaceType::Fsuipc || type > InterfaceType::Bridge) {
             return nullptr;
         }
-        script = m_scripts.value(type);
+        script = m_scripts.value(ToInt(type));
     }
     auto state = std::make_shared<ScriptedFsState>();
     ScriptedFsInterface* fs = nullptr;
     switch (type) {
-    case 1:
-        state->SetInterface(1, QStringLiteral("FSUIPC"));
+    case InterfaceType::Fsuipc:
+        state->SetInterface(InterfaceType::Fsuipc, QStringLiteral("FSUIPC"));
         fs = new ScriptedFsuipcInterface(state);
         break;
-    case 2:
-        state->SetInterface(2, QStringLiteral("SimConnect"));
+    case InterfaceType::SimConnect:
+        state->SetInterface(InterfaceType::SimConnect, QStringLiteral("SimConnect"));
         fs = new ScriptedSimConnectInterface(state);
         break;
-    case 3:
-        state->SetInterface(3, QStringLiteral("FSUIPC + SimConnect"));
+    case InterfaceType::FsuipcSimConnect:
+        state->SetInterface(InterfaceType::FsuipcSimConnect, QStringLiteral("FSUIPC + SimConnect"));
         fs = new ScriptedSimConnectInterface(state);
         break;
     default:
-        state->SetInterface(4, QStringLiteral("Bridge"));
+        state->SetInterface(InterfaceType::Bridge, QStringLiteral("Bridge"));
         fs = new ScriptedBridgeInterface(state);
         break;
     }
@@ -494,16 +494,16 @@ FsInterfaceBase* ScriptedFsInterfaceFactory::Create(int type, const FsInterfaceP
     return fs;
 }
 
-void ScriptedFsInterfaceFactory::Script(int type, std::function<void(ScriptedFsState&)> script)
+void ScriptedFsInterfaceFactory::Script(InterfaceType type, std::function<void(ScriptedFsState&)> script)
 {
     QMutexLocker locker(&m_lock);
-    m_scripts[type] = std::move(script);
+    m_scripts[ToInt(type)] = std::move(script);
 }
 
-void ScriptedFsInterfaceFactory::SetUnavailable(int type)
+void ScriptedFsInterfaceFactory::SetUnavailable(InterfaceType type)
 {
     QMutexLocker locker(&m_lock);
-    m_unavailable.insert(type);
+    m_unavailable.insert(ToInt(type));
 }
 
 std::vector<ScriptedFsInterfaceFactory::Created> ScriptedFsInterfaceFactory::CreatedInterfaces() const

@@ -40,8 +40,8 @@ public:
     // The operation falls back to the base class (200) and is not recorded.
     void SetUnsupported(const QString& operation);
 
-    void SetFsVersion(int simId, const QString& simName);
-    void SetInterface(int interfaceId, const QString& interfaceName);
+    void SetFsVersion(SimulatorId simId, const QString& simName);
+    void SetInterface(InterfaceType interfaceId, const QString& interfaceName);
     void SetAircraftData(const aviation::structs::AircraftData& data);
     void SetAircraftFuel(const aviation::structs::AircraftFuel& fuel);
     void SetAircraftPayload(const aviation::structs::AircraftPayload& payload);
@@ -73,9 +73,9 @@ public:
     void MarkDestroyed();
 
     mutable QMutex lock;
-    int simId = 0;
+    SimulatorId simId = SimulatorId::None;
     QString simName = QStringLiteral("Scripted Sim");
-    int interfaceId = 0;
+    InterfaceType interfaceId = InterfaceType::Automatic;
     QString interfaceName = QStringLiteral("Scripted");
     aviation::structs::AircraftData aircraft;
     aviation::structs::AircraftFuel fuel;
@@ -114,8 +114,8 @@ public:
     int Connect() override;
     int Disconnect() override;
     int ClearWeather() override;
-    int GetFsVersion(int* simId, QString* simName) override;
-    int GetInterfaceName(int* interfaceId, QString* interfaceName) override;
+    int GetFsVersion(SimulatorId* simId, QString* simName) override;
+    int GetInterfaceName(InterfaceType* interfaceId, QString* interfaceName) override;
     int ShowText(std::string text, int seconds) override;
     int GetAircraftData(aviation::structs::AircraftData& data) override;
     int GetAircraftPayload(aviation::structs::AircraftPayload& payload) override;
@@ -123,7 +123,7 @@ public:
     int GetAircraftFuel(aviation::structs::AircraftFuel& fuel) override;
     int SetAircraftFuel(aviation::structs::AircraftFuel& fuel) override;
     int GetSimDateTime(QDateTime& dateTime) override;
-    int SetXPlaneWeather(XPlaneWeather& weather, int simId) override;
+    int SetXPlaneWeather(XPlaneWeather& weather, SimulatorId simId) override;
     int SetWeatherText(QString text) override;
     int SetNewWeather(NewWeather& weather) override;
     int SetWeatherTheme(std::string themePath) override;
@@ -184,16 +184,16 @@ public:
 class ScriptedFsInterfaceFactory : public FsInterfaceFactory
 {
 public:
-    FsInterfaceBase* Create(int type, const FsInterfaceParams& params) override;
+    FsInterfaceBase* Create(InterfaceType type, const FsInterfaceParams& params) override;
 
     // Applied to the state of every interface of that type the factory creates from now on.
-    void Script(int type, std::function<void(ScriptedFsState&)> script);
+    void Script(InterfaceType type, std::function<void(ScriptedFsState&)> script);
     // Create answers null for this type.
-    void SetUnavailable(int type);
+    void SetUnavailable(InterfaceType type);
 
     struct Created
     {
-        int type;
+        InterfaceType type;
         FsInterfaceParams params;
         std::shared_ptr<ScriptedFsState> state;
     };

@@ -27,7 +27,7 @@ inline Settings::Environment RigEnvironment()
 // weather item is recorded instead of slept.
 template <typename Worker = ConnectWorker> struct WorkerRig
 {
-    explicit WorkerRig(int interfaceType = 1)
+    explicit WorkerRig(InterfaceType interfaceType = InterfaceType::Fsuipc)
         : settings(QStringLiteral("nimbrava.ini"), RigEnvironment()), worker(nullptr, &settings),
           results(&worker, &ConnectWorker::sigJobResult), finished(&worker, &ConnectWorker::sigJobFinish),
           log(&worker, &ConnectWorker::sigOutputDebugString), progress(&worker, &ConnectWorker::sigProgressBar)
@@ -54,7 +54,7 @@ template <typename Worker = ConnectWorker> struct WorkerRig
         return ended;
     }
 
-    bool Connect(int simId = 6)
+    bool Connect(SimulatorId simId = SimulatorId::P3dV4)
     {
         factory.Script(settings.getInterfaceType(), [simId](testsupport::ScriptedFsState& state) {
             state.SetFsVersion(simId, QStringLiteral("Sim"));

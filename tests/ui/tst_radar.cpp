@@ -424,7 +424,7 @@ void TestRadar::cloudStateReachesTheRadar()
     ConnectWorker* worker = controller.GetConnectWorker();
     worker->SetInterfaceFactory(&factory);
     QVERIFY(testsupport::ConnectNow(controller));
-    QCOMPARE(worker->GetInterfaceType(), 2);
+    QCOMPARE(worker->GetInterfaceType(), InterfaceType::SimConnect);
 
     // Before the radar is open the picture goes nowhere.
     QSignalSpy finished(worker, &ConnectWorker::sigJobFinish);

@@ -26,7 +26,7 @@ void TestConversionSettings::defaults()
     QCOMPARE(snapshot.vis9999, 30);
     QCOMPARE(snapshot.visMin, 0);
     QCOMPARE(snapshot.visMax, 100000);
-    QCOMPARE(snapshot.interfaceType, 1);
+    QCOMPARE(snapshot.interfaceType, InterfaceType::Fsuipc);
     QCOMPARE(snapshot.mixedClouds, false);
     QCOMPARE(snapshot.generateStratus, false);
     QCOMPARE(snapshot.cavokCover, 1);
@@ -48,7 +48,7 @@ void TestConversionSettings::fromIniFile()
                                            "icinginclouds=false\ngeneratecirrus=false\n"
                                            "[interface]\ninterfacetype=3\n"));
     Settings settings("nimbrava.ini");
-    settings.setSimulatorId(6);
+    settings.setSimulatorId(SimulatorId::P3dV4);
     const ConversionSettings snapshot = ConversionSettings::FromSettings(settings);
     QCOMPARE(snapshot.gustySurfaceWind, false);
     QCOMPARE(snapshot.fsWindDwc, false);
@@ -56,8 +56,8 @@ void TestConversionSettings::fromIniFile()
     QCOMPARE(snapshot.vis9999, 12);
     QCOMPARE(snapshot.visMin, 500);
     QCOMPARE(snapshot.visMax, 40000);
-    QCOMPARE(snapshot.interfaceType, 3);
-    QCOMPARE(snapshot.simulatorId, 6);
+    QCOMPARE(snapshot.interfaceType, InterfaceType::FsuipcSimConnect);
+    QCOMPARE(snapshot.simulatorId, SimulatorId::P3dV4);
     QCOMPARE(snapshot.mixedClouds, true);
     QCOMPARE(snapshot.generateStratus, true);
     QCOMPARE(snapshot.cavokCover, 4);

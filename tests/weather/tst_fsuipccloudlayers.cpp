@@ -395,33 +395,33 @@ void TestFsuipcCloudLayers::icingAndTurbulenceOff()
 void TestFsuipcCloudLayers::fogAndCavok_data()
 {
     QTest::addColumn<QString>("groups");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<bool>("stratus");
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<int>>("first");
 
     const int fogBase = Metres(300) + 1;
-    QTest::newRow("fog, FS2004") << "0800 BR SCT020 15/14" << 2 << true << 2
+    QTest::newRow("fog, FS2004") << "0800 BR SCT020 15/14" << SimulatorId::Fs2004 << true << 2
                                  << QList<int>{fogBase + 300, fogBase, 0, 8, 8, 0, 0, 0, 0, 0, 0};
     QTest::newRow("fog, other simulator")
-        << "0800 BR SCT020 15/14" << 6 << true << 1
+        << "0800 BR SCT020 15/14" << SimulatorId::P3dV4 << true << 1
         << QList<int>{MetresUp(2300) + 500, MetresUp(2300), 0, 4, 9, 1, 0, fogBase, 0, 0, 0};
     QTest::newRow("fog under a low layer")
-        << "0800 BR SCT008 15/14" << 2 << true << 1
+        << "0800 BR SCT008 15/14" << SimulatorId::Fs2004 << true << 1
         << QList<int>{MetresUp(1100) + 500, MetresUp(1100), 0, 4, 9, 1, 0, fogBase, 0, 0, 0};
-    QTest::newRow("fog, stratus off") << "0800 FG SCT020 15/14" << 2 << false << 1
+    QTest::newRow("fog, stratus off") << "0800 FG SCT020 15/14" << SimulatorId::Fs2004 << false << 1
                                       << QList<int>{
                                              MetresUp(2300) + 500, MetresUp(2300), 0, 4, 9, 1, 0, fogBase, 0, 0, 0};
     // CAVOK with a wide spread: cumulus 400 ft per degree above the station.
-    QTest::newRow("CAVOK, dry") << "CAVOK 25/05" << 6 << false << 1
+    QTest::newRow("CAVOK, dry") << "CAVOK 25/05" << SimulatorId::P3dV4 << false << 1
                                 << QList<int>{MetresUp(8300) + 100, MetresUp(8300), 0, 3, 9, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("CAVOK, moist") << "CAVOK 15/10" << 6 << false << 0 << kEmpty;
+    QTest::newRow("CAVOK, moist") << "CAVOK 15/10" << SimulatorId::P3dV4 << false << 0 << kEmpty;
 }
 
 void TestFsuipcCloudLayers::fogAndCavok()
 {
     QFETCH(QString, groups);
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(bool, stratus);
 
     ConversionSettings settings = NoCirrus();

@@ -140,32 +140,32 @@ void TestFsuipcWeatherBuilder::header_data()
 {
     QTest::addColumn<QString>("icao");
     QTest::addColumn<int>("elevation");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<float>("qnh");
     QTest::addColumn<QByteArray>("storedIcao");
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("elev");
     QTest::addColumn<int>("press");
 
-    QTest::newRow("sea level") << "EDDF" << 0 << 6 << 1013.0f << QByteArray("EDDF") << 2 << 0 << 16208;
-    QTest::newRow("FS2004 family") << "EDDF" << 0 << 2 << 1013.0f << QByteArray("EDDF") << 258 << 0 << 16208;
-    QTest::newRow("1000 ft") << "EDDF" << 1000 << 6 << 990.5f << QByteArray("EDDF") << 2 << 19975372 << 15848;
-    QTest::newRow("below sea level") << "EHAM" << -11 << 6 << 1020.0f << QByteArray("EHAM") << 2 << -219729 << 16320;
+    QTest::newRow("sea level") << "EDDF" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("EDDF") << 2 << 0 << 16208;
+    QTest::newRow("FS2004 family") << "EDDF" << 0 << SimulatorId::Fs2004 << 1013.0f << QByteArray("EDDF") << 258 << 0 << 16208;
+    QTest::newRow("1000 ft") << "EDDF" << 1000 << SimulatorId::P3dV4 << 990.5f << QByteArray("EDDF") << 2 << 19975372 << 15848;
+    QTest::newRow("below sea level") << "EHAM" << -11 << SimulatorId::P3dV4 << 1020.0f << QByteArray("EHAM") << 2 << -219729 << 16320;
     // 40000 ft times 65536 leaves 32 bits before the division.
     // 40000 ft are 12192 m.
-    QTest::newRow("high station") << "SLLP" << 40000 << 6 << 1013.0f << QByteArray("SLLP") << 2 << 12192 * 65536
+    QTest::newRow("high station") << "SLLP" << 40000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("SLLP") << 2 << 12192 * 65536
                                   << 16208;
-    QTest::newRow("global station") << "GLOB" << 1000 << 6 << 1013.0f << QByteArray("GLOB") << 2 << 0 << 16208;
-    QTest::newRow("QNH below 900") << "EDDF" << 0 << 6 << 899.9f << QByteArray("EDDF") << 2 << 0 << 16208;
-    QTest::newRow("short code") << "XY" << 0 << 6 << 1013.0f << QByteArray("XY\0\0", 4) << 2 << 0 << 16208;
-    QTest::newRow("long code") << "ABCDE" << 0 << 6 << 1013.0f << QByteArray("ABCD") << 2 << 0 << 16208;
+    QTest::newRow("global station") << "GLOB" << 1000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("GLOB") << 2 << 0 << 16208;
+    QTest::newRow("QNH below 900") << "EDDF" << 0 << SimulatorId::P3dV4 << 899.9f << QByteArray("EDDF") << 2 << 0 << 16208;
+    QTest::newRow("short code") << "XY" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("XY\0\0", 4) << 2 << 0 << 16208;
+    QTest::newRow("long code") << "ABCDE" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("ABCD") << 2 << 0 << 16208;
 }
 
 void TestFsuipcWeatherBuilder::header()
 {
     QFETCH(QString, icao);
     QFETCH(int, elevation);
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(float, qnh);
     FixedClock clock(2026, 12, 13, 12, 0);
 
@@ -438,34 +438,34 @@ void TestFsuipcWeatherBuilder::visibility()
 
 void TestFsuipcWeatherBuilder::upperVisibility_data()
 {
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<int>("elevation");
     QTest::addColumn<int>("visMax");
-    QTest::addColumn<int>("interfaceType");
+    QTest::addColumn<InterfaceType>("interfaceType");
     // Lower, upper and range of every layer made.
     QTest::addColumn<QList<int>>("layers");
     QTest::addColumn<QString>("log");
 
     const QList<int> five{610, 732, 2983, 732, 854, 4971, 854, 976, 6214, 976, 1098, 6214, 1098, 1220, 6214};
-    QTest::newRow("id 6") << 6 << 0 << 100000 << 1 << five << "";
-    QTest::newRow("id 3") << 3 << 0 << 100000 << 1 << five << "";
-    QTest::newRow("id 8") << 8 << 0 << 100000 << 1 << five << "";
-    QTest::newRow("id 2") << 2 << 0 << 100000 << 1 << QList<int>{} << "";
-    QTest::newRow("id 10") << 10 << 0 << 100000 << 1 << QList<int>{} << "";
-    QTest::newRow("id 10 with a limit") << 10 << 0 << 20000 << 2 << QList<int>{} << "";
-    QTest::newRow("limit, SimConnect") << 6 << 0 << 20000 << 2 << five + QList<int>{1220, 27780, 7457}
+    QTest::newRow("id 6") << SimulatorId::P3dV4 << 0 << 100000 << InterfaceType::Fsuipc << five << "";
+    QTest::newRow("id 3") << SimulatorId::Fsx << 0 << 100000 << InterfaceType::Fsuipc << five << "";
+    QTest::newRow("id 8") << SimulatorId::XPlaneUpTo11Code8 << 0 << 100000 << InterfaceType::Fsuipc << five << "";
+    QTest::newRow("id 2") << SimulatorId::Fs2004 << 0 << 100000 << InterfaceType::Fsuipc << QList<int>{} << "";
+    QTest::newRow("id 10") << SimulatorId::P3dV5 << 0 << 100000 << InterfaceType::Fsuipc << QList<int>{} << "";
+    QTest::newRow("id 10 with a limit") << SimulatorId::P3dV5 << 0 << 20000 << InterfaceType::SimConnect << QList<int>{} << "";
+    QTest::newRow("limit, SimConnect") << SimulatorId::P3dV4 << 0 << 20000 << InterfaceType::SimConnect << five + QList<int>{1220, 27780, 7457}
                                        << "0:(WeatherWrapper) - set max vis: 20km";
-    QTest::newRow("limit, FSUIPC") << 6 << 0 << 50500 << 1 << five + QList<int>{1220, 30470, 9352}
+    QTest::newRow("limit, FSUIPC") << SimulatorId::P3dV4 << 0 << 50500 << InterfaceType::Fsuipc << five + QList<int>{1220, 30470, 9352}
                                    << "0:(WeatherWrapper) - set max vis: 50km";
-    QTest::newRow("high station, one layer") << 6 << 15000 << 100000 << 1 << QList<int>{5182, 6219, 2983} << "";
+    QTest::newRow("high station, one layer") << SimulatorId::P3dV4 << 15000 << 100000 << InterfaceType::Fsuipc << QList<int>{5182, 6219, 2983} << "";
 }
 
 void TestFsuipcWeatherBuilder::upperVisibility()
 {
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(int, elevation);
     QFETCH(int, visMax);
-    QFETCH(int, interfaceType);
+    QFETCH(InterfaceType, interfaceType);
     QFETCH(QList<int>, layers);
     QFETCH(QString, log);
     FixedClock clock(2026, 12, 13, 12, 0);

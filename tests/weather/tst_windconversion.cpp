@@ -26,7 +26,7 @@ constexpr int kXPlane11 = 8;
 const QString kSynopHead = QStringLiteral("AAXX 13124 10384 41598 ");
 const QString kSynopTail = QStringLiteral(" 10125 20083 40123 58010");
 
-ConversionSettings Settings(int simulatorId)
+ConversionSettings Settings(SimulatorId simulatorId)
 {
     ConversionSettings settings;
     settings.generateCirrus = false;
@@ -61,12 +61,12 @@ Converted ConvertAll(const Metar& metar, const Synop& synop)
     Converted out;
     QRandomGenerator random(7);
     aviation::weather::Station station;
-    FsuipcWeatherBuilder(Settings(simulatorids::kP3dV4), random)
+    FsuipcWeatherBuilder(Settings(SimulatorId::P3dV4), random)
         .CreateFsuipcWeather(metar, synop, Grib(), &out.record, 0.0f, &station);
     out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, Grib(), out.record);
     XPlaneWeatherBuilder(Settings(kXPlane11), random)
         .CreateXPlaneWeather(metar, synop, Grib(), &out.xplane, 0.0f, Aircraft());
-    XPlaneWeatherBuilder(Settings(simulatorids::kXPlane12), random)
+    XPlaneWeatherBuilder(Settings(SimulatorId::XPlane12), random)
         .CreateXPlane12Weather(metar, synop, Grib(), &out.xplane12, 0.0f, Aircraft());
     aviation::weather::Station airport;
     airport.SetICAO(L"EDDF");

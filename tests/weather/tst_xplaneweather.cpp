@@ -17,7 +17,7 @@ using namespace weatherfixtures;
 
 namespace {
 
-ConversionSettings ForSimulator(int simulatorId)
+ConversionSettings ForSimulator(SimulatorId simulatorId)
 {
     ConversionSettings settings;
     settings.generateCirrus = false;
@@ -98,14 +98,14 @@ void TestXPlaneWeather::pressure()
 {
     Metar metar = Report("27010KT 9999 FEW030 15/08 Q1013");
     metar.SetQNH(1013.2f);
-    QCOMPARE(Convert(ForSimulator(9), metar, false).Press, 29.92f);
-    QCOMPARE(Convert(ForSimulator(13), metar, true).Press, 1013.2f);
-    const XPlaneWeather out = Convert(ForSimulator(9), metar, false);
+    QCOMPARE(Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), metar, false).Press, 29.92f);
+    QCOMPARE(Convert(ForSimulator(SimulatorId::XPlane12), metar, true).Press, 1013.2f);
+    const XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), metar, false);
     QCOMPARE(out.Temp, metar.GetTemperatureSeaLevel());
     QCOMPARE(out.Dew, metar.GetDewPointSeaLevel());
     QCOMPARE(out.RainPercent, 0.0f);
     QCOMPARE(out.RateChangePercent, 0.6f);
-    QCOMPARE(Convert(ForSimulator(13), metar, true).RateChangePercent, 0.0f);
+    QCOMPARE(Convert(ForSimulator(SimulatorId::XPlane12), metar, true).RateChangePercent, 0.0f);
 }
 
 void TestXPlaneWeather::visibility_data()
@@ -136,7 +136,7 @@ void TestXPlaneWeather::visibility()
     QFETCH(double, synopDistance);
     QFETCH(int, visMin);
     QFETCH(int, visMax);
-    ConversionSettings settings = ForSimulator(9);
+    ConversionSettings settings = ForSimulator(SimulatorId::XPlaneUpTo11Code9);
     settings.visMin = visMin;
     settings.visMax = visMax;
     const XPlaneWeather out = Convert(settings, Report("27010KT " + visibility + " FEW030 15/08 Q1013"), false,
@@ -147,28 +147,28 @@ void TestXPlaneWeather::visibility()
 void TestXPlaneWeather::cloudCoding_data()
 {
     QTest::addColumn<QString>("cloud");
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<bool>("twelve");
     QTest::addColumn<int>("type");
     QTest::addColumn<float>("coverage");
 
-    QTest::newRow("BKN, X-Plane 11") << "BKN025" << 9 << false << 3 << 4.0f;
-    QTest::newRow("BKN, id 13") << "BKN025" << 13 << true << 2 << 0.875f;
-    QTest::newRow("FEW, X-Plane 11") << "FEW025" << 9 << false << 1 << 1.0f;
-    QTest::newRow("SCT, X-Plane 11") << "SCT025" << 9 << false << 2 << 3.0f;
-    QTest::newRow("OVC, X-Plane 11") << "OVC025" << 9 << false << 4 << 5.0f;
-    QTest::newRow("OVC, id 13") << "OVC025" << 13 << true << 2 << 1.0f;
-    QTest::newRow("high, X-Plane 11") << "FEW290" << 9 << false << 1 << 1.0f;
-    QTest::newRow("high, id 13") << "FEW290" << 13 << true << 0 << 0.25f;
-    QTest::newRow("CB, X-Plane 12") << "BKN025CB" << 13 << true << 3 << 0.875f;
-    QTest::newRow("CB, older converter with id 13") << "BKN025CB" << 13 << false << 2 << 0.875f;
-    QTest::newRow("CB, X-Plane 11") << "BKN025CB" << 9 << false << 3 << 4.0f;
+    QTest::newRow("BKN, X-Plane 11") << "BKN025" << SimulatorId::XPlaneUpTo11Code9 << false << 3 << 4.0f;
+    QTest::newRow("BKN, id 13") << "BKN025" << SimulatorId::XPlane12 << true << 2 << 0.875f;
+    QTest::newRow("FEW, X-Plane 11") << "FEW025" << SimulatorId::XPlaneUpTo11Code9 << false << 1 << 1.0f;
+    QTest::newRow("SCT, X-Plane 11") << "SCT025" << SimulatorId::XPlaneUpTo11Code9 << false << 2 << 3.0f;
+    QTest::newRow("OVC, X-Plane 11") << "OVC025" << SimulatorId::XPlaneUpTo11Code9 << false << 4 << 5.0f;
+    QTest::newRow("OVC, id 13") << "OVC025" << SimulatorId::XPlane12 << true << 2 << 1.0f;
+    QTest::newRow("high, X-Plane 11") << "FEW290" << SimulatorId::XPlaneUpTo11Code9 << false << 1 << 1.0f;
+    QTest::newRow("high, id 13") << "FEW290" << SimulatorId::XPlane12 << true << 0 << 0.25f;
+    QTest::newRow("CB, X-Plane 12") << "BKN025CB" << SimulatorId::XPlane12 << true << 3 << 0.875f;
+    QTest::newRow("CB, older converter with id 13") << "BKN025CB" << SimulatorId::XPlane12 << false << 2 << 0.875f;
+    QTest::newRow("CB, X-Plane 11") << "BKN025CB" << SimulatorId::XPlaneUpTo11Code9 << false << 3 << 4.0f;
 }
 
 void TestXPlaneWeather::cloudCoding()
 {
     QFETCH(QString, cloud);
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(bool, twelve);
     const XPlaneWeather out =
         Convert(ForSimulator(simulatorId), Report("27010KT 9999 " + cloud + " 15/08 Q1013", 1000), twelve);
@@ -184,7 +184,7 @@ void TestXPlaneWeather::cloudCoding()
 
 void TestXPlaneWeather::cavokLayer()
 {
-    ConversionSettings settings = ForSimulator(9);
+    ConversionSettings settings = ForSimulator(SimulatorId::XPlaneUpTo11Code9);
     settings.cavokCover = 0;
     QCOMPARE(Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), false).Cloudlayer[0].Base, 0.0f);
 
@@ -192,7 +192,7 @@ void TestXPlaneWeather::cavokLayer()
     XPlaneWeather out = Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), false, SynopAt(40.0, "75", 6));
     QCOMPARE(out.Cloudlayer[0].Type, 3); // 6 oktas
     QCOMPARE(qRound(out.Cloudlayer[0].Base), qRound(FeetToMetres(5000)));
-    settings.simulatorId = 13;
+    settings.simulatorId = SimulatorId::XPlane12;
     out = Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), true, SynopAt(40.0, "75", 9));
     QCOMPARE(out.Cloudlayer[0].Coverage, 1.0f); // the digit 9 gives no more than 8 oktas
     out = Convert(settings, Report("27010KT CAVOK 15/08 Q1013"), true);
@@ -202,7 +202,7 @@ void TestXPlaneWeather::cavokLayer()
 void TestXPlaneWeather::moreThanThreeClouds()
 {
     QStringList log;
-    const XPlaneWeather out = Convert(ForSimulator(9), Report("27010KT 9999 FEW010 SCT020 BKN030 OVC040 15/08 Q1013"),
+    const XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW010 SCT020 BKN030 OVC040 15/08 Q1013"),
                                       false, Synop(), Grib(), &log);
     QCOMPARE(out.Cloudlayer[2].Type, 3);
     QCOMPARE(log, QStringList{"(Weather Converter) - XPlane clouds > 3"});
@@ -211,15 +211,15 @@ void TestXPlaneWeather::moreThanThreeClouds()
 void TestXPlaneWeather::overlapInTwelve()
 {
     const Metar metar = Report("27010KT 9999 BKN010 BKN012 15/08 Q1013");
-    XPlaneWeather out = Convert(ForSimulator(13), metar, true);
+    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), metar, true);
     QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
-    out = Convert(ForSimulator(9), metar, false);
+    out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), metar, false);
     QCOMPARE(qRound(out.Cloudlayer[0].Top), qRound(FeetToMetres(1500)));
 }
 
 void TestXPlaneWeather::stratusAndRain()
 {
-    ConversionSettings settings = ForSimulator(9);
+    ConversionSettings settings = ForSimulator(SimulatorId::XPlaneUpTo11Code9);
     settings.generateStratus = true;
     const XPlaneWeather out = Convert(settings, Report("27010KT 3000 -RA BR 15/14 Q1013"), false);
     QCOMPARE(out.Cloudlayer[0].Type, 5);
@@ -233,11 +233,11 @@ void TestXPlaneWeather::stratusAndRain()
 
 void TestXPlaneWeather::thunderstorm()
 {
-    XPlaneWeather out = Convert(ForSimulator(13), Report("27010KT 9999 +TSRA BKN020CB 22/19 Q1013"), true);
+    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 +TSRA BKN020CB 22/19 Q1013"), true);
     QCOMPARE(out.ThunderstromPercent, 0.8f);
     QCOMPARE(out.RainPercent, 1.0f);
     QCOMPARE(QString::fromStdString(out.WX).trimmed(), QString("TSRA"));
-    out = Convert(ForSimulator(13), Report("27010KT 9999 SHRA BKN020 22/19 Q1013"), true);
+    out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 SHRA BKN020 22/19 Q1013"), true);
     QCOMPARE(out.ThunderstromPercent, 0.0f);
     QCOMPARE(out.RainPercent, 0.25f);
 }
@@ -259,7 +259,7 @@ void TestXPlaneWeather::surfaceWind()
 {
     QFETCH(bool, twelve);
     QFETCH(bool, gusty);
-    ConversionSettings settings = ForSimulator(twelve ? 13 : 9);
+    ConversionSettings settings = ForSimulator(twelve ? SimulatorId::XPlane12 : SimulatorId::XPlaneUpTo11Code9);
     settings.gustySurfaceWind = gusty;
     const XPlaneWeather out = Convert(settings, Report("27015G25KT 9999 FEW030 15/08 Q1013", 1000), twelve);
     const XPlaneWindLayer& surface = out.WindLayer.at(0);
@@ -278,14 +278,14 @@ void TestXPlaneWeather::upperWinds()
 {
     // Two levels and an older X-Plane: three equal layers, no tropopause.
     const Grib two = MakeGrib({Level(3000, 0, 2, 280, 30), Level(9000, 30, 2, 290, 60)});
-    XPlaneWeather out = Convert(ForSimulator(9), Report("27010KT 9999 FEW030 15/08 Q1013"), false, Synop(), two);
+    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW030 15/08 Q1013"), false, Synop(), two);
     QCOMPARE(int(out.WindLayer.size()), 3);
     QCOMPARE(out.WindLayer[2].Speed, out.WindLayer[0].Speed);
     QCOMPARE(out.TempTropo, -99.0f);
     QCOMPARE(out.TropoAltMeter, 100000.0f);
 
     // Id 13 without upper-air data: ten layers at the fixed heights, temperatures "none".
-    out = Convert(ForSimulator(13), Report("27010KT 9999 FEW030 15/08 Q1013"), true);
+    out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true);
     QCOMPARE(int(out.WindLayer.size()), 10);
     QCOMPARE(qRound(out.WindLayer[1].Alt * 10), 9885);
     // 39000 ft are 11887.2 m.

@@ -117,8 +117,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
-    const int simId = parser.value(simOption).toInt();
-    peer.SetSimulator(simId, simId == 13 ? QStringLiteral("X-Plane 12") : QStringLiteral("X-Plane 11"), 4,
+    const SimulatorId simId = SimulatorIdFromInt(parser.value(simOption).toInt());
+    peer.SetSimulator(simId, simId == SimulatorId::XPlane12 ? QStringLiteral("X-Plane 12") : QStringLiteral("X-Plane 11"),
+                      InterfaceType::Bridge,
                       QStringLiteral("Nimbrava Bridge peer"));
     peer.SetServerApi(parser.value(apiOption));
     peer.SetUdpPort(static_cast<quint16>(udpPort));
