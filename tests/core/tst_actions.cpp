@@ -53,7 +53,8 @@ struct ConnectedRig
     {
         aircraft.position = position;
         aircraft.altitude = 3000;
-        factory.Script(InterfaceType::Fsuipc, [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
+        factory.Script(InterfaceType::Fsuipc,
+                       [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
         rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     }
 

@@ -319,7 +319,9 @@ void TestConnection::disconnectThenFsuipc()
     // Same run, now FSUIPC: no datagram socket, so the tick polls through the worker again.
     rig.settings->setInterfaceType(InterfaceType::Fsuipc);
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5"));
+    });
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
@@ -345,21 +347,21 @@ void TestConnection::disconnectThenFsuipc()
 
 void TestConnection::directWindAvailability_data()
 {
-    QTest::addColumn<int>("simulatorId");
+    QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<QString>("text");
-    QTest::newRow("P3D v4") << 6 << "is not available for P3Dv4";
-    QTest::newRow("P3D v5") << 10 << "is not available for P3Dv5";
-    QTest::newRow("FS2020") << 12 << "is not available for FS2020";
-    QTest::newRow("FSX") << 8 << "";
+    QTest::newRow("P3D v4") << SimulatorId::P3dV4 << "is not available for P3Dv4";
+    QTest::newRow("P3D v5") << SimulatorId::P3dV5 << "is not available for P3Dv5";
+    QTest::newRow("FS2020") << SimulatorId::Fs2020 << "is not available for FS2020";
+    QTest::newRow("FSX") << SimulatorId::Fsx << "";
 }
 
 void TestConnection::directWindAvailability()
 {
-    QFETCH(int, simulatorId);
+    QFETCH(SimulatorId, simulatorId);
     QFETCH(QString, text);
     testsupport::ScriptedFsInterfaceFactory factory;
     factory.Script(InterfaceType::SimConnect, [simulatorId](testsupport::ScriptedFsState& state) {
-        state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(simulatorId));
+        state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(ToInt(simulatorId)));
     });
     ControllerRig rig("[interface]\ninterfacetype=2\n[startup]\nclearwx=false\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
@@ -370,7 +372,7 @@ void TestConnection::directWindAvailability()
     QCOMPARE(DockText(rig, "directWind"), text);
     QCOMPARE(rig.settings->getSimulatorId(), simulatorId);
     QCOMPARE(DockText(rig, "simInterfaceInfo"),
-             QStringLiteral("Sim %1 - ").arg(simulatorId) + factory.Last()->interfaceName);
+             QStringLiteral("Sim %1 - ").arg(ToInt(simulatorId)) + factory.Last()->interfaceName);
     // No bridge, no UDP port request.
     QVERIFY(rig.view->LinesWith(QStringLiteral("JobID:40")).isEmpty());
 }
@@ -379,7 +381,9 @@ void TestConnection::alreadyConnectedCountsAsConnected()
 {
     // The automatic choice connects FSUIPC first; the connect job's own call then answers 2.
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX"));
+    });
     ControllerRig rig("[interface]\ninterfacetype=0\n[startup]\nclearwx=false\n[main]\nfsmessage=false\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
@@ -484,7 +488,9 @@ void TestConnection::silentBridgeIsAsked()
 void TestConnection::connectGreetsAndClearsWeather()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX")); });
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX"));
+    });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=true\n[main]\nfsmessage=true\n");
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
 

@@ -642,7 +642,9 @@ void TestDownloads::downloadFaultsKeepWeather()
 void TestDownloads::oversizeBundleNotRead()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(InterfaceType::SimConnect, [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::Fs2020, QStringLiteral("Scripted")); });
+    factory.Script(InterfaceType::SimConnect, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::Fs2020, QStringLiteral("Scripted"));
+    });
     FsInterfaceFactory::SetDefault(&factory);
     Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2}});
     QVERIFY(rig.started);

@@ -67,7 +67,8 @@ struct WeatherRoad
         : clock(2026, 12, 13, 12, 30),
           rig(testsupport::QuietStart() +
               "[main]\nfsmessage=false\n[weather]\nsource=3\nwxservertype=1\ngeneratecirrus=false\nmode=" +
-              QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(ToInt(interfaceType)) + "\n")
+              QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(ToInt(interfaceType)) +
+              "\n")
     {
         const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
         const QByteArray upperAir = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));

@@ -318,15 +318,15 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
 
 void TestResults::xplaneFiles_data()
 {
-    QTest::addColumn<int>("simulator");
+    QTest::addColumn<SimulatorId>("simulator");
     QTest::addColumn<QString>("subfolder");
-    QTest::newRow("x-plane 11") << 8 << "";
-    QTest::newRow("x-plane 12") << 13 << "/Output/real weather";
+    QTest::newRow("x-plane 11") << SimulatorId::XPlaneUpTo11Code8 << "";
+    QTest::newRow("x-plane 12") << SimulatorId::XPlane12 << "/Output/real weather";
 }
 
 void TestResults::xplaneFiles()
 {
-    QFETCH(int, simulator);
+    QFETCH(SimulatorId, simulator);
     QFETCH(QString, subfolder);
     testsupport::FixedClock clock(2026, 12, 13, 12, 30);
     QTemporaryDir sim;
@@ -708,8 +708,9 @@ void TestResults::stationCreatedAsksForItsWeather()
     QFETCH(QString, weatherJob);
     QFETCH(QString, setJob);
     testsupport::ScriptedFsInterfaceFactory factory;
-    factory.Script(interfaceType,
-                   [](testsupport::ScriptedFsState& state) { state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5")); });
+    factory.Script(interfaceType, [](testsupport::ScriptedFsState& state) {
+        state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5"));
+    });
     ControllerRig rig(Ini(QStringLiteral("[interface]\ninterfacetype=%1\n").arg(ToInt(interfaceType)).toUtf8()));
     rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());

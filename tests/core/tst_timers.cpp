@@ -159,7 +159,8 @@ private slots:
 
 void TestTimers::pollIntervalFollowsAircraft()
 {
-    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[interface]\nserverupdatetimemin=250\nserverupdatetimemax=1500\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
+                    "[interface]\nserverupdatetimemin=250\nserverupdatetimemax=1500\n");
     QVERIFY(session.Connect());
     QCOMPARE(session.oneSecond->interval(), 1500);
 
@@ -297,7 +298,8 @@ void TestTimers::downloadDueTimes()
     held.mode = testsupport::HttpResponse::Mode::Hold;
     held.holdLimitMs = 60000;
     server.setResponse(QStringLiteral("/weather_noaa.gz"), held);
-    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
+                    "[weather]\ndownloadupdatetime=600\nupdatetime=3600\n");
     session.rig.settings->setWeatherServerUrl(server.url(QStringLiteral("/")));
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -376,14 +378,21 @@ void TestTimers::updateJobByConnection_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("job");
     // The station name is the planner's destination: none here.
-    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << 0 << "2:";
-    QTest::newRow("SimConnect") << InterfaceType::SimConnect << InterfaceType::Automatic << SimulatorId::P3dV5 << 0 << "5:";
-    QTest::newRow("both, theme file") << InterfaceType::FsuipcSimConnect << InterfaceType::Automatic << SimulatorId::P3dV4 << 1 << "11:<sim>/Weather/themes/nimbrava";
-    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlane12 << 0 << "9:";
-    QTest::newRow("bridge X-Plane 11 files") << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code9 << 1 << "10:";
+    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << 0
+                            << "2:";
+    QTest::newRow("SimConnect") << InterfaceType::SimConnect << InterfaceType::Automatic << SimulatorId::P3dV5 << 0
+                                << "5:";
+    QTest::newRow("both, theme file") << InterfaceType::FsuipcSimConnect << InterfaceType::Automatic
+                                      << SimulatorId::P3dV4 << 1 << "11:<sim>/Weather/themes/nimbrava";
+    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlane12
+                                       << 0 << "9:";
+    QTest::newRow("bridge X-Plane 11 files")
+        << InterfaceType::Bridge << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code9 << 1 << "10:";
     // The bridge is the bridge whatever interface id it reports.
-    QTest::newRow("bridge reporting id 2") << InterfaceType::Bridge << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << 0 << "8:";
-    QTest::newRow("bridge reporting id 7") << InterfaceType::Bridge << InterfaceTypeFromInt(7) << SimulatorId::XPlane12 << 0 << "9:";
+    QTest::newRow("bridge reporting id 2")
+        << InterfaceType::Bridge << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << 0 << "8:";
+    QTest::newRow("bridge reporting id 7")
+        << InterfaceType::Bridge << InterfaceTypeFromInt(7) << SimulatorId::XPlane12 << 0 << "9:";
 }
 
 void TestTimers::updateJobByConnection()
@@ -430,7 +439,8 @@ void TestTimers::updateWithoutJobKeepsCycle()
 // the first tick after weather has arrived.
 void TestTimers::noWeatherNoUpdate()
 {
-    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=600\nfswinddwc=false\n");
+    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code8,
+                    "[weather]\nupdatetime=600\nfswinddwc=false\n");
     session.rig.LoadWeather(QString());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -487,7 +497,8 @@ void TestTimers::approachExemption()
     QFETCH(bool, touchAndGo);
     QFETCH(int, phase);
     QFETCH(bool, exempt);
-    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
+                    QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.rig.controller->GetRecorder());
     QVERIFY(session.Connect());
@@ -535,7 +546,8 @@ void TestTimers::fs2020()
 void TestTimers::visibilityNeedsXPlaneValues()
 {
     // X-Plane 11 through the bridge: nothing to widen until X-Plane values were sent.
-    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code9, "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
+    Session session(InterfaceType::Bridge, SimulatorId::XPlaneUpTo11Code9,
+                    "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.rig.controller->SetXPlaneVisibility();
@@ -580,14 +592,20 @@ void TestTimers::directWind_data()
     // How many wind steps reach the simulator over the test's ticks.
     QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
-    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft" << 2;
-    QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft" << 2;
+    QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft"
+                            << 2;
+    QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray()
+                          << "SetWindAtAircraft" << 2;
     // The stores hold no upper air here, so there are no wind layers, and nothing is sent for them.
-    QTest::newRow("X-Plane 12 without upper air") << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 0;
-    QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray() << "" << 0;
+    QTest::newRow("X-Plane 12 without upper air")
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 0;
+    QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray()
+                                      << "" << 0;
     QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;
-    QTest::newRow("control off") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << QByteArray("[weather]\nfswinddwc=false\n") << "" << 0;
-    QTest::newRow("X-Plane 11 file mode") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << QByteArray("[weather]\nmode=1\n") << "" << 0;
+    QTest::newRow("control off") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8
+                                 << QByteArray("[weather]\nfswinddwc=false\n") << "" << 0;
+    QTest::newRow("X-Plane 11 file mode")
+        << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << QByteArray("[weather]\nmode=1\n") << "" << 0;
 }
 
 void TestTimers::directWind()
@@ -636,7 +654,8 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 {
     // FS2020 gets no update, so the weather timer keeps running; every tick looks up the nearest
     // weather, which needs upper air the stores do not hold. No download falls due meanwhile.
-    Session session(InterfaceType::Fsuipc, SimulatorId::Fs2020, "[weather]\ndownloadupdatetime=7200\n", InterfaceType::Automatic, false);
+    Session session(InterfaceType::Fsuipc, SimulatorId::Fs2020, "[weather]\ndownloadupdatetime=7200\n",
+                    InterfaceType::Automatic, false);
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 250)));
@@ -687,7 +706,8 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
 void TestTimers::tickInsideATicksDownloadDoesNothing()
 {
     // The user's own addresses: the tick's download spins a nested event loop until it is answered.
-    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
+                    "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();

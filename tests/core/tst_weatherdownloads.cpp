@@ -102,7 +102,7 @@ struct BridgeFlight
         udpPort = BridgePeer::FreeUdpPort();
         peer.SetUdpPort(udpPort);
         peer.SetSimulator(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+                          QStringLiteral("Nimbrava Bridge"));
         peer.SetAircraft(BridgePeer::DefaultAircraft());
         rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
         rig.settings->setInterfacePort(peer.port());

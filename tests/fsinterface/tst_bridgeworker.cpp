@@ -147,7 +147,7 @@ void TestBridgeWorker::weatherTextForOlderXPlane()
 {
     BridgeRig bridge;
     bridge.peer.SetSimulator(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("X-Plane 11"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+                             QStringLiteral("Nimbrava Bridge"));
     QVERIFY(
         bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
                         connectjobs::SetXPlaneWeatherText({QStringLiteral("EDDF 141650Z 25012KT CAVOK 08/02 Q1015")},

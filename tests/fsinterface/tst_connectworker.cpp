@@ -137,55 +137,66 @@ void TestConnectWorker::jobTable_data()
     const double nan = qQNaN();
 
     row("aircraft data", InterfaceType::Fsuipc, named(4, "Aircraft data"), none, 0, 0, {"GetAircraftData"});
-    row("aircraft data paused", InterfaceType::Fsuipc, named(4, "Aircraft data"), "GetAircraftData", 19, 19, {"GetAircraftData"});
-    row("editor aircraft data", InterfaceType::SimConnect, named(5, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
-    row("editor timer aircraft data", InterfaceType::SimConnect, named(6, "Get AcData for Aircrafteditor"), none, 0, 0, {"GetAircraftData"});
+    row("aircraft data paused", InterfaceType::Fsuipc, named(4, "Aircraft data"), "GetAircraftData", 19, 19,
+        {"GetAircraftData"});
+    row("editor aircraft data", InterfaceType::SimConnect, named(5, "Get AcData for Aircrafteditor"), none, 0, 0,
+        {"GetAircraftData"});
+    row("editor timer aircraft data", InterfaceType::SimConnect, named(6, "Get AcData for Aircrafteditor"), none, 0, 0,
+        {"GetAircraftData"});
     row("fuel", InterfaceType::Fsuipc, named(7, "Loadeditor request fuel"), none, 0, 0, {"GetAircraftFuel"});
-    row("set fuel", InterfaceType::Fsuipc, connectjobs::SetFuel(FuelAt(62.5), "Loadeditor set fuel"), none, 0, 0, {"SetAircraftFuel"},
-        {62.5});
+    row("set fuel", InterfaceType::Fsuipc, connectjobs::SetFuel(FuelAt(62.5), "Loadeditor set fuel"), none, 0, 0,
+        {"SetAircraftFuel"}, {62.5});
     row("set fuel without its fuel", InterfaceType::Fsuipc, named(8, "Loadeditor set fuel"), none, 0, 17, {});
-    row("set payload", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Loadeditor set payload"), none, 0, 0, {"SetAircraftPayload"});
+    row("set payload", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Loadeditor set payload"), none, 0, 0,
+        {"SetAircraftPayload"});
     row("set payload without its payload", InterfaceType::Fsuipc, named(9, "Loadeditor set payload"), none, 0, 17, {});
     row("payload", InterfaceType::Fsuipc, named(10, "Loadeditor request payload"), none, 0, 0, {"GetAircraftPayload"});
-    row("editor payload", InterfaceType::Fsuipc, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0, {"GetAircraftPayload"});
-    row("set payload again", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Payload", 12), none, 0, 0, {"SetAircraftPayload"});
+    row("editor payload", InterfaceType::Fsuipc, named(11, "Get AcPayload for Aircrafteditor"), none, 0, 0,
+        {"GetAircraftPayload"});
+    row("set payload again", InterfaceType::Fsuipc, connectjobs::SetPayload({}, "Payload", 12), none, 0, 0,
+        {"SetAircraftPayload"});
     const Job theme = connectjobs::SetWeatherTheme(QStringLiteral("/tmp/theme.WTB"));
     row("theme via SimConnect", InterfaceType::SimConnect, theme, none, 0, 0, {"SetWeatherTheme"}, {"/tmp/theme.WTB"});
     row("theme via bridge", InterfaceType::Bridge, theme, none, 0, 0, {"SendFile"}, {"/tmp/theme.WTB"});
     row("theme refused", InterfaceType::SimConnect, theme, "SetWeatherTheme", 8, 8, {"SetWeatherTheme"});
     row("theme without its file", InterfaceType::SimConnect, named(14, "/tmp/theme.WTB"), none, 0, 17, {});
-    row("x-plane weather", InterfaceType::Bridge, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"}, {double(29.92f), 13});
+    row("x-plane weather", InterfaceType::Bridge, named(15, "Set XPWeather"), none, 0, 0, {"SetXPlaneWeather"},
+        {double(29.92f), 13});
     row("x-plane 12 weather", InterfaceType::Bridge, named(16, "Set XPWeather12"), none, 0, 0, {"SetXPlaneWeather"});
     row("x-plane wind", InterfaceType::Bridge, named(19, "Set XPWind"), none, 0, 0, {"SetXPlaneWind"});
-    row("visibility", InterfaceType::Bridge, connectjobs::SetXPlaneVisibility(2500), none, 0, 0, {"SetVisibility"}, {2500});
+    row("visibility", InterfaceType::Bridge, connectjobs::SetXPlaneVisibility(2500), none, 0, 0, {"SetVisibility"},
+        {2500});
     row("visibility without its metres", InterfaceType::Bridge, named(21, "2500"), none, 0, 17, {});
     row("global wind", InterfaceType::Bridge, named(22, "Set global wind"), none, 0, 0, {"SetGlobalWindFile"});
     row("turbulence", InterfaceType::Bridge, named(23, "Turbulence"), none, 0, 0, {"SetTurbulenceWindFile"});
     row("activate", InterfaceType::Bridge, named(24, "activate weather xplane"), none, 0, 0, {"ActivateWeather"});
     row("clear", InterfaceType::Fsuipc, named(25, "Clear WX"), none, 0, 0, {"ClearWeather"});
-    row("station", InterfaceType::SimConnect, connectjobs::CreateStation(testField), none, 0, 0, {"CreateWeatherStation"},
-        {"ZZZZ", "Test Field", 50.5, 8.25, 110.0});
-    row("station again", InterfaceType::SimConnect, Job(27, QStringLiteral("Test Field"), testField), none, 0, 0, {"CreateWeatherStation"});
-    row("station without its station", InterfaceType::SimConnect, named(26, "ZZZZ:Test:50.5:8.25:110"), none, 0, 7, {});
-    row("station refused", InterfaceType::SimConnect, connectjobs::CreateStation(testField), "CreateWeatherStation", 6, 6,
+    row("station", InterfaceType::SimConnect, connectjobs::CreateStation(testField), none, 0, 0,
+        {"CreateWeatherStation"}, {"ZZZZ", "Test Field", 50.5, 8.25, 110.0});
+    row("station again", InterfaceType::SimConnect, Job(27, QStringLiteral("Test Field"), testField), none, 0, 0,
         {"CreateWeatherStation"});
-    row("sim metar", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), none, 0, 0, {"GetSimMetar"}, {50.5, 8.25},
-        "ZZZZ 021250Z 27010KT");
-    row("sim metar failed", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), "GetSimMetar", 8, 8, {"GetSimMetar"}, {},
-        "ZZZZ 021250Z 27010KT");
+    row("station without its station", InterfaceType::SimConnect, named(26, "ZZZZ:Test:50.5:8.25:110"), none, 0, 7, {});
+    row("station refused", InterfaceType::SimConnect, connectjobs::CreateStation(testField), "CreateWeatherStation", 6,
+        6, {"CreateWeatherStation"});
+    row("sim metar", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), none, 0, 0, {"GetSimMetar"},
+        {50.5, 8.25}, "ZZZZ 021250Z 27010KT");
+    row("sim metar failed", InterfaceType::SimConnect, connectjobs::GetSimMetar(50.5, 8.25), "GetSimMetar", 8, 8,
+        {"GetSimMetar"}, {}, "ZZZZ 021250Z 27010KT");
     row("sim metar without its place", InterfaceType::SimConnect, named(29, "50.5;8.25"), none, 0, 11, {});
     row("clouds on FSUIPC", InterfaceType::Fsuipc, connectjobs::GetCloudsRGB(50, 40), none, 0, 200, {});
     row("clouds without their box", InterfaceType::SimConnect, named(30, "50:40"), none, 0, 200, {});
-    row("clouds on both", InterfaceType::FsuipcSimConnect, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20, 20, {"RequestCloudState"});
-    row("flight plan", InterfaceType::SimConnect, connectjobs::LoadFlightplan(QStringLiteral("/tmp/plan.pln")), none, 0, 0, {"LoadFlightplan"},
-        {"/tmp/plan.pln"});
+    row("clouds on both", InterfaceType::FsuipcSimConnect, connectjobs::GetCloudsRGB(50, 40), "RequestCloudState", 20,
+        20, {"RequestCloudState"});
+    row("flight plan", InterfaceType::SimConnect, connectjobs::LoadFlightplan(QStringLiteral("/tmp/plan.pln")), none, 0,
+        0, {"LoadFlightplan"}, {"/tmp/plan.pln"});
     row("flight plan without its file", InterfaceType::SimConnect, named(32, "/tmp/plan.pln"), none, 0, 17, {});
-    row("show text", InterfaceType::Fsuipc, connectjobs::ShowText(QStringLiteral("Nimbrava connected")), none, 0, 0, {"ShowText"},
-        {"Nimbrava connected", 5});
+    row("show text", InterfaceType::Fsuipc, connectjobs::ShowText(QStringLiteral("Nimbrava connected")), none, 0, 0,
+        {"ShowText"}, {"Nimbrava connected", 5});
     row("show text without its text", InterfaceType::Fsuipc, named(33, "Nimbrava connected"), none, 0, 17, {});
-    row("wind", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"}, {270.0, 400.0, -1.0});
-    row("wind at the limits", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0, {"SetWindAtAircraft"},
-        {0.0, 0.0, -1.0});
+    row("wind", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, 400), none, 0, 0, {"SetWindAtAircraft"},
+        {270.0, 400.0, -1.0});
+    row("wind at the limits", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(0, 0), none, 0, 0,
+        {"SetWindAtAircraft"}, {0.0, 0.0, -1.0});
     row("wind too fast", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, 401), none, 0, 17, {});
     row("wind negative direction", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(-1, 20), none, 0, 17, {});
     row("wind direction above 360", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(360.5, 20), none, 0, 17, {});
@@ -193,14 +204,18 @@ void TestConnectWorker::jobTable_data()
     row("wind direction not a number", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(nan, 20), none, 0, 17, {});
     row("wind speed not a number", InterfaceType::Fsuipc, connectjobs::SetWindAtAircraft(270, nan), none, 0, 17, {});
     row("radios", InterfaceType::Fsuipc, named(36, "Radios"), none, 0, 0, {"GetRadios"});
-    row("set radios", InterfaceType::Fsuipc, connectjobs::SetRadios(Radios(12170, 4321), QStringLiteral("Set frequency data")), none, 0, 0,
-        {"SetRadios"}, {12170, 4321});
+    row("set radios", InterfaceType::Fsuipc,
+        connectjobs::SetRadios(Radios(12170, 4321), QStringLiteral("Set frequency data")), none, 0, 0, {"SetRadios"},
+        {12170, 4321});
     row("set radios without their values", InterfaceType::Fsuipc, named(37, "Set frequency data"), none, 0, 17, {});
-    row("sim time", InterfaceType::Bridge, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {}, "02.01.2026 03:04:05");
-    row("config file via bridge", InterfaceType::Bridge, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {}, "");
+    row("sim time", InterfaceType::Bridge, named(38, "time"), none, 0, 0, {"GetSimDateTime"}, {},
+        "02.01.2026 03:04:05");
+    row("config file via bridge", InterfaceType::Bridge, named(39, "config"), none, 0, 0, {"RequestConfigFile"}, {},
+        "");
     row("config file via SimConnect", InterfaceType::SimConnect, named(39, "config"), none, 0, 200, {});
     const Job udpPort = connectjobs::RequestUdpPort(QStringLiteral("192.168.1.20"));
-    row("udp port via bridge", InterfaceType::Bridge, udpPort, none, 0, 0, {"RequestString"}, {"192.168.1.20"}, "49003");
+    row("udp port via bridge", InterfaceType::Bridge, udpPort, none, 0, 0, {"RequestString"}, {"192.168.1.20"},
+        "49003");
     row("udp port via SimConnect", InterfaceType::SimConnect, udpPort, none, 0, 14, {});
     row("udp port without the address", InterfaceType::Bridge, named(40, "192.168.1.20"), none, 0, 17, {});
     row("41", InterfaceType::Fsuipc, named(41, "x"), none, 0, 200, {});
@@ -452,10 +467,14 @@ void TestConnectWorker::automaticChoice_data()
     QTest::addColumn<InterfaceType>("interfaceType");
 
     // The automatic connect already opened the interface: the second connect answers 2.
-    QTest::newRow("FS2020 stays on FSUIPC") << 0 << SimulatorId::Fs2020 << 0 << QList<int>{1} << 2 << InterfaceType::Fsuipc;
-    QTest::newRow("P3D v4 gets both") << 0 << SimulatorId::P3dV4 << 0 << QList<int>{1, 3} << 2 << InterfaceType::FsuipcSimConnect;
-    QTest::newRow("FSX gets both") << 0 << SimulatorId::Fsx << 0 << QList<int>{1, 3} << 2 << InterfaceType::FsuipcSimConnect;
-    QTest::newRow("both failing falls back to FSUIPC") << 0 << SimulatorId::P3dV4 << 8 << QList<int>{1, 3, 1} << 0 << InterfaceType::Fsuipc;
+    QTest::newRow("FS2020 stays on FSUIPC")
+        << 0 << SimulatorId::Fs2020 << 0 << QList<int>{1} << 2 << InterfaceType::Fsuipc;
+    QTest::newRow("P3D v4 gets both") << 0 << SimulatorId::P3dV4 << 0 << QList<int>{1, 3} << 2
+                                      << InterfaceType::FsuipcSimConnect;
+    QTest::newRow("FSX gets both") << 0 << SimulatorId::Fsx << 0 << QList<int>{1, 3} << 2
+                                   << InterfaceType::FsuipcSimConnect;
+    QTest::newRow("both failing falls back to FSUIPC")
+        << 0 << SimulatorId::P3dV4 << 8 << QList<int>{1, 3, 1} << 0 << InterfaceType::Fsuipc;
     QTest::newRow("nothing found") << 1 << SimulatorId::None << 0 << QList<int>{1} << 1 << InterfaceType::Fsuipc;
 }
 
@@ -636,7 +655,8 @@ void TestConnectWorker::setWeatherFsuipcRecords_data()
     QTest::addColumn<int>("code");
 
     // FS2002 needs the command after the last record; its answer is the job's.
-    QTest::newRow("FS2002") << SimulatorId::Fs2004 << QStringList{"SetNewWeather", "SetNewWeather", "WriteWeatherCommand"} << 0;
+    QTest::newRow("FS2002") << SimulatorId::Fs2004
+                            << QStringList{"SetNewWeather", "SetNewWeather", "WriteWeatherCommand"} << 0;
     QTest::newRow("P3D") << SimulatorId::P3dV4 << QStringList{"SetNewWeather", "SetNewWeather"} << 8;
 }
 
@@ -685,10 +705,12 @@ void TestConnectWorker::queuedJobsKeepTheirOwnInputs_data()
     QTest::newRow("fuel") << InterfaceType::Fsuipc << connectjobs::SetFuel(FuelAt(25), "Loadeditor set fuel")
                           << connectjobs::SetFuel(FuelAt(75), "Loadeditor set fuel") << "SetAircraftFuel"
                           << QVariantList{25.0} << QVariantList{75.0};
-    QTest::newRow("radios") << InterfaceType::Fsuipc << connectjobs::SetRadios(Radios(12170, 1200), "Set frequency data")
+    QTest::newRow("radios") << InterfaceType::Fsuipc
+                            << connectjobs::SetRadios(Radios(12170, 1200), "Set frequency data")
                             << connectjobs::SetRadios(Radios(13245, 7700), "Set frequency data") << "SetRadios"
                             << QVariantList{12170, 1200} << QVariantList{13245, 7700};
-    QTest::newRow("SimConnect weather") << InterfaceType::SimConnect << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"})
+    QTest::newRow("SimConnect weather") << InterfaceType::SimConnect
+                                        << connectjobs::SetSimConnectWeather({"EDDF 021250Z 27010KT"})
                                         << connectjobs::SetSimConnectWeather({"LOWW 021250Z 30012KT"})
                                         << "SetWeatherText" << QVariantList{"EDDF 021250Z 27010KT"}
                                         << QVariantList{"LOWW 021250Z 30012KT"};

@@ -148,17 +148,24 @@ void TestFsuipcWeatherBuilder::header_data()
     QTest::addColumn<int>("press");
 
     QTest::newRow("sea level") << "EDDF" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("EDDF") << 2 << 0 << 16208;
-    QTest::newRow("FS2004 family") << "EDDF" << 0 << SimulatorId::Fs2004 << 1013.0f << QByteArray("EDDF") << 258 << 0 << 16208;
-    QTest::newRow("1000 ft") << "EDDF" << 1000 << SimulatorId::P3dV4 << 990.5f << QByteArray("EDDF") << 2 << 19975372 << 15848;
-    QTest::newRow("below sea level") << "EHAM" << -11 << SimulatorId::P3dV4 << 1020.0f << QByteArray("EHAM") << 2 << -219729 << 16320;
+    QTest::newRow("FS2004 family") << "EDDF" << 0 << SimulatorId::Fs2004 << 1013.0f << QByteArray("EDDF") << 258 << 0
+                                   << 16208;
+    QTest::newRow("1000 ft") << "EDDF" << 1000 << SimulatorId::P3dV4 << 990.5f << QByteArray("EDDF") << 2 << 19975372
+                             << 15848;
+    QTest::newRow("below sea level") << "EHAM" << -11 << SimulatorId::P3dV4 << 1020.0f << QByteArray("EHAM") << 2
+                                     << -219729 << 16320;
     // 40000 ft times 65536 leaves 32 bits before the division.
     // 40000 ft are 12192 m.
-    QTest::newRow("high station") << "SLLP" << 40000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("SLLP") << 2 << 12192 * 65536
-                                  << 16208;
-    QTest::newRow("global station") << "GLOB" << 1000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("GLOB") << 2 << 0 << 16208;
-    QTest::newRow("QNH below 900") << "EDDF" << 0 << SimulatorId::P3dV4 << 899.9f << QByteArray("EDDF") << 2 << 0 << 16208;
-    QTest::newRow("short code") << "XY" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("XY\0\0", 4) << 2 << 0 << 16208;
-    QTest::newRow("long code") << "ABCDE" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("ABCD") << 2 << 0 << 16208;
+    QTest::newRow("high station") << "SLLP" << 40000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("SLLP") << 2
+                                  << 12192 * 65536 << 16208;
+    QTest::newRow("global station") << "GLOB" << 1000 << SimulatorId::P3dV4 << 1013.0f << QByteArray("GLOB") << 2 << 0
+                                    << 16208;
+    QTest::newRow("QNH below 900") << "EDDF" << 0 << SimulatorId::P3dV4 << 899.9f << QByteArray("EDDF") << 2 << 0
+                                   << 16208;
+    QTest::newRow("short code") << "XY" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("XY\0\0", 4) << 2 << 0
+                                << 16208;
+    QTest::newRow("long code") << "ABCDE" << 0 << SimulatorId::P3dV4 << 1013.0f << QByteArray("ABCD") << 2 << 0
+                               << 16208;
 }
 
 void TestFsuipcWeatherBuilder::header()
@@ -452,12 +459,15 @@ void TestFsuipcWeatherBuilder::upperVisibility_data()
     QTest::newRow("id 8") << SimulatorId::XPlaneUpTo11Code8 << 0 << 100000 << InterfaceType::Fsuipc << five << "";
     QTest::newRow("id 2") << SimulatorId::Fs2004 << 0 << 100000 << InterfaceType::Fsuipc << QList<int>{} << "";
     QTest::newRow("id 10") << SimulatorId::P3dV5 << 0 << 100000 << InterfaceType::Fsuipc << QList<int>{} << "";
-    QTest::newRow("id 10 with a limit") << SimulatorId::P3dV5 << 0 << 20000 << InterfaceType::SimConnect << QList<int>{} << "";
-    QTest::newRow("limit, SimConnect") << SimulatorId::P3dV4 << 0 << 20000 << InterfaceType::SimConnect << five + QList<int>{1220, 27780, 7457}
+    QTest::newRow("id 10 with a limit") << SimulatorId::P3dV5 << 0 << 20000 << InterfaceType::SimConnect << QList<int>{}
+                                        << "";
+    QTest::newRow("limit, SimConnect") << SimulatorId::P3dV4 << 0 << 20000 << InterfaceType::SimConnect
+                                       << five + QList<int>{1220, 27780, 7457}
                                        << "0:(WeatherWrapper) - set max vis: 20km";
-    QTest::newRow("limit, FSUIPC") << SimulatorId::P3dV4 << 0 << 50500 << InterfaceType::Fsuipc << five + QList<int>{1220, 30470, 9352}
-                                   << "0:(WeatherWrapper) - set max vis: 50km";
-    QTest::newRow("high station, one layer") << SimulatorId::P3dV4 << 15000 << 100000 << InterfaceType::Fsuipc << QList<int>{5182, 6219, 2983} << "";
+    QTest::newRow("limit, FSUIPC") << SimulatorId::P3dV4 << 0 << 50500 << InterfaceType::Fsuipc
+                                   << five + QList<int>{1220, 30470, 9352} << "0:(WeatherWrapper) - set max vis: 50km";
+    QTest::newRow("high station, one layer")
+        << SimulatorId::P3dV4 << 15000 << 100000 << InterfaceType::Fsuipc << QList<int>{5182, 6219, 2983} << "";
 }
 
 void TestFsuipcWeatherBuilder::upperVisibility()

@@ -20,8 +20,6 @@ using namespace weatherfixtures;
 
 namespace {
 
-constexpr int kXPlane11 = 8;
-
 // The SYNOP's wind group goes between these, 10 NM from the station.
 const QString kSynopHead = QStringLiteral("AAXX 13124 10384 41598 ");
 const QString kSynopTail = QStringLiteral(" 10125 20083 40123 58010");
@@ -64,7 +62,7 @@ Converted ConvertAll(const Metar& metar, const Synop& synop)
     FsuipcWeatherBuilder(Settings(SimulatorId::P3dV4), random)
         .CreateFsuipcWeather(metar, synop, Grib(), &out.record, 0.0f, &station);
     out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, Grib(), out.record);
-    XPlaneWeatherBuilder(Settings(kXPlane11), random)
+    XPlaneWeatherBuilder(Settings(SimulatorId::XPlaneUpTo11Code8), random)
         .CreateXPlaneWeather(metar, synop, Grib(), &out.xplane, 0.0f, Aircraft());
     XPlaneWeatherBuilder(Settings(SimulatorId::XPlane12), random)
         .CreateXPlane12Weather(metar, synop, Grib(), &out.xplane12, 0.0f, Aircraft());
@@ -72,7 +70,7 @@ Converted ConvertAll(const Metar& metar, const Synop& synop)
     airport.SetICAO(L"EDDF");
     airport.SetLatitude(kLatitude);
     airport.SetLongitude(kLongitude);
-    XPlaneWeatherBuilder(Settings(kXPlane11), random)
+    XPlaneWeatherBuilder(Settings(SimulatorId::XPlaneUpTo11Code8), random)
         .CreateXPlaneMetarLine(airport, metar, synop, Grib(), out.rwx, 0.0f, Aircraft());
     return out;
 }

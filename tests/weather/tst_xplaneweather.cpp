@@ -202,8 +202,9 @@ void TestXPlaneWeather::cavokLayer()
 void TestXPlaneWeather::moreThanThreeClouds()
 {
     QStringList log;
-    const XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW010 SCT020 BKN030 OVC040 15/08 Q1013"),
-                                      false, Synop(), Grib(), &log);
+    const XPlaneWeather out =
+        Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9),
+                Report("27010KT 9999 FEW010 SCT020 BKN030 OVC040 15/08 Q1013"), false, Synop(), Grib(), &log);
     QCOMPARE(out.Cloudlayer[2].Type, 3);
     QCOMPARE(log, QStringList{"(Weather Converter) - XPlane clouds > 3"});
 }
@@ -233,7 +234,8 @@ void TestXPlaneWeather::stratusAndRain()
 
 void TestXPlaneWeather::thunderstorm()
 {
-    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 +TSRA BKN020CB 22/19 Q1013"), true);
+    XPlaneWeather out =
+        Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 +TSRA BKN020CB 22/19 Q1013"), true);
     QCOMPARE(out.ThunderstromPercent, 0.8f);
     QCOMPARE(out.RainPercent, 1.0f);
     QCOMPARE(QString::fromStdString(out.WX).trimmed(), QString("TSRA"));
@@ -278,7 +280,8 @@ void TestXPlaneWeather::upperWinds()
 {
     // Two levels and an older X-Plane: three equal layers, no tropopause.
     const Grib two = MakeGrib({Level(3000, 0, 2, 280, 30), Level(9000, 30, 2, 290, 60)});
-    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW030 15/08 Q1013"), false, Synop(), two);
+    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW030 15/08 Q1013"),
+                                false, Synop(), two);
     QCOMPARE(int(out.WindLayer.size()), 3);
     QCOMPARE(out.WindLayer[2].Speed, out.WindLayer[0].Speed);
     QCOMPARE(out.TempTropo, -99.0f);

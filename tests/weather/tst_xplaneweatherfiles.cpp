@@ -206,7 +206,8 @@ void TestXPlaneWeatherFiles::files()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QCOMPARE(xplaneweatherfiles::Folder("C:/X-Plane 12", SimulatorId::XPlane12), QString("C:/X-Plane 12/Output/real weather"));
+    QCOMPARE(xplaneweatherfiles::Folder("C:/X-Plane 12", SimulatorId::XPlane12),
+             QString("C:/X-Plane 12/Output/real weather"));
     QCOMPARE(xplaneweatherfiles::Folder("C:/X-Plane 11", SimulatorId::XPlaneUpTo11Code9), QString("C:/X-Plane 11"));
 
     QVERIFY(QFile(dir.path() + "/METAR.rwx").open(QIODevice::WriteOnly));

@@ -118,9 +118,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     const SimulatorId simId = SimulatorIdFromInt(parser.value(simOption).toInt());
-    peer.SetSimulator(simId, simId == SimulatorId::XPlane12 ? QStringLiteral("X-Plane 12") : QStringLiteral("X-Plane 11"),
-                      InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge peer"));
+    peer.SetSimulator(simId,
+                      simId == SimulatorId::XPlane12 ? QStringLiteral("X-Plane 12") : QStringLiteral("X-Plane 11"),
+                      InterfaceType::Bridge, QStringLiteral("Nimbrava Bridge peer"));
     peer.SetServerApi(parser.value(apiOption));
     peer.SetUdpPort(static_cast<quint16>(udpPort));
     peer.SetObserver([](const BridgeMessage& message) {
