@@ -57,6 +57,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
       m_defaultPrompt(std::make_unique<UnansweredPrompt>(*this)), m_prompt(m_defaultPrompt.get())
 {
     qRegisterMetaType<Job>("Job");
+    qRegisterMetaType<InterfaceType>();
     m_cycle = new WeatherCycle(m_settings, this);
     m_directWind = new ModelDirectWindControl(m_settings);
 

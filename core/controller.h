@@ -137,7 +137,8 @@ signals:
     void sigFinishedJob(int job, QString jobname);
     void sigFinishedJob(int job);
     void sigFinishJobForAircraftEditor(const ConnectJobResult& result);
-    void sigIsConnected(InterfaceType interfaceType);
+    // Spelled out: the type is registered by its full name.
+    void sigIsConnected(connection::InterfaceType interfaceType);
     // The weather search's matches, one METAR text each, and its end (weather job 16).
     void sigWeatherSearchMetar(QString metar);
     void sigWeatherSearchFinished();
