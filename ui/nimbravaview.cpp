@@ -4,17 +4,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QIcon>
-#include <QLineEdit>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QSplashScreen>
 #include <QSslSocket>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
-#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QWindowStateChangeEvent>
 
 #include <zlib.h>
 
@@ -22,27 +19,23 @@
 #include "core/controller.h"
 #include "core/desktopshell.h"
 #include "plannerui/mainwidgetflightplanner.h"
-#include "recorderui/widgetflights.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/dockwidgetdebug.h"
+#include "ui/languagemenu.h"
+#include "ui/maintoolbar.h"
 #include "ui/mainwidgetweather.h"
+#include "ui/mainwindowdialogs.h"
+#include "ui/mainwindowtray.h"
 #include "ui/messageboxprompt.h"
 #include "ui/mystatusbar.h"
 #include "ui/widgetmodalrunner.h"
-#include "ui/widgetradar.h"
 #include "ui_nimbravaview.h"
 
 namespace {
 
 const QString kSettingsFile = QStringLiteral("nimbrava.ini");
-
-QIcon ButtonIcon(const QString& resource)
-{
-    const QPixmap picture(resource);
-    return picture.isNull() ? QIcon() : QIcon(picture.scaledToHeight(20, Qt::SmoothTransformation));
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ NimbravaView::NimbravaView(Settings* settings) : NimbravaView(settings, Environm
 }
 
 NimbravaView::NimbravaView(Settings* settings, Environment environment)
-    : QMainWindow(nullptr), m_environment(std::move(environment)),
+    : QMainWindow(nullptr), MainWindowBackend(m_parts), m_environment(std::move(environment)),
       m_defaultRunner(std::make_unique<WidgetModalRunner>()), m_prompt(std::make_unique<MessageBoxPrompt>(this)),
       m_settings(settings)
 {
@@ -63,68 +56,54 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
 
     m_ui = new Ui_Nimbravav3Class;
     m_ui->setupUi(this);
+    m_parts.window = this;
+    m_parts.settings = m_settings;
+    m_parts.logFile = &m_logFile;
+    m_parts.connectAction = m_ui->actionConnect;
+    m_parts.statusBar = static_cast<MyStatusBar*>(m_ui->statusbar);
+    m_parts.formActions = {{FormAction::LoadWx, m_ui->action_loadwx},
+                           {FormAction::SaveWx, m_ui->action_savewx},
+                           {FormAction::WeatherEvents, m_ui->action_weatherEvents},
+                           {FormAction::SetWxIcao, m_ui->action_setWxIcao},
+                           {FormAction::TestFunction, m_ui->action_test_func},
+                           {FormAction::Flights, m_ui->action_flights},
+                           {FormAction::ClearWx, m_ui->actionClear_WX}};
 
-    m_weatherPanel = new MainWidgetWeather(this);
-    m_weatherPanel->setObjectName(QStringLiteral("DockWeather"));
-    setCentralWidget(m_weatherPanel);
+    CreateDocks();
 
-    m_dockDebug = new DockWidgetDebug(this);
-    m_dockDebug->setObjectName(QStringLiteral("DockDebug"));
-    m_dockDebug->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(Qt::BottomDockWidgetArea, m_dockDebug);
-
-    m_flightplanner = new MainWidgetFlightplanner(m_settings, nullptr);
-    m_flightplanner->setObjectName(QStringLiteral("DockFlightplanner"));
-    m_flightplanner->hide();
-
-    m_dockData = new DockWidgetData(this);
-    m_dockData->setObjectName(QStringLiteral("DockData"));
-    m_dockData->hide();
-    addDockWidget(Qt::RightDockWidgetArea, m_dockData);
-
-    m_dockLoadeditor = new DockWidgetLoadeditor(m_settings, this);
-    m_dockLoadeditor->setObjectName(QStringLiteral("DockLoadeditor"));
-    m_dockLoadeditor->hide();
-    addDockWidget(Qt::BottomDockWidgetArea, m_dockLoadeditor);
-
-    m_ui->menuWindows->addAction(m_dockDebug->toggleViewAction());
-    m_ui->menuWindows->addAction(m_dockLoadeditor->toggleViewAction());
-    m_ui->menuWindows->addAction(m_dockData->toggleViewAction());
-
-    BuildToolbar();
+    const auto log = [this](const QString& text, int level) { OnOutputDebugstring(text, level); };
+    m_parts.profiles = std::make_unique<ProfileSwitch>(m_settings, this, Runner(), log);
+    m_parts.languages = std::make_unique<LanguageMenu>(m_ui->menuLanguage, m_settings, m_environment.languagesFolder,
+                                                       m_environment.qtTranslationsFolder, log);
+    m_parts.toolbar =
+        std::make_unique<MainToolbar>(m_ui->mainToolBar, m_settings, m_parts.loadEditor->toggleViewAction(),
+                                      *m_parts.profiles, [this](const QUrl& url) { return OpenUrl(url); });
+    m_parts.dialogs = std::make_unique<MainWindowDialogs>(this, m_settings, Runner(), m_ui->action_flights);
 
     connect(m_ui->menuWindows, &QMenu::triggered, this, &NimbravaView::OnSetMenuView);
-    connect(m_ui->actionSettings, &QAction::triggered, this, &NimbravaView::OnOpenOptionDlg);
+    connect(m_ui->actionSettings, &QAction::triggered, this, [this] { OnOpenOptionDlg(); });
     connect(m_ui->actionBasic_Settings, &QAction::triggered, this, &NimbravaView::OnOpenBasicSettings);
     connect(m_ui->actionOpen_Configfile, &QAction::triggered, this, &NimbravaView::OnOpenNimbravaFolder);
     connect(m_ui->actionFlightplanner, &QAction::triggered, this, &NimbravaView::OnOpenFlightplanner);
     connect(m_ui->actionAbout, &QAction::triggered, this, &NimbravaView::OnDlgAbout);
 
-    m_formActions = {{FormAction::LoadWx, m_ui->action_loadwx},
-                     {FormAction::SaveWx, m_ui->action_savewx},
-                     {FormAction::WeatherEvents, m_ui->action_weatherEvents},
-                     {FormAction::SetWxIcao, m_ui->action_setWxIcao},
-                     {FormAction::TestFunction, m_ui->action_test_func},
-                     {FormAction::Flights, m_ui->action_flights},
-                     {FormAction::ClearWx, m_ui->actionClear_WX}};
+    CreateSplash();
 
-    m_splash = new QSplashScreen(QPixmap(QStringLiteral(":/images/logo_mini")));
-    // A window of its own that still goes with this one.
-    m_splash->setParent(this, m_splash->windowFlags());
-    m_splash->setStyleSheet(QStringLiteral("background-color:white"));
-    m_splash->setWindowOpacity(0.9);
-    m_splash->setFont(QFont(QStringLiteral("Times"), 10, QFont::Bold));
-    m_splash->show();
-    m_splash->showMessage(tr("Loading GUI"), Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
-
-    CreateTrayIcon();
-    m_ready = true;
+    MainWindowTray::Environment tray;
+    tray.available = m_environment.trayAvailable;
+    tray.balloon = m_environment.trayBalloon;
+    m_parts.tray =
+        std::make_unique<MainWindowTray>(this, m_settings,
+                                         MainWindowTray::MenuActions{m_ui->actionConnect, m_ui->actionSettings,
+                                                                     m_ui->actionDownload_WX, m_ui->actionExit},
+                                         std::move(tray));
+    m_parts.ready = true;
 
     if (m_settings->getStartupWindowsGeometry()) {
         restoreState(m_settings->getWindowState());
         restoreGeometry(m_settings->getWindowGeometry());
         update();
-        m_flightplanner->restoreGeometry(m_settings->getFlightplannerWindowGeometry());
+        m_parts.planner->restoreGeometry(m_settings->getFlightplannerWindowGeometry());
     }
 
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -137,25 +116,62 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
 
 NimbravaView::~NimbravaView()
 {
-    // The windows of their own go first, each hidden before it is deleted: deleting one that is
-    // still shown here leaves Qt's window activation pointing at it while this window comes down.
-    for (QWidget* window : {static_cast<QWidget*>(m_radar), static_cast<QWidget*>(m_flights)}) {
-        if (window) {
-            window->hide();
-            delete window;
-        }
-    }
-    m_radar = nullptr;
-    m_flights = nullptr;
-    delete m_flightplanner;
-    m_flightplanner = nullptr;
+    // The windows of their own go first, while this one still stands.
+    m_parts.dialogs.reset();
+    delete m_parts.planner;
+    m_parts.planner = nullptr;
     delete m_ui;
+}
+
+void NimbravaView::CreateDocks()
+{
+    m_parts.weatherPanel = new MainWidgetWeather(this);
+    m_parts.weatherPanel->setObjectName(QStringLiteral("DockWeather"));
+    setCentralWidget(m_parts.weatherPanel);
+
+    m_parts.dockDebug = new DockWidgetDebug(this);
+    m_parts.dockDebug->setObjectName(QStringLiteral("DockDebug"));
+    m_parts.dockDebug->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::BottomDockWidgetArea, m_parts.dockDebug);
+
+    m_parts.planner = new MainWidgetFlightplanner(m_settings, nullptr);
+    m_parts.planner->setObjectName(QStringLiteral("DockFlightplanner"));
+    m_parts.planner->hide();
+
+    m_parts.dockData = new DockWidgetData(this);
+    m_parts.dockData->setObjectName(QStringLiteral("DockData"));
+    m_parts.dockData->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_parts.dockData);
+
+    m_parts.loadEditor = new DockWidgetLoadeditor(m_settings, this);
+    m_parts.loadEditor->setObjectName(QStringLiteral("DockLoadeditor"));
+    m_parts.loadEditor->hide();
+    addDockWidget(Qt::BottomDockWidgetArea, m_parts.loadEditor);
+
+    m_ui->menuWindows->addAction(m_parts.dockDebug->toggleViewAction());
+    m_ui->menuWindows->addAction(m_parts.loadEditor->toggleViewAction());
+    m_ui->menuWindows->addAction(m_parts.dockData->toggleViewAction());
+}
+
+void NimbravaView::CreateSplash()
+{
+    auto* splash = new QSplashScreen(QPixmap(QStringLiteral(":/images/logo_mini")));
+    // A window of its own that still goes with this one.
+    splash->setParent(this, splash->windowFlags());
+    splash->setStyleSheet(QStringLiteral("background-color:white"));
+    splash->setWindowOpacity(0.9);
+    splash->setFont(QFont(QStringLiteral("Times"), 10, QFont::Bold));
+    splash->show();
+    splash->showMessage(tr("Loading GUI"), Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+    m_parts.splash = splash;
 }
 
 void NimbravaView::AttachController(Controller* controller)
 {
     m_controller = controller;
     m_controller->SetPrompt(m_prompt.get());
+    m_parts.profiles->SetController(controller);
+    m_parts.dialogs->SetController(controller);
     // The controller's folder step has run: on a first start the work folder exists only now.
     m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
     ConnectController();
@@ -167,38 +183,28 @@ void NimbravaView::AttachController(Controller* controller)
     });
 
     WriteStartupLines();
-    ReportSettingsProblems();
+    m_parts.profiles->ReportSettingsProblems();
     checkStart();
 }
 
-void NimbravaView::BuildToolbar()
+void NimbravaView::SetOptionsDialog(OptionsDialog dialog)
 {
-    QToolBar* toolbar = m_ui->mainToolBar;
-    toolbar->addAction(m_dockLoadeditor->toggleViewAction());
-    toolbar->addSeparator();
+    m_parts.profiles->SetOptionsDialog(std::move(dialog));
+}
 
-    m_profileBox = new QComboBox(toolbar);
-    m_profileBox->addItems(m_settings->getProfileList());
-    connect(m_profileBox, &QComboBox::currentTextChanged, this, &NimbravaView::OnProfileIndexChanged);
-    m_profileBox->setCurrentText(m_settings->getProfile());
-    toolbar->addWidget(m_profileBox);
-    toolbar->addSeparator();
+void NimbravaView::SetBasicSettingsDialog(BasicSettingsDialog dialog)
+{
+    m_parts.profiles->SetBasicSettingsDialog(std::move(dialog));
+}
 
-    m_titleEdit = new QLineEdit(toolbar);
-    m_titleEdit->setReadOnly(true);
-    toolbar->addWidget(m_titleEdit);
+bool NimbravaView::IsFirstStart()
+{
+    return ProfileSwitch::IsFirstStart();
+}
 
-    m_checklistButton = new QToolButton(toolbar);
-    m_checklistButton->setIcon(ButtonIcon(QStringLiteral(":/images/search")));
-    m_checklistButton->setProperty("picture", QStringLiteral(":/images/search"));
-    toolbar->addWidget(m_checklistButton);
-    connect(m_checklistButton, &QToolButton::clicked, this, &NimbravaView::OnClickedChecklistButton);
-    toolbar->addSeparator();
-
-    m_recordBox = new QCheckBox(tr("Record flight"), toolbar);
-    m_recordBox->setChecked(m_settings->getRecorderEnable());
-    toolbar->addWidget(m_recordBox);
-    connect(m_recordBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setRecorderEnable(on); });
+void NimbravaView::OpenFirstStartWizard()
+{
+    m_parts.profiles->OpenFirstStartWizard();
 }
 
 void NimbravaView::ConnectController()
@@ -219,42 +225,21 @@ void NimbravaView::ConnectController()
     connect(m_ui->action_ShowMetarStationsFailed, &QAction::triggered, c, &Controller::OnShowMetarStationsFailed);
     connect(m_ui->action_ShowSynopsStationFailed, &QAction::triggered, c, &Controller::OnShowSynopStationsFailed);
     connect(m_ui->actionCheck_new_version, &QAction::triggered, c, &Controller::onCheckNewVersion);
-    connect(m_weatherPanel, &MainWidgetWeather::OnMetarRequest, c, &Controller::OnGetMetarClicked);
+    connect(m_parts.weatherPanel, &MainWidgetWeather::OnMetarRequest, c, &Controller::OnGetMetarClicked);
     connect(m_ui->actionConnect, &QAction::triggered, c, &Controller::OnConnectClicked);
-    connect(m_flightplanner, &MainWidgetFlightplanner::sigSendFlightplan, c, &Controller::OnSendFlightplan);
-    connect(m_flightplanner, &MainWidgetFlightplanner::sigDebugString, c,
-            qOverload<QString, int>(&Controller::OnDebugString));
-    connect(m_dockData->GetRecorderRestartButton(), &QToolButton::clicked, c, &Controller::OnRestartRecorder);
-    connect(m_dockLoadeditor, &DockWidgetLoadeditor::sigDebugstring, c,
-            qOverload<QString, int>(&Controller::OnDebugString));
+    MainWidgetFlightplanner* planner = m_parts.planner;
+    connect(planner, &MainWidgetFlightplanner::sigSendFlightplan, c, &Controller::OnSendFlightplan);
+    connect(planner, &MainWidgetFlightplanner::sigDebugString, c, qOverload<QString, int>(&Controller::OnDebugString));
+    connect(m_parts.dockData->GetRecorderRestartButton(), &QToolButton::clicked, c, &Controller::OnRestartRecorder);
+    DockWidgetLoadeditor* loadEditor = m_parts.loadEditor;
+    connect(loadEditor, &DockWidgetLoadeditor::sigDebugstring, c, qOverload<QString, int>(&Controller::OnDebugString));
     // Direct: the controller takes the edited fuel and payload while the job is being emitted.
-    connect(m_dockLoadeditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
+    connect(loadEditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
             Qt::DirectConnection);
-    m_dockLoadeditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
-    m_flightplanner->SetPrompt(c->GetPrompt());
-    m_flightplanner->SetModalRunner(&Runner());
-    m_flightplanner->SetUrlOpener([c = QPointer<Controller>(c)](const QUrl& url) { return c && c->Shell().OpenUrl(url); });
-}
-
-void NimbravaView::CreateTrayIcon()
-{
-    m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/images/icon")), this);
-    auto* menu = new QMenu(this);
-    QAction* show = menu->addAction(tr("Show Nimbrava"));
-    show->setObjectName(QStringLiteral("actionShowNimbrava"));
-    connect(show, &QAction::triggered, this, &NimbravaView::ShowFromTray);
-    menu->addSeparator();
-    menu->addAction(m_ui->actionConnect);
-    menu->addAction(m_ui->actionSettings);
-    menu->addAction(m_ui->actionDownload_WX);
-    menu->addSeparator();
-    menu->addAction(m_ui->actionExit);
-    m_trayIcon->setContextMenu(menu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
-            ShowFromTray();
-        }
-    });
+    loadEditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
+    planner->SetPrompt(c->GetPrompt());
+    planner->SetModalRunner(&Runner());
+    planner->SetUrlOpener([c = QPointer<Controller>(c)](const QUrl& url) { return c && c->Shell().OpenUrl(url); });
 }
 
 QString NimbravaView::FullWindowTitle() const
@@ -265,15 +250,9 @@ QString NimbravaView::FullWindowTitle() const
 
 void NimbravaView::BringToFront()
 {
-    ShowFromTray();
+    m_parts.tray->ShowWindow();
     raise();
     activateWindow();
-}
-
-void NimbravaView::ShowFromTray()
-{
-    showNormal();
-    m_trayIcon->hide();
 }
 
 void NimbravaView::WriteStartupLines()
@@ -296,15 +275,143 @@ void NimbravaView::WriteStartupLines()
     }
 }
 
+QLineEdit* NimbravaView::GetAircraftTitleEdit() const
+{
+    return m_parts.toolbar->TitleEdit();
+}
+
+QAction* NimbravaView::GetActionDownloadWX()
+{
+    return m_ui->actionDownload_WX;
+}
+
+WidgetRadar* NimbravaView::GetRadar() const
+{
+    return m_parts.dialogs->Radar();
+}
+
+WidgetFlights* NimbravaView::GetFlights() const
+{
+    return m_parts.dialogs->Flights();
+}
+
+QSystemTrayIcon* NimbravaView::GetTrayIcon() const
+{
+    return m_parts.tray->Icon();
+}
+
+QComboBox* NimbravaView::GetProfileBox() const
+{
+    return m_parts.profiles->Box();
+}
+
+QString NimbravaView::GetCurrentLanguage() const
+{
+    return m_parts.languages->CurrentLanguage();
+}
+
+QToolButton* NimbravaView::GetChecklistButton() const
+{
+    return m_parts.toolbar->ChecklistButton();
+}
+
+QCheckBox* NimbravaView::GetRecordBox() const
+{
+    return m_parts.toolbar->RecordBox();
+}
+
+QString NimbravaView::GetLogFileName() const
+{
+    return m_logFile.IsOpen() ? m_logFile.FileName() : QString();
+}
+
+QAction* NimbravaView::FindAction(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void NimbravaView::OnProgressBar(qint64 value, qint64 total)
+{
+    OnProgressBar(value, total, QString());
+}
+
+void NimbravaView::OnOpenBasicSettings()
+{
+    m_parts.profiles->OnOpenBasicSettings();
+}
+
+void NimbravaView::OnOpenFlightplanner()
+{
+    if (!m_parts.planner) {
+        m_parts.planner = new MainWidgetFlightplanner(m_settings, nullptr);
+        m_parts.planner->setObjectName(QStringLiteral("DockFlightplanner"));
+        m_parts.planner->hide();
+    }
+    m_parts.planner->show();
+}
+
+void NimbravaView::OnSetMenuView(QAction*)
+{
+    if (m_parts.planner && m_parts.planner->isVisible() && m_controller) {
+        m_controller->LoadFlightplannerResource();
+    }
+}
+
+void NimbravaView::OnOpenNimbravaFolder()
+{
+    // From the local path: "file:///" put before an absolute path of this platform would give four slashes.
+    OpenUrl(QUrl::fromLocalFile(m_settings->getWorkFolder()));
+}
+
+void NimbravaView::OnClickedChecklistButton()
+{
+    m_parts.toolbar->OnClickedChecklistButton();
+}
+
+void NimbravaView::OnDlgAbout()
+{
+    m_parts.dialogs->ShowAbout();
+}
+
+void NimbravaView::on_actionExit_triggered()
+{
+    close();
+}
+
+void NimbravaView::OnButtonSetPage()
+{
+}
+
+void NimbravaView::OnProfileIndexChanged(QString name)
+{
+    m_parts.profiles->OnProfileIndexChanged(name);
+}
+
+void NimbravaView::OnLanguageChanged(QAction* action)
+{
+    m_parts.languages->OnLanguageChanged(action);
+}
+
+bool NimbravaView::OpenUrl(const QUrl& url) const
+{
+    return m_environment.openUrl ? m_environment.openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+ModalRunner& NimbravaView::Runner()
+{
+    return m_environment.runner ? *m_environment.runner : *m_defaultRunner;
+}
+
 void NimbravaView::closeEvent(QCloseEvent* event)
 {
-    m_flightplanner->close();
+    m_parts.planner->close();
     m_settings->setWindowState(saveState());
     m_settings->setWindowGeometry(saveGeometry());
-    m_settings->setFlightplannerWindowGeometry(m_flightplanner->saveGeometry());
+    m_settings->setFlightplannerWindowGeometry(m_parts.planner->saveGeometry());
     const QString profile = m_settings->getProfile();
     if (!profile.isEmpty()) {
-        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile, Settings::SaveKind::Automatic);
+        m_settings->save(m_settings->getProfilesFolder() + QStringLiteral("/") + profile,
+                         Settings::SaveKind::Automatic);
     }
     m_settings->save(kSettingsFile, Settings::SaveKind::Automatic);
     event->accept();
@@ -318,13 +425,13 @@ void NimbravaView::changeEvent(QEvent* event)
         // The form's title lacks the ending the window adds.
         setWindowTitle(FullWindowTitle());
         // The form's text would say "Connect" while connected.
-        if (!m_connectText.isEmpty()) {
-            m_ui->actionConnect->setText(m_connectText);
+        if (!ConnectText().isEmpty()) {
+            m_ui->actionConnect->setText(ConnectText());
         }
         QMainWindow::changeEvent(event);
         return;
     case QEvent::LocaleChange:
-        LoadLanguage(SystemLanguage());
+        m_parts.languages->LoadLanguage(LanguageMenu::SystemLanguage());
         break;
     case QEvent::WindowStateChange:
         break;
@@ -332,12 +439,7 @@ void NimbravaView::changeEvent(QEvent* event)
         QMainWindow::changeEvent(event);
         return;
     }
-    // Only where a tray exists: otherwise a hidden window could not be brought back.
-    if (isMinimized() && m_settings->getMinimizeToTray() && TrayAvailable()) {
-        hide();
-        m_trayIcon->show();
-        ShowTrayBalloon(QStringLiteral("Nimbrava"),
-                        tr("The program will keep running in the system tray.\nClick icon to show Nimbrava"));
+    if (m_parts.tray->TakeMinimisedWindow()) {
         return;
     }
     event->ignore();

@@ -1,7 +1,6 @@
-// The windows and dialogs the controller asks for: radar, weather search, airport list, aircraft
-// editor, recorded flights, updater, history picker, stored weather, weather events and the
-// progress dialogs. The answers go back to the controller as values.
-#include "ui/nimbravaview.h"
+// The windows and dialogs the main window opens: each is made, wired to the controller and, when
+// modal, run through the runner.
+#include "ui/mainwindowdialogs.h"
 
 #include <QAction>
 #include <QDate>
@@ -16,6 +15,7 @@
 #include "services/jobpayload.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"
+#include "ui/dlgaboutme.h"
 #include "ui/dlgairportlist.h"
 #include "ui/dlghistorywx.h"
 #include "ui/dlgupdater.h"
@@ -24,9 +24,25 @@
 #include "ui/dlgwxfileselect.h"
 #include "ui/widgetradar.h"
 #include "ui_dlgeventwx.h"
-#include "ui_nimbravaview.h"
 
-void NimbravaView::ShowRadar()
+MainWindowDialogs::MainWindowDialogs(QWidget* window, Settings* settings, ModalRunner& runner, QAction* flightsAction)
+    : m_window(window), m_settings(settings), m_runner(runner), m_flightsAction(flightsAction)
+{
+}
+
+MainWindowDialogs::~MainWindowDialogs()
+{
+    // Each window is hidden before it is deleted: deleting one that is still shown leaves Qt's
+    // window activation pointing at it while the main window comes down.
+    for (QWidget* window : {static_cast<QWidget*>(m_radar), static_cast<QWidget*>(m_flights)}) {
+        if (window) {
+            window->hide();
+            delete window;
+        }
+    }
+}
+
+void MainWindowDialogs::ShowRadar()
 {
     if (!m_radar) {
         m_radar = new WidgetRadar(nullptr, m_controller);
@@ -37,7 +53,7 @@ void NimbravaView::ShowRadar()
     m_radar->show();
 }
 
-void NimbravaView::SetCloudsRGB(const std::vector<unsigned char>& clouds)
+void MainWindowDialogs::SetCloudsRGB(const std::vector<unsigned char>& clouds)
 {
     if (m_radar) {
         std::vector<unsigned char> picture = clouds;
@@ -45,13 +61,13 @@ void NimbravaView::SetCloudsRGB(const std::vector<unsigned char>& clouds)
     }
 }
 
-void NimbravaView::OpenWeatherSearch()
+void MainWindowDialogs::OpenWeatherSearch()
 {
-    auto* dialog = new DlgWeatherSearch(m_controller, this);
+    auto* dialog = new DlgWeatherSearch(m_controller, m_window);
     Controller* controller = m_controller;
     connect(controller, &Controller::sigWeatherSearchMetar, dialog, &DlgWeatherSearch::OnAddMetarToList);
     connect(controller, &Controller::sigWeatherSearchFinished, dialog, &DlgWeatherSearch::OnFinishedWeatherSearch);
-    connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, m_controller, [this, dialog] {
+    connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, controller, [controller, dialog] {
         WeatherSearchPayload criteria;
         criteria.windMin = dialog->GetMinWindSpeed();
         criteria.windMax = dialog->GetMaxWindSpeed();
@@ -59,7 +75,7 @@ void NimbravaView::OpenWeatherSearch()
         criteria.visibilityMax = dialog->GetMaxVisibility();
         criteria.weatherCodes = dialog->GetWeather();
         criteria.icaoPrefix = dialog->GetIcao();
-        m_controller->StartWeatherSearch(criteria);
+        controller->StartWeatherSearch(criteria);
     });
     // A closed dialog is gone for good: it takes no further results while its deletion waits.
     connect(dialog, &DlgWeatherSearch::sigClosed, m_controller, [controller, dialog] {
@@ -69,7 +85,7 @@ void NimbravaView::OpenWeatherSearch()
     dialog->show();
 }
 
-void NimbravaView::OpenAirportList()
+void MainWindowDialogs::OpenAirportList()
 {
     // Modal, no parent, gone when it returns. New airports reach the weather stores through the
     // controller.
@@ -79,11 +95,11 @@ void NimbravaView::OpenAirportList()
     dialog.exec();
 }
 
-void NimbravaView::OpenAircraftEditor()
+void MainWindowDialogs::OpenAircraftEditor()
 {
-    auto* editor = new MainWindowAircraftConfig(m_settings, m_controller->GetConnectWorker(), this);
+    auto* editor = new MainWindowAircraftConfig(m_settings, m_controller->GetConnectWorker(), m_window);
     editor->SetPrompt(m_controller->GetPrompt());
-    editor->SetModalRunner(&Runner());
+    editor->SetModalRunner(&m_runner);
     connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::JobFinished);
     connect(editor, &MainWindowAircraftConfig::closed, m_controller, &Controller::OnDlgAircraftconfigClosed);
     // A saved profile is offered at once, not only after the editor closes.
@@ -94,12 +110,7 @@ void NimbravaView::OpenAircraftEditor()
     editor->show();
 }
 
-bool NimbravaView::IsFlightsShown()
-{
-    return m_flights != nullptr;
-}
-
-void NimbravaView::ShowFlights()
+void MainWindowDialogs::ShowFlights()
 {
     if (m_flights) {
         m_flights->show();
@@ -121,21 +132,21 @@ void NimbravaView::ShowFlights()
             if (m_flights == flights) {
                 m_flights = nullptr;
             }
-            m_ui->action_flights->setChecked(false);
+            m_flightsAction->setChecked(false);
         },
         Qt::DirectConnection);
 }
 
-void NimbravaView::CloseFlights()
+void MainWindowDialogs::CloseFlights()
 {
     if (m_flights) {
         m_flights->close();
     }
 }
 
-UpdaterChoice NimbravaView::RunUpdater(const UpdateOffer& offer)
+UpdaterChoice MainWindowDialogs::RunUpdater(const UpdateOffer& offer)
 {
-    DlgUpdater dialog(m_settings, this);
+    DlgUpdater dialog(m_settings, m_window);
     dialog.SetCurrentVersion(offer.currentVersion);
     dialog.SetNewVersion(offer.newVersion);
     dialog.SetInstallerUrl(offer.installerUrl);
@@ -151,7 +162,7 @@ UpdaterChoice NimbravaView::RunUpdater(const UpdateOffer& offer)
     return choice;
 }
 
-HistoryPick NimbravaView::PickHistoryTime(const QVector<QDate>& dates)
+HistoryPick MainWindowDialogs::PickHistoryTime(const QVector<QDate>& dates)
 {
     // Without parent, as the history code has always opened it.
     DlgHistoryWX dialog;
@@ -163,9 +174,9 @@ HistoryPick NimbravaView::PickHistoryTime(const QVector<QDate>& dates)
     return pick;
 }
 
-std::optional<StoredWeatherDescription> NimbravaView::DescribeStoredWeather(const StoredWeatherDescription& preset)
+std::optional<StoredWeatherDescription> MainWindowDialogs::DescribeStoredWeather(const StoredWeatherDescription& preset)
 {
-    DlgWxFileDlg dialog(this);
+    DlgWxFileDlg dialog(m_window);
     dialog.SetTitle(preset.title);
     dialog.SetLocation(preset.location);
     dialog.SetDateTime(preset.time);
@@ -181,7 +192,7 @@ std::optional<StoredWeatherDescription> NimbravaView::DescribeStoredWeather(cons
     return described;
 }
 
-StoredWeatherChoice NimbravaView::ChooseStoredWeather(const QList<WXFileData>& files)
+StoredWeatherChoice MainWindowDialogs::ChooseStoredWeather(const QList<WXFileData>& files)
 {
     ControllerHistoryWX* history = m_controller->GetHistory();
     const QString folder = m_settings->getStoredWxFolder();
@@ -201,7 +212,7 @@ StoredWeatherChoice NimbravaView::ChooseStoredWeather(const QList<WXFileData>& f
     connect(list, &QListWidget::customContextMenuRequested, &dialog, [this, history, list, folder](const QPoint& at) {
         QMenu menu;
         QAction* remove = menu.addAction(QStringLiteral("Delete"));
-        if (Runner().Exec(menu, list->viewport()->mapToGlobal(at)) != remove) {
+        if (m_runner.Exec(menu, list->viewport()->mapToGlobal(at)) != remove) {
             return;
         }
         QListWidgetItem* item = list->itemAt(at);
@@ -219,7 +230,7 @@ StoredWeatherChoice NimbravaView::ChooseStoredWeather(const QList<WXFileData>& f
     return choice;
 }
 
-void NimbravaView::ShowWeatherEvents(const QByteArray&)
+void MainWindowDialogs::ShowWeatherEvents(const QByteArray&)
 {
     // The list is kept as the web site sent it; the dialog's fields stay empty.
     QDialog dialog;
@@ -232,15 +243,16 @@ void NimbravaView::ShowWeatherEvents(const QByteArray&)
     RunDialog(dialog);
 }
 
-void NimbravaView::ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum)
+void MainWindowDialogs::ShowProgressDialog(BackendBase::ProgressDialog which, const QString& title,
+                                           const QString& label, int maximum)
 {
     CloseProgressDialog(which);
-    auto* dialog = new QProgressDialog(this);
+    auto* dialog = new QProgressDialog(m_window);
     if (!title.isEmpty()) {
         dialog->setWindowTitle(title);
     }
     dialog->setLabelText(label);
-    if (which == ProgressDialog::HistoryParse) {
+    if (which == BackendBase::ProgressDialog::HistoryParse) {
         // Shown at once and not to be cancelled; the wind download's shows once it takes a while.
         dialog->setCancelButton(nullptr);
         dialog->setRange(0, maximum);
@@ -249,7 +261,8 @@ void NimbravaView::ShowProgressDialog(ProgressDialog which, const QString& title
     m_progressDialogs.insert(which, dialog);
 }
 
-void NimbravaView::SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label)
+void MainWindowDialogs::SetProgressDialog(BackendBase::ProgressDialog which, int value, int maximum,
+                                          const QString& label)
 {
     QProgressDialog* dialog = m_progressDialogs.value(which);
     if (!dialog) {
@@ -262,7 +275,7 @@ void NimbravaView::SetProgressDialog(ProgressDialog which, int value, int maximu
     }
 }
 
-void NimbravaView::CloseProgressDialog(ProgressDialog which)
+void MainWindowDialogs::CloseProgressDialog(BackendBase::ProgressDialog which)
 {
     if (QProgressDialog* dialog = m_progressDialogs.take(which)) {
         dialog->hide();
@@ -270,12 +283,14 @@ void NimbravaView::CloseProgressDialog(ProgressDialog which)
     }
 }
 
-int NimbravaView::RunDialog(QDialog& dialog)
+void MainWindowDialogs::ShowAbout()
 {
-    return Runner().Exec(dialog);
+    DlgAboutMe dialog(m_window);
+    dialog.SetVersion(QStringLiteral("v") + m_settings->getProgramVersion());
+    dialog.exec();
 }
 
-ModalRunner& NimbravaView::Runner()
+int MainWindowDialogs::RunDialog(QDialog& dialog)
 {
-    return m_environment.runner ? *m_environment.runner : *m_defaultRunner;
+    return m_runner.Exec(dialog);
 }
