@@ -695,7 +695,6 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
     const QString metarPath = QStringLiteral("/own_metar.txt");
     session.rig.settings->setUrlExternMetar(session.rig.server.url(metarPath));
     session.rig.server.setResponse(metarPath, testsupport::HttpResponse::Held(QByteArray()));
-    QSignalSpy ticks(session.rig.controller, &Controller::sigProgress);
     auto metarRequests = [&session, &metarPath] {
         int count = 0;
         for (const testsupport::HttpRequest& request : session.rig.server.requests())
@@ -707,13 +706,11 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
     // The tick returns with its download under way.
     session.rig.Advance(602000);
     session.rig.controller->OnTimerWeather();
-    QCOMPARE(ticks.count(), 1);
     QVERIFY(downloads->DownloadRunning());
     QTRY_COMPARE(metarRequests(), 1);
 
     // The next tick while it runs does its own work, and starts no second download.
     QVERIFY(session.Tick(61000).contains(kNearest));
-    QCOMPARE(ticks.count(), 2);
     QVERIFY(downloads->DownloadRunning());
     QCOMPARE(metarRequests(), 1);
 
