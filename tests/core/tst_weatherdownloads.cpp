@@ -667,10 +667,10 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     QVERIFY(rig.WaitForStart());
     const QByteArray metars = testsupport::ReadData(QStringLiteral("weather/metar_section.txt"));
     const QByteArray synops = testsupport::ReadData(QStringLiteral("weather/synop_section.txt"));
-    // Every answer comes a second after its request.
+    // Every answer comes two seconds after its request.
     const auto slow = [](const QByteArray& body) {
         HttpResponse response = HttpResponse::Held(body);
-        response.holdLimitMs = 1000;
+        response.holdLimitMs = 2000;
         return response;
     };
     if (ownAddresses) {
@@ -688,9 +688,9 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     }
     WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
 
-    // A quarter second: a wait for the answer would stall the loop for the whole second, while a
-    // busy machine under the sanitizers can hold it up for somewhat over 100 ms.
-    testsupport::LateTickCounter ticks(250);
+    // A second: a wait for the answer would stall the loop for two, while a busy machine under the
+    // sanitizers has held it up for three quarters of a second without any wait of the program.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     rig.controller->DownloadWeather(3);
     QVERIFY(downloads->DownloadRunning());
