@@ -10,6 +10,7 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "core/backendbase.h"
+#include "core/upperairfetcher.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "recorder/recorderworker.h"
@@ -31,16 +32,23 @@ void Controller::OnGetMetarClicked(QString icao)
         m_window->MarkMetarRequest(icao, false);
         return;
     }
+    const auto searchStation = [this, icao, wanted] {
+        m_window->MarkMetarRequest(icao, true);
+        m_weatherWorker->AddJob(
+            WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted, m_aircraft, wanted));
+        m_weatherWorker->start();
+    };
     aviation::weather::Grib grib;
-    const bool upperAir = m_weather->GetGrib(airport, grib);
-    // The download hands its data to the stores itself.
-    if (!upperAir && !m_settings->getGribOff() && DownloadGrib(airport, false) != 1)
-        EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
-
-    m_window->MarkMetarRequest(icao, true);
-    m_weatherWorker->AddJob(
-        WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted, m_aircraft, wanted));
-    m_weatherWorker->start();
+    if (m_weather->GetGrib(airport, grib) || m_settings->getGribOff()) {
+        searchStation();
+        return;
+    }
+    // The station's search waits for the upper air, which the download hands to the stores itself.
+    m_upperAir->FetchGrib(airport, false, [this, searchStation](int result) {
+        if (result != 1)
+            EmitDebugString(QStringLiteral("(Controller) - Grib not found"), 2);
+        searchStation();
+    });
 }
 
 void Controller::DoDisplayMetar(aviation::weather::Metar metar)

@@ -77,7 +77,7 @@ void Controller::OnTimerWeather()
     // The next tick counts the time of the connect wait.
     if (m_connectWaiting)
         return;
-    // A tick's download may spin a nested event loop, where a timer started meanwhile would tick
+    // A tick's download may show a box, whose event loop would let a timer started meanwhile tick
     // again and queue the same searches and update twice; the next tick counts its time instead.
     NestedLoopGuard guard(m_nestedWork, NestedWeatherTick);
     if (!guard.Entered())

@@ -1,21 +1,19 @@
-// Upper-air downloads: the report for a position from the selected server (on the GUI thread or
-// inside a weather job), a GRIB2 file from the user's own address through our converter, and the
-// global wind file for X-Plane.
+// Upper-air downloads: the report for a position from the selected server, a GRIB2 file from the
+// user's own address through our converter, and the global wind file for X-Plane. Each ends by
+// signal: on the GUI thread, or on the network thread for a job that waits for it.
 
 #include "core/upperairfetcher.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPair>
 #include <QProcess>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-
-#include <optional>
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
@@ -35,15 +33,38 @@ namespace {
 constexpr int OwnAddressServerType = 3;
 constexpr int ShortestOwnAddress = 6;
 constexpr int ShortestSimFolder = 3;
-constexpr quint32 NestedUpperAir = 1;
-constexpr quint32 NestedGlobalWind = 2;
 
 } // namespace
 
+// A job waiting for its fetch on the network thread.
+struct UpperAirFetcher::Waiter
+{
+    QSemaphore ended;
+    int result = 0;
+};
+
 UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection,
                                  QObject* parent)
-    : QObject(parent), m_settings(settings), m_stores(stores), m_connection(connection)
+    : QObject(parent), m_settings(settings), m_stores(stores), m_connection(connection),
+      m_networkThread(new QThread(this)), m_networkContext(new QObject)
 {
+    m_networkThread->setObjectName(QStringLiteral("UpperAirNetwork"));
+    m_networkContext->moveToThread(m_networkThread);
+    // What a fetch left there goes with the thread's end, on that thread.
+    connect(m_networkThread, &QThread::finished, m_networkContext, &QObject::deleteLater);
+    m_networkThread->start();
+}
+
+UpperAirFetcher::~UpperAirFetcher()
+{
+    m_networkThread->quit();
+    m_networkThread->wait();
+    // Only a job the owner did not wait for is still waiting: it gets "failed".
+    QMutexLocker lock(&m_waitersLock);
+    m_closing = true;
+    for (const std::shared_ptr<Waiter>& waiter : qAsConst(m_waiters))
+        waiter->ended.release();
+    m_waiters.clear();
 }
 
 QString UpperAirFetcher::GribMatchPattern()
@@ -143,11 +164,6 @@ bool UpperAirFetcher::UsesOwnAddress() const
            m_settings->getUrlExternGrib().size() >= ShortestOwnAddress;
 }
 
-bool UpperAirFetcher::DownloadRunning() const
-{
-    return (m_nestedWork & NestedUpperAir) != 0;
-}
-
 UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& position, bool single,
                                                  const State& state) const
 {
@@ -167,27 +183,82 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
 
 int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
 {
+    if (OnGuiThread()) {
+        FetchGrib(position, single);
+        return 0;
+    }
     if (m_settings->getGribOff()) {
         Log(QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0);
         return 0;
     }
-    // On the GUI thread the download spins a nested event loop; a fetch started from inside it
-    // (a click, a planner query) fetches nothing. Weather jobs fetch on their own thread.
-    std::optional<NestedLoopGuard> guard;
-    if (OnGuiThread()) {
-        guard.emplace(m_nestedWork, NestedUpperAir);
-        if (!guard->Entered()) {
-            Log(NestedStartLine(QStringLiteral("upper-air download")), 0);
-            return 0;
-        }
+    return WaitForFetch(Choose(position, single, TakeState()), position);
+}
+
+void UpperAirFetcher::FetchGrib(const aviation::Position& position, bool single, Done done)
+{
+    const auto end = [this, done](int result) {
+        if (done)
+            done(result);
+        emit sigGribFetched(result);
+    };
+    if (m_settings->getGribOff()) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0);
+        end(0);
+        return;
     }
-    const Request request = Choose(position, single, TakeState());
-    if (request.source == Source::OwnAddress)
-        return DownloadOwnGrib(request.address);
+    // One at a time from the window: a click or a planner query meanwhile fetches nothing.
+    if (m_fetchRunning) {
+        Log(NestedStartLine(QStringLiteral("upper-air download")), 0);
+        end(0);
+        return;
+    }
+    m_fetchRunning = true;
+    Run(Choose(position, single, TakeState()), position, this, [this, end](int result) {
+        m_fetchRunning = false;
+        end(result);
+    });
+}
+
+int UpperAirFetcher::WaitForFetch(const Request& request, const aviation::Position& position)
+{
+    auto waiter = std::make_shared<Waiter>();
+    {
+        QMutexLocker lock(&m_waitersLock);
+        if (m_closing)
+            return 0;
+        m_waiters.append(waiter);
+    }
+    QMetaObject::invokeMethod(
+        m_networkContext,
+        [this, request, position, waiter] {
+            Run(request, position, m_networkContext, [this, waiter](int result) { Release(waiter, result); });
+        },
+        Qt::QueuedConnection);
+    // The caller's own thread waits (a weather job, the planner's job), never the window's.
+    waiter->ended.acquire();
+    return waiter->result;
+}
+
+void UpperAirFetcher::Release(const std::shared_ptr<Waiter>& waiter, int result)
+{
+    QMutexLocker lock(&m_waitersLock);
+    if (!m_waiters.removeOne(waiter))
+        return;
+    waiter->result = result;
+    waiter->ended.release();
+}
+
+void UpperAirFetcher::Run(const Request& request, const aviation::Position& position, QObject* owner, Done done)
+{
+    if (request.source == Source::OwnAddress) {
+        DownloadOwnGrib(request.address, owner, std::move(done));
+        return;
+    }
     if ((request.source == Source::Server || request.source == Source::History) &&
         m_settings->getWeatherServerUrl().isEmpty()) {
         Log(QStringLiteral("(WeatherManager) Download Grib - no weather server set"), 3);
-        return 0;
+        done(0);
+        return;
     }
 
     Log(QStringLiteral("(WeatherManager) Download Grib, position: %1, %2")
@@ -199,30 +270,39 @@ int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool singl
         if (request.address.isEmpty()) {
             Log(QStringLiteral("(WeatherManager) Download Grib - no upper-air file for the history time"), 3);
             emit sigProgress(0, 0, QString());
-            return 0;
+            done(0);
+            return;
         }
-        return FetchServerGrib(request.address, true);
+        FetchServerGrib(request.address, true, owner, std::move(done));
+        return;
     case Source::Stored:
-        return ReadStoredGrib(request.address);
+        done(ReadStoredGrib(request.address));
+        return;
     default:
-        return FetchServerGrib(request.address, false);
+        FetchServerGrib(request.address, false, owner, std::move(done));
+        return;
     }
 }
 
-int UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate)
+void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done)
 {
-    QByteArray reply;
-    {
-        DownloadManager manager(m_settings);
-        ShowDownload(manager);
-        const int code = manager.download(address, reply);
-        if (code != 0) {
-            Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code) +
-                    QStringLiteral(" (%1)").arg(DownloadManager::ReasonText(code)),
-                3);
-            emit sigProgress(0, 0, QString());
-            return 0;
-        }
+    auto* manager = new DownloadManager(m_settings, owner);
+    ShowDownload(*manager);
+    manager->fetch(address, [this, manager, address, inflate, done](int code, const QByteArray& reply) {
+        // Called by the manager: it goes once this has returned.
+        manager->deleteLater();
+        done(TakeServerGrib(code, reply, address, inflate));
+    });
+}
+
+int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate)
+{
+    if (code != 0) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code) +
+                QStringLiteral(" (%1)").arg(DownloadManager::ReasonText(code)),
+            3);
+        emit sigProgress(0, 0, QString());
+        return 0;
     }
     if (inflate)
         reply = gUncompress(reply);
@@ -259,28 +339,32 @@ void UpperAirFetcher::HandGribToStores(const QString& text)
     m_stores->Initialize(text, 3);
 }
 
-int UpperAirFetcher::DownloadOwnGrib(const QString& address)
+void UpperAirFetcher::DownloadOwnGrib(const QString& address, QObject* owner, Done done)
 {
     const QString gribFile = m_settings->getTempFolder() + QStringLiteral("grib.grib");
-    {
-        DownloadManager manager(m_settings);
-        ShowDownload(manager);
-        // The manager asks the user only on the GUI thread.
-        if (OnGuiThread())
-            manager.setPrompt(m_prompt);
-        if (manager.downloadToFile(address, gribFile) != 0) {
-            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") +
-                    ForLog(manager.getLastError(), address),
-                3);
+    auto* manager = new DownloadManager(m_settings, owner);
+    ShowDownload(*manager);
+    // The manager asks the user only on the GUI thread.
+    if (OnGuiThread())
+        manager->setPrompt(m_prompt);
+    manager->fetchToFile(address, gribFile, [this, manager, address, gribFile, owner, done](int code) {
+        const QString error = manager->getLastError();
+        // Called by the manager: it goes once this has returned.
+        manager->deleteLater();
+        if (code != 0) {
+            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") + ForLog(error, address), 3);
             emit sigProgress(0, 0, QString());
-            return 0;
+            done(0);
+            return;
         }
-    }
-    emit sigProgress(0, 0, QStringLiteral("Parse grib file"));
-    const QString csvFile = m_settings->getTempFolder() + QStringLiteral("grib.csv");
-    const int result = RunGribConverter(gribFile, csvFile) == 1 ? ReadConvertedGrib(csvFile) : 0;
-    emit sigProgress(0, 0, QString());
-    return result;
+        emit sigProgress(0, 0, QStringLiteral("Parse grib file"));
+        const QString csvFile = m_settings->getTempFolder() + QStringLiteral("grib.csv");
+        RunGribConverter(gribFile, csvFile, owner, [this, csvFile, done](int converted) {
+            const int result = converted == 1 ? ReadConvertedGrib(csvFile) : 0;
+            emit sigProgress(0, 0, QString());
+            done(result);
+        });
+    });
 }
 
 int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
@@ -316,77 +400,86 @@ int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
     return 1;
 }
 
-int UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& csvFile)
+void UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& csvFile, QObject* owner, Done done)
 {
     const QString program = m_settings->getGribConverter();
     // A bare name would be looked up along PATH.
     if (!QFileInfo(program).isAbsolute()) {
         Log(QStringLiteral("(Controller) - GRIB converter needs an absolute path: ") + program, 3);
-        return 0;
+        done(0);
+        return;
     }
     // A CSV left from an earlier run must not pass for this run's output.
     if (QFile::exists(csvFile) && !QFile::remove(csvFile)) {
         Log(QStringLiteral("(Controller) - cannot remove the old CSV: ") + csvFile, 3);
-        return 0;
+        done(0);
+        return;
     }
 
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const auto logOutput = [this, &process] {
-        const QString text = QString::fromLocal8Bit(process.readAllStandardOutput());
+    auto* process = new QProcess(owner);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    const auto logOutput = [this, process] {
+        const QString text = QString::fromLocal8Bit(process->readAllStandardOutput());
         if (!text.isEmpty())
             Log(QStringLiteral("(Controller) - ") + text, 0);
     };
-    connect(&process, &QProcess::readyReadStandardOutput, this, logOutput, Qt::DirectConnection);
+    connect(process, &QProcess::readyReadStandardOutput, process, logOutput);
 
-    // Waits in a local event loop, so the window stays responsive on the GUI thread.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
-    connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
+    // The first of the process's end, its failure to start and the time limit decides; the
+    // process object goes once the process has ended.
+    auto decided = std::make_shared<bool>(false);
+    const auto decide = [this, process, limit, decided, done](int result) {
+        if (*decided)
+            return;
+        *decided = true;
+        limit->stop();
+        done(result);
+    };
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
+            [this, process, csvFile, logOutput, decide, decided] {
+                process->deleteLater();
+                if (*decided)
+                    return;
+                logOutput();
+                if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+                    Log(QStringLiteral("(Controller) - GRIB converter failed: %1")
+                            .arg(process->exitStatus() == QProcess::NormalExit
+                                     ? QStringLiteral("exit code %1").arg(process->exitCode())
+                                     : process->errorString()),
+                        3);
+                    decide(0);
+                    return;
+                }
+                if (QFileInfo(csvFile).size() <= 0) {
+                    Log(QStringLiteral("(Controller) - GRIB converter wrote no CSV: ") + csvFile, 3);
+                    decide(0);
+                    return;
+                }
+                decide(1);
+            });
+    connect(process, &QProcess::errorOccurred, process, [this, process, decide](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        Log(QStringLiteral("(Controller) - ") + process->errorString(), 3);
+        process->deleteLater();
+        decide(0);
     });
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    process.start(program, {gribFile, QStringLiteral("-match"), GribMatchPattern(), QStringLiteral("-csv"), csvFile});
-    limit.start(m_converterTimeoutMs);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    limit.stop();
-
-    if (process.error() == QProcess::FailedToStart) {
-        Log(QStringLiteral("(Controller) - ") + process.errorString(), 3);
-        return 0;
-    }
-    if (process.state() != QProcess::NotRunning) {
-        process.disconnect(this);
-        process.kill();
-        process.waitForFinished(5000);
+    connect(limit, &QTimer::timeout, process, [this, process, decide] {
+        QObject::disconnect(process, &QProcess::readyReadStandardOutput, nullptr, nullptr);
+        process->kill();
         Log(QStringLiteral("(Controller) - GRIB converter did not end within %1 ms, stopped").arg(m_converterTimeoutMs),
             3);
-        return 0;
-    }
-    logOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        Log(QStringLiteral("(Controller) - GRIB converter failed: %1")
-                .arg(process.exitStatus() == QProcess::NormalExit
-                         ? QStringLiteral("exit code %1").arg(process.exitCode())
-                         : process.errorString()),
-            3);
-        return 0;
-    }
-    if (QFileInfo(csvFile).size() <= 0) {
-        Log(QStringLiteral("(Controller) - GRIB converter wrote no CSV: ") + csvFile, 3);
-        return 0;
-    }
-    return 1;
+        decide(0);
+    });
+    limit->start(m_converterTimeoutMs);
+    process->start(program, {gribFile, QStringLiteral("-match"), GribMatchPattern(), QStringLiteral("-csv"), csvFile});
 }
 
 void UpperAirFetcher::DownloadXPlaneGribFiles()
 {
-    NestedLoopGuard guard(m_nestedWork, NestedGlobalWind);
-    if (!guard.Entered()) {
+    if (m_globalWindFetch) {
         Log(NestedStartLine(QStringLiteral("global wind download")), 0);
         return;
     }
@@ -415,16 +508,22 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
 
     Log(QStringLiteral("(Controller) - Download XPlane global wind grib"), 1);
     const QString address = m_settings->getWeatherServerAddress(QStringLiteral("global_wind.grib"));
-    QByteArray wind;
-    {
-        DownloadManager manager(m_settings);
-        if (manager.download(address, wind) != 0) {
-            Log(QStringLiteral("(Controller) - Download XPlane Global grib Error: %1")
-                    .arg(ForLog(manager.getLastError(), address)),
-                3);
+    m_globalWindFetch = new DownloadManager(m_settings, this);
+    m_globalWindFetch->fetch(address, [this, turbulence, address](int code, const QByteArray& wind) {
+        const QString error = m_globalWindFetch->getLastError();
+        // Called by the manager: it goes once this has returned.
+        m_globalWindFetch->deleteLater();
+        m_globalWindFetch = nullptr;
+        if (code != 0) {
+            Log(QStringLiteral("(Controller) - Download XPlane Global grib Error: %1").arg(ForLog(error, address)), 3);
             return;
         }
-    }
+        TakeGlobalWind(turbulence, wind);
+    });
+}
+
+void UpperAirFetcher::TakeGlobalWind(const QString& turbulence, const QByteArray& wind)
+{
     // Only a fetch that worked counts: a failed one is tried again after the next update.
     m_lastGlobalWindFetch = turbulence;
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ConnectWorker;
 class DownloadManager;
+class QThread;
 class Settings;
 class UserPrompt;
 class WeatherWrapper;
@@ -18,9 +21,10 @@ class Position;
 
 // Fetches upper air into the weather stores: the report for a position from the selected server,
 // the history's or a stored snapshot's file, or a GRIB2 file from the user's own address through
-// the converter; and the global wind file X-Plane gets after an update. A download runs on its
-// caller's thread (the GUI thread or a weather job's) with no store lock held, and takes that lock
-// only to hand its data over.
+// the converter; and the global wind file X-Plane gets after an update. Nothing here waits on the
+// window's thread: its fetches end by signal. A weather job or the planner's job that needs upper
+// air waits on its own thread while the fetch runs on the fetcher's network thread. No store lock
+// is held across a fetch; the stores take theirs only to take the data.
 class UpperAirFetcher : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
     };
     // Reads the history controller; called on the GUI thread only.
     using StateSource = std::function<State()>;
+    // The end of a fetch: 1 fetched, 0 failed, -1 stored wind file missing.
+    using Done = std::function<void(int result)>;
 
     // Where a download for a position goes.
     enum class Source {
@@ -53,6 +59,8 @@ public:
 
     // None of the parts is owned; the weather stores lock themselves.
     UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection, QObject* parent = nullptr);
+    // A fetch under way goes with it, without calling back.
+    ~UpperAirFetcher() override;
 
     void SetStateSource(StateSource source);
     // GUI thread: takes the history's state for the downloads on any thread; call after changing
@@ -65,15 +73,24 @@ public:
 
     // The user's own upper-air address is set and wins over every other source.
     bool UsesOwnAddress() const;
-    // GUI thread: an upper-air download spins its event loop below the caller.
-    bool DownloadRunning() const;
+    // GUI thread: a fetch started there has not ended yet.
+    bool DownloadRunning() const { return m_fetchRunning; }
+    // GUI thread: the global wind file is being fetched.
+    bool GlobalWindRunning() const { return m_globalWindFetch != nullptr; }
 
     // The request a download for the position makes in the given history state.
     Request Choose(const aviation::Position& position, bool single, const State& state) const;
 
-    // Blocking, on the caller's thread: 1 fetched, 0 failed, -1 stored wind file missing.
+    // 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI thread (a weather job, the
+    // planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it waits for
+    // nothing: it starts FetchGrib and returns 0; the data reach the stores when it ends.
     int DownloadGrib(const aviation::Position& position, bool single);
-    // GUI thread: the global wind file to X-Plane, fetched once per selected server and run.
+    // GUI thread: starts a fetch for the position and returns at once; done (when given) runs with
+    // the result when it has ended, then sigGribFetched follows. While one runs a second start is
+    // refused: done gets 0 at once.
+    void FetchGrib(const aviation::Position& position, bool single, Done done = Done());
+    // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
+    // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();
 
     // The converter's record selection: variables and levels of the upper-air table.
@@ -85,21 +102,35 @@ signals:
     // A download manager's progress and errors, delivered on the GUI thread.
     void sigDownloadProgress(qlonglong value, qlonglong total, QString text);
     void sigDownloadError(int errNum, QString errStr);
+    // The end of a fetch started on the GUI thread, with its result.
+    void sigGribFetched(int result);
 
 private:
+    struct Waiter;
+
     void Log(const QString& text, int level);
     bool OnGuiThread() const;
     State TakeState();
     void ShowDownload(DownloadManager& manager);
-    int DownloadOwnGrib(const QString& address);
-    int RunGribConverter(const QString& gribFile, const QString& csvFile);
+    // Runs the request on the calling thread without waiting; owner is the parent of what the
+    // fetch needs on the way (a manager, the converter), done runs on that thread at the end.
+    void Run(const Request& request, const aviation::Position& position, QObject* owner, Done done);
+    // A weather job's or the planner's fetch, run on the network thread while the caller waits.
+    int WaitForFetch(const Request& request, const aviation::Position& position);
+    void Release(const std::shared_ptr<Waiter>& waiter, int result);
+    void DownloadOwnGrib(const QString& address, QObject* owner, Done done);
+    // Starts the converter; done gets 1 when it wrote its CSV, 0 otherwise.
+    void RunGribConverter(const QString& gribFile, const QString& csvFile, QObject* owner, Done done);
     // The converter's CSV into the stores as upper-air reports; 1 when any level was read.
     int ReadConvertedGrib(const QString& csvFile);
-    // Blocking fetch of an upper-air report; inflate for gzip files. Hands it to the stores.
-    int FetchServerGrib(const QString& address, bool inflate);
+    // Fetches an upper-air report; inflate for gzip files. Hands it to the stores.
+    void FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done);
+    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate);
     int ReadStoredGrib(const QString& path);
     // On whichever thread the download runs; the stores take their lock for the merge.
     void HandGribToStores(const QString& text);
+    // The global wind file has come: to the simulator, or into its folder.
+    void TakeGlobalWind(const QString& turbulence, const QByteArray& wind);
     // A text for the log without the address's query and user info or the access key.
     QString ForLog(const QString& text, const QString& address) const;
 
@@ -113,6 +144,17 @@ private:
     int m_converterTimeoutMs = 100000;
     // Address of the turbulence file at the last global wind fetch (once per server and run).
     QString m_lastGlobalWindFetch;
-    // Downloads spinning a nested event loop on the GUI thread (NestedLoopGuard).
-    quint32 m_nestedWork = 0;
+    // A fetch started on the GUI thread is under way.
+    bool m_fetchRunning = false;
+    // The global wind file's transfer (a child); null when none runs.
+    DownloadManager* m_globalWindFetch = nullptr;
+    // Serves the fetches of the other threads: an event loop of its own, so that neither the
+    // window's thread nor the waiting job's turns one for them.
+    QThread* m_networkThread = nullptr;
+    // Lives on the network thread; the parent of what its fetches need.
+    QObject* m_networkContext = nullptr;
+    // The jobs waiting for a fetch; released with 0 when the fetcher goes first.
+    QMutex m_waitersLock;
+    QList<std::shared_ptr<Waiter>> m_waiters;
+    bool m_closing = false;
 };

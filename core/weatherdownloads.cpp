@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,7 +42,6 @@ constexpr int MaxServerSwitches = 5;
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
 constexpr int LastDataSet = 3;
-constexpr quint32 NestedWeatherDownload = 1;
 
 // Addresses and error texts as they may be logged or shown: user info, query and fragment of
 // every address in the text are taken out, as they can carry a password or an access key.
@@ -156,9 +156,9 @@ void WeatherDownloads::DownloadWeather(int source)
 
 void WeatherDownloads::StartDownload(int source)
 {
-    // The user's addresses and the history files are fetched in a nested event loop.
-    NestedLoopGuard guard(m_nestedWork, NestedWeatherDownload);
-    if (!guard.Entered()) {
+    // The user's addresses and the history files come one after another into one bundle: a start
+    // meanwhile would mix two bundles, so it is refused.
+    if (m_bundleFetch) {
         Log(NestedStartLine(QStringLiteral("weather download")), 0);
         return;
     }
@@ -178,15 +178,13 @@ void WeatherDownloads::StartDownload(int source)
     // worker's upper-air requests see the same mode as this download.
     m_parts.upperAir->PublishState();
 
-    // These fetch at once; their end is the end of the download.
+    // These build their bundle themselves; the download ends when it is handed to the decoder.
     if (m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather()) {
         DownloadHistoryWeather();
-        m_downloadRunning = false;
         return;
     }
     if (m_settings->getWxServerType() == OwnAddressServerType) {
         DownloadUserAddresses();
-        m_downloadRunning = false;
         return;
     }
 
@@ -214,29 +212,64 @@ void WeatherDownloads::StartDownload(int source)
     m_decodeHistorical = false;
 }
 
+DownloadManager* WeatherDownloads::StartBundleFetch()
+{
+    // A child of this object: when it goes first, the fetch is dropped with it.
+    m_bundleFetch = new DownloadManager(m_settings, this);
+    Configure(*m_bundleFetch);
+    ShowDownload(*m_bundleFetch);
+    return m_bundleFetch;
+}
+
+void WeatherDownloads::EndBundleFetch()
+{
+    // Called from the manager's own callback: it goes once that has returned.
+    if (m_bundleFetch)
+        m_bundleFetch->deleteLater();
+    m_bundleFetch = nullptr;
+    m_downloadRunning = false;
+}
+
 void WeatherDownloads::DownloadUserAddresses()
 {
     const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
     const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
-    DownloadManager manager(m_settings);
-    Configure(manager);
-    ShowDownload(manager);
-    // A rejected address leaves its section out; a failed download leaves it empty.
-    const auto section = [&](const QString& name, const QString& address, int shortest) -> std::optional<QByteArray> {
+    DownloadManager* manager = StartBundleFetch();
+    using Section = std::optional<QByteArray>;
+    using SectionDone = std::function<void(const Section&)>;
+    // A rejected address leaves its section out; a failed download leaves it empty. The METAR
+    // section is fetched first, then the SYNOP section.
+    const auto fetchSection = [this, manager](const QString& name, const QString& address, int shortest,
+                                              const SectionDone& done) {
         if (address.size() < shortest) {
             Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
-            return std::nullopt;
+            done(std::nullopt);
+            return;
         }
         Log(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
-        QByteArray data;
-        if (manager.download(address, data) != 0) {
-            Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + LogSafe(manager.getLastError()), 3);
-            data.clear();
-        }
-        return data;
+        manager->fetch(address, [this, manager, name, done](int code, const QByteArray& body) {
+            if (code != 0) {
+                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + LogSafe(manager->getLastError()),
+                    3);
+                done(QByteArray());
+                return;
+            }
+            done(body);
+        });
     };
-    const std::optional<QByteArray> metar = section(QStringLiteral("Metar"), metarAddress, 6);
-    const std::optional<QByteArray> synop = section(QStringLiteral("Synop"), synopAddress, 4);
+    fetchSection(QStringLiteral("Metar"), metarAddress, 6,
+                 [this, fetchSection, metarAddress, synopAddress](const Section& metar) {
+                     fetchSection(QStringLiteral("Synop"), synopAddress, 4,
+                                  [this, metar, metarAddress](const Section& synop) {
+                                      EndBundleFetch();
+                                      DecodeUserAddresses(metar, synop, metarAddress);
+                                  });
+                 });
+}
+
+void WeatherDownloads::DecodeUserAddresses(const std::optional<QByteArray>& metar,
+                                           const std::optional<QByteArray>& synop, const QString& metarAddress)
+{
     m_decodeHistorical = false;
     QStringList notes;
     const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
@@ -284,6 +317,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
 
     if (history->IsStoredWeather()) {
+        m_downloadRunning = false;
         QFile file(metarFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             ResumeWeatherCycle();
@@ -297,19 +331,27 @@ void WeatherDownloads::DownloadHistoryWeather()
         return;
     }
 
+    // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
     m_view->SetWeatherTime(historyTime.toString());
-    QByteArray metar;
-    QByteArray synop;
-    {
-        DownloadManager manager(m_settings);
-        Configure(manager);
-        ShowDownload(manager);
-        // A file that failed gives an empty section.
-        manager.download(historyAddress(metarFile), metar);
-        if (!synopAddress.isEmpty())
-            manager.download(synopAddress, synop);
-    }
+    DownloadManager* manager = StartBundleFetch();
+    // A file that failed gives an empty section.
+    manager->fetch(historyAddress(metarFile), [this, manager, synopAddress, historyTime](int, const QByteArray& metar) {
+        if (synopAddress.isEmpty()) {
+            EndBundleFetch();
+            DecodeHistoryFiles(historyTime, metar, QByteArray());
+            return;
+        }
+        manager->fetch(synopAddress, [this, historyTime, metar](int, const QByteArray& synop) {
+            EndBundleFetch();
+            DecodeHistoryFiles(historyTime, metar, synop);
+        });
+    });
+}
+
+void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar,
+                                          const QByteArray& synop)
+{
     m_view->OnProgressBar(0, 0, QString());
     const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
     Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
@@ -337,6 +379,7 @@ void WeatherDownloads::DownloadHistoryWeather()
                 file.errorString(),
             3);
     }
+    m_decodeHistorical = true;
     DecodeBundle(bundle);
 }
 

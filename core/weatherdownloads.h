@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class BackendBase;
 class ConnectWorker;
+class QDateTime;
 class ControllerHistoryWX;
 class DownloadManager;
 class Settings;
@@ -95,10 +99,19 @@ public slots:
 private:
     void Log(const QString& text, int level);
     bool IsFs2020Connected() const;
-    // Historical or stored weather: one bundle from the history files, decoded at once.
+    // Historical or stored weather: one bundle from the history files (fetched one after the
+    // other, without waiting) or the stored file, then decoded.
     void DownloadHistoryWeather();
-    // The user's own METAR and SYNOP addresses, fetched here and decoded at once.
+    void DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar, const QByteArray& synop);
+    // The user's own METAR and SYNOP addresses, fetched one after the other without waiting, then
+    // decoded as one bundle; a section is absent when its address is refused.
     void DownloadUserAddresses();
+    void DecodeUserAddresses(const std::optional<QByteArray>& metar, const std::optional<QByteArray>& synop,
+                             const QString& metarAddress);
+    // The manager of a bundle built here (own addresses, history files); EndBundleFetch when its
+    // last file has come, which also ends the download.
+    DownloadManager* StartBundleFetch();
+    void EndBundleFetch();
     // Queues the decode job for a bundle; ownAddresses: built from the user's own addresses.
     void DecodeBundle(const QString& bundle, bool ownAddresses = false);
     // A download manager with the transfer time-out of this object.
@@ -138,6 +151,6 @@ private:
     bool m_fewOwnMetarsSaid = false;
     // The historical bundle written last, in the temp folder.
     QString m_lastHistoryFile;
-    // A download spinning a nested event loop (NestedLoopGuard).
-    quint32 m_nestedWork = 0;
+    // The own addresses or history files being fetched (owned); null otherwise.
+    DownloadManager* m_bundleFetch = nullptr;
 };

@@ -51,14 +51,7 @@ WORKER_SIDE = {
 
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name
 # alone, so that a file moved to another folder keeps its entry.
-OPEN = {
-    ("weatherdownloads.cpp", BLOCKING_DOWNLOAD):
-        "the weather bundle and the history files are downloaded step by step",
-    ("upperairfetcher.cpp", BLOCKING_DOWNLOAD):
-        "upper air is downloaded on its caller's thread, which may be the window's",
-    ("upperairfetcher.cpp", NESTED_WAIT):
-        "the GRIB2 conversion is waited for on the caller's thread",
-}
+OPEN = {}
 
 
 def product_folders(root):

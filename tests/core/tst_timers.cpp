@@ -15,6 +15,7 @@
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/downloadwaits.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
@@ -154,7 +155,7 @@ private slots:
     void directWind_data();
     void directWind();
     void windowTurnsWhileUpperAirIsFetched();
-    void tickInsideATicksDownloadDoesNothing();
+    void tickDuringATicksDownloadStartsNoOther();
 };
 
 void TestTimers::pollIntervalFollowsAircraft()
@@ -703,51 +704,43 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
     QVERIFY(!session.rig.ShownMetar().isEmpty());
 }
 
-void TestTimers::tickInsideATicksDownloadDoesNothing()
+void TestTimers::tickDuringATicksDownloadStartsNoOther()
 {
-    // The user's own addresses: the tick's download spins a nested event loop until it is answered.
+    // The user's own addresses: the tick's download runs on until the server answers.
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
-                    "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
+                    "[weather]
+downloadupdatetime=600
+updatetime=3600
+wxservertype=3
+");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();
     const QString metarPath = QStringLiteral("/own_metar.txt");
     session.rig.settings->setUrlExternMetar(session.rig.server.url(metarPath));
     session.rig.server.setResponse(metarPath, testsupport::HttpResponse::Held(QByteArray()));
-    QSignalSpy ticks(session.rig.controller, &Controller::sigProgress);
-    auto metarAsked = [&session, &metarPath] {
-        for (const testsupport::HttpRequest& request : session.rig.server.requests()) {
-            if (request.path == metarPath.toUtf8())
-                return true;
-        }
-        return false;
+    auto metarRequests = [&session, &metarPath] {
+        int count = 0;
+        for (const testsupport::HttpRequest& request : session.rig.server.requests())
+            count += request.path == metarPath.toUtf8() ? 1 : 0;
+        return count;
     };
+    WeatherDownloads* downloads = session.rig.controller->GetWeatherDownloads();
 
-    // Inside the download's loop a tick comes again (a timer started meanwhile would do so).
-    bool tickedAgain = false;
-    int ticksInside = -1;
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, [&] {
-        if (tickedAgain || !metarAsked())
-            return;
-        tickedAgain = true;
-        const int before = ticks.count();
-        session.rig.Advance(61000);
-        session.rig.controller->OnTimerWeather();
-        ticksInside = ticks.count() - before;
-        session.rig.server.releaseHeld();
-    });
-    inside.start(10);
+    // The tick returns with its download under way.
     session.rig.Advance(602000);
     session.rig.controller->OnTimerWeather();
-    inside.stop();
+    QVERIFY(downloads->DownloadRunning());
+    QTRY_COMPARE(metarRequests(), 1);
 
-    QVERIFY(tickedAgain);
-    QCOMPARE(ticksInside, 0);
-    QCOMPARE(ticks.count(), 1);
-    QVERIFY(session.rig.Settle());
-    // Its time is not lost: the next tick counts it and looks up the nearest weather.
-    QVERIFY(session.Tick().contains(kNearest));
+    // The next tick while it runs does its own work, and starts no second download.
+    QVERIFY(session.Tick(61000).contains(kNearest));
+    QVERIFY(downloads->DownloadRunning());
+    QCOMPARE(metarRequests(), 1);
+
+    session.rig.server.releaseHeld();
+    QVERIFY(testsupport::SettleDownload(*session.rig.controller));
+    QCOMPARE(metarRequests(), 1);
 }
 
 QTEST_MAIN(TestTimers)

@@ -20,6 +20,7 @@
 #include "core/controllerhistorywx.h"
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
+#include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -29,10 +30,12 @@
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/downloadwaits.h"
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/gribfile.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
@@ -114,6 +117,19 @@ private:
     QString m_argsFile;
 };
 
+// Upper air fetched from the GUI thread, the event loop turning until the fetch has ended.
+int Fetch(Controller& controller, const Position& position, bool single = false)
+{
+    return testsupport::FetchGribNow(*controller.GetUpperAirFetcher(), position, single);
+}
+
+int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path);
+
+bool GlobalWind(Controller& controller)
+{
+    return testsupport::DownloadGlobalWindNow(*controller.GetUpperAirFetcher());
+}
+
 QByteArray SectionFrom(const QString& fixture, const QString& name)
 {
     const QString text = QString::fromUtf8(testsupport::ReadData(fixture));
@@ -147,8 +163,8 @@ private slots:
     void globalFileDestinations_data();
     void globalFileDestinations();
     void globalFileWriteFails();
-    void secondStartInsideNestedLoop_data();
-    void secondStartInsideNestedLoop();
+    void secondStartWhileOneRuns_data();
+    void secondStartWhileOneRuns();
     void lookupMissesRemembered_data();
     void lookupMissesRemembered();
     void plannerJobEndsBeforeTheController();
@@ -156,6 +172,8 @@ private slots:
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
     void switchedOffNeitherDownloadsNorLooksUp();
+    void slowServerLeavesWindowTurning_data();
+    void slowServerLeavesWindowTurning();
 };
 
 void TestUpperAir::serverRequest_data()
@@ -184,7 +202,7 @@ void TestUpperAir::serverRequest()
     QVERIFY(rig.started);
     rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
 
-    QCOMPARE(rig.controller->DownloadGrib(Position(latitude, longitude), single), 1);
+    QCOMPARE(Fetch(*rig.controller, Position(latitude, longitude), single), 1);
     QCOMPARE(rig.server.requestCount(), 1);
     const HttpRequest request = rig.server.requests().first();
     QVERIFY2(request.path.endsWith(kGribPath.toUtf8()), request.target.constData());
@@ -228,7 +246,7 @@ void TestUpperAir::serverReplies()
     QVERIFY(rig.started);
     rig.server.serveData(kGribPath, reply);
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), result);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), result);
     rig.Settle();
     QCOMPARE(rig.view->HasLine(QStringLiteral("(Controller Weather) - ") + QString::fromUtf8(reply.left(10)), 3),
              errorLogged);
@@ -243,7 +261,7 @@ void TestUpperAir::networkErrorLogsNoKey()
     QVERIFY(rig.started);
     rig.server.setResponse(kGribPath, HttpResponse::Error(500, "Error: key=60718 refused\n"));
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 0);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     rig.Settle();
     // 401: the network layer's code for a server-side error reply.
@@ -272,7 +290,7 @@ void TestUpperAir::noLockHeldAcrossGuiDownload()
         return HttpResponse::Data(report);
     });
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
     QVERIFY(mutexFree);
     QVERIFY(rig.HasGrib(kFrankfurt));
 }
@@ -322,7 +340,7 @@ void TestUpperAir::ownAddressRunsConverter()
     // The own address is used even while historical weather is on.
     rig.controller->GetHistory()->SetHistoryWeather(true);
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
     rig.controller->GetHistory()->SetHistoryWeather(false);
     QCOMPARE(rig.server.requestCount(), 1);
     QCOMPARE(rig.server.requests().first().path, QByteArray("/gfs_20261213_12.grib2"));
@@ -383,7 +401,7 @@ void TestUpperAir::converterFailures()
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 0);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 0);
     QVERIFY(clock.elapsed() < 30000);
     rig.Settle();
     QVERIFY2(rig.view->HasLine(logged, 3), qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
@@ -401,7 +419,7 @@ void TestUpperAir::shortOwnAddressUsesServer()
     rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
     FakeConverter converter(*rig.settings, "write");
 
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
     QCOMPARE(rig.server.requestCount(), 1);
     QVERIFY(rig.server.requests().first().path.endsWith(kGribPath.toUtf8()));
     QVERIFY(converter.Arguments().isEmpty());
@@ -460,7 +478,7 @@ void TestUpperAir::realConversion()
     rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
 
     const Position point(latitude, longitude);
-    QCOMPARE(rig.controller->DownloadGrib(point, false), 1);
+    QCOMPARE(Fetch(*rig.controller, point), 1);
     aviation::weather::Grib report;
     QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
     QCOMPARE(report.GetLatitude(), latitude);
@@ -530,13 +548,13 @@ void TestUpperAir::globalFilesOncePerServer()
         jobs.clear();
 
         // A failed fetch activates nothing and is tried again next time.
-        rig.controller->DownloadXPlaneGribFiles();
+        QVERIFY(GlobalWind(*rig.controller));
         QCOMPARE(rig.server.requestCount(), 1);
         rig.Settle();
         QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - Download XPlane Global grib Error: ")).isEmpty());
 
         rig.server.serveData(QStringLiteral("/global_wind.grib"), "GRIB wind bytes");
-        rig.controller->DownloadXPlaneGribFiles();
+        QVERIFY(GlobalWind(*rig.controller));
         QCOMPARE(rig.server.requestCount(), 2);
         QVERIFY(jobs.wait(20000));
         QCOMPARE(jobs.first().at(0).toInt(), int(JobSetGlobalWindFile));
@@ -546,7 +564,7 @@ void TestUpperAir::globalFilesOncePerServer()
         jobs.clear();
 
         // Same server: no download, only the activation.
-        rig.controller->DownloadXPlaneGribFiles();
+        QVERIFY(GlobalWind(*rig.controller));
         QCOMPARE(rig.server.requestCount(), 2);
         QVERIFY(jobs.wait(20000));
         QCOMPARE(jobs.first().at(0).toInt(), int(JobActivateXPlaneWeather));
@@ -559,7 +577,7 @@ void TestUpperAir::globalFilesOncePerServer()
         testsupport::LocalHttpServer second;
         second.serveData(QStringLiteral("/global_wind.grib"), "second");
         rig.settings->setWeatherServerUrl(second.url(QStringLiteral("/")));
-        rig.controller->DownloadXPlaneGribFiles();
+        QVERIFY(GlobalWind(*rig.controller));
         QCOMPARE(second.requestCount(), 1);
         QVERIFY(jobs.wait(20000));
         QCOMPARE(jobs.first().at(0).toInt(), int(JobSetGlobalWindFile));
@@ -600,7 +618,7 @@ void TestUpperAir::globalFileDestinations()
     ConnectWorker* worker = rig.controller->GetConnectWorker();
     QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
 
-    rig.controller->DownloadXPlaneGribFiles();
+    QVERIFY(GlobalWind(*rig.controller));
     QCOMPARE(rig.server.requestCount(), 1);
     QFile file(sim + QStringLiteral("/global_winds.grib"));
     QCOMPARE(file.exists(), fileWritten);
@@ -642,7 +660,7 @@ void TestUpperAir::globalFileWriteFails()
             limit.Apply(4);
             return HttpResponse::Data("GRIB wind bytes");
         });
-        rig.controller->DownloadXPlaneGribFiles();
+        QVERIFY(GlobalWind(*rig.controller));
         rig.server.setHandler([](const HttpRequest&) { return HttpResponse::Data("GRIB wind bytes"); });
     }
     QCOMPARE(rig.server.requestCount(), 1);
@@ -656,7 +674,7 @@ void TestUpperAir::globalFileWriteFails()
     QCOMPARE(jobs.count(), 0);
 }
 
-void TestUpperAir::secondStartInsideNestedLoop_data()
+void TestUpperAir::secondStartWhileOneRuns_data()
 {
     QTest::addColumn<int>("work");
     QTest::addColumn<QString>("path");
@@ -669,7 +687,7 @@ void TestUpperAir::secondStartInsideNestedLoop_data()
         << 2 << QStringLiteral("/own_metar.txt") << QStringLiteral("weather download already under way");
 }
 
-void TestUpperAir::secondStartInsideNestedLoop()
+void TestUpperAir::secondStartWhileOneRuns()
 {
     QFETCH(int, work);
     QFETCH(QString, path);
@@ -681,42 +699,35 @@ void TestUpperAir::secondStartInsideNestedLoop()
     rig.server.serveData(QStringLiteral("/own_synop.txt"), QByteArray());
     rig.server.setResponse(path,
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
-    const auto start = [&rig, work] {
+    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
+    const auto start = [&rig, fetcher, work] {
         if (work == 0) {
-            rig.controller->DownloadGrib(kFrankfurt, false);
+            fetcher->FetchGrib(kFrankfurt, false);
         } else if (work == 1) {
-            rig.controller->DownloadXPlaneGribFiles();
+            fetcher->DownloadXPlaneGribFiles();
         } else {
             rig.settings->setWxServerType(3);
             rig.controller->DownloadWeather(1);
         }
     };
-    const auto requestsTo = [&rig, &path] {
-        int count = 0;
-        for (const HttpRequest& request : rig.server.requests())
-            count += request.path.endsWith(path.toUtf8()) ? 1 : 0;
-        return count;
+    const auto running = [&rig, fetcher, work] {
+        if (work == 0)
+            return fetcher->DownloadRunning();
+        if (work == 1)
+            return fetcher->GlobalWindRunning();
+        return rig.controller->GetWeatherDownloads()->DownloadRunning();
     };
 
-    // Once the first start's request is held, the window's loop (still turning inside that start)
-    // starts the same work again, then lets the answer go.
-    bool startedAgain = false;
-    QTimer inside;
-    QObject::connect(&inside, &QTimer::timeout, [&] {
-        if (startedAgain || requestsTo() == 0)
-            return;
-        startedAgain = true;
-        start();
-        rig.server.releaseHeld();
-    });
-    inside.start(10);
+    // The first start returns at once; while its request is held the same work is started
+    // again, and refused.
     start();
-    inside.stop();
+    QVERIFY(running());
+    QTRY_COMPARE(RequestsTo(rig.server, path), 1);
+    start();
+    rig.server.releaseHeld();
+    QTRY_VERIFY(!running());
     // Later downloads (a bundle with too few METARs asks another data set) are not the second start.
-    const int requests = requestsTo();
-
-    QVERIFY(startedAgain);
-    QCOMPARE(requests, 1);
+    QCOMPARE(RequestsTo(rig.server, path), 1);
     QVERIFY(rig.Settle());
     QTRY_VERIFY(
         rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
@@ -724,13 +735,18 @@ void TestUpperAir::secondStartInsideNestedLoop()
 
 namespace {
 
-// The planner's lookup at a place, its reports thrown away.
-int LookUp(Controller& controller, const Position& place)
+// The planner's lookup at a place, its reports thrown away. From the window's thread a download
+// it starts ends by signal: unless told otherwise, the event loop turns until it has ended.
+int LookUp(Controller& controller, const Position& place, bool untilFetched = true)
 {
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    return controller.GetWeatherAtPosition(place, metar, synop, grib);
+    const int found = controller.GetWeatherAtPosition(place, metar, synop, grib);
+    UpperAirFetcher* fetcher = controller.GetUpperAirFetcher();
+    if (untilFetched && !QTest::qWaitFor([fetcher] { return !fetcher->DownloadRunning(); }, 30000))
+        return -100;
+    return found;
 }
 
 int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path)
@@ -807,24 +823,20 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
     rig.server.setResponse(kGribPath,
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     const Position sweden(61.0, 16.0);
+    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
 
-    // While the window's loop turns inside a download, a lookup elsewhere downloads nothing and
-    // remembers no miss.
-    int inside = -1;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (inside >= 0 || RequestsTo(rig.server, kGribPath) == 0)
-            return;
-        inside = LookUp(*rig.controller, sweden);
-        rig.server.releaseHeld();
-    });
-    during.start(10);
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
-    during.stop();
-    QCOMPARE(inside, 0);
+    // While a download started on the window's thread runs, a lookup elsewhere downloads nothing
+    // and remembers no miss.
+    QSignalSpy fetched(fetcher, &UpperAirFetcher::sigGribFetched);
+    fetcher->FetchGrib(kFrankfurt, false);
+    QTRY_COMPARE(RequestsTo(rig.server, kGribPath), 1);
+    QCOMPARE(LookUp(*rig.controller, sweden, false), 0);
+    rig.server.releaseHeld();
+    QVERIFY(fetched.wait(30000));
+    QCOMPARE(fetched.first().at(0).toInt(), 1);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 1);
 
-    LookUp(*rig.controller, sweden);
+    QCOMPARE(LookUp(*rig.controller, sweden), 0);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
 }
 
@@ -921,20 +933,20 @@ void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
     Rig rig;
     QVERIFY(rig.started);
     rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
-    QCOMPARE(rig.controller->DownloadGrib(kFrankfurt, false), 1);
+    QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
     QVERIFY(rig.HasGrib(kFrankfurt));
 
     // "Deactivate Grib": the reports already held are not handed out, and nothing is fetched:
     // not for a position, not for a place looked up, not X-Plane's global winds.
     rig.settings->setGribOff(true);
     QVERIFY(!rig.HasGrib(kFrankfurt));
-    QCOMPARE(rig.controller->DownloadGrib(Position(40.0, -75.0), false), 0);
+    QCOMPARE(Fetch(*rig.controller, Position(40.0, -75.0)), 0);
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
     rig.controller->GetWeatherAtPosition(Position(60.5, 15.5), metar, synop, grib);
     QCOMPARE(grib.GetLayers().size(), std::size_t(0));
-    rig.controller->DownloadXPlaneGribFiles();
+    QVERIFY(GlobalWind(*rig.controller));
     QCOMPARE(rig.server.requestCount(), 1);
     rig.Settle();
     QVERIFY(rig.view->HasLine(
@@ -943,6 +955,84 @@ void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
     // Switched on again, the held reports count again.
     rig.settings->setGribOff(false);
     QVERIFY(rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::slowServerLeavesWindowTurning_data()
+{
+    QTest::addColumn<int>("flow");
+    QTest::addColumn<int>("lateAfterMs");
+
+    // A quarter second: a wait for the answer would stall the loop for the whole second, while a
+    // busy machine under the sanitizers can hold it up for somewhat over 100 ms. Starting the
+    // converter copies the process's page tables, which under the sanitizers holds every thread
+    // of the program for a few hundred milliseconds, whichever thread starts it.
+    QTest::newRow("wind grid from the server's reports") << 0 << 250;
+    QTest::newRow("wind grid from the own address, converted") << 1 << 600;
+    QTest::newRow("a station's weather asked for in the panel") << 2 << 250;
+}
+
+// A server that takes its time: the window's event loop goes on turning while the upper air is
+// downloaded (and converted), and what waits for it goes on once it has come.
+void TestUpperAir::slowServerLeavesWindowTurning()
+{
+    QFETCH(int, flow);
+    QFETCH(int, lateAfterMs);
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    // METARs in reach of every point, no upper air anywhere.
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    // Every answer comes a second after its request.
+    const auto slow = [](const QByteArray& body) {
+        HttpResponse response = HttpResponse::Held(body);
+        response.holdLimitMs = 1000;
+        return response;
+    };
+    QString path = kGribPath;
+    if (flow == 1) {
+        path = QStringLiteral("/own.grib2");
+        rig.settings->setWxServerType(3);
+        rig.settings->setUrlExternGrib(rig.server.url(path));
+        rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+        rig.server.setResponse(path, slow(testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"))));
+    } else {
+        rig.server.setResponse(kGribPath, slow(NorthernEuropeReply()));
+    }
+    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    QSignalSpy weatherJobs(worker, &WeatherWorker::sigFinishedJob);
+    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    QVERIFY(engine);
+    QSignalSpy planned(engine, &FlightplanWorker::sigJobEnded);
+
+    testsupport::LateTickCounter ticks(lateAfterMs);
+    ticks.Start();
+    if (flow == 2) {
+        rig.controller->OnGetMetarClicked(QStringLiteral("EDDF"));
+        // The station's search waits for the upper air, which has not come yet.
+        QVERIFY(rig.controller->GetUpperAirFetcher()->DownloadRunning());
+        QVERIFY(!worker->isRunning());
+        QVERIFY(weatherJobs.isEmpty());
+        QVERIFY(weatherJobs.wait(30000));
+        QCOMPARE(weatherJobs.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherStation));
+    } else {
+        QVERIFY(engine->StartRouteWinds(MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000)));
+        QVERIFY(planned.wait(60000));
+    }
+    ticks.Stop();
+
+    QVERIFY2(ticks.LateTicks() == 0,
+             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms")
+                            .arg(ticks.LateTicks())
+                            .arg(ticks.LongestGapMs())));
+    QCOMPARE(RequestsTo(rig.server, path), 1);
+    if (flow == 2) {
+        // The fetched upper air is in the table with the station's weather; nothing went missing.
+        QVERIFY(rig.Settle());
+        aviation::weather::Grib grib;
+        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(kFrankfurt, grib));
+        QVERIFY(!rig.view->upperAirTables.isEmpty());
+        QVERIFY(!rig.view->upperAirTables.last().isEmpty());
+        QVERIFY(rig.view->LinesWith(QStringLiteral("Grib not found")).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestUpperAir)

@@ -10,6 +10,7 @@
 #include "core/upperairfetcher.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/downloadwaits.h"
 #include "support/fixedclock.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
@@ -189,7 +190,7 @@ void TestUpperAirFetcher::downloadBySource()
     file.replace(QStringLiteral("<missing>"), fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz"));
     fetcher.fetcher->SetStateSource([&] { return HistoryState(historical, stored, file); });
 
-    QCOMPARE(fetcher.fetcher->DownloadGrib(kFrankfurt, false), result);
+    QCOMPARE(testsupport::FetchGribNow(*fetcher.fetcher, kFrankfurt), result);
     QCOMPARE(server.requestCount(), requested.isEmpty() ? 0 : 1);
     if (!requested.isEmpty())
         QVERIFY2(server.requests().first().path.endsWith(requested), server.requests().first().target.constData());
@@ -223,9 +224,15 @@ void TestUpperAirFetcher::workerThreadReadsPublishedState()
     QCOMPARE(server.requestCount(), 1);
     QCOMPARE(server.requests().first().path, QByteArray("/history/grib/grib_0600.gz"));
 
-    // On the GUI thread the download reads the history itself.
+    // On the GUI thread the download reads the history itself, and waits for nothing: it ends by
+    // signal.
+    QSignalSpy fetched(fetcher.fetcher.get(), &UpperAirFetcher::sigGribFetched);
     QCOMPARE(fetcher.fetcher->DownloadGrib(kFrankfurt, false), 0);
     QCOMPARE(askedOn.size(), 2);
+    QVERIFY(fetcher.fetcher->DownloadRunning());
+    QVERIFY(fetched.wait(30000));
+    QCOMPARE(fetched.first().at(0).toInt(), 0);
+    QVERIFY(!fetcher.fetcher->DownloadRunning());
     QCOMPARE(server.requestCount(), 2);
     QVERIFY(server.requests().last().path.endsWith("/get_gribv3.php"));
 }

@@ -18,9 +18,11 @@
 #include "support/controllerrig.h"
 #include "support/fixedclock.h"
 #include "support/gribfile.h"
+#include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::BridgePeer;
 using testsupport::HttpRequest;
@@ -189,6 +191,8 @@ private slots:
     void noWeatherServerSaysSoOnce();
     void failureSaysWhatFailed_data();
     void failureSaysWhatFailed();
+    void slowServerLeavesWindowTurning_data();
+    void slowServerLeavesWindowTurning();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -645,6 +649,64 @@ void TestWeatherDownloads::failureSaysWhatFailed()
     QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: "))
                 .first()
                 .text.endsWith(QStringLiteral("(") + reason + ")"));
+}
+
+void TestWeatherDownloads::slowServerLeavesWindowTurning_data()
+{
+    QTest::addColumn<bool>("ownAddresses");
+
+    QTest::newRow("data set from the weather server") << false;
+    QTest::newRow("own METAR and SYNOP addresses") << true;
+}
+
+// A server that takes its time: the download returns at once, the window's event loop goes on
+// turning, and the bundle is decoded once its files have come.
+void TestWeatherDownloads::slowServerLeavesWindowTurning()
+{
+    QFETCH(bool, ownAddresses);
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    const QByteArray metars = testsupport::ReadData(QStringLiteral("weather/metar_section.txt"));
+    const QByteArray synops = testsupport::ReadData(QStringLiteral("weather/synop_section.txt"));
+    // Every answer comes two seconds after its request.
+    const auto slow = [](const QByteArray& body) {
+        HttpResponse response = HttpResponse::Held(body);
+        response.holdLimitMs = 2000;
+        return response;
+    };
+    if (ownAddresses) {
+        rig.settings->setWxServerType(3);
+        rig.settings->setUrlExternMetar(rig.server.url(QStringLiteral("/own_metar.txt")));
+        rig.settings->setUrlExternSynop(rig.server.url(QStringLiteral("/own_synop.txt")));
+        rig.server.setResponse(QStringLiteral("/own_metar.txt"), slow(metars));
+        rig.server.setResponse(QStringLiteral("/own_synop.txt"), slow(synops));
+    } else {
+        // A zlib stream, which the bundle's inflation takes like gzip.
+        const QByteArray bundle = "[METAR]\n" + metars + "[/METAR]\n[SYNOP]\n" + synops + "[/SYNOP]\n";
+        rig.server.setHandler([slow, compressed = qCompress(bundle).mid(4)](const HttpRequest& request) {
+            return request.path.endsWith("/weather_noaa.gz") ? slow(compressed) : HttpResponse::Error(404);
+        });
+    }
+    WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+
+    // A second: a wait for the answer would stall the loop for two, while a busy machine under the
+    // sanitizers has held it up for three quarters of a second without any wait of the program.
+    testsupport::LateTickCounter ticks(1000);
+    ticks.Start();
+    rig.controller->DownloadWeather(3);
+    QVERIFY(downloads->DownloadRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(kFinished).isEmpty(), 30000);
+    ticks.Stop();
+
+    QVERIFY2(ticks.LateTicks() == 0,
+             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms")
+                            .arg(ticks.LateTicks())
+                            .arg(ticks.LongestGapMs())));
+    QVERIFY(!downloads->DownloadRunning());
+    QCOMPARE(rig.server.requestCount(), ownAddresses ? 2 : 1);
+    if (ownAddresses)
+        QVERIFY(rig.server.requests().first().path.endsWith("/own_metar.txt"));
+    QVERIFY(rig.controller->GetWeatherWrapper()->GetMetarCount() >= 10);
 }
 
 QTEST_MAIN(TestWeatherDownloads)
