@@ -81,10 +81,7 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     m_ui->groupBox_expert_wxurl->setEnabled(false);
 
     // The opener has just written the file, so this shows the values in use; the tokens follow.
-    connect(m_settings, &Settings::sigCredentialsLoaded, this, [ui = m_ui.get(), s = m_settings] {
-        ui->lineEdit_recorder_hash->setText(s->getRecUserhash());
-        ui->lineEdit_FPD_authkey->setText(s->getFlightplanDatabaseAuthKey());
-    });
+    connect(m_settings, &Settings::sigCredentialsLoaded, m_options, &OptionsBinding::ShowTokens);
     LoadSettings(kMainFile);
     m_openingProfile = m_settings->getProfile();
     // After loading, so that loading does not count as the user's pick.

@@ -282,6 +282,12 @@ void OptionsBinding::ShowAll()
     m_shownAiracSource = CheckedAiracSource();
 }
 
+void OptionsBinding::ShowTokens()
+{
+    m_ui.lineEdit_recorder_hash->setText(m_settings->getRecUserhash());
+    m_ui.lineEdit_FPD_authkey->setText(m_settings->getFlightplanDatabaseAuthKey());
+}
+
 const QAbstractButton* OptionsBinding::CheckedAiracSource() const
 {
     for (const QAbstractButton* source :

@@ -36,6 +36,8 @@ public:
     // Copies every option into the settings store; what was shown as loaded and left so keeps
     // its setting.
     void StoreAll();
+    // Shows the account tokens, which come from the protected storage after the rest.
+    void ShowTokens();
 
 private:
     // A weather-data server address is set in the ini.
