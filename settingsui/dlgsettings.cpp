@@ -1,12 +1,14 @@
-// The dialog's construction, its saving to "nimbrava.ini" and the chosen profile, the profile
-// choice, the rules of the interface choice and what cancelling puts back.
+// The dialog's construction and its pages, its saving to "nimbrava.ini" and the chosen profile,
+// the profile choice and "Save as", the rules of the interface choice and what cancelling puts
+// back. The tabs' own work is done by the pages; the dialog's slots hand it on.
 #include "settingsui/dlgsettings.h"
 
 #include <QComboBox>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -16,8 +18,12 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/userprompt.h"
-#include "settingsui/backgroundtask.h"
 #include "settingsui/connectiontestpage.h"
+#include "settingsui/foldermove.h"
+#include "settingsui/navdbpage.h"
+#include "settingsui/optionsbinding.h"
+#include "settingsui/pathspage.h"
+#include "settingsui/typedfields.h"
 #include "settingsui/wxstationspage.h"
 #include "ui_dlgsettings.h"
 
@@ -45,9 +51,10 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
 {
     m_ui->setupUi(this);
     m_ui->tabWidget->setCurrentIndex(0);
+    CreatePages();
 
-    FillFixedLists();
-    SetUpTypedFields();
+    m_options->FillFixedLists();
+    m_fields->SetUp();
     m_ui->lineEdit_path_sim->setEnabled(true);
     m_ui->toolButton_openFolderPathSim->setEnabled(true);
     ConnectChoosers();
@@ -69,15 +76,12 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
                 }
             });
 
-    ConnectCouplings();
+    m_options->ConnectCouplings();
     ConnectTools();
     m_ui->groupBox_expert_wxurl->setEnabled(false);
 
     // The opener has just written the file, so this shows the values in use; the tokens follow.
-    connect(m_settings, &Settings::sigCredentialsLoaded, this, [ui = m_ui.get(), s = m_settings] {
-        ui->lineEdit_recorder_hash->setText(s->getRecUserhash());
-        ui->lineEdit_FPD_authkey->setText(s->getFlightplanDatabaseAuthKey());
-    });
+    connect(m_settings, &Settings::sigCredentialsLoaded, m_options, &OptionsBinding::ShowTokens);
     LoadSettings(kMainFile);
     m_openingProfile = m_settings->getProfile();
     // After loading, so that loading does not count as the user's pick.
@@ -86,18 +90,66 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
 
 DlgSettings::~DlgSettings()
 {
-    // A rebuild still running for this dialog stops at its next step and reports to nobody.
-    if (m_rebuild) {
-        m_rebuild->Detach();
-    }
-    // The tools go before the widgets they report to.
+    // The tools go before the widgets they report to: one still running stops at its next step
+    // and reports to nobody.
+    delete m_navDb;
     delete m_wxStationsPage;
     delete m_connectionPage;
 }
 
+void DlgSettings::CreatePages()
+{
+    const auto prompt = [this]() -> UserPrompt& { return Prompt(); };
+    Ui_DialogSettings& ui = *m_ui;
+
+    PathsPage::Widgets paths;
+    paths.workFolder = ui.comboBox_document_root;
+    paths.simulator = ui.lineEdit_path_sim;
+    paths.pmdgExport = ui.lineEdit_pathExportPDMG;
+    paths.metarExport = ui.lineEdit_pathExportMetar;
+    paths.aerosoftAirbusExport = ui.lineEdit_pathExportAerosoftAirbus;
+    paths.airacPmdg = ui.lineEdit_airac_path_pmdg;
+    paths.airacCarenado = ui.lineEdit_airac_path_carenado;
+    paths.airacAerosoft = ui.lineEdit_airac_path_aerosoft;
+    m_paths = new PathsPage(this, m_settings, paths, prompt);
+    connect(m_paths, &PathsPage::sigDebugString, this, &DlgSettings::sigDebugString);
+
+    m_fields = new TypedFields(this, m_settings, ui, prompt);
+    connect(m_fields, &TypedFields::sigDebugString, this, &DlgSettings::sigDebugString);
+    m_options = new OptionsBinding(this, m_settings, ui, *m_fields, *m_paths);
+
+    NavDbPage::Widgets navDb;
+    navDb.update = ui.pushButton_db_update;
+    navDb.status = ui.label_db_error;
+    m_navDb = new NavDbPage(this, m_settings, navDb, prompt, [this] { return SaveChecked(); });
+    connect(m_navDb, &NavDbPage::sigDebugString, this, &DlgSettings::OnDebugString);
+    connect(m_navDb, &NavDbPage::sigProgressBar, this, &DlgSettings::OnProgressBar);
+
+    ConnectionTestPage::Widgets tests;
+    tests.testConnection = ui.pushButton_testconnection;
+    tests.interfaces = ui.comboBox_interface;
+    tests.checkAccount = ui.pushButton_checkRecUser;
+    tests.userId = ui.lineEdit_recorder_userid;
+    tests.userHash = ui.lineEdit_recorder_hash;
+    tests.accountResult = ui.label_recorder_testconnection_result;
+    m_connectionPage = new ConnectionTestPage(this, m_settings, tests, [this](QDialog& box) { return RunModal(box); });
+
+    WxStationsPage::Widgets stations;
+    stations.search = ui.toolButton_searchICAO;
+    stations.add = ui.toolButton_addWxStationFile;
+    stations.simulatorPath = ui.lineEdit_path_sim;
+    stations.searchKey = ui.lineEdit_searchICAO;
+    stations.status = ui.label_wxstations_results;
+    stations.results = ui.plainTextEdit_weatherstation_result;
+    Controller* controller = m_controller;
+    m_wxStationsPage = new WxStationsPage(this, m_settings, stations, prompt, [controller] {
+        return controller ? controller->GetAirports() : std::vector<aviation::weather::Station>();
+    });
+}
+
 bool DlgSettings::IsBusy() const
 {
-    return m_rebuild || m_wxStationsPage->Busy();
+    return m_navDb->Busy() || m_wxStationsPage->Busy();
 }
 
 std::optional<QString> DlgSettings::Run(Settings* settings, Controller* controller, QWidget* parent,
@@ -152,14 +204,6 @@ void DlgSettings::SetAirportSource(std::function<std::vector<aviation::weather::
 
 void DlgSettings::ConnectTests()
 {
-    ConnectionTestPage::Widgets widgets;
-    widgets.testConnection = m_ui->pushButton_testconnection;
-    widgets.interfaces = m_ui->comboBox_interface;
-    widgets.checkAccount = m_ui->pushButton_checkRecUser;
-    widgets.userId = m_ui->lineEdit_recorder_userid;
-    widgets.userHash = m_ui->lineEdit_recorder_hash;
-    widgets.accountResult = m_ui->label_recorder_testconnection_result;
-    m_connectionPage = new ConnectionTestPage(this, m_settings, widgets, [this](QDialog& box) { return RunModal(box); });
     connect(m_ui->pushButton_testconnection, &QPushButton::clicked, this, &DlgSettings::OnTestConnection);
     connect(m_ui->pushButton_checkRecUser, &QPushButton::clicked, this, &DlgSettings::OnPushButtonRecorderTestLogin);
 }
@@ -204,20 +248,18 @@ void DlgSettings::ConnectTools()
     // Before the settings are loaded: checking "Use Database" there runs the check.
     connect(m_ui->groupBox_useDB, &QGroupBox::toggled, this, &DlgSettings::OnUseDB);
     connect(m_ui->pushButton_db_update, &QAbstractButton::clicked, this, &DlgSettings::OnUpdateDB);
-    WxStationsPage::Widgets widgets;
-    widgets.search = m_ui->toolButton_searchICAO;
-    widgets.add = m_ui->toolButton_addWxStationFile;
-    widgets.simulatorPath = m_ui->lineEdit_path_sim;
-    widgets.searchKey = m_ui->lineEdit_searchICAO;
-    widgets.status = m_ui->label_wxstations_results;
-    widgets.results = m_ui->plainTextEdit_weatherstation_result;
-    Controller* controller = m_controller;
-    m_wxStationsPage = new WxStationsPage(
-        this, m_settings, widgets, [this]() -> UserPrompt& { return Prompt(); },
-        [controller] { return controller ? controller->GetAirports() : std::vector<aviation::weather::Station>(); });
     connect(m_ui->pushButton_read_wxStations, &QAbstractButton::clicked, this, &DlgSettings::OnReadWXStations);
     connect(m_ui->toolButton_searchICAO, &QAbstractButton::clicked, this, &DlgSettings::OnSearchICAOStation);
     connect(m_ui->toolButton_addWxStationFile, &QAbstractButton::clicked, this, &DlgSettings::OnCreateWXStationinFS);
+}
+
+bool DlgSettings::SaveChecked()
+{
+    if (!m_fields->Acceptable()) {
+        return false;
+    }
+    Save();
+    return true;
 }
 
 void DlgSettings::Save()
@@ -236,10 +278,9 @@ void DlgSettings::accept()
         return;
     }
     // A value that cannot be used keeps the dialog open with the user's text in place.
-    if (!TypedFieldsAcceptable()) {
+    if (!SaveChecked()) {
         return;
     }
-    Save();
     m_profilePicked = false;
     QDialog::accept();
 }
@@ -249,7 +290,7 @@ void DlgSettings::reject()
     if (IsBusy()) {
         return;
     }
-    if (m_profilePicked || m_movedTo) {
+    if (m_profilePicked || m_paths->MovedTo()) {
         RestoreOpeningState();
         m_profilePicked = false;
     }
@@ -261,9 +302,10 @@ void DlgSettings::RestoreOpeningState()
     // The opener wrote "nimbrava.ini" and the opening profile's file just before; "Save as" may
     // have written "nimbrava.ini" since, so the profile comes from its own file. The main window's
     // next save then gives every profile file its own values back.
+    const std::optional<QString> movedTo = m_paths->MovedTo();
     m_settings->load(kMainFile);
-    if (m_movedTo) {
-        m_settings->setWorkFolder(*m_movedTo);
+    if (movedTo) {
+        m_settings->setWorkFolder(*movedTo);
     }
     m_settings->setProfile(m_openingProfile);
     if (!m_openingProfile.isEmpty()) {
@@ -272,9 +314,143 @@ void DlgSettings::RestoreOpeningState()
     if (m_pickedAddress) {
         m_settings->setInterfaceMyIp(*m_pickedAddress);
     }
-    if (m_movedTo) {
+    if (movedTo) {
         // The files are in the new tree; the file names it for the next start.
         m_settings->save(kMainFile);
+    }
+}
+
+void DlgSettings::LoadSettings(const QString& file)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    m_settings->load(file);
+    m_options->ShowAll();
+}
+
+void DlgSettings::SaveSettings(const QString& file)
+{
+    m_options->StoreAll();
+    m_settings->setProfile(m_ui->comboBox_profile->currentText());
+    m_settings->save(file);
+    if (QFileInfo(file).fileName() != kMainFile) {
+        m_settings->save(kMainFile);
+    }
+}
+
+QStringList DlgSettings::DocumentRoots()
+{
+    return PathsPage::WorkFolderRoots();
+}
+
+QStringList DlgSettings::LocalAddresses()
+{
+    return OptionsBinding::ComputerAddresses();
+}
+
+void DlgSettings::ConnectChoosers()
+{
+    const struct {
+        QAbstractButton* button;
+        void (DlgSettings::*slot)();
+    } choosers[] = {
+        {m_ui->toolButton_openFolderPathSim, &DlgSettings::OpenFolderDlgPathP3D},
+        {m_ui->toolButton_pathExportPMDG, &DlgSettings::OpenFolderDlgPathExportPMDG},
+        {m_ui->toolButton_pathExportMetar, &DlgSettings::OpenFolderDlgExportMetarFile},
+        {m_ui->toolButton_pathExportAerosoftAirbus, &DlgSettings::OpenFolderDlgPathExportAerosoftAirbus},
+        {m_ui->toolButton_path_pmdg, &DlgSettings::OpenFolderDlgPathAiracPMDG},
+        {m_ui->pushButton_profileSaveAs, &DlgSettings::OpenFolderProfiled},
+        {m_ui->toolButton_path_carenado, &DlgSettings::OpenFolderDlgPathAiracCarenado},
+        {m_ui->toolButton_path_aerosoft, &DlgSettings::OpenFolderDlgPathAiracAerosoft},
+    };
+    for (const auto& chooser : choosers) {
+        connect(chooser.button, &QAbstractButton::clicked, this, chooser.slot);
+    }
+}
+
+void DlgSettings::OnComboBoxPathsChanged(int index)
+{
+    m_paths->WorkFolderChosen(index);
+}
+
+void DlgSettings::OpenFolderDlgPathP3D()
+{
+    m_paths->ChooseSimulatorFolder();
+}
+
+void DlgSettings::OpenFolderDlgPathExportPMDG()
+{
+    m_paths->ChoosePmdgExportFolder();
+}
+
+void DlgSettings::OpenFolderDlgExportMetarFile()
+{
+    m_paths->ChooseMetarExportFolder();
+}
+
+void DlgSettings::OpenFolderDlgPathExportAerosoftAirbus()
+{
+    m_paths->ChooseAerosoftAirbusExportFolder();
+}
+
+void DlgSettings::OpenFolderDlgPathAiracPMDG()
+{
+    m_paths->ChooseAiracPmdgFolder();
+}
+
+void DlgSettings::OpenFolderDlgPathAiracCarenado()
+{
+    m_paths->ChooseAiracCarenadoFolder();
+}
+
+void DlgSettings::OpenFolderDlgPathAiracAerosoft()
+{
+    m_paths->ChooseAiracAerosoftFolder();
+}
+
+void DlgSettings::OnUseDB(bool isuse)
+{
+    m_navDb->CheckDatabase(isuse);
+}
+
+void DlgSettings::OnUpdateDB()
+{
+    m_navDb->Rebuild();
+}
+
+void DlgSettings::OpenFolderProfiled()
+{
+    if (!m_fields->Acceptable()) {
+        return;
+    }
+    QComboBox* profiles = m_ui->comboBox_profile;
+    QString file = Prompt().SaveFile(tr("Select profile"), m_settings->getProfilesFolder() + profiles->currentText(),
+                                     tr("Nimbrava-Config (*.ini)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    // A name typed without suffix still ends up in the list.
+    if (QFileInfo(file).suffix().isEmpty()) {
+        file += QStringLiteral(".ini");
+    }
+    SaveSettings(file);
+    // "nimbrava.ini" was written with the shown values too.
+    m_profilePicked = true;
+
+    const QString shown = profiles->currentText();
+    {
+        // The entry shown stays shown unless the saved file is listed: the first entry of the new
+        // list would otherwise be taken for the user's choice.
+        const QSignalBlocker blocker(profiles);
+        profiles->clear();
+        profiles->addItems(ProfileNames());
+        profiles->setCurrentIndex(profiles->findText(shown));
+    }
+    const QFileInfo saved(file);
+    const int listed = profiles->findText(saved.fileName());
+    if (listed >= 0 &&
+        FolderMove::Canonical(saved.absolutePath()) == FolderMove::Canonical(m_settings->getProfilesFolder())) {
+        // A change of selection loads the saved file, as a pick does.
+        profiles->setCurrentIndex(listed);
     }
 }
 
@@ -317,15 +493,7 @@ void DlgSettings::OnDebugString(QString item, int level)
 void DlgSettings::OnProgressBar(qlonglong value, qlonglong total, QString text)
 {
     emit sigProgressBar(value, total, text);
-    // A modal progress window lets events run in setValue, where the rebuild may end.
-    const QPointer<QProgressDialog> progress(m_progress);
-    if (progress) {
-        progress->setRange(0, static_cast<int>(total));
-        progress->setValue(static_cast<int>(value));
-    }
-    if (progress) {
-        progress->setLabelText(text);
-    }
+    m_navDb->ShowProgress(value, total, text);
 }
 
 int DlgSettings::RunModal(QDialog& dialog)

@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class BackgroundTask;
 class ConnectionTestPage;
 class Controller;
 class ModalRunner;
-class QAbstractButton;
-class QLineEdit;
-class QProgressDialog;
-class QSpinBox;
+class NavDbPage;
+class OptionsBinding;
+class PathsPage;
 class QWidget;
 class Settings;
+class TypedFields;
 class Ui_DialogSettings;
 class UserPrompt;
 class WxStationsPage;
@@ -31,7 +27,8 @@ class Station;
 }
 
 // The modal settings dialog: every option of the program, loaded from the settings store and
-// written back to "nimbrava.ini" and the chosen profile on OK. Created for each opening.
+// written back to "nimbrava.ini" and the chosen profile on OK. Created for each opening. The
+// dialog keeps the opening, saving, profiles and OK/Cancel; the tabs' concerns are page classes.
 class DlgSettings : public QDialog
 {
     Q_OBJECT
@@ -72,12 +69,6 @@ public:
 
     // How long "Test user data" waits for the web site (15 s).
     void SetAccountCheckTimeout(int milliseconds);
-
-    // Four decimal numbers of 0 to 255 separated by dots, nothing else: the bridge connects to
-    // this text as it stands.
-    static bool IsIpv4Address(const QString& text);
-    // The port a text names; none when it is no whole number the setting takes.
-    static std::optional<int> PortValue(const QString& text);
 
     // The locations offered as work folder, each once, in the order they are listed.
     static QStringList DocumentRoots();
@@ -124,48 +115,18 @@ private slots:
     void OpenFolderDlgPathExportAerosoftAirbus();
 
 private:
-    struct SpinField;
-    // The number boxes with the settings they edit, in the order the dialog loads them.
-    QVector<SpinField> SpinFields() const;
-    // The boxes' ranges from the settings table; what the address and port fields take.
-    void SetUpTypedFields();
-    void ShowSpinField(QSpinBox* box);
-    // What the fields showed after loading; a field left so keeps its setting as it is.
-    void RememberShownFields();
-    void SaveSpinFields();
-    // One line per typed field whose text its setting does not take: tab, field, text, why.
-    // first receives the first such field.
-    QStringList CheckTypedFields(QWidget** first) const;
-    // Tells the user which fields cannot be saved and why and shows the first; false then.
-    bool TypedFieldsAcceptable();
-    QString TabOf(const QWidget* widget) const;
-    // A weather-data server address is set in the ini.
-    bool HasWeatherServer() const;
-    // The server choice leads to the user's own addresses when no server is set.
-    void ShowServerChoice();
-    const QAbstractButton* CheckedAiracSource() const;
-    void FillFixedLists();
-    void ConnectCouplings();
+    // The pages are made before anything is filled or loaded: loading runs their handlers.
+    void CreatePages();
     void ConnectChoosers();
-    void ConnectTools();
     void ConnectTests();
-    void SelectWorkFolder(const QString& folder);
+    void ConnectTools();
     // The profile files, sorted by name.
     QStringList ProfileNames() const;
     // Puts back what a pick, a "Save as" or a move changed in the settings store since opening.
     void RestoreOpeningState();
-    // Creates the folders a work folder needs below root and reports each; false after a warning.
-    bool PrepareWorkFolder(const QString& root, QString& report);
-    void MoveFolder(const QString& source, const QString& target);
-    // A chooser of one folder for a field: starts on the field's text, else on fallback.
-    void ChooseFolderFor(QLineEdit* field, const QString& caption, const QString& fallback);
-    // An AIRAC chooser: the folder of the picked "cycle_info.txt"; warns when it lacks required.
-    void ChooseAiracFolder(QLineEdit* field, const QString& caption, const QString& fallback,
-                           const QString& required, const QString& missingText);
-    // A folder chooser on path; on acceptance path becomes the chosen folder. The dialog's result.
-    int OpenFolderDlg(const QString& caption, QString& path, const QString& filter);
-    // A file chooser on path; on acceptance path becomes the folder of the chosen file.
-    int OpenFileFolderDlg(const QString& caption, QString& path, const QString& filter);
+    // Checks the typed fields and writes the options; false, with the user told why, when a field
+    // holds what cannot be saved.
+    bool SaveChecked();
     int RunModal(QDialog& dialog);
     UserPrompt& Prompt() const;
 
@@ -174,11 +135,13 @@ private:
     Controller* m_controller;
     ModalRunner* m_runner = nullptr;
     UserPrompt* m_prompt = nullptr;
-    // The navigation-database rebuild's progress window; null unless a rebuild runs.
-    QProgressDialog* m_progress = nullptr;
-    // The running database rebuild.
-    QPointer<BackgroundTask> m_rebuild;
-    // The Test Connection and account check, and the weather-station tool; children of the dialog.
+    // The concerns of the tabs, children of the dialog: the work folder and path fields, the
+    // typed fields, every option's binding to its setting, the navigation database, Test
+    // Connection with the account check, and the weather-station tool.
+    PathsPage* m_paths = nullptr;
+    TypedFields* m_fields = nullptr;
+    OptionsBinding* m_options = nullptr;
+    NavDbPage* m_navDb = nullptr;
     ConnectionTestPage* m_connectionPage = nullptr;
     WxStationsPage* m_wxStationsPage = nullptr;
     // The profile in use when the dialog opened; the opener had just written its file.
@@ -186,13 +149,8 @@ private:
     // A profile picked or saved here changed the store or "nimbrava.ini"; cancelling puts the
     // opening profile back.
     bool m_profilePicked = false;
-    // What took effect at once and stays when the dialog is cancelled.
+    // The local address picked here took effect at once and stays when the dialog is cancelled.
     std::optional<QString> m_pickedAddress;
-    std::optional<QString> m_movedTo;
     // Loading sets the local address too; only the user's pick is kept.
     bool m_loading = false;
-    // What the number boxes and the PMDG export field showed after the last loading.
-    QHash<const QSpinBox*, int> m_shownSpins;
-    QString m_shownPmdgExport;
-    const QAbstractButton* m_shownAiracSource = nullptr;
 };

@@ -1,23 +1,20 @@
 // The options of all seven tabs: the fixed lists, the couplings between widgets, and the copying
 // of every option between the widgets and the settings store.
-#include "settingsui/dlgsettings.h"
+#include "settingsui/optionsbinding.h"
 
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QScopedValueRollback>
-#include <QStandardPaths>
 
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
+#include "settingsui/pathspage.h"
+#include "settingsui/typedfields.h"
 #include "ui_dlgsettings.h"
 
 namespace {
 
-const QString kMainFile = QStringLiteral("nimbrava.ini");
-
-const char* const kToolNotBuilt = QT_TRANSLATE_NOOP("DlgSettings", "Not available in this version.");
-const char* const kOptionNotUsed = QT_TRANSLATE_NOOP("DlgSettings", "Not used by this version of Nimbrava.");
+const char* const kToolNotBuilt = QT_TRANSLATE_NOOP("OptionsBinding", "Not available in this version.");
+const char* const kOptionNotUsed = QT_TRANSLATE_NOOP("OptionsBinding", "Not used by this version of Nimbrava.");
 
 // The recorder's phases 1 to 10, named as the recorder's status line names them.
 QStringList RecorderPhaseNames()
@@ -38,22 +35,15 @@ void SetPathEnabled(QLineEdit* field, QAbstractButton* chooser, bool enabled)
 
 } // namespace
 
-QStringList DlgSettings::DocumentRoots()
+OptionsBinding::OptionsBinding(QWidget* dialog, Settings* settings, Ui_DialogSettings& ui, TypedFields& fields,
+                               PathsPage& paths)
+    : QObject(dialog), m_settings(settings), m_ui(ui), m_fields(fields), m_paths(paths)
 {
-    QStringList roots;
-    // On some systems the application-data folders are one; each is offered once.
-    for (const QString& root :
-         {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/"),
-          QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/"),
-          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/NimbravaV3/")}) {
-        if (!roots.contains(root)) {
-            roots.append(root);
-        }
-    }
-    return roots;
 }
 
-QStringList DlgSettings::LocalAddresses()
+OptionsBinding::~OptionsBinding() = default;
+
+QStringList OptionsBinding::ComputerAddresses()
 {
     QStringList addresses;
     for (const QNetworkInterface& device : QNetworkInterface::allInterfaces()) {
@@ -71,56 +61,45 @@ QStringList DlgSettings::LocalAddresses()
     return addresses;
 }
 
-void DlgSettings::FillFixedLists()
+void OptionsBinding::FillFixedLists()
 {
-    m_ui->comboBox_interface->addItems({QStringLiteral("Auto"), QStringLiteral("FSUIPC"), QStringLiteral("SimConnect"),
+    m_ui.comboBox_interface->addItems({QStringLiteral("Auto"), QStringLiteral("FSUIPC"), QStringLiteral("SimConnect"),
                                         QStringLiteral("FSUIPC & SimConnect"),
                                         QStringLiteral("Nimbrava-Bridge (Corvalis)")});
-    m_ui->comboBox_debugLevel->addItems(
+    m_ui.comboBox_debugLevel->addItems(
         {QStringLiteral("Debug"), QStringLiteral("Notification"), QStringLiteral("Warning"), QStringLiteral("Error")});
-    m_ui->comboBox_document_root->addItems(DocumentRoots());
-    SelectWorkFolder(m_settings->getWorkFolder());
-    m_ui->comboBox_recStartAcStatus->addItems(RecorderPhaseNames());
-    m_ui->comboBox_myIp->addItems(LocalAddresses());
+    m_ui.comboBox_document_root->addItems(PathsPage::WorkFolderRoots());
+    m_paths.SelectWorkFolder(m_settings->getWorkFolder());
+    m_ui.comboBox_recStartAcStatus->addItems(RecorderPhaseNames());
+    m_ui.comboBox_myIp->addItems(ComputerAddresses());
 
     // Tools that come later are shown but cannot be used yet.
     for (QWidget* waiting : std::initializer_list<QWidget*>{
-             m_ui->toolButton_restoreFile}) {
+             m_ui.toolButton_restoreFile}) {
         waiting->setProperty("nimbravaWaiting", true);
         waiting->setEnabled(false);
         waiting->setToolTip(tr(kToolNotBuilt));
     }
-    for (QWidget* unused : std::initializer_list<QWidget*>{m_ui->checkBox_storepositionbyaircraft, m_ui->groupBox_10,
-                                                           m_ui->groupBox_11}) {
+    for (QWidget* unused : std::initializer_list<QWidget*>{m_ui.checkBox_storepositionbyaircraft, m_ui.groupBox_10,
+                                                           m_ui.groupBox_11}) {
         unused->setEnabled(false);
         unused->setToolTip(tr(kOptionNotUsed));
     }
 }
 
-void DlgSettings::SelectWorkFolder(const QString& folder)
+void OptionsBinding::ConnectCouplings()
 {
-    int index = m_ui->comboBox_document_root->findText(folder);
-    // A folder set elsewhere is kept as it is, so that saving does not replace it.
-    if (index < 0) {
-        m_ui->comboBox_document_root->addItem(folder);
-        index = m_ui->comboBox_document_root->count() - 1;
-    }
-    m_ui->comboBox_document_root->setCurrentIndex(index);
-}
-
-void DlgSettings::ConnectCouplings()
-{
-    connect(m_ui->checkBox_checkNewVersion, &QAbstractButton::toggled, m_ui->checkBox_checkNewVersionBETA,
+    connect(m_ui.checkBox_checkNewVersion, &QAbstractButton::toggled, m_ui.checkBox_checkNewVersionBETA,
             &QWidget::setEnabled);
-    connect(m_ui->radioButton_wxserver_externurl, &QAbstractButton::toggled, m_ui->groupBox_expert_wxurl,
+    connect(m_ui.radioButton_wxserver_externurl, &QAbstractButton::toggled, m_ui.groupBox_expert_wxurl,
             &QWidget::setEnabled);
-    connect(m_ui->pushButton_ownAddresses, &QAbstractButton::clicked, this, [this] {
-        m_ui->tabWidget->setCurrentWidget(m_ui->tab_expert);
-        m_ui->lineEdit_weatherMetarExternUrl->setFocus();
+    connect(m_ui.pushButton_ownAddresses, &QAbstractButton::clicked, this, [this] {
+        m_ui.tabWidget->setCurrentWidget(m_ui.tab_expert);
+        m_ui.lineEdit_weatherMetarExternUrl->setFocus();
     });
     // Without a folder of its own the PMDG export goes below the simulator folder.
-    connect(m_ui->lineEdit_path_sim, &QLineEdit::textChanged, this, [this](const QString& simulator) {
-        m_ui->lineEdit_pathExportPDMG->setPlaceholderText(
+    connect(m_ui.lineEdit_path_sim, &QLineEdit::textChanged, this, [this](const QString& simulator) {
+        m_ui.lineEdit_pathExportPDMG->setPlaceholderText(
             simulator.isEmpty() ? QString() : simulator + QStringLiteral("/") + m_settings->getPmdgWxFolder());
     });
 
@@ -129,9 +108,9 @@ void DlgSettings::ConnectCouplings()
         QLineEdit* field;
         QAbstractButton* chooser;
     } airac[] = {
-        {m_ui->radioButton_airac_pmdg, m_ui->lineEdit_airac_path_pmdg, m_ui->toolButton_path_pmdg},
-        {m_ui->radioButton_airac_carenado, m_ui->lineEdit_airac_path_carenado, m_ui->toolButton_path_carenado},
-        {m_ui->radioButton_airac_aerosoft, m_ui->lineEdit_airac_path_aerosoft, m_ui->toolButton_path_aerosoft},
+        {m_ui.radioButton_airac_pmdg, m_ui.lineEdit_airac_path_pmdg, m_ui.toolButton_path_pmdg},
+        {m_ui.radioButton_airac_carenado, m_ui.lineEdit_airac_path_carenado, m_ui.toolButton_path_carenado},
+        {m_ui.radioButton_airac_aerosoft, m_ui.lineEdit_airac_path_aerosoft, m_ui.toolButton_path_aerosoft},
     };
     for (const auto& pair : airac) {
         connect(pair.source, &QAbstractButton::toggled, this,
@@ -139,8 +118,8 @@ void DlgSettings::ConnectCouplings()
     }
 
     // The minimum never passes the maximum; direct, so they act while loading too.
-    QSpinBox* minimum = m_ui->spinBox_servertimemin;
-    QSpinBox* maximum = m_ui->spinBox_servertimemax;
+    QSpinBox* minimum = m_ui.spinBox_servertimemin;
+    QSpinBox* maximum = m_ui.spinBox_servertimemax;
     connect(
         minimum, qOverload<int>(&QSpinBox::valueChanged), this,
         [minimum, maximum](int value) {
@@ -159,41 +138,39 @@ void DlgSettings::ConnectCouplings()
         Qt::DirectConnection);
 }
 
-bool DlgSettings::HasWeatherServer() const
+bool OptionsBinding::HasWeatherServer() const
 {
     return !m_settings->getWeatherServerUrl1().isEmpty() || !m_settings->getWeatherServerUrl2().isEmpty();
 }
 
-void DlgSettings::ShowServerChoice()
+void OptionsBinding::ShowServerChoice()
 {
     // Without a server address only the user's own addresses bring weather: the choice leads
     // there, and the Weather tab says so.
     const bool noServer = !HasWeatherServer();
     for (QAbstractButton* server :
-         {m_ui->radioButton_wxserver_auto, m_ui->radioButton_wxserver1, m_ui->radioButton_wxserver2}) {
+         {m_ui.radioButton_wxserver_auto, m_ui.radioButton_wxserver1, m_ui.radioButton_wxserver2}) {
         server->setEnabled(!noServer);
         server->setToolTip(noServer ? tr("No weather-data server address is set (server/weatherurl1 and "
                                          "server/weatherurl2 in nimbrava.ini, for those who run a server).")
                                     : QString());
     }
     if (noServer) {
-        m_ui->radioButton_wxserver_externurl->setChecked(true);
+        m_ui.radioButton_wxserver_externurl->setChecked(true);
     }
-    m_ui->label_ownAddresses->setVisible(noServer);
-    m_ui->pushButton_ownAddresses->setVisible(noServer);
+    m_ui.label_ownAddresses->setVisible(noServer);
+    m_ui.pushButton_ownAddresses->setVisible(noServer);
 }
 
-void DlgSettings::LoadSettings(const QString& file)
+void OptionsBinding::ShowAll()
 {
-    Settings& s = *m_settings;
-    Ui_DialogSettings& ui = *m_ui;
-    const QScopedValueRollback<bool> loading(m_loading, true);
-    s.load(file);
+    const Settings& s = *m_settings;
+    Ui_DialogSettings& ui = m_ui;
 
     ui.comboBox_debugLevel->setCurrentIndex(s.getLoggerLevel());
     ui.checkBox_systemTrayMessage->setChecked(s.getShowSystemTrayMessage());
     ui.checkBox_minimizeToTray->setChecked(s.getMinimizeToTray());
-    SelectWorkFolder(s.getWorkFolder());
+    m_paths.SelectWorkFolder(s.getWorkFolder());
     (s.getUnitsWeight() == 1 ? ui.radioButton_unit_weight_lbs : ui.radioButton_unit_weight_kg)->setChecked(true);
     (s.getUnitsVolume() == 1 ? ui.radioButton_unit_volume_gal : ui.radioButton_unit_volume_liter)->setChecked(true);
     ui.checkBox_startup_clearwx->setChecked(s.getStartupClearWx());
@@ -203,7 +180,7 @@ void DlgSettings::LoadSettings(const QString& file)
     ui.checkBox_checkNewVersionBETA->setChecked(s.getStartupNewVersionBeta());
     ui.checkBox_autoconnect->setChecked(s.getStartupAutoConnect());
     ui.checkBox_fsmessage->setChecked(s.getFsMessage());
-    ShowSpinField(ui.spinBox_fsmessage_duration);
+    m_fields.ShowField(ui.spinBox_fsmessage_duration);
     ui.checkBox_showTaf->setChecked(s.getShowTaf());
 
     ui.groupBox_UseAirac->setChecked(s.getAiracUse());
@@ -239,8 +216,8 @@ void DlgSettings::LoadSettings(const QString& file)
     ui.lineEdit_port->setText(QString::number(s.getInterfacePort()));
     // The maximum first: the minimum never exceeds it, so a stored minimum above the form's
     // maximum is not cut to it.
-    ShowSpinField(ui.spinBox_servertimemax);
-    ShowSpinField(ui.spinBox_servertimemin);
+    m_fields.ShowField(ui.spinBox_servertimemax);
+    m_fields.ShowField(ui.spinBox_servertimemin);
     // An address this computer does not list now (another network, a cable out) is kept as the
     // user set it.
     int address = ui.comboBox_myIp->findText(s.getInterfaceMyIp());
@@ -276,21 +253,21 @@ void DlgSettings::LoadSettings(const QString& file)
         ui.radioButton_weathermode_file->setChecked(true);
     }
     ui.checkBox_noWeatherApproach->setChecked(s.getNoUpdateApproach());
-    ShowSpinField(ui.spinBox_weather_range);
-    ShowSpinField(ui.spinBox_weather_update_time);
-    ShowSpinField(ui.spinBox_downloadupdatetime);
-    ShowSpinField(ui.spinBox_cavok_cover);
-    ShowSpinField(ui.spinBox_cavok_height);
+    m_fields.ShowField(ui.spinBox_weather_range);
+    m_fields.ShowField(ui.spinBox_weather_update_time);
+    m_fields.ShowField(ui.spinBox_downloadupdatetime);
+    m_fields.ShowField(ui.spinBox_cavok_cover);
+    m_fields.ShowField(ui.spinBox_cavok_height);
     ui.checkBox_generate_cirrus->setChecked(s.getGenerateCirrus());
     ui.checkBox_generateStratusAsFog->setChecked(s.getGenerateStratus());
     ui.checkBox_icingInClouds->setChecked(s.getIcingInClouds());
-    ShowSpinField(ui.spinBox_metar_9999);
-    ShowSpinField(ui.spinBox_vis_min);
-    ShowSpinField(ui.spinBox_vis_max);
+    m_fields.ShowField(ui.spinBox_metar_9999);
+    m_fields.ShowField(ui.spinBox_vis_min);
+    m_fields.ShowField(ui.spinBox_vis_max);
     ui.checkBox_mixedclouds->setChecked(s.getMixedClouds());
     ui.groupBox_directWindControl->setChecked(s.getFsWindDwc());
-    ShowSpinField(ui.spinBox_DWC_degreesPerSecond);
-    ShowSpinField(ui.spinBox_DWC_knotsPerSecond);
+    m_fields.ShowField(ui.spinBox_DWC_degreesPerSecond);
+    m_fields.ShowField(ui.spinBox_DWC_knotsPerSecond);
     ui.checkBox_FSWindSlightGustySurfaceWind->setChecked(s.getGustySurfaceWind());
     ui.checkBox_FSWindTurbulenceInCloud->setChecked(s.getTurbulenceInCloud());
     ui.lineEdit_recorder_userid->setText(s.getRecUsername());
@@ -299,13 +276,33 @@ void DlgSettings::LoadSettings(const QString& file)
     if (s.getRecUseFsTime()) {
         ui.checkBox_rec_fs_time->setChecked(true);
     }
-    RememberShownFields();
+    // What the setting shows as: a box a coupling changed while loading counts as changed.
+    m_fields.RememberShown();
+    m_shownPmdgExport = ui.lineEdit_pathExportPDMG->text();
+    m_shownAiracSource = CheckedAiracSource();
 }
 
-void DlgSettings::SaveSettings(const QString& file)
+void OptionsBinding::ShowTokens()
+{
+    m_ui.lineEdit_recorder_hash->setText(m_settings->getRecUserhash());
+    m_ui.lineEdit_FPD_authkey->setText(m_settings->getFlightplanDatabaseAuthKey());
+}
+
+const QAbstractButton* OptionsBinding::CheckedAiracSource() const
+{
+    for (const QAbstractButton* source :
+         {m_ui.radioButton_airac_pmdg, m_ui.radioButton_airac_carenado, m_ui.radioButton_airac_aerosoft}) {
+        if (source->isChecked()) {
+            return source;
+        }
+    }
+    return nullptr;
+}
+
+void OptionsBinding::StoreAll()
 {
     Settings& s = *m_settings;
-    const Ui_DialogSettings& ui = *m_ui;
+    const Ui_DialogSettings& ui = m_ui;
 
     s.setPathSim(ui.lineEdit_path_sim->text());
     s.setWorkFolder(ui.comboBox_document_root->currentText());
@@ -341,16 +338,16 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setGenerateStratus(ui.checkBox_generateStratusAsFog->isChecked());
     s.setIcingInClouds(ui.checkBox_icingInClouds->isChecked());
     s.setFsWindDwc(ui.groupBox_directWindControl->isChecked());
-    SaveSpinFields();
+    m_fields.StoreChanged();
 
     s.setInterfaceType(InterfaceTypeFromInt(ui.comboBox_interface->currentIndex()));
     // Checked before saving where the user can edit them; a field the interface disables keeps
     // the setting when it holds no address or port.
     const QString ip = ui.lineEdit_ip->text().trimmed();
-    if (IsIpv4Address(ip)) {
+    if (TypedFields::IsServerAddress(ip)) {
         s.setInterfaceIp(ip);
     }
-    if (const std::optional<int> port = PortValue(ui.lineEdit_port->text())) {
+    if (const std::optional<int> port = TypedFields::PortOf(ui.lineEdit_port->text())) {
         s.setInterfacePort(*port);
     }
     s.setInterfaceMyIp(ui.comboBox_myIp->currentText());
@@ -399,10 +396,4 @@ void DlgSettings::SaveSettings(const QString& file)
     s.setUrlExternMetar(ui.lineEdit_weatherMetarExternUrl->text());
     s.setUrlExternSynop(ui.lineEdit_weatherSynopExternUrl->text());
     s.setUrlExternGrib(ui.lineEdit_weatherGribUrl->text());
-
-    s.setProfile(ui.comboBox_profile->currentText());
-    s.save(file);
-    if (QFileInfo(file).fileName() != kMainFile) {
-        s.save(kMainFile);
-    }
 }

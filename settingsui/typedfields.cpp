@@ -1,6 +1,6 @@
 // The typed fields of the dialog: the number boxes bound to their settings with the ranges of the
 // settings table, what the address and port fields take, and the check before anything is saved.
-#include "settingsui/dlgsettings.h"
+#include "settingsui/typedfields.h"
 
 #include <QIntValidator>
 #include <QLineEdit>
@@ -20,8 +20,16 @@ const char* const kIpv4 = "(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)";
 
 } // namespace
 
+TypedFields::TypedFields(QWidget* dialog, Settings* settings, const Ui_DialogSettings& ui,
+                         std::function<UserPrompt&()> prompt)
+    : QObject(dialog), m_settings(settings), m_ui(ui), m_prompt(std::move(prompt))
+{
+}
+
+TypedFields::~TypedFields() = default;
+
 // A number box and the setting it edits; the box shows the setting divided by scale.
-struct DlgSettings::SpinField
+struct TypedFields::SpinField
 {
     QSpinBox* box;
     SettingKey key;
@@ -31,9 +39,9 @@ struct DlgSettings::SpinField
     const char* name;
 };
 
-QVector<DlgSettings::SpinField> DlgSettings::SpinFields() const
+QVector<TypedFields::SpinField> TypedFields::SpinFields() const
 {
-    const Ui_DialogSettings& ui = *m_ui;
+    const Ui_DialogSettings& ui = m_ui;
     return {
         {ui.spinBox_fsmessage_duration, SettingKey::FsMessageTime, 1, &Settings::getFsMessageTime,
          &Settings::setFsMessageTime, QT_TR_NOOP("Duration of the message")},
@@ -65,13 +73,13 @@ QVector<DlgSettings::SpinField> DlgSettings::SpinFields() const
     };
 }
 
-bool DlgSettings::IsIpv4Address(const QString& text)
+bool TypedFields::IsServerAddress(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^(%1\\.){3}%1$").arg(QLatin1String(kIpv4)));
     return pattern.match(text).hasMatch();
 }
 
-void DlgSettings::SetUpTypedFields()
+void TypedFields::SetUp()
 {
     // A box takes what its setting takes: a value read from a file is never cut to the box.
     for (const SpinField& field : SpinFields()) {
@@ -80,13 +88,13 @@ void DlgSettings::SetUpTypedFields()
     }
     // Typing what cannot become an address or port is refused; a blank around the address is
     // dropped when it is saved.
-    m_ui->lineEdit_ip->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\s*(%1\\.){3}%1\\s*$").arg(QLatin1String(kIpv4))), m_ui->lineEdit_ip));
+    m_ui.lineEdit_ip->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^\\s*(%1\\.){3}%1\\s*$").arg(QLatin1String(kIpv4))), m_ui.lineEdit_ip));
     const SettingKeyInfo& port = SettingInfo(SettingKey::InterfacePort);
-    m_ui->lineEdit_port->setValidator(new QIntValidator(port.minimum, port.maximum, m_ui->lineEdit_port));
+    m_ui.lineEdit_port->setValidator(new QIntValidator(port.minimum, port.maximum, m_ui.lineEdit_port));
 }
 
-void DlgSettings::ShowSpinField(QSpinBox* box)
+void TypedFields::ShowField(QSpinBox* box)
 {
     for (const SpinField& field : SpinFields()) {
         if (field.box == box) {
@@ -96,7 +104,7 @@ void DlgSettings::ShowSpinField(QSpinBox* box)
     }
 }
 
-void DlgSettings::RememberShownFields()
+void TypedFields::RememberShown()
 {
     // What the setting shows as, not what the box holds: a box a coupling changed while loading
     // counts as changed.
@@ -104,22 +112,9 @@ void DlgSettings::RememberShownFields()
     for (const SpinField& field : SpinFields()) {
         m_shownSpins.insert(field.box, (m_settings->*field.get)() / field.scale);
     }
-    m_shownPmdgExport = m_ui->lineEdit_pathExportPDMG->text();
-    m_shownAiracSource = CheckedAiracSource();
 }
 
-const QAbstractButton* DlgSettings::CheckedAiracSource() const
-{
-    for (const QAbstractButton* source :
-         {m_ui->radioButton_airac_pmdg, m_ui->radioButton_airac_carenado, m_ui->radioButton_airac_aerosoft}) {
-        if (source->isChecked()) {
-            return source;
-        }
-    }
-    return nullptr;
-}
-
-void DlgSettings::SaveSpinFields()
+void TypedFields::StoreChanged()
 {
     for (const SpinField& field : SpinFields()) {
         // A box left as loaded keeps the setting as it is, also a value its unit cannot show
@@ -130,7 +125,7 @@ void DlgSettings::SaveSpinFields()
     }
 }
 
-QStringList DlgSettings::CheckTypedFields(QWidget** first) const
+QStringList TypedFields::Check(QWidget** first) const
 {
     QStringList problems;
     const auto problem = [&](QWidget* widget, const QString& name, const QString& text, const QString& why) {
@@ -149,21 +144,21 @@ QStringList DlgSettings::CheckTypedFields(QWidget** first) const
                         .arg(field.box->suffix()));
         }
     }
-    const QLineEdit* ip = m_ui->lineEdit_ip;
-    if (ip->isEnabled() && !IsIpv4Address(ip->text().trimmed())) {
-        problem(m_ui->lineEdit_ip, tr("Server IP"), ip->text(),
+    const QLineEdit* ip = m_ui.lineEdit_ip;
+    if (ip->isEnabled() && !IsServerAddress(ip->text().trimmed())) {
+        problem(m_ui.lineEdit_ip, tr("Server IP"), ip->text(),
                 tr("enter four numbers from 0 to 255 separated by dots, such as 192.168.1.20"));
     }
-    const QLineEdit* port = m_ui->lineEdit_port;
-    if (port->isEnabled() && !PortValue(port->text())) {
+    const QLineEdit* port = m_ui.lineEdit_port;
+    if (port->isEnabled() && !PortOf(port->text())) {
         const SettingKeyInfo& info = SettingInfo(SettingKey::InterfacePort);
-        problem(m_ui->lineEdit_port, tr("TCP-Port"), port->text(),
+        problem(m_ui.lineEdit_port, tr("TCP-Port"), port->text(),
                 tr("enter a whole number from %1 to %2").arg(info.minimum).arg(info.maximum));
     }
     return problems;
 }
 
-std::optional<int> DlgSettings::PortValue(const QString& text)
+std::optional<int> TypedFields::PortOf(const QString& text)
 {
     bool isNumber = false;
     const int value = text.trimmed().toInt(&isNumber, 10);
@@ -174,24 +169,24 @@ std::optional<int> DlgSettings::PortValue(const QString& text)
     return value;
 }
 
-bool DlgSettings::TypedFieldsAcceptable()
+bool TypedFields::Acceptable()
 {
     QWidget* first = nullptr;
-    const QStringList problems = CheckTypedFields(&first);
+    const QStringList problems = Check(&first);
     if (problems.isEmpty()) {
         return true;
     }
     for (const QString& problem : problems) {
         emit sigDebugString(QStringLiteral("(Settings) - Not saved: ") + problem, 2);
     }
-    Prompt().ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0 - Settings"),
-                           tr("The settings were not saved. These fields hold values that cannot be used:\n\n%1\n\n"
-                              "Please correct them and press OK again.")
-                               .arg(problems.join(QLatin1Char('\n'))));
+    m_prompt().ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava 3.0 - Settings"),
+                             tr("The settings were not saved. These fields hold values that cannot be used:\n\n%1\n\n"
+                                "Please correct them and press OK again.")
+                                 .arg(problems.join(QLatin1Char('\n'))));
     // The first field is shown, ready to be corrected.
     for (QWidget* page = first; page; page = page->parentWidget()) {
-        if (m_ui->tabWidget->indexOf(page) >= 0) {
-            m_ui->tabWidget->setCurrentWidget(page);
+        if (m_ui.tabWidget->indexOf(page) >= 0) {
+            m_ui.tabWidget->setCurrentWidget(page);
             break;
         }
     }
@@ -199,12 +194,12 @@ bool DlgSettings::TypedFieldsAcceptable()
     return false;
 }
 
-QString DlgSettings::TabOf(const QWidget* widget) const
+QString TypedFields::TabOf(const QWidget* widget) const
 {
     for (const QWidget* page = widget; page; page = page->parentWidget()) {
-        const int index = m_ui->tabWidget->indexOf(const_cast<QWidget*>(page));
+        const int index = m_ui.tabWidget->indexOf(const_cast<QWidget*>(page));
         if (index >= 0) {
-            return m_ui->tabWidget->tabText(index);
+            return m_ui.tabWidget->tabText(index);
         }
     }
     return QString();

@@ -1,11 +1,11 @@
 // The navigation database tools of the NavData/Airac tab: the check when "Use Database" is
 // switched on, and the rebuild of "airac.dat" from the chosen add-on's files behind a progress
 // window with Cancel.
-#include "settingsui/dlgsettings.h"
+#include "settingsui/navdbpage.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QPushButton>
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,6 @@
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "settingsui/backgroundtask.h"
-#include "ui_dlgsettings.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ struct RebuildReport
 
 // The whole rebuild, on the task's thread: connect, read the chosen add-on's files and fill the
 // tables. True when it ran to its end (or had nothing to read).
-bool Rebuild(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
+bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
 {
     DbManager db(file);
     NavDbRebuild rebuild(db);
@@ -133,46 +132,80 @@ bool Rebuild(BackgroundTask& task, const QString& file, const Choice& choice, co
 
 } // namespace
 
-void DlgSettings::OnUseDB(bool isuse)
+NavDbPage::NavDbPage(QWidget* dialog, Settings* settings, const Widgets& widgets, std::function<UserPrompt&()> prompt,
+                     std::function<bool()> saveFirst)
+    : QObject(dialog), m_dialog(dialog), m_settings(settings), m_widgets(widgets), m_prompt(std::move(prompt)),
+      m_saveFirst(std::move(saveFirst))
 {
-    if (!isuse) {
+}
+
+NavDbPage::~NavDbPage()
+{
+    // A rebuild still running for this dialog stops at its next step and reports to nobody.
+    if (m_rebuild) {
+        m_rebuild->Detach();
+    }
+}
+
+bool NavDbPage::Busy() const
+{
+    return m_rebuild;
+}
+
+void NavDbPage::CheckDatabase(bool use)
+{
+    if (!use) {
         return;
     }
     DbManager db(DatabaseFile(*m_settings));
     db.Open();
-    m_ui->label_db_error->setText(db.LastError().isEmpty() ? QStringLiteral("DB connected") : db.LastError());
+    m_widgets.status->setText(db.LastError().isEmpty() ? QStringLiteral("DB connected") : db.LastError());
 }
 
-void DlgSettings::OnUpdateDB()
+void NavDbPage::ShowProgress(qlonglong value, qlonglong total, const QString& text)
+{
+    // A modal progress window lets events run in setValue, where the rebuild may end.
+    const QPointer<QProgressDialog> progress(m_progress);
+    if (progress) {
+        progress->setRange(0, static_cast<int>(total));
+        progress->setValue(static_cast<int>(value));
+    }
+    if (progress) {
+        progress->setLabelText(text);
+    }
+}
+
+void NavDbPage::Rebuild()
 {
     // A second rebuild would pull the first one's tables away.
     if (m_rebuild) {
         emit sigDebugString(QStringLiteral("(SQL-DB) - Database update already under way, not started again"), 2);
         return;
     }
-    if (!TypedFieldsAcceptable()) {
+    if (!m_saveFirst()) {
         return;
     }
-    Save();
-    if (!Prompt().Ask(QStringLiteral("NavDB update"),
-                      QStringLiteral("Do you really want to update the database?\nAll entries will be "
-                                     "deleted.\nRestart of Nimbrava required.\n\nThis process takes a while."))) {
+    if (!m_prompt().Ask(QStringLiteral("NavDB update"),
+                        QStringLiteral("Do you really want to update the database?\nAll entries will be "
+                                       "deleted.\nRestart of Nimbrava required.\n\nThis process takes a while."))) {
         return;
     }
-    m_ui->pushButton_db_update->setEnabled(false);
+    m_widgets.update->setEnabled(false);
 
     // The report lives until the task's end: the task's reports are run before it.
     auto report = std::make_shared<RebuildReport>();
-    report->status = [this](const QString& text) { m_ui->label_db_error->setText(text); };
-    report->log = [this](const QString& text, int level) { OnDebugString(text, level); };
-    report->progress = [this](qint64 value, qint64 total, const QString& text) { OnProgressBar(value, total, text); };
+    report->status = [this](const QString& text) { m_widgets.status->setText(text); };
+    report->log = [this](const QString& text, int level) { emit sigDebugString(text, level); };
+    report->progress = [this](qint64 value, qint64 total, const QString& text) {
+        emit sigProgressBar(value, total, text);
+    };
     report->range = [this](qint64 total) {
         if (m_progress) {
             m_progress->setRange(0, static_cast<int>(total));
         }
     };
     report->showProgress = [this](BackgroundTask& task) {
-        m_progress = new QProgressDialog(this);
+        m_progress = new QProgressDialog(m_dialog);
         m_progress->setWindowTitle(QStringLiteral("Update NavDatabase"));
         // Window-modal: the dialog's controls wait for the rebuild's end.
         m_progress->setWindowModality(Qt::WindowModal);
@@ -187,16 +220,16 @@ void DlgSettings::OnUpdateDB()
     // settings as just saved.
     m_rebuild = BackgroundTask::Start(
         [file = DatabaseFile(*m_settings), choice = ChoiceOf(*m_settings), report, finished](BackgroundTask& task) {
-            *finished = Rebuild(task, file, choice, *report);
+            *finished = RebuildDatabase(task, file, choice, *report);
         });
     connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, finished] {
         m_rebuild = nullptr;
         CloseProgressLater(m_progress);
-        m_ui->pushButton_db_update->setEnabled(true);
+        m_widgets.update->setEnabled(true);
         if (*finished) {
             const QString text = QStringLiteral("Database update finished. Please restart Nimbrava!");
-            m_ui->label_db_error->setText(text);
-            Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Settings"), text);
+            m_widgets.status->setText(text);
+            m_prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Settings"), text);
         }
     });
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class PathsPage;
+class QAbstractButton;
+class QWidget;
+class Settings;
+class TypedFields;
+class Ui_DialogSettings;
+
+// The options of the settings dialog's seven tabs: the fixed lists, the couplings between
+// widgets, and the copying of every option between the widgets and the settings store.
+class OptionsBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A child of dialog; the form's widgets, the typed fields and the paths page live as long as
+    // the dialog. settings is not owned.
+    OptionsBinding(QWidget* dialog, Settings* settings, Ui_DialogSettings& ui, TypedFields& fields,
+                   PathsPage& paths);
+    ~OptionsBinding() override;
+
+    // The IPv4 addresses of this computer's running interfaces.
+    static QStringList ComputerAddresses();
+
+    // Fills the combo boxes with their fixed lists and marks what cannot be used yet.
+    void FillFixedLists();
+    // The widgets that follow another one, also while loading.
+    void ConnectCouplings();
+    // Shows every option as the settings store holds it, in the order the couplings need.
+    void ShowAll();
+    // Copies every option into the settings store; what was shown as loaded and left so keeps
+    // its setting.
+    void StoreAll();
+    // Shows the account tokens, which come from the protected storage after the rest.
+    void ShowTokens();
+
+private:
+    // A weather-data server address is set in the ini.
+    bool HasWeatherServer() const;
+    // The server choice leads to the user's own addresses when no server is set.
+    void ShowServerChoice();
+    const QAbstractButton* CheckedAiracSource() const;
+
+    Settings* m_settings;
+    Ui_DialogSettings& m_ui;
+    TypedFields& m_fields;
+    PathsPage& m_paths;
+    // What the PMDG export field and the AIRAC source showed after the last loading.
+    QString m_shownPmdgExport;
+    const QAbstractButton* m_shownAiracSource = nullptr;
+};
