@@ -5,16 +5,20 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include "aviation/station.h"
 #include "core/controller.h"
 #include "services/modalrunner.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/userprompt.h"
 #include "settingsui/backgroundtask.h"
+#include "settingsui/connectiontestpage.h"
+#include "settingsui/wxstationspage.h"
 #include "ui_dlgsettings.h"
 
 namespace {
@@ -78,17 +82,18 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
 
 DlgSettings::~DlgSettings()
 {
-    // A tool still running for this dialog stops at its next step and reports to nobody.
-    for (BackgroundTask* task : {m_rebuild.data(), m_wxRead.data()}) {
-        if (task) {
-            task->Detach();
-        }
+    // A rebuild still running for this dialog stops at its next step and reports to nobody.
+    if (m_rebuild) {
+        m_rebuild->Detach();
     }
+    // The tools go before the widgets they report to.
+    delete m_wxStationsPage;
+    delete m_connectionPage;
 }
 
 bool DlgSettings::IsBusy() const
 {
-    return m_rebuild || WxStationToolBusy();
+    return m_rebuild || m_wxStationsPage->Busy();
 }
 
 std::optional<QString> DlgSettings::Run(Settings* settings, Controller* controller, QWidget* parent,
@@ -138,7 +143,56 @@ QStringList DlgSettings::ProfileNames() const
 
 void DlgSettings::SetAirportSource(std::function<std::vector<aviation::weather::Station>()> source)
 {
-    m_airports = std::move(source);
+    m_wxStationsPage->SetAirportSource(std::move(source));
+}
+
+void DlgSettings::ConnectTests()
+{
+    ConnectionTestPage::Widgets widgets;
+    widgets.testConnection = m_ui->pushButton_testconnection;
+    widgets.interfaces = m_ui->comboBox_interface;
+    widgets.checkAccount = m_ui->pushButton_checkRecUser;
+    widgets.userId = m_ui->lineEdit_recorder_userid;
+    widgets.userHash = m_ui->lineEdit_recorder_hash;
+    widgets.accountResult = m_ui->label_recorder_testconnection_result;
+    m_connectionPage = new ConnectionTestPage(this, m_settings, widgets, [this](QDialog& box) { return RunModal(box); });
+    connect(m_ui->pushButton_testconnection, &QPushButton::clicked, this, &DlgSettings::OnTestConnection);
+    connect(m_ui->pushButton_checkRecUser, &QPushButton::clicked, this, &DlgSettings::OnPushButtonRecorderTestLogin);
+}
+
+void DlgSettings::OnTestConnection()
+{
+    m_connectionPage->TestConnection();
+}
+
+void DlgSettings::OnPushButtonRecorderTestLogin()
+{
+    m_connectionPage->CheckAccount();
+}
+
+void DlgSettings::SetAccountCheckTimeout(int milliseconds)
+{
+    m_connectionPage->SetAccountCheckTimeout(milliseconds);
+}
+
+int DlgSettings::ConnectionTestsRunning()
+{
+    return ConnectionTestPage::Running();
+}
+
+void DlgSettings::OnReadWXStations()
+{
+    m_wxStationsPage->Read();
+}
+
+void DlgSettings::OnSearchICAOStation()
+{
+    m_wxStationsPage->Search();
+}
+
+void DlgSettings::OnCreateWXStationinFS()
+{
+    m_wxStationsPage->Extend();
 }
 
 void DlgSettings::ConnectTools()
@@ -146,12 +200,20 @@ void DlgSettings::ConnectTools()
     // Before the settings are loaded: checking "Use Database" there runs the check.
     connect(m_ui->groupBox_useDB, &QGroupBox::toggled, this, &DlgSettings::OnUseDB);
     connect(m_ui->pushButton_db_update, &QAbstractButton::clicked, this, &DlgSettings::OnUpdateDB);
+    WxStationsPage::Widgets widgets;
+    widgets.search = m_ui->toolButton_searchICAO;
+    widgets.add = m_ui->toolButton_addWxStationFile;
+    widgets.simulatorPath = m_ui->lineEdit_path_sim;
+    widgets.searchKey = m_ui->lineEdit_searchICAO;
+    widgets.status = m_ui->label_wxstations_results;
+    widgets.results = m_ui->plainTextEdit_weatherstation_result;
+    Controller* controller = m_controller;
+    m_wxStationsPage = new WxStationsPage(
+        this, m_settings, widgets, [this]() -> UserPrompt& { return Prompt(); },
+        [controller] { return controller ? controller->GetAirports() : std::vector<aviation::weather::Station>(); });
     connect(m_ui->pushButton_read_wxStations, &QAbstractButton::clicked, this, &DlgSettings::OnReadWXStations);
     connect(m_ui->toolButton_searchICAO, &QAbstractButton::clicked, this, &DlgSettings::OnSearchICAOStation);
     connect(m_ui->toolButton_addWxStationFile, &QAbstractButton::clicked, this, &DlgSettings::OnCreateWXStationinFS);
-    // Only once the files were read.
-    m_ui->toolButton_searchICAO->setEnabled(false);
-    m_ui->toolButton_addWxStationFile->setEnabled(false);
 }
 
 void DlgSettings::Save()

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QByteArrayList>
 #include <QHash>
 #include <QPointer>
-#include <QThread>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,9 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "weather/wxstationfiles.h"
-
 class BackgroundTask;
+class ConnectionTestPage;
 class Controller;
 class ModalRunner;
 class QAbstractButton;
@@ -25,9 +22,9 @@ class QProgressDialog;
 class QSpinBox;
 class QWidget;
 class Settings;
-class SiteRequest;
 class Ui_DialogSettings;
 class UserPrompt;
+class WxStationsPage;
 
 namespace aviation::weather {
 class Station;
@@ -74,7 +71,7 @@ public:
     static int ConnectionTestsRunning();
 
     // How long "Test user data" waits for the web site (15 s).
-    void SetAccountCheckTimeout(int milliseconds) { m_accountCheckTimeoutMs = milliseconds; }
+    void SetAccountCheckTimeout(int milliseconds);
 
     // Four decimal numbers of 0 to 255 separated by dots, nothing else: the bridge connects to
     // this text as it stands.
@@ -171,23 +168,6 @@ private:
     int OpenFileFolderDlg(const QString& caption, QString& path, const QString& filter);
     int RunModal(QDialog& dialog);
     UserPrompt& Prompt() const;
-    // Reads both weather-station files of the folder in the simulator path field into the held
-    // lists beside the dialog, behind a progress window; then (when given) is told whether both
-    // were read to their end.
-    void ReadWxStationFiles(std::function<void(bool whole)> then);
-    bool WxStationToolBusy() const;
-    // Appends the airports the files lack; empty when done, else what stopped it.
-    QString CreateWXStations();
-    void WxResult(const QString& line);
-    // What a connection test's worker told, gathered until the test ends.
-    struct ConnectionTest
-    {
-        QStringList lines;
-        bool connectEnded = false;
-        bool connected = false;
-    };
-    // The result box of an ended connection test; the button is offered again after it.
-    void ShowConnectionResult(const ConnectionTest& test);
 
     std::unique_ptr<Ui_DialogSettings> m_ui;
     Settings* m_settings;
@@ -196,10 +176,11 @@ private:
     UserPrompt* m_prompt = nullptr;
     // The navigation-database rebuild's progress window; null unless a rebuild runs.
     QProgressDialog* m_progress = nullptr;
-    // The running database rebuild and read of the weather-station files, with the read's window.
+    // The running database rebuild.
     QPointer<BackgroundTask> m_rebuild;
-    QPointer<BackgroundTask> m_wxRead;
-    QProgressDialog* m_wxProgress = nullptr;
+    // The Test Connection and account check, and the weather-station tool; children of the dialog.
+    ConnectionTestPage* m_connectionPage = nullptr;
+    WxStationsPage* m_wxStationsPage = nullptr;
     // The profile in use when the dialog opened; the opener had just written its file.
     QString m_openingProfile;
     // A profile picked or saved here changed the store or "nimbrava.ini"; cancelling puts the
@@ -214,18 +195,4 @@ private:
     QHash<const QSpinBox*, int> m_shownSpins;
     QString m_shownPmdgExport;
     const QAbstractButton* m_shownAiracSource = nullptr;
-    std::function<std::vector<aviation::weather::Station>()> m_airports;
-    // The extend of the weather-station files lets events run in its progress window, so that a
-    // click cannot start a tool again meanwhile.
-    quint32 m_nestedWork = 0;
-    // What the last read of the weather-station files held: the entries of "wxstationlist.bin"
-    // (NULs kept) and the records of "wxmapping.bin".
-    QByteArrayList m_wxStations;
-    QVector<WxMappingRecord> m_wxMapping;
-    int m_accountCheckTimeoutMs = 15000;
-    // The running connection test's worker until its end; it deletes itself then.
-    QPointer<QThread> m_connectionTest;
-    static int s_connectionTests;
-    // The running account check; a child of the dialog.
-    QPointer<SiteRequest> m_accountCheck;
 };

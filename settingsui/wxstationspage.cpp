@@ -1,16 +1,19 @@
 // The weather-station tool of the Interface tab: reads the simulator's "wxstationlist.bin" and
 // "wxmapping.bin", looks identifiers up in them and appends the program's airports they lack,
 // after backing both up.
-#include "settingsui/dlgsettings.h"
+#include "settingsui/wxstationspage.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -19,18 +22,12 @@
 
 #include "aviation/clock.h"
 #include "aviation/station.h"
-#include "core/controller.h"
-#include "core/nestedloopguard.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "settingsui/backgroundtask.h"
-#include "ui_dlgsettings.h"
 #include "weather/wxstationfiles.h"
 
 namespace {
-
-// Read and extend share the held lists: neither may start while the other lets events run.
-constexpr quint32 kWeatherStationFiles = 1u << 1;
 
 const QString kListFile = QStringLiteral("wxstationlist.bin");
 const QString kMappingFile = QStringLiteral("wxmapping.bin");
@@ -138,77 +135,96 @@ void ReadWxFiles(BackgroundTask& task, const QString& folder, const WxReadReport
 
 } // namespace
 
-void DlgSettings::WxResult(const QString& line)
+void WxStationsPage::WxResult(const QString& line)
 {
-    m_ui->plainTextEdit_weatherstation_result->appendPlainText(line);
+    m_widgets.results->appendPlainText(line);
 }
 
-bool DlgSettings::WxStationToolBusy() const
+WxStationsPage::WxStationsPage(QWidget* dialog, Settings* settings, const Widgets& widgets,
+                               std::function<UserPrompt&()> prompt,
+                               std::function<std::vector<aviation::weather::Station>()> airports)
+    : QObject(dialog), m_dialog(dialog), m_settings(settings), m_widgets(widgets), m_prompt(std::move(prompt)),
+      m_airports(std::move(airports))
 {
-    return m_wxRead || (m_nestedWork & kWeatherStationFiles);
+    // Only once the files were read.
+    m_widgets.search->setEnabled(false);
+    m_widgets.add->setEnabled(false);
 }
 
-void DlgSettings::OnReadWXStations()
+WxStationsPage::~WxStationsPage()
 {
-    if (WxStationToolBusy()) {
+    // A read still running stops at its next entry and reports to nobody.
+    if (m_read) {
+        m_read->Detach();
+    }
+}
+
+bool WxStationsPage::Busy() const
+{
+    return m_read || m_extending;
+}
+
+void WxStationsPage::Read()
+{
+    if (Busy()) {
         return;
     }
     ReadWxStationFiles(nullptr);
 }
 
-void DlgSettings::ReadWxStationFiles(std::function<void(bool whole)> then)
+void WxStationsPage::ReadWxStationFiles(std::function<void(bool whole)> then)
 {
-    m_wxStations.clear();
-    m_wxMapping.clear();
-    m_ui->toolButton_searchICAO->setEnabled(false);
-    m_ui->toolButton_addWxStationFile->setEnabled(false);
-    const QString folder = WeatherFolder(m_ui->lineEdit_path_sim->text());
+    m_stations.clear();
+    m_mapping.clear();
+    m_widgets.search->setEnabled(false);
+    m_widgets.add->setEnabled(false);
+    const QString folder = WeatherFolder(m_widgets.simulatorPath->text());
 
     auto report = std::make_shared<WxReadReport>();
-    report->status = [this](const QString& text) { m_ui->label_wxstations_results->setText(text); };
+    report->status = [this](const QString& text) { m_widgets.status->setText(text); };
     report->result = [this](const QString& line) { WxResult(line); };
     report->open = [this](BackgroundTask& task, qint64 maximum) {
-        m_wxProgress = new QProgressDialog(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
-                                           static_cast<int>(maximum), this);
-        connect(m_wxProgress, &QProgressDialog::canceled, &task, &BackgroundTask::Cancel);
-        Prepare(*m_wxProgress);
+        m_progress = new QProgressDialog(QStringLiteral("Reading wxstations..."), QStringLiteral("Abort Copy"), 0,
+                                           static_cast<int>(maximum), m_dialog);
+        connect(m_progress, &QProgressDialog::canceled, &task, &BackgroundTask::Cancel);
+        Prepare(*m_progress);
     };
     report->next = [this](const QString& label, qint64 maximum) {
-        if (!m_wxProgress) {
+        if (!m_progress) {
             return;
         }
-        m_wxProgress->setLabelText(label);
-        m_wxProgress->setRange(0, static_cast<int>(maximum));
+        m_progress->setLabelText(label);
+        m_progress->setRange(0, static_cast<int>(maximum));
     };
     report->value = [this](qint64 value) {
-        if (m_wxProgress) {
-            m_wxProgress->setValue(static_cast<int>(value));
+        if (m_progress) {
+            m_progress->setValue(static_cast<int>(value));
         }
     };
     auto read = std::make_shared<WxRead>();
-    m_wxRead = BackgroundTask::Start(
+    m_read = BackgroundTask::Start(
         [folder, report, read](BackgroundTask& task) { ReadWxFiles(task, folder, *report, *read); });
-    connect(m_wxRead, &BackgroundTask::sigEnded, this, [this, report, read, then = std::move(then)] {
-        m_wxRead = nullptr;
-        CloseProgressLater(m_wxProgress);
-        m_wxStations = read->stations;
-        m_wxMapping = read->mapping;
-        m_ui->toolButton_searchICAO->setEnabled(read->mappingRead);
-        m_ui->toolButton_addWxStationFile->setEnabled(read->mappingRead);
+    connect(m_read, &BackgroundTask::sigEnded, this, [this, report, read, then = std::move(then)] {
+        m_read = nullptr;
+        CloseProgressLater(m_progress);
+        m_stations = read->stations;
+        m_mapping = read->mapping;
+        m_widgets.search->setEnabled(read->mappingRead);
+        m_widgets.add->setEnabled(read->mappingRead);
         if (then) {
             then(read->mappingRead && !read->canceled);
         }
     });
 }
 
-void DlgSettings::OnSearchICAOStation()
+void WxStationsPage::Search()
 {
-    const QString key = m_ui->lineEdit_searchICAO->text().toUpper();
-    m_ui->label_wxstations_results->setText(QStringLiteral("searching in wxmapping..."));
+    const QString key = m_widgets.searchKey->text().toUpper();
+    m_widgets.status->setText(QStringLiteral("searching in wxmapping..."));
     const QByteArray bytes = key.toUtf8();
-    const auto found = std::find_if(m_wxMapping.cbegin(), m_wxMapping.cend(),
+    const auto found = std::find_if(m_mapping.cbegin(), m_mapping.cend(),
                                     [&bytes](const WxMappingRecord& record) { return record.identifier == bytes; });
-    if (found == m_wxMapping.cend()) {
+    if (found == m_mapping.cend()) {
         WxResult(QStringLiteral("ICAO: %1 not found").arg(key));
     } else {
         WxResult(QStringLiteral("ICAO: %1 founded in wxmapping").arg(key));
@@ -217,20 +233,20 @@ void DlgSettings::OnSearchICAOStation()
                           Number(found->latitude), Number(wxstationfiles::ShownLongitude(found->longitude)),
                           Number(found->elevation)));
     }
-    m_ui->label_wxstations_results->setText(QStringLiteral("done"));
+    m_widgets.status->setText(QStringLiteral("done"));
 }
 
-void DlgSettings::OnCreateWXStationinFS()
+void WxStationsPage::Extend()
 {
-    if (WxStationToolBusy()) {
+    if (Busy()) {
         return;
     }
     const QString backups = m_settings->getBackupsFolder();
     QDir().mkpath(backups);
-    const QString folder = WeatherFolder(m_ui->lineEdit_path_sim->text());
+    const QString folder = WeatherFolder(m_widgets.simulatorPath->text());
     const QFileInfo weather(folder);
     if (!weather.isDir() || !weather.isReadable()) {
-        m_ui->label_wxstations_results->setText(QStringLiteral("FS9/FSX Path is not readable"));
+        m_widgets.status->setText(QStringLiteral("FS9/FSX Path is not readable"));
         return;
     }
     // What is held may come from another folder (the path was changed after the read) or be
@@ -242,7 +258,8 @@ void DlgSettings::OnCreateWXStationinFS()
             return;
         }
         // The progress window of the extend lets events run: no other tool may start meanwhile.
-        const NestedLoopGuard guard(m_nestedWork, kWeatherStationFiles);
+        m_extending = true;
+        const auto extended = qScopeGuard([this] { m_extending = false; });
         // To the minute: a second extend within it finds its backup taken and stops.
         const QString stamp = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC)
                                   .toString(QStringLiteral("yyyyMMdd_hhmm"));
@@ -256,20 +273,20 @@ void DlgSettings::OnCreateWXStationinFS()
 
         const QString failure = CreateWXStations();
         if (failure.isEmpty()) {
-            Prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava"),
+            m_prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava"),
                           QStringLiteral("Please restart Nimbrava\nFSX: delete wxstationlist\n in Win7: "
                                          "/Users/Name/AppData/Roaming/Microsoft/FSX\nor "
                                          "/Users/Name/AppData/Roaming/Microsoft/FS9"));
         } else {
-            Prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
+            m_prompt().Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava"),
                           failure + QStringLiteral("\nThe backups of both files are in ") + backups);
         }
     });
 }
 
-QString DlgSettings::CreateWXStations()
+QString WxStationsPage::CreateWXStations()
 {
-    const QString simulator = m_ui->lineEdit_path_sim->text();
+    const QString simulator = m_widgets.simulatorPath->text();
     QString found = QStringLiteral("No FS");
     const std::pair<const char*, const char*> programs[] = {
         {"fsx.exe", "FS: FSX\n"}, {"Prepar3D.exe", "FS: P3D\n"}, {"fs9.exe", "FS: FS2004\n"}};
@@ -281,7 +298,7 @@ QString DlgSettings::CreateWXStations()
     }
     qDebug().noquote() << found;
 
-    QLabel* status = m_ui->label_wxstations_results;
+    QLabel* status = m_widgets.status;
     const auto stop = [status](const QString& text) {
         status->setText(text);
         return text;
@@ -301,11 +318,9 @@ QString DlgSettings::CreateWXStations()
     std::vector<aviation::weather::Station> airports;
     if (m_airports) {
         airports = m_airports();
-    } else if (m_controller) {
-        airports = m_controller->GetAirports();
     }
     const int count = static_cast<int>(airports.size());
-    QProgressDialog progress(this);
+    QProgressDialog progress(m_dialog);
     progress.setWindowTitle(QStringLiteral("Creating WXStations"));
     progress.setRange(0, count);
     Prepare(progress);
@@ -317,7 +332,7 @@ QString DlgSettings::CreateWXStations()
     WxResult(QStringLiteral("modified file wxmapping.bin"));
     status->setText(QStringLiteral("modified file wxmapping.bin"));
     QSet<QByteArray> mapped;
-    for (const WxMappingRecord& record : qAsConst(m_wxMapping)) {
+    for (const WxMappingRecord& record : qAsConst(m_mapping)) {
         mapped.insert(record.identifier);
     }
     QByteArray bytes;
@@ -339,7 +354,7 @@ QString DlgSettings::CreateWXStations()
         return stop(QStringLiteral("can not write wxmapping.bin: ") + mapping.errorString());
     }
     mapping.close();
-    m_wxMapping += added;
+    m_mapping += added;
     progress.setRange(0, count);
 
     QFile list(folder + kListFile);
@@ -349,7 +364,7 @@ QString DlgSettings::CreateWXStations()
     WxResult(QStringLiteral("modified file wxstationlist.bin"));
     status->setText(QStringLiteral("modified file wxstationlist.bin"));
     QSet<QByteArray> listed;
-    for (const QByteArray& entry : qAsConst(m_wxStations)) {
+    for (const QByteArray& entry : qAsConst(m_stations)) {
         listed.insert(wxstationfiles::Key(entry));
     }
     bytes.clear();
@@ -370,6 +385,6 @@ QString DlgSettings::CreateWXStations()
         return stop(QStringLiteral("can not write wxstationlist.bin: ") + list.errorString());
     }
     list.close();
-    m_wxStations += entries;
+    m_stations += entries;
     return QString();
 }

@@ -1,7 +1,9 @@
-// The dialog's two tries of settings: one connect to the simulator, and the recorder account
-// checked by the web site. Neither changes a setting.
-#include "settingsui/dlgsettings.h"
+// The settings dialog's two tries of settings: one connect to the simulator, and the recorder
+// account checked by the web site. Neither changes a setting.
+#include "settingsui/connectiontestpage.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QLabel>
@@ -14,7 +16,10 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -24,7 +29,6 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/siteaccount.h"
-#include "ui_dlgsettings.h"
 
 namespace {
 
@@ -70,25 +74,24 @@ void FitToLines(QDialog& box, QPlainTextEdit& view)
 
 } // namespace
 
-int DlgSettings::s_connectionTests = 0;
+int ConnectionTestPage::s_connectionTests = 0;
 
-void DlgSettings::ConnectTests()
+ConnectionTestPage::ConnectionTestPage(QWidget* dialog, Settings* settings, const Widgets& widgets, RunModal runModal)
+    : QObject(dialog), m_dialog(dialog), m_settings(settings), m_widgets(widgets), m_runModal(std::move(runModal))
 {
-    connect(m_ui->pushButton_testconnection, &QPushButton::clicked, this, &DlgSettings::OnTestConnection);
-    connect(m_ui->pushButton_checkRecUser, &QPushButton::clicked, this, &DlgSettings::OnPushButtonRecorderTestLogin);
 }
 
-void DlgSettings::OnTestConnection()
+void ConnectionTestPage::TestConnection()
 {
     if (m_connectionTest)
         return;
     QStringList interfaceNames;
-    for (int i = 0; i < m_ui->comboBox_interface->count(); ++i)
-        interfaceNames << m_ui->comboBox_interface->itemText(i);
+    for (int i = 0; i < m_widgets.interfaces->count(); ++i)
+        interfaceNames << m_widgets.interfaces->itemText(i);
 
     // The connect blocks for as long as the interface's own time-outs allow: it runs on a worker
     // of its own, which closes the connection again and then goes. Without a parent, so a closed
-    // dialog does not cut it short; the dialog's slots are dropped with the dialog.
+    // dialog does not cut it short; the page's slots are dropped with the dialog.
     auto test = std::make_shared<ConnectionTest>();
     test->lines << TestedLine(*m_settings, interfaceNames);
     auto* worker = new ConnectWorker(nullptr, m_settings);
@@ -111,19 +114,19 @@ void DlgSettings::OnTestConnection()
     connect(worker, &QThread::finished, this, [this, test] { ShowConnectionResult(*test); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
 
-    m_ui->pushButton_testconnection->setEnabled(false);
-    setCursor(Qt::BusyCursor);
+    m_widgets.testConnection->setEnabled(false);
+    m_dialog->setCursor(Qt::BusyCursor);
     worker->AddJob(Job(JobConnect, QStringLiteral("Test Connection")));
     worker->AddJob(Job(JobDisconnect, QStringLiteral("Test Connection")));
     worker->start();
 }
 
-void DlgSettings::ShowConnectionResult(const ConnectionTest& test)
+void ConnectionTestPage::ShowConnectionResult(const ConnectionTest& test)
 {
     // The worker has ended; it goes by itself.
     m_connectionTest = nullptr;
-    unsetCursor();
-    QDialog result(this);
+    m_dialog->unsetCursor();
+    QDialog result(m_dialog);
     result.setObjectName(QStringLiteral("dialog_testConnection"));
     auto* layout = new QVBoxLayout(&result);
     auto* view = new QPlainTextEdit(&result);
@@ -132,42 +135,44 @@ void DlgSettings::ShowConnectionResult(const ConnectionTest& test)
     view->setPlainText(test.lines.join(QLatin1Char('\n')));
     view->appendPlainText(test.connected ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
     FitToLines(result, *view);
-    const QPointer<DlgSettings> self(this);
-    RunModal(result);
+    const QPointer<ConnectionTestPage> self(this);
+    if (m_runModal)
+        m_runModal(result);
+    else
+        result.exec();
     if (!self)
         return;
-    m_ui->pushButton_testconnection->setEnabled(true);
+    m_widgets.testConnection->setEnabled(true);
 }
 
-int DlgSettings::ConnectionTestsRunning()
+int ConnectionTestPage::Running()
 {
     return s_connectionTests;
 }
 
-void DlgSettings::OnPushButtonRecorderTestLogin()
+void ConnectionTestPage::CheckAccount()
 {
     if (m_accountCheck)
         return;
-    QLabel* label = m_ui->label_recorder_testconnection_result;
-    label->setText(tr("Please wait...."));
+    QLabel* label = m_widgets.accountResult;
+    // The text keeps the dialog's translation.
+    label->setText(QCoreApplication::translate("DlgSettings", "Please wait...."));
 
     const QUrl url(siteaccount::AccountCheckAddress(m_settings->getUrlHost()));
-    // A child of the dialog: closing the dialog drops a running check without its answer.
+    // A child of the page: closing the dialog drops a running check without its answer.
     auto* request = new SiteRequest(this);
-    if (!request->Post(url,
-                       siteaccount::AccountCheckBody(m_ui->lineEdit_recorder_userid->text(),
-                                                     m_ui->lineEdit_recorder_hash->text()),
+    if (!request->Post(url, siteaccount::AccountCheckBody(m_widgets.userId->text(), m_widgets.userHash->text()),
                        m_accountCheckTimeoutMs, true)) {
         label->setText(request->ErrorText());
         delete request;
         return;
     }
     m_accountCheck = request;
-    m_ui->pushButton_checkRecUser->setEnabled(false);
+    m_widgets.checkAccount->setEnabled(false);
     connect(request, &SiteRequest::finished, this, [this, request, label, url] {
         m_accountCheck = nullptr;
         request->deleteLater();
-        m_ui->pushButton_checkRecUser->setEnabled(true);
+        m_widgets.checkAccount->setEnabled(true);
         if (request->Error() != 0) {
             qDebug().noquote()
                 << QStringLiteral("request of %1 failed: %2\n").arg(DownloadManager::LogAddress(url), request->ErrorText());
