@@ -67,9 +67,6 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     connect(this, &Controller::sigProgress, this, qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar),
             Qt::QueuedConnection);
 
-    m_history = new ControllerHistoryWX(this);
-    m_plugin = new ControllerPlugin(this);
-
     m_connectWorker = new ConnectWorker(this, m_settings);
     connect(m_connectWorker, &ConnectWorker::sigJobResult, this, &Controller::OnConnectWorkerJobEnded);
     connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
@@ -102,6 +99,21 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         if (job == WeatherWorkerJob::JobWeatherSearch)
             emit sigWeatherSearchFinished();
     });
+
+    // The history knows the stores and the window, but not the controller: its log lines go out as
+    // the controller's own, and its changes of mode reach the upper-air downloads at once.
+    ControllerHistoryWX::Parts history;
+    history.settings = m_settings;
+    history.view = m_window;
+    history.stores = m_weather;
+    history.aircraftPosition = [this] { return m_aircraft.position; };
+    m_history = new ControllerHistoryWX(history, this);
+    m_history->SetPrompt(m_prompt);
+    connect(m_history, &ControllerHistoryWX::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
+            Qt::DirectConnection);
+    connect(m_history, &ControllerHistoryWX::sigStateChanged, this, &Controller::PublishUpperAirState,
+            Qt::DirectConnection);
+    m_plugin = new ControllerPlugin(this);
 
     // The weather timer has its interval and waits for the first decoded weather.
     connect(m_cycle, &WeatherCycle::sigWeatherTick, this, &Controller::OnTimerWeather);
@@ -167,6 +179,7 @@ Controller::~Controller()
 void Controller::SetPrompt(UserPrompt* prompt)
 {
     m_prompt = prompt ? prompt : m_defaultPrompt.get();
+    m_history->SetPrompt(m_prompt);
     m_upperAir->SetPrompt(m_prompt);
     m_downloads->SetPrompt(m_prompt);
     m_updater->SetPrompt(m_prompt);

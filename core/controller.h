@@ -318,18 +318,16 @@ public:
     DesktopShell& Shell();
 
     // Upper-air downloads.
-    // GUI thread: publishes the history controller's state to the upper-air downloads, which may
-    // run on the weather worker's thread; call after changing its modes or time.
-    void PublishUpperAirState();
     // Seam: how long the GRIB converter may run before it counts as failed (100 s).
     void SetGribConverterTimeout(int milliseconds);
 
 private:
+    // GUI thread: publishes the history controller's state to the upper-air downloads, which may
+    // run on the weather worker's thread; the history tells each change of its modes or time.
+    void PublishUpperAirState();
+
     // Areas where a weather lookup's upper-air download lately brought nothing.
     UpperAirMisses m_upperAirMisses;
-
-    // Weather history and stored weather.
-    friend class ControllerHistoryWX;
 
     // Job results and the user's weather actions.
 public:

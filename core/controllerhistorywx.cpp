@@ -10,7 +10,6 @@
 
 #include "aviation/clock.h"
 #include "core/backendbase.h"
-#include "core/controller.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ QString HistoryPath(const HistoryEntry& entry)
 
 } // namespace
 
-ControllerHistoryWX::ControllerHistoryWX(Controller* controller) : QObject(controller), m_controller(controller)
+ControllerHistoryWX::ControllerHistoryWX(const Parts& parts, QObject* parent) : QObject(parent), m_parts(parts)
 {
     qRegisterMetaType<WXFileData>("WXFileData");
     qRegisterMetaType<QList<WXFileData>>("QList<WXFileData>");
@@ -38,13 +37,18 @@ ControllerHistoryWX::ControllerHistoryWX(Controller* controller) : QObject(contr
 
 ControllerHistoryWX::~ControllerHistoryWX() = default;
 
+void ControllerHistoryWX::SetPrompt(UserPrompt* prompt)
+{
+    m_prompt = prompt;
+}
+
 void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<void(bool read)> then)
 {
     const int total = text.size() / 1024;
     const quint64 parse = ++m_parse;
     ++m_parsesRunning;
-    m_controller->GetView()->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(),
-                                                QStringLiteral("Parse history file"), total);
+    m_parts.view->ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(),
+                                     QStringLiteral("Parse history file"), total);
 
     // The list is parsed on a thread of its own over a copy; its progress and its end come back
     // queued, to a history controller that may be gone by then or be parsing a newer list.
@@ -69,7 +73,7 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
                 relay,
                 [self, parse, block, total] {
                     if (self && self->m_parse == parse)
-                        self->m_controller->GetView()->SetProgressDialog(
+                        self->m_parts.view->SetProgressDialog(
                             BackendBase::ProgressDialog::HistoryParse, static_cast<int>(block), total,
                             QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
                 },
@@ -85,8 +89,8 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
         self->m_metarHistory = result->lists.metar;
         self->m_synopHistory = result->lists.synop;
         self->m_gribHistory = result->lists.grib;
-        self->m_controller->PublishUpperAirState();
-        self->m_controller->GetView()->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+        emit self->sigStateChanged();
+        self->m_parts.view->CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
         if (then)
             then(result->read);
     });
@@ -149,13 +153,13 @@ bool ControllerHistoryWX::ReadHistoryList(const QString& text, HistoryLists& lis
 void ControllerHistoryWX::SetHistoryWeather(bool on)
 {
     m_historical = on;
-    m_controller->PublishUpperAirState();
+    emit sigStateChanged();
 }
 
 void ControllerHistoryWX::SetStoredWeather(bool on)
 {
     m_stored = on;
-    m_controller->PublishUpperAirState();
+    emit sigStateChanged();
 }
 
 int ControllerHistoryWX::CountHistoryEntries(int type) const
@@ -176,14 +180,14 @@ int ControllerHistoryWX::showDialog()
         if (entry.type >= 1 && entry.type <= 3)
             dates.append(entry.time.date());
     }
-    const HistoryPick pick = m_controller->GetView()->PickHistoryTime(dates);
+    const HistoryPick pick = m_parts.view->PickHistoryTime(dates);
     m_withSynop = pick.downloadSynop;
     if (pick.result == 1) {
         SetHistoryTime(pick.dateTime);
     } else {
         m_historyTime = QDateTime();
         m_historyClockStart = 0;
-        m_controller->PublishUpperAirState();
+        emit sigStateChanged();
     }
     return pick.result;
 }
@@ -200,7 +204,7 @@ void ControllerHistoryWX::SetHistoryTime(const QDateTime& picked)
     // The picker shows its time as UTC; its value carries no zone.
     m_historyTime = picked.isNull() ? QDateTime() : QDateTime(picked.date(), picked.time(), Qt::UTC);
     m_historyClockStart = aviation::UtcNow();
-    m_controller->PublishUpperAirState();
+    emit sigStateChanged();
 }
 
 bool ControllerHistoryWX::getMetarFilename(QString& out) const

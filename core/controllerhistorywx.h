@@ -10,24 +10,45 @@
 #include <cstdint>
 #include <functional>
 
+#include "aviation/position.h"
 #include "core/historyentry.h"
 #include "core/viewtypes.h"
 #include "core/wxfiledata.h"
 
-class Controller;
+class BackendBase;
 class QIODevice;
+class Settings;
+class UserPrompt;
+class WeatherWrapper;
 
 // Weather history and stored weather: the server's history list and the time the user picked in
 // it, the user's stored snapshots, and which files every weather and upper-air download reads
 // while one of the two is in use. Its dialogs are the window's; it hands them values and reads
-// back the answers.
+// back the answers. It is handed what it works with; its log lines and its changes of mode go out
+// as signals.
 class ControllerHistoryWX : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ControllerHistoryWX(Controller* controller);
+    // What it works with; nothing of it is owned, and all of it outlives this object.
+    struct Parts
+    {
+        Settings* settings = nullptr;
+        // The window's dialogs and progress.
+        BackendBase* view = nullptr;
+        // The weather stores: a snapshot is saved from them, and they know the airports.
+        WeatherWrapper* stores = nullptr;
+        // Where the aircraft is now: a snapshot is named after the airport within 20 NM of it.
+        std::function<aviation::Position()> aircraftPosition;
+    };
+
+    // The parent is the application core.
+    ControllerHistoryWX(const Parts& parts, QObject* parent);
     ~ControllerHistoryWX() override;
+
+    // Asks and tells the user; not owned, never null.
+    void SetPrompt(UserPrompt* prompt);
 
     // Years of files are a few megabytes; a larger list is not read.
     static constexpr qint64 kMaxHistoryListSize = 64 * 1024 * 1024;
@@ -66,8 +87,7 @@ public:
     bool getSynopFilename(QString& out) const;
     bool getGribFilename(QString& out) const;
 
-    // Every change of mode, time or lists is published to the controller's upper-air downloads,
-    // which may run on the weather worker's thread.
+    // Every change of mode, time or lists is told by sigStateChanged.
     bool IsHistoryWeather() const { return m_historical; }
     void SetHistoryWeather(bool on);
     bool IsStoredWeather() const { return m_stored; }
@@ -90,6 +110,12 @@ public:
     // when a file could not be removed (that is reported).
     bool DeleteWxFile(const QString& name, const QString& folder);
 
+signals:
+    void sigDebugString(QString item, int level);
+    // The mode, the picked time or the lists changed: the upper-air downloads, which may run on
+    // the weather worker's thread, must learn it before the next one starts.
+    void sigStateChanged();
+
 public slots:
     void OnDownloadWindFinished(QString filename, int error);
 
@@ -100,7 +126,8 @@ private:
     // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.
     void WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp, const QString& bundle);
 
-    Controller* m_controller;
+    Parts m_parts;
+    UserPrompt* m_prompt = nullptr;
     // The last parse started; an earlier one's end is dropped.
     quint64 m_parse = 0;
     int m_parsesRunning = 0;

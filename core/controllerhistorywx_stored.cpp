@@ -19,7 +19,6 @@
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "core/backendbase.h"
-#include "core/controller.h"
 #include "services/replacefile.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
@@ -61,14 +60,15 @@ QString BundleOf(const std::vector<aviation::weather::Metar>& metars,
 
 QString ControllerHistoryWX::StoredWxFolder() const
 {
-    return m_controller->GetSettings()->getStoredWxFolder();
+    return m_parts.settings->getStoredWxFolder();
 }
 
 void ControllerHistoryWX::SaveWX()
 {
-    BackendBase* view = m_controller->GetView();
+    BackendBase* view = m_parts.view;
     aviation::weather::Station airport;
-    m_controller->GetNearestAirport(m_controller->GetAircraftData().position, airport);
+    if (m_parts.aircraftPosition)
+        m_parts.stores->GetNearestAirport(m_parts.aircraftPosition(), airport);
     const QString icao = WStringToQString(airport.GetICAO());
 
     StoredWeatherDescription preset;
@@ -80,9 +80,9 @@ void ControllerHistoryWX::SaveWX()
         return;
 
     // One moment's reports; the file is written from the copy.
-    const WeatherWrapper::Snapshot snapshot = m_controller->GetWeatherWrapper()->GetSnapshot();
+    const WeatherWrapper::Snapshot snapshot = m_parts.stores->GetSnapshot();
 
-    Settings* settings = m_controller->GetSettings();
+    Settings* settings = m_parts.settings;
     auto* manager = new DownloadManager(settings, this);
     view->ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
     connect(manager, &DownloadManager::sigDownloadProgress, this,
@@ -112,7 +112,7 @@ void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& des
     // lists it, so an interrupted save never leaves a snapshot that names a half-written file.
     QSaveFile xmlFile(folder + xmlName);
     if (!xmlFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_controller->EmitDebugString(cannotOpen + xmlFile.errorString(), 3);
+        emit sigDebugString(cannotOpen + xmlFile.errorString(), 3);
         m_saveMissing << xmlName << wxName;
         return;
     }
@@ -130,26 +130,26 @@ void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& des
     writer.writeEndDocument();
     const bool xmlWritten = !writer.hasError();
     if (!xmlWritten)
-        m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - XML Error"), 3);
+        emit sigDebugString(QStringLiteral("(CtrlStoredWX) - XML Error"), 3);
 
     QString wxError;
     if (!ReplaceFile(folder + wxName, bundle.toUtf8(), wxError, QIODevice::Text)) {
-        m_controller->EmitDebugString(cannotOpen + wxError, 3);
+        emit sigDebugString(cannotOpen + wxError, 3);
         m_saveMissing << wxName;
     }
     // An XML the writer failed on is never committed: the temporary file goes with xmlFile.
     if (!xmlWritten) {
         m_saveMissing.prepend(xmlName);
     } else if (!xmlFile.flush() || !xmlFile.commit()) {
-        m_controller->EmitDebugString(cannotOpen + xmlFile.errorString(), 3);
+        emit sigDebugString(cannotOpen + xmlFile.errorString(), 3);
         m_saveMissing.prepend(xmlName);
     }
 }
 
 void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
 {
-    m_controller->OnProgressBar(0, 0, QString());
-    m_controller->GetView()->CloseProgressDialog(WindProgress);
+    m_parts.view->OnProgressBar(0, 0, QString());
+    m_parts.view->CloseProgressDialog(WindProgress);
     if (m_windFileName.isEmpty())
         return;
     const QString folder = StoredWxFolder();
@@ -162,18 +162,17 @@ void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
         // failed move leaves the earlier wind file in place.
         QString moveError;
         if (!MoveFileOver(filename, target, moveError)) {
-            m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - can't move wind file: ") + moveError, 3);
+            emit sigDebugString(QStringLiteral("(CtrlStoredWX) - can't move wind file: ") + moveError, 3);
             missing << QStringLiteral("%1 (could not be moved into place)").arg(m_windFileName);
         }
     }
-    UserPrompt* prompt = m_controller->GetPrompt();
     if (missing.isEmpty()) {
-        prompt->Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
-                     QStringLiteral("Weather saved in ") + folder);
+        m_prompt->Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
+                       QStringLiteral("Weather saved in ") + folder);
     } else {
-        prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
-                     QStringLiteral("Weather not saved completely in %1\nMissing: %2")
-                         .arg(folder, missing.join(QStringLiteral("\n"))));
+        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
+                       QStringLiteral("Weather not saved completely in %1\nMissing: %2")
+                           .arg(folder, missing.join(QStringLiteral("\n"))));
     }
 }
 
@@ -190,7 +189,7 @@ bool ControllerHistoryWX::LoadWX()
         files.append(data);
     }
 
-    const StoredWeatherChoice choice = m_controller->GetView()->ChooseStoredWeather(files);
+    const StoredWeatherChoice choice = m_parts.view->ChooseStoredWeather(files);
     if (!choice.accepted)
         return false;
     if (choice.fileName.isEmpty())
@@ -201,7 +200,7 @@ bool ControllerHistoryWX::LoadWX()
             m_stored = true;
             // One mode at a time: upper air must come from the stored wind file as well.
             m_historical = false;
-            m_controller->PublishUpperAirState();
+            emit sigStateChanged();
             break;
         }
     }
@@ -210,8 +209,7 @@ bool ControllerHistoryWX::LoadWX()
 
 bool ControllerHistoryWX::DeleteWxFile(const QString& name, const QString& folder)
 {
-    UserPrompt* prompt = m_controller->GetPrompt();
-    if (!prompt->Ask(BoxTitle, QStringLiteral("Are you sure you want to delete the file?\n") + name))
+    if (!m_prompt->Ask(BoxTitle, QStringLiteral("Are you sure you want to delete the file?\n") + name))
         return false;
 
     WXFileData data;
@@ -222,9 +220,9 @@ bool ControllerHistoryWX::DeleteWxFile(const QString& name, const QString& folde
             removed = false;
     }
     if (!removed) {
-        prompt->Show(UserPrompt::Icon::Critical, BoxTitle,
-                     QStringLiteral("Can not delete file \n") + name + QLatin1Char('\n') + data.filewx +
-                         QLatin1Char('\n') + data.filewind);
+        m_prompt->Show(UserPrompt::Icon::Critical, BoxTitle,
+                       QStringLiteral("Can not delete file \n") + name + QLatin1Char('\n') + data.filewx +
+                           QLatin1Char('\n') + data.filewind);
     }
     return true;
 }
@@ -233,13 +231,13 @@ bool ControllerHistoryWX::ReadWxFile(const QString& path, WXFileData& data)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_controller->EmitDebugString(QStringLiteral("(CtrlStoredWX) - can't open file\n") + file.errorString(), 3);
+        emit sigDebugString(QStringLiteral("(CtrlStoredWX) - can't open file\n") + file.errorString(), 3);
         return false;
     }
     QStringList refused;
     const bool read = ReadWxXml(file, StoredWxFolder(), data, refused);
     for (const QString& name : qAsConst(refused))
-        m_controller->EmitDebugString(
+        emit sigDebugString(
             QStringLiteral("(CtrlStoredWX) - refused file name in %1: %2").arg(QFileInfo(path).fileName(), name), 3);
     return read && refused.isEmpty();
 }

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMutexLocker>
+#include <QThread>
 
+#include <optional>
 #include <random>
 
 #include "aviation/clock.h"
@@ -43,15 +46,26 @@ QString SettingText(SettingKey key, const QVariant& value)
     }
 }
 
+// How long the end of the program waits for tokens still on their way to the protected storage:
+// the keychain's own bound for each of the two.
+constexpr unsigned long kCredentialDrainMs = 2 * 10000 + 1000;
+
 } // namespace
+
+struct Settings::CredentialReply
+{
+    QMutex mutex;
+    Settings* settings = nullptr;
+};
 
 Settings::Settings(const QString& fileName, QObject* parent) : Settings(fileName, Environment{}, parent)
 {
 }
 
 Settings::Settings(const QString& fileName, Environment environment, QObject* parent)
-    : QObject(parent), m_environment(std::move(environment))
+    : QObject(parent), m_environment(std::move(environment)), m_credentialReply(std::make_shared<CredentialReply>())
 {
+    m_credentialReply->settings = this;
     if (!m_environment.credentials) {
         m_environment.credentials = std::make_shared<KeychainCredentialStore>();
     }
@@ -64,9 +78,62 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
     }
     load(fileName);
     chooseWeatherServer();
+    m_started = true;
 }
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    if (m_credentialThread) {
+        // Tokens saved last (the window's close) still reach the storage: the thread ends after the
+        // calls handed to it before.
+        QThread* thread = m_credentialThread.get();
+        QMetaObject::invokeMethod(
+            m_credentialAgent, [thread] { thread->quit(); }, Qt::QueuedConnection);
+        if (thread->wait(kCredentialDrainMs)) {
+            delete m_credentialAgent;
+            // Their answers are still told (a token the storage did not take is logged).
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        } else {
+            // A storage stuck in a call of its own: the thread is left to end with the process.
+            (void)m_credentialThread.release();
+        }
+    }
+    QMutexLocker lock(&m_credentialReply->mutex);
+    m_credentialReply->settings = nullptr;
+}
+
+void Settings::runCredentialCall(std::function<std::function<void()>()> call)
+{
+    if (!m_credentialThread) {
+        m_credentialThread = std::make_unique<QThread>();
+        m_credentialThread->setObjectName(QStringLiteral("credentials"));
+        m_credentialAgent = new QObject;
+        m_credentialAgent->moveToThread(m_credentialThread.get());
+        m_credentialThread->start();
+    }
+    ++m_credentialCallsOut;
+    QMetaObject::invokeMethod(
+        m_credentialAgent,
+        [reply = m_credentialReply, call = std::move(call)] {
+            std::function<void()> answer = call();
+            QMutexLocker lock(&reply->mutex);
+            if (Settings* settings = reply->settings) {
+                QMetaObject::invokeMethod(
+                    settings,
+                    [settings, answer = std::move(answer)] {
+                        --settings->m_credentialCallsOut;
+                        answer();
+                    },
+                    Qt::QueuedConnection);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+int Settings::CredentialCallsPending() const
+{
+    return m_credentialCallsOut;
+}
 
 void Settings::chooseWeatherServer()
 {
@@ -272,53 +339,110 @@ QVariant Settings::writtenValue(SettingKey key) const
 
 void Settings::loadCredentials(const QHash<QString, QString>& inFile)
 {
-    // The protected storage is asked without holding the lock: it may take a while.
-    for (int i = 0; i < SettingKeyCount; ++i) {
-        const SettingKey key = static_cast<SettingKey>(i);
-        const SettingKeyInfo& info = SettingInfo(key);
-        if (info.type != SettingType::Credential) {
-            continue;
+    std::vector<CredentialRead> reads;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKey key = static_cast<SettingKey>(i);
+            const SettingKeyInfo& info = SettingInfo(key);
+            if (info.type == SettingType::Credential) {
+                CredentialRead read;
+                read.key = key;
+                read.name = QString::fromLatin1(info.name);
+                read.revision = m_revisions[i];
+                reads.push_back(read);
+            }
         }
-        const QString name = QString::fromLatin1(info.name);
-        QString stored;
-        switch (m_environment.credentials->Read(name, stored)) {
+    }
+    std::shared_ptr<CredentialStore> store = m_environment.credentials;
+    const auto readAll = [store](std::vector<CredentialRead>& toRead) {
+        for (CredentialRead& read : toRead) {
+            read.result = store->Read(read.name, read.value);
+        }
+    };
+    if (!m_started) {
+        // The program's start, before the window: the storage is waited for here, without the lock.
+        readAll(reads);
+        applyCredentials(reads, inFile);
+        return;
+    }
+    runCredentialCall([this, readAll, reads, inFile]() mutable {
+        readAll(reads);
+        return std::function<void()>([this, reads, inFile] {
+            applyCredentials(reads, inFile);
+            emit sigCredentialsLoaded();
+        });
+    });
+}
+
+void Settings::applyCredentials(const std::vector<CredentialRead>& reads, const QHash<QString, QString>& inFile)
+{
+    for (const CredentialRead& read : reads) {
+        std::optional<QString> token;
+        switch (read.result) {
         case CredentialStore::Result::Ok:
-            setValue(key, stored);
+            token = read.value;
             break;
         case CredentialStore::Result::NotFound:
-            setValue(key, inFile.value(name));
+            token = inFile.value(read.name);
             break;
         case CredentialStore::Result::Unavailable:
         case CredentialStore::Result::Failed:
             // Without the storage, a token set in this session stays in memory.
-            qWarning() << "(Settings) - Protected credential storage not available, cannot read" << name;
-            if (inFile.contains(name)) {
-                setValue(key, inFile.value(name));
+            qWarning() << "(Settings) - Protected credential storage not available, cannot read" << read.name;
+            if (inFile.contains(read.name)) {
+                token = inFile.value(read.name);
             }
             break;
         }
+        if (!token) {
+            continue;
+        }
+        QMutexLocker lock(&m_mutex);
+        const int index = static_cast<int>(read.key);
+        // A token set since it was asked for is newer than the stored one.
+        if (m_revisions[index] != read.revision) {
+            continue;
+        }
+        m_values[index] = *token;
+        ++m_revisions[index];
+        m_tokenKnown[index] = true;
     }
 }
 
 void Settings::storeCredentials(const QString& fileName)
 {
-    for (int i = 0; i < SettingKeyCount; ++i) {
-        const SettingKey key = static_cast<SettingKey>(i);
-        const SettingKeyInfo& info = SettingInfo(key);
-        if (info.type != SettingType::Credential) {
-            continue;
-        }
-        const QString name = QString::fromLatin1(info.name);
-        const QString token = value(key).toString();
-        const CredentialStore::Result result =
-            token.isEmpty() ? m_environment.credentials->Remove(name) : m_environment.credentials->Write(name, token);
-        if (result != CredentialStore::Result::Ok && !(token.isEmpty() && result == CredentialStore::Result::NotFound)) {
-            qWarning().noquote() << QStringLiteral("(Settings) - Could not store %1 in the protected credential "
-                                                   "storage; it is kept for this session only and is not written "
-                                                   "to %2")
-                                        .arg(name, fileName);
+    std::vector<std::pair<QString, QString>> tokens;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKey key = static_cast<SettingKey>(i);
+            const SettingKeyInfo& info = SettingInfo(key);
+            // A token that could not be read is unknown here, not empty: the stored one stays.
+            if (info.type == SettingType::Credential && m_tokenKnown[i]) {
+                tokens.emplace_back(QString::fromLatin1(info.name), m_values[i].toString());
+            }
         }
     }
+    std::shared_ptr<CredentialStore> store = m_environment.credentials;
+    runCredentialCall([store, tokens, fileName] {
+        QStringList notStored;
+        for (const auto& [name, token] : tokens) {
+            const CredentialStore::Result result = token.isEmpty() ? store->Remove(name) : store->Write(name, token);
+            if (result != CredentialStore::Result::Ok &&
+                !(token.isEmpty() && result == CredentialStore::Result::NotFound)) {
+                notStored << name;
+            }
+        }
+        return std::function<void()>([notStored, fileName] {
+            for (const QString& name : notStored) {
+                qWarning().noquote() << QStringLiteral("(Settings) - Could not store %1 in the protected credential "
+                                                       "storage; it is kept for this session only and is not "
+                                                       "written to %2")
+                                            .arg(name, fileName);
+            }
+        });
+    });
 }
 
 bool Settings::save(const QString& fileName, SaveKind kind)
@@ -392,7 +516,13 @@ QVariant Settings::value(SettingKey key) const
 void Settings::setValue(SettingKey key, const QVariant& value)
 {
     QMutexLocker lock(&m_mutex);
-    m_values[static_cast<int>(key)] = value;
+    const int index = static_cast<int>(key);
+    m_values[index] = value;
+    ++m_revisions[index];
+    // A token set by the user or the program is the one to store.
+    if (SettingInfo(key).type == SettingType::Credential) {
+        m_tokenKnown[index] = true;
+    }
 }
 
 QString Settings::liveValue(const QString& key, const QString& fallback) const

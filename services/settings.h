@@ -11,14 +11,17 @@
 #include <QVariant>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "services/credentialstore.h"
 #include "services/settingskey.h"
 
 #include "services/inifile.h"
 
-class CredentialStore;
+class QThread;
 
 namespace aviation {
 class Position;
@@ -26,6 +29,9 @@ class Position;
 
 // The program's one settings object: a cached copy of every key of the current ini file, read by all
 // threads. One lock guards the cache and the file; setters only change the cache until save().
+// The account tokens live in the protected credential storage: the constructor waits for them (the
+// program's start, before the window), later loads and saves hand them to a thread of their own and
+// the answers come back as they arrive.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -68,9 +74,15 @@ public:
     };
     LoadReport takeLoadReport();
 
+    // Calls handed to the protected storage whose answers have not come back yet.
+    int CredentialCallsPending() const;
+
 signals:
     // A save failed; the text names the file and the reason.
     void saveFailed(const QString& message);
+    // The tokens that a load of the main file asked the protected storage for have come and are in
+    // use (a token set meanwhile is kept); until then the ones in use before stay.
+    void sigCredentialsLoaded();
 
 public:
 
@@ -300,11 +312,25 @@ private:
     // reported (once for the same contents), and a damaged one is copied as it is first.
     void keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged);
     QString lastGoodCopyPath(const QString& path) const;
+    // One token asked of the protected storage, with the revision of its key when it was asked.
+    struct CredentialRead
+    {
+        SettingKey key = SettingKey::Profile;
+        QString name;
+        quint64 revision = 0;
+        CredentialStore::Result result = CredentialStore::Result::Failed;
+        QString value;
+    };
     // Tokens still found in the file as clear text, by key name.
     void loadCredentials(const QHash<QString, QString>& inFile);
+    void applyCredentials(const std::vector<CredentialRead>& reads, const QHash<QString, QString>& inFile);
     // Into the protected storage; a token it cannot take stays in memory only (the file never
-    // holds one), and the log says so.
+    // holds one), and the log says so when the answer comes. A token that could never be read is
+    // left as the storage has it.
     void storeCredentials(const QString& fileName);
+    // Runs call on the credential thread, after the calls handed over before it; what call returns
+    // then runs on this object's thread.
+    void runCredentialCall(std::function<std::function<void()>()> call);
     void chooseWeatherServer();
 
     mutable QRecursiveMutex m_mutex;
@@ -321,4 +347,18 @@ private:
     QSet<QString> m_goodCopies;
     QSet<QByteArray> m_reported;
     Environment m_environment;
+
+    // From the end of the constructor on, this thread never waits for the protected storage.
+    bool m_started = false;
+    // Per key: bumped at every change of its cached value, so that a token read late never
+    // replaces one set since it was asked for; and whether the token in use is the stored one (it
+    // was read, found in the file or set), which alone may replace or remove the stored one.
+    std::array<quint64, SettingKeyCount> m_revisions{};
+    std::array<bool, SettingKeyCount> m_tokenKnown{};
+    std::atomic<int> m_credentialCallsOut{0};
+    std::unique_ptr<QThread> m_credentialThread;
+    QObject* m_credentialAgent = nullptr;
+    // Where the credential thread hands its answers; emptied when this object goes.
+    struct CredentialReply;
+    std::shared_ptr<CredentialReply> m_credentialReply;
 };

@@ -73,7 +73,11 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     ConnectTools();
     m_ui->groupBox_expert_wxurl->setEnabled(false);
 
-    // The opener has just written the file, so this shows the values in use.
+    // The opener has just written the file, so this shows the values in use; the tokens follow.
+    connect(m_settings, &Settings::sigCredentialsLoaded, this, [ui = m_ui.get(), s = m_settings] {
+        ui->lineEdit_recorder_hash->setText(s->getRecUserhash());
+        ui->lineEdit_FPD_authkey->setText(s->getFlightplanDatabaseAuthKey());
+    });
     LoadSettings(kMainFile);
     m_openingProfile = m_settings->getProfile();
     // After loading, so that loading does not count as the user's pick.

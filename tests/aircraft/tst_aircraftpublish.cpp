@@ -363,7 +363,7 @@ void TestAircraftPublish::credentialsStoredProtected()
     testsupport::OutputCapture output;
     QVERIFY(rig.Publish());
     rig.settings->save(QStringLiteral("nimbrava.ini"));
-    QCOMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("typed-secret"));
+    QTRY_COMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("typed-secret"));
     const QString ini = QString::fromUtf8(testsupport::ReadFile(rig.home.workingDirectory() + QStringLiteral("/nimbrava.ini")));
     QVERIFY2(!ini.contains(QStringLiteral("typed-secret")), qPrintable(ini));
     QVERIFY(ini.contains(QStringLiteral("username=9")));

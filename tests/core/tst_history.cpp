@@ -6,6 +6,7 @@
 
 #include "aviation/grib.h"
 #include "aviation/position.h"
+#include "aviation/station.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "services/settings.h"
@@ -137,6 +138,7 @@ class TestHistory : public QObject
 
 private slots:
     void historyListSizes();
+    void standsOnItsParts();
     void parseBesideWindow();
     void downloadedListSize_data();
     void downloadedListSize();
@@ -202,6 +204,89 @@ void TestHistory::historyListSizes()
     QCOMPARE(Parse(*history, QStringLiteral("<other/>")), 1);
     QVERIFY(history->GetMetarHistory().isEmpty());
     QVERIFY(history->GetSynopHistory().isEmpty());
+}
+
+// The history and the stored weather need no controller: they work with the parts they are
+// handed, and their log lines and changes of mode go out as signals.
+void TestHistory::standsOnItsParts()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    testsupport::LocalHttpServer server;
+    testsupport::TemporaryHome home;
+    const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
+    QVERIFY(home.writeFile(QStringLiteral("nimbrava.ini"),
+                           "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n[weather]\nwxservertype=1\n"));
+    const std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
+    const QString folder = settings->getStoredWxFolder();
+    QVERIFY(QDir().mkpath(folder));
+    testsupport::FakeView view;
+    testsupport::FakePrompt prompt;
+    WeatherWrapper stores;
+    stores.AddAirport(aviation::weather::Station(L"EDDF", L"Frankfurt", L"Germany", 364, Frankfurt));
+    const QString metar = QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG");
+    stores.Initialize(metar + QLatin1Char('\n'), 1);
+    QCOMPARE(stores.GetMetarCount(), 1);
+    ControllerHistoryWX::Parts parts;
+    parts.settings = settings.get();
+    parts.view = &view;
+    parts.stores = &stores;
+    // About 3 NM north of the airport.
+    parts.aircraftPosition = [] { return aviation::Position(50.08, 8.57); };
+    ControllerHistoryWX history(parts, nullptr);
+    history.SetPrompt(&prompt);
+    QSignalSpy changes(&history, &ControllerHistoryWX::sigStateChanged);
+    QSignalSpy lines(&history, &ControllerHistoryWX::sigDebugString);
+
+    // Every change of the lists, the picked time or the mode is told.
+    QCOMPARE(Parse(history, HistoryList()), 1);
+    QCOMPARE(changes.count(), 1);
+    view.historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
+    QCOMPARE(history.showDialog(), 1);
+    QCOMPARE(changes.count(), 2);
+    history.SetHistoryWeather(true);
+    history.SetStoredWeather(false);
+    QCOMPARE(changes.count(), 4);
+    QString file;
+    QVERIFY(history.getMetarFilename(file));
+    QCOMPARE(file, QStringLiteral("2026-12-13/metar_1000.gz"));
+
+    // A snapshot is named after the airport at the aircraft and saved from the stores; the end of
+    // the wind download resets the window's progress and is told through the prompt.
+    server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    StoredWeatherDescription described;
+    described.title = QStringLiteral("Frankfurt");
+    described.time = Utc(11, 50);
+    view.descriptionAnswers = {described};
+    history.SaveWX();
+    QCOMPARE(view.descriptionPresets.size(), 1);
+    QCOMPARE(view.descriptionPresets.first().title, QStringLiteral("Weather for EDDF"));
+    QCOMPARE(view.descriptionPresets.first().location, QStringLiteral("EDDF"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 1, 20000);
+    QCOMPARE(prompt.shown.first().text, QStringLiteral("Weather saved in ") + folder);
+    QCOMPARE(testsupport::ReadFile(folder + QStringLiteral("202612131150.wx")),
+             QStringLiteral("[METAR]\n%1\n[/METAR]\n[SYNOP]\n[/SYNOP]\n").arg(metar).toUtf8());
+    QCOMPARE(testsupport::ReadFile(folder + QStringLiteral("202612131150.gz")), QByteArray("wind"));
+    QCOMPARE(view.progress.size(), 1);
+    QCOMPARE(view.progress.first().total, qint64(0));
+    QCOMPARE(view.progress.first().text, QString());
+    QCOMPARE(changes.count(), 4);
+
+    // Its log lines go out as its signal, not around it to the window.
+    QCOMPARE(lines.count(), 0);
+    WXFileData data;
+    QVERIFY(!history.ReadWxFile(folder + QStringLiteral("missing.xml"), data));
+    QCOMPARE(lines.count(), 1);
+    QVERIFY(lines.first().at(0).toString().startsWith(QStringLiteral("(CtrlStoredWX) - can't open file\n")));
+    QCOMPARE(lines.first().at(1).toInt(), 3);
+    QVERIFY(view.logLines.isEmpty());
+
+    // Without an aircraft there is no airport to name it after.
+    parts.aircraftPosition = nullptr;
+    ControllerHistoryWX unplaced(parts, nullptr);
+    unplaced.SetPrompt(&prompt);
+    unplaced.SaveWX();
+    QCOMPARE(view.descriptionPresets.size(), 2);
+    QCOMPARE(view.descriptionPresets.last().title, QStringLiteral("Weather for "));
 }
 
 // A long list is parsed on a thread of its own: the window's loop never waits for it, and a list

@@ -14,6 +14,7 @@
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/filesizelimit.h"
+#include "support/latetickcounter.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
@@ -21,6 +22,12 @@
 using testsupport::TemporaryHome;
 
 namespace {
+
+// Runs the event loop until every answer of the protected storage has come back.
+bool CredentialsSettled(const Settings& settings)
+{
+    return QTest::qWaitFor([&settings] { return settings.CredentialCallsPending() == 0; }, 20000);
+}
 
 using Getter = std::function<QVariant(const Settings&)>;
 
@@ -219,6 +226,10 @@ private slots:
     void credentialMovesOutOfIniAtSave();
     void credentialsLoadFromProtectedStorage();
     void unavailableStorageKeepsTokenInMemoryOnly();
+    void credentialsNeverHoldTheCaller_data();
+    void credentialsNeverHoldTheCaller();
+    void lateTokensLoseNothing();
+    void tokensSavedLastReachStorage();
     void concurrentGettersRaceLoad();
 };
 
@@ -847,8 +858,8 @@ void TestSettings::credentialMovesOutOfIniAtSave()
     QVERIFY(!KeysOf(file).contains("rec/userhash"));
     QVERIFY(!KeysOf(file).contains("flightplan/flightplandatabaseauthkey"));
     QCOMPARE(StoredValue(file, "rec/username").toString(), QString("pilot"));
-    QCOMPARE(store->Value("rec/userhash"), QString("secret-hash"));
-    QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("fpd-key"));
+    QTRY_COMPARE(store->Value("rec/userhash"), QString("secret-hash"));
+    QTRY_COMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("fpd-key"));
     QFile raw(file);
     QVERIFY(raw.open(QIODevice::ReadOnly));
     const QByteArray content = raw.readAll();
@@ -896,18 +907,119 @@ void TestSettings::unavailableStorageKeepsTokenInMemoryOnly()
     const QByteArray content = testsupport::ReadFile(file);
     QVERIFY(!content.contains("session-key"));
     QVERIFY(!content.contains("legacy-hash"));
+    // The storage's answers are logged when they come.
+    QVERIFY(CredentialsSettled(*settings));
     // The session keeps its tokens, also across a reload of the main file.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*flightplandatabaseauthkey"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*rec/userhash"));
+    QSignalSpy loaded(settings.get(), &Settings::sigCredentialsLoaded);
     settings->load("nimbrava.ini");
+    QVERIFY(CredentialsSettled(*settings));
+    QCOMPARE(loaded.count(), 1);
     QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("session-key"));
     QCOMPARE(settings->getRecUserhash(), QString("legacy-hash"));
 
     // Once the storage is back, the next save puts them there.
     store->SetAvailable(true);
     QVERIFY(settings->save("nimbrava.ini"));
+    QVERIFY(CredentialsSettled(*settings));
     QCOMPARE(store->Value("rec/userhash"), QString("legacy-hash"));
     QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("session-key"));
+}
+
+void TestSettings::credentialsNeverHoldTheCaller_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("load of the main file") << false;
+    QTest::newRow("save of the main file") << true;
+}
+
+// A slow protected storage never holds the thread that loads or saves (the window's): its loop
+// keeps ticking, the tokens in use stay until the answer, and then the answer is applied.
+void TestSettings::credentialsNeverHoldTheCaller()
+{
+    QFETCH(bool, save);
+    TemporaryHome home;
+    auto store = std::make_shared<MemoryCredentialStore>();
+    store->Write("rec/userhash", "stored-hash");
+    auto settings = MakeSettings("nimbrava.ini", store);
+    QCOMPARE(settings->getRecUserhash(), QString("stored-hash"));
+    // Changed meanwhile by another program, or by the user in this one.
+    if (save)
+        settings->setRecUserhash("saved-hash");
+    else
+        store->Write("rec/userhash", "newer-hash");
+    QSignalSpy loaded(settings.get(), &Settings::sigCredentialsLoaded);
+
+    store->Hold();
+    if (save)
+        QVERIFY(settings->save("nimbrava.ini"));
+    else
+        settings->load("nimbrava.ini");
+    // Back at once (the file itself is read or written here), with the storage's answer still out;
+    // the ticks count while the storage holds it.
+    QCOMPARE(settings->CredentialCallsPending(), 1);
+    testsupport::LateTickCounter ticks;
+    ticks.Start();
+    QTRY_VERIFY(store->Waiting() > 0);
+    QTRY_VERIFY(ticks.Ticks() > 20);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(settings->getRecUserhash(), QString(save ? "saved-hash" : "stored-hash"));
+    QCOMPARE(store->Value("rec/userhash"), QString(save ? "stored-hash" : "newer-hash"));
+
+    store->Release();
+    QVERIFY(CredentialsSettled(*settings));
+    ticks.Stop();
+    QCOMPARE(loaded.count(), save ? 0 : 1);
+    QCOMPARE(settings->getRecUserhash(), QString(save ? "saved-hash" : "newer-hash"));
+    QCOMPARE(store->Value("rec/userhash"), QString(save ? "saved-hash" : "newer-hash"));
+    const QByteArray ini = testsupport::ReadFile(home.workingDirectory() + "/nimbrava.ini");
+    QVERIFY(!ini.contains("saved-hash"));
+    QVERIFY(!ini.contains("newer-hash"));
+    QVERIFY2(ticks.LateTicks() == 0, qPrintable(QString("longest gap %1 ms").arg(ticks.LongestGapMs())));
+}
+
+// A token asked for while it is set keeps the one set; a token that could not be read is not
+// taken for an empty one: a save leaves the stored one, and the next load brings it.
+void TestSettings::lateTokensLoseNothing()
+{
+    TemporaryHome home;
+    auto store = std::make_shared<MemoryCredentialStore>();
+    store->Write("rec/userhash", "stored-hash");
+    store->SetAvailable(false);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*flightplandatabaseauthkey"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not available.*rec/userhash"));
+    auto settings = MakeSettings("nimbrava.ini", store);
+    QCOMPARE(settings->getRecUserhash(), QString());
+
+    store->SetAvailable(true);
+    settings->setFlightplanDatabaseAuthKey("typed-key");
+    QVERIFY(settings->save("nimbrava.ini"));
+    QVERIFY(CredentialsSettled(*settings));
+    QCOMPARE(store->Value("rec/userhash"), QString("stored-hash"));
+    QCOMPARE(store->Value("flightplan/flightplandatabaseauthkey"), QString("typed-key"));
+
+    store->Hold();
+    settings->load("nimbrava.ini");
+    QTRY_VERIFY(store->Waiting() > 0);
+    settings->setFlightplanDatabaseAuthKey("newer-key");
+    store->Release();
+    QVERIFY(CredentialsSettled(*settings));
+    QCOMPARE(settings->getRecUserhash(), QString("stored-hash"));
+    QCOMPARE(settings->getFlightplanDatabaseAuthKey(), QString("newer-key"));
+}
+
+// The save at the program's end: the settings go right after it, and still the storage gets the
+// token before they are gone.
+void TestSettings::tokensSavedLastReachStorage()
+{
+    TemporaryHome home;
+    auto store = std::make_shared<MemoryCredentialStore>();
+    auto settings = MakeSettings("nimbrava.ini", store);
+    settings->setRecUserhash("closing-hash");
+    QVERIFY(settings->save("nimbrava.ini"));
+    settings.reset();
+    QCOMPARE(store->Value("rec/userhash"), QString("closing-hash"));
 }
 
 void TestSettings::concurrentGettersRaceLoad()

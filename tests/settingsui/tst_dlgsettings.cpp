@@ -738,7 +738,8 @@ void TestDlgSettings::secrets()
     edit->setText(secret);
     rig.dialog->accept();
 
-    QCOMPARE(rig.credentials->Value(key), secret);
+    // The protected storage answers after the dialog has gone.
+    QTRY_COMPARE(rig.credentials->Value(key), secret);
     QVERIFY(!testsupport::ReadFile(rig.MainIni()).contains(secret.toUtf8()));
     QVERIFY(!testsupport::ReadFile(rig.ProfileIni()).contains(secret.toUtf8()));
     QCOMPARE(rig.MainValue(key), QStringLiteral("<missing>"));
@@ -760,7 +761,7 @@ void TestDlgSettings::clearTextSecretMovesToStore()
     rig.dialog->accept();
     QCOMPARE(rig.MainValue(QStringLiteral("rec/userhash")), QStringLiteral("<missing>"));
     QVERIFY(!testsupport::ReadFile(rig.MainIni()).contains("abc"));
-    QCOMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("abc"));
+    QTRY_COMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("abc"));
 }
 
 void TestDlgSettings::documentRoots()
