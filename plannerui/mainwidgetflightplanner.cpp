@@ -1,5 +1,5 @@
 // The planner window: construction, the engine and its start, the aircraft choice, the create,
-// calculate, clear and export flows, the shown plan and the progress line.
+// calculate, clear and export flows, the shown plan, the fuel unit and the progress line.
 
 #include "plannerui/mainwidgetflightplanner.h"
 
@@ -7,12 +7,8 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QFile>
-#include <QImage>
 #include <QMenu>
-#include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QUrl>
 
@@ -20,11 +16,11 @@
 #include <utility>
 
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/routefpd.h"
 #include "flightplanner/waypointkind.h"
-#include "map/graphicviewmap.h"
 #include "plannerui/flightplanexport.h"
-#include "services/downloadmanager.h"
+#include "plannerui/plannerairportentry.h"
+#include "plannerui/plannerflightlog.h"
+#include "plannerui/plannerroutesources.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "ui_mainwidgetflightplanner.h"
@@ -36,35 +32,15 @@ const char* const kRouteTypeProperty = "Type";
 
 } // namespace
 
-MainWidgetFlightplanner::BusyScope::BusyScope(MainWidgetFlightplanner& window)
-    : m_window(window), m_outer(!window.m_busy)
-{
-    if (!m_outer) {
-        return;
-    }
-    m_window.m_busy = true;
-    m_window.UpdateEnabled();
-    m_window.m_ui->progressBar->setRange(0, 0);
-    m_window.m_ui->progressBar->show();
-}
-
-MainWidgetFlightplanner::BusyScope::~BusyScope()
-{
-    if (!m_outer) {
-        return;
-    }
-    m_window.m_busy = false;
-    m_window.UpdateEnabled();
-    m_window.m_ui->progressBar->hide();
-}
-
 MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* parent, MapFactory mapFactory)
     : QWidget(parent), m_settings(settings), m_ui(new Ui_Form_Flightplanner)
 {
     qRegisterMetaType<QFlightplan>();
     m_ui->setupUi(this);
-    m_steadyClock.start();
-    CreateMap(mapFactory);
+    m_map = std::make_unique<PlannerMapPanel>(this, *m_ui, m_settings, m_plan, m_busy, mapFactory);
+    m_entry = std::make_unique<PlannerAirportEntry>(*m_ui, m_plan, m_busy);
+    m_log = std::make_unique<PlannerFlightLog>(this, *m_ui, m_plan, m_busy);
+    m_sources = std::make_unique<PlannerRouteSources>(this, *m_ui, m_settings, m_plan, m_busy);
 
     m_ui->progressBar->setAlignment(Qt::AlignCenter);
     m_ui->progressBar->hide();
@@ -74,64 +50,33 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
             m_worker->CancelJob();
         }
     });
-
-    const struct
-    {
-        const char* text;
-        int feet;
-    } levels[] = {{"Route", 0},     {"Surface", 10},  {"2500ft", 2500}, {"FL50", 5000},
-                  {"FL100", 10000}, {"FL140", 14000}, {"FL180", 18000}, {"FL240", 24000},
-                  {"FL300", 30000}, {"FL380", 38000}, {"FL510", 51000}};
-    for (const auto& level : levels) {
-        m_ui->comboBox_filter_heights->addItem(QString::fromLatin1(level.text), level.feet);
-    }
     m_ui->tabWidget->setCurrentWidget(m_ui->tab_map);
-    // The search waits for Init's check of the service.
-    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
+
+    connect(&m_busy, &PlannerBusy::sigChanged, this, &MainWidgetFlightplanner::ShowBusy);
+    connect(m_map.get(), &PlannerMapPanel::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    connect(m_map.get(), &PlannerMapPanel::sigPointsEdited, this, &MainWidgetFlightplanner::OnPointsEdited);
+    connect(m_entry.get(), &PlannerAirportEntry::sigAirportReplaced, this,
+            &MainWidgetFlightplanner::RouteForNewAirport);
+    connect(m_entry.get(), &PlannerAirportEntry::sigPlanChanged, this, [this] { SetFlightplan(m_plan); });
+    connect(m_sources.get(), &PlannerRouteSources::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    connect(m_sources.get(), &PlannerRouteSources::sigLogLine, this, &MainWidgetFlightplanner::sigDebugString);
+    connect(m_sources.get(), &PlannerRouteSources::sigProgressBar, this,
+            qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
+    connect(m_sources.get(), &PlannerRouteSources::sigShowPlan, this, &MainWidgetFlightplanner::SetFlightplan);
 
     connect(m_ui->pushButton_clear, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnClearFP);
-    connect(m_ui->lineEdit_dep, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
-    connect(m_ui->lineEdit_dest, &QLineEdit::textEdited, this, &MainWidgetFlightplanner::OnEnterAirport);
-    connect(m_ui->comboBox_DepRunway, &QComboBox::currentTextChanged, this, &MainWidgetFlightplanner::OnChangeRunway);
-    connect(m_ui->comboBox_DestRunway, &QComboBox::currentTextChanged, this, &MainWidgetFlightplanner::OnChangeRunway);
-    connect(m_ui->comboBox_DepSid, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this] { OnChangeSID(m_ui->comboBox_DepSid->currentText()); });
-    connect(m_ui->comboBox_DestStar, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this] { OnChangeSTAR(m_ui->comboBox_DestStar->currentText()); });
     connect(m_ui->pushButton_exportFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnExport);
-    connect(m_ui->pushButton_importFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnImportFP);
-    connect(m_ui->toolButton_link_routefinder, &QToolButton::clicked, this,
-            &MainWidgetFlightplanner::OnLinkRouteFinder);
-    connect(m_ui->toolButton_RouteFlightPlanDatabase, &QToolButton::clicked, this,
-            &MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae);
     connect(m_ui->pushButton_calculate, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnCalculateFP);
     connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigFlighplanChanged, this,
             &MainWidgetFlightplanner::OnPointsEdited);
-    connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigWaypointClicked, this,
-            &MainWidgetFlightplanner::OnWayPointClicked);
-    connect(m_ui->comboBox_filter_heights, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &MainWidgetFlightplanner::OnComboBoxWindChanged);
+    connect(m_ui->tableWidget_waypoints, &TableWidgetWaypoints::sigWaypointClicked, m_map.get(),
+            &PlannerMapPanel::OnWayPointClicked);
     connect(m_ui->comboBox_aircraft_type, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &MainWidgetFlightplanner::OnChangeAircraft);
     connect(m_ui->radioButton_fuelAsWeight, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
     connect(m_ui->radioButton_fuelAsVolume, &QRadioButton::clicked, this, &MainWidgetFlightplanner::OnChangeFuelUnit);
     connect(m_ui->toolButton_createRoute, &QToolButton::clicked, this, &MainWidgetFlightplanner::OnCreateRoute);
-    connect(m_ui->toolButton_createPDF, &QToolButton::clicked, this, &MainWidgetFlightplanner::createPdfFlightplan);
-
-    // The stored states come first, so that restoring them runs no slot.
-    m_ui->toolButton_centerpos->setChecked(m_settings->getMapCenter());
-    m_ui->toolButton_winds->setChecked(m_settings->getMapWind());
-    m_ui->toolButton_airport->setChecked(m_settings->getMapAirports());
-    connect(m_ui->toolButton_centerpos, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnCenterPos);
-    connect(m_ui->toolButton_winds, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowWinds);
-    connect(m_ui->toolButton_airport, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowAirports);
-    connect(m_ui->toolButton_clouds, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowClouds);
-    connect(m_ui->toolButton_navaids, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowNavAids);
-    connect(m_ui->toolButton_intersections, &QToolButton::toggled, this, &MainWidgetFlightplanner::OnShowIntersections);
-
-    m_ui->textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_ui->textBrowser_flightplan, &QWidget::customContextMenuRequested, this,
-            &MainWidgetFlightplanner::customMenuRequestedFlightplan);
+    connect(m_ui->toolButton_createPDF, &QToolButton::clicked, m_log.get(), &PlannerFlightLog::CreatePdf);
 
     LoadAircraftList();
 
@@ -177,15 +122,22 @@ void MainWidgetFlightplanner::SetPrompt(UserPrompt* prompt)
 {
     m_prompt = prompt;
     m_ui->tableWidget_waypoints->SetPrompt(prompt);
+    m_log->SetPrompt(prompt);
+    m_sources->SetPrompt(prompt);
 }
 
 void MainWidgetFlightplanner::SetModalRunner(ModalRunner* runner)
 {
     m_runner = runner;
     m_ui->tableWidget_waypoints->SetModalRunner(runner);
-    if (auto* vectorMap = dynamic_cast<GraphicViewMap*>(m_vectorMap)) {
-        vectorMap->SetModalRunner(runner);
-    }
+    m_map->SetModalRunner(runner);
+    m_log->SetModalRunner(runner);
+    m_sources->SetModalRunner(runner);
+}
+
+void MainWidgetFlightplanner::SetUrlOpener(UrlOpener opener)
+{
+    m_log->SetUrlOpener(std::move(opener));
 }
 
 void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
@@ -195,6 +147,10 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     }
     m_worker = worker;
     m_ui->tableWidget_waypoints->SetWorker(worker);
+    m_entry->SetWorker(worker);
+    m_log->SetWorker(worker);
+    m_sources->SetWorker(worker);
+    m_map->SetWorker(worker);
     if (!m_worker) {
         UpdateEnabled();
         return;
@@ -206,29 +162,40 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     // The engine hands every plan it calculated back here, before its job ends.
     connect(m_worker, &FlightplanWorker::sigFlightplanCalculated, this, &MainWidgetFlightplanner::SetFlightplan);
     connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
-    connect(m_worker, &FlightplanWorker::sigRouteWinds, this, &MainWidgetFlightplanner::ShowWindGrid);
-    connect(m_worker, &FlightplanWorker::sigRouteMetars, this, &MainWidgetFlightplanner::ShowClouds);
     UpdateEnabled();
     Init();
-    ShowEngineAirports();
+    m_map->ShowEngineAirports();
+}
+
+void MainWidgetFlightplanner::ShowBusy(bool busy, bool job)
+{
+    UpdateEnabled();
+    if (busy) {
+        m_ui->progressBar->setRange(0, 0);
+        m_ui->progressBar->show();
+    } else {
+        m_ui->progressBar->hide();
+    }
+    m_ui->pushButton_cancel->setVisible(job);
 }
 
 void MainWidgetFlightplanner::UpdateEnabled()
 {
-    const bool engineReady = m_worker && !m_busy;
+    const bool busy = m_busy.IsBusy();
+    const bool engineReady = m_worker && !busy;
     for (QWidget* widget :
          {static_cast<QWidget*>(m_ui->groupBox_departure), static_cast<QWidget*>(m_ui->groupBox_destination),
           static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
           static_cast<QWidget*>(m_ui->tableWidget_waypoints)}) {
         widget->setEnabled(engineReady);
     }
-    m_ui->groupBox_tools->setEnabled(!m_busy);
+    m_ui->groupBox_tools->setEnabled(!busy);
     // The overlays run on the engine too: one at a time.
     for (QWidget* widget :
          {static_cast<QWidget*>(m_ui->toolButton_winds), static_cast<QWidget*>(m_ui->comboBox_filter_heights),
           static_cast<QWidget*>(m_ui->toolButton_clouds), static_cast<QWidget*>(m_ui->toolButton_navaids),
           static_cast<QWidget*>(m_ui->toolButton_intersections)}) {
-        widget->setEnabled(!m_busy);
+        widget->setEnabled(!busy);
     }
     m_ui->pushButton_importFP->setEnabled(m_worker != nullptr);
 }
@@ -245,25 +212,12 @@ void MainWidgetFlightplanner::ShowBox(int icon, const QString& title, const QStr
 
 void MainWidgetFlightplanner::Init()
 {
-    if (!m_worker || m_busy) {
+    if (!m_worker || m_busy.IsBusy()) {
         return;
     }
-    BusyScope busy(*this);
-    if (m_vectorMap && !m_mapInitialised) {
-        m_mapInitialised = true;
-        m_vectorMap->InitMap();
-    }
-    if (!m_routeProvider) {
-        m_routeProvider = new RouteFPD(m_settings, this);
-        connect(m_routeProvider, &RouteFactoryBase::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
-        connect(m_routeProvider, &RouteFactoryBase::sigProgressBar, this,
-                qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
-        connect(m_routeProvider, &RouteFPD::sigServiceChecked, this, &MainWidgetFlightplanner::ServiceChecked);
-        connect(m_routeProvider, &RouteFPD::sigFlightplans, this, &MainWidgetFlightplanner::SearchAnswered);
-    }
-    // The search waits for the service's answer, which comes by signal.
-    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(false);
-    m_serviceCheckPending = m_routeProvider->checkRouteDataBase();
+    PlannerBusy::Scope busy(m_busy);
+    m_map->InitMap();
+    m_sources->CheckService();
     m_ui->label_progress->clear();
     m_ui->progressBar->hide();
 
@@ -276,94 +230,7 @@ void MainWidgetFlightplanner::Init()
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_ui->lineEdit_dep->setCompleter(completer);
     m_ui->lineEdit_dest->setCompleter(completer);
-    m_aircraftTimerStart = Elapsed();
-}
-
-void MainWidgetFlightplanner::ServiceChecked(bool up)
-{
-    m_serviceCheckPending = false;
-    m_ui->toolButton_RouteFlightPlanDatabase->setEnabled(up);
-    if (up) {
-        FetchLogo();
-    }
-}
-
-void MainWidgetFlightplanner::FetchLogo()
-{
-    OnDebugString(QStringLiteral("(FlightPlanner) - Get Logo FlightPlanDatabase"), 1);
-    const QString logoFile = m_settings->getResFolder() + QStringLiteral("fpd_logo.png");
-    if (QFile::exists(logoFile)) {
-        ShowLogo(logoFile);
-        OnProgressBar(0, 0, QString());
-        return;
-    }
-    if (m_logoDownload) {
-        return;
-    }
-    const QString address = m_routeProvider->GetLogoUrl();
-    OnDebugString(QStringLiteral("(FlightPlanner) - loading from ") + address, 1);
-    // The window goes on while the logo comes; the download reports its end and deletes itself.
-    m_logoDownload = new DownloadManager(m_settings, this);
-    m_logoDownload->setTransferTimeout(m_routeProvider->TransferTimeout());
-    connect(m_logoDownload, &DownloadManager::sigDownloadProgress, this,
-            qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
-    connect(m_logoDownload, &DownloadManager::finished, this,
-            [this, logoFile](const QString& fileOrError, int code) {
-                m_logoDownload = nullptr;
-                LogoDownloaded(logoFile, fileOrError, code);
-            });
-    m_logoDownload->append(QUrl(address));
-}
-
-void MainWidgetFlightplanner::LogoDownloaded(const QString& logoFile, const QString& fileOrError, int code)
-{
-    if (code != 0) {
-        OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error %1: %2").arg(code).arg(fileOrError),
-                      3);
-    } else {
-        KeepLogo(logoFile, fileOrError);
-    }
-    ShowLogo(logoFile);
-    // The download's bar goes, unless a job of the window has taken it over meanwhile.
-    if (!m_busy) {
-        OnProgressBar(0, 0, QString());
-    }
-}
-
-void MainWidgetFlightplanner::KeepLogo(const QString& logoFile, const QString& downloadedFile)
-{
-    QByteArray bytes;
-    QFile downloaded(downloadedFile);
-    if (downloaded.open(QIODevice::ReadOnly)) {
-        bytes = downloaded.readAll();
-        downloaded.close();
-    }
-    // The temp folder keeps no copy.
-    downloaded.remove();
-    if (QImage().loadFromData(bytes)) {
-        OnDebugString(QStringLiteral("(FlightPlanner) - write logo "), 1);
-        QSaveFile file(logoFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase not written: %1").arg(logoFile), 3);
-        }
-    } else {
-        // Whatever the server sent instead of a picture stays out of the program's folder.
-        OnDebugString(QStringLiteral("(FlightPlanner) - Logo FLightPlanDatabase Error: no picture"), 3);
-    }
-}
-
-void MainWidgetFlightplanner::ShowLogo(const QString& logoFile)
-{
-    QPixmap logo;
-    if (logo.load(logoFile)) {
-        OnDebugString(QStringLiteral("(FlightPlanner) - load from resource "), 1);
-        logo = logo.scaledToHeight(30, Qt::SmoothTransformation);
-        if (logo.width() > 50) {
-            m_ui->toolButton_RouteFlightPlanDatabase->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        }
-        m_ui->toolButton_RouteFlightPlanDatabase->setIconSize(logo.size());
-        m_ui->toolButton_RouteFlightPlanDatabase->setIcon(QIcon(logo));
-    }
+    m_map->StartAircraftInterval();
 }
 
 void MainWidgetFlightplanner::LoadAircraftList()
@@ -398,7 +265,7 @@ bool MainWidgetFlightplanner::LoadChosenProfile(int index, aviation::structs::Ai
 
 void MainWidgetFlightplanner::OnChangeAircraft(int index)
 {
-    if (m_busy) {
+    if (m_busy.IsBusy()) {
         return;
     }
     const QVector<AircraftConfigEntry> entries = m_store.GetEntries();
@@ -452,10 +319,10 @@ int MainWidgetFlightplanner::RouteType() const
 
 void MainWidgetFlightplanner::OnCreateRoute()
 {
-    if (!m_worker || m_busy) {
+    if (!m_worker || m_busy.IsBusy()) {
         return;
     }
-    BusyScope busy(*this);
+    PlannerBusy::Scope busy(m_busy);
     m_plan.cruisingAltitude = ParseCruiseAltitude();
     const QString route = m_ui->plainTextEdit_route->toPlainText();
     if (m_plan.waypoints.isEmpty() || RouteTextEdited()) {
@@ -513,8 +380,8 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
     QStringList idents;
     QVector<QWaypoint> between;
     if (typed) {
-        idents = m_ui->plainTextEdit_route->toPlainText().simplified().toUpper().split(QLatin1Char(' '),
-                                                                                      Qt::SkipEmptyParts);
+        idents =
+            m_ui->plainTextEdit_route->toPlainText().simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (!idents.isEmpty() && (departure ? idents.first() : idents.last()) == replaced) {
             departure ? idents.removeFirst() : idents.removeLast();
         }
@@ -536,11 +403,11 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
     }
     const QString route = idents.join(QLatin1Char(' '));
     const bool own = typed ? FlightplanWorker::IsOwnRoute(route, m_plan) : !m_routeByType && !between.isEmpty();
-    const bool keep = own && (!m_prompt || m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),
-                                                         QStringLiteral("Keep your route %1 between the new airports "
-                                                                        "%2 and %3?\nNo builds a new route.")
-                                                             .arg(route, m_plan.departure.ident,
-                                                                  m_plan.destination.ident)));
+    const bool keep =
+        own && (!m_prompt || m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),
+                                           QStringLiteral("Keep your route %1 between the new airports "
+                                                          "%2 and %3?\nNo builds a new route.")
+                                               .arg(route, m_plan.departure.ident, m_plan.destination.ident)));
     if (keep && typed) {
         m_ui->plainTextEdit_route->setPlainText(route);
         RouteFromText();
@@ -561,7 +428,7 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
 
 void MainWidgetFlightplanner::OnCalculateFP()
 {
-    if (!m_worker || m_busy) {
+    if (!m_worker || m_busy.IsBusy()) {
         return;
     }
     const int index = m_ui->comboBox_aircraft_type->currentIndex();
@@ -589,53 +456,15 @@ void MainWidgetFlightplanner::OnCalculateFP()
     m_ui->pushButton_calculate->setEnabled(true);
     // The engine shows its result through SetFlightplan; until then the window takes no action
     // that would change the plan.
-    BeginJob();
+    m_busy.BeginJob();
     if (!m_worker->StartCalculation(m_plan)) {
-        EndJob();
+        m_busy.EndJob();
     }
-}
-
-void MainWidgetFlightplanner::BeginJob()
-{
-    m_jobRunning = true;
-    m_busy = true;
-    UpdateEnabled();
-    m_ui->progressBar->setRange(0, 0);
-    m_ui->progressBar->show();
-    m_ui->pushButton_cancel->show();
-}
-
-void MainWidgetFlightplanner::EndJob(bool finished)
-{
-    if (!m_jobRunning) {
-        return;
-    }
-    m_jobRunning = false;
-    m_busy = false;
-    UpdateEnabled();
-    m_ui->progressBar->hide();
-    m_ui->pushButton_cancel->hide();
-    if (const std::function<void(bool)> after = std::exchange(m_afterJob, nullptr)) {
-        after(finished);
-    }
-}
-
-void MainWidgetFlightplanner::FollowCalculation(std::function<void(bool finished)> after)
-{
-    if (!m_worker || !m_worker->JobRunning()) {
-        // Nothing started, or it ended while a box of the route source was open.
-        if (after) {
-            after(true);
-        }
-        return;
-    }
-    BeginJob();
-    m_afterJob = std::move(after);
 }
 
 void MainWidgetFlightplanner::OnClearFP()
 {
-    if (m_busy) {
+    if (m_busy.IsBusy()) {
         return;
     }
     m_plan = QFlightplan();
@@ -659,7 +488,7 @@ void MainWidgetFlightplanner::OnClearFP()
 
 void MainWidgetFlightplanner::OnExport()
 {
-    if (!m_worker || m_busy || !m_prompt || !m_runner) {
+    if (!m_worker || m_busy.IsBusy() || !m_prompt || !m_runner) {
         return;
     }
     FlightplanExport exporter(m_worker, *m_settings, *m_prompt, *m_runner, this);
@@ -741,8 +570,8 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
             last = waypoint.metarText;
         }
     }
-    RedrawRoute();
-    m_ui->textBrowser_flightplan->setHtml(getFilghtlog());
+    m_map->RedrawRoute();
+    m_log->Show();
 }
 
 QString MainWidgetFlightplanner::CalculationBlocker() const
@@ -750,7 +579,7 @@ QString MainWidgetFlightplanner::CalculationBlocker() const
     if (!m_worker) {
         return QStringLiteral("the planner is not ready yet");
     }
-    if (m_busy) {
+    if (m_busy.IsBusy()) {
         return QStringLiteral("another calculation is under way, please calculate again");
     }
     if (m_ui->comboBox_aircraft_type->currentIndex() < 1) {
@@ -834,11 +663,130 @@ void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total)
 
 void MainWidgetFlightplanner::closeEvent(QCloseEvent* event)
 {
-    // A search's answer would open its choice on a window the user has closed.
-    if (m_searchPending) {
-        m_routeProvider->Abort();
-        EndSearch();
-    }
+    m_sources->AbortSearch();
     hide();
     event->ignore();
+}
+
+void MainWidgetFlightplanner::OnChangeFuelUnit()
+{
+    ApplyFuelUnits();
+    SetFlightplan(m_plan);
+}
+
+void MainWidgetFlightplanner::ShowFlightLevel(int altitude)
+{
+    m_ui->lineEdit_altitude->setText(QStringLiteral("FL%1").arg(qMax(altitude, 0) / 100, 3, 10, QLatin1Char('0')));
+}
+
+bool MainWidgetFlightplanner::LogoPending() const
+{
+    return m_sources->LogoPending();
+}
+
+bool MainWidgetFlightplanner::ServiceCheckPending() const
+{
+    return m_sources->ServiceCheckPending();
+}
+
+void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>& metars)
+{
+    m_map->SetMetars(metars);
+}
+
+void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
+{
+    m_map->SetAircraftData(data);
+}
+
+// The operations of the panels, under the window's names.
+
+void MainWidgetFlightplanner::OnEnterAirport()
+{
+    m_entry->EnterAirport(qobject_cast<QLineEdit*>(sender()));
+}
+
+void MainWidgetFlightplanner::OnChangeRunway(const QString& text)
+{
+    m_entry->ChangeRunway(qobject_cast<QComboBox*>(sender()), text);
+}
+
+void MainWidgetFlightplanner::OnChangeSID(const QString& text)
+{
+    m_entry->OnChangeSID(text);
+}
+
+void MainWidgetFlightplanner::OnChangeSTAR(const QString& text)
+{
+    m_entry->OnChangeSTAR(text);
+}
+
+void MainWidgetFlightplanner::OnImportFP()
+{
+    m_sources->OnImportFP();
+}
+
+void MainWidgetFlightplanner::OnLinkRouteFinder()
+{
+    m_sources->OnLinkRouteFinder();
+}
+
+void MainWidgetFlightplanner::OnRoutesFromFlightPlanDatabsae()
+{
+    m_sources->OnRoutesFromFlightPlanDatabsae();
+}
+
+void MainWidgetFlightplanner::OnCenterPos(bool toggle)
+{
+    m_map->OnCenterPos(toggle);
+}
+
+void MainWidgetFlightplanner::OnShowWinds(bool toogle)
+{
+    m_map->OnShowWinds(toogle);
+}
+
+void MainWidgetFlightplanner::OnShowAirports(bool toggle)
+{
+    m_map->OnShowAirports(toggle);
+}
+
+void MainWidgetFlightplanner::OnShowClouds(bool toogle)
+{
+    m_map->OnShowClouds(toogle);
+}
+
+void MainWidgetFlightplanner::OnShowNavAids(bool toogle)
+{
+    m_map->OnShowNavAids(toogle);
+}
+
+void MainWidgetFlightplanner::OnShowIntersections(bool toogle)
+{
+    m_map->OnShowIntersections(toogle);
+}
+
+void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
+{
+    m_map->OnComboBoxWindChanged(index);
+}
+
+void MainWidgetFlightplanner::OnWayPointClicked(QWaypoint waypoint)
+{
+    m_map->OnWayPointClicked(waypoint);
+}
+
+QString MainWidgetFlightplanner::getFilghtlog()
+{
+    return m_log->Html();
+}
+
+void MainWidgetFlightplanner::createPdfFlightplan()
+{
+    m_log->CreatePdf();
+}
+
+void MainWidgetFlightplanner::customMenuRequestedFlightplan(const QPoint& pos)
+{
+    m_log->OnContextMenu(pos);
 }

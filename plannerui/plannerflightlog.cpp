@@ -1,7 +1,4 @@
-// The planner window's flight log: the HTML of the shown plan, its context menu, the PDF,
-// the fuel unit and the flight-level text of the altitude field.
-
-#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/plannerflightlog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -20,6 +17,8 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "navdata/qflightplan.h"
+#include "plannerui/plannerbusy.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
 #include "services/settingskey.h"
@@ -51,14 +50,27 @@ QString ZeroFilled(int value, int width)
 
 } // namespace
 
-QString MainWidgetFlightplanner::getFilghtlog()
+PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
+                                   PlannerBusy& busy)
+    : m_window(window), m_ui(form), m_plan(plan), m_busy(busy)
+{
+    m_ui.textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui.textBrowser_flightplan, &QWidget::customContextMenuRequested, this, &PlannerFlightLog::OnContextMenu);
+}
+
+void PlannerFlightLog::Show()
+{
+    m_ui.textBrowser_flightplan->setHtml(Html());
+}
+
+QString PlannerFlightLog::Html() const
 {
     const QFlightplan& plan = m_plan;
-    QString html = QStringLiteral(
-        "<center><h2>Nimbrava-FP</h2> <b style='color:red;'>NOT FOR REAL WORLD NAVIGATION</b></center>");
-    if (m_ui->comboBox_aircraft_type->currentIndex() > 0) {
-        html += QStringLiteral("Aircraft: <b>") + Escaped(m_ui->comboBox_aircraft_type->currentText()) +
-                QStringLiteral(", ") + Escaped(m_ui->comboBox_aircraft_variant->currentText()) +
+    QString html =
+        QStringLiteral("<center><h2>Nimbrava-FP</h2> <b style='color:red;'>NOT FOR REAL WORLD NAVIGATION</b></center>");
+    if (m_ui.comboBox_aircraft_type->currentIndex() > 0) {
+        html += QStringLiteral("Aircraft: <b>") + Escaped(m_ui.comboBox_aircraft_type->currentText()) +
+                QStringLiteral(", ") + Escaped(m_ui.comboBox_aircraft_variant->currentText()) +
                 QStringLiteral("</b><br>");
     }
     const auto airportLine = [](const QString& label, const QAirport& airport) {
@@ -73,8 +85,8 @@ QString MainWidgetFlightplanner::getFilghtlog()
 
     html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>"
                            "<thead><tr>");
-    for (const char* header :
-         {"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS", "GS", "Time", "Fuel", "Remarks"}) {
+    for (const char* header : {"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS", "GS",
+                               "Time", "Fuel", "Remarks"}) {
         html += QStringLiteral("<th>") + QLatin1String(header) + QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
@@ -120,8 +132,9 @@ QString MainWidgetFlightplanner::getFilghtlog()
         html += Cell(QStringLiteral("%1ft").arg(point.elevation));
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
         html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
-        html += Cell(windSet ? ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed)
-                             : unset);
+        html +=
+            Cell(windSet ? ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed)
+                         : unset);
         html += Cell(windSet ? ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') +
                                    ZeroFilled(point.dewPoint, 2) + kDegree
                              : unset);
@@ -190,27 +203,27 @@ QString MainWidgetFlightplanner::getFilghtlog()
     return html;
 }
 
-void MainWidgetFlightplanner::customMenuRequestedFlightplan(const QPoint& pos)
+void PlannerFlightLog::OnContextMenu(const QPoint& pos)
 {
     if (!m_runner) {
         return;
     }
-    QMenu menu(this);
+    QMenu menu(m_window);
     QAction* selectAll = menu.addAction(QStringLiteral("Select All"));
     QAction* copy = menu.addAction(QStringLiteral("Copy"));
     QAction* pdf = menu.addAction(QStringLiteral("Create PDF"));
-    QTextBrowser* browser = m_ui->textBrowser_flightplan;
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
     QAction* chosen = m_runner->Exec(menu, browser->viewport()->mapToGlobal(pos));
     if (chosen == selectAll) {
         browser->selectAll();
     } else if (chosen == copy) {
         QApplication::clipboard()->setText(browser->textCursor().selection().toPlainText());
     } else if (chosen == pdf) {
-        createPdfFlightplan();
+        CreatePdf();
     }
 }
 
-bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
+bool PlannerFlightLog::WritePdf(const QString& fileName)
 {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -221,7 +234,7 @@ bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
     // The log runs onto as many pages as it needs; the waypoint table's column header stands on
     // top of each page it continues on.
     QTextDocument document;
-    document.setHtml(m_ui->textBrowser_flightplan->toHtml());
+    document.setHtml(m_ui.textBrowser_flightplan->toHtml());
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
         if (table && table->rows() > 1 &&
@@ -263,9 +276,9 @@ bool MainWidgetFlightplanner::WritePdf(const QString& fileName)
     return painter.end();
 }
 
-void MainWidgetFlightplanner::createPdfFlightplan()
+void PlannerFlightLog::CreatePdf()
 {
-    if (!m_prompt || m_busy) {
+    if (!m_prompt || m_busy.IsBusy()) {
         return;
     }
     // The idents come from plan files and services: only their letters and digits make the name.
@@ -287,15 +300,4 @@ void MainWidgetFlightplanner::createPdfFlightplan()
         m_openUrl) {
         m_openUrl(QUrl::fromLocalFile(fileName));
     }
-}
-
-void MainWidgetFlightplanner::OnChangeFuelUnit()
-{
-    ApplyFuelUnits();
-    SetFlightplan(m_plan);
-}
-
-void MainWidgetFlightplanner::ShowFlightLevel(int altitude)
-{
-    m_ui->lineEdit_altitude->setText(QStringLiteral("FL") + ZeroFilled(qMax(altitude, 0) / 100, 3));
 }

@@ -1,24 +1,40 @@
-// The planner window's departure and destination entry: the airport of a typed ident, its
-// runways, and the SIDs and STARs of the chosen runway.
-
-#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/plannerairportentry.h"
 
 #include <QSignalBlocker>
 
 #include <algorithm>
 
 #include "flightplanner/flightplanworker.h"
+#include "navdata/qflightplan.h"
+#include "plannerui/plannerbusy.h"
 #include "ui_mainwidgetflightplanner.h"
 
-void MainWidgetFlightplanner::OnEnterAirport()
+PlannerAirportEntry::PlannerAirportEntry(Ui_Form_Flightplanner& form, QFlightplan& plan, PlannerBusy& busy)
+    : m_ui(form), m_plan(plan), m_busy(busy)
 {
-    auto* field = qobject_cast<QLineEdit*>(sender());
+    connect(m_ui.lineEdit_dep, &QLineEdit::textEdited, this, &PlannerAirportEntry::OnEnterAirport);
+    connect(m_ui.lineEdit_dest, &QLineEdit::textEdited, this, &PlannerAirportEntry::OnEnterAirport);
+    connect(m_ui.comboBox_DepRunway, &QComboBox::currentTextChanged, this, &PlannerAirportEntry::OnChangeRunway);
+    connect(m_ui.comboBox_DestRunway, &QComboBox::currentTextChanged, this, &PlannerAirportEntry::OnChangeRunway);
+    connect(m_ui.comboBox_DepSid, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { OnChangeSID(m_ui.comboBox_DepSid->currentText()); });
+    connect(m_ui.comboBox_DestStar, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { OnChangeSTAR(m_ui.comboBox_DestStar->currentText()); });
+}
+
+void PlannerAirportEntry::OnEnterAirport()
+{
+    EnterAirport(qobject_cast<QLineEdit*>(sender()));
+}
+
+void PlannerAirportEntry::EnterAirport(QLineEdit* field)
+{
     if (!field || !m_worker || field->text().size() != 4) {
         return;
     }
-    const bool departure = field == m_ui->lineEdit_dep;
-    QComboBox* runways = departure ? m_ui->comboBox_DepRunway : m_ui->comboBox_DestRunway;
-    QLineEdit* name = departure ? m_ui->lineEdit_dep_name : m_ui->lineEdit_dest_name;
+    const bool departure = field == m_ui.lineEdit_dep;
+    QComboBox* runways = departure ? m_ui.comboBox_DepRunway : m_ui.comboBox_DestRunway;
+    QLineEdit* name = departure ? m_ui.lineEdit_dep_name : m_ui.lineEdit_dest_name;
 
     const QString ident = field->text().toUpper();
     {
@@ -47,8 +63,7 @@ void MainWidgetFlightplanner::OnEnterAirport()
         m_plan.destination = airport;
         m_worker->ReadSTARs(ident, m_plan.destination);
     }
-    m_ui->toolButton_createRoute->setEnabled(!m_plan.departure.ident.isEmpty() &&
-                                             !m_plan.destination.ident.isEmpty());
+    m_ui.toolButton_createRoute->setEnabled(!m_plan.departure.ident.isEmpty() && !m_plan.destination.ident.isEmpty());
 
     QVector<QRunway> designators = airport.runways;
     if (designators.isEmpty()) {
@@ -57,7 +72,7 @@ void MainWidgetFlightplanner::OnEnterAirport()
         designators = withRunways.runways;
     }
     if (designators.isEmpty()) {
-        (departure ? m_ui->comboBox_DepSid : m_ui->comboBox_DestStar)->clear();
+        (departure ? m_ui.comboBox_DepSid : m_ui.comboBox_DestStar)->clear();
     }
     // The first runway added becomes current, which fills the procedure combo.
     for (const QRunway& runway : qAsConst(designators)) {
@@ -65,15 +80,20 @@ void MainWidgetFlightplanner::OnEnterAirport()
     }
     // Another airport at an end of a route: the route is made for it. A plan shown with its own
     // airports comes here with the ident it already holds.
-    if (!replaced.isEmpty() && replaced != ident && m_plan.waypoints.size() >= 2 && !m_busy) {
-        RouteForNewAirport(departure, replaced);
+    if (!replaced.isEmpty() && replaced != ident && m_plan.waypoints.size() >= 2 && !m_busy.IsBusy()) {
+        emit sigAirportReplaced(departure, replaced);
     }
 }
 
-void MainWidgetFlightplanner::OnChangeRunway(const QString& text)
+void PlannerAirportEntry::OnChangeRunway(const QString& text)
 {
-    if (sender() == m_ui->comboBox_DepRunway) {
-        QComboBox* sids = m_ui->comboBox_DepSid;
+    ChangeRunway(qobject_cast<QComboBox*>(sender()), text);
+}
+
+void PlannerAirportEntry::ChangeRunway(QComboBox* runways, const QString& text)
+{
+    if (runways == m_ui.comboBox_DepRunway) {
+        QComboBox* sids = m_ui.comboBox_DepSid;
         sids->clear();
         const QVector<QProcedure> procedures = m_plan.departure.procedures;
         if (procedures.isEmpty()) {
@@ -86,8 +106,8 @@ void MainWidgetFlightplanner::OnChangeRunway(const QString& text)
                 sids->addItem(procedure.name);
             }
         }
-    } else if (sender() == m_ui->comboBox_DestRunway) {
-        QComboBox* stars = m_ui->comboBox_DestStar;
+    } else if (runways == m_ui.comboBox_DestRunway) {
+        QComboBox* stars = m_ui.comboBox_DestStar;
         stars->clear();
         const QVector<QProcedure> procedures = m_plan.destination.procedures;
         if (procedures.isEmpty()) {
@@ -101,38 +121,38 @@ void MainWidgetFlightplanner::OnChangeRunway(const QString& text)
     }
 }
 
-void MainWidgetFlightplanner::OnChangeSID(const QString& text)
+void PlannerAirportEntry::OnChangeSID(const QString& text)
 {
-    const int index = m_ui->comboBox_DepSid->currentIndex();
+    const int index = m_ui.comboBox_DepSid->currentIndex();
     if (index < 0) {
         return;
     }
     if (index >= 1) {
-        if (!m_worker || m_busy) {
+        if (!m_worker || m_busy.IsBusy()) {
             return;
         }
-        BusyScope busy(*this);
+        PlannerBusy::Scope busy(m_busy);
         const QVector<QProcedure> procedures = m_plan.departure.procedures;
         const auto sid = std::find_if(procedures.cbegin(), procedures.cend(),
                                       [&text](const QProcedure& procedure) { return procedure.name == text; });
         if (sid != procedures.cend()) {
             m_worker->InsertProcedure(m_plan, *sid);
         }
-        SetFlightplan(m_plan);
+        emit sigPlanChanged();
         return;
     }
     QVector<QWaypoint>& points = m_plan.waypoints;
-    const auto sidLegs = std::remove_if(points.begin(), points.end(),
-                                        [](const QWaypoint& point) { return point.procedureKind == 1; });
+    const auto sidLegs =
+        std::remove_if(points.begin(), points.end(), [](const QWaypoint& point) { return point.procedureKind == 1; });
     // Showing the plan again would replace whatever the user has typed into the route box.
     if (sidLegs == points.end()) {
         return;
     }
     points.erase(sidLegs, points.end());
-    SetFlightplan(m_plan);
+    emit sigPlanChanged();
 }
 
-void MainWidgetFlightplanner::OnChangeSTAR(const QString&)
+void PlannerAirportEntry::OnChangeSTAR(const QString&)
 {
     // A chosen STAR is not put into the plan: the engine inserts no STAR legs.
 }

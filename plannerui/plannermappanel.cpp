@@ -1,8 +1,4 @@
-// The planner window's map: the map of the chosen kind, the route on it, the overlays behind the
-// map tool row (winds at a level, clouds along the route, airports, navaids, intersections) and
-// the own aircraft.
-
-#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/plannermappanel.h"
 
 #include <QGeoCoordinate>
 #include <QPen>
@@ -17,6 +13,7 @@
 #include "flightplanner/flightplanworker.h"
 #include "map/graphicviewmap.h"
 #include "map/quickwidgetmap.h"
+#include "plannerui/plannerbusy.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "ui_mainwidgetflightplanner.h"
@@ -66,20 +63,52 @@ QFlightplan RouteWinds(QFlightplan plan)
 
 } // namespace
 
-void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
+PlannerMapPanel::PlannerMapPanel(QWidget* window, Ui_Form_Flightplanner& form, Settings* settings,
+                                 const QFlightplan& plan, PlannerBusy& busy, const MapFactory& factory)
+    : m_ui(form), m_settings(settings), m_plan(plan), m_busy(busy)
+{
+    m_steadyClock.start();
+    CreateMap(window, factory);
+
+    const struct
+    {
+        const char* text;
+        int feet;
+    } levels[] = {{"Route", 0},     {"Surface", 10},  {"2500ft", 2500}, {"FL50", 5000},
+                  {"FL100", 10000}, {"FL140", 14000}, {"FL180", 18000}, {"FL240", 24000},
+                  {"FL300", 30000}, {"FL380", 38000}, {"FL510", 51000}};
+    for (const auto& level : levels) {
+        m_ui.comboBox_filter_heights->addItem(QString::fromLatin1(level.text), level.feet);
+    }
+    connect(m_ui.comboBox_filter_heights, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &PlannerMapPanel::OnComboBoxWindChanged);
+
+    // The stored states come first, so that restoring them runs no slot.
+    m_ui.toolButton_centerpos->setChecked(m_settings->getMapCenter());
+    m_ui.toolButton_winds->setChecked(m_settings->getMapWind());
+    m_ui.toolButton_airport->setChecked(m_settings->getMapAirports());
+    connect(m_ui.toolButton_centerpos, &QToolButton::toggled, this, &PlannerMapPanel::OnCenterPos);
+    connect(m_ui.toolButton_winds, &QToolButton::toggled, this, &PlannerMapPanel::OnShowWinds);
+    connect(m_ui.toolButton_airport, &QToolButton::toggled, this, &PlannerMapPanel::OnShowAirports);
+    connect(m_ui.toolButton_clouds, &QToolButton::toggled, this, &PlannerMapPanel::OnShowClouds);
+    connect(m_ui.toolButton_navaids, &QToolButton::toggled, this, &PlannerMapPanel::OnShowNavAids);
+    connect(m_ui.toolButton_intersections, &QToolButton::toggled, this, &PlannerMapPanel::OnShowIntersections);
+}
+
+void PlannerMapPanel::CreateMap(QWidget* window, const MapFactory& factory)
 {
     const int type = m_settings->getMapType();
     if (type != 0 && type != 1) {
         return;
     }
     MapBase* map =
-        factory ? factory(type, m_ui->tab_map, this, m_settings) : MakeMap(type, m_ui->tab_map, this, m_settings);
+        factory ? factory(type, m_ui.tab_map, window, m_settings) : MakeMap(type, m_ui.tab_map, window, m_settings);
     auto* widget = dynamic_cast<QWidget*>(map);
     if (!widget) {
         delete map;
         return;
     }
-    m_ui->gridLayout_map->addWidget(widget, 1, 0);
+    m_ui.gridLayout_map->addWidget(widget, 1, 0);
     if (type == 0) {
         m_vectorMap = map;
     } else {
@@ -88,23 +117,56 @@ void MainWidgetFlightplanner::CreateMap(const MapFactory& factory)
     if (auto* vectorMap = qobject_cast<GraphicViewMap*>(widget)) {
         // A waypoint deleted on the map leaves the plan too, which is calculated again. Queued: the
         // map is still inside its menu when it reports, and showing the plan redraws its route.
-        connect(vectorMap, &GraphicViewMap::sigFlighplanChanged, this, &MainWidgetFlightplanner::OnPointsEdited,
+        connect(vectorMap, &GraphicViewMap::sigFlighplanChanged, this, &PlannerMapPanel::sigPointsEdited,
                 Qt::QueuedConnection);
-        connect(vectorMap, &GraphicViewMap::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+        connect(vectorMap, &GraphicViewMap::sigDebugString, this, &PlannerMapPanel::sigDebugString);
     }
 }
 
-void MainWidgetFlightplanner::SetElapsedClock(ElapsedClock clock)
+void PlannerMapPanel::SetWorker(FlightplanWorker* worker)
+{
+    if (m_worker) {
+        disconnect(m_worker, nullptr, this, nullptr);
+    }
+    m_worker = worker;
+    if (!m_worker) {
+        return;
+    }
+    connect(m_worker, &FlightplanWorker::sigRouteWinds, this, &PlannerMapPanel::ShowWindGrid);
+    connect(m_worker, &FlightplanWorker::sigRouteMetars, this, &PlannerMapPanel::ShowClouds);
+}
+
+void PlannerMapPanel::SetModalRunner(ModalRunner* runner)
+{
+    if (auto* vectorMap = dynamic_cast<GraphicViewMap*>(m_vectorMap)) {
+        vectorMap->SetModalRunner(runner);
+    }
+}
+
+void PlannerMapPanel::InitMap()
+{
+    if (m_vectorMap && !m_mapInitialised) {
+        m_mapInitialised = true;
+        m_vectorMap->InitMap();
+    }
+}
+
+void PlannerMapPanel::StartAircraftInterval()
+{
+    m_aircraftTimerStart = Elapsed();
+}
+
+void PlannerMapPanel::SetElapsedClock(ElapsedClock clock)
 {
     m_clock = std::move(clock);
 }
 
-qint64 MainWidgetFlightplanner::Elapsed() const
+qint64 PlannerMapPanel::Elapsed() const
 {
     return m_clock ? m_clock() : m_steadyClock.elapsed();
 }
 
-void MainWidgetFlightplanner::ShowEngineAirports()
+void PlannerMapPanel::ShowEngineAirports()
 {
     if (!m_worker) {
         return;
@@ -119,12 +181,12 @@ void MainWidgetFlightplanner::ShowEngineAirports()
     }
 }
 
-void MainWidgetFlightplanner::RedrawRoute()
+void PlannerMapPanel::RedrawRoute()
 {
-    const bool centre = m_ui->toolButton_centerpos->isChecked();
+    const bool centre = m_ui.toolButton_centerpos->isChecked();
     if (m_vectorMap) {
         m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
-        if (m_ui->comboBox_filter_heights->currentIndex() == 0) {
+        if (m_ui.comboBox_filter_heights->currentIndex() == 0) {
             m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
     }
@@ -133,18 +195,18 @@ void MainWidgetFlightplanner::RedrawRoute()
     }
 }
 
-void MainWidgetFlightplanner::OnCenterPos(bool toggle)
+void PlannerMapPanel::OnCenterPos(bool toggle)
 {
     m_settings->setMapCenter(toggle);
 }
 
-void MainWidgetFlightplanner::OnShowWinds(bool toogle)
+void PlannerMapPanel::OnShowWinds(bool toggle)
 {
-    m_settings->setMapWind(toogle);
+    m_settings->setMapWind(toggle);
     RedrawRoute();
 }
 
-void MainWidgetFlightplanner::OnShowAirports(bool toggle)
+void PlannerMapPanel::OnShowAirports(bool toggle)
 {
     m_settings->setMapAirports(toggle);
     if (m_onlineMap) {
@@ -152,7 +214,7 @@ void MainWidgetFlightplanner::OnShowAirports(bool toggle)
     }
 }
 
-void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
+void PlannerMapPanel::OnComboBoxWindChanged(int index)
 {
     if (index == 0) {
         if (m_vectorMap) {
@@ -161,38 +223,38 @@ void MainWidgetFlightplanner::OnComboBoxWindChanged(int index)
         return;
     }
     // A grid needs the engine, and one that is already at work finishes first.
-    if (index < 0 || m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
+    if (index < 0 || m_plan.waypoints.isEmpty() || !m_worker || m_busy.IsBusy()) {
         return;
     }
     const QWaypoint& centre = m_plan.waypoints.first();
     const QList<QWaypoint> points =
-        WindGrid(centre.lat, centre.lon, m_ui->comboBox_filter_heights->itemData(index).toInt());
-    m_windGridLevel = m_ui->comboBox_filter_heights->itemText(index);
+        WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(index).toInt());
+    m_windGridLevel = m_ui.comboBox_filter_heights->itemText(index);
     // Looked up on the engine's job thread and drawn when ready.
-    BeginJob();
+    m_busy.BeginJob();
     if (!m_worker->StartRouteWinds(points)) {
-        EndJob();
+        m_busy.EndJob();
     }
 }
 
-void MainWidgetFlightplanner::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
+void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
 {
-    const bool anyWind = std::any_of(points.cbegin(), points.cend(),
-                                     [](const QWaypoint& point) { return point.windSpeed >= 0; });
+    const bool anyWind =
+        std::any_of(points.cbegin(), points.cend(), [](const QWaypoint& point) { return point.windSpeed >= 0; });
     if (m_vectorMap) {
         QFlightplan grid;
         grid.waypoints = QVector<QWaypoint>(points.cbegin(), points.cend());
         m_vectorMap->DrawWinds(grid);
     }
     if (!looked || !anyWind) {
-        OnDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. Please first "
-                                     "download the weather")
-                          .arg(m_windGridLevel),
-                      2);
+        emit sigDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. Please first "
+                                           "download the weather")
+                                .arg(m_windGridLevel),
+                            2);
     }
 }
 
-QList<QWaypoint> MainWidgetFlightplanner::WindGrid(double centreLatitude, double centreLongitude, int altitude)
+QList<QWaypoint> PlannerMapPanel::WindGrid(double centreLatitude, double centreLongitude, int altitude)
 {
     QList<QWaypoint> points;
     points.reserve(kWindGridSide * kWindGridSide);
@@ -210,16 +272,16 @@ QList<QWaypoint> MainWidgetFlightplanner::WindGrid(double centreLatitude, double
     return points;
 }
 
-void MainWidgetFlightplanner::OnShowClouds(bool toogle)
+void PlannerMapPanel::OnShowClouds(bool toggle)
 {
-    if (!toogle) {
+    if (!toggle) {
         if (m_vectorMap) {
             m_vectorMap->DrawClouds({});
         }
         RedrawRoute();
         return;
     }
-    if (m_plan.waypoints.isEmpty() || !m_worker || m_busy) {
+    if (m_plan.waypoints.isEmpty() || !m_worker || m_busy.IsBusy()) {
         return;
     }
     QList<QWaypoint> points;
@@ -243,19 +305,19 @@ void MainWidgetFlightplanner::OnShowClouds(bool toogle)
     }
     // Looked up on the engine's job thread and drawn when ready; a cancelled lookup turns the
     // overlay off again.
-    BeginJob();
-    m_afterJob = [this](bool finished) {
+    m_busy.BeginJob();
+    m_busy.SetAfterJob([this](bool finished) {
         if (!finished) {
-            const QSignalBlocker blocker(m_ui->toolButton_clouds);
-            m_ui->toolButton_clouds->setChecked(false);
+            const QSignalBlocker blocker(m_ui.toolButton_clouds);
+            m_ui.toolButton_clouds->setChecked(false);
         }
-    };
+    });
     if (!m_worker->StartRouteMetars(points)) {
-        EndJob(false);
+        m_busy.EndJob(false);
     }
 }
 
-void MainWidgetFlightplanner::ShowClouds(const QList<QWaypoint>& points)
+void PlannerMapPanel::ShowClouds(const QList<QWaypoint>& points)
 {
     if (m_vectorMap) {
         m_vectorMap->DrawClouds(points);
@@ -263,43 +325,43 @@ void MainWidgetFlightplanner::ShowClouds(const QList<QWaypoint>& points)
     RedrawRoute();
 }
 
-void MainWidgetFlightplanner::OnShowNavAids(bool toogle)
+void PlannerMapPanel::OnShowNavAids(bool toggle)
 {
-    ShowNavaidLayer(toogle, false);
+    ShowNavaidLayer(toggle, false);
 }
 
-void MainWidgetFlightplanner::OnShowIntersections(bool toogle)
+void PlannerMapPanel::OnShowIntersections(bool toggle)
 {
-    ShowNavaidLayer(toogle, true);
+    ShowNavaidLayer(toggle, true);
 }
 
-void MainWidgetFlightplanner::ShowNavaidLayer(bool toggle, bool intersections)
+void PlannerMapPanel::ShowNavaidLayer(bool toggle, bool intersections)
 {
     if (!m_vectorMap) {
         return;
     }
-    QToolButton* button = intersections ? m_ui->toolButton_intersections : m_ui->toolButton_navaids;
+    QToolButton* button = intersections ? m_ui.toolButton_intersections : m_ui.toolButton_navaids;
     if (toggle && m_vectorMap->NavaidCount() < 10) {
-        if (m_busy) {
+        if (m_busy.IsBusy()) {
             const QSignalBlocker blocker(button);
             button->setChecked(false);
             return;
         }
-        BusyScope busy(*this);
-        m_ui->label_progress->setTextFormat(Qt::PlainText);
-        m_ui->label_progress->setText(QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
+        PlannerBusy::Scope busy(m_busy);
+        m_ui.label_progress->setTextFormat(Qt::PlainText);
+        m_ui.label_progress->setText(QStringLiteral("Please wait a moment ... the waypoints are being initialized."));
         // Painted now, before the window blocks, without running any other event meanwhile.
-        m_ui->label_progress->repaint();
+        m_ui.label_progress->repaint();
         if (!m_worker || !m_worker->LoadWaypointsAndNavaids()) {
-            m_ui->label_progress->setTextFormat(Qt::RichText);
-            m_ui->label_progress->setText(QStringLiteral("<b style='color:red'>no waypoints found</b>"));
+            m_ui.label_progress->setTextFormat(Qt::RichText);
+            m_ui.label_progress->setText(QStringLiteral("<b style='color:red'>no waypoints found</b>"));
             // The overlay stays off, and so does its button.
             const QSignalBlocker blocker(button);
             button->setChecked(false);
             return;
         }
         m_vectorMap->ShowNavaids(m_worker->waypoints, SymbolPen());
-        m_ui->label_progress->clear();
+        m_ui.label_progress->clear();
     }
     if (intersections) {
         m_vectorMap->showIntersections = toggle;
@@ -309,17 +371,17 @@ void MainWidgetFlightplanner::ShowNavaidLayer(bool toggle, bool intersections)
     m_vectorMap->UpdateVisibleLabels();
 }
 
-void MainWidgetFlightplanner::OnWayPointClicked(QWaypoint waypoint)
+void PlannerMapPanel::OnWayPointClicked(const QWaypoint& waypoint)
 {
     if (m_vectorMap) {
         m_vectorMap->CenterOn(waypoint);
     }
 }
 
-void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
+void PlannerMapPanel::SetAircraftData(const aviation::structs::AircraftData& data)
 {
     m_aircraftData = data;
-    // The symbol waits for Init's start of the interval.
+    // The symbol waits for the start of the interval.
     if (m_aircraftTimerStart < 0) {
         return;
     }
@@ -328,15 +390,15 @@ void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& d
         return;
     }
     m_aircraftTimerStart = now;
-    const bool centre = m_ui->toolButton_centerpos->isChecked();
+    const bool centre = m_ui.toolButton_centerpos->isChecked();
     for (MapBase* map : {m_vectorMap, m_onlineMap}) {
         if (map) {
-            map->SetAircraftPosition(data, SymbolPen(), centre);
+            map->SetAircraftPosition(m_aircraftData, SymbolPen(), centre);
         }
     }
 }
 
-void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>& metars)
+void PlannerMapPanel::SetMetars(const std::vector<aviation::weather::Metar>& metars)
 {
     if (m_vectorMap) {
         m_vectorMap->SetMetars(metars);

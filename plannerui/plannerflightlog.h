@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class FlightplanWorker;
+class ModalRunner;
+class PlannerBusy;
+class QFlightplan;
+class QPoint;
+class QUrl;
+class QWidget;
+class Ui_Form_Flightplanner;
+class UserPrompt;
+
+// The planner window's "Flight plan" tab: the flight log of the window's plan as HTML, its context
+// menu (select, copy, PDF) and the PDF of the shown log.
+class PlannerFlightLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // The plan is the window's, read at each use; nothing is owned.
+    PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan, PlannerBusy& busy);
+
+    // None is owned. The log takes the fuel of the engine's aircraft; without a prompt no PDF is
+    // written, without a runner no menu shows.
+    void SetWorker(FlightplanWorker* worker) { m_worker = worker; }
+    void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
+    void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
+    void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    // The log of the plan with the chosen aircraft.
+    QString Html() const;
+    // The log shown in the tab.
+    void Show();
+
+public slots:
+    void OnContextMenu(const QPoint& pos);
+    // Asks for a file, writes the shown log to it and offers to open it.
+    void CreatePdf();
+
+private:
+    // Writes the shown log as an A4 PDF of as many pages as it needs; false when the file cannot
+    // be written.
+    bool WritePdf(const QString& fileName);
+
+    QWidget* m_window;
+    Ui_Form_Flightplanner& m_ui;
+    const QFlightplan& m_plan;
+    PlannerBusy& m_busy;
+    FlightplanWorker* m_worker = nullptr;
+    UserPrompt* m_prompt = nullptr;
+    ModalRunner* m_runner = nullptr;
+    UrlOpener m_openUrl;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "aviation/aircraft.h"
+#include "navdata/qflightplan.h"
+
+class FlightplanWorker;
+class MapBase;
+class ModalRunner;
+class PlannerBusy;
+class QWidget;
+class Settings;
+class Ui_Form_Flightplanner;
+
+namespace aviation::weather {
+class Metar;
+}
+
+// The planner window's "Map" tab: the map of the chosen kind with the window's plan on it, the
+// overlays of its tool row (winds at a level, clouds along the route, airports, navaids,
+// intersections) and the own aircraft. The overlays that need the weather are engine jobs; the
+// panel keeps the window busy while they run.
+class PlannerMapPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Makes the map for map/type: 0 the vector map (parent the map tab), 1 the online map (parent
+    // the window), any other value none. The map must be a widget; the window owns it.
+    using MapFactory = std::function<MapBase*(int type, QWidget* mapTab, QWidget* window, Settings* settings)>;
+    // Milliseconds of a monotonic clock; the aircraft symbol's interval runs on it.
+    using ElapsedClock = std::function<qint64()>;
+
+    // Makes the map into the form's map tab and connects the tool row, whose stored states come
+    // first. The plan is the window's, read at each use; nothing is owned.
+    PlannerMapPanel(QWidget* window, Ui_Form_Flightplanner& form, Settings* settings, const QFlightplan& plan,
+                    PlannerBusy& busy, const MapFactory& factory);
+
+    // Not owned; the overlays wait for it.
+    void SetWorker(FlightplanWorker* worker);
+    // The engine's airports on the map.
+    void ShowEngineAirports();
+    void SetModalRunner(ModalRunner* runner);
+    // Runs InitMap on the vector map, once.
+    void InitMap();
+    // The aircraft symbol's interval starts now.
+    void StartAircraftInterval();
+
+    MapBase* VectorMap() const { return m_vectorMap; }
+    MapBase* OnlineMap() const { return m_onlineMap; }
+    // An empty clock is the steady clock; the aircraft symbol moves at most once per interval.
+    void SetElapsedClock(ElapsedClock clock);
+    int AircraftSymbolInterval() const { return m_aircraftInterval; }
+
+    void RedrawRoute();
+    void SetAircraftData(const aviation::structs::AircraftData& data);
+    void SetMetars(const std::vector<aviation::weather::Metar>& metars);
+    // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
+    // west of the centre (latitude outer), each with only its position, the level's altitude and
+    // no wind (-1).
+    static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude);
+
+signals:
+    // A line for the window's message line and log.
+    void sigDebugString(const QString& text, int level);
+    // The user deleted a point on the map.
+    void sigPointsEdited(const QFlightplan& plan);
+
+public slots:
+    void OnCenterPos(bool toggle);
+    void OnShowWinds(bool toggle);
+    void OnShowAirports(bool toggle);
+    void OnShowClouds(bool toggle);
+    void OnShowNavAids(bool toggle);
+    void OnShowIntersections(bool toggle);
+    void OnComboBoxWindChanged(int index);
+    void OnWayPointClicked(const QWaypoint& waypoint);
+
+private:
+    void CreateMap(QWidget* window, const MapFactory& factory);
+    // The wind grid's points once the engine looked them up.
+    void ShowWindGrid(const QList<QWaypoint>& points, bool looked);
+    // The cloud overlay's points once the engine looked their METARs up.
+    void ShowClouds(const QList<QWaypoint>& points);
+    // Loads the navaids into the vector map on the first switch-on, then sets its flag.
+    void ShowNavaidLayer(bool toggle, bool intersections);
+    qint64 Elapsed() const;
+
+    Ui_Form_Flightplanner& m_ui;
+    Settings* m_settings;
+    const QFlightplan& m_plan;
+    PlannerBusy& m_busy;
+    FlightplanWorker* m_worker = nullptr;
+    MapBase* m_vectorMap = nullptr;
+    MapBase* m_onlineMap = nullptr;
+    bool m_mapInitialised = false;
+    ElapsedClock m_clock;
+    QElapsedTimer m_steadyClock;
+    // Invalid until the interval starts.
+    qint64 m_aircraftTimerStart = -1;
+    int m_aircraftInterval = 2;
+    aviation::structs::AircraftData m_aircraftData;
+    // The level of the wind grid being looked up.
+    QString m_windGridLevel;
+};
