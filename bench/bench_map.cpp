@@ -124,7 +124,7 @@ std::unique_ptr<GraphicViewMap> MapWithNavigationData(double south, double north
     QVector<QWaypoint> navaids;
     navaids.reserve(200000);
     for (int index = 0; index < 200000; ++index) {
-        navaids.append(QWaypoint(std::uint8_t(type(random)), QString(), QStringLiteral("N%1").arg(index), QString(),
+        navaids.append(QWaypoint(KindFromNumber(std::uint8_t(type(random))), QString(), QStringLiteral("N%1").arg(index), QString(),
                                  latitude(random), longitude(random), 0, QString()));
     }
     auto map = std::make_unique<GraphicViewMap>(nullptr, nullptr);

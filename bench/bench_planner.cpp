@@ -277,7 +277,7 @@ QFlightplan CalculationPlan()
     aviation::Position at(departure.lat, departure.lon);
     for (int i = 1; i < 200; ++i) {
         at.Move(aviation::Position::Bearing(at, end), aviation::Position::Distance(at, end) / (201 - i));
-        const std::uint8_t type = i % 2 == 0 ? 2 : 8;
+        const WaypointKind type = i % 2 == 0 ? WaypointKind::Vor : WaypointKind::Fix;
         plan.waypoints.append(QWaypoint(type, QString(), QStringLiteral("P%1").arg(i), QString(), at.GetLatitude(),
                                         aviation::NormalizeDegrees(at.GetLongitude() + 180.0) - 180.0,
                                         plan.cruisingAltitude, QString()));

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 
 namespace {
 
@@ -117,6 +117,6 @@ QWaypoint FlightplanWorker::ParseCoordinate(QString text)
     } else {
         altitude = Number(altitudeText);
     }
-    return QWaypoint(KindValue(WaypointKind::Unknown), QString(), QString(), QString(), lat, lon, Whole<int>(altitude),
+    return QWaypoint(WaypointKind::Unknown, QString(), QString(), QString(), lat, lon, Whole<int>(altitude),
                      QString());
 }

@@ -14,7 +14,7 @@
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "services/windowstext.h"
 
 namespace {
@@ -190,7 +190,7 @@ bool FlightplanWorker::WriteFs9Pln(const QFlightplan& plan, const QString& fileN
         const QWaypoint& point = plan.waypoints.at(i);
         const QString ident = Field(point.ident);
         lines << QStringLiteral("waypoint.%1=KK, ").arg(i) + ident + QStringLiteral(", ,") + ident +
-                     QStringLiteral(", ") + QLatin1Char(Fs9TypeLetter(KindOf(point))) + QStringLiteral(", ") +
+                     QStringLiteral(", ") + QLatin1Char(Fs9TypeLetter(point.type)) + QStringLiteral(", ") +
                      FormatPlnPosition(point, QLatin1Char('*'), true);
     }
     QString error;
@@ -264,13 +264,13 @@ bool FlightplanWorker::WriteXPlaneFms(const QFlightplan& plan, const QString& fi
     for (const QWaypoint& point : plan.waypoints) {
         const QString ident = Field(point.ident);
         QString via = QStringLiteral("DRCT");
-        if (IsKind(point, WaypointKind::Airport) && ident == departure) {
+        if (point.type == WaypointKind::Airport && ident == departure) {
             via = QStringLiteral("ADEP");
         }
-        if (IsKind(point, WaypointKind::Airport) && ident == destination) {
+        if (point.type == WaypointKind::Airport && ident == destination) {
             via = QStringLiteral("ADES");
         }
-        lines << QString::number(XPlaneTypeCode(KindOf(point))) + QLatin1Char(' ') + ident + QLatin1Char(' ') + via +
+        lines << QString::number(XPlaneTypeCode(point.type)) + QLatin1Char(' ') + ident + QLatin1Char(' ') + via +
                      QLatin1Char(' ') + QString::number(point.elevation) + QLatin1Char(' ') + General(point.lat) +
                      QLatin1Char(' ') + General(point.lon);
     }
@@ -293,7 +293,7 @@ bool FlightplanWorker::WriteAerosoftFlp(const QFlightplan& plan, const QString& 
           << QStringLiteral("STAR=") << QStringLiteral("APPR_Trans=");
     int number = 0;
     for (const QWaypoint& point : plan.waypoints) {
-        if (IsKind(point, WaypointKind::Airport)) {
+        if (point.type == WaypointKind::Airport) {
             continue;
         }
         ++number;

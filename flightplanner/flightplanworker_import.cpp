@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "services/windowstext.h"
 
 namespace {
@@ -293,7 +293,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
                 break;
             }
             OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
-            plan.waypoints.append(QWaypoint(KindValue(type), QString(), ident, QString(), position.lat, position.lon,
+            plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
                                             position.elevation, QString()));
         }
         if (reader.hasError()) {
@@ -373,7 +373,7 @@ bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         const int altitude = type == WaypointKind::Airport ? position.elevation : plan.cruisingAltitude;
         OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
         plan.waypoints.append(
-            QWaypoint(KindValue(type), ident, ident, QString(), position.lat, position.lon, altitude, QString()));
+            QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()));
     }
     return true;
 }

@@ -14,7 +14,7 @@
 #include "aviation/position.h"
 #include "aviation/synop.h"
 #include "flightplanner/plannerservices.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const std::atom
         }
         point.upperAirText = Raw(grib);
         point.metarText = Raw(metar);
-        if (IsKind(point, WaypointKind::Airport)) {
+        if (point.type == WaypointKind::Airport) {
             point.reportText = point.metarText;
             point.weatherSource = kSourceMetar;
             point.temperature = static_cast<std::int16_t>(metar.GetTemperature());

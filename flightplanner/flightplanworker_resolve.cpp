@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "flightplanner/plannerservices.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "navdata/navdatabase.h"
 
 namespace {
@@ -250,7 +250,7 @@ QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
         if (!ident.isEmpty() && placed) {
             return;
         }
-        const bool endIsIt = end && IsKind(*end, WaypointKind::Airport) &&
+        const bool endIsIt = end && end->type == WaypointKind::Airport &&
                              (ident.isEmpty() || end->ident.trimmed().compare(ident, Qt::CaseInsensitive) == 0);
         const QString wanted = endIsIt ? end->ident.trimmed() : ident;
         if (wanted.isEmpty()) {

@@ -9,7 +9,7 @@
 
 #include "aviation/position.h"
 #include "flightplanner/plannerservices.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "navdata/navdatabase.h"
 
 namespace {
@@ -40,7 +40,7 @@ double GreatCircleCourse(const QStation& from, const QStation& to)
 
 bool IsVor(const QWaypoint& navaid)
 {
-    return IsKind(navaid, WaypointKind::Vor) || IsKind(navaid, WaypointKind::VorDme);
+    return navaid.type == WaypointKind::Vor || navaid.type == WaypointKind::VorDme;
 }
 
 } // namespace

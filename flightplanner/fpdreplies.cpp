@@ -10,7 +10,7 @@
 #include <functional>
 #include <limits>
 
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 
 namespace fpdreplies {
 
@@ -150,24 +150,24 @@ QVector<QWaypoint> ReadNodes(const QJsonObject& plan, const QString& where, QStr
 
 } // namespace
 
-std::uint8_t NodeType(const QString& text)
+WaypointKind NodeType(const QString& text)
 {
     if (text == QLatin1String("APT")) {
-        return KindValue(WaypointKind::Airport);
+        return WaypointKind::Airport;
     }
     if (text == QLatin1String("NDB")) {
-        return KindValue(WaypointKind::Ndb);
+        return WaypointKind::Ndb;
     }
     if (text == QLatin1String("VOR")) {
-        return KindValue(WaypointKind::Vor);
+        return WaypointKind::Vor;
     }
     if (text == QLatin1String("DME")) {
-        return KindValue(WaypointKind::Dme);
+        return WaypointKind::Dme;
     }
     if (text == QLatin1String("FIX") || text == QLatin1String("LATLON")) {
-        return KindValue(WaypointKind::Fix);
+        return WaypointKind::Fix;
     }
-    return KindValue(WaypointKind::Unknown);
+    return WaypointKind::Unknown;
 }
 
 bool ReadServiceMessage(const QString& body, Notes& notes)

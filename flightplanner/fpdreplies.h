@@ -48,7 +48,7 @@ struct Plans
 // at its stated "maxAltitude", or at the altitude of its highest node when it states none.
 Plans ReadPlans(const QString& body, Notes& notes);
 
-// The waypoint type of a node's "type" text; 0 for a text outside the table.
-std::uint8_t NodeType(const QString& text);
+// The waypoint kind of a node's "type" text; Unknown for a text outside the table.
+WaypointKind NodeType(const QString& text);
 
 } // namespace fpdreplies

@@ -8,9 +8,6 @@ namespace routefindertext {
 
 namespace {
 
-// Fix, as the planner's points number their types.
-constexpr std::uint8_t kFixType = 8;
-
 bool StartsWithOneOf(const QString& text, QLatin1String letters)
 {
     return !text.isEmpty() && QString(letters).contains(text.at(0));
@@ -43,7 +40,7 @@ QVector<QWaypoint> ReadWaypoints(const QString& text)
         }
         const QWaypoint position =
             FlightplanWorker::ParseCoordinate(latitude + QLatin1Char(',') + longitude + QLatin1String(",0.0"));
-        points.append(QWaypoint(kFixType, line.mid(kNameColumn).trimmed(), line.mid(kIdentColumn, kIdentLength),
+        points.append(QWaypoint(WaypointKind::Fix, line.mid(kNameColumn).trimmed(), line.mid(kIdentColumn, kIdentLength),
                                 QString(), position.lat, position.lon, 0, QString()));
     }
     return points;

@@ -88,7 +88,7 @@ void GraphicViewMap::mousePressEvent(QMouseEvent* event)
         }
     }
     // Departure and destination airports stay in the plan.
-    if (marker == nullptr || marker->data(MarkerType).toInt() == 1) {
+    if (marker == nullptr || KindFromNumber(std::uint8_t(marker->data(MarkerType).toInt())) == WaypointKind::Airport) {
         return;
     }
 

@@ -163,7 +163,7 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
         const QWaypoint& waypoint = plan.waypoints[index];
         const bool end = index == 0 || index == last;
         QGraphicsPathItem* marker = m_scene->addPath(end ? square : triangle, QPen(Qt::blue, 1.0), QBrush(Qt::blue));
-        marker->setData(MarkerType, int(waypoint.type));
+        marker->setData(MarkerType, int(KindValue(waypoint.type)));
         marker->setData(MarkerIdent, waypoint.ident);
         marker->setData(MarkerName, waypoint.name);
         // Which of several waypoints with the same ident the marker stands for.
@@ -391,19 +391,19 @@ void GraphicViewMap::UpdateVisibleLabels()
             const WaypointXY& navaid = m_navaids.at(index);
             const QPixmap* icon = nullptr;
             switch (navaid.type) {
-            case 2:
+            case WaypointKind::Vor:
                 icon = showNavaids ? &m_icons[IconVor] : nullptr;
                 break;
-            case 3:
+            case WaypointKind::VorDme:
                 icon = showNavaids ? &m_icons[IconDvor] : nullptr;
                 break;
-            case 4:
+            case WaypointKind::Dme:
                 icon = showNavaids ? &m_icons[IconDme] : nullptr;
                 break;
-            case 5:
+            case WaypointKind::Ndb:
                 icon = showNavaids ? &m_icons[IconNdb] : nullptr;
                 break;
-            case 8:
+            case WaypointKind::Fix:
                 icon = showIntersections ? &m_icons[IconIntersection] : nullptr;
                 break;
             default:

@@ -163,7 +163,7 @@ void QuickWidgetMap::DrawRoute(QFlightplan plan, QColor /*colour*/, double /*wid
         const QGeoCoordinate position(waypoint.lat, waypoint.lon);
         path.append(QVariant::fromValue(position));
         const Marker marker(position, waypoint.ident, 0);
-        if (waypoint.type == 1) {
+        if (waypoint.type == WaypointKind::Airport) {
             m_airportMarkers.AddMarker(marker);
         } else {
             m_waypointMarkers.AddMarker(marker);

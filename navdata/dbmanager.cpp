@@ -51,11 +51,11 @@ QAirport AirportFrom(const QSqlQuery& query)
 QWaypoint PointFrom(const QSqlQuery& query, bool navaid)
 {
     if (navaid) {
-        return QWaypoint(static_cast<std::uint8_t>(query.value(6).toLongLong()), query.value(1).toString(),
+        return QWaypoint(KindFromNumber(static_cast<std::uint8_t>(query.value(6).toLongLong())), query.value(1).toString(),
                          query.value(0).toString(), query.value(4).toString(), Coordinate(query, 2),
                          Coordinate(query, 3), 0, query.value(5).toString());
     }
-    return QWaypoint(8, query.value(1).toString(), query.value(0).toString(), query.value(4).toString(),
+    return QWaypoint(WaypointKind::Fix, query.value(1).toString(), query.value(0).toString(), query.value(4).toString(),
                      Coordinate(query, 2), Coordinate(query, 3), 0, QString());
 }
 
@@ -307,7 +307,7 @@ bool DbManager::AddNavaid(const QWaypoint& navaid)
     query->bindValue(QStringLiteral(":lon"), navaid.lon);
     query->bindValue(QStringLiteral(":region"), Text(navaid.region));
     query->bindValue(QStringLiteral(":freq"), Text(navaid.frequency));
-    query->bindValue(QStringLiteral(":type"), navaid.type);
+    query->bindValue(QStringLiteral(":type"), int(KindValue(navaid.type)));
     return Exec(*query, prefix);
 }
 

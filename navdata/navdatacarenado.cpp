@@ -48,18 +48,18 @@ QString NavdataCarenado::AiracValidity() const
     return airacValidity;
 }
 
-std::uint8_t NavdataCarenado::NavaidType(int vor, int dme)
+WaypointKind NavdataCarenado::NavaidType(int vor, int dme)
 {
     if (vor == 1) {
-        return dme == 1 ? 3 : 2;
+        return dme == 1 ? WaypointKind::VorDme : WaypointKind::Vor;
     }
     if (vor == 0) {
         if (dme == 1) {
-            return 4;
+            return WaypointKind::Dme;
         }
-        return dme == 0 ? 5 : 9;
+        return dme == 0 ? WaypointKind::Ndb : WaypointKind::OtherNavaid;
     }
-    return 9;
+    return WaypointKind::OtherNavaid;
 }
 
 void NavdataCarenado::ReadHeader(NavdataTextFile& file)
@@ -113,7 +113,7 @@ void NavdataCarenado::ReadRunways(NavdataTextFile& file, QAirport& airport)
 QWaypoint NavdataCarenado::MakeFix(const QStringList& fields)
 {
     const QString region = fields.size() == 4 ? fields.at(3) : QString();
-    return QWaypoint(8, fields.at(0), fields.at(0), region, fields.at(1).toDouble(), fields.at(2).toDouble(), 0,
+    return QWaypoint(WaypointKind::Fix, fields.at(0), fields.at(0), region, fields.at(1).toDouble(), fields.at(2).toDouble(), 0,
                      QString());
 }
 

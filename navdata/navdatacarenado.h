@@ -32,8 +32,8 @@ public:
     QString AiracCycle() const;
     QString AiracValidity() const;
 
-    // Waypoint type from the VOR and DME flags of a navaids.txt line.
-    static std::uint8_t NavaidType(int vor, int dme);
+    // Waypoint kind from the VOR and DME flags of a navaids.txt line.
+    static WaypointKind NavaidType(int vor, int dme);
 
 private:
     // Consumes the first line of airports.txt, taking cycle and validity from a header.

@@ -42,27 +42,27 @@ NavdataPMDG::NavdataPMDG(QObject* parent) : NavdataBase(parent)
 
 NavdataPMDG::~NavdataPMDG() = default;
 
-std::uint8_t NavdataPMDG::NavaidType(const QString& typeText)
+WaypointKind NavdataPMDG::NavaidType(const QString& typeText)
 {
     if (typeText == QLatin1String("VORD")) {
-        return 3;
+        return WaypointKind::VorDme;
     }
     if (typeText == QLatin1String("VOR ")) {
-        return 2;
+        return WaypointKind::Vor;
     }
     if (typeText == QLatin1String("NDB ") || typeText == QLatin1String("NDBM") || typeText == QLatin1String("NDBO")) {
-        return 5;
+        return WaypointKind::Ndb;
     }
     if (typeText == QLatin1String("ILS ")) {
-        return 6;
+        return WaypointKind::Ils;
     }
     if (typeText == QLatin1String("ILSD")) {
-        return 7;
+        return WaypointKind::IlsDme;
     }
     if (typeText == QLatin1String("DME ")) {
-        return 4;
+        return WaypointKind::Dme;
     }
-    return 8;
+    return WaypointKind::Fix;
 }
 
 bool NavdataPMDG::LoadAirports(QString fileName)

@@ -25,6 +25,6 @@ public:
     bool FindWaypoint(const QString& ident, QWaypoint& out) override;
     bool FindRunways(const QString& ident, QAirport& airport) override;
 
-    // Waypoint type of a wpNavAID.txt type column; 8 for texts outside the table.
-    static std::uint8_t NavaidType(const QString& typeText);
+    // Waypoint kind of a wpNavAID.txt type column; Fix for texts outside the table.
+    static WaypointKind NavaidType(const QString& typeText);
 };

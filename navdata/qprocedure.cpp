@@ -38,6 +38,6 @@ QProcedure::QProcedure(const QString& blockText) : text(blockText)
         }
         // A text that is no number reads as 0.
         legs.append(
-            QWaypoint(0, fields[1], fields[1], QString(), fields[2].toDouble(), fields[3].toDouble(), 0, QString()));
+            QWaypoint(WaypointKind::Unknown, fields[1], fields[1], QString(), fields[2].toDouble(), fields[3].toDouble(), 0, QString()));
     }
 }

@@ -9,13 +9,14 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
-QWaypoint::QWaypoint(std::uint8_t type, const QString& name, const QString& ident, const QString& region, double lat,
+QWaypoint::QWaypoint(WaypointKind type, const QString& name, const QString& ident, const QString& region, double lat,
                      double lon, int elevation, const QString& frequency)
     : QStation(name, ident, region, lat, lon, elevation), type(type), frequency(frequency)
 {
 }
 
-QWaypoint::QWaypoint(const QAirport& airport) : QStation(static_cast<const QStation&>(airport)), type(1)
+QWaypoint::QWaypoint(const QAirport& airport)
+    : QStation(static_cast<const QStation&>(airport)), type(WaypointKind::Airport)
 {
 }
 
@@ -24,20 +25,20 @@ QWaypoint::~QWaypoint() = default;
 QString QWaypoint::TypeText() const
 {
     switch (type) {
-    case 0:
+    case WaypointKind::Unknown:
         return QStringLiteral("unknown");
-    case 1:
+    case WaypointKind::Airport:
         return QStringLiteral("Airport");
-    case 2:
-    case 3:
+    case WaypointKind::Vor:
+    case WaypointKind::VorDme:
         return QStringLiteral("VOR");
-    case 5:
+    case WaypointKind::Ndb:
         return QStringLiteral("NDB");
-    case 6:
+    case WaypointKind::Ils:
         return QStringLiteral("ILS");
-    case 7:
+    case WaypointKind::IlsDme:
         return QStringLiteral("ILSD");
-    case 8:
+    case WaypointKind::Fix:
         return QStringLiteral("Intersection");
     default:
         return QStringLiteral("Unknown");

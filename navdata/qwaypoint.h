@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "navdata/qstation.h"
+#include "navdata/waypointkind.h"
 
 class QAirport;
 
@@ -13,22 +14,21 @@ class QWaypoint : public QStation
 {
 public:
     QWaypoint() = default;
-    QWaypoint(std::uint8_t type, const QString& name, const QString& ident, const QString& region, double lat,
+    QWaypoint(WaypointKind type, const QString& name, const QString& ident, const QString& region, double lat,
               double lon, int elevation, const QString& frequency);
-    // The airport's station part, type 1 (airport).
+    // The airport's station part, of the airport kind.
     explicit QWaypoint(const QAirport& airport);
     QWaypoint(const QWaypoint& other) = default;
     QWaypoint& operator=(const QWaypoint& other) = default;
     ~QWaypoint() override;
 
-    // "unknown" for 0, "Unknown" for 4, 9 and codes outside the table.
+    // "unknown" for Unknown, "Unknown" for Dme, OtherNavaid and numbers without a name.
     QString TypeText() const;
     // Wind-corrected heading and ground speed of the leg into this point; false, both unchanged,
     // when tas < 1 or the cross wind exceeds the airspeed.
     bool CalcWindCorrection(double course, double tas, double windDirection, double windSpeed);
 
-    // 0 not classified, 1 airport, 2 VOR, 3 VOR-DME, 4 DME, 5 NDB, 6 ILS, 7 ILS-DME, 8 fix, 9 other navaid.
-    std::uint8_t type = 0;
+    WaypointKind type = WaypointKind::Unknown;
     // 0 none, 1 SID, 2 STAR, 3 FINAL: the procedure this leg was taken from.
     std::uint8_t procedureKind = 0;
     QString frequency;

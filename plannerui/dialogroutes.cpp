@@ -4,7 +4,7 @@
 #include <QTableWidgetItem>
 #include <QTextDocument>
 
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "ui_dialogroutes.h"
 
 namespace {
@@ -71,7 +71,7 @@ void DialogRoutes::SetPlans(const QList<QFlightplan>& plans, int ownUserId)
     for (const QFlightplan& plan : plans) {
         QString route;
         for (const QWaypoint& point : plan.waypoints) {
-            if (!IsKind(point, WaypointKind::Airport)) {
+            if (point.type != WaypointKind::Airport) {
                 route += point.ident + QLatin1Char(' ');
             }
         }

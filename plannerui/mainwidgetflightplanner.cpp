@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "flightplanner/flightplanworker.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "plannerui/flightplanexport.h"
 #include "plannerui/plannerairportentry.h"
 #include "plannerui/plannerflightlog.h"
@@ -387,10 +387,10 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
         }
     } else {
         between = m_plan.waypoints;
-        if (!between.isEmpty() && IsKind(between.first(), WaypointKind::Airport)) {
+        if (!between.isEmpty() && between.first().type == WaypointKind::Airport) {
             between.removeFirst();
         }
-        if (!between.isEmpty() && IsKind(between.last(), WaypointKind::Airport)) {
+        if (!between.isEmpty() && between.last().type == WaypointKind::Airport) {
             between.removeLast();
         }
         const std::uint8_t procedure = departure ? 1 : 2;
@@ -523,7 +523,7 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     m_plan = std::move(plan);
     ApplyFuelUnits();
     for (QWaypoint& waypoint : m_plan.waypoints) {
-        if (IsKind(waypoint, WaypointKind::Airport) || IsKind(waypoint, WaypointKind::Fix)) {
+        if (waypoint.type == WaypointKind::Airport || waypoint.type == WaypointKind::Fix) {
             waypoint.remarks = waypoint.name.left(1).toUpper() + waypoint.name.mid(1).toLower();
         } else {
             waypoint.remarks = waypoint.frequency;

@@ -9,7 +9,7 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
-#include "flightplanner/waypointkind.h"
+#include "navdata/qwaypoint.h"
 #include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
 #include "services/timehelpers.h"
@@ -156,7 +156,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
     // Neither wind nor temperature is known without a wind.
     const bool windSet = HasWind(w);
     QStringList cells;
-    cells << (IsKind(w, WaypointKind::OtherNavaid) ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
+    cells << (w.type == WaypointKind::OtherNavaid ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
           << QString::number(w.lat, 'f', 4) << QString::number(w.lon, 'f', 4)
           << QStringLiteral("%1 ft").arg(w.elevation)
           << (w.legDistance != -1.0f ? QString::number(double(w.legDistance), 'f', 1) + QStringLiteral("NM") : kUnset)
@@ -232,7 +232,7 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
     QWaypoint chosen;
     if (found.size() == 1) {
         chosen = found.first();
-        if (!IsKind(chosen, WaypointKind::Airport)) {
+        if (chosen.type != WaypointKind::Airport) {
             chosen.elevation = m_plan.cruisingAltitude;
         }
     } else {

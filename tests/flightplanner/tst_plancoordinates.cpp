@@ -13,7 +13,7 @@ const QChar kStar(QLatin1Char('*'));
 
 QWaypoint At(double lat, double lon, int altitude)
 {
-    return QWaypoint(8, QStringLiteral("FIX"), QStringLiteral("FIX"), QString(), lat, lon, altitude, QString());
+    return QWaypoint(WaypointKind::Fix, QStringLiteral("FIX"), QStringLiteral("FIX"), QString(), lat, lon, altitude, QString());
 }
 
 } // namespace
@@ -177,7 +177,7 @@ void TestPlanCoordinates::parseCoordinate()
     QVERIFY2(qAbs(point.lat - lat) < 1e-9, qPrintable(QString::number(point.lat, 'f', 12)));
     QVERIFY2(qAbs(point.lon - lon) < 1e-9, qPrintable(QString::number(point.lon, 'f', 12)));
     QCOMPARE(point.elevation, altitude);
-    QCOMPARE(int(point.type), 0);
+    QCOMPARE(point.type, WaypointKind::Unknown);
     QVERIFY(point.name.isEmpty());
     QVERIFY(point.ident.isEmpty());
     QVERIFY(point.region.isEmpty());

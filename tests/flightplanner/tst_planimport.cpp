@@ -120,7 +120,7 @@ void TestPlanImport::fs9Waypoint()
     const QWaypoint& point = plan.waypoints.first();
     QCOMPARE(point.ident, QStringLiteral("RID"));
     QCOMPARE(point.name, QStringLiteral("RID"));
-    QCOMPARE(int(point.type), 2);
+    QCOMPARE(point.type, WaypointKind::Vor);
     QVERIFY2(qAbs(point.lat - 49.7723) < 0.0001, qPrintable(QString::number(point.lat, 'f', 6)));
     QVERIFY2(qAbs(point.lon - 8.3737) < 0.0001, qPrintable(QString::number(point.lon, 'f', 6)));
     QCOMPARE(point.elevation, 24000);

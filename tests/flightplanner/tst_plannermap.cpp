@@ -70,7 +70,7 @@ struct MapRig
 
 QWaypoint Point(const QString& ident, double lat, double lon)
 {
-    return QWaypoint(8, ident, ident, QString(), lat, lon, 0, QString());
+    return QWaypoint(WaypointKind::Fix, ident, ident, QString(), lat, lon, 0, QString());
 }
 
 QFlightplan PlanAt(const QList<QPair<double, double>>& positions)

@@ -1292,7 +1292,7 @@ void TestPlannerWindow::pasteRouteFinder()
         QCOMPARE(shown.cruisingAltitude, 0);
         QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
         QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EGLL"));
-        QCOMPARE(int(shown.waypoints.first().type), 1);
+        QCOMPARE(shown.waypoints.first().type, WaypointKind::Airport);
     }
 }
 

@@ -211,7 +211,7 @@ void TestProcedures::emptyPlanSeeded()
     QCOMPARE(int(plan.waypoints.at(idents.indexOf(QStringLiteral("L1"))).procedureKind), 1);
     if (idents.first() == QLatin1String("EDDF")) {
         QCOMPARE(plan.waypoints.first().lat, plan.departure.lat);
-        QCOMPARE(int(plan.waypoints.first().type), 1);
+        QCOMPARE(plan.waypoints.first().type, WaypointKind::Airport);
     }
 }
 

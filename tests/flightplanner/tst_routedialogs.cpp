@@ -152,8 +152,8 @@ void TestRouteDialogs::escapedToolTips()
     QFlightplan plan;
     plan.planId = 7;
     plan.notes = QStringLiteral("<img src=x onerror=1> <a href='http://127.0.0.1/'>click</a> & more than thirty");
-    plan.waypoints << QWaypoint(1, QStringLiteral("Airport"), QStringLiteral("EDDF"), QString(), 50, 8, 0, QString())
-                   << QWaypoint(8, QStringLiteral("Fix"), QStringLiteral("<b>X"), QString(), 50, 9, 0, QString());
+    plan.waypoints << QWaypoint(WaypointKind::Airport, QStringLiteral("Airport"), QStringLiteral("EDDF"), QString(), 50, 8, 0, QString())
+                   << QWaypoint(WaypointKind::Fix, QStringLiteral("Fix"), QStringLiteral("<b>X"), QString(), 50, 9, 0, QString());
     DialogRoutes dialog;
     dialog.SetPlans({plan}, RouteFactoryBase::kUserUnknown);
     const QTableWidget& table = *dialog.Table();

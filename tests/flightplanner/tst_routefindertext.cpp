@@ -120,7 +120,7 @@ void TestRouteFinderText::read()
     QStringList described;
     for (const QWaypoint& point : read) {
         described << Describe(point);
-        QCOMPARE(int(point.type), 8);
+        QCOMPARE(point.type, WaypointKind::Fix);
         QCOMPARE(point.elevation, 0);
         QVERIFY(point.region.isEmpty());
         QVERIFY(point.frequency.isEmpty());

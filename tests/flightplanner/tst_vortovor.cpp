@@ -180,8 +180,8 @@ void TestVorToVor::routeOnTheGrid()
     QVERIFY(worker.BuildRoute(FlightplanWorker::RouteVorToVor, plan));
     const QVector<QWaypoint>& route = plan.waypoints;
     QCOMPARE(Idents(route), (QStringList{"EDDF", "G0412", "G0410", "G0508", "EGLL"}));
-    QCOMPARE(int(route.first().type), 1);
-    QCOMPARE(int(route.last().type), 1);
+    QCOMPARE(route.first().type, WaypointKind::Airport);
+    QCOMPARE(route.last().type, WaypointKind::Airport);
     QCOMPARE(route.first().elevation, 364);
     QCOMPARE(route.last().elevation, 83);
     QCOMPARE(route.first().legCourse, 0.0f);
@@ -189,7 +189,7 @@ void TestVorToVor::routeOnTheGrid()
         const QWaypoint& point = route.at(i);
         QCOMPARE(point.legCourse, float(route.at(i - 1).CourseTo(point)));
         if (i + 1 < route.size()) {
-            QVERIFY2(point.type == 2 || point.type == 3, qPrintable(point.ident));
+            QVERIFY2(point.type == WaypointKind::Vor || point.type == WaypointKind::VorDme, qPrintable(point.ident));
             QCOMPARE(point.elevation, 12000);
             const double leg = route.at(i - 1).DistanceTo(point);
             QVERIFY2(leg >= (i == 1 ? 10.0 : 50.0) && leg < (i == 1 ? 200.0 : 300.0), qPrintable(point.ident));

@@ -13,7 +13,7 @@ namespace {
 
 QWaypoint Kloten()
 {
-    return QWaypoint(2, QStringLiteral("KLOTEN"), QStringLiteral("KLO"), QString(), 47.4499, 8.5614, 1400,
+    return QWaypoint(WaypointKind::Vor, QStringLiteral("KLOTEN"), QStringLiteral("KLO"), QString(), 47.4499, 8.5614, 1400,
                      QStringLiteral("114.85"));
 }
 
@@ -130,7 +130,7 @@ void TestWaypointChooser::noCurrentEntryChangesNothing()
     QCOMPARE(Details(dialog), before);
 
     const QWaypoint none = dialog.SelectedWaypoint();
-    QCOMPARE(int(none.type), 0);
+    QCOMPARE(none.type, WaypointKind::Unknown);
     QVERIFY(none.ident.isEmpty());
     QCOMPARE(none.lat, 0.0);
 }

@@ -201,7 +201,7 @@ void TestWaypointTable::cellsShowTheLegValues_data()
                                          << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
                                                         "320.00°", "250kt", "240kt", "5min", "500lbs", "", "", "TOC"};
     QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
-        plan.waypoints[1].type = 9;
+        plan.waypoints[1].type = WaypointKind::OtherNavaid;
     }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt",
                            "240kt", "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("kilograms") << Setup([](QFlightplan& plan) { plan.fuelWeightUnit = 2; }) << 1

@@ -547,9 +547,9 @@ void TestGraphicViewMap::baseMapPicture()
 
     // A route and the aircraft over the land, seen close up.
     QFlightplan plan;
-    plan.waypoints = {QWaypoint(1, "Departure", "DEP", QString(), 5, -8, 0, QString()),
-                      QWaypoint(8, "Fix", "FIX", QString(), 5, -7, 0, QString()),
-                      QWaypoint(1, "Destination", "DEST", QString(), 5, -6, 0, QString())};
+    plan.waypoints = {QWaypoint(WaypointKind::Airport, "Departure", "DEP", QString(), 5, -8, 0, QString()),
+                      QWaypoint(WaypointKind::Fix, "Fix", "FIX", QString(), 5, -7, 0, QString()),
+                      QWaypoint(WaypointKind::Airport, "Destination", "DEST", QString(), 5, -6, 0, QString())};
     const QColor routeColour(200, 0, 200);
     map.DrawRoute(plan, routeColour, 3.0, false);
     aviation::structs::AircraftData aircraft;

@@ -56,7 +56,7 @@ void TestMapBase::waypointWithSceneCoordinates()
     navaid.remarks = QStringLiteral("check");
 
     const WaypointXY placed(navaid);
-    QCOMPARE(int(placed.type), 3);
+    QCOMPARE(placed.type, WaypointKind::VorDme);
     QCOMPARE(placed.name, navaid.name);
     QCOMPARE(placed.ident, navaid.ident);
     QCOMPARE(placed.region, navaid.region);

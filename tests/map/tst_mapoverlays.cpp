@@ -360,7 +360,7 @@ void TestMapOverlays::airportsAndNavaidsAppend()
     const QVector<WaypointXY> placed = map.GetNavaids();
     QCOMPARE(placed.size(), 2);
     QCOMPARE(placed.at(1).ident, QStringLiteral("FFM"));
-    QCOMPARE(int(placed.at(1).type), 2);
+    QCOMPARE(placed.at(1).type, WaypointKind::Vor);
     QCOMPARE(placed.at(1).x, int(Truncated(50.05, 8.64).x()));
     // Nothing is drawn until the labels are laid out.
     QVERIFY(map.scene()->items().isEmpty());

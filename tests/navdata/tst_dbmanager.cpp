@@ -97,17 +97,17 @@ void TestDbManager::roundTrip()
     QVector<QWaypoint> navaids;
     QVERIFY(db.ReadNavaids(navaids));
     QCOMPARE(navaids.size(), 7);
-    QCOMPARE(navaids.at(0).type, std::uint8_t(3));
+    QCOMPARE(navaids.at(0).type, WaypointKind::VorDme);
     QCOMPARE(navaids.at(0).frequency, QStringLiteral("114.200"));
     QCOMPARE(navaids.at(0).name, QStringLiteral("FRANKFURT"));
-    QCOMPARE(navaids.at(4).type, std::uint8_t(9));
+    QCOMPARE(navaids.at(4).type, WaypointKind::OtherNavaid);
 
     QVector<QWaypoint> fixes;
     QVERIFY(db.ReadWaypoints(fixes));
     QCOMPARE(fixes.size(), 5);
     QCOMPARE(fixes.at(0).ident, QStringLiteral("ABGAS"));
     QCOMPARE(fixes.at(0).region, QStringLiteral("ED"));
-    QCOMPARE(fixes.at(0).type, std::uint8_t(8));
+    QCOMPARE(fixes.at(0).type, WaypointKind::Fix);
     QCOMPARE(fixes.at(0).lat, Stored(49.753333));
     QVERIFY(fixes.at(1).region.isEmpty());
 }
@@ -165,7 +165,7 @@ void TestDbManager::lookups()
     QVERIFY(db.FindNavaid(QStringLiteral("FFM"), point));
     QCOMPARE(point.name, QStringLiteral("FRANKFURT")); // the first row
     QVERIFY(db.FindWaypoint(QStringLiteral("UNOKO"), point));
-    QCOMPARE(point.type, std::uint8_t(8));
+    QCOMPARE(point.type, WaypointKind::Fix);
     QCOMPARE(point.region, QStringLiteral("ED"));
     QVERIFY(!db.FindWaypoint(QStringLiteral("NONE"), point));
     QCOMPARE(point.ident, QStringLiteral("UNOKO")); // untouched
@@ -220,7 +220,7 @@ void TestDbManager::readProgress()
                                    QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0')), QString(), 50.0, 8.0, i, 0)));
     }
     for (int i = 0; i < 250; ++i) {
-        QVERIFY(db.AddWaypoint(QWaypoint(8, QStringLiteral("F%1").arg(i), QStringLiteral("F%1").arg(i),
+        QVERIFY(db.AddWaypoint(QWaypoint(WaypointKind::Fix, QStringLiteral("F%1").arg(i), QStringLiteral("F%1").arg(i),
                                          QStringLiteral("ED"), 50.0, 8.0, 0, QString())));
     }
     QVERIFY(db.Commit());

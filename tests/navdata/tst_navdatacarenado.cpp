@@ -171,7 +171,7 @@ void TestNavdataCarenado::navaidsAndWaypoints()
     QCOMPARE(navaids.size(), 7); // the nine-field line is skipped
     QVector<int> types;
     for (const QWaypoint& navaid : navaids) {
-        types << navaid.type;
+        types << int(KindValue(navaid.type));
     }
     QCOMPARE(types, (QVector<int>{3, 2, 4, 5, 9, 9, 2}));
     QCOMPARE(navaids.at(0).ident, QStringLiteral("FFM"));
@@ -197,7 +197,7 @@ void TestNavdataCarenado::navaidsAndWaypoints()
     QVERIFY(fixes.at(2).region.isEmpty());              // three fields
     QCOMPARE(fixes.at(1).lat, 50.0);
     QCOMPARE(fixes.at(1).lon, 8.0);
-    QCOMPARE(fixes.at(4).type, std::uint8_t(8));
+    QCOMPARE(fixes.at(4).type, WaypointKind::Fix);
     QCOMPARE(debug.last().at(0).toString(), QStringLiteral("(NavData) - Waypoints: 5"));
 }
 

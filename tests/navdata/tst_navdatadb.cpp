@@ -19,15 +19,15 @@ bool WriteDatabase(const QString& file)
     eddf.AddRunway(QRunway(QStringLiteral("25C"), 249, 13123, 50.045147, 8.586975, 1, QStringLiteral("111.55"), 362));
     const QAirport eddm(QStringLiteral("MUENCHEN"), QStringLiteral("EDDM"), QString(), 48.353783, 11.786086, 1487, 0);
     return db.AddAirport(eddf) && db.AddAirport(eddm) &&
-           db.AddNavaid(QWaypoint(3, QStringLiteral("FRANKFURT"), QStringLiteral("FFM"), QString(), 50.053611, 8.637222,
+           db.AddNavaid(QWaypoint(WaypointKind::VorDme, QStringLiteral("FRANKFURT"), QStringLiteral("FFM"), QString(), 50.053611, 8.637222,
                                   0, QStringLiteral("114.20"))) &&
-           db.AddNavaid(QWaypoint(5, QStringLiteral("CHARLIE"), QStringLiteral("CHA"), QString(), 50.006667, 8.425, 0,
+           db.AddNavaid(QWaypoint(WaypointKind::Ndb, QStringLiteral("CHARLIE"), QStringLiteral("CHA"), QString(), 50.006667, 8.425, 0,
                                   QStringLiteral("328.00"))) &&
-           db.AddWaypoint(QWaypoint(8, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("ED"),
+           db.AddWaypoint(QWaypoint(WaypointKind::Fix, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("ED"),
                                     49.753333, 6.203611, 0, QString())) &&
-           db.AddWaypoint(QWaypoint(8, QStringLiteral("ANEKI"), QStringLiteral("ANEKI"), QStringLiteral("ED"),
+           db.AddWaypoint(QWaypoint(WaypointKind::Fix, QStringLiteral("ANEKI"), QStringLiteral("ANEKI"), QStringLiteral("ED"),
                                     49.983333, 8.683333, 0, QString())) &&
-           db.AddWaypoint(QWaypoint(8, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("LF"), 45.0,
+           db.AddWaypoint(QWaypoint(WaypointKind::Fix, QStringLiteral("ABGAS"), QStringLiteral("ABGAS"), QStringLiteral("LF"), 45.0,
                                     5.0, 0, QString()));
 }
 
@@ -113,7 +113,7 @@ void TestNavdataDB::lookupsGoToTheDatabase()
     QVERIFY(navdata.FindWaypoint(QStringLiteral("ANEKI"), point));
     QCOMPARE(point.region, QStringLiteral("ED"));
     QVERIFY(navdata.FindNavaid(QStringLiteral("CHA"), point));
-    QCOMPARE(point.type, std::uint8_t(5));
+    QCOMPARE(point.type, WaypointKind::Ndb);
     QCOMPARE(point.frequency, QStringLiteral("328.00"));
     QList<QWaypoint> navaids;
     QVERIFY(navdata.FindNavaid(QStringLiteral("FFM"), navaids));

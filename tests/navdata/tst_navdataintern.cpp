@@ -24,7 +24,7 @@ public:
 
 QWaypoint Navaid(const QString& ident, const QString& name, double lat)
 {
-    return QWaypoint(2, name, ident, QStringLiteral("ED"), lat, 8.0, 0, QStringLiteral("114.20"));
+    return QWaypoint(WaypointKind::Vor, name, ident, QStringLiteral("ED"), lat, 8.0, 0, QStringLiteral("114.20"));
 }
 
 // Airport lines of the built-in list, counted without the reader.
@@ -202,7 +202,7 @@ void TestNavdataIntern::listLookupsAppend()
     navdata.AddNavaid(Navaid(QStringLiteral("FFM"), QStringLiteral("Frankfurt"), 50.0));
     navdata.AddNavaid(Navaid(QStringLiteral("TAU"), QStringLiteral("Taunus"), 50.2));
     navdata.AddNavaid(Navaid(QStringLiteral("FFM"), QStringLiteral("Far away"), 10.0));
-    navdata.AddWaypoint(QWaypoint(8, QStringLiteral("ABC"), QStringLiteral("ABC"), QString(), 1, 1, 0, QString()));
+    navdata.AddWaypoint(QWaypoint(WaypointKind::Fix, QStringLiteral("ABC"), QStringLiteral("ABC"), QString(), 1, 1, 0, QString()));
 
     QList<QWaypoint> found{Navaid(QStringLiteral("OLD"), QStringLiteral("Kept"), 0.0)};
     QVERIFY(navdata.FindNavaid(QStringLiteral(" ffm"), found));
@@ -218,7 +218,7 @@ void TestNavdataIntern::listLookupsAppend()
     QCOMPARE(single.name, QStringLiteral("Frankfurt"));
     QVERIFY(!navdata.FindNavaid(QStringLiteral("ABC"), single));
     QVERIFY(navdata.FindWaypoint(QStringLiteral("abc"), single));
-    QCOMPARE(int(single.type), 8);
+    QCOMPARE(single.type, WaypointKind::Fix);
     QList<QWaypoint> fixes;
     QVERIFY(navdata.FindWaypoint(QStringLiteral("ABC"), fixes));
     QCOMPARE(fixes.size(), 1);

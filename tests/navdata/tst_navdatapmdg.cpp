@@ -207,7 +207,7 @@ void TestNavdataPMDG::navaidsKeepColumnsAsTheyStand()
 
     QVector<int> types;
     for (const QWaypoint& navaid : navaids) {
-        types << navaid.type;
+        types << int(KindValue(navaid.type));
     }
     QCOMPARE(types, (QVector<int>{3, 2, 5, 5, 5, 6, 7, 4, 8, 2}));
 
@@ -246,7 +246,7 @@ void TestNavdataPMDG::waypointsAndLineLimits()
     QCOMPARE(fixes.size(), 5); // comment, empty and 49-character lines skipped
     QCOMPARE(fixes.at(0).ident, QStringLiteral("ABGAS"));
     QCOMPARE(fixes.at(0).name, QStringLiteral("ABGAS"));
-    QCOMPARE(fixes.at(0).type, std::uint8_t(8));
+    QCOMPARE(fixes.at(0).type, WaypointKind::Fix);
     QCOMPARE(fixes.at(0).lat, 49.753333);
     QCOMPARE(fixes.at(0).lon, 6.203611);
     QVERIFY(fixes.at(0).frequency.isEmpty());

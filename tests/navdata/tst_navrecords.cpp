@@ -26,7 +26,7 @@ private slots:
 void TestNavRecords::defaults()
 {
     const QWaypoint wp;
-    QCOMPARE(int(wp.type), 0);
+    QCOMPARE(wp.type, WaypointKind::Unknown);
     QCOMPARE(int(wp.temperature), 13);
     QCOMPARE(int(wp.dewPoint), 5);
     QCOMPARE(int(wp.windDirection), 0);
@@ -162,7 +162,7 @@ void TestNavRecords::typeText()
     QFETCH(int, type);
     QFETCH(QString, text);
     QWaypoint wp;
-    wp.type = static_cast<std::uint8_t>(type);
+    wp.type = KindFromNumber(static_cast<std::uint8_t>(type));
     QCOMPARE(wp.TypeText(), text);
 }
 
@@ -182,7 +182,7 @@ void TestNavRecords::routeString()
     QFETCH(QString, route);
     QFlightplan plan;
     for (const QString& ident : idents) {
-        plan.waypoints.append(QWaypoint(8, ident, ident, QString(), 0, 0, 0, QString()));
+        plan.waypoints.append(QWaypoint(WaypointKind::Fix, ident, ident, QString(), 0, 0, 0, QString()));
     }
     QCOMPARE(plan.RouteString(), route);
 }
@@ -220,7 +220,7 @@ void TestNavRecords::airportConversionsAndCopies()
     }
 
     const QWaypoint fromAirport(copy);
-    QCOMPARE(int(fromAirport.type), 1);
+    QCOMPARE(fromAirport.type, WaypointKind::Airport);
     QCOMPARE(fromAirport.ident, QStringLiteral("EDDF"));
     QCOMPARE(fromAirport.elevation, 364);
     QCOMPARE(fromAirport.tas, -1);

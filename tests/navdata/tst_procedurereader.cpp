@@ -70,7 +70,7 @@ void TestProcedureReader::partsOfOneBlock()
     for (const QWaypoint& leg : procedure.legs) {
         idents << leg.ident;
         QCOMPARE(leg.name, leg.ident);
-        QCOMPARE(int(leg.type), 0);
+        QCOMPARE(leg.type, WaypointKind::Unknown);
         QCOMPARE(leg.tas, -1);
     }
     QCOMPARE(idents, legs);

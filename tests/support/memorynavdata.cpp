@@ -89,7 +89,7 @@ QWaypoint MakeNavaid(const QString& ident, double lat, double lon, std::uint8_t 
 
 QWaypoint MakeFix(const QString& ident, double lat, double lon)
 {
-    return QWaypoint(8, ident, ident, QString(), lat, lon, 0, QString());
+    return QWaypoint(WaypointKind::Fix, ident, ident, QString(), lat, lon, 0, QString());
 }
 
 QVector<QWaypoint> VorGrid(int south, int west, int rows, int columns, int elevation)

@@ -1,9 +1,7 @@
 #include <QtTest>
 
-#include "flightplanner/waypointkind.h"
 #include "navdata/qwaypoint.h"
-
-Q_DECLARE_METATYPE(WaypointKind)
+#include "navdata/waypointkind.h"
 
 // The kinds keep the numbers plan files, the navigation data and the waypoint table use.
 class TestWaypointKind : public QObject
@@ -30,6 +28,8 @@ void TestWaypointKind::numbers_data()
     QTest::newRow("ILS-DME") << WaypointKind::IlsDme << 7 << "ILSD";
     QTest::newRow("fix") << WaypointKind::Fix << 8 << "Intersection";
     QTest::newRow("other navaid") << WaypointKind::OtherNavaid << 9 << "Unknown";
+    // A number a data source may hold that has no name: kept, and shown as unknown.
+    QTest::newRow("number without a name") << KindFromNumber(42) << 42 << "Unknown";
 }
 
 void TestWaypointKind::numbers()
@@ -38,12 +38,9 @@ void TestWaypointKind::numbers()
     QFETCH(int, number);
     QFETCH(QString, text);
     QCOMPARE(int(KindValue(kind)), number);
-    const QWaypoint point(KindValue(kind), QStringLiteral("NAME"), QStringLiteral("ID"), QString(), 50.0, 8.0, 0,
-                          QString());
-    QCOMPARE(int(point.type), number);
-    QVERIFY(KindOf(point) == kind);
-    QVERIFY(IsKind(point, kind));
-    QVERIFY(!IsKind(point, kind == WaypointKind::Fix ? WaypointKind::Airport : WaypointKind::Fix));
+    QCOMPARE(KindFromNumber(static_cast<std::uint8_t>(number)), kind);
+    const QWaypoint point(kind, QStringLiteral("NAME"), QStringLiteral("ID"), QString(), 50.0, 8.0, 0, QString());
+    QCOMPARE(point.type, kind);
     QCOMPARE(point.TypeText(), text);
 }
 
