@@ -153,8 +153,8 @@ bool NavdataPMDG::LoadWaypoints(QString fileName)
             continue;
         }
         file.Progress(kPointStep, kReadingWaypoints);
-        const QWaypoint fix(8, line.mid(0, 5), line.mid(24, 5), QString(), Number(line, 29, 10), Number(line, 40, 10),
-                            0, QString());
+        const QWaypoint fix(WaypointKind::Fix, line.mid(0, 5), line.mid(24, 5), QString(), Number(line, 29, 10),
+                            Number(line, 40, 10), 0, QString());
         waypoints.append(fix);
     }
     file.Finish(kReadingWaypoints, QStringLiteral("(NavData) - Waypoints: %1").arg(waypoints.size()));

@@ -708,11 +708,7 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
 {
     // The user's own addresses: the tick's download runs on until the server answers.
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
-                    "[weather]
-downloadupdatetime=600
-updatetime=3600
-wxservertype=3
-");
+                    "[weather]\ndownloadupdatetime=600\nupdatetime=3600\nwxservertype=3\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
     session.Tick();

@@ -64,7 +64,8 @@ QFlightplan OnePoint(const QWaypoint& point)
 
 QWaypoint Point(int type, const QString& ident, double lat = 50.0, double lon = 8.0)
 {
-    return QWaypoint(static_cast<std::uint8_t>(type), ident, ident, QString(), lat, lon, 35000, QString());
+    return QWaypoint(KindFromNumber(static_cast<std::uint8_t>(type)), ident, ident, QString(), lat, lon, 35000,
+                     QString());
 }
 
 } // namespace

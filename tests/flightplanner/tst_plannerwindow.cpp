@@ -50,7 +50,7 @@ using WindowRig = testsupport::PlannerWindowRig;
 
 QWaypoint Point(const QString& ident, double lat, double lon, std::uint8_t type = 8)
 {
-    return QWaypoint(type, ident + QStringLiteral(" NAME"), ident, QString(), lat, lon, 0, QString());
+    return QWaypoint(KindFromNumber(type), ident + QStringLiteral(" NAME"), ident, QString(), lat, lon, 0, QString());
 }
 
 // A plan from EDDF along the meridian of 8.5 E, one leg of each length (nautical miles, a minute of

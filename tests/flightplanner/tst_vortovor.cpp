@@ -146,11 +146,11 @@ void TestVorToVor::searchLimits()
     services.navdata = &navdata;
     for (const QString& candidate : candidates) {
         const QStringList fields = candidate.split(QLatin1Char(' '));
-        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), 2));
+        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), WaypointKind::Vor));
     }
     // Enough navaids that nothing is loaded; NDBs are never candidates.
     for (int i = 0; i < 10; ++i) {
-        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), 0, 20 + i, 5));
+        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), 0, 20 + i, WaypointKind::Ndb));
     }
     FlatMeasures measures;
     for (const QString& course : courses) {

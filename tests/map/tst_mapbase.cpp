@@ -49,8 +49,8 @@ void TestMapBase::airportWithSceneCoordinates()
 
 void TestMapBase::waypointWithSceneCoordinates()
 {
-    QWaypoint navaid(3, QStringLiteral("Frankfurt"), QStringLiteral("FFM"), QStringLiteral("ED"), 50.05, 8.64, 400,
-                     QStringLiteral("114.20"));
+    QWaypoint navaid(WaypointKind::VorDme, QStringLiteral("Frankfurt"), QStringLiteral("FFM"), QStringLiteral("ED"),
+                     50.05, 8.64, 400, QStringLiteral("114.20"));
     navaid.windSpeed = 35;
     navaid.tas = 420;
     navaid.remarks = QStringLiteral("check");

@@ -36,7 +36,7 @@ const double kStep = 1.15;
 
 QWaypoint Point(int type, const QString& ident, double lat, double lon)
 {
-    return QWaypoint(std::uint8_t(type), ident, ident, QString(), lat, lon, 0, QString());
+    return QWaypoint(KindFromNumber(std::uint8_t(type)), ident, ident, QString(), lat, lon, 0, QString());
 }
 
 // Departure, fixes A, B and A again, destination; 60 scene units apart going east.

@@ -33,8 +33,8 @@ bool Near(const QPointF& a, const QPointF& b, double tolerance = 1e-6)
 
 QWaypoint Point(int type, const QString& ident, double lat, double lon)
 {
-    QWaypoint waypoint(std::uint8_t(type), ident + QStringLiteral(" name"), ident, QStringLiteral("ED"), lat, lon, 0,
-                       QString());
+    QWaypoint waypoint(KindFromNumber(std::uint8_t(type)), ident + QStringLiteral(" name"), ident, QStringLiteral("ED"),
+                       lat, lon, 0, QString());
     return waypoint;
 }
 

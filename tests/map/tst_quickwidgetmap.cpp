@@ -139,7 +139,7 @@ QAirport Airport(const QString& ident, double lat, double lon)
 
 QWaypoint RoutePoint(std::uint8_t type, const QString& ident, double lat, double lon)
 {
-    return QWaypoint(type, ident, ident, QStringLiteral("XX"), lat, lon, 0, QString());
+    return QWaypoint(KindFromNumber(type), ident, ident, QStringLiteral("XX"), lat, lon, 0, QString());
 }
 
 // A port on which nothing listens.

@@ -161,7 +161,7 @@ void TestDbManager::lookups()
     QVERIFY(!db.FindNavaid(QStringLiteral("NONE"), navaids));
     QCOMPARE(navaids.size(), 3);
 
-    QWaypoint point(8, QStringLiteral("X"), QStringLiteral("X"), QString(), 0, 0, 0, QString());
+    QWaypoint point(WaypointKind::Fix, QStringLiteral("X"), QStringLiteral("X"), QString(), 0, 0, 0, QString());
     QVERIFY(db.FindNavaid(QStringLiteral("FFM"), point));
     QCOMPARE(point.name, QStringLiteral("FRANKFURT")); // the first row
     QVERIFY(db.FindWaypoint(QStringLiteral("UNOKO"), point));

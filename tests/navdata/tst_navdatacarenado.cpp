@@ -311,7 +311,7 @@ void TestNavdataCarenado::findWaypointInFileAndMemory()
 
     // The file lookup takes the query as passed.
     QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
-    QWaypoint untouched(8, QStringLiteral("X"), QStringLiteral("X"), QString(), 1.0, 1.0, 0, QString());
+    QWaypoint untouched(WaypointKind::Fix, QStringLiteral("X"), QStringLiteral("X"), QString(), 1.0, 1.0, 0, QString());
     QVERIFY(!navdata.FindWaypoint(QStringLiteral("abgas"), untouched));
     QCOMPARE(untouched.ident, QStringLiteral("X"));
     QVERIFY(!navdata.FindWaypoint(QStringLiteral("NOFIX"), untouched));

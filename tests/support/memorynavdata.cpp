@@ -81,7 +81,7 @@ QAirport MakeAirport(const QString& ident, double lat, double lon, int elevation
     return airport;
 }
 
-QWaypoint MakeNavaid(const QString& ident, double lat, double lon, std::uint8_t type, int elevation)
+QWaypoint MakeNavaid(const QString& ident, double lat, double lon, WaypointKind type, int elevation)
 {
     return QWaypoint(type, ident + QStringLiteral(" STATION"), ident, QString(), lat, lon, elevation,
                      QStringLiteral("113.00"));
@@ -100,7 +100,8 @@ QVector<QWaypoint> VorGrid(int south, int west, int rows, int columns, int eleva
         for (int column = 0; column < columns; ++column, ++count) {
             const QString ident = QStringLiteral("G%1%2").arg(row, 2, 10, QLatin1Char('0')).arg(column, 2, 10,
                                                                                                 QLatin1Char('0'));
-            const std::uint8_t type = count % 5 == 4 ? 5 : (count % 2 == 0 ? 2 : 3);
+            const WaypointKind type =
+                count % 5 == 4 ? WaypointKind::Ndb : (count % 2 == 0 ? WaypointKind::Vor : WaypointKind::VorDme);
             grid.append(MakeNavaid(ident, south + row, west + column, type, elevation));
         }
     }
@@ -117,7 +118,7 @@ void FillPlannerSample(MemoryNavdata& navdata)
     for (const QWaypoint& navaid : VorGrid(46, -4, 11, 19)) {
         navdata.AddNavaid(navaid);
     }
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778, 2));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778, WaypointKind::Vor));
     navdata.AddFix(MakeFix(QStringLiteral("ABGAS"), 49.753333, 6.203611));
     navdata.AddFix(MakeFix(QStringLiteral("ABGAS"), 41.0, 2.0));
     navdata.AddFix(MakeFix(QStringLiteral("TAU"), 50.3, 8.3));
@@ -131,17 +132,17 @@ void FillTwoContinents(MemoryNavdata& navdata)
     navdata.AddAirport(MakeAirport(QStringLiteral("KMCI"), 39.2976, -94.7139, 1026, {"01L", "19R"}));
     navdata.AddAirport(MakeAirport(QStringLiteral("KORD"), 41.9786, -87.9048, 672, {"10L", "28R"}));
     // America first: a lookup that takes the first of an ident lands there.
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 40.5, -92.0, 2));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 41.0, -90.5, 5));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 32.6, -85.4, 3));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 20.95, -89.65, 3));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 40.5, -92.0, WaypointKind::Vor));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 41.0, -90.5, WaypointKind::Ndb));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 32.6, -85.4, WaypointKind::VorDme));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 20.95, -89.65, WaypointKind::VorDme));
     navdata.AddFix(MakeFix(QStringLiteral("DKB"), 40.2, -93.5));
     navdata.AddFix(MakeFix(QStringLiteral("XAMER"), 40.0, -100.0));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.2731, 8.2628, 2));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 49.7194, 9.9469, 3));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("DKB"), 49.1425, 10.2397, 2));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 48.4258, 10.9317, 3));
-    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 51.0539, -0.6250, 3));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("TAU"), 50.2731, 8.2628, WaypointKind::Vor));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("WUR"), 49.7194, 9.9469, WaypointKind::VorDme));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("DKB"), 49.1425, 10.2397, WaypointKind::Vor));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("AUB"), 48.4258, 10.9317, WaypointKind::VorDme));
+    navdata.AddNavaid(MakeNavaid(QStringLiteral("MID"), 51.0539, -0.6250, WaypointKind::VorDme));
 }
 
 } // namespace testsupport

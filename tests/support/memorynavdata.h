@@ -56,7 +56,8 @@ private:
 QAirport MakeAirport(const QString& ident, double lat, double lon, int elevation,
                      const QStringList& runways = QStringList());
 // A navaid of that type (2 VOR, 3 VOR-DME, 5 NDB, ...) and a fix (type 8).
-QWaypoint MakeNavaid(const QString& ident, double lat, double lon, std::uint8_t type = 2, int elevation = 0);
+QWaypoint MakeNavaid(const QString& ident, double lat, double lon, WaypointKind type = WaypointKind::Vor,
+                     int elevation = 0);
 QWaypoint MakeFix(const QString& ident, double lat, double lon);
 
 // Navaids on a grid of whole degrees from (south, west), rows north and columns east, one degree

@@ -14,7 +14,7 @@ QString UpperAir(int index)
     return lines.value(index + 1).trimmed();
 }
 
-QWaypoint EnRoute(std::uint8_t type, const QString& ident, double lat, double lon, int altitude)
+QWaypoint EnRoute(WaypointKind type, const QString& ident, double lat, double lon, int altitude)
 {
     return QWaypoint(type, ident, ident, QString(), lat, lon, altitude, QString());
 }
@@ -47,10 +47,11 @@ QFlightplan PacificPlan()
                               -33.9425, 151.1753, -12, 13000);
     plan.destination = QAirport(QStringLiteral("Seattle-Tacoma Intl"), QStringLiteral("KSEA"), QStringLiteral("K1"),
                                 47.4499, -122.3118, 433, 11901);
-    QWaypoint vor = EnRoute(2, QStringLiteral("SY"), -33.9364, 151.1731, 39000);
+    QWaypoint vor = EnRoute(WaypointKind::Vor, QStringLiteral("SY"), -33.9364, 151.1731, 39000);
     vor.upperAirText = UpperAir(1);
-    plan.waypoints = {QWaypoint(plan.departure), vor, EnRoute(5, QStringLiteral("RIC"), -20.5133, 165.2708, 39000),
-                      EnRoute(8, QStringLiteral("ALDOM"), 21.3187, -157.9225, 39000), QWaypoint(plan.destination)};
+    plan.waypoints = {
+        QWaypoint(plan.departure), vor, EnRoute(WaypointKind::Ndb, QStringLiteral("RIC"), -20.5133, 165.2708, 39000),
+        EnRoute(WaypointKind::Fix, QStringLiteral("ALDOM"), 21.3187, -157.9225, 39000), QWaypoint(plan.destination)};
     return plan;
 }
 
