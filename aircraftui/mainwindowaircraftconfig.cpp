@@ -13,7 +13,7 @@
 #include "aircraftui/dlg_aircraftlist.h"
 #include "aircraftui/dlgaircraftassign.h"
 #include "aircraftui/promptfallback.h"
-#include "fsinterface/connectworker.h"
+#include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "services/job.h"
@@ -42,9 +42,9 @@ QString FileNameOf(const QString& title)
 
 } // namespace
 
-MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, ConnectWorker* worker, QWidget* parent)
+MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindowACConfig>()), m_settings(settings),
-      m_aircraft(AircraftConfigStore::NewProfileRecord()), m_worker(worker), m_timer(new QTimer(this))
+      m_aircraft(AircraftConfigStore::NewProfileRecord()), m_timer(new QTimer(this))
 {
     m_ui->setupUi(this);
     // No editor stays behind hidden: every opening makes a new one.
@@ -264,20 +264,18 @@ void MainWindowAircraftConfig::OnLoadFromFile()
 
 void MainWindowAircraftConfig::OnLoadFromFSUIPC()
 {
-    if (!m_worker)
-        return;
     // They run with the worker's next start, which the program makes while connected.
-    m_worker->AddJob(Job(JobAircraftDataEditor, kAircraftJobName));
-    m_worker->AddJob(Job(JobGetPayloadEditor, QStringLiteral("Get AcPayload for Aircrafteditor")));
+    emit sigConnectWorkerNewJob(Job(JobAircraftDataEditor, kAircraftJobName));
+    emit sigConnectWorkerNewJob(Job(JobGetPayloadEditor, QStringLiteral("Get AcPayload for Aircrafteditor")));
 }
 
 void MainWindowAircraftConfig::OnTimer()
 {
     // Without a simulator the read waits in the queue; more of them would all run at the connect.
-    if (!m_worker || m_timerReadQueued)
+    if (m_timerReadQueued)
         return;
     m_timerReadQueued = true;
-    m_worker->AddJob(Job(JobAircraftDataEditorTimer, kAircraftJobName));
+    emit sigConnectWorkerNewJob(Job(JobAircraftDataEditorTimer, kAircraftJobName));
 }
 
 void MainWindowAircraftConfig::JobFinished(const ConnectJobResult& result)
@@ -288,8 +286,6 @@ void MainWindowAircraftConfig::JobFinished(const ConnectJobResult& result)
         return;
     if (job == JobAircraftDataEditorTimer)
         m_timerReadQueued = false;
-    if (!m_worker)
-        return;
     // What a failed read brings is an older aircraft or none: it would be saved.
     if (error != FsInterfaceBase::NoError) {
         Log(QStringLiteral("Reading the aircraft from the simulator failed (%1), nothing changed")

@@ -9,8 +9,8 @@
 
 #include "aviation/aircraft.h"
 
-class ConnectWorker;
 struct ConnectJobResult;
+class Job;
 class ModalRunner;
 class QCloseEvent;
 class QComboBox;
@@ -29,14 +29,14 @@ class MainWindowACConfig;
 
 // The editor of the program's own aircraft profiles: one record in a form, loaded from a profile,
 // from a simulator aircraft.cfg or from the running simulator, and saved as a profile. It reaches
-// the simulator by queueing jobs on the connection worker; their ends are handed to JobFinished.
+// the simulator by asking for connection jobs; their ends are handed to JobFinished.
 class MainWindowAircraftConfig : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The worker may be null (no simulator reads then); the window deletes itself once closed.
-    MainWindowAircraftConfig(Settings* settings, ConnectWorker* worker, QWidget* parent);
+    // The window deletes itself once closed.
+    MainWindowAircraftConfig(Settings* settings, QWidget* parent);
     ~MainWindowAircraftConfig() override;
 
     // Where the file choosers and boxes go, and what runs the dialogs; null (the default) shows
@@ -63,6 +63,8 @@ signals:
     // offers profiles reads the list, and the profile it shows, again.
     void sigAircraftListChanged();
     void sigDebugString(QString text, int level);
+    // A read from the simulator for the connection worker's queue; unheard, nothing is read.
+    void sigConnectWorkerNewJob(const Job& job);
 
 public slots:
     // The end of a connection job with what it read, relayed for every job.
@@ -121,7 +123,6 @@ private:
     QString m_baseTitle;
     Settings* m_settings;
     aviation::structs::Aircraft m_aircraft;
-    ConnectWorker* m_worker;
     QTimer* m_timer;
     QList<PayloadRow> m_payloadRows;
     UserPrompt* m_prompt = nullptr;

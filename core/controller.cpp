@@ -14,6 +14,7 @@
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
+#include "core/enginehost.h"
 #include "core/updater.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
@@ -86,7 +87,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
 
-    m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, this);
+    m_engines = std::make_unique<EngineHost>(m_settings, m_weather, m_cycle);
+    m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, m_engines.get());
     // Every end arrives with its results, the decode's too.
     connect(m_weatherWorker, &WeatherWorker::sigJobResult, this, &Controller::OnJobWeatherWorkerFinished);
     connect(m_weatherWorker, &WeatherWorker::sigProgress, this,
@@ -129,6 +131,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
     };
     m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
+    m_engines->SetUpperAir(m_upperAir);
     m_upperAir->SetStateSource([this] {
         UpperAirFetcher::State state;
         state.historical = m_history->IsHistoryWeather();
@@ -167,7 +170,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 Controller::~Controller()
 {
     m_cycle->Stop();
-    // The planner's lookups call back into this controller: they end before it goes.
+    // The planner's lookups call into the engine host: they end before it goes.
     if (m_flightplanWorker)
         m_flightplanWorker->StopJobs();
     // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
@@ -254,11 +257,6 @@ void Controller::OnProgressBar(qlonglong value, qlonglong total, QString text)
 void Controller::OnProgressBar(qlonglong value, qlonglong total)
 {
     OnProgressBar(value, total, QString());
-}
-
-void Controller::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
-{
-    m_weather->GetNearestAirport(position, out);
 }
 
 void Controller::AddAirport(const aviation::weather::Station& airport)

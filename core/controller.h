@@ -12,11 +12,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
-#include "core/upperairmisses.h"
-#include "core/upperairsource.h"
-#include "flightplanner/plannerservices.h"
 #include "fsinterface/connectjobresult.h"
-#include "recorder/recorderhost.h"
 #include "services/job.h"
 #include "services/simulatorids.h"
 
@@ -28,6 +24,7 @@ class ControllerEventWX;
 class ControllerHistoryWX;
 class ControllerPlugin;
 class DesktopShell;
+class EngineHost;
 class FlightplanWorker;
 class InstallerVerifier;
 class ModelDirectWindControl;
@@ -55,10 +52,9 @@ class Synop;
 // its collaborators (the weather cycle with the timers, the weather downloads, the upper-air
 // fetcher and the updater), and every menu action and job result ends in one of its slots, which
 // act themselves or hand over to a collaborator. Its implementation is split by concern into
-// controller_*.cpp files. It is also where the weather worker fetches upper-air data for places
-// its stores do not cover, the flight recorder's host and what the planner engine reaches the
-// program through.
-class Controller : public QObject, public UpperAirSource, public RecorderHost, public PlannerServices
+// controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
+// upper-air fetches) reach the program through its engine host, never through the controller.
+class Controller : public QObject
 {
     Q_OBJECT
 
@@ -68,11 +64,11 @@ public:
     ~Controller() override;
 
     // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
-    Settings* GetSettings() const override { return m_settings; }
+    Settings* GetSettings() const { return m_settings; }
     BackendBase* GetView() const { return m_window; }
     ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
     // Null until the start step has opened a source.
-    NavdataBase* GetNavdata() const override { return m_navdata; }
+    NavdataBase* GetNavdata() const;
     WeatherWrapper* GetWeatherWrapper() const { return m_weather; }
     WeatherWorker* GetWeatherWorker() const { return m_weatherWorker; }
     FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
@@ -83,10 +79,6 @@ public:
     UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
     Updater* GetUpdater() const { return m_updater; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
-    // For the recorder: the facade's nearest airport within 20 NM, and
-    // the elapsed-time clock the weather tick counts on.
-    void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out) override;
-    qint64 GetElapsedMilliseconds() const override;
 
     // Seam for every message box of the core; not owned. The window sets its own; null leaves the
     // core without one: questions are then answered No and messages only logged.
@@ -97,11 +89,11 @@ public:
     // position, unless a download for its area brought nothing in the last minutes (on the
     // elapsed clock). 1 when no METAR was found, before any download; else 0. GUI thread only.
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
-                             aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib);
 
     // The weather-station airports (copies).
-    std::vector<aviation::weather::Station> GetAirports() override;
-    bool GetAirport(const QString& ident, aviation::weather::Station& out) override;
+    std::vector<aviation::weather::Station> GetAirports();
+    bool GetAirport(const QString& ident, aviation::weather::Station& out);
     // An airport the user adds, placed in the weather stores at once.
     void AddAirport(const aviation::weather::Station& airport);
 
@@ -114,7 +106,7 @@ public:
 
     // Upper-air data for a position (blocking, on the caller's thread): 1 fetched, 0 failed,
     // -1 stored wind file missing.
-    int DownloadGrib(const aviation::Position& position, bool single) override;
+    int DownloadGrib(const aviation::Position& position, bool single);
     void DownloadXPlaneGribFiles();
 
     void DownloadWeather(int source);
@@ -227,7 +219,6 @@ private:
     ConnectWorker* m_connectWorker = nullptr;
     FlightplanWorker* m_flightplanWorker = nullptr;
     RecorderWorker* m_recorder = nullptr;
-    NavdataBase* m_navdata = nullptr;
     // The two timers and the update schedule.
     WeatherCycle* m_cycle = nullptr;
     ModelDirectWindControl* m_directWind = nullptr;
@@ -252,6 +243,8 @@ private:
     bool m_udpBound = false;
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
+    // What the engines call; it goes after them (they are stopped in the destructor).
+    std::unique_ptr<EngineHost> m_engines;
     UserPrompt* m_prompt = nullptr;
 
     // Work of the controller's own that spins a nested event loop on the GUI thread and must not
@@ -329,7 +322,6 @@ private:
     void PublishUpperAirState();
 
     // Areas where a weather lookup's upper-air download lately brought nothing.
-    UpperAirMisses m_upperAirMisses;
 
     // Job results and the user's weather actions.
 public:

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "core/backendbase.h"
+#include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
@@ -204,7 +205,7 @@ void Controller::HandleUdpPortResult(const ConnectJobResult& result)
         EmitDebugString(QStringLiteral("(Controller) - bridge address not found: ") + error, 3);
     });
     m_udpBound = result.udpPort && m_bridgeReceiver->Bind(address, *result.udpPort);
-    m_lastDatagramMs = GetElapsedMilliseconds();
+    m_lastDatagramMs = m_cycle->ElapsedNow();
     if (m_udpBound) {
         // Trimmed as the connect step does: older files hold the address with a leading blank.
         m_bridgeReceiver->SetBridgeHost(m_settings->getInterfaceIp().trimmed());
@@ -216,7 +217,7 @@ void Controller::HandleUdpPortResult(const ConnectJobResult& result)
 
 void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft)
 {
-    m_lastDatagramMs = GetElapsedMilliseconds();
+    m_lastDatagramMs = m_cycle->ElapsedNow();
     m_aircraft = aircraft;
     if (!ShowAircraft())
         return;
@@ -230,7 +231,7 @@ void Controller::OnBridgeAircraftData(const aviation::structs::AircraftData& air
 
 bool Controller::DatagramsSilent() const
 {
-    return m_udpBound && GetElapsedMilliseconds() - m_lastDatagramMs > kDatagramSilenceMs;
+    return m_udpBound && m_cycle->ElapsedNow() - m_lastDatagramMs > kDatagramSilenceMs;
 }
 
 void Controller::OnConnectionLost()

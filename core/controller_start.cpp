@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/backendbase.h"
+#include "core/enginehost.h"
 #include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/navdatacarenado.h"
@@ -91,33 +92,35 @@ void Controller::LoadResources()
     m_window->CenterSplash();
     ShowSplashText(QStringLiteral("Loading Airport resource"));
 
-    // The engine reads the active source through the controller at every call, so it follows the
+    // The engine reads the active source through the engine host at every call, so it follows the
     // fall-back below. Its lines reach the log from the first one on.
-    m_flightplanWorker = new FlightplanWorker(this, this);
+    m_flightplanWorker = new FlightplanWorker(m_engines.get(), this);
     connect(m_flightplanWorker, &FlightplanWorker::sigDebugString, this,
             qOverload<QString, int>(&Controller::OnDebugString));
     connect(m_flightplanWorker, &FlightplanWorker::sigProgressBar, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
 
-    m_navdata = CreateNavdataSource();
-    m_navdata->LoadAirports(QString());
-    if (m_navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
+    NavdataBase* navdata = CreateNavdataSource();
+    m_engines->SetNavdata(navdata);
+    navdata->LoadAirports(QString());
+    if (navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
         EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
     else
         EmitDebugString(QStringLiteral("(NavData) - no additional airports"), 1);
     m_flightplanWorker->LoadAirports();
-    QVector<QAirport> airports = m_navdata->Airports();
+    QVector<QAirport> airports = navdata->Airports();
 
     if (airports.size() < MinimumAirports) {
         EmitDebugString(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3);
         // The first source stays a child of the controller; only the built-in list is used now.
-        m_navdata = new NavdataIntern(this);
-        connect(m_navdata, &NavdataBase::sigProgressBar, this,
+        navdata = new NavdataIntern(this);
+        m_engines->SetNavdata(navdata);
+        connect(navdata, &NavdataBase::sigProgressBar, this,
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
-        connect(m_navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
-        m_navdata->LoadAirports(QString());
+        connect(navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
+        navdata->LoadAirports(QString());
         m_flightplanWorker->LoadAirports();
-        airports = m_navdata->Airports();
+        airports = navdata->Airports();
     }
 
     QStringList idents;
@@ -151,7 +154,7 @@ void Controller::LoadResources()
 
     // The window has wired the planner's signals and the recorder's restart button to the
     // controller's slots; the planner window gets its engine here.
-    m_recorder = new RecorderWorker(this, this);
+    m_recorder = new RecorderWorker(m_engines.get(), this);
     m_window->SetPlannerEngine(m_flightplanWorker);
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);

@@ -41,11 +41,6 @@ void Controller::SetElapsedClock(ElapsedClock clock)
     m_cycle->SetElapsedClock(std::move(clock));
 }
 
-qint64 Controller::GetElapsedMilliseconds() const
-{
-    return m_cycle->ElapsedNow();
-}
-
 void Controller::OnClickedSetWX()
 {
     m_cycle->ForceUpdate();

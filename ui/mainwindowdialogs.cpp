@@ -97,10 +97,12 @@ void MainWindowDialogs::OpenAirportList()
 
 void MainWindowDialogs::OpenAircraftEditor()
 {
-    auto* editor = new MainWindowAircraftConfig(m_settings, m_controller->GetConnectWorker(), m_window);
+    auto* editor = new MainWindowAircraftConfig(m_settings, m_window);
     editor->SetPrompt(m_controller->GetPrompt());
     editor->SetModalRunner(&m_runner);
     connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::JobFinished);
+    connect(editor, &MainWindowAircraftConfig::sigConnectWorkerNewJob, m_controller,
+            &Controller::OnNewJobConnectworker);
     connect(editor, &MainWindowAircraftConfig::closed, m_controller, &Controller::OnDlgAircraftconfigClosed);
     // A saved profile is offered at once, not only after the editor closes.
     connect(editor, &MainWindowAircraftConfig::sigAircraftListChanged, m_controller,

@@ -41,14 +41,17 @@ inline const QStringList kAllFields{"title",        "titles", "type",    "code",
 struct Editor
 {
     explicit Editor(Settings* settings, ConnectWorker* worker = nullptr)
-        : window(new MainWindowAircraftConfig(settings, worker, nullptr)),
+        : window(new MainWindowAircraftConfig(settings, nullptr)),
           log(window.data(), &MainWindowAircraftConfig::sigDebugString)
     {
         window->SetPrompt(&prompt);
         window->SetModalRunner(&runner);
-        if (worker)
+        if (worker) {
+            QObject::connect(window.data(), &MainWindowAircraftConfig::sigConnectWorkerNewJob, worker,
+                             [worker](const Job& job) { worker->AddJob(job); });
             QObject::connect(worker, &ConnectWorker::sigJobResult, window.data(),
                              &MainWindowAircraftConfig::JobFinished);
+        }
     }
     ~Editor() { delete window.data(); }
 

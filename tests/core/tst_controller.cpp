@@ -591,7 +591,7 @@ void TestController::plannerServices()
 {
     Rig rig;
     QVERIFY(rig.WaitForStart());
-    PlannerServices* services = rig.controller;
+    Controller* services = rig.controller;
     QCOMPARE(services->GetNavdata(), rig.controller->GetNavdata());
     QCOMPARE(services->GetSettings(), rig.controller->GetSettings());
 
@@ -603,7 +603,7 @@ void TestController::plannerServices()
     QCOMPARE(QString::fromStdWString(station.GetICAO()), QStringLiteral("EDDF"));
     QVERIFY(!services->GetAirport(QStringLiteral("ZZZZ"), station));
 
-    // The engine finds the built-in list's airports through the controller.
+    // The engine finds the built-in list's airports through the engine host.
     FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
     QFlightplan plan;
     QVERIFY(engine->ParseRouteText(QStringLiteral("EDDF EGLL"), plan));

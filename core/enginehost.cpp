@@ -1,0 +1,67 @@
+#include "core/enginehost.h"
+
+#include <QThread>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/station.h"
+#include "aviation/synop.h"
+#include "core/upperairfetcher.h"
+#include "core/weathercycle.h"
+#include "weather/weatherwrapper.h"
+
+EngineHost::EngineHost(Settings* settings, WeatherWrapper* weather, const WeatherCycle* clock)
+    : m_settings(settings), m_weather(weather), m_clock(clock), m_guiThread(QThread::currentThread())
+{
+}
+
+EngineHost::~EngineHost() = default;
+
+int EngineHost::GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                                     aviation::weather::Synop& synop, aviation::weather::Grib& grib)
+{
+    const WeatherWrapper::ReportsFound found = m_weather->GetReports(position, metar, synop, grib);
+    // Without a METAR no weather has been downloaded yet: nothing is fetched.
+    if (!found.metar)
+        return 1;
+    if (found.grib || !m_upperAir)
+        return 0;
+    // An area whose download brought nothing lately is not asked again; a download spinning
+    // below this call on the GUI thread would refuse the fetch anyway, and that is no miss. The
+    // planner's job thread downloads on its own.
+    const bool wholeWorld = m_upperAir->UsesOwnAddress();
+    const bool onGuiThread = QThread::currentThread() == m_guiThread;
+    if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) ||
+        (onGuiThread && m_upperAir->DownloadRunning()))
+        return 0;
+    // The download hands its data to the stores itself.
+    DownloadGrib(position, false);
+    if (!m_weather->GetGrib(position, grib))
+        m_upperAirMisses.Remember(position, wholeWorld, GetElapsedMilliseconds());
+    return 0;
+}
+
+std::vector<aviation::weather::Station> EngineHost::GetAirports()
+{
+    return m_weather->GetAirports();
+}
+
+bool EngineHost::GetAirport(const QString& ident, aviation::weather::Station& out)
+{
+    return m_weather->GetAirport(ident, out);
+}
+
+void EngineHost::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
+{
+    m_weather->GetNearestAirport(position, out);
+}
+
+qint64 EngineHost::GetElapsedMilliseconds() const
+{
+    return m_clock->ElapsedNow();
+}
+
+int EngineHost::DownloadGrib(const aviation::Position& position, bool single)
+{
+    return m_upperAir ? m_upperAir->DownloadGrib(position, single) : 0;
+}
