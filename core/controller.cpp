@@ -170,6 +170,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 Controller::~Controller()
 {
     m_cycle->Stop();
+    // A job waiting for upper air is let go at once, not after its download's time limit.
+    m_upperAir->Close();
     // The planner's lookups call into the engine host: they end before it goes.
     if (m_flightplanWorker)
         m_flightplanWorker->StopJobs();

@@ -26,15 +26,17 @@ int EngineHost::GetWeatherAtPosition(const aviation::Position& position, aviatio
         return 1;
     if (found.grib || !m_upperAir)
         return 0;
-    // An area whose download brought nothing lately is not asked again; a download spinning
-    // below this call on the GUI thread would refuse the fetch anyway, and that is no miss. The
-    // planner's job thread downloads on its own.
+    // An area whose download brought nothing lately is not asked again; a fetch the window's
+    // thread already runs refuses another, and that is no miss. The planner's job thread waits
+    // for its own download.
     const bool wholeWorld = m_upperAir->UsesOwnAddress();
     const bool onGuiThread = QThread::currentThread() == m_guiThread;
     if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) ||
         (onGuiThread && m_upperAir->DownloadRunning()))
         return 0;
-    // The download hands its data to the stores itself.
+    // The download hands its data to the stores itself. On the window's thread it has only
+    // started here: the area counts as a miss at once, and a place its data cover finds them next
+    // time before the misses are looked at.
     DownloadGrib(position, false);
     if (!m_weather->GetGrib(position, grib))
         m_upperAirMisses.Remember(position, wholeWorld, GetElapsedMilliseconds());

@@ -57,9 +57,15 @@ UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, Con
 
 UpperAirFetcher::~UpperAirFetcher()
 {
+    Close();
+}
+
+void UpperAirFetcher::Close()
+{
+    // The thread's fetches end with its event loop; what they left goes with the thread.
     m_networkThread->quit();
     m_networkThread->wait();
-    // Only a job the owner did not wait for is still waiting: it gets "failed".
+    // A job still waiting gets "failed".
     QMutexLocker lock(&m_waitersLock);
     m_closing = true;
     for (const std::shared_ptr<Waiter>& waiter : qAsConst(m_waiters))
@@ -251,7 +257,28 @@ void UpperAirFetcher::Release(const std::shared_ptr<Waiter>& waiter, int result)
 void UpperAirFetcher::Run(const Request& request, const aviation::Position& position, QObject* owner, Done done)
 {
     if (request.source == Source::OwnAddress) {
-        DownloadOwnGrib(request.address, owner, std::move(done));
+        {
+            QMutexLocker lock(&m_ownFetchLock);
+            if (m_ownFetchRunning) {
+                m_ownFetchFollowers.append({owner, std::move(done)});
+                return;
+            }
+            m_ownFetchRunning = true;
+        }
+        DownloadOwnGrib(request.address, owner, [this, done = std::move(done)](int result) {
+            QList<Follower> followers;
+            {
+                QMutexLocker lock(&m_ownFetchLock);
+                m_ownFetchRunning = false;
+                followers.swap(m_ownFetchFollowers);
+            }
+            done(result);
+            // Both owners (this and the network context) outlive the other thread's fetches.
+            for (Follower& follower : followers)
+                QMetaObject::invokeMethod(
+                    follower.owner, [follow = std::move(follower.done), result] { follow(result); },
+                    Qt::QueuedConnection);
+        });
         return;
     }
     if ((request.source == Source::Server || request.source == Source::History) &&
@@ -425,7 +452,9 @@ void UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& c
         if (!text.isEmpty())
             Log(QStringLiteral("(Controller) - ") + text, 0);
     };
-    connect(process, &QProcess::readyReadStandardOutput, process, logOutput);
+    // The owner is the context: it drops these before it deletes the process, whose end would
+    // otherwise call back from inside the owner's destructor.
+    connect(process, &QProcess::readyReadStandardOutput, owner, logOutput);
 
     // The first of the process's end, its failure to start and the time limit decides; the
     // process object goes once the process has ended.
@@ -437,7 +466,7 @@ void UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& c
         limit->stop();
         done(result);
     };
-    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), owner,
             [this, process, csvFile, logOutput, decide, decided] {
                 process->deleteLater();
                 if (*decided)
@@ -459,14 +488,14 @@ void UpperAirFetcher::RunGribConverter(const QString& gribFile, const QString& c
                 }
                 decide(1);
             });
-    connect(process, &QProcess::errorOccurred, process, [this, process, decide](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, owner, [this, process, decide](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         Log(QStringLiteral("(Controller) - ") + process->errorString(), 3);
         process->deleteLater();
         decide(0);
     });
-    connect(limit, &QTimer::timeout, process, [this, process, decide] {
+    connect(limit, &QTimer::timeout, owner, [this, process, decide] {
         QObject::disconnect(process, &QProcess::readyReadStandardOutput, nullptr, nullptr);
         process->kill();
         Log(QStringLiteral("(Controller) - GRIB converter did not end within %1 ms, stopped").arg(m_converterTimeoutMs),

@@ -61,6 +61,9 @@ public:
     UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection, QObject* parent = nullptr);
     // A fetch under way goes with it, without calling back.
     ~UpperAirFetcher() override;
+    // GUI thread, at the program's end: stops the network thread and releases the jobs waiting for
+    // it with "failed", so that they can be joined at once. No fetch runs after it.
+    void Close();
 
     void SetStateSource(StateSource source);
     // GUI thread: takes the history's state for the downloads on any thread; call after changing
@@ -157,4 +160,14 @@ private:
     QMutex m_waitersLock;
     QList<std::shared_ptr<Waiter>> m_waiters;
     bool m_closing = false;
+    // The own address's fetch writes fixed files in the temp folder: one runs at a time, on either
+    // thread, and a request meanwhile takes its result on its own thread (its owner's).
+    struct Follower
+    {
+        QObject* owner;
+        Done done;
+    };
+    QMutex m_ownFetchLock;
+    bool m_ownFetchRunning = false;
+    QList<Follower> m_ownFetchFollowers;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTextStream>
 #include <QUrl>
 
@@ -157,11 +158,13 @@ void WeatherDownloads::DownloadWeather(int source)
 void WeatherDownloads::StartDownload(int source)
 {
     // The user's addresses and the history files come one after another into one bundle: a start
-    // meanwhile would mix two bundles, so it is refused.
-    if (m_bundleFetch) {
+    // meanwhile would mix two bundles, so it is refused; so is one from a tick while a box of the
+    // start is open.
+    if (m_bundleFetch || m_starting) {
         Log(NestedStartLine(QStringLiteral("weather download")), 0);
         return;
     }
+    const QScopedValueRollback<bool> starting(m_starting, true);
     // Only a stored file and the user's own addresses need no weather-data server.
     const bool stored = m_parts.history->IsStoredWeather();
     const bool ownAddresses =

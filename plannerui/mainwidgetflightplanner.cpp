@@ -115,6 +115,11 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
 
 MainWidgetFlightplanner::~MainWidgetFlightplanner()
 {
+    // The panels hold the form: they go first.
+    m_sources.reset();
+    m_log.reset();
+    m_entry.reset();
+    m_map.reset();
     delete m_ui;
 }
 

@@ -95,6 +95,9 @@ DlgSettings::~DlgSettings()
     delete m_navDb;
     delete m_wxStationsPage;
     delete m_connectionPage;
+    // These hold the form, which goes with this body; the settings' late tokens must not reach them.
+    delete m_options;
+    delete m_fields;
 }
 
 void DlgSettings::CreatePages()

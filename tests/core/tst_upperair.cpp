@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -156,6 +157,8 @@ private slots:
     void converterFailures_data();
     void converterFailures();
     void shortOwnAddressUsesServer();
+    void ownAddressFetchesShareOneDownload();
+    void closingDuringConversionCallsNothing();
     void realConversion_data();
     void realConversion();
     void matchPatternAndDefaultProgram();
@@ -362,6 +365,52 @@ void TestUpperAir::ownAddressRunsConverter()
     QCOMPARE(rig.view->progress.last().text, QString());
     // The CSV's one grid point (wind and temperature at 500 hPa) is the upper air here now.
     QVERIFY(rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::ownAddressFetchesShareOneDownload()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.server.setResponse(QStringLiteral("/own.grib2"),
+                           HttpResponse::Held(testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"))));
+    FakeConverter converter(*rig.settings, "write");
+    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
+
+    // A weather job's fetch holds the temp files; the window's fetch meanwhile takes its result
+    // instead of overwriting them.
+    int jobResult = -100;
+    std::unique_ptr<QThread> job(QThread::create([&] { jobResult = fetcher->DownloadGrib(kFrankfurt, false); }));
+    job->start();
+    QTRY_COMPARE(RequestsTo(rig.server, QStringLiteral("/own.grib2")), 1);
+    QSignalSpy fetched(fetcher, &UpperAirFetcher::sigGribFetched);
+    fetcher->FetchGrib(kFrankfurt, false);
+    rig.server.releaseHeld();
+    QVERIFY(fetched.wait(30000));
+    QCOMPARE(fetched.first().at(0).toInt(), 1);
+    QVERIFY(job->wait(30000));
+    QCOMPARE(jobResult, 1);
+    QCOMPARE(RequestsTo(rig.server, QStringLiteral("/own.grib2")), 1);
+    QVERIFY(rig.HasGrib(kFrankfurt));
+}
+
+void TestUpperAir::closingDuringConversionCallsNothing()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
+    FakeConverter converter(*rig.settings, "hang");
+    bool called = false;
+    rig.controller->GetUpperAirFetcher()->FetchGrib(kFrankfurt, false, [&called](int) { called = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(!converter.Arguments().isEmpty(), 20000);
+
+    // The program ends while the converter runs: it is stopped, and nothing of what is going away
+    // hears of its end.
+    rig.End();
+    QVERIFY(!called);
 }
 
 void TestUpperAir::converterFailures_data()

@@ -588,6 +588,11 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
     QVERIFY(servers.started);
     servers.rig.settings->setWeatherServerUrl(QString());
     const int requests = servers.rig.server.requestCount();
+    // A weather tick while the download's box is open starts nothing and shows no second box.
+    if (action == QLatin1String("download"))
+        servers.rig.prompt.whileShown = [&servers](const testsupport::FakePrompt::Shown&) {
+            servers.downloads->DownloadWeather(3);
+        };
     if (action == QLatin1String("download"))
         servers.downloads->DownloadWeather(3);
     else
@@ -597,6 +602,8 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
 
     QCOMPARE(servers.rig.prompt.shown.size(), 1);
     QCOMPARE(servers.rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Weather server"));
+    if (action == QLatin1String("download"))
+        QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("weather download already under way")).size(), 1);
     const QString text = servers.rig.prompt.shown.first().text;
     for (const QString& name : named)
         QVERIFY2(text.contains(name), qPrintable(text));

@@ -431,6 +431,8 @@ void FakeView::CloseProgressDialog(ProgressDialog which)
 void FakePrompt::Show(Icon icon, const QString& title, const QString& text)
 {
     shown.append({icon, title, text});
+    if (whileShown)
+        whileShown(shown.last());
 }
 
 void FakePrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)

@@ -232,6 +232,8 @@ public:
     QString ChooseFolder(const QString& title, const QString& folder) override;
 
     QList<Shown> shown;
+    // Called with each box as it is shown, as if the user left it open meanwhile.
+    std::function<void(const Shown&)> whileShown;
     QStringList questions;
     QList<bool> answers;
     QList<Chosen> choosers;
