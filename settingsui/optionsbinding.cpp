@@ -206,7 +206,7 @@ void OptionsBinding::ShowAll()
     ui.lineEdit_pathExportPDMG->setText(s.getPathExportPmdg());
     ui.lineEdit_pathExportAerosoftAirbus->setText(s.getPathExportAerosoftAirbusFp());
     ui.lineEdit_pathExportMetar->setText(s.getExportMetarFile());
-    ui.lineEdit_FPD_authkey->setText(s.getFlightplanDatabaseAuthKey());
+    ShowToken(ui.lineEdit_FPD_authkey, s.getFlightplanDatabaseAuthKey(), m_shownAuthKey, false);
 
     const int interfaceType = ToInt(s.getInterfaceType());
     if (interfaceType >= 0 && interfaceType < ui.comboBox_interface->count()) {
@@ -271,7 +271,7 @@ void OptionsBinding::ShowAll()
     ui.checkBox_FSWindSlightGustySurfaceWind->setChecked(s.getGustySurfaceWind());
     ui.checkBox_FSWindTurbulenceInCloud->setChecked(s.getTurbulenceInCloud());
     ui.lineEdit_recorder_userid->setText(s.getRecUsername());
-    ui.lineEdit_recorder_hash->setText(s.getRecUserhash());
+    ShowToken(ui.lineEdit_recorder_hash, s.getRecUserhash(), m_shownUserhash, false);
     ui.lineEdit_rec_callsign->setText(s.getRecCallsign());
     if (s.getRecUseFsTime()) {
         ui.checkBox_rec_fs_time->setChecked(true);
@@ -284,8 +284,16 @@ void OptionsBinding::ShowAll()
 
 void OptionsBinding::ShowTokens()
 {
-    m_ui.lineEdit_recorder_hash->setText(m_settings->getRecUserhash());
-    m_ui.lineEdit_FPD_authkey->setText(m_settings->getFlightplanDatabaseAuthKey());
+    ShowToken(m_ui.lineEdit_recorder_hash, m_settings->getRecUserhash(), m_shownUserhash, true);
+    ShowToken(m_ui.lineEdit_FPD_authkey, m_settings->getFlightplanDatabaseAuthKey(), m_shownAuthKey, true);
+}
+
+void OptionsBinding::ShowToken(QLineEdit* field, const QString& value, QString& shown, bool keepEdit)
+{
+    if (keepEdit && field->text() != shown)
+        return;
+    field->setText(value);
+    shown = value;
 }
 
 const QAbstractButton* OptionsBinding::CheckedAiracSource() const
@@ -353,7 +361,8 @@ void OptionsBinding::StoreAll()
     s.setInterfaceMyIp(ui.comboBox_myIp->currentText());
 
     s.setRecUsername(ui.lineEdit_recorder_userid->text());
-    s.setRecUserhash(ui.lineEdit_recorder_hash->text());
+    if (ui.lineEdit_recorder_hash->text() != m_shownUserhash)
+        s.setRecUserhash(ui.lineEdit_recorder_hash->text());
     s.setRecCallsign(ui.lineEdit_rec_callsign->text());
     s.setRecUseFsTime(ui.checkBox_rec_fs_time->isChecked());
 
@@ -375,7 +384,8 @@ void OptionsBinding::StoreAll()
     }
     s.setPathExportAerosoftAirbusFp(ui.lineEdit_pathExportAerosoftAirbus->text());
     s.setExportMetarFile(ui.lineEdit_pathExportMetar->text());
-    s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
+    if (ui.lineEdit_FPD_authkey->text() != m_shownAuthKey)
+        s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
 
     int serverType = 0;
     if (ui.radioButton_wxserver1->isChecked()) {

@@ -6,6 +6,7 @@
 
 class PathsPage;
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 class Settings;
 class TypedFields;
@@ -36,7 +37,8 @@ public:
     // Copies every option into the settings store; what was shown as loaded and left so keeps
     // its setting.
     void StoreAll();
-    // Shows the account tokens, which come from the protected storage after the rest.
+    // Shows the account tokens, which come from the protected storage after the rest; a token
+    // field the user has changed meanwhile keeps what was typed.
     void ShowTokens();
 
 private:
@@ -45,6 +47,7 @@ private:
     // The server choice leads to the user's own addresses when no server is set.
     void ShowServerChoice();
     const QAbstractButton* CheckedAiracSource() const;
+    void ShowToken(QLineEdit* field, const QString& value, QString& shown, bool keepEdit);
 
     Settings* m_settings;
     Ui_DialogSettings& m_ui;
@@ -53,4 +56,8 @@ private:
     // What the PMDG export field and the AIRAC source showed after the last loading.
     QString m_shownPmdgExport;
     const QAbstractButton* m_shownAiracSource = nullptr;
+    // What the token fields showed last. A token is stored only when its field was changed: one the
+    // storage could not give (shown empty) must not be deleted by an unrelated OK.
+    QString m_shownUserhash;
+    QString m_shownAuthKey;
 };

@@ -148,6 +148,7 @@ private slots:
     void secrets_data();
     void secrets();
     void clearTextSecretMovesToStore();
+    void unreadTokenOutlivesOk();
     void documentRoots();
 
 private:
@@ -762,6 +763,39 @@ void TestDlgSettings::clearTextSecretMovesToStore()
     QCOMPARE(rig.MainValue(QStringLiteral("rec/userhash")), QStringLiteral("<missing>"));
     QVERIFY(!testsupport::ReadFile(rig.MainIni()).contains("abc"));
     QTRY_COMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("abc"));
+}
+
+void TestDlgSettings::unreadTokenOutlivesOk()
+{
+    Rig rig;
+    rig.credentials->Write("rec/userhash", "stored-hash");
+    rig.credentials->SetAvailable(false);
+    rig.Open();
+    auto* hash = rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"));
+    auto* key = rig.Find<QLineEdit>(QStringLiteral("lineEdit_FPD_authkey"));
+    QCOMPARE(hash->text(), QString());
+
+    // The storage answers later: the typed key stays, the hash that could not be read is shown.
+    rig.credentials->SetAvailable(true);
+    QTRY_COMPARE(rig.settings->CredentialCallsPending(), 0);
+    key->setText(QStringLiteral("typed-key"));
+    rig.settings->load(QStringLiteral("nimbrava.ini"));
+    QTRY_COMPARE(hash->text(), QStringLiteral("stored-hash"));
+    QCOMPARE(key->text(), QStringLiteral("typed-key"));
+    rig.dialog->accept();
+    QTRY_COMPARE(rig.credentials->Value(QStringLiteral("flightplan/flightplandatabaseauthkey")),
+                 QStringLiteral("typed-key"));
+    QCOMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("stored-hash"));
+
+    // An OK while the hash still cannot be read does not delete it from the storage.
+    rig.dialog.reset();
+    rig.credentials->SetAvailable(false);
+    rig.Open();
+    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->text(), QString());
+    rig.credentials->SetAvailable(true);
+    rig.dialog->accept();
+    QTRY_COMPARE(rig.settings->CredentialCallsPending(), 0);
+    QCOMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("stored-hash"));
 }
 
 void TestDlgSettings::documentRoots()
