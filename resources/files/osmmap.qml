@@ -80,6 +80,12 @@ Item {
             center.longitude = lng
         }
 
+        // The area between the corners, as large as the view allows.
+        function showArea(south, west, north, east) {
+            fitViewportToGeoShape(QtPositioning.rectangle(QtPositioning.coordinate(north, west),
+                                                          QtPositioning.coordinate(south, east)), 20)
+        }
+
         Component.onCompleted: chooseMapType()
         onSupportedMapTypesChanged: chooseMapType()
         onCenterChanged: qmlCenterChanged(center.latitude, center.longitude)
