@@ -169,7 +169,11 @@ void GraphicViewMap::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     // A window shown for the first time has its size only now.
-    FitShownArea();
+    if (!m_shownArea.isEmpty()) {
+        FitShownArea();
+    } else {
+        LeaveOutOverlappingLabels();
+    }
 }
 
 void GraphicViewMap::onSlideZoom(int value)
