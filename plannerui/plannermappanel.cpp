@@ -24,9 +24,9 @@ constexpr double kRouteWidth = 2.0;
 // The wind grid: 40 x 40 points half a degree apart around the plan's first waypoint.
 constexpr int kWindGridSide = 40;
 constexpr double kGridStep = 0.5;
-// Degrees: the least the map shows around a route or a single point, and the latitudes the map
-// can show at all.
-constexpr double kMinimumSpan = 6.0;
+// Degrees: the least the map shows around a route or a single point (about 120 NM, the airports
+// and navaids labelled), and the latitudes the map can show at all.
+constexpr double kMinimumSpan = 2.0;
 constexpr double kMaximumLatitude = 80.0;
 
 QPen SymbolPen()
@@ -199,8 +199,12 @@ void PlannerMapPanel::RedrawRoute()
         m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, false);
     }
     if (m_plan.waypoints.size() < 2) {
-        m_fittedRoute.clear();
-        ShowStart();
+        // A route that is gone leaves the map where the plan will start; an overlay drawn again
+        // moves nothing.
+        if (!m_fittedRoute.isEmpty()) {
+            m_fittedRoute.clear();
+            ShowStart();
+        }
         return;
     }
     QVector<QPointF> route;
@@ -254,7 +258,8 @@ void PlannerMapPanel::OnDepartureEntered()
 
 void PlannerMapPanel::ShowAround(double south, double west, double north, double east)
 {
-    // A margin around the points, and at least a region's worth of map around a single one.
+    // A margin around the points, and at least a region's worth of map each way (a single point,
+    // a route along a parallel or a meridian).
     const double latMargin = std::max((north - south) * 0.1, (kMinimumSpan - (north - south)) / 2.0);
     const double lonMargin = std::max((east - west) * 0.1, (kMinimumSpan - (east - west)) / 2.0);
     south = std::max(south - latMargin, -kMaximumLatitude);

@@ -62,8 +62,8 @@ public:
     void SetElapsedClock(ElapsedClock clock);
     int AircraftSymbolInterval() const { return m_aircraftInterval; }
 
-    // Draws the plan's route; a route of other points than the last is shown whole, and a plan
-    // without a route shows where it will start (ShowStart).
+    // Draws the plan's route; a route of other points than the last is shown whole, and when the
+    // route is gone the map shows where the plan will start (ShowStart).
     void RedrawRoute();
     // Where a plan without a route starts: the departure, else the aircraft, else the departure of
     // before (map/lastpos).

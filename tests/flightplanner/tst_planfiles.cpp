@@ -197,7 +197,8 @@ void TestPlanFiles::typeCodes()
              QStringLiteral("waypoint.1=, PNT, ,PNT, %1, N50* 30' 0\", E8* 15' 0\", +35000.00").arg(letter).toUtf8());
     QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fsx"), folder)).value(24),
              QStringLiteral("            <ATCWaypointType>%1</ATCWaypointType>").arg(text).toUtf8());
-    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), folder)).value(7),
+    // Without navigation data the X-Plane file names no cycle: its points begin on line 6.
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), folder)).value(6),
              QStringLiteral("%1 PNT DRCT 35000 50.5 8.25").arg(code).toUtf8());
 }
 
@@ -219,7 +220,7 @@ void TestPlanFiles::generalFormat()
     QFETCH(QString, text);
     const QFlightplan plan = OnePoint(Point(8, QStringLiteral("ABC"), lat, lon));
 
-    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).value(7),
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).value(6),
              (QStringLiteral("11 ABC DRCT 35000 ") + text).toUtf8());
     const QList<QByteArray> flp = Lines(WritePlan(*m_worker, plan, QStringLiteral("flp"), m_folder->path()));
     QCOMPARE(flp.value(10), (QStringLiteral("DctWpt1Coordinates=") + QString(text).replace(' ', ',')).toUtf8());
@@ -244,12 +245,12 @@ void TestPlanFiles::via()
     QFETCH(QString, via);
     const QList<QByteArray> lines =
         Lines(WritePlan(*m_worker, OnePoint(Point(type, ident)), QStringLiteral("fms"), m_folder->path()));
-    QCOMPARE(lines.value(7).split(' ').value(2), via.toUtf8());
+    QCOMPARE(lines.value(6).split(' ').value(2), via.toUtf8());
 
     QFlightplan both = testsupport::TwoAirportsPlan();
     both.destination.ident = both.departure.ident;
     const QList<QByteArray> same = Lines(WritePlan(*m_worker, both, QStringLiteral("fms"), m_folder->path()));
-    QCOMPARE(same.value(6).split(' ').value(2), QByteArray("ADES"));
+    QCOMPARE(same.value(5).split(' ').value(2), QByteArray("ADES"));
 }
 
 void TestPlanFiles::cycle()
@@ -312,7 +313,7 @@ void TestPlanFiles::controlCharacters_data()
 
     QTest::newRow("fs9 waypoint") << "fs9" << 14 << "waypoint.1=, ABCD, ,ABCD, I, N50* 0' 0\", E8* 0' 0\", +35000.00";
     QTest::newRow("fs9 name") << "fs9" << 10 << "departure_name=Frankfurtwaypoint.9=X";
-    QTest::newRow("fms") << "fms" << 7 << "11 ABCD DRCT 35000 50 8";
+    QTest::newRow("fms") << "fms" << 6 << "11 ABCD DRCT 35000 50 8";
     QTest::newRow("flp") << "flp" << 9 << "DctWpt1=ABCD";
     QTest::newRow("wx") << "wx" << 2 << "ABCD\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)";
     QTest::newRow("fsx keeps them as references") << "fsx" << 23 << "        <ATCWaypoint id=\"AB&#13;&#10;CD\">";

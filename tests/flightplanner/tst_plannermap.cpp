@@ -272,17 +272,13 @@ void TestPlannerMap::startWithoutRoute()
     QFETCH(double, lon);
     MapRig rig(type, false);
     rig.settings().setMapLastPos(QGeoCoordinate(47.5, 11.25));
-    rig.rig.Attach();
     if (aircraft) {
-        rig.now = 5000;
         auto data = AircraftAt(51.0, 7.0);
         rig.rig.window->SetAircraftData(data);
     }
+    rig.rig.Attach();
     if (!departure.isEmpty()) {
         rig.rig.Type("lineEdit_dep", departure);
-    } else if (aircraft) {
-        // Shown again without a route: where the aircraft is.
-        rig.rig.window->SetFlightplan(PlanAt({{lat, lon}}));
     }
     const QList<RecordingMap::Call> shown = rig.map->Calls("ShowArea");
     QVERIFY(!shown.isEmpty());
@@ -290,7 +286,8 @@ void TestPlannerMap::startWithoutRoute()
     // A region's worth of map around the point.
     QVERIFY(qAbs((area.north + area.south) / 2 - lat) < 1e-9);
     QVERIFY(qAbs((area.east + area.west) / 2 - lon) < 1e-9);
-    QVERIFY(area.north - area.south >= 5.0 && area.north - area.south <= 10.0);
+    QCOMPARE(area.north - area.south, 2.0);
+    QCOMPARE(area.east - area.west, 2.0);
     if (!departure.isEmpty()) {
         // The departure is where the map starts next time.
         const QGeoCoordinate last = rig.settings().getMapLastPos();
@@ -734,6 +731,8 @@ void TestPlannerMap::waypointDeletedOnTheMapLeavesThePlan()
         }
         return nullptr;
     };
+    // The route is shown whole, its markers small: the user zooms in on one to hit it.
+    map->resetTransform();
     map->centerOn(map->waypointMarkers()[2]->sceneBoundingRect().center());
     testsupport::RightClick(*map, testsupport::OnScreen(*map, map->waypointMarkers()[2]) - QPoint(2, 0));
     QCOMPARE(rig.runner.menus, 1);
