@@ -285,7 +285,7 @@ bool FlightplanWorker::WriteFsxPln(const QFlightplan& plan, const QString& fileN
 
 QString FlightplanWorker::NavdataCycle() const
 {
-    const NavdataBase* navdata = m_services->GetNavdata();
+    const NavdataBase* navdata = m_services ? m_services->GetNavdata() : nullptr;
     const QString cycle = navdata ? navdata->AiracCycle().trimmed() : QString();
     // Year and number of the cycle, four digits: anything else would be no cycle to X-Plane.
     if (cycle.size() != 4 || !std::all_of(cycle.cbegin(), cycle.cend(), [](QChar c) {
