@@ -1,12 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -28,7 +30,7 @@
 
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000
 // fixes): a VOR-to-VOR route of about 2,500 NM, a route text of 50 tokens, the engine's airport
-// list from the database (one runway query per airport), single lookups by ident, and the leg
+// list from the database (all runways in one read), single lookups by ident, and the leg
 // calculation of a 200-leg plan (also again after an edit) and the winds of the planner map's 1,600-point grid against the
 // weather stores holding a NOAA-sized bundle.
 namespace {
@@ -217,6 +219,52 @@ void BM_LoadAirportsFromDatabase(benchmark::State& state)
     state.counters["airports"] = static_cast<double>(worker.airports.size());
 }
 BENCHMARK(BM_LoadAirportsFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the start step does with the database on the GUI thread: the source reads its airports (its
+// progress going to a receiver, as to the controller) and the engine starts its copy, whose
+// runways it reads on its job thread. Budget: 100 ms in Release, the longest the window may wait at
+// start; the job thread's part is timed apart (job_ms) and not in the budget.
+void BM_StartAirportsFromDatabase(benchmark::State& state)
+{
+    if (!Data().databaseReady) {
+        state.SkipWithError("database not built");
+        return;
+    }
+    double jobMs = 0.0;
+    int loads = 0;
+    for (auto _ : state) {
+        auto navdata = std::make_unique<NavdataDB>();
+        navdata->SetWorkFolder(Data().workFolder.path());
+        qint64 progress = 0;
+        QObject::connect(navdata.get(), &NavdataBase::sigProgressBar,
+                         [&progress](qint64 value, qint64, QString) { progress += value; });
+        NavdataOnly services(navdata.get());
+        auto worker = std::make_unique<FlightplanWorker>(&services, nullptr);
+        navdata->LoadAirports(QString());
+        worker->StartLoadAirports();
+        state.PauseTiming();
+        QElapsedTimer job;
+        job.start();
+        if (worker->AirportsLoading()) {
+            QEventLoop loop;
+            QObject::connect(worker.get(), &FlightplanWorker::sigAirportsLoaded, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        jobMs += job.elapsed();
+        ++loads;
+        const bool complete =
+            worker->airports.size() == Data().airportIdents.size() && !worker->airports.first().runways.isEmpty();
+        worker.reset();
+        navdata.reset();
+        state.ResumeTiming();
+        if (!complete) {
+            state.SkipWithError("airports or runways missing");
+            break;
+        }
+    }
+    state.counters["job_ms"] = loads > 0 ? jobMs / loads : 0.0;
+}
+BENCHMARK(BM_StartAirportsFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 enum class Lookup { Airport, Fix, Navaid };
 

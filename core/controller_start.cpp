@@ -107,7 +107,6 @@ void Controller::LoadResources()
         EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
     else
         EmitDebugString(QStringLiteral("(NavData) - no additional airports"), 1);
-    m_flightplanWorker->LoadAirports();
     QVector<QAirport> airports = navdata->Airports();
 
     if (airports.size() < MinimumAirports) {
@@ -119,9 +118,11 @@ void Controller::LoadResources()
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar));
         connect(navdata, &NavdataBase::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
         navdata->LoadAirports(QString());
-        m_flightplanWorker->LoadAirports();
         airports = navdata->Airports();
     }
+    // The planner's copy, with the runways a database keeps apart, is read on the planner's job
+    // thread: the window answers meanwhile.
+    m_flightplanWorker->StartLoadAirports();
 
     QStringList idents;
     idents.reserve(airports.size());
@@ -167,7 +168,8 @@ void Controller::LoadResources()
 
 bool Controller::LoadFlightplannerResource()
 {
-    if (!m_flightplanWorker || m_flightplanWorker->airports.size() >= MinimumAirports)
+    if (!m_flightplanWorker || m_flightplanWorker->AirportsLoading() ||
+        m_flightplanWorker->airports.size() >= MinimumAirports)
         return true;
     m_window->ShowSplash();
     ShowSplashText(QStringLiteral("Loading Flight planner resource"));

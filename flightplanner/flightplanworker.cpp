@@ -38,6 +38,8 @@ void FlightplanWorker::StopJobs()
     m_jobThread = nullptr;
     m_runningJob = 0;
     m_weatherRunning = false;
+    // An airport load under way is dropped with the thread.
+    m_airportsLoading = false;
 }
 
 void FlightplanWorker::OnProgressBar(qlonglong value, qlonglong maximum, QString text)
@@ -65,23 +67,68 @@ void FlightplanWorker::OnDebugString(QString text, int level)
     emit sigDebugString(text, level);
 }
 
-bool FlightplanWorker::LoadAirports()
+QVector<QAirport> FlightplanWorker::TakeAirports(std::function<bool(QVector<QAirport>&, QString&)>& runways)
 {
-    airports.clear();
+    QVector<QAirport> list;
     NavdataBase* navdata = m_services->GetNavdata();
     if (!navdata) {
         OnDebugString(QStringLiteral("(Flightplanner) - no airports data available. Import an airac."), 2);
         for (const aviation::weather::Station& station : m_services->GetAirports()) {
-            airports.append(QAirport(station));
+            list.append(QAirport(station));
         }
-        return true;
+        return list;
     }
     OnDebugString(QStringLiteral("(Flightplanner) - get airports from airac"), 1);
-    airports = navdata->Airports();
-    for (QAirport& airport : airports) {
-        navdata->FindRunways(airport.ident, airport);
+    runways = navdata->Runways();
+    return navdata->Airports();
+}
+
+void FlightplanWorker::PublishAirports(const QVector<QAirport>& list, bool runwaysRead, const QString& error)
+{
+    if (!runwaysRead) {
+        OnDebugString(QStringLiteral("(Flightplanner) - runways not read: ") + error, 2);
     }
+    airports = list;
+    m_airportsLoading = false;
+}
+
+bool FlightplanWorker::LoadAirports()
+{
+    // A load under way gives way to this one.
+    ++m_airportLoad;
+    NavdataBase::RunwayReader runways;
+    QVector<QAirport> list = TakeAirports(runways);
+    QString error;
+    const bool read = !runways || runways(list, error);
+    PublishAirports(list, read, error);
     return true;
+}
+
+void FlightplanWorker::StartLoadAirports()
+{
+    const quint64 load = ++m_airportLoad;
+    NavdataBase::RunwayReader runways;
+    QVector<QAirport> list = TakeAirports(runways);
+    if (!runways) {
+        PublishAirports(list, true, QString());
+        emit sigAirportsLoaded();
+        return;
+    }
+    m_airportsLoading = true;
+    RunOnJobThread([this, load, list, runways]() mutable {
+        QString error;
+        const bool read = runways(list, error);
+        QMetaObject::invokeMethod(
+            this,
+            [this, load, list, read, error] {
+                if (load != m_airportLoad) {
+                    return;
+                }
+                PublishAirports(list, read, error);
+                emit sigAirportsLoaded();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool FlightplanWorker::LoadWaypointsAndNavaids()

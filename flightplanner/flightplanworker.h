@@ -52,9 +52,14 @@ public:
     FlightplanWorker(PlannerServices* services, QObject* parent);
     ~FlightplanWorker() override;
 
-    // Fills the airport list from the active source (with the runways the source gives), or from
-    // the weather-station airports when there is none. Always true.
+    // Fills the airport list from the active source (with the runways the source keeps apart), or
+    // from the weather-station airports when there is none. Always true.
     bool LoadAirports();
+    // LoadAirports with the runways read on the job thread, so that the window goes on answering
+    // while a large database is read: the list is replaced when they are in, and sigAirportsLoaded
+    // follows (at once when the source keeps no runways apart). A later load replaces one under way.
+    void StartLoadAirports();
+    bool AirportsLoading() const { return m_airportsLoading; }
     // Fills the waypoint list with the fixes, then the navaids of the active source, loading them
     // when the source holds none. False without a source or without navaids.
     bool LoadWaypointsAndNavaids();
@@ -180,6 +185,9 @@ public:
     bool WriteFsxPln(const QFlightplan& plan, const QString& fileName);
     bool WriteXPlaneFms(const QFlightplan& plan, const QString& fileName);
     bool WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName);
+    // The cycle of the navigation data in use ("2613") for the X-Plane file; empty when the data
+    // names none.
+    QString NavdataCycle() const;
     // Wind and temperature at ten levels for every point, into PmdgWindFileName; the folder must
     // exist.
     bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder);
@@ -194,9 +202,9 @@ public:
     // The same for one ident.
     static QString FileNameIdent(const QString& ident);
 
-    // Reads a plan file, FSX/Prepar3D first and FS2004 second, each into a new plan, resolves its
-    // points (ResolvePlanPoints, the idents left out into refused) and calculates the plan one of
-    // them read: 1, else 0.
+    // Reads a plan file with the reader of its format (an XML file FSX/Prepar3D, any other FS2004),
+    // resolves its points (ResolvePlanPoints, the idents left out into refused) and calculates the
+    // plan read: 1, else 0.
     int Import(const QString& fileName, QStringList* refused = nullptr);
     // Import with the calculation as a job (StartCalculation): 1 once a plan was read, its
     // calculation started; sigFlightplanCalculated hands the plan out when the job ends.
@@ -233,12 +241,19 @@ signals:
     void sigRouteMetars(QList<QWaypoint> waypoints, bool looked);
     // A job ended: finished, or cancelled with nothing changed.
     void sigJobEnded(bool finished);
+    // StartLoadAirports has filled the airport list.
+    void sigAirportsLoaded();
 
 private slots:
     void OnProgressBar(qlonglong value, qlonglong maximum, QString text);
     void OnDebugString(QString text, int level);
 
 private:
+    // The airports to load, taken from the source (or the weather stations) here, and the reader
+    // of the runways the source keeps apart (empty when it keeps none).
+    QVector<QAirport> TakeAirports(std::function<bool(QVector<QAirport>&, QString&)>& runways);
+    // The airports of a load replace the list; a failed runway read is named in the log.
+    void PublishAirports(const QVector<QAirport>& list, bool runwaysRead, const QString& error);
     // Every fix, then every navaid of the ident; the single lookups when a source lists none.
     static QVector<QWaypoint> FixesAndNavaids(NavdataBase* navdata, const QString& ident, int& fixCount);
     // The airport of an ident at an end of a route: found by the lookup chain, or filled by a
@@ -306,4 +321,7 @@ private:
     // The running job's number; 0 for none.
     quint64 m_runningJob = 0;
     std::shared_ptr<std::atomic_bool> m_jobCancel;
+    // The number of the latest airport load; an older one's answer is dropped.
+    quint64 m_airportLoad = 0;
+    bool m_airportsLoading = false;
 };

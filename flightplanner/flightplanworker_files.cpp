@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
+#include "flightplanner/plannerservices.h"
+#include "navdata/navdatabase.h"
 #include "navdata/qwaypoint.h"
 #include "services/windowstext.h"
 
@@ -21,14 +24,20 @@ namespace {
 
 const QChar kDegreeSign(0x00B0);
 const QLatin1String kLineEnd("\r\n");
-const QLatin1String kRegion("KK");
+
+// Every ident and name a file gets passes here: some navigation data pad them to their columns
+// ("WUR  ", "FRANKFURT MAIN          "), and a file carries the text alone.
+QString Bare(const QString& text)
+{
+    return text.trimmed();
+}
 
 // Control characters would start new lines or keys in a line-based file.
 QString Field(const QString& text)
 {
     QString field;
     field.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : Bare(text)) {
         if (c.category() != QChar::Other_Control) {
             field += c;
         }
@@ -52,7 +61,7 @@ QString XmlEscaped(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : Bare(text)) {
         switch (c.unicode()) {
         case '&':
             escaped += QLatin1String("&amp;");
@@ -84,6 +93,22 @@ QString XmlEscaped(const QString& text)
 QWaypoint AirportPoint(const QAirport& airport)
 {
     return QWaypoint(airport);
+}
+
+// The point's ICAO region as the navigation data gives it: one or two letters or digits. Anything
+// else a source keeps there (the built-in list keeps the country's name) is no region; empty then.
+QString Region(const QWaypoint& point)
+{
+    const QString region = Bare(point.region).toUpper();
+    if (region.isEmpty() || region.size() > 2) {
+        return QString();
+    }
+    for (const QChar c : region) {
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))) {
+            return QString();
+        }
+    }
+    return region;
 }
 
 char Fs9TypeLetter(WaypointKind kind)
@@ -189,7 +214,8 @@ bool FlightplanWorker::WriteFs9Pln(const QFlightplan& plan, const QString& fileN
     for (int i = 0; i < plan.waypoints.size(); ++i) {
         const QWaypoint& point = plan.waypoints.at(i);
         const QString ident = Field(point.ident);
-        lines << QStringLiteral("waypoint.%1=KK, ").arg(i) + ident + QStringLiteral(", ,") + ident +
+        lines << QStringLiteral("waypoint.%1=").arg(i) + Region(point) + QStringLiteral(", ") + ident +
+                     QStringLiteral(", ,") + ident +
                      QStringLiteral(", ") + QLatin1Char(Fs9TypeLetter(point.type)) + QStringLiteral(", ") +
                      FormatPlnPosition(point, QLatin1Char('*'), true);
     }
@@ -236,7 +262,11 @@ bool FlightplanWorker::WriteFsxPln(const QFlightplan& plan, const QString& fileN
         element(3, "ATCWaypointType", XmlEscaped(point.TypeText()));
         element(3, "WorldPosition", FormatPlnPosition(point, kDegreeSign, false));
         lines << QStringLiteral("            <ICAO>");
-        element(4, "ICAORegion", kRegion);
+        // A point without a known region has no region element, as the simulators' own airports.
+        const QString region = Region(point);
+        if (!region.isEmpty()) {
+            element(4, "ICAORegion", region);
+        }
         element(4, "ICAOIdent", ident);
         lines << QStringLiteral("            </ICAO>") << QStringLiteral("        </ATCWaypoint>");
     }
@@ -253,13 +283,31 @@ bool FlightplanWorker::WriteFsxPln(const QFlightplan& plan, const QString& fileN
     return true;
 }
 
+QString FlightplanWorker::NavdataCycle() const
+{
+    const NavdataBase* navdata = m_services ? m_services->GetNavdata() : nullptr;
+    const QString cycle = navdata ? navdata->AiracCycle().trimmed() : QString();
+    // Year and number of the cycle, four digits: anything else would be no cycle to X-Plane.
+    if (cycle.size() != 4 || !std::all_of(cycle.cbegin(), cycle.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        })) {
+        return QString();
+    }
+    return cycle;
+}
+
 bool FlightplanWorker::WriteXPlaneFms(const QFlightplan& plan, const QString& fileName)
 {
     const QString departure = Field(plan.departure.ident);
     const QString destination = Field(plan.destination.ident);
     QStringList lines;
-    lines << QStringLiteral("I") << QStringLiteral("1100 Version") << QStringLiteral("CYCLE 1803")
-          << QStringLiteral("ADEP ") + departure << QStringLiteral("ADES ") + destination
+    lines << QStringLiteral("I") << QStringLiteral("1100 Version");
+    // The cycle of the navigation data in use; without one the file names none.
+    const QString cycle = NavdataCycle();
+    if (!cycle.isEmpty()) {
+        lines << QStringLiteral("CYCLE ") + cycle;
+    }
+    lines << QStringLiteral("ADEP ") + departure << QStringLiteral("ADES ") + destination
           << QStringLiteral("NUMENR ") + QString::number(plan.waypoints.size());
     for (const QWaypoint& point : plan.waypoints) {
         const QString ident = Field(point.ident);

@@ -99,6 +99,25 @@ WaypointKind Fs9Type(const QString& letter)
     return WaypointKind::Fix;
 }
 
+// An XML plan starts with its first tag, after a byte-order mark and blanks (the zero bytes of
+// UTF-16 passed over); an FS2004 plan with its "[flightplan]" section or a comment.
+bool LooksLikeXml(const QByteArray& bytes)
+{
+    int start = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        start = 3;
+    } else if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")) {
+        start = 2;
+    }
+    for (int i = start; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') {
+            return c == '<';
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
@@ -167,13 +186,12 @@ bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, QS
     }
     file.close();
 
-    QBuffer xml(&bytes);
-    if (!ReadFsxPln(xml, plan)) {
-        plan = QFlightplan();
-        QBuffer ini(&bytes);
-        if (!ReadFs9Pln(ini, plan)) {
-            return refuse(QStringLiteral("Wrong flight plan format: %1").arg(shownName));
-        }
+    // Each format goes to its own reader: the other's complaints about a file it cannot read would
+    // stand in the log beside a plan that was read.
+    QBuffer buffer(&bytes);
+    const bool read = LooksLikeXml(bytes) ? ReadFsxPln(buffer, plan) : ReadFs9Pln(buffer, plan);
+    if (!read) {
+        return refuse(QStringLiteral("Wrong flight plan format: %1").arg(shownName));
     }
     // A plan without a point would show nothing at all and pass for imported.
     if (plan.waypoints.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -21,6 +22,7 @@ class QMenu;
 class QGraphicsScene;
 class QGraphicsSimpleTextItem;
 class QMouseEvent;
+class QResizeEvent;
 class QWheelEvent;
 
 // One base layer on the vector map's scene: the data read from its file and the items drawn from it.
@@ -67,6 +69,7 @@ public:
     // changing the navaid flags.
     void UpdateVisibleLabels() override;
     QVector<WaypointXY> GetNavaids() const;
+    void ShowArea(double south, double west, double north, double east) override;
 
     // The map's menus run through the runner when one is set, else on their own.
     void SetModalRunner(ModalRunner* runner);
@@ -99,6 +102,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // Scene coordinates of a position; false where a walk over points has to end.
     bool Project(double latitude, double longitude, QPointF& point) const;
@@ -138,6 +142,8 @@ protected:
     // The first airport of each ident, for the METARs; extended as the list grows.
     QHash<QString, int> m_airportByIdent;
     int m_identsIndexed = 0;
+    // The scene area ShowArea keeps in view; empty once the map was moved.
+    QRectF m_shownArea;
 
 private:
     void LoadWindPixmaps();
@@ -150,4 +156,12 @@ private:
     void LayOutAirports(const QVector<int>& inView);
     void LayOutNavaids(const QVector<QPair<int, const QPixmap*>>& inView, double zoom);
     AirportItems AddAirportItems(const AirportXY& airport);
+    // The view's zoom changed: the aircraft keeps its size on the screen, the labels are laid out.
+    void ZoomChanged();
+    // Fits the view to the shown area, while there is one.
+    void FitShownArea();
+    // Labels keep their size on the screen whatever the zoom, so they run into each other as the
+    // map zooms out: of labels that would overlap only the first is shown, the route's own first
+    // (its ends before the points between), then those nearer to the route.
+    void LeaveOutOverlappingLabels();
 };

@@ -10,6 +10,7 @@
 #include <QGraphicsTextItem>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include "platform/debugoutput.h"
@@ -68,6 +69,8 @@ void GraphicViewMap::mousePressEvent(QMouseEvent* event)
 {
     m_waypointMenuShown = false;
     if (event->button() == Qt::LeftButton) {
+        // The user takes the map: the area shown before is no longer kept in view.
+        m_shownArea = QRectF();
         QGraphicsView::mousePressEvent(event);
         viewport()->setCursor(Qt::ClosedHandCursor);
         return;
@@ -120,9 +123,15 @@ void GraphicViewMap::mouseReleaseEvent(QMouseEvent* event)
 
 void GraphicViewMap::wheelEvent(QWheelEvent* event)
 {
+    m_shownArea = QRectF();
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     const double factor = event->angleDelta().y() > 0 ? kZoomStep : 1.0 / kZoomStep;
     scale(factor, factor);
+    ZoomChanged();
+}
+
+void GraphicViewMap::ZoomChanged()
+{
     if (m_aircraftSymbol != nullptr) {
         // The aircraft keeps its size on the screen.
         m_aircraftSymbol->setTransform(transform().inverted());
@@ -136,8 +145,40 @@ void GraphicViewMap::scrollContentsBy(int dx, int dy)
     UpdateVisibleLabels();
 }
 
+void GraphicViewMap::ShowArea(double south, double west, double north, double east)
+{
+    QPointF northWest;
+    QPointF southEast;
+    if (!Project(north, west, northWest) || !Project(south, east, southEast)) {
+        return;
+    }
+    m_shownArea = QRectF(northWest, southEast).normalized();
+    FitShownArea();
+}
+
+void GraphicViewMap::FitShownArea()
+{
+    if (m_shownArea.isEmpty()) {
+        return;
+    }
+    fitInView(m_shownArea, Qt::KeepAspectRatio);
+    ZoomChanged();
+}
+
+void GraphicViewMap::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    // A window shown for the first time has its size only now.
+    if (!m_shownArea.isEmpty()) {
+        FitShownArea();
+    } else {
+        LeaveOutOverlappingLabels();
+    }
+}
+
 void GraphicViewMap::onSlideZoom(int value)
 {
+    m_shownArea = QRectF();
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     const double factor = value > m_zoomSliderValue ? kZoomStep : 1.0 / kZoomStep;
     scale(factor, factor);
@@ -187,12 +228,14 @@ void GraphicViewMap::OnChangeDisplayShader()
         Show(*m_scene, m_routeLabels, shown);
         Show(*m_scene, m_waypointMarkers, shown);
         m_routeShown = shown;
+        LeaveOutOverlappingLabels();
         return;
     }
     if (text == tr("Airports")) {
         Show(*m_scene, m_runwaySymbols, shown);
         Show(*m_scene, m_airportLabels, shown);
         m_airportsShown = shown;
+        LeaveOutOverlappingLabels();
     }
     for (ShapeLayerXY& layer : m_shapeLayers) {
         if (layer.path != text && layer.name != text) {

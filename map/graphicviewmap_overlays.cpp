@@ -180,8 +180,10 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     }
 
     if (centre && !points.isEmpty()) {
+        m_shownArea = QRectF();
         centerOn(points.first());
     }
+    LeaveOutOverlappingLabels();
 }
 
 void GraphicViewMap::ShowFlight(MapTrack track)
@@ -415,6 +417,121 @@ void GraphicViewMap::UpdateVisibleLabels()
         }
     }
     LayOutNavaids(navaidsInView, zoom);
+    LeaveOutOverlappingLabels();
+}
+
+void GraphicViewMap::LeaveOutOverlappingLabels()
+{
+    if (m_scene == nullptr) {
+        return;
+    }
+    // The route on the screen, to measure how near a label is to it; without one the middle of
+    // the view stands in.
+    QVector<QPointF> route;
+    if (m_routeShown && m_routeLine != nullptr && m_routeLine->scene() != nullptr) {
+        const QPainterPath& path = m_routeLine->path();
+        route.reserve(path.elementCount());
+        for (int index = 0; index < path.elementCount(); ++index) {
+            route.append(mapFromScene(QPointF(path.elementAt(index).x, path.elementAt(index).y)));
+        }
+    }
+    if (route.isEmpty()) {
+        route.append(QPointF(viewport()->rect().center()));
+    }
+    const auto distanceToRoute = [&route](const QPointF& point) {
+        double best = std::hypot(point.x() - route.first().x(), point.y() - route.first().y());
+        for (int index = 1; index < route.size(); ++index) {
+            const QPointF a = route[index - 1];
+            const QPointF b = route[index];
+            const QPointF ab = b - a;
+            const double length = ab.x() * ab.x() + ab.y() * ab.y();
+            const double t =
+                length > 0.0 ? std::clamp(QPointF::dotProduct(point - a, ab) / length, 0.0, 1.0) : 0.0;
+            const QPointF nearest = a + ab * t;
+            best = std::min(best, std::hypot(point.x() - nearest.x(), point.y() - nearest.y()));
+        }
+        return best;
+    };
+
+    struct Candidate
+    {
+        QGraphicsItem* item;
+        // 0 the route's ends, 1 its other points, 2 airports and navaids.
+        int rank;
+        double distance;
+        QRectF rect;
+    };
+    QVector<Candidate> candidates;
+    candidates.reserve(m_routeLabels.size() + m_airportLabels.size() + m_navaidLabels.size());
+    const auto screenRect = [this](const QGraphicsItem* item, double margin) {
+        return item->deviceTransform(viewportTransform())
+            .mapRect(item->boundingRect())
+            .adjusted(margin, margin, -margin, -margin);
+    };
+    for (int index = 0; index < m_routeLabels.size(); ++index) {
+        QGraphicsTextItem* label = m_routeLabels[index];
+        if (label->scene() == nullptr) {
+            continue;
+        }
+        // The text's own margin is no part of what is seen.
+        const double margin = label->document()->documentMargin();
+        const bool end = index == 0 || index == m_routeLabels.size() - 1;
+        candidates.append({label, end ? 0 : 1, double(index), screenRect(label, margin)});
+    }
+    for (const auto* labels : {&m_airportLabels, &m_navaidLabels}) {
+        for (QGraphicsSimpleTextItem* label : *labels) {
+            if (label->scene() == nullptr) {
+                continue;
+            }
+            const QRectF rect = screenRect(label, 0.0);
+            candidates.append({label, 2, distanceToRoute(rect.topLeft()), rect});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.distance < b.distance;
+    });
+
+    // The labels shown so far, by the cells of a coarse screen grid they cover.
+    constexpr double kCell = 64.0;
+    QHash<quint64, QVector<QRectF>> shown;
+    const auto cells = [](const QRectF& rect, const auto& visit) {
+        const int left = int(std::floor(rect.left() / kCell));
+        const int right = int(std::floor(rect.right() / kCell));
+        const int top = int(std::floor(rect.top() / kCell));
+        const int bottom = int(std::floor(rect.bottom() / kCell));
+        for (int x = left; x <= right; ++x) {
+            for (int y = top; y <= bottom; ++y) {
+                if (!visit((quint64(quint32(x)) << 32) | quint32(y))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const QRectF screen = viewport()->rect();
+    for (const Candidate& candidate : qAsConst(candidates)) {
+        const QRectF& rect = candidate.rect;
+        // Out of sight, a label is in no one's way.
+        if (!screen.intersects(rect)) {
+            candidate.item->setVisible(true);
+            continue;
+        }
+        const bool free = cells(rect, [&shown, &rect](quint64 cell) {
+            const auto found = shown.constFind(cell);
+            if (found == shown.constEnd()) {
+                return true;
+            }
+            return std::none_of(found->cbegin(), found->cend(),
+                                [&rect](const QRectF& other) { return other.intersects(rect); });
+        });
+        candidate.item->setVisible(free);
+        if (free) {
+            cells(rect, [&shown, &rect](quint64 cell) {
+                shown[cell].append(rect);
+                return true;
+            });
+        }
+    }
 }
 
 void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen /*pen*/, bool centre)
@@ -431,6 +548,7 @@ void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& data, 
     }
     m_aircraftSymbol->setPos(point);
     if (centre) {
+        m_shownArea = QRectF();
         centerOn(point);
     }
     m_aircraftSymbol->setRotation(data.heading);
@@ -440,6 +558,7 @@ void GraphicViewMap::CenterOn(QStation station)
 {
     QPointF point;
     if (Project(station.lat, station.lon, point)) {
+        m_shownArea = QRectF();
         centerOn(point);
     }
 }

@@ -77,6 +77,10 @@ public:
     virtual void UpdateVisibleLabels() {}
     virtual void Recenter(double /*lat*/, double /*lon*/) {}
     virtual void onShowAirports() {}
+    // Shows the area between the two latitudes and longitudes (degrees), as large as the map's
+    // widget allows. The vector map keeps it so as the widget changes size, until the user or a
+    // centring moves the map.
+    virtual void ShowArea(double /*south*/, double /*west*/, double /*north*/, double /*east*/) {}
 
     // The settings belong to the application and outlive every map; null for a map without them.
     void SetSettings(Settings* settings);

@@ -132,6 +132,14 @@ void QuickWidgetMap::Recenter(double lat, double lon)
     }
 }
 
+void QuickWidgetMap::ShowArea(double south, double west, double north, double east)
+{
+    if (m_mapItem != nullptr) {
+        QMetaObject::invokeMethod(m_mapItem, "showArea", Q_ARG(QVariant, south), Q_ARG(QVariant, west),
+                                  Q_ARG(QVariant, north), Q_ARG(QVariant, east));
+    }
+}
+
 void QuickWidgetMap::SetAircraftPosition(aviation::structs::AircraftData& data, QPen /*pen*/, bool centre)
 {
     const double lat = data.position.GetLatitude();

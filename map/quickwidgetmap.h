@@ -39,6 +39,7 @@ public:
     void SetMetars(std::vector<aviation::weather::Metar> metars) override;
 
     void Recenter(double lat, double lon) override;
+    void ShowArea(double south, double west, double north, double east) override;
 
 public slots:
     void onCenterChanged(double lat, double lon);

@@ -31,12 +31,14 @@ double Coordinate(const QSqlQuery& query, int column)
     return static_cast<double>(query.value(column).toFloat());
 }
 
-QRunway RunwayFrom(const QSqlQuery& query)
+// The runway columns from the first one on.
+QRunway RunwayFrom(const QSqlQuery& query, int first = 0)
 {
     // designator, length, lat, lon, elev, radiotype, frequency
-    return QRunway(query.value(0).toString(), 0, static_cast<std::uint16_t>(query.value(1).toLongLong()),
-                   Coordinate(query, 2), Coordinate(query, 3), static_cast<std::uint8_t>(query.value(5).toLongLong()),
-                   query.value(6).toString(), static_cast<std::uint32_t>(query.value(4).toLongLong()));
+    return QRunway(query.value(first).toString(), 0, static_cast<std::uint16_t>(query.value(first + 1).toLongLong()),
+                   Coordinate(query, first + 2), Coordinate(query, first + 3),
+                   static_cast<std::uint8_t>(query.value(first + 5).toLongLong()), query.value(first + 6).toString(),
+                   static_cast<std::uint32_t>(query.value(first + 4).toLongLong()));
 }
 
 QAirport AirportFrom(const QSqlQuery& query)
@@ -422,6 +424,20 @@ bool DbManager::FindAirport(const QString& ident, QAirport& out)
 bool DbManager::FindRunways(const QString& ident, QAirport& airport)
 {
     return ReadRunways(ident, airport, false);
+}
+
+bool DbManager::ReadAllRunways(QHash<QString, QVector<QRunway>>& out)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT [icao], %1 FROM [runways] ORDER BY [Id]").arg(kRunwayColumns))) {
+        return Fail(query, "DB read Runway error:  ");
+    }
+    while (query.next()) {
+        // The runway columns follow the airport's identifier.
+        out[query.value(0).toString()].append(RunwayFrom(query, 1));
+    }
+    return true;
 }
 
 bool DbManager::ReadRunways(const QString& ident, QAirport& airport, bool trace)

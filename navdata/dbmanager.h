@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -46,6 +47,10 @@ public:
     bool ReadAirports(QVector<QAirport>& out);
     bool ReadNavaids(QVector<QWaypoint>& out);
     bool ReadWaypoints(QVector<QWaypoint>& out);
+
+    // Every runway row in one read, by the identifier of its airport, each airport's in table
+    // order.
+    bool ReadAllRunways(QHash<QString, QVector<QRunway>>& out);
 
     // Identifiers are compared as passed (bound values, never part of the statement).
     bool FindAirport(const QString& ident, QAirport& out);

@@ -138,6 +138,16 @@ bool NavdataBase::FindRunways(const QString&, QAirport&)
     return false;
 }
 
+NavdataBase::RunwayReader NavdataBase::Runways() const
+{
+    return {};
+}
+
+QString NavdataBase::AiracCycle() const
+{
+    return airacCycle;
+}
+
 bool NavdataBase::ReadAdditionalAirports(const QString& fileName)
 {
     return ReadListFile(fileName, QLatin1Char(';'), 6, [this](const QStringList& fields) {

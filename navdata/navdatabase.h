@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "navdata/identindex.h"
 #include "navdata/qairport.h"
 #include "navdata/qwaypoint.h"
@@ -39,6 +41,16 @@ public:
     virtual bool FindNavaid(const QString& ident, QList<QWaypoint>& out);
     virtual bool FindNavaid(const QString& ident, QWaypoint& out);
     virtual bool FindRunways(const QString& ident, QAirport& airport);
+
+    // Appends to each airport of the list the runways the source keeps apart from its airports;
+    // false with the reason when they cannot be read. It runs on whatever thread calls it and
+    // reaches nothing of the source, so a large list can be filled away from the window.
+    using RunwayReader = std::function<bool(QVector<QAirport>& airports, QString& error)>;
+    // Empty for a source whose airports carry their runways already, or that has none.
+    virtual RunwayReader Runways() const;
+
+    // The cycle the data name in their files ("2613"); empty when they name none.
+    QString AiracCycle() const;
 
     // Appends the airports of a user file ("ident;name;country;elevation;lat;lon", "#" comments,
     // decimal commas allowed in the position); false when the file cannot be opened.

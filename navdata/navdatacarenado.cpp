@@ -38,11 +38,6 @@ NavdataCarenado::NavdataCarenado(QObject* parent) : NavdataBase(parent)
 
 NavdataCarenado::~NavdataCarenado() = default;
 
-QString NavdataCarenado::AiracCycle() const
-{
-    return airacCycle;
-}
-
 QString NavdataCarenado::AiracValidity() const
 {
     return airacValidity;

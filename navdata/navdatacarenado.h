@@ -29,7 +29,6 @@ public:
     bool FindWaypoint(const QString& ident, QWaypoint& out) override;
     bool FindRunways(const QString& ident, QAirport& airport) override;
 
-    QString AiracCycle() const;
     QString AiracValidity() const;
 
     // Waypoint kind from the VOR and DME flags of a navaids.txt line.

@@ -111,3 +111,27 @@ bool NavdataDB::FindRunways(const QString& ident, QAirport& airport)
 {
     return HasOpenDatabase() && db->FindRunways(ident, airport);
 }
+
+NavdataBase::RunwayReader NavdataDB::Runways() const
+{
+    if (!HasOpenDatabase()) {
+        return {};
+    }
+    const QString path = db->Path();
+    return [path](QVector<QAirport>& airports, QString& error) {
+        // A connection belongs to the thread that made it: this one is made where it reads.
+        DbManager reader(path);
+        QHash<QString, QVector<QRunway>> runways;
+        if (!reader.Open() || !reader.ReadAllRunways(runways)) {
+            error = reader.LastError();
+            return false;
+        }
+        for (QAirport& airport : airports) {
+            const auto found = runways.constFind(airport.ident);
+            if (found != runways.constEnd()) {
+                airport.runways += found.value();
+            }
+        }
+        return true;
+    };
+}

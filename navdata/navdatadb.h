@@ -28,6 +28,9 @@ public:
     bool FindNavaid(const QString& ident, QList<QWaypoint>& out) override;
     bool FindNavaid(const QString& ident, QWaypoint& out) override;
     bool FindRunways(const QString& ident, QAirport& airport) override;
+    // Every runway in one read, over a connection of the calling thread's own; empty while no
+    // database is open.
+    RunwayReader Runways() const override;
 
 private:
     // Creates and opens the manager on the first call. A manager that failed to open stays, so

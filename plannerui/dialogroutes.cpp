@@ -96,6 +96,11 @@ void DialogRoutes::SetPlans(const QList<QFlightplan>& plans, int ownUserId)
             table->setItem(row, column, items[column]);
         }
     }
+    // An ident is never cut: its column grows to the widest one.
+    for (int column : {ColumnDeparture, ColumnDestination}) {
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, qMax(kColumnWidths[column], table->columnWidth(column)));
+    }
     // Turning sorting on sorts by the header's indicator, which starts on the first column: the
     // rows keep the provider's order until the user picks a column.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
-
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/dialogexportfp.h"
@@ -47,9 +45,10 @@ struct FlightplanExport::Format
 {
     QString (Settings::*folder)() const;
     void (Settings::*setFolder)(const QString&);
+    // Before the extension: FSX, Prepar3D and FS2004 all write ".pln", and a save dialog over a
+    // folder that is missing opens in the one chosen last, so each format's name is its own.
+    const char* suffix;
     const char* extension;
-    // Set before the extension when another format of this export chose the same name.
-    const char* sharedSuffix;
     const char* filter;
     bool (FlightplanWorker::*write)(const QFlightplan&, const QString&);
     // Whether the connected simulator can load the written plan.
@@ -85,21 +84,20 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     const auto fsx = [](SimulatorId id) { return id == SimulatorId::Fsx; };
     const auto never = [](SimulatorId) { return false; };
     const Format formats[] = {
-        {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, ".pln", "_P3D",
+        {&Settings::getPathFlightplanP3D, &Settings::setPathFlightplanP3D, "", ".pln",
          "FSX/P3D  flight plan (*.pln)", &FlightplanWorker::WriteFsxPln, prepar3d},
-        {&Settings::getPathFlightplanFSX, &Settings::setPathFlightplanFSX, ".pln", "_FSX",
+        {&Settings::getPathFlightplanFSX, &Settings::setPathFlightplanFSX, "_FSX", ".pln",
          "FSX/P3D  flight plan (*.pln)", &FlightplanWorker::WriteFsxPln, fsx},
-        {&Settings::getPathFlightplanXPlane, &Settings::setPathFlightplanXPlane, ".fms", "_XP",
+        {&Settings::getPathFlightplanXPlane, &Settings::setPathFlightplanXPlane, "", ".fms",
          "XPlane  flight plan (*.fms)", &FlightplanWorker::WriteXPlaneFms, never},
-        {&Settings::getPathFlightplanFS9, &Settings::setPathFlightplanFS9, ".pln", "_FS9",
+        {&Settings::getPathFlightplanFS9, &Settings::setPathFlightplanFS9, "_FS9", ".pln",
          "FS2004  flight plan (*.pln)", &FlightplanWorker::WriteFs9Pln, never},
     };
     const bool ticked[] = {dialog.Prepar3D(), dialog.Fsx(), dialog.XPlane(), dialog.Fs2004()};
 
     QStringList send;
-    QStringList chosen;
     for (int i = 0; i < 4; ++i) {
-        if (ticked[i] && !Save(formats[i], plan, chosen, send)) {
+        if (ticked[i] && !Save(formats[i], plan, send)) {
             return send;
         }
     }
@@ -132,27 +130,15 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     return send;
 }
 
-bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStringList& chosen, QStringList& send)
+bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStringList& send)
 {
-    const QString base = (m_settings.*format.folder)() + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan);
-    QString proposed = base + QLatin1String(format.extension);
-    // FSX, Prepar3D and FS2004 all write ".pln": where they share a folder, the later one would
-    // be proposed the file just written by the other.
-    const auto taken = [&chosen](const QString& name) {
-        const QString clean = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-        return std::any_of(chosen.cbegin(), chosen.cend(),
-                           [&clean](const QString& other) { return clean.compare(other, Qt::CaseInsensitive) == 0; });
-    };
-    if (taken(proposed)) {
-        proposed = base + QLatin1String(format.sharedSuffix) + QLatin1String(format.extension);
-    }
+    const QString proposed = (m_settings.*format.folder)() + QLatin1Char('/') + FlightplanWorker::FileNameIdents(plan) +
+                             QLatin1String(format.suffix) + QLatin1String(format.extension);
     const QString fileName =
         m_prompt.SaveFile(QStringLiteral("Save Flight plan"), proposed, QLatin1String(format.filter));
     if (fileName.isEmpty()) {
         return false;
     }
-    chosen << QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     QString reason;
     if (!MakeFolderOf(fileName, reason)) {
         ShowFailure(QStringLiteral("flight plan"), fileName, reason);
@@ -162,6 +148,8 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
         ShowFailure(QStringLiteral("flight plan"), fileName, m_worker->LastWriteError());
         return true;
     }
+    // Only a folder that took the plan is proposed next time.
+    (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     if (fileName.size() > 5 && format.loadable(m_settings.getSimulatorId()) &&
         m_prompt.Ask(QStringLiteral("Nimbrava - Flight planner"),
                      QStringLiteral("Would you like to send the flight plan to FS?"))) {

@@ -25,11 +25,10 @@ public:
     QStringList Run(const QFlightplan& plan);
 
 private:
-    // A plan file chosen in a save dialog: its folder is remembered before it is written. The
-    // proposed name differs from those chosen before in this export. False when the user
-    // cancelled the dialog, which ends the export.
+    // A plan file chosen in a save dialog and written; its folder is remembered once the file is
+    // written there. False when the user cancelled the dialog, which ends the export.
     struct Format;
-    bool Save(const Format& format, const QFlightplan& plan, QStringList& chosen, QStringList& send);
+    bool Save(const Format& format, const QFlightplan& plan, QStringList& send);
     // The box of a file not written: what it is, the file and why.
     void ShowFailure(const QString& what, const QString& fileName, const QString& reason);
 

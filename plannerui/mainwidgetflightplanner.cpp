@@ -58,6 +58,7 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_entry.get(), &PlannerAirportEntry::sigAirportReplaced, this,
             &MainWidgetFlightplanner::RouteForNewAirport);
     connect(m_entry.get(), &PlannerAirportEntry::sigPlanChanged, this, [this] { SetFlightplan(m_plan); });
+    connect(m_entry.get(), &PlannerAirportEntry::sigDepartureEntered, m_map.get(), &PlannerMapPanel::OnDepartureEntered);
     connect(m_sources.get(), &PlannerRouteSources::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
     connect(m_sources.get(), &PlannerRouteSources::sigLogLine, this, &MainWidgetFlightplanner::sigDebugString);
     connect(m_sources.get(), &PlannerRouteSources::sigProgressBar, this,
@@ -167,9 +168,11 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     // The engine hands every plan it calculated back here, before its job ends.
     connect(m_worker, &FlightplanWorker::sigFlightplanCalculated, this, &MainWidgetFlightplanner::SetFlightplan);
     connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
+    // Airports read in the background reach the entry fields and the map when they are in.
+    connect(m_worker, &FlightplanWorker::sigAirportsLoaded, this, &MainWidgetFlightplanner::ShowEngineAirports);
     UpdateEnabled();
     Init();
-    m_map->ShowEngineAirports();
+    m_map->ShowStart();
 }
 
 void MainWidgetFlightplanner::ShowBusy(bool busy, bool job)
@@ -189,11 +192,14 @@ void MainWidgetFlightplanner::UpdateEnabled()
     const bool busy = m_busy.IsBusy();
     const bool engineReady = m_worker && !busy;
     for (QWidget* widget :
-         {static_cast<QWidget*>(m_ui->groupBox_departure), static_cast<QWidget*>(m_ui->groupBox_destination),
-          static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
+         {static_cast<QWidget*>(m_ui->groupBox_aircraft), static_cast<QWidget*>(m_ui->groupBox_route),
           static_cast<QWidget*>(m_ui->tableWidget_waypoints)}) {
         widget->setEnabled(engineReady);
     }
+    // An airport is looked up in the engine's list: typed before the list is in, it would be lost.
+    const bool airportsIn = engineReady && !m_worker->AirportsLoading();
+    m_ui->groupBox_departure->setEnabled(airportsIn);
+    m_ui->groupBox_destination->setEnabled(airportsIn);
     m_ui->groupBox_tools->setEnabled(!busy);
     // The overlays run on the engine too: one at a time.
     for (QWidget* widget :
@@ -225,7 +231,16 @@ void MainWidgetFlightplanner::Init()
     m_sources->CheckService();
     m_ui->label_progress->clear();
     m_ui->progressBar->hide();
+    ShowEngineAirports();
+    m_map->StartAircraftInterval();
+}
 
+void MainWidgetFlightplanner::ShowEngineAirports()
+{
+    UpdateEnabled();
+    if (!m_worker || m_worker->AirportsLoading()) {
+        return;
+    }
     QStringList idents;
     idents.reserve(m_worker->airports.size());
     for (const QAirport& airport : qAsConst(m_worker->airports)) {
@@ -235,7 +250,7 @@ void MainWidgetFlightplanner::Init()
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_ui->lineEdit_dep->setCompleter(completer);
     m_ui->lineEdit_dest->setCompleter(completer);
-    m_map->StartAircraftInterval();
+    m_map->ShowEngineAirports();
 }
 
 void MainWidgetFlightplanner::LoadAircraftList()

@@ -136,6 +136,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The engine's airports in the entry fields' completer and on the map, once they are in.
+    void ShowEngineAirports();
     // Follows the busy state: the engine's controls, the bar and the Cancel button of a job.
     void ShowBusy(bool busy, bool job);
     // The engine's controls follow the engine and the busy state; the buttons keep their own.

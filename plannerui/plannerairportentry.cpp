@@ -83,6 +83,9 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
     if (!replaced.isEmpty() && replaced != ident && m_plan.waypoints.size() >= 2 && !m_busy.IsBusy()) {
         emit sigAirportReplaced(departure, replaced);
     }
+    if (departure) {
+        emit sigDepartureEntered();
+    }
 }
 
 void PlannerAirportEntry::OnChangeRunway(const QString& text)

@@ -29,6 +29,8 @@ signals:
     void sigAirportReplaced(bool departure, const QString& replaced);
     // The plan's legs changed and are to be shown.
     void sigPlanChanged();
+    // The plan has a new departure.
+    void sigDepartureEntered();
 
 public slots:
     // An ident typed into the departure or destination field (the sender).

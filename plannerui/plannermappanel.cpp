@@ -24,6 +24,10 @@ constexpr double kRouteWidth = 2.0;
 // The wind grid: 40 x 40 points half a degree apart around the plan's first waypoint.
 constexpr int kWindGridSide = 40;
 constexpr double kGridStep = 0.5;
+// Degrees: the least the map shows around a route or a single point (about 120 NM, the airports
+// and navaids labelled), and the latitudes the map can show at all.
+constexpr double kMinimumSpan = 2.0;
+constexpr double kMaximumLatitude = 80.0;
 
 QPen SymbolPen()
 {
@@ -168,9 +172,10 @@ qint64 PlannerMapPanel::Elapsed() const
 
 void PlannerMapPanel::ShowEngineAirports()
 {
-    if (!m_worker) {
+    if (!m_worker || m_engineAirportsShown || m_worker->airports.isEmpty()) {
         return;
     }
+    m_engineAirportsShown = true;
     if (m_onlineMap) {
         m_onlineMap->ShowAirports(m_worker->airports, SymbolPen());
         const QGeoCoordinate last = m_settings->getMapLastPos();
@@ -183,15 +188,88 @@ void PlannerMapPanel::ShowEngineAirports()
 
 void PlannerMapPanel::RedrawRoute()
 {
-    const bool centre = m_ui.toolButton_centerpos->isChecked();
+    // A new route is shown whole below; centring on its first point would undo that.
     if (m_vectorMap) {
-        m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
+        m_vectorMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, false);
         if (m_ui.comboBox_filter_heights->currentIndex() == 0) {
             m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
     }
     if (m_onlineMap) {
-        m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, centre);
+        m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, false);
+    }
+    if (m_plan.waypoints.size() < 2) {
+        // A route that is gone leaves the map where the plan will start; an overlay drawn again
+        // moves nothing.
+        if (!m_fittedRoute.isEmpty()) {
+            m_fittedRoute.clear();
+            ShowStart();
+        }
+        return;
+    }
+    QVector<QPointF> route;
+    route.reserve(m_plan.waypoints.size());
+    double south = 90.0;
+    double north = -90.0;
+    double west = 180.0;
+    double east = -180.0;
+    for (const QWaypoint& point : m_plan.waypoints) {
+        route.append(QPointF(point.lon, point.lat));
+        south = std::min(south, point.lat);
+        north = std::max(north, point.lat);
+        west = std::min(west, point.lon);
+        east = std::max(east, point.lon);
+    }
+    // The same route calculated again keeps the map where the user left it.
+    if (route == m_fittedRoute) {
+        return;
+    }
+    m_fittedRoute = route;
+    ShowAround(south, west, north, east);
+}
+
+void PlannerMapPanel::ShowStart()
+{
+    const QAirport& departure = m_plan.departure;
+    double lat = 0.0;
+    double lon = 0.0;
+    if (!departure.ident.trimmed().isEmpty() && (departure.lat != 0.0 || departure.lon != 0.0)) {
+        lat = departure.lat;
+        lon = departure.lon;
+        // The departure of today is where the map starts next time when nothing else is known.
+        m_settings->setMapLastPos(QGeoCoordinate(lat, lon));
+    } else if (m_aircraftKnown) {
+        lat = m_aircraftData.position.GetLatitude();
+        lon = m_aircraftData.position.GetLongitude();
+    } else {
+        const QGeoCoordinate last = m_settings->getMapLastPos();
+        lat = last.latitude();
+        lon = last.longitude();
+    }
+    ShowAround(lat, lon, lat, lon);
+}
+
+void PlannerMapPanel::OnDepartureEntered()
+{
+    if (m_plan.waypoints.size() < 2) {
+        ShowStart();
+    }
+}
+
+void PlannerMapPanel::ShowAround(double south, double west, double north, double east)
+{
+    // A margin around the points, and at least a region's worth of map each way (a single point,
+    // a route along a parallel or a meridian).
+    const double latMargin = std::max((north - south) * 0.1, (kMinimumSpan - (north - south)) / 2.0);
+    const double lonMargin = std::max((east - west) * 0.1, (kMinimumSpan - (east - west)) / 2.0);
+    south = std::max(south - latMargin, -kMaximumLatitude);
+    north = std::min(north + latMargin, kMaximumLatitude);
+    west = std::max(west - lonMargin, -180.0);
+    east = std::min(east + lonMargin, 180.0);
+    for (MapBase* map : {m_vectorMap, m_onlineMap}) {
+        if (map) {
+            map->ShowArea(south, west, north, east);
+        }
     }
 }
 
@@ -381,6 +459,7 @@ void PlannerMapPanel::OnWayPointClicked(const QWaypoint& waypoint)
 void PlannerMapPanel::SetAircraftData(const aviation::structs::AircraftData& data)
 {
     m_aircraftData = data;
+    m_aircraftKnown = true;
     // The symbol waits for the start of the interval.
     if (m_aircraftTimerStart < 0) {
         return;

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QVector>
 #include <QString>
 
 #include <functional>
@@ -45,7 +47,8 @@ public:
 
     // Not owned; the overlays wait for it.
     void SetWorker(FlightplanWorker* worker);
-    // The engine's airports on the map.
+    // The engine's airports on the map, once the engine holds them (the map adds what it is
+    // given, so only once).
     void ShowEngineAirports();
     void SetModalRunner(ModalRunner* runner);
     // Runs InitMap on the vector map, once.
@@ -59,7 +62,12 @@ public:
     void SetElapsedClock(ElapsedClock clock);
     int AircraftSymbolInterval() const { return m_aircraftInterval; }
 
+    // Draws the plan's route; a route of other points than the last is shown whole, and when the
+    // route is gone the map shows where the plan will start (ShowStart).
     void RedrawRoute();
+    // Where a plan without a route starts: the departure, else the aircraft, else the departure of
+    // before (map/lastpos).
+    void ShowStart();
     void SetAircraftData(const aviation::structs::AircraftData& data);
     void SetMetars(const std::vector<aviation::weather::Metar>& metars);
     // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
@@ -82,6 +90,8 @@ public slots:
     void OnShowIntersections(bool toggle);
     void OnComboBoxWindChanged(int index);
     void OnWayPointClicked(const QWaypoint& waypoint);
+    // A plan without a route starts at its new departure.
+    void OnDepartureEntered();
 
 private:
     void CreateMap(QWidget* window, const MapFactory& factory);
@@ -92,6 +102,8 @@ private:
     // Loads the navaids into the vector map on the first switch-on, then sets its flag.
     void ShowNavaidLayer(bool toggle, bool intersections);
     qint64 Elapsed() const;
+    // Shows the area around the latitudes and longitudes on each map, with a margin.
+    void ShowAround(double south, double west, double north, double east);
 
     Ui_Form_Flightplanner& m_ui;
     Settings* m_settings;
@@ -101,6 +113,7 @@ private:
     MapBase* m_vectorMap = nullptr;
     MapBase* m_onlineMap = nullptr;
     bool m_mapInitialised = false;
+    bool m_engineAirportsShown = false;
     ElapsedClock m_clock;
     QElapsedTimer m_steadyClock;
     // Invalid until the interval starts.
@@ -109,4 +122,8 @@ private:
     aviation::structs::AircraftData m_aircraftData;
     // The level of the wind grid being looked up.
     QString m_windGridLevel;
+    // The aircraft data came at least once.
+    bool m_aircraftKnown = false;
+    // The positions of the route shown whole last.
+    QVector<QPointF> m_fittedRoute;
 };

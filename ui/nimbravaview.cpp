@@ -237,7 +237,10 @@ void NimbravaView::ConnectController()
     connect(loadEditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
             Qt::DirectConnection);
     loadEditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
-    planner->SetPrompt(c->GetPrompt());
+    // The planner's boxes stand over the planner's own window: over the main window they would
+    // bring that in front of the planner.
+    m_plannerPrompt = std::make_unique<MessageBoxPrompt>(planner);
+    planner->SetPrompt(m_plannerPrompt.get());
     planner->SetModalRunner(&Runner());
     planner->SetUrlOpener([c = QPointer<Controller>(c)](const QUrl& url) { return c && c->Shell().OpenUrl(url); });
 }

@@ -146,6 +146,7 @@ private:
     Environment m_environment;
     std::unique_ptr<ModalRunner> m_defaultRunner;
     std::unique_ptr<UserPrompt> m_prompt;
+    std::unique_ptr<UserPrompt> m_plannerPrompt;
     Controller* m_controller = nullptr;
     Settings* m_settings = nullptr;
     LogFile m_logFile;

@@ -80,6 +80,14 @@ Item {
             center.longitude = lng
         }
 
+        // The area between the corners, as large as the view allows; its middle in the middle even
+        // while the map is not ready to fit it.
+        function showArea(south, west, north, east) {
+            recenter((south + north) / 2, (west + east) / 2)
+            map.fitViewportToGeoShape(QtPositioning.rectangle(QtPositioning.coordinate(north, west),
+                                                          QtPositioning.coordinate(south, east)), 20)
+        }
+
         Component.onCompleted: chooseMapType()
         onSupportedMapTypesChanged: chooseMapType()
         onCenterChanged: qmlCenterChanged(center.latitude, center.longitude)

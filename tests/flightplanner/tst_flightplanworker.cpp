@@ -140,7 +140,7 @@ void TestFlightplanWorker::logAndProgressRelays()
 void TestFlightplanWorker::loadAirportsFromTheSource()
 {
     PlannerSampleRig rig;
-    // As the database source: runways come from one query per airport.
+    // As the database source: the runways kept apart come in one read for every airport.
     rig.navdata.SetRunways(QStringLiteral("EDDM"), {QRunway(QStringLiteral("08L"), 83, 13123, 48.34, 11.75, 1,
                                                             QStringLiteral("109.50"), 1460)});
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
@@ -152,7 +152,7 @@ void TestFlightplanWorker::loadAirportsFromTheSource()
         idents << airport.ident;
     }
     QCOMPARE(idents, (QStringList{"EDDF", "EGLL", "EDFH", "EDDM", "LFPG"}));
-    QCOMPARE(rig.navdata.RunwayQueries(), 5);
+    QCOMPARE(rig.navdata.RunwayReads(), 1);
     QCOMPARE(rig.worker.airports.at(0).runways.size(), 2);
     QCOMPARE(rig.worker.airports.at(3).runways.size(), 1);
     QCOMPARE(rig.worker.airports.at(3).runways.at(0).designator, QStringLiteral("08L"));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "flightplanner/flightplanworker.h"
+#include "navdata/navdatapmdg.h"
 #include "plannerui/flightplanexport.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
@@ -13,6 +14,7 @@
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 using testsupport::FakePrompt;
 
@@ -43,8 +45,11 @@ private slots:
     void cancelledExportWritesNothing();
     void cancelledSaveDialog_data();
     void cancelledSaveDialog();
-    void foldersStoredBeforeWriting();
-    void sharedFolderNamesDiffer();
+    void foldersStoredOnceWritten();
+    void namesDifferPerFormat_data();
+    void namesDifferPerFormat();
+    void paddedNavigationData_data();
+    void paddedNavigationData();
     void planWithoutAirportsRefused_data();
     void planWithoutAirportsRefused();
     void failedWriteShown_data();
@@ -197,9 +202,9 @@ void TestPlanExport::cancelledSaveDialog()
 
     // The save dialogs in their fixed order, each proposing the idents below its own folder.
     const QList<QStringList> dialogs{{"/p3d/EDDFEDDM.pln", kPlnFilter},
-                                     {"/fsx/EDDFEDDM.pln", kPlnFilter},
+                                     {"/fsx/EDDFEDDM_FSX.pln", kPlnFilter},
                                      {"/xp/EDDFEDDM.fms", "XPlane  flight plan (*.fms)"},
-                                     {"/fs9/EDDFEDDM.pln", "FS2004  flight plan (*.pln)"}};
+                                     {"/fs9/EDDFEDDM_FS9.pln", "FS2004  flight plan (*.pln)"}};
     QCOMPARE(m_prompt.choosers.size(), qMin(cancelled + 1, 4));
     for (int i = 0; i < m_prompt.choosers.size(); ++i) {
         const FakePrompt::Chosen& chooser = m_prompt.choosers.at(i);
@@ -210,7 +215,7 @@ void TestPlanExport::cancelledSaveDialog()
     QVERIFY(m_prompt.shown.isEmpty());
 }
 
-void TestPlanExport::foldersStoredBeforeWriting()
+void TestPlanExport::foldersStoredOnceWritten()
 {
     // The chosen folders are remembered; one that is missing is made and the plan written there.
     Tick({kP3d, kFsx, kXPlane, kFs2004});
@@ -246,6 +251,11 @@ void TestPlanExport::failedWriteShown()
     QFETCH(QString, box);
     QFETCH(QString, name);
     QFETCH(QString, reason);
+    const QString before = m_folder->filePath(QStringLiteral("before"));
+    for (auto setFolder : {&Settings::setPathFlightplanP3D, &Settings::setPathFlightplanFSX,
+                           &Settings::setPathFlightplanFS9, &Settings::setPathFlightplanXPlane}) {
+        (m_settings->*setFolder)(before);
+    }
     // A connected simulator that would load the plan.
     m_settings->setSimulatorId(box == kP3d ? SimulatorId::P3dV4 : SimulatorId::Fsx);
     QVERIFY(QFile(Chosen("blocked")).open(QIODevice::WriteOnly));
@@ -263,8 +273,12 @@ void TestPlanExport::failedWriteShown()
                          QStringLiteral(": ");
     QVERIFY2(text.startsWith(head) && text.size() > head.size(), qPrintable(text));
     QVERIFY2(text.mid(head.size()).startsWith(reason), qPrintable(text));
-    // A plan not written is not offered to the simulator.
+    // A plan not written is not offered to the simulator, and its folder is not proposed again.
     QVERIFY(m_prompt.questions.isEmpty());
+    for (auto folder : {&Settings::getPathFlightplanP3D, &Settings::getPathFlightplanFSX,
+                        &Settings::getPathFlightplanFS9, &Settings::getPathFlightplanXPlane}) {
+        QCOMPARE((m_settings->*folder)(), before);
+    }
 }
 
 void TestPlanExport::loadQuestion_data()
@@ -462,14 +476,24 @@ void TestPlanExport::importedBack()
     }
 }
 
-void TestPlanExport::sharedFolderNamesDiffer()
+void TestPlanExport::namesDifferPerFormat_data()
 {
-    // The three ".pln" formats in one folder, each name taken as proposed.
+    QTest::addColumn<bool>("foldersExist");
+    QTest::newRow("one folder for all") << true;
+    // A save dialog over a missing folder opens in the folder chosen last: the name alone differs.
+    QTest::newRow("configured folders missing") << false;
+}
+
+void TestPlanExport::namesDifferPerFormat()
+{
+    QFETCH(bool, foldersExist);
+    const QString folder = foldersExist ? m_folder->path() : m_folder->filePath(QStringLiteral("missing"));
     for (auto setFolder : {&Settings::setPathFlightplanP3D, &Settings::setPathFlightplanFSX,
                            &Settings::setPathFlightplanFS9, &Settings::setPathFlightplanXPlane}) {
-        (m_settings->*setFolder)(m_folder->path());
+        (m_settings->*setFolder)(folder);
     }
     Tick({kP3d, kFsx, kFs2004, kXPlane});
+    // The user takes every name as proposed, in the folder the dialog opened in.
     const QStringList names{"EDDFEDDM.pln", "EDDFEDDM_FSX.pln", "EDDFEDDM.fms", "EDDFEDDM_FS9.pln"};
     for (const QString& name : names) {
         m_prompt.paths << Chosen(name);
@@ -478,6 +502,7 @@ void TestPlanExport::sharedFolderNamesDiffer()
     QVERIFY(Run().isEmpty());
     QStringList proposed;
     for (const FakePrompt::Chosen& chooser : qAsConst(m_prompt.choosers)) {
+        QCOMPARE(QFileInfo(chooser.folder).path(), folder);
         proposed << QFileInfo(chooser.folder).fileName();
     }
     QCOMPARE(proposed, names);
@@ -487,6 +512,72 @@ void TestPlanExport::sharedFolderNamesDiffer()
     expected.sort();
     QCOMPARE(files, expected);
     QVERIFY(m_prompt.shown.isEmpty());
+}
+
+void TestPlanExport::paddedNavigationData_data()
+{
+    // The file of each format and what it must hold of the plan's padded idents and names.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("holds");
+
+    const QStringList xml{"<ATCWaypoint id=\"FFM\">", "<ICAOIdent>FFM</ICAOIdent>", "<ICAOIdent>TAU</ICAOIdent>",
+                          "<DepartureName>FRANKFURT MAIN</DepartureName>",
+                          "<DestinationName>MUENCHEN</DestinationName>"};
+    QTest::newRow("Prepar3D") << kP3d << "p3d.pln" << xml;
+    QTest::newRow("FSX") << kFsx << "fsx.pln" << xml;
+    QTest::newRow("FS2004") << kFs2004 << "fs9.pln"
+                            << QStringList{", FFM, ,FFM, V, ", ", TAU, ,TAU, V, ", "departure_name=FRANKFURT MAIN\r\n",
+                                           "destination_name=MUENCHEN\r\n"};
+    QTest::newRow("X-Plane") << kXPlane << "xp.fms" << QStringList{"\r\n3 FFM DRCT ", "\r\n3 TAU DRCT "};
+    // A three-letter ident takes two tabs, as one of four letters would not.
+    QTest::newRow("PMDG wind") << kWind << "PMDG/WX/EDDFEDDM.wx" << QStringList{"\r\nFFM\t\t", "\r\nTAU\t\t"};
+    QTest::newRow("Aerosoft Airbus") << kAerosoft << "EDDFEDDM.flp"
+                                     << QStringList{"DctWpt1=FFM\r\n", "DctWpt2=TAU\r\n"};
+}
+
+void TestPlanExport::paddedNavigationData()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, file);
+    QFETCH(QStringList, holds);
+    // PMDG's files pad idents and names to their columns, and the reader keeps the padding.
+    NavdataPMDG pmdg;
+    pmdg.SetPath(testsupport::DataPath(QStringLiteral("navdata/pmdg")) + QLatin1Char('/'));
+    QVERIFY(pmdg.LoadAirports(QString()) && pmdg.LoadNavaids(QString()) && pmdg.LoadWaypoints(QString()));
+    m_services->navdata = &pmdg;
+    m_worker->LoadAirports();
+    QFlightplan plan;
+    plan.cruisingAltitude = 35000;
+    QVERIFY(m_worker->ParseRouteText(QStringLiteral("EDDF FFM TAU ANEKI EDDM"), plan));
+    QCOMPARE(testsupport::Idents(plan.waypoints), (QStringList{"EDDF", "FFM", "TAU", "ANEKI", "EDDM"}));
+    QStringList padded;
+    for (const QStation& station : QVector<QStation>{plan.departure, plan.destination, plan.waypoints.at(1),
+                                                      plan.waypoints.at(2)}) {
+        for (const QString& text : {station.ident, station.name}) {
+            if (text != text.trimmed()) {
+                padded << text;
+            }
+        }
+    }
+    QCOMPARE(padded.size(), 6);
+
+    m_settings->setPathSim(m_folder->path());
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->path());
+    Tick({box});
+    m_prompt.paths = QStringList{Chosen(file)};
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    exporter.Run(plan);
+    QVERIFY(m_prompt.shown.isEmpty());
+    const QByteArray written = testsupport::ReadFile(Chosen(file));
+    QVERIFY(!written.isEmpty());
+    for (const QString& text : qAsConst(holds)) {
+        QVERIFY2(written.contains(text.toUtf8()), qPrintable(text));
+    }
+    // The padding is two blanks at least wherever it stands.
+    for (const QString& text : qAsConst(padded)) {
+        QVERIFY2(!written.contains(text.trimmed().toUtf8() + "  "), qPrintable(text));
+    }
 }
 
 void TestPlanExport::planWithoutAirportsRefused_data()

@@ -5,6 +5,7 @@
 #include "aviation/griblayer.h"
 #include "aviation/wind.h"
 #include "flightplanner/flightplanworker.h"
+#include "navdata/navdatacarenado.h"
 #include "support/commalocale.h"
 #include "support/fakeplannerservices.h"
 #include "support/filesizelimit.h"
@@ -87,6 +88,9 @@ private slots:
     void generalFormat();
     void via_data();
     void via();
+    void cycle();
+    void region_data();
+    void region();
     void controlCharacters_data();
     void controlCharacters();
     void windFileLines_data();
@@ -190,10 +194,11 @@ void TestPlanFiles::typeCodes()
     const QString folder = m_folder->path();
 
     QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fs9"), folder)).value(14),
-             QStringLiteral("waypoint.1=KK, PNT, ,PNT, %1, N50* 30' 0\", E8* 15' 0\", +35000.00").arg(letter).toUtf8());
+             QStringLiteral("waypoint.1=, PNT, ,PNT, %1, N50* 30' 0\", E8* 15' 0\", +35000.00").arg(letter).toUtf8());
     QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fsx"), folder)).value(24),
              QStringLiteral("            <ATCWaypointType>%1</ATCWaypointType>").arg(text).toUtf8());
-    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), folder)).value(7),
+    // Without navigation data the X-Plane file names no cycle: its points begin on line 6.
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), folder)).value(6),
              QStringLiteral("%1 PNT DRCT 35000 50.5 8.25").arg(code).toUtf8());
 }
 
@@ -215,7 +220,7 @@ void TestPlanFiles::generalFormat()
     QFETCH(QString, text);
     const QFlightplan plan = OnePoint(Point(8, QStringLiteral("ABC"), lat, lon));
 
-    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).value(7),
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).value(6),
              (QStringLiteral("11 ABC DRCT 35000 ") + text).toUtf8());
     const QList<QByteArray> flp = Lines(WritePlan(*m_worker, plan, QStringLiteral("flp"), m_folder->path()));
     QCOMPARE(flp.value(10), (QStringLiteral("DctWpt1Coordinates=") + QString(text).replace(' ', ',')).toUtf8());
@@ -240,12 +245,64 @@ void TestPlanFiles::via()
     QFETCH(QString, via);
     const QList<QByteArray> lines =
         Lines(WritePlan(*m_worker, OnePoint(Point(type, ident)), QStringLiteral("fms"), m_folder->path()));
-    QCOMPARE(lines.value(7).split(' ').value(2), via.toUtf8());
+    QCOMPARE(lines.value(6).split(' ').value(2), via.toUtf8());
 
     QFlightplan both = testsupport::TwoAirportsPlan();
     both.destination.ident = both.departure.ident;
     const QList<QByteArray> same = Lines(WritePlan(*m_worker, both, QStringLiteral("fms"), m_folder->path()));
-    QCOMPARE(same.value(6).split(' ').value(2), QByteArray("ADES"));
+    QCOMPARE(same.value(5).split(' ').value(2), QByteArray("ADES"));
+}
+
+void TestPlanFiles::cycle()
+{
+    // The X-Plane plan names the cycle of the navigation data in use, and none without one.
+    const QFlightplan plan = testsupport::TwoAirportsPlan();
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).mid(0, 3),
+             (QList<QByteArray>{"I", "1100 Version", "ADEP EDDF"}));
+    NavdataCarenado carenado;
+    carenado.SetPath(testsupport::DataPath(QStringLiteral("navdata/carenado")) + QLatin1Char('/'));
+    QVERIFY(carenado.LoadAirports(QString()));
+    m_services->navdata = &carenado;
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fms"), m_folder->path())).mid(0, 4),
+             (QList<QByteArray>{"I", "1100 Version", "CYCLE 2313", "ADEP EDDF"}));
+}
+
+void TestPlanFiles::region_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("the data's region") << "ED" << "ED";
+    QTest::newRow("padded") << "K1   " << "K1";
+    // The built-in airport list keeps the country where the region would be.
+    QTest::newRow("a country's name") << "Germany" << "";
+    QTest::newRow("none") << "" << "";
+}
+
+void TestPlanFiles::region()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, written);
+    QWaypoint point = Point(8, QStringLiteral("ANEKI"));
+    point.region = region;
+    const QFlightplan plan = OnePoint(point);
+
+    QCOMPARE(Lines(WritePlan(*m_worker, plan, QStringLiteral("fs9"), m_folder->path())).value(14),
+             (QStringLiteral("waypoint.1=") + written +
+              QStringLiteral(", ANEKI, ,ANEKI, I, N50* 0' 0\", E8* 0' 0\", +35000.00"))
+                 .toUtf8());
+    // FSX leaves the element out for a point of no known region, as for its own airports.
+    const QList<QByteArray> fsx = Lines(WritePlan(*m_worker, plan, QStringLiteral("fsx"), m_folder->path()));
+    const int first = fsx.indexOf("        <ATCWaypoint id=\"ANEKI\">");
+    const int last = fsx.indexOf("        </ATCWaypoint>", first);
+    QVERIFY(first > 0 && last > first);
+    QList<QByteArray> icao = fsx.mid(first + 3, last - first - 3);
+    QList<QByteArray> expected{"            <ICAO>"};
+    if (!written.isEmpty()) {
+        expected << (QStringLiteral("                <ICAORegion>") + written + QStringLiteral("</ICAORegion>")).toUtf8();
+    }
+    expected << "                <ICAOIdent>ANEKI</ICAOIdent>" << "            </ICAO>";
+    QCOMPARE(icao, expected);
 }
 
 void TestPlanFiles::controlCharacters_data()
@@ -254,9 +311,9 @@ void TestPlanFiles::controlCharacters_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("fs9 waypoint") << "fs9" << 14 << "waypoint.1=KK, ABCD, ,ABCD, I, N50* 0' 0\", E8* 0' 0\", +35000.00";
+    QTest::newRow("fs9 waypoint") << "fs9" << 14 << "waypoint.1=, ABCD, ,ABCD, I, N50* 0' 0\", E8* 0' 0\", +35000.00";
     QTest::newRow("fs9 name") << "fs9" << 10 << "departure_name=Frankfurtwaypoint.9=X";
-    QTest::newRow("fms") << "fms" << 7 << "11 ABCD DRCT 35000 50 8";
+    QTest::newRow("fms") << "fms" << 6 << "11 ABCD DRCT 35000 50 8";
     QTest::newRow("flp") << "flp" << 9 << "DctWpt1=ABCD";
     QTest::newRow("wx") << "wx" << 2 << "ABCD\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)";
     QTest::newRow("fsx keeps them as references") << "fsx" << 23 << "        <ATCWaypoint id=\"AB&#13;&#10;CD\">";

@@ -345,8 +345,14 @@ void TestPlanImport::import()
     QCOMPARE(m_worker->Import(path), result);
     // A plan read is handed to the calculation, which shows it.
     QCOMPARE(m_calculated->size(), result);
+    // Each file meets only the reader of its format: a file read logs no error of the other.
+    const QStringList errors = LogLines(log).filter(QRegularExpression(QStringLiteral("^3 ")));
     if (result == 0) {
-        QVERIFY2(LogLines(log).contains(kNotFs9), qPrintable(LogLines(log).join('\n')));
+        QVERIFY2(errors.contains(QStringLiteral("3 (Flightplanner) - Wrong flight plan format: ") +
+                                 QDir::toNativeSeparators(path)),
+                 qPrintable(errors.join('\n')));
+    } else {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     }
 }
 

@@ -109,6 +109,8 @@ private slots:
     void engineAirportsShownOnce();
     void route_data();
     void route();
+    void startWithoutRoute_data();
+    void startWithoutRoute();
     void windGrid();
     void windLevelWithoutPlanDrawsNothing();
     void windsOnlyWhereThereIsData_data();
@@ -196,9 +198,9 @@ void TestPlannerMap::route_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("centre");
+    // "center aircraft position" follows the aircraft; a route is shown whole either way.
     QTest::newRow("vector map, centred") << 0 << true;
     QTest::newRow("vector map, not centred") << 0 << false;
-    // The online map is handed the flag as well.
     QTest::newRow("online map, centred") << 1 << true;
     QTest::newRow("online map, not centred") << 1 << false;
 }
@@ -217,14 +219,80 @@ void TestPlannerMap::route()
     QCOMPARE(drawn.size(), 1);
     QCOMPARE(drawn.first().colour, QColor(Qt::darkRed));
     QCOMPARE(drawn.first().width, 2.0);
-    QCOMPARE(drawn.first().centre, centre);
+    QVERIFY(!drawn.first().centre);
     QCOMPARE(testsupport::Idents(drawn.first().plan.waypoints), (QStringList{"P1", "P2", "P3"}));
     // At the level "Route" the vector map draws the plan's own winds with it.
     QCOMPARE(rig.map->Calls("DrawWinds").size(), type == 0 ? 1 : 0);
+    // The route whole, with room around it, after it was drawn.
+    const QList<RecordingMap::Call> shown = rig.map->Calls("ShowArea");
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(rig.map->Names().indexOf("DrawRoute") < rig.map->Names().indexOf("ShowArea"));
+    const RecordingMap::Call& area = shown.first();
+    QVERIFY(area.south < 50.0 && area.north > 51.0 && area.west < 8.5 && area.east > 9.5);
+    QVERIFY(area.north - area.south < 10.0 && area.east - area.west < 10.0);
+    QCOMPARE((area.north + area.south) / 2, 50.5);
+    QCOMPARE((area.east + area.west) / 2, 9.0);
+
+    // The same route calculated again leaves the map where the user has put it; another is shown.
+    rig.map->Clear();
+    rig.rig.window->SetFlightplan(plan);
+    QVERIFY(rig.map->Calls("ShowArea").isEmpty());
+    rig.rig.window->SetFlightplan(PlanAt({{50.0, 8.5}, {52.0, 12.0}}));
+    QCOMPARE(rig.map->Calls("ShowArea").size(), 1);
+    QVERIFY(rig.map->Calls("ShowArea").first().east > 12.0);
     // An empty plan leaves the map as it was.
     rig.map->Clear();
     rig.rig.window->SetFlightplan(QFlightplan());
     QVERIFY(rig.map->calls.isEmpty());
+}
+
+void TestPlannerMap::startWithoutRoute_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("aircraft");
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+
+    for (int type : {0, 1}) {
+        const char* map = type == 0 ? "vector map" : "online map";
+        // map/lastpos: where the last departure was.
+        QTest::addRow("%s, nothing known", map) << type << false << "" << 47.5 << 11.25;
+        QTest::addRow("%s, the aircraft", map) << type << true << "" << 51.0 << 7.0;
+        QTest::addRow("%s, the departure", map) << type << true << "EDDF" << 50.033333 << 8.570556;
+    }
+}
+
+void TestPlannerMap::startWithoutRoute()
+{
+    QFETCH(int, type);
+    QFETCH(bool, aircraft);
+    QFETCH(QString, departure);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    MapRig rig(type, false);
+    rig.settings().setMapLastPos(QGeoCoordinate(47.5, 11.25));
+    if (aircraft) {
+        auto data = AircraftAt(51.0, 7.0);
+        rig.rig.window->SetAircraftData(data);
+    }
+    rig.rig.Attach();
+    if (!departure.isEmpty()) {
+        rig.rig.Type("lineEdit_dep", departure);
+    }
+    const QList<RecordingMap::Call> shown = rig.map->Calls("ShowArea");
+    QVERIFY(!shown.isEmpty());
+    const RecordingMap::Call& area = shown.last();
+    // A region's worth of map around the point.
+    QVERIFY(qAbs((area.north + area.south) / 2 - lat) < 1e-9);
+    QVERIFY(qAbs((area.east + area.west) / 2 - lon) < 1e-9);
+    QCOMPARE(area.north - area.south, 2.0);
+    QCOMPARE(area.east - area.west, 2.0);
+    if (!departure.isEmpty()) {
+        // The departure is where the map starts next time.
+        const QGeoCoordinate last = rig.settings().getMapLastPos();
+        QVERIFY(qAbs(last.latitude() - lat) < 1e-6 && qAbs(last.longitude() - lon) < 1e-6);
+    }
 }
 
 void TestPlannerMap::windGrid()
@@ -663,6 +731,8 @@ void TestPlannerMap::waypointDeletedOnTheMapLeavesThePlan()
         }
         return nullptr;
     };
+    // The route is shown whole, its markers small: the user zooms in on one to hit it.
+    map->resetTransform();
     map->centerOn(map->waypointMarkers()[2]->sceneBoundingRect().center());
     testsupport::RightClick(*map, testsupport::OnScreen(*map, map->waypointMarkers()[2]) - QPoint(2, 0));
     QCOMPARE(rig.runner.menus, 1);
@@ -698,14 +768,24 @@ void TestPlannerMap::realMaps()
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     rig.window->SetFlightplan(PlanAt({{50.0, 8.0}, {50.5, 9.0}}));
     if (type == 1) {
-        // The route reaches the QML map, which centres on its first point.
+        // The route reaches the QML map, which shows it whole: its middle in the middle.
         auto* online = dynamic_cast<QuickWidgetMap*>(map);
         QObject* route = online->rootObject()->findChild<QObject*>(QStringLiteral("route"));
         QVERIFY(route);
         QTRY_COMPARE(route->property("path").toList().size(), 2);
         QObject* mapItem = online->rootObject()->findChild<QObject*>(QStringLiteral("map"));
         const QGeoCoordinate centre = mapItem->property("center").value<QGeoCoordinate>();
-        QVERIFY(std::abs(centre.latitude() - 50.0) < 1e-6 && std::abs(centre.longitude() - 8.0) < 1e-6);
+        QVERIFY2(std::abs(centre.latitude() - 50.25) < 0.05 && std::abs(centre.longitude() - 8.5) < 0.05,
+                 qPrintable(centre.toString()));
+    } else {
+        // The route whole in the vector map's view, as large as a region's worth of map lets it be.
+        auto* vector = dynamic_cast<GraphicViewMap*>(map);
+        const QRectF view = vector->mapToScene(vector->viewport()->rect()).boundingRect();
+        const QPointF first = testsupport::Projected(50.0, 8.0);
+        const QPointF second = testsupport::Projected(50.5, 9.0);
+        QVERIFY(view.contains(first) && view.contains(second));
+        const QPointF middle = (first + second) / 2;
+        QVERIFY(std::abs(view.center().x() - middle.x()) < 30 && std::abs(view.center().y() - middle.y()) < 30);
     }
     rig.Child<QToolButton>("toolButton_clouds")->setChecked(true);
     QVERIFY(rig.WaitForJob());

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QCompleter>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -130,6 +133,7 @@ class TestPlannerWindow : public QObject
 
 private slots:
     void engineControlsWaitForTheEngine();
+    void airportsReadAwayFromTheWindow();
     void logoKeptOnlyWhenAPicture_data();
     void logoKeptOnlyWhenAPicture();
     void cruiseAltitude_data();
@@ -221,6 +225,43 @@ void TestPlannerWindow::engineControlsWaitForTheEngine()
     QVERIFY(routeOptions.at(0)->isChecked());
     QVERIFY(!routeOptions.at(2)->isEnabled());
     QVERIFY(!routeOptions.at(2)->toolTip().isEmpty());
+}
+
+void TestPlannerWindow::airportsReadAwayFromTheWindow()
+{
+    // A database's runways take long to read: the read is held here, and the window answers at once.
+    constexpr int kStallMs = 6000;
+    constexpr int kAnswerMs = kStallMs / 3;
+    QSemaphore held;
+    WindowRig rig(false);
+    // However the test ends, the read goes on before the engine stops.
+    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> release(&held, [](QSemaphore* s) { s->release(); });
+    QVERIFY(rig.ready);
+    rig.navdata.SetRunways(QStringLiteral("EDDM"), {QRunway(QStringLiteral("08L"), 83, 13123, 48.34, 11.75, 1,
+                                                            QStringLiteral("109.50"), 1460)});
+    rig.navdata.SetRunwayStall([&held] { held.tryAcquire(1, kStallMs); });
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.worker.StartLoadAirports();
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kStallMs);
+    QVERIFY2(clock.elapsed() < kAnswerMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(rig.worker.AirportsLoading());
+
+    // An airport typed before the list is in would be lost: the entry waits for it.
+    rig.Attach();
+    QVERIFY(!rig.Edit("lineEdit_dep")->isEnabled());
+    QVERIFY(rig.Edit("lineEdit_altitude")->isEnabled());
+    held.release();
+    QTRY_VERIFY(!rig.worker.AirportsLoading());
+    QVERIFY(rig.Edit("lineEdit_dep")->isEnabled());
+    QVERIFY(rig.Edit("lineEdit_dep")->completer());
+    QCOMPARE(rig.Edit("lineEdit_dep")->completer()->model()->rowCount(), rig.worker.airports.size());
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EDDM"));
+    QCOMPARE(rig.Items("comboBox_DestRunway"), QStringList{"08L"});
 }
 
 void TestPlannerWindow::logoKeptOnlyWhenAPicture_data()

@@ -108,6 +108,10 @@ void TestRouteDialogs::routesRows()
     testsupport::PlannerSearchRig search;
     QVERIFY(search.FindSamplePlans(true));
     DialogRoutes dialog;
+    // The desktop's font decides how wide an ident is drawn.
+    QFont font = dialog.Table()->font();
+    font.setPixelSize(16);
+    dialog.Table()->setFont(font);
     dialog.SetPlans(search.plans, search.provider->GetUserId());
     const QTableWidget& table = *dialog.Table();
 
@@ -120,8 +124,20 @@ void TestRouteDialogs::routesRows()
     QCOMPARE(table.item(0, DialogRoutes::ColumnNotes)->text().size(), DialogRoutes::kNotesShown);
 
     const QList<int> widths{70, 40, 40, 400, 60, 70};
-    for (int column = 0; column < widths.size(); ++column) {
+    for (int column : {0, 3, 4, 5}) {
         QCOMPARE(table.columnWidth(column), widths.at(column));
+    }
+    // Dep and Dest show their idents whole ("EDDF", not "ED..."), however wide the font draws them.
+    for (int column : {int(DialogRoutes::ColumnDeparture), int(DialogRoutes::ColumnDestination)}) {
+        QVERIFY(table.columnWidth(column) >= widths.at(column));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            QStyleOptionViewItem option;
+            option.initFrom(&table);
+            option.font = table.font();
+            const QModelIndex index = table.model()->index(row, column);
+            QVERIFY2(table.itemDelegate()->sizeHint(option, index).width() <= table.columnWidth(column),
+                     qPrintable(index.data().toString()));
+        }
     }
 }
 

@@ -132,6 +132,8 @@ private slots:
     void metarsFollowTheAirportList();
     void labelZoom_data();
     void labelZoom();
+    void overlappingLabelsLeftOut();
+    void areaShownWhole();
     void layoutKeepsWhatStaysInView();
     void runwayBars_data();
     void runwayBars();
@@ -523,6 +525,111 @@ void TestMapOverlays::labelZoom()
     map.UpdateVisibleLabels();
     QCOMPARE(map.airportLabels().size(), airports);
     QCOMPARE(map.scene()->items().size(), airports + map.runwaySymbols().size() + 2 * navaids);
+}
+
+namespace {
+
+// Where each label shown in the view is on the screen; labels keep their size in pixels at every
+// zoom.
+QList<QPair<QString, QRectF>> ShownLabels(const MapProbe& map)
+{
+    QList<QPair<QString, QRectF>> shown;
+    const auto add = [&map, &shown](const QGraphicsItem* label, const QString& text, double margin) {
+        const QRectF size = label->boundingRect().adjusted(margin, margin, -margin, -margin);
+        const QRectF onScreen(map.mapFromScene(label->scenePos()) + size.topLeft(), size.size());
+        if (label->isVisible() && label->scene() != nullptr && onScreen.intersects(map.viewport()->rect())) {
+            shown.append({text, onScreen});
+        }
+    };
+    for (const QGraphicsTextItem* label : map.routeLabels()) {
+        add(label, label->toPlainText(), label->document()->documentMargin());
+    }
+    for (const auto* labels : {&map.airportLabels(), &map.navaidLabels()}) {
+        for (const QGraphicsSimpleTextItem* label : *labels) {
+            add(label, label->text(), 0.0);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+void TestMapOverlays::overlappingLabelsLeftOut()
+{
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(400));
+    map.showNavaids = true;
+    // Airports a little apart in a row, a VOR among them; the route runs north over the last one,
+    // its first two points close together.
+    map.ShowAirports({Airport(QStringLiteral("AAAA"), 50.0, 8.0), Airport(QStringLiteral("BBBB"), 50.0, 8.02),
+                      Airport(QStringLiteral("CCCC"), 50.0, 8.04), Airport(QStringLiteral("DDDD"), 50.0, 8.06)},
+                     QPen());
+    map.ShowNavaids({Point(2, QStringLiteral("VOR"), 50.0, 8.03)}, QPen());
+    QFlightplan plan;
+    plan.waypoints = {Point(1, QStringLiteral("EDDF"), 49.5, 8.06), Point(8, QStringLiteral("NEAR"), 49.5, 8.07),
+                      Point(1, QStringLiteral("EDDM"), 50.5, 8.06)};
+    map.DrawRoute(plan, Qt::darkRed, 2.0, false);
+
+    const auto texts = [](const QList<QPair<QString, QRectF>>& labels) {
+        QStringList shown;
+        for (const auto& label : labels) {
+            shown << label.first;
+        }
+        shown.sort();
+        return shown;
+    };
+    const auto noneOverlap = [](const QList<QPair<QString, QRectF>>& labels) {
+        for (int i = 0; i < labels.size(); ++i) {
+            for (int j = i + 1; j < labels.size(); ++j) {
+                if (labels[i].second.intersects(labels[j].second)) {
+                    qWarning("%s overlaps %s", qPrintable(labels[i].first), qPrintable(labels[j].first));
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    // At zoom 100 the airports are two pixels apart: only the one on the route keeps its label, and
+    // of the route's own the ends.
+    ZoomTo(map, 100, Projected(50.0, 8.03));
+    map.UpdateVisibleLabels();
+    QList<QPair<QString, QRectF>> shown = ShownLabels(map);
+    QCOMPARE(texts(shown), (QStringList{"DDDD", "EDDF", "EDDM"}));
+    QVERIFY(noneOverlap(shown));
+
+    // Zoomed in, they stand apart: every label is back.
+    ZoomTo(map, 4000, Projected(50.0, 8.03));
+    map.UpdateVisibleLabels();
+    shown = ShownLabels(map);
+    QCOMPARE(texts(shown), (QStringList{"AAAA", "BBBB", "CCCC", "DDDD", "VOR"}));
+    QVERIFY(noneOverlap(shown));
+}
+
+void TestMapOverlays::areaShownWhole()
+{
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(400));
+    const QPointF northWest = Projected(50.0, 2.0);
+    const QPointF southEast = Projected(48.0, 16.0);
+    const auto fitted = [&map, &northWest, &southEast] {
+        const QRectF view = map.mapToScene(map.viewport()->rect()).boundingRect();
+        // Wider than high: the area spans the view from side to side.
+        return view.contains(QRectF(northWest, southEast).adjusted(1, 1, -1, -1)) &&
+               view.width() < (southEast.x() - northWest.x()) * 1.02;
+    };
+    map.ShowArea(48.0, 2.0, 50.0, 16.0);
+    QVERIFY(fitted());
+
+    // Kept as the widget changes size, as a window shown for the first time does.
+    map.setFixedSize(700, 500);
+    QTRY_VERIFY(map.viewport()->width() > 600);
+    QVERIFY(fitted());
+    // Until the user zooms: then the map stays where the user put it.
+    map.slideZoom(1);
+    map.setFixedSize(300, 300);
+    QTRY_VERIFY(map.viewport()->width() < 400);
+    QVERIFY(!fitted());
 }
 
 void TestMapOverlays::runwayBars_data()

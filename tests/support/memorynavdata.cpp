@@ -59,17 +59,21 @@ bool MemoryNavdata::FindWaypoint(const QString& ident, QWaypoint& out)
     return m_singleFixLookup && NavdataBase::FindWaypoint(ident, out);
 }
 
-bool MemoryNavdata::FindRunways(const QString& ident, QAirport& airport)
+NavdataBase::RunwayReader MemoryNavdata::Runways() const
 {
-    ++m_runwayQueries;
-    const auto found = m_runways.constFind(ident);
-    if (found == m_runways.constEnd()) {
-        return false;
+    if (m_runways.isEmpty()) {
+        return {};
     }
-    for (const QRunway& runway : found.value()) {
-        airport.AddRunway(runway);
-    }
-    return true;
+    return [runways = m_runways, stall = m_runwayStall, reads = m_runwayReads](QVector<QAirport>& airports, QString&) {
+        if (stall) {
+            stall();
+        }
+        ++*reads;
+        for (QAirport& airport : airports) {
+            airport.runways += runways.value(airport.ident);
+        }
+        return true;
+    };
 }
 
 QAirport MakeAirport(const QString& ident, double lat, double lon, int elevation, const QStringList& runways)

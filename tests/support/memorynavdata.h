@@ -5,14 +5,18 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 #include "navdata/navdatabase.h"
 
 namespace testsupport {
 
 // A navigation source held in memory for the planner's tests. Airports, fixes and navaids are put
 // in directly; the "files" are what LoadWaypoints and LoadNavaids read (they fail without one);
-// FindRunways answers from the runways given per airport, one query per call, as the database
-// source does.
+// the runways given per airport are kept apart and read for all airports at once, as the database
+// source does, after an optional stall on the reading thread.
 class MemoryNavdata : public NavdataBase
 {
     Q_OBJECT
@@ -30,7 +34,10 @@ public:
     // False makes the single-result fix lookup answer false, as the PMDG source's does.
     void SetSingleFixLookupOffered(bool offered) { m_singleFixLookup = offered; }
 
-    int RunwayQueries() const { return m_runwayQueries; }
+    // Runs on the thread that reads the runways, before it reads them.
+    void SetRunwayStall(std::function<void()> stall) { m_runwayStall = std::move(stall); }
+    // Reads of the runways so far.
+    int RunwayReads() const { return m_runwayReads->load(); }
     int NavaidLoads() const { return m_navaidLoads; }
 
     // The airports are put in directly: nothing to read.
@@ -41,14 +48,15 @@ public:
     bool LoadNavaids(QString fileName) override;
     using NavdataBase::FindWaypoint;
     bool FindWaypoint(const QString& ident, QWaypoint& out) override;
-    bool FindRunways(const QString& ident, QAirport& airport) override;
+    RunwayReader Runways() const override;
 
 private:
     QVector<QWaypoint> m_fixFile;
     QVector<QWaypoint> m_navaidFile;
     QHash<QString, QVector<QRunway>> m_runways;
     bool m_singleFixLookup = true;
-    int m_runwayQueries = 0;
+    std::function<void()> m_runwayStall;
+    std::shared_ptr<std::atomic_int> m_runwayReads = std::make_shared<std::atomic_int>(0);
     int m_navaidLoads = 0;
 };
 

@@ -113,6 +113,16 @@ void RecordingMap::Recenter(double lat, double lon)
     calls.append(call);
 }
 
+void RecordingMap::ShowArea(double south, double west, double north, double east)
+{
+    Call call = Named("ShowArea");
+    call.south = south;
+    call.west = west;
+    call.north = north;
+    call.east = east;
+    calls.append(call);
+}
+
 void RecordingMap::onShowAirports()
 {
     calls.append(Named("onShowAirports"));

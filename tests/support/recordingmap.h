@@ -24,7 +24,7 @@ public:
     {
         // The operation's name: "InitMap", "DrawRoute", "ShowAirports", "ShowNavaids",
         // "SetAircraftPosition", "DrawWinds", "DrawClouds", "CenterOn", "SetMetars",
-        // "UpdateVisibleLabels", "Recenter", "onShowAirports", "ShowFlight".
+        // "UpdateVisibleLabels", "Recenter", "onShowAirports", "ShowFlight", "ShowArea".
         QString name;
         QFlightplan plan;
         QColor colour;
@@ -37,6 +37,11 @@ public:
         double lon = 0.0;
         // How many METARs SetMetars was handed.
         int metars = 0;
+        // The area of ShowArea, degrees.
+        double south = 0.0;
+        double west = 0.0;
+        double north = 0.0;
+        double east = 0.0;
     };
 
     explicit RecordingMap(QWidget* parent = nullptr);
@@ -55,6 +60,7 @@ public:
     void UpdateVisibleLabels() override;
     void Recenter(double lat, double lon) override;
     void onShowAirports() override;
+    void ShowArea(double south, double west, double north, double east) override;
 
     // The calls of that name, in order.
     QList<Call> Calls(const QString& name) const;

@@ -150,6 +150,7 @@ private slots:
     void trayMessages();
     void aircraftTitle();
     void windowsMenuAndPlanner();
+    void plannerBoxesOverPlanner();
     void desktopHandlers();
     void closeSavesSettings();
     void geometryRestore();
@@ -610,6 +611,34 @@ void TestNimbravaView::windowsMenuAndPlanner()
     view.FindAction(QStringLiteral("actionFlightplanner"))->trigger();
     QVERIFY(view.GetMainWidgetFlightplanner()->isVisible());
     view.GetMainWidgetFlightplanner()->close();
+}
+
+void TestNimbravaView::plannerBoxesOverPlanner()
+{
+    // The planner asks over its own window: over the main window the box would bring that in front.
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    QVERIFY(rig.WaitForStartStep());
+    MainWidgetFlightplanner* planner = view.GetMainWidgetFlightplanner();
+    view.FindAction(QStringLiteral("actionFlightplanner"))->trigger();
+    QVERIFY(planner->isVisible());
+    QTRY_VERIFY(planner->GetWorker() != nullptr);
+    auto* import = planner->findChild<QPushButton*>(QStringLiteral("pushButton_importFP"));
+    QTRY_VERIFY(import->isEnabled());
+
+    QWidget* parent = nullptr;
+    QString title;
+    QTimer::singleShot(0, [&parent, &title] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        parent = dialog->parentWidget();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    import->click();
+    QCOMPARE(title, QStringLiteral("Import Flightplan"));
+    QCOMPARE(parent, static_cast<QWidget*>(planner));
+    planner->close();
 }
 
 void TestNimbravaView::desktopHandlers()
