@@ -393,17 +393,20 @@ void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, QObj
     auto* manager = new DownloadManager(m_settings, owner);
     ShowDownload(*manager);
     manager->fetch(address, [this, manager, address, inflate, done](int code, const QByteArray& reply) {
+        const QString error = manager->getLastError();
         // Called by the manager: it goes once this has returned.
         manager->deleteLater();
-        done(TakeServerGrib(code, reply, address, inflate));
+        done(TakeServerGrib(code, reply, address, inflate, error));
     });
 }
 
-int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate)
+int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate,
+                                    const QString& error)
 {
     if (code != 0) {
-        Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code) +
-                QStringLiteral(" (%1)").arg(DownloadManager::ReasonText(code)),
+        // The HTTP status and Qt's words; Qt's error number would read like an HTTP status.
+        Log(QStringLiteral("(WeatherManager) Download Grib - failed: %1 (%2)")
+                .arg(ForLog(error, address), DownloadManager::ReasonText(code)),
             3);
         emit sigProgress(0, 0, QString());
         return 0;

@@ -136,7 +136,8 @@ private:
     int ReadConvertedGrib(const QString& csvFile);
     // Fetches an upper-air report; inflate for gzip files. Hands it to the stores.
     void FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done);
-    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate);
+    // error: the transfer's error text when code is not 0.
+    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate, const QString& error);
     int ReadStoredGrib(const QString& path);
     // On whichever thread the download runs; the stores take their lock for the merge.
     void HandGribToStores(const QString& text);

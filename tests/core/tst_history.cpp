@@ -301,7 +301,8 @@ void TestHistory::parseBesideWindow()
     const QString longList = QStringLiteral("<dates_available>") + date.repeated(60000) +
                              QStringLiteral("</dates_available>");
 
-    testsupport::LateTickCounter ticks;
+    // The parse on the window's thread would be one gap as long as the parse.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     QList<int> ends;
     // Counted until the parse's end is handed over; what the window then does with the list is

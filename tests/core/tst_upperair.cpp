@@ -267,8 +267,10 @@ void TestUpperAir::networkErrorLogsNoKey()
     QCOMPARE(Fetch(*rig.controller, kFrankfurt), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     rig.Settle();
-    // 401: the network layer's code for a server-side error reply.
-    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - Network Error 401"), 3));
+    // The HTTP status and its reason in words, not the network layer's own number.
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - failed: HTTP 500 - "), 3));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(the server reported an error)"), 3));
+    QVERIFY(rig.view->LinesWith(QStringLiteral("401")).isEmpty());
     QVERIFY(!rig.HasGrib(kFrankfurt));
     // Neither the access key nor the query reach the log; upper air switches no server.
     for (const QString& text : rig.view->Texts()) {

@@ -641,6 +641,9 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
         flight.rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
     }
 
+    // Only the own addresses: no weather-data server either.
+    if (!upperAir)
+        flight.rig.settings->setWeatherServerUrl(QString());
     QVERIFY(flight.Start());
     flight.rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
@@ -674,6 +677,13 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
         QVERIFY(flight.UpdateNow());
         QVERIFY(flight.rig.Settle());
         QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator")).size(), 1);
+        // Every lookup finds no upper-air source: said once, below the warning, never as an error.
+        const auto noSource = flight.rig.view->LinesWith(QStringLiteral("(WeatherManager) Download Grib - no upper air"));
+        QVERIFY(noSource.size() <= 1);
+        for (const auto& line : noSource)
+            QCOMPARE(line.level, 1);
+        for (const auto& line : flight.rig.view->LinesWith(QStringLiteral("Download Grib")))
+            QVERIFY2(line.level < 3, qPrintable(line.text));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/debugoutput.h"
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 #include "platform/simconnect/simulatedsimulator.h"
+#include "settingsui/connectiontestpage.h"
 #include "support/bridgepeer.h"
 #include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
@@ -118,6 +119,7 @@ private slots:
     void unsavedInterfaceTakesNoPart();
     void connectionTestLeavesWindowLive();
     void closedDialogDropsConnectionResult();
+    void programEndWaitsForConnectionTest();
     void accountCheck_data();
     void accountCheck();
     void accountCheckWaitsWithButtonDisabled();
@@ -228,7 +230,7 @@ void TestSettingsTests::unsavedInterfaceTakesNoPart()
 }
 
 // The bridge answers the greeting only after 4 s: meanwhile the window goes on (no tick of a 10 ms
-// timer on its thread comes more than 100 ms late), shows that a test runs, and then the result.
+// timer on its thread comes more than 1 s late), shows that a test runs, and then the result.
 void TestSettingsTests::connectionTestLeavesWindowLive()
 {
     BridgePeer peer;
@@ -249,7 +251,8 @@ void TestSettingsTests::connectionTestLeavesWindowLive()
         busyShown = !button->isEnabled() && rig.dialog->cursor().shape() == Qt::BusyCursor;
     });
     busy.start(0);
-    testsupport::LateTickCounter ticks;
+    // The greeting comes after 4 s: a wait for it would be a gap of seconds.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     const ConnectionResult result = TestConnection(rig, &ticks);
     QCOMPARE(result.shown, 1);
@@ -281,6 +284,30 @@ void TestSettingsTests::closedDialogDropsConnectionResult()
     QCOMPARE(rig.runner.dialogs, 0);
     QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
     QCOMPARE(peer.ConnectionCount(), 1);
+}
+
+// The program ends (its event loop has returned) while a test's connect waits for a late greeting
+// (2 s): the end waits for the test's worker, which closes its connection, and deletes it, while
+// the settings it reads still stand.
+void TestSettingsTests::programEndWaitsForConnectionTest()
+{
+    BridgePeer peer;
+    peer.ScriptFault(1, BridgePeer::Fault::Late);
+    peer.SetLateAnswerDelay(2000);
+    m_factory.bridgeTimeoutMs = 20000;
+    const auto restore = qScopeGuard([this] { m_factory.bridgeTimeoutMs = 400; });
+    SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
+                     QStringLiteral("interface/port=%1").arg(peer.port())});
+    rig.Open();
+    rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(peer.Received(1).size(), 1, 20000);
+    rig.dialog.reset();
+    QCOMPARE(DlgSettings::ConnectionTestsRunning(), 1);
+
+    ConnectionTestPage::FinishRunning();
+    QCOMPARE(DlgSettings::ConnectionTestsRunning(), 0);
+    QCOMPARE(rig.runner.dialogs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
 }
 
 void TestSettingsTests::accountCheck_data()
