@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QPair>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -288,20 +289,25 @@ void WeatherDownloads::DownloadUserAddresses()
     DownloadManager* manager = StartBundleFetch();
     using Section = std::optional<QByteArray>;
     using SectionDone = std::function<void(const Section&)>;
+    // Why the METAR address failed (the reason in words, the transfer's text); empty when it came
+    // or was refused.
+    auto metarFailure = std::make_shared<QPair<QString, QString>>();
     // A rejected address leaves its section out; a failed download leaves it empty. The METAR
     // section is fetched first, then the SYNOP section.
-    const auto fetchSection = [this, manager](const QString& name, const QString& address, int shortest,
-                                              const SectionDone& done) {
+    const auto fetchSection = [this, manager, metarFailure](const QString& name, const QString& address, int shortest,
+                                                            const SectionDone& done) {
         if (address.size() < shortest) {
             Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
             done(std::nullopt);
             return;
         }
         Log(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
-        manager->fetch(address, [this, manager, name, done](int code, const QByteArray& body) {
+        manager->fetch(address, [this, manager, name, done, metarFailure](int code, const QByteArray& body) {
             if (code != 0) {
-                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + LogSafe(manager->getLastError()),
-                    3);
+                const QString error = LogSafe(manager->getLastError());
+                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + error, 3);
+                if (name == QLatin1String("Metar"))
+                    *metarFailure = qMakePair(DownloadManager::ReasonText(code), error);
                 done(QByteArray());
                 return;
             }
@@ -309,10 +315,16 @@ void WeatherDownloads::DownloadUserAddresses()
         });
     };
     fetchSection(QStringLiteral("Metar"), metarAddress, 6,
-                 [this, fetchSection, metarAddress, synopAddress](const Section& metar) {
+                 [this, fetchSection, metarAddress, synopAddress, metarFailure](const Section& metar) {
                      fetchSection(QStringLiteral("Synop"), synopAddress, 4,
-                                  [this, metar, metarAddress](const Section& synop) {
+                                  [this, metar, metarAddress, metarFailure](const Section& synop) {
                                       EndBundleFetch();
+                                      // Without the METARs the download failed: the weather in
+                                      // use stays and the download is tried again.
+                                      if (!metarFailure->first.isEmpty()) {
+                                          ReportFailure(metarFailure->first, metarFailure->second);
+                                          return;
+                                      }
                                       DecodeUserAddresses(metar, synop, metarAddress);
                                   });
                  });
@@ -520,7 +532,10 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
     m_staleReason = reason;
     m_retrySource = m_settings->getWeatherSource();
     const qint64 intervalMs = static_cast<qint64>(m_settings->getWeatherDownloadUpdateTime()) * 1000;
-    const qint64 delayMs = RetryDelayMs(m_retries, m_firstRetryDelayMs, intervalMs);
+    // The own addresses have no other server to go to: their first retry waits already.
+    const bool ownAddresses = m_settings->getWxServerType() == OwnAddressServerType &&
+                              !m_parts.history->IsHistoryWeather() && !m_parts.history->IsStoredWeather();
+    const qint64 delayMs = RetryDelayMs(m_retries + (ownAddresses ? 1 : 0), m_firstRetryDelayMs, intervalMs);
     ++m_retries;
     if (delayMs == 0) {
         // The other server may well answer: asked at once.
@@ -553,7 +568,9 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
 
 void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)
 {
-    Log(LogSafe(errStr), 3);
+    // The transfer's own words, for the debug log: each download that failed says so itself, in
+    // words and at its level; this line beside it would be the same fault in red again.
+    Log(LogSafe(errStr), 0);
 }
 
 bool WeatherDownloads::SwitchWeatherServer()

@@ -106,7 +106,7 @@ public slots:
     void OnDownloadWeatherFinished(QString filename, int error);
     // The retry's time has come.
     void OnRetryDue();
-    // Every download's errors: logged without user info or query.
+    // Every download's errors: logged for debugging, without user info or query.
     void OnDownloadError(int errNum, QString errStr);
 
 private:

@@ -42,6 +42,20 @@ bool StartProgram(QProcess& program, const QString& folder)
     return program.waitForStarted(30000);
 }
 
+// Runs the event loop until the program's start step has run (its weather-server line is in the
+// log); false when the program ended first.
+bool WaitForStartStep(QProcess& program, const TemporaryHome& home)
+{
+    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
+    return QTest::qWaitFor(
+               [&] {
+                   return ReadText(logPath).contains(QStringLiteral("Weather server")) ||
+                          program.state() == QProcess::NotRunning;
+               },
+               120000) &&
+           program.state() == QProcess::Running;
+}
+
 // A termination request ends the program normally, with exit code 0.
 bool EndsOnTermination(QProcess& program)
 {
@@ -141,12 +155,7 @@ void TestProgram::firstStartEndsCleanly()
     QProcess program;
     QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
 
-    // The controller's start step has run once the weather server is logged.
-    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
-    QTRY_VERIFY_WITH_TIMEOUT(ReadText(logPath).contains(QStringLiteral("Weather server")) ||
-                                 program.state() == QProcess::NotRunning,
-                             120000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(WaitForStartStep(program, home));
 
     QVERIFY(EndsOnTermination(program));
     QVERIFY(QFile::exists(ini));
@@ -168,11 +177,7 @@ void TestProgram::terminationWithFullDiskEnds()
     testsupport::FileSizeLimit full;
     QProcess program;
     QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
-    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
-    QTRY_VERIFY_WITH_TIMEOUT(ReadText(logPath).contains(QStringLiteral("Weather server")) ||
-                                 program.state() == QProcess::NotRunning,
-                             120000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(WaitForStartStep(program, home));
 
     // From now on no file of the program grows past 64 bytes: the settings file it writes at the end
     // is far larger.

@@ -198,6 +198,7 @@ private slots:
     void scheduledFaultsRecover();
     void retryDelays_data();
     void retryDelays();
+    void ownAddressFailureRetried();
     void ownAddressesReachTheSimulator_data();
     void ownAddressesReachTheSimulator();
     void stallKeepsWeatherFlowing();
@@ -443,11 +444,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     QVERIFY(weather->isListening());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     weather->serveData(path, bundle);
-    BridgeFlight flight("wxservertype=1
-[server]
-weatherurl1=" + base + "
-weatherurl2=" + base + "
-");
+    BridgeFlight flight("wxservertype=1\n[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n");
     QVERIFY(flight.rig.WaitForStart());
     flight.rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
@@ -591,6 +588,38 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
     QCOMPARE(flight.LastWeatherValues(), good);
+}
+
+// The user's own METAR address fails: there is no other server to ask, so the download is tried
+// again after a wait, until the address answers.
+void TestWeatherDownloads::ownAddressFailureRetried()
+{
+    BridgeFlight flight("wxservertype=3\n");
+    QVERIFY(flight.rig.WaitForStart());
+    flight.rig.settings->setUrlExternMetar(flight.rig.server.url(QStringLiteral("/own/metar")));
+    flight.rig.settings->setUrlExternSynop(flight.rig.server.url(QStringLiteral("/own/synop")));
+    flight.rig.server.setResponse(QStringLiteral("/own/metar"), HttpResponse::Error(503));
+    flight.rig.server.serveData(QStringLiteral("/own/synop"), QByteArray(), "text/plain");
+    flight.downloads->SetRetryDelay(200);
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
+    QCOMPARE(flight.downloads->FailureCount(), 1);
+    QCOMPARE(flight.Decodes(), 0);
+    QVERIFY(flight.rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+    QVERIFY2(flight.downloads->StaleText().startsWith(
+                 QStringLiteral("No weather yet: the server is not available at the moment - next try at ")),
+             qPrintable(flight.downloads->StaleText()));
+
+    QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const int start = bundle.indexOf("[METAR]") + 7;
+    flight.rig.server.serveData(QStringLiteral("/own/metar"), bundle.mid(start, bundle.indexOf("[/METAR]") - start),
+                                "text/plain");
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(!flight.downloads->Stale());
+    QVERIFY(flight.rig.controller->GetWeatherWrapper()->GetMetarCount() >= 10);
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QVERIFY(flight.rig.prompt.notices.isEmpty());
 }
 
 void TestWeatherDownloads::ownAddressesReachTheSimulator_data()

@@ -118,8 +118,8 @@ private slots:
     void connectionTest();
     void unsavedInterfaceTakesNoPart();
     void connectionTestLeavesWindowLive();
+    void closedDialogDropsConnectionResult_data();
     void closedDialogDropsConnectionResult();
-    void programEndWaitsForConnectionTest();
     void accountCheck_data();
     void accountCheck();
     void accountCheckWaitsWithButtonDisabled();
@@ -267,33 +267,25 @@ void TestSettingsTests::connectionTestLeavesWindowLive()
     QCOMPARE(rig.dialog->cursor().shape(), Qt::ArrowCursor);
 }
 
-// A dialog closed while its test runs takes the result with it; the test still ends and closes
-// its connection.
-void TestSettingsTests::closedDialogDropsConnectionResult()
+void TestSettingsTests::closedDialogDropsConnectionResult_data()
 {
-    BridgePeer peer;
-    peer.ScriptFault(1, BridgePeer::Fault::Late);
-    peer.SetLateAnswerDelay(200);
-    SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
-                     QStringLiteral("interface/port=%1").arg(peer.port())});
-    rig.Open();
-    rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(peer.Received(1).size(), 1, 20000);
-    rig.dialog.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(DlgSettings::ConnectionTestsRunning(), 0, 20000);
-    QCOMPARE(rig.runner.dialogs, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
-    QCOMPARE(peer.ConnectionCount(), 1);
+    QTest::addColumn<bool>("programEnds");
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("the window goes on") << false << 200;
+    // The event loop has returned: the end waits for the late greeting (2 s).
+    QTest::newRow("the program ends") << true << 2000;
 }
 
-// The program ends (its event loop has returned) while a test's connect waits for a late greeting
-// (2 s): the end waits for the test's worker, which closes its connection, and deletes it, while
-// the settings it reads still stand.
-void TestSettingsTests::programEndWaitsForConnectionTest()
+// A dialog closed while its test runs takes the result with it; the test still ends and closes
+// its connection, also when the whole program ends meanwhile: then the end waits for the test's
+// worker and deletes it while the settings it reads still stand.
+void TestSettingsTests::closedDialogDropsConnectionResult()
 {
+    QFETCH(bool, programEnds);
+    QFETCH(int, lateMs);
     BridgePeer peer;
     peer.ScriptFault(1, BridgePeer::Fault::Late);
-    peer.SetLateAnswerDelay(2000);
+    peer.SetLateAnswerDelay(lateMs);
     m_factory.bridgeTimeoutMs = 20000;
     const auto restore = qScopeGuard([this] { m_factory.bridgeTimeoutMs = 400; });
     SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
@@ -302,12 +294,16 @@ void TestSettingsTests::programEndWaitsForConnectionTest()
     rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(peer.Received(1).size(), 1, 20000);
     rig.dialog.reset();
-    QCOMPARE(DlgSettings::ConnectionTestsRunning(), 1);
-
-    ConnectionTestPage::FinishRunning();
-    QCOMPARE(DlgSettings::ConnectionTestsRunning(), 0);
+    if (programEnds) {
+        QCOMPARE(DlgSettings::ConnectionTestsRunning(), 1);
+        ConnectionTestPage::FinishRunning();
+        QCOMPARE(DlgSettings::ConnectionTestsRunning(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(DlgSettings::ConnectionTestsRunning(), 0, 20000);
+    }
     QCOMPARE(rig.runner.dialogs, 0);
     QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
+    QCOMPARE(peer.ConnectionCount(), 1);
 }
 
 void TestSettingsTests::accountCheck_data()
