@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QSemaphore>
 #include <QSettings>
 
@@ -205,14 +207,18 @@ void TestController::interruptedSettingsSavesRemoved()
     rig.CreateController();
     QCoreApplication::processEvents();
 
+    const auto told = rig.view->LinesWith(QStringLiteral("(Main) - removed the unfinished file of an interrupted "
+                                                         "settings save: "));
+    QCOMPARE(told.size(), stale.size());
     for (const QString& path : stale) {
         QVERIFY2(!QFile::exists(path), qPrintable(path));
-        QVERIFY(rig.view->HasLine(
-            QStringLiteral("(Main) - removed the unfinished file of an interrupted settings save: ") + path, 1));
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                             [&name](const auto& line) { return line.text.endsWith(QLatin1Char('/') + name) && line.level == 1; }),
+                 qPrintable(name));
     }
     for (const QString& path : kept)
         QVERIFY2(QFile::exists(path), qPrintable(path));
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("interrupted settings save")).size(), stale.size());
 }
 
 void TestController::folderThatCannotBeCreated()

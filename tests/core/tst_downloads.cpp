@@ -361,10 +361,11 @@ void TestDownloads::userAddresses_data()
         << "@/user/metar.txt"
         << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
         << "(Controller) - Download Synop Error: " << 1;
+    // Without the METARs nothing is decoded: the weather in use stays and a retry waits.
     QTest::newRow("METAR download fails")
         << "@/user/missing.txt?key=SECRET"
-        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar Error: " << 1;
+        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << QString()
+        << "(Controller) - Download Metar Error: " << 0;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -393,6 +394,18 @@ void TestDownloads::userAddresses()
     QVERIFY(rig.started);
 
     rig.controller->DownloadWeather(3);
+    if (decodes == 0) {
+        WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+        QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(Paths(*m_server), paths);
+        QVERIFY(rig.view->HasLine(errorLine, 3));
+        QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
+        QVERIFY(!rig.HasText(QStringLiteral("SECRET")));
+        QVERIFY(rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+        QCOMPARE(downloads->FailureCount(), 1);
+        return;
+    }
     QVERIFY(rig.WaitForDecodes(decodes));
     QCoreApplication::processEvents();
 
@@ -612,11 +625,10 @@ void TestDownloads::downloadFaultsKeepWeather()
     }
 
     const QString expected = error.arg(path);
-    const auto lines = rig.view->LinesWith(expected);
-    QVERIFY2(!lines.isEmpty(), qPrintable(expected));
-    QCOMPARE(lines.first().level, 3);
+    QVERIFY2(rig.view->HasLine(expected, 3), qPrintable(expected));
     // The reason follows the file's name.
-    QVERIFY2(!lines.first().text.endsWith(QStringLiteral(": ")), qPrintable(lines.first().text));
+    for (const auto& line : rig.view->LinesWith(expected))
+        QVERIFY2(!line.text.endsWith(QStringLiteral(": ")), qPrintable(line.text));
     bool toldInStatus = false;
     for (const QString& status : rig.view->statusTexts)
         toldInStatus = toldInStatus || (status.startsWith(QStringLiteral("Weather stale since ")) &&
@@ -780,11 +792,13 @@ void TestDownloads::exports()
         QVERIFY(rig.view->LinesWith(QStringLiteral("file written")).isEmpty());
     }
     if (folder == QLatin1String("missing")) {
+        // The same failure at each decode: told once, in a notice that does not wait.
         QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
-        QCOMPARE(rig.prompt.shown.size(), 2);
-        QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
-        QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
-        QVERIFY(rig.prompt.shown.first().text.startsWith(QStringLiteral("Can not open file.\n")));
+        QVERIFY(rig.prompt.shown.isEmpty());
+        QCOMPARE(rig.prompt.notices.size(), 1);
+        QCOMPARE(rig.prompt.notices.first().icon, UserPrompt::Icon::Critical);
+        QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Export Metar"));
+        QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Can not open file.\n")));
         QVERIFY(!QDir(exportFolder).exists());
     } else if (folder.isEmpty()) {
         QVERIFY(rig.prompt.shown.isEmpty());
@@ -824,8 +838,9 @@ void TestDownloads::exportOnFullDisk()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"metar.txt", "weather.wx"}));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ")).size(), 1);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
-    QCOMPARE(rig.prompt.shown.size(), 1);
-    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.prompt.notices.size(), 1);
+    QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Export Metar"));
 }
 
 void TestDownloads::discardHistoricalWeather_data()

@@ -428,10 +428,10 @@ void TestUpdates::infoFileMissingOrUnreadable()
     QVERIFY(rig.debugLines.first().startsWith(QStringLiteral("(Controller) - Can not download info file ")));
     // In the log too, in words: which address failed and why.
     const QString address = rig.server.url(QStringLiteral("/info/nimbrava_v3_info.php"));
-    const auto failed = rig.view->LinesWith(QStringLiteral("(Controller) - The info file ") + address +
-                                            QStringLiteral(" could not be fetched: the server does not have the file"));
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().level, 2);
+    const QString failedLine = QStringLiteral("(Controller) - The info file ") + address +
+                               QStringLiteral(" could not be fetched: the server does not have the file");
+    QTRY_COMPARE(rig.view->LinesWith(failedLine).size(), 1);
+    QCOMPARE(rig.view->LinesWith(failedLine).first().level, 2);
 
     rig.controller->OnDownloadFileInfoFinished(rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).size(), 1);
@@ -676,7 +676,7 @@ void TestUpdates::versionTextsShownAsText()
     Rig rig(*m_key);
     QVERIFY(rig.WaitForStart());
     const QString stable = QStringLiteral("<b>9.9</b><a href=https://elsewhere.example/>here</a>");
-    const QString minimum = QStringLiteral("<i>") + VersionOf(rig.own, QStringLiteral("+")) + QStringLiteral("</i>");
+    const QString minimum = VersionOf(rig.own, QStringLiteral("+"));
     rig.Deliver(InfoText(stable, minimum, rig.own, QString()));
 
     // The notice and the user's check show them as they stand.

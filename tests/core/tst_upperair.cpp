@@ -1013,13 +1013,12 @@ void TestUpperAir::slowServerLeavesWindowTurning_data()
     QTest::addColumn<int>("flow");
     QTest::addColumn<int>("lateAfterMs");
 
-    // A quarter second: a wait for the answer would stall the loop for the whole second, while a
-    // busy machine under the sanitizers can hold it up for somewhat over 100 ms. Starting the
-    // converter copies the process's page tables, which under the sanitizers holds every thread
-    // of the program for a few hundred milliseconds, whichever thread starts it.
-    QTest::newRow("wind grid from the server's reports") << 0 << 250;
-    QTest::newRow("wind grid from the own address, converted") << 1 << 600;
-    QTest::newRow("a station's weather asked for in the panel") << 2 << 250;
+    // The answer is held 2 s, so a wait for it stalls the loop for 2 s; a second is late, which
+    // neither a busy machine under the sanitizers nor the start of the converter (it copies the
+    // process's page tables, holding every thread for a few hundred milliseconds) comes near.
+    QTest::newRow("wind grid from the server's reports") << 0 << 1000;
+    QTest::newRow("wind grid from the own address, converted") << 1 << 1000;
+    QTest::newRow("a station's weather asked for in the panel") << 2 << 1000;
 }
 
 // A server that takes its time: the window's event loop goes on turning while the upper air is
@@ -1035,7 +1034,7 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     // Every answer comes a second after its request.
     const auto slow = [](const QByteArray& body) {
         HttpResponse response = HttpResponse::Held(body);
-        response.holdLimitMs = 1000;
+        response.holdLimitMs = 2000;
         return response;
     };
     QString path = kGribPath;

@@ -247,6 +247,9 @@ void TestUpdater::acceptedUpdateStartsInstaller()
                                            .arg(start.server.url(kInstallerPath))
                                            .toUtf8()));
     start.controller->OnDownloadFileInfoFinished(info, 0);
+    // The start tells the offer; the user's check runs the updater.
+    QCOMPARE(seen.size(), 0);
+    start.controller->onCheckNewVersion();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(start.shell.started, QStringList{start.InstallerPath()});
     QTRY_COMPARE(start.shell.closed, 1);
