@@ -235,6 +235,11 @@ bool AircraftConfigEntry::operator==(const AircraftConfigEntry& other) const
            type == other.type && variations == other.variations;
 }
 
+QString AircraftConfigStore::WriteFailureText(const QString& path) const
+{
+    return m_lastError.isEmpty() ? tr("Can not write file %1").arg(path) : m_lastError;
+}
+
 bool AircraftConfigStore::Fail(const QString& message)
 {
     m_lastError = message;

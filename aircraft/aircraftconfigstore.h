@@ -64,6 +64,9 @@ public:
 
     // Why the last operation failed, naming the file; empty after one that did not.
     QString GetLastError() const { return m_lastError; }
+    // What the user reads when a save of path failed: the file and the reason (a full disk, a
+    // folder that cannot be written).
+    QString WriteFailureText(const QString& path) const;
 
     // The record a new profile starts from: passengers loaded as weight.
     static aviation::structs::Aircraft NewProfileRecord();

@@ -211,7 +211,6 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
 
     QStringList created;
     QStringList failed;
-    const auto cannotWrite = [this](const QString& path) { return tr("Can not write file :") + path; };
     const QTableWidget* table = m_ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QCheckBox* box = TickBox(table, row);
@@ -234,14 +233,14 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
             record = UpdatedProfile(existing.GetAircraft(), record);
         }
         if (!store.SaveAircraftConfig(profile, record)) {
-            failed << cannotWrite(profile);
+            failed << store.WriteFailureText(profile);
             continue;
         }
         created << path;
         AircraftConfigStore::ListProfile(list, name, record, Titles(record));
     }
     if (!listStore.SaveAircraftList(list, listPath))
-        failed << cannotWrite(listPath);
+        failed << listStore.WriteFailureText(listPath);
     if (!failed.isEmpty())
         promptfallback::ShowCritical(m_prompt, this, kEditorTitle, failed.join(QLatin1Char('\n')));
     return created;

@@ -168,7 +168,7 @@ void DlgAircraftAssign::accept()
     const QString path = ListPath();
     if (!store.SaveAircraftList(m_entries, path)) {
         // The edits stay, so the user can free the file or the disk and save again.
-        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + path);
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.WriteFailureText(path));
         return;
     }
     QDialog::accept();

@@ -178,7 +178,8 @@ bool MainWindowAircraftConfig::WriteProfile(const QString& path)
             Log(tr("%1 is the aircraft list, not a profile.").arg(path), 3);
         else if (!store.GetLastError().isEmpty())
             Log(store.GetLastError(), 3);
-        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + path);
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle,
+                                     overList ? tr("Can not write file :") + path : store.WriteFailureText(path));
         return false;
     }
     return true;
@@ -214,7 +215,7 @@ void MainWindowAircraftConfig::ListProfile(const QString& path, bool tellWhenNot
     AircraftConfigStore::ListProfile(list, QFileInfo(path).fileName(), m_aircraft,
                                      AircraftConfigStore::SimulatorTitles(m_aircraft));
     if (list != before && !store.SaveAircraftList(list, listPath)) {
-        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not write file :") + listPath);
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.WriteFailureText(listPath));
         return;
     }
     // Also when the list stayed: the profile itself changed for those who show it.

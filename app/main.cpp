@@ -6,6 +6,7 @@
 #include "services/runninginstance.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
+#include "settingsui/connectiontestpage.h"
 #include "settingsui/dlgsettings.h"
 #include "terminationsignals.h"
 #include "ui/messageboxprompt.h"
@@ -47,8 +48,12 @@ int main(int argc, char* argv[])
     // A window hidden in the tray is closed too, so the settings are saved either way.
     TerminationSignals signals_;
     QObject::connect(&signals_, &TerminationSignals::terminationRequested, &window, [&window] {
+        window.BeginTermination();
         window.close();
         QApplication::quit();
     });
-    return app.exec();
+    const int exitCode = app.exec();
+    // A connection test may still run on its own thread with these settings.
+    ConnectionTestPage::FinishRunning();
+    return exitCode;
 }

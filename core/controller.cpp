@@ -21,6 +21,7 @@
 #include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
+#include "services/inifile.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "weather/modeldirectwindcontrol.h"
@@ -41,6 +42,7 @@ public:
     {
         m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2").arg(title, text), 2);
     }
+    void Notify(Icon icon, const QString& title, const QString& text) override { Show(icon, title, text); }
     bool Ask(const QString& title, const QString& text) override
     {
         m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2 - no").arg(title, text), 2);
@@ -165,6 +167,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 
     CheckFolders();
     EmptyTempFolder();
+    RemoveInterruptedSettingsSaves();
 }
 
 Controller::~Controller()
@@ -231,6 +234,26 @@ void Controller::EmptyTempFolder()
         else
             EmitDebugString(QStringLiteral("(Main) -can not delete file: %1 , %2").arg(name, file.errorString()), 3);
     }
+}
+
+void Controller::RemoveInterruptedSettingsSaves()
+{
+    // The settings file beside the program is this program's alone (one program per file); the
+    // work folder's profiles may be another program's, whose save would be under way only now.
+    QStringList removed;
+    QStringList failed;
+    RemoveInterruptedSaves(QDir::currentPath(), 0, removed, failed);
+    for (const QString& folder : {m_settings->getProfilesFolder(), m_settings->getBackupsFolder(),
+                                  m_settings->getBackupsFolder() + QStringLiteral("profiles")})
+        RemoveInterruptedSaves(folder, 300, removed, failed);
+    for (const QString& path : qAsConst(removed))
+        EmitDebugString(QStringLiteral("(Main) - removed the unfinished file of an interrupted settings save: ") + path,
+                        1);
+    for (const QString& line : qAsConst(failed))
+        EmitDebugString(QStringLiteral("(Main) - the unfinished file of an interrupted settings save cannot be "
+                                       "removed: ") +
+                            line,
+                        2);
 }
 
 void Controller::EmitDebugString(const QString& text, int level)

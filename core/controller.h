@@ -203,6 +203,8 @@ public:
 
 private:
     void CheckFolders();
+    // Files that a save of the settings killed half-way left behind.
+    void RemoveInterruptedSettingsSaves();
     void EmptyTempFolder();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);

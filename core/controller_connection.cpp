@@ -113,8 +113,11 @@ int Controller::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
         if (error == FsInterfaceBase::ApiVersionMismatch) {
-            m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"),
-                           tr("Not compatible Client-Server API Version!\nCheck the debug log."));
+            // A connect result, maybe of an automatic connect: the user must act, but nothing
+            // waits for the answer.
+            const QString text = tr("Not compatible Client-Server API Version!\nCheck the debug log.");
+            m_window->OnStatusbarStatus(tr("Not connected: the bridge speaks another API version"));
+            m_prompt->Notify(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"), text);
         }
         return error;
     }

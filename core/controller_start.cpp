@@ -32,8 +32,16 @@ void Controller::OnStart()
 
     onDownloadFileInfo();
 
+    // What is true of the weather's source, in the words of the settings dialog.
     if (m_settings->getWxServerType() == 3) {
-        EmitDebugString(QStringLiteral("(Controller) - Weather server: extern"), 1);
+        EmitDebugString(QStringLiteral("(Controller) - Weather server: none needed, the weather comes from your own "
+                                       "addresses (Settings, tab \"Expert\", \"Extern Url\")"),
+                        1);
+    } else if (m_settings->getWeatherServerUrl().isEmpty()) {
+        EmitDebugString(QStringLiteral("(Controller) - Weather server: none set, so no weather is downloaded. Enter "
+                                       "the addresses of your own weather data in Settings, tab \"Expert\" "
+                                       "(\"Extern Url\")"),
+                        2);
     } else {
         const bool primary = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
         EmitDebugString(QStringLiteral("(Controller) - Weather server: ") + WeatherDownloads::ServerLabel(primary), 1);

@@ -98,17 +98,19 @@ void Controller::OnTimerWeather()
         m_window->SetInfo(text);
         m_window->OnStatusbarStatus(text);
     };
-    // After too many failed downloads in a row only the user starts the next one.
-    const bool downloadsStopped = m_downloads->AutomaticStopped();
-    if (downloadsStopped)
-        showInfo(WeatherDownloads::AutomaticStoppedText());
+    // While downloads fail, the status bar says since when the weather is stale and when the next
+    // try comes, in place of the countdown.
+    const QString stale = m_downloads->StaleText();
+    if (!stale.isEmpty())
+        showInfo(stale);
     else if (!countdown.download.isEmpty())
         showInfo(countdown.download);
     emit sigProgress(countdown.elapsedSeconds, countdown.updateTime, countdown.ProgressText());
 
     // A download still running (a slow or stalled server) is not started a second time; the
-    // weather in use goes on being sent meanwhile.
-    if (!downloadsStopped && !m_downloads->DownloadRunning() && m_cycle->DownloadDue()) {
+    // weather in use goes on being sent meanwhile. A scheduled download comes also while a retry
+    // waits, and takes its place.
+    if (!m_downloads->DownloadRunning() && m_cycle->DownloadDue()) {
         DownloadWeather(m_settings->getWeatherSource());
         m_cycle->DownloadStarted();
     }
@@ -154,8 +156,9 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     // once weather has been decoded.
     if (reports == 0) {
         if (!m_noWeatherSaid)
-            EmitDebugString(QStringLiteral("(Controller Weather) - no weather decoded: nothing is sent to the "
-                                           "simulator"),
+            EmitDebugString(QStringLiteral("(Controller Weather) - no weather decoded: no weather is set in the "
+                                           "simulator until a download brings some; its message line says \"NO "
+                                           "WEATHER\""),
                             2);
         m_noWeatherSaid = true;
         return;

@@ -166,13 +166,14 @@ void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
             missing << QStringLiteral("%1 (could not be moved into place)").arg(m_windFileName);
         }
     }
+    // The end of a download: told without holding the program.
     if (missing.isEmpty()) {
-        m_prompt->Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
-                       QStringLiteral("Weather saved in ") + folder);
+        m_prompt->Notify(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
+                         QStringLiteral("Weather saved in ") + folder);
     } else {
-        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
-                       QStringLiteral("Weather not saved completely in %1\nMissing: %2")
-                           .arg(folder, missing.join(QStringLiteral("\n"))));
+        m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
+                         QStringLiteral("Weather not saved completely in %1\nMissing: %2")
+                             .arg(folder, missing.join(QStringLiteral("\n"))));
     }
 }
 

@@ -53,6 +53,12 @@ bool EngineHost::GetAirport(const QString& ident, aviation::weather::Station& ou
     return m_weather->GetAirport(ident, out);
 }
 
+void EngineHost::CancelWeatherLookups(QThread* jobThread)
+{
+    if (m_upperAir)
+        m_upperAir->CancelWaits(jobThread);
+}
+
 void EngineHost::GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out)
 {
     m_weather->GetNearestAirport(position, out);

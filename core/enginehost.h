@@ -42,6 +42,8 @@ public:
     void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out) override;
     qint64 GetElapsedMilliseconds() const override;
 
+    void CancelWeatherLookups(QThread* jobThread) override;
+
     int DownloadGrib(const aviation::Position& position, bool single) override;
 
 private:

@@ -46,6 +46,12 @@ QString UnsupportedText(const QString& minimum)
            QStringLiteral("\nThis version is no longer supported.\nNimbrava 3.0 is closed.");
 }
 
+// Where the start's check leads the user: the offer waits for a click.
+QString OfferedByMenu()
+{
+    return Updater::tr("Info > Check new version offers the update.");
+}
+
 } // namespace
 
 Updater::Updater(Settings* settings, BackendBase* view, QObject* parent)
@@ -101,10 +107,10 @@ void Updater::RequestInfoFile()
 {
     Log(QStringLiteral("(Controller) - download info file"), 1);
     const QUrl url(JoinAddress(m_settings->getUrlFileInfo(), InfoFile::kFileName));
+    m_infoFileAddress = DownloadManager::LogAddress(url);
     if (!Verifier().IsAllowedAddress(url)) {
-        Log(QStringLiteral("(Controller) - info file not requested, not an https address: ") +
-                DownloadManager::LogAddress(url),
-            3);
+        Log(QStringLiteral("(Controller) - info file not requested, not an https address: ") + m_infoFileAddress, 3);
+        m_infoFileFailure = tr("%1 was not asked: the info file is fetched only over https").arg(m_infoFileAddress);
         return;
     }
     // The chain deletes itself when it has finished; the updater's end takes it along otherwise.
@@ -120,6 +126,13 @@ void Updater::OnInfoFileFinished(QString filename, int error)
     if (error != 0) {
         platform::OutputDebugText(
             (QStringLiteral("(Controller) - Can not download info file ") + filename).toStdString());
+        // Which address, and why, in words: an untrusted certificate shows here, not only in a
+        // console nobody reads.
+        m_infoFileFailure = tr("%1 could not be fetched: %2 (%3)")
+                                .arg(m_infoFileAddress, DownloadManager::ReasonText(error), filename);
+        Log(QStringLiteral("(Controller) - The info file ") + m_infoFileFailure +
+                QStringLiteral("; no check for a new version this time"),
+            2);
         // What the failed request wrote (an error page) must not pass for the info file later.
         QFile::remove(m_settings->getTempFolder() + InfoFile::kFileName);
         return;
@@ -128,36 +141,36 @@ void Updater::OnInfoFileFinished(QString filename, int error)
     QString fileError;
     if (!info.Read(filename, fileError)) {
         Log(QStringLiteral("(Controller) - ") + fileError, 3);
+        m_infoFileFailure = tr("%1 gave a file that cannot be read: %2").arg(m_infoFileAddress, fileError);
         return;
     }
+    m_infoFileFailure.clear();
+    m_info = std::make_shared<InfoFile>(info);
 
+    // Nobody clicked: an offer is told in a notice that does not wait, and the updater waits for
+    // Info > Check new version.
     if (m_settings->getStartupNewVersion()) {
-        QString installer;
         switch (Compare(m_settings->getProgramVersion(), info, m_settings->getStartupNewVersionBeta())) {
         case Offer::Unsupported:
             Log(NewVersionLine(info.minimum), 1);
-            // The version texts come from the server: the boxes show them as they stand.
-            m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
-            m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle,
-                                    QStringLiteral("Please download new version ") + info.stable +
-                                        QStringLiteral(".\nThis version is no longer supported.\n"));
-            if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
-                StartInstaller(installer))
-                Shell().CloseAllWindows();
-            // An unsupported program does not choose servers, whatever the user answered.
+            m_view->OnStatusbarStatus(tr("This version is no longer supported: please download version %1")
+                                          .arg(info.minimum));
+            // The version texts come from the server: the notice shows them as they stand.
+            m_prompt->Notify(UserPrompt::Icon::Warning, kBoxTitle,
+                             QStringLiteral("Please download new version ") + info.minimum +
+                                 QStringLiteral("\nThis version is no longer supported.\n\n") + OfferedByMenu());
+            // An unsupported program does not choose servers.
             return;
         case Offer::Stable:
             Log(NewVersionLine(info.stable), 1);
-            if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
-                StartInstaller(installer))
-                QTimer::singleShot(100, this, [this] { Shell().CloseAllWindows(); });
+            m_prompt->Notify(UserPrompt::Icon::Information, kBoxTitle,
+                             tr("Nimbrava %1 is available.").arg(info.stable) + QLatin1Char('\n') + OfferedByMenu());
             break;
         case Offer::Beta:
             Log(QStringLiteral("(Controller) - new BETA-Version ") + info.beta + QStringLiteral(" available"), 1);
-            if (RunUpdater(info.beta, info.urlBetaAutomatic, QString(), installer) && StartInstaller(installer)) {
-                Log(QStringLiteral("(Controller) - started installer: ") + installer, 3);
-                Shell().CloseAllWindows();
-            }
+            m_prompt->Notify(UserPrompt::Icon::Information, kBoxTitle,
+                             tr("The beta version %1 is available.").arg(info.beta) + QLatin1Char('\n') +
+                                 OfferedByMenu());
             break;
         case Offer::UpToDate:
             Log(QStringLiteral("(Controller) - Nimbravav3 is up to date"), 1);
@@ -219,24 +232,48 @@ bool Updater::StartInstaller(const QString& path)
 
 void Updater::CheckNewVersion()
 {
+    // The start's answer, or the file it saved.
     InfoFile info;
-    QString error;
-    if (!info.Read(m_settings->getTempFolder() + InfoFile::kFileName, error)) {
-        Log(QStringLiteral("(Controller) - ") + error, 3);
-        return;
+    if (m_info) {
+        info = *m_info;
+    } else {
+        QString error;
+        if (!info.Read(m_settings->getTempFolder() + InfoFile::kFileName, error)) {
+            const QString reason = m_infoFileFailure.isEmpty() ? tr("the info file was not fetched: %1").arg(error)
+                                                               : tr("the info file at ") + m_infoFileFailure;
+            Log(QStringLiteral("(Controller) - No check for a new version: ") + reason, 3);
+            // Asked for by a click: the user is told here.
+            m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle,
+                                    tr("No check for a new version: %1.").arg(reason));
+            return;
+        }
     }
-    switch (Compare(m_settings->getProgramVersion(), info, false)) {
+    QString installer;
+    switch (Compare(m_settings->getProgramVersion(), info, m_settings->getStartupNewVersionBeta())) {
     case Offer::Unsupported:
         Log(NewVersionLine(info.minimum), 1);
         m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle, UnsupportedText(info.minimum));
+        if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
+            StartInstaller(installer))
+            Shell().CloseAllWindows();
         Shell().Quit();
         break;
     case Offer::Stable:
         Log(NewVersionLine(info.stable), 1);
         m_prompt->ShowPlainText(UserPrompt::Icon::Warning, kBoxTitle,
                                 QStringLiteral("Please download new version ") + info.stable + QStringLiteral(".\n"));
+        if (RunUpdater(info.stable, info.urlStableAutomatic, info.urlStableManually, installer) &&
+            StartInstaller(installer))
+            QTimer::singleShot(100, this, [this] { Shell().CloseAllWindows(); });
         break;
-    default:
+    case Offer::Beta:
+        Log(QStringLiteral("(Controller) - new BETA-Version ") + info.beta + QStringLiteral(" available"), 1);
+        if (RunUpdater(info.beta, info.urlBetaAutomatic, QString(), installer) && StartInstaller(installer)) {
+            Log(QStringLiteral("(Controller) - started installer: ") + installer, 3);
+            Shell().CloseAllWindows();
+        }
+        break;
+    case Offer::UpToDate:
         Log(QStringLiteral("(Controller) - Nimbravav3 is up to date"), 1);
         break;
     }

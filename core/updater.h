@@ -41,9 +41,11 @@ public:
     const InstallerVerifier& Verifier();
     DesktopShell& Shell();
 
-    // Requests the info file; its end comes to OnInfoFileFinished.
+    // Requests the info file; its end comes to OnInfoFileFinished, which tells an offer in a
+    // notice that does not wait.
     void RequestInfoFile();
-    // The version check from the saved info file, without the updater dialog.
+    // The user's version check from the start's info file: the offer with the updater dialog, or
+    // in words why there is no check.
     void CheckNewVersion();
     // Starts the installer when it passes the signature check; false (and logged) when it does not.
     bool StartInstaller(const QString& path);
@@ -71,4 +73,9 @@ private:
     std::shared_ptr<const InstallerVerifier> m_verifier;
     std::shared_ptr<DesktopShell> m_defaultShell;
     DesktopShell* m_shell = nullptr;
+    // The info file's address as it may be logged, why it could not be had (empty when it
+    // came), and what it said.
+    QString m_infoFileAddress;
+    QString m_infoFileFailure;
+    std::shared_ptr<const InfoFile> m_info;
 };

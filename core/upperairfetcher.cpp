@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
@@ -41,6 +42,10 @@ struct UpperAirFetcher::Waiter
 {
     QSemaphore ended;
     int result = 0;
+    // The thread that waits, and what its fetch needs on the network thread (read and deleted
+    // there only); null for the own address's fetch, which others may share.
+    QThread* thread = nullptr;
+    QObject* fetch = nullptr;
 };
 
 UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection,
@@ -228,6 +233,7 @@ void UpperAirFetcher::FetchGrib(const aviation::Position& position, bool single,
 int UpperAirFetcher::WaitForFetch(const Request& request, const aviation::Position& position)
 {
     auto waiter = std::make_shared<Waiter>();
+    waiter->thread = QThread::currentThread();
     {
         QMutexLocker lock(&m_waitersLock);
         if (m_closing)
@@ -237,12 +243,53 @@ int UpperAirFetcher::WaitForFetch(const Request& request, const aviation::Positi
     QMetaObject::invokeMethod(
         m_networkContext,
         [this, request, position, waiter] {
-            Run(request, position, m_networkContext, [this, waiter](int result) { Release(waiter, result); });
+            // A fetch of its own can be aborted by deleting what it needs; the own address's fetch
+            // may serve others too and runs to its end.
+            QObject* owner = m_networkContext;
+            if (request.source != Source::OwnAddress) {
+                owner = new QObject(m_networkContext);
+                waiter->fetch = owner;
+            }
+            Run(request, position, owner, [this, waiter, owner](int result) {
+                Release(waiter, result);
+                if (owner != m_networkContext) {
+                    waiter->fetch = nullptr;
+                    owner->deleteLater();
+                }
+            });
         },
         Qt::QueuedConnection);
     // The caller's own thread waits (a weather job, the planner's job), never the window's.
     waiter->ended.acquire();
     return waiter->result;
+}
+
+void UpperAirFetcher::CancelWaits(QThread* waiting)
+{
+    QList<std::shared_ptr<Waiter>> cancelled;
+    {
+        QMutexLocker lock(&m_waitersLock);
+        if (m_closing)
+            return;
+        for (int i = m_waiters.size() - 1; i >= 0; --i) {
+            if (m_waiters.at(i)->thread == waiting)
+                cancelled.append(m_waiters.takeAt(i));
+        }
+    }
+    for (const std::shared_ptr<Waiter>& waiter : qAsConst(cancelled)) {
+        // Its transfer goes with the objects it needs, on their thread: the request is aborted.
+        QMetaObject::invokeMethod(
+            m_networkContext,
+            [waiter] {
+                delete waiter->fetch;
+                waiter->fetch = nullptr;
+            },
+            Qt::QueuedConnection);
+        waiter->result = 0;
+        waiter->ended.release();
+    }
+    if (!cancelled.isEmpty())
+        Log(QStringLiteral("(WeatherManager) Download Grib - cancelled, the download is aborted"), 1);
 }
 
 void UpperAirFetcher::Release(const std::shared_ptr<Waiter>& waiter, int result)
@@ -283,10 +330,16 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
     }
     if ((request.source == Source::Server || request.source == Source::History) &&
         m_settings->getWeatherServerUrl().isEmpty()) {
-        Log(QStringLiteral("(WeatherManager) Download Grib - no weather server set"), 3);
+        // Every lookup finds it so; the warning that no winds aloft reach the simulator is the
+        // user's. Said once until a server is set.
+        if (!m_noServerSaid.exchange(true))
+            Log(QStringLiteral("(WeatherManager) Download Grib - no upper air is asked for: neither an upper-air "
+                               "address nor a weather server is set"),
+                1);
         done(0);
         return;
     }
+    m_noServerSaid = false;
 
     Log(QStringLiteral("(WeatherManager) Download Grib, position: %1, %2")
             .arg(QString::number(position.GetLatitude(), 'f', 2), QString::number(position.GetLongitude(), 'f', 2)),
@@ -305,10 +358,34 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
     case Source::Stored:
         done(ReadStoredGrib(request.address));
         return;
-    default:
-        FetchServerGrib(request.address, false, owner, std::move(done));
+    default: {
+        bool withheld = false;
+        const QString address = KeyOnlyWhereSafe(request.address, &withheld);
+        if (withheld && !m_keyWithheldSaid.exchange(true))
+            Log(QStringLiteral("(WeatherManager) Download Grib - the access key is not sent to %1: over plain http "
+                               "anyone on the way could read it. The request goes without it; give the weather "
+                               "server an https address")
+                    .arg(DownloadManager::LogAddress(QUrl(address, QUrl::TolerantMode))),
+                2);
+        FetchServerGrib(address, false, owner, std::move(done));
         return;
     }
+    }
+}
+
+QString UpperAirFetcher::KeyOnlyWhereSafe(const QString& address, bool* keyWithheld)
+{
+    if (keyWithheld)
+        *keyWithheld = false;
+    QUrl url(address, QUrl::TolerantMode);
+    QUrlQuery query(url);
+    if (query.queryItemValue(QStringLiteral("key")).isEmpty() || DownloadManager::MayCarryCredentials(url))
+        return address;
+    query.removeAllQueryItems(QStringLiteral("key"));
+    url.setQuery(query);
+    if (keyWithheld)
+        *keyWithheld = true;
+    return url.toString();
 }
 
 void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done)
@@ -316,17 +393,20 @@ void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, QObj
     auto* manager = new DownloadManager(m_settings, owner);
     ShowDownload(*manager);
     manager->fetch(address, [this, manager, address, inflate, done](int code, const QByteArray& reply) {
+        const QString error = manager->getLastError();
         // Called by the manager: it goes once this has returned.
         manager->deleteLater();
-        done(TakeServerGrib(code, reply, address, inflate));
+        done(TakeServerGrib(code, reply, address, inflate, error));
     });
 }
 
-int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate)
+int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate,
+                                    const QString& error)
 {
     if (code != 0) {
-        Log(QStringLiteral("(WeatherManager) Download Grib - Network Error %1").arg(code) +
-                QStringLiteral(" (%1)").arg(DownloadManager::ReasonText(code)),
+        // The HTTP status and Qt's words; Qt's error number would read like an HTTP status.
+        Log(QStringLiteral("(WeatherManager) Download Grib - failed: %1 (%2)")
+                .arg(ForLog(error, address), DownloadManager::ReasonText(code)),
             3);
         emit sigProgress(0, 0, QString());
         return 0;
@@ -523,9 +603,13 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
         return;
     }
     if (m_settings->getWeatherServerUrl().isEmpty()) {
-        Log(QStringLiteral("(Controller) - Download XPlane global wind grib - no weather server set"), 3);
+        // After every update: said once until a server is set.
+        if (!m_noGlobalWindServerSaid)
+            Log(QStringLiteral("(Controller) - no global wind file for X-Plane: no weather server is set"), 2);
+        m_noGlobalWindServerSaid = true;
         return;
     }
+    m_noGlobalWindServerSaid = false;
     const QString turbulence = m_settings->getWeatherServerAddress(QStringLiteral("global_turbulence.grib"));
     if (turbulence == m_lastGlobalWindFetch) {
         Log(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);

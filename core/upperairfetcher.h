@@ -5,12 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class ConnectWorker;
 class DownloadManager;
 class QThread;
+class QUrl;
 class Settings;
 class UserPrompt;
 class WeatherWrapper;
@@ -92,6 +94,12 @@ public:
     // the result when it has ended, then sigGribFetched follows. While one runs a second start is
     // refused: done gets 0 at once.
     void FetchGrib(const aviation::Position& position, bool single, Done done = Done());
+    // GUI thread: the fetches the given thread waits for (the planner's cancelled lookup) are
+    // aborted, and the thread goes on at once with "failed".
+    void CancelWaits(QThread* waiting);
+    // The server address of an upper-air request as it is sent: its access key (key=) only over
+    // https or to this computer; keyWithheld tells when it was taken out.
+    static QString KeyOnlyWhereSafe(const QString& address, bool* keyWithheld = nullptr);
     // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
     // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();
@@ -128,7 +136,8 @@ private:
     int ReadConvertedGrib(const QString& csvFile);
     // Fetches an upper-air report; inflate for gzip files. Hands it to the stores.
     void FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done);
-    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate);
+    // error: the transfer's error text when code is not 0.
+    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate, const QString& error);
     int ReadStoredGrib(const QString& path);
     // On whichever thread the download runs; the stores take their lock for the merge.
     void HandGribToStores(const QString& text);
@@ -170,4 +179,8 @@ private:
     QMutex m_ownFetchLock;
     bool m_ownFetchRunning = false;
     QList<Follower> m_ownFetchFollowers;
+    // Said once until it changes: no server for the upper air, the key withheld over plain http.
+    std::atomic_bool m_noServerSaid{false};
+    std::atomic_bool m_keyWithheldSaid{false};
+    bool m_noGlobalWindServerSaid = false;
 };

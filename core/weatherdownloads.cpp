@@ -5,16 +5,20 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QPair>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextStream>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
+#include "aviation/clock.h"
 #include "aviation/metar.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
@@ -39,7 +43,6 @@
 namespace {
 
 constexpr int OwnAddressServerType = 3;
-constexpr int MaxServerSwitches = 5;
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
 constexpr int LastDataSet = 3;
@@ -61,6 +64,8 @@ QString LogSafe(const QString& text)
 WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
     : QObject(parent), m_parts(parts), m_settings(parts.settings), m_view(parts.view)
 {
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &WeatherDownloads::OnRetryDue);
 }
 
 QString WeatherDownloads::ServerLabel(bool primary)
@@ -82,17 +87,49 @@ QString WeatherDownloads::DataSetName(int dataSet)
     }
 }
 
-QString WeatherDownloads::AutomaticStoppedText()
+qint64 WeatherDownloads::RetryDelayMs(int retries, int firstMs, qint64 intervalMs)
 {
-    return tr("Automatic weather download stopped - the last weather stays in use; use Download WX to try again");
+    if (retries <= 0)
+        return 0;
+    const qint64 grown = static_cast<qint64>(std::max(firstMs, 1)) << std::min(retries - 1, 30);
+    return intervalMs > 0 ? std::min(grown, intervalMs) : grown;
+}
+
+QString WeatherDownloads::StaleText() const
+{
+    if (!m_staleSince.isValid())
+        return QString();
+    const QString since = m_weatherDecoded
+                              ? tr("Weather stale since %1 UTC").arg(m_staleSince.toString(QStringLiteral("HH:mm")))
+                              : tr("No weather yet");
+    QString next;
+    if (m_downloadRunning)
+        next = tr("trying again now");
+    else if (m_retryTimer.isActive())
+        next = tr("next try at %1 UTC").arg(m_nextTry.toString(QStringLiteral("HH:mm:ss")));
+    else
+        next = tr("next try at the next download time");
+    return since + QStringLiteral(": ") + m_staleReason + QStringLiteral(" - ") + next;
 }
 
 bool WeatherDownloads::RequireWeatherServer(bool forHistory)
 {
-    if (!m_settings->getWeatherServerUrl().isEmpty())
+    if (!m_settings->getWeatherServerUrl().isEmpty()) {
+        m_noServerSaid = false;
         return true;
-    Log(QStringLiteral("(Controller Weather) - no weather server set (server/weatherurl1, server/weatherurl2)"), 3);
-    m_view->OnStatusbarStatus(tr("No weather server set"));
+    }
+    m_view->OnStatusbarStatus(forHistory ? tr("No historical weather: no weather server is set")
+                                         : tr("No weather source set - see Settings, tab \"Expert\""));
+    // A tick finds the same settings every time: told once, again when the user asks.
+    if (m_noServerSaid && !m_userAsked && !forHistory)
+        return false;
+    m_noServerSaid = true;
+    Log(forHistory ? QStringLiteral("(Controller Weather) - No historical weather: it comes only from a weather-data "
+                                    "server, and none is set")
+                   : QStringLiteral("(Controller Weather) - No weather is downloaded: no weather source is set. Enter "
+                                    "the addresses of your own weather data in Settings, tab \"Expert\" (\"Extern "
+                                    "Url\")"),
+        2);
     // The server addresses are for those who run a server; everyone else downloads from
     // addresses of their own, set in the settings dialog.
     const QString text =
@@ -105,7 +142,7 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
                  "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
                  "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
                  "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
-    m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
+    m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
     return false;
 }
 
@@ -155,6 +192,13 @@ void WeatherDownloads::DownloadWeather(int source)
     StartDownload(source);
 }
 
+void WeatherDownloads::OnRetryDue()
+{
+    Log(QStringLiteral("(Controller Weather) - trying the weather download again (%1 failed in a row)").arg(m_retries),
+        1);
+    StartDownload(m_retrySource);
+}
+
 void WeatherDownloads::StartDownload(int source)
 {
     // The user's addresses and the history files come one after another into one bundle: a start
@@ -171,6 +215,11 @@ void WeatherDownloads::StartDownload(int source)
         !stored && !m_parts.history->IsHistoryWeather() && m_settings->getWxServerType() == OwnAddressServerType;
     if (!stored && !ownAddresses && !RequireWeatherServer())
         return;
+    // This download takes the place of a retry that waits, and the next scheduled one counts from
+    // here, so a long one (a stall) is not followed by another at once.
+    m_retryTimer.stop();
+    if (m_parts.cycle)
+        m_parts.cycle->DownloadStarted();
     m_view->EnableGetMetarButton(false);
     // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
     // simulator; the timer starts no second download while this one runs.
@@ -240,20 +289,25 @@ void WeatherDownloads::DownloadUserAddresses()
     DownloadManager* manager = StartBundleFetch();
     using Section = std::optional<QByteArray>;
     using SectionDone = std::function<void(const Section&)>;
+    // Why the METAR address failed (the reason in words, the transfer's text); empty when it came
+    // or was refused.
+    auto metarFailure = std::make_shared<QPair<QString, QString>>();
     // A rejected address leaves its section out; a failed download leaves it empty. The METAR
     // section is fetched first, then the SYNOP section.
-    const auto fetchSection = [this, manager](const QString& name, const QString& address, int shortest,
-                                              const SectionDone& done) {
+    const auto fetchSection = [this, manager, metarFailure](const QString& name, const QString& address, int shortest,
+                                                            const SectionDone& done) {
         if (address.size() < shortest) {
             Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
             done(std::nullopt);
             return;
         }
         Log(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
-        manager->fetch(address, [this, manager, name, done](int code, const QByteArray& body) {
+        manager->fetch(address, [this, manager, name, done, metarFailure](int code, const QByteArray& body) {
             if (code != 0) {
-                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + LogSafe(manager->getLastError()),
-                    3);
+                const QString error = LogSafe(manager->getLastError());
+                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + error, 3);
+                if (name == QLatin1String("Metar"))
+                    *metarFailure = qMakePair(DownloadManager::ReasonText(code), error);
                 done(QByteArray());
                 return;
             }
@@ -261,10 +315,16 @@ void WeatherDownloads::DownloadUserAddresses()
         });
     };
     fetchSection(QStringLiteral("Metar"), metarAddress, 6,
-                 [this, fetchSection, metarAddress, synopAddress](const Section& metar) {
+                 [this, fetchSection, metarAddress, synopAddress, metarFailure](const Section& metar) {
                      fetchSection(QStringLiteral("Synop"), synopAddress, 4,
-                                  [this, metar, metarAddress](const Section& synop) {
+                                  [this, metar, metarAddress, metarFailure](const Section& synop) {
                                       EndBundleFetch();
+                                      // Without the METARs the download failed: the weather in
+                                      // use stays and the download is tried again.
+                                      if (!metarFailure->first.isEmpty()) {
+                                          ReportFailure(metarFailure->first, metarFailure->second);
+                                          return;
+                                      }
                                       DecodeUserAddresses(metar, synop, metarAddress);
                                   });
                  });
@@ -296,7 +356,8 @@ void WeatherDownloads::DownloadHistoryWeather()
         m_view->OnProgressBar(0, 0, QString());
         if (m_weatherDecoded)
             m_view->EnableGetMetarButton(true);
-        m_prompt->Show(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
+        // Also a scheduled download finds it so: nothing waits for the answer.
+        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
         ResumeWeatherCycle();
     };
     QString metarFile;
@@ -388,15 +449,15 @@ void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QB
 
 void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
 {
-    Log(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
-    Log(QStringLiteral("(Downloader) - Weather download finished"), 1);
-    m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
     m_downloadRunning = false;
-
     if (error != 0) {
+        m_view->OnProgressBar(0, 0, QString());
         HandleFailedDownload(filename, error);
         return;
     }
+    Log(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
+    Log(QStringLiteral("(Downloader) - Weather download finished"), 1);
+    m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
 
     const QString exportFolder = m_settings->getExportMetarFile();
     QString bundleFile = filename;
@@ -451,53 +512,65 @@ void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
         ReportFailure(text, text);
         return;
     }
+    // The text names the HTTP status where there was one, and Qt's words; Qt's own error number
+    // would read like an HTTP status.
     const QString reason = DownloadManager::ReasonText(error);
-    Log(QStringLiteral("Nimbrava - Download Network error: %1 \n%2").arg(error).arg(text) +
-            QStringLiteral(" (%1)").arg(reason),
-        3);
-    ReportFailure(reason, QStringLiteral("Network error: %1 \n%2").arg(error).arg(text));
+    Log(QStringLiteral("(Downloader) - Weather download failed: %1 (%2)").arg(text, reason), 3);
+    ReportFailure(reason, text);
 }
 
 void WeatherDownloads::ReportFailure(const QString& reason, const QString& details)
 {
-    m_view->OnStatusbarStatus(tr("Weather download failed: %1").arg(reason));
-    // Decided before the retry, shown after it: a box's own event loop then finds the retry running.
-    const bool showBox = m_userAsked && !m_boxShown;
-    if (showBox)
+    // What the user asked for gets one notice, however many retries follow.
+    const bool notify = m_userAsked && !m_boxShown;
+    if (notify)
         m_boxShown = true;
-    if (m_failureCount <= MaxServerSwitches) {
+    ++m_failureCount;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    if (!m_staleSince.isValid())
+        m_staleSince = now;
+    m_staleReason = reason;
+    m_retrySource = m_settings->getWeatherSource();
+    const qint64 intervalMs = static_cast<qint64>(m_settings->getWeatherDownloadUpdateTime()) * 1000;
+    // The own addresses have no other server to go to: their first retry waits already.
+    const bool ownAddresses = m_settings->getWxServerType() == OwnAddressServerType &&
+                              !m_parts.history->IsHistoryWeather() && !m_parts.history->IsStoredWeather();
+    const qint64 delayMs = RetryDelayMs(m_retries + (ownAddresses ? 1 : 0), m_firstRetryDelayMs, intervalMs);
+    ++m_retries;
+    if (delayMs == 0) {
+        // The other server may well answer: asked at once.
         SwitchWeatherServer();
-        StartDownload(m_settings->getWeatherSource());
-        ++m_failureCount;
+        StartDownload(m_retrySource);
     } else {
-        // Only the automatic downloads stop: the weather in use keeps reaching the simulator.
-        if (!m_automaticStopped) {
-            m_automaticStopped = true;
-            Log(QStringLiteral("(Controller Weather) - automatic weather download stopped after %1 failures in a "
-                               "row")
-                    .arg(m_failureCount + 1),
-                3);
-            Log(QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava."), 3);
-        }
-        m_view->OnStatusbarStatus(AutomaticStoppedText());
+        // Never given up: the retry waits longer each time, at most one download interval, and a
+        // scheduled download or Download WX comes first if it is due sooner.
+        m_nextTry = now.addMSecs(delayMs);
+        m_retryTimer.start(static_cast<int>(std::min<qint64>(delayMs, std::numeric_limits<int>::max())));
+        Log(QStringLiteral("(Controller Weather) - %1 weather downloads failed in a row; %2, next try at %3 UTC")
+                .arg(m_retries)
+                .arg(m_weatherDecoded ? QStringLiteral("the weather in use stays")
+                                      : QStringLiteral("no weather to send yet"))
+                .arg(m_nextTry.toString(QStringLiteral("HH:mm:ss"))),
+            2);
         if (m_weatherDecoded) {
             ResumeWeatherCycle();
             m_view->EnableGetMetarButton(true);
         }
     }
-    if (showBox)
-        m_prompt->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
-                       tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") + details +
-                           (m_automaticStopped
-                                ? QStringLiteral("\n\n") +
-                                      tr("The last weather that was downloaded stays in use. Download WX tries again "
-                                         "and, once it works, starts the automatic downloads again.")
-                                : QString()));
+    m_view->OnStatusbarStatus(StaleText());
+    if (notify)
+        m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
+                         tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") + details +
+                             QStringLiteral("\n\n") +
+                             tr("The last weather that was downloaded stays in use, and the download is tried again "
+                                "by itself; the status bar says when."));
 }
 
 void WeatherDownloads::OnDownloadError(int /*errNum*/, QString errStr)
 {
-    Log(LogSafe(errStr), 3);
+    // The transfer's own words, for the debug log: each download that failed says so itself, in
+    // words and at its level; this line beside it would be the same fault in red again.
+    Log(LogSafe(errStr), 0);
 }
 
 bool WeatherDownloads::SwitchWeatherServer()
@@ -582,9 +655,15 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
         m_failureCount = 0;
         m_userAsked = false;
         m_boxShown = false;
-        if (m_automaticStopped)
-            Log(QStringLiteral("(Controller Weather) - automatic weather downloads started again"), 1);
-        m_automaticStopped = false;
+        if (m_staleSince.isValid())
+            Log(QStringLiteral("(Controller Weather) - weather downloads work again: fresh weather in use after %1 "
+                               "failed downloads since %2 UTC")
+                    .arg(m_retries)
+                    .arg(m_staleSince.toString(QStringLiteral("HH:mm:ss"))),
+                1);
+        m_retries = 0;
+        m_staleSince = QDateTime();
+        m_retryTimer.stop();
     }
 
     m_view->OnProgressBar(0, 0, QString());
@@ -606,9 +685,18 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     QString error;
     if (ReplaceFile(path, text, error)) {
         Log(QStringLiteral("(Controller Weather) - Export Metar, file written ") + path, 1);
-    } else {
-        Log(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, 3);
-        m_prompt->Show(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
-                       tr("Can not open file.") + QLatin1Char('\n') + error);
+        m_exportError.clear();
+        return;
     }
+    // Every decode would fail the same way: the user is told once, until the export works again
+    // or fails for another reason.
+    const bool toldBefore = m_exportError == error;
+    m_exportError = error;
+    Log(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, toldBefore ? 0 : 3);
+    if (toldBefore)
+        return;
+    m_view->OnStatusbarStatus(tr("METARs not exported: %1").arg(error));
+    m_prompt->Notify(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
+                     tr("Can not open file.") + QLatin1Char('\n') + error + QStringLiteral("\n\n") +
+                         tr("Choose another export folder in Settings, or clear the field to export nothing."));
 }

@@ -2,13 +2,14 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QDateTime>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 
 class BackendBase;
 class ConnectWorker;
-class QDateTime;
 class ControllerHistoryWX;
 class DownloadManager;
 class Settings;
@@ -23,8 +24,10 @@ class WeatherWrapper;
 // historical and stored weather, each handed to the weather worker as one bundle to decode; the
 // end of the decode with its exports and the fall-back to the next data set; and the switch to the
 // other server when a download fails. Failed downloads and bundles with too few METARs share one
-// count of failures in a row, which a bundle that decodes sets back to 0; too many stop the
-// automatic downloads while the weather in use keeps reaching the simulator. GUI thread only.
+// count of failures in a row, which a bundle that decodes sets back to 0. A failed download is
+// tried again on the other server at once, then on a growing delay up to the download interval,
+// for as long as it takes; the weather in use keeps reaching the simulator meanwhile. GUI thread
+// only.
 class WeatherDownloads : public QObject
 {
     Q_OBJECT
@@ -51,7 +54,7 @@ public:
     // The download action: asks before historical or stored weather is discarded.
     void OnDownloadWeather();
     // A download the program starts (data set 1 VATSIM, 2 IVAO, 3 NOAA): its failures go to the
-    // status bar and the log, never into a box.
+    // status bar and the log, never into a box. It takes the place of a retry that waits.
     void DownloadWeather(int source);
     // Always true.
     bool SwitchWeatherServer();
@@ -59,9 +62,9 @@ public:
     void OnDecodeFinished(const WeatherDecodeResult& decode);
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
-    // False, after telling the user once per call which settings set it, when no weather-data
-    // server is selected: the own addresses of the settings dialog, or for the history (which
-    // only a server has) the server addresses of the ini.
+    // False when no weather-data server is selected, after telling the user which settings set
+    // it: the own addresses of the settings dialog, or for the history (which only a server has)
+    // the server addresses of the ini. In a notice that does not wait, once until a server is set.
     bool RequireWeatherServer(bool forHistory = false);
     // How long a download may go without data before it fails (the download manager's default
     // when not set); a seam for tests.
@@ -71,11 +74,19 @@ public:
     void SetDataSet(int dataSet) { m_dataSet = dataSet; }
     int DataSet() const { return m_dataSet; }
     int FailureCount() const { return m_failureCount; }
-    // The automatic downloads stopped after too many failures in a row; a download started by the
-    // user that decodes starts them again.
-    bool AutomaticStopped() const { return m_automaticStopped; }
-    // What the status bar says while they stand.
-    static QString AutomaticStoppedText();
+    // The first retry after a failure in a row goes to the other server at once; each later one
+    // waits twice as long as the one before, from firstMs (15 s) up to the download interval. A
+    // seam for tests.
+    void SetRetryDelay(int firstMs) { m_firstRetryDelayMs = firstMs; }
+    // A retry waits for its time.
+    bool RetryPending() const { return m_retryTimer.isActive(); }
+    // The milliseconds the retry after `retries` failed ones in a row waits (0: at once).
+    static qint64 RetryDelayMs(int retries, int firstMs, qint64 intervalMs);
+    // Downloads have failed since the weather in use came (or since the start, when none came).
+    bool Stale() const { return m_staleSince.isValid(); }
+    // What the status bar says while they fail: since when the weather is stale, why, and when
+    // the next try comes. Empty while nothing failed.
+    QString StaleText() const;
     // From the start of a download to the end of its server request.
     bool DownloadRunning() const { return m_downloadRunning; }
     // Once a bundle was decoded.
@@ -93,7 +104,9 @@ signals:
 
 public slots:
     void OnDownloadWeatherFinished(QString filename, int error);
-    // Every download's errors: logged without user info or query.
+    // The retry's time has come.
+    void OnRetryDue();
+    // Every download's errors: logged for debugging, without user info or query.
     void OnDownloadError(int errNum, QString errStr);
 
 private:
@@ -120,8 +133,8 @@ private:
     void StartDownload(int source);
     // The end of a failed server download: the other server, or the stop after too many.
     void HandleFailedDownload(const QString& errorText, int error);
-    // Tells a failed download (the status bar; a box only for the user's own, once until a
-    // download works again) and goes on with the other server or stops the automatic downloads.
+    // Tells a failed download (the status bar and the log; a notice for the user's own, once
+    // until a download works again) and goes on with the other server, or waits for a retry.
     void ReportFailure(const QString& reason, const QString& details);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
@@ -133,7 +146,21 @@ private:
     UserPrompt* m_prompt = nullptr;
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;
-    bool m_automaticStopped = false;
+    // The retry after a failed download waits here; the data set it asks for.
+    QTimer m_retryTimer;
+    int m_retrySource = 0;
+    int m_firstRetryDelayMs = 15000;
+    // Failed downloads since the weather in use came; the first is retried at once.
+    int m_retries = 0;
+    // When the first of them failed (invalid while none did), why the last one failed, and when
+    // the next try comes.
+    QDateTime m_staleSince;
+    QString m_staleReason;
+    QDateTime m_nextTry;
+    // Why the METAR export failed last (told once); empty while it works.
+    QString m_exportError;
+    // The no-server notice was given; again only after a server was set.
+    bool m_noServerSaid = false;
     // The user started the downloads failing now; their box was shown.
     bool m_userAsked = false;
     bool m_boxShown = false;

@@ -30,6 +30,7 @@ void FlightplanWorker::StopJobs()
     if (m_jobCancel) {
         m_jobCancel->store(true);
     }
+    m_services->CancelWeatherLookups(m_jobThread);
     m_jobThread->quit();
     m_jobThread->wait();
     delete m_jobContext;

@@ -190,6 +190,9 @@ void FlightplanWorker::CancelJob()
         return;
     }
     m_jobCancel->store(true);
+    // A lookup waiting for its download ends now, so the next job does not wait behind it.
+    if (m_jobThread)
+        m_services->CancelWeatherLookups(m_jobThread);
     EndJob();
     OnDebugString(QStringLiteral("(Flightplanworker) - Cancelled: the plan and its totals stay as they were"), 1);
     emit sigJobEnded(false);

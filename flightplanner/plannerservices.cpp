@@ -1,3 +1,7 @@
 #include "flightplanner/plannerservices.h"
 
 PlannerServices::~PlannerServices() = default;
+
+void PlannerServices::CancelWeatherLookups(QThread*)
+{
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 class NavdataBase;
+class QThread;
 class Settings;
 
 namespace aviation {
@@ -35,5 +36,8 @@ public:
     // engine's job thread, with objects of the calling thread's own for any download.
     virtual int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                                      aviation::weather::Synop& synop, aviation::weather::Grib& grib) = 0;
+    // GUI thread: the engine's job on that thread was cancelled; a download it waits for is
+    // aborted, and the lookup returns at once.
+    virtual void CancelWeatherLookups(QThread* jobThread);
     virtual Settings* GetSettings() const = 0;
 };

@@ -4,13 +4,20 @@
 The program runs under Xvfb, connected to the loopback bridge peer, with its weather from a local
 weather server that answers, in turn, with a good bundle, garbage, a body cut off, a stall, a cut
 gzip file, a bundle without METARs and a server error (each fault followed by a good answer, so
-the retry recovers). Every few minutes the peer is stopped and started again, and Connect is
-pressed as a user would. Every minute a table line shows the program's resident memory, threads
-and open files, the weather frames the peer received, the downloads and the recoveries. At the
-end: PASS when the weather frames never stopped for longer than two update intervals (while the
-peer was up) and the memory grew by less than the bound once warm; FAIL otherwise.
+the retry recovers). Once, at a scheduled download, the server goes away (its port closed) for
+longer than a burst of retries; the program must bring fresh weather by itself after it. Every few
+minutes the peer is stopped and started again, and Connect is pressed as a user would. Every
+address the program may ask (the info file, the plan database, the map tiles, the web site)
+points at the local server. Every 10 s the windows on the display are looked at: a modal box is a
+failure, a notice (a box that does not wait) is counted. Every minute a table line shows the
+program's resident memory, threads and open files, the weather frames the peer received, the
+downloads, the recoveries and the boxes. At the end: PASS when the weather frames never stopped
+for longer than two update intervals (while the peer was up and outside the outage), fresh weather
+came after the outage, no modal box appeared and the memory grew by less than the bound once warm;
+FAIL otherwise.
 
-Started by scripts/soak.sh, which builds the Release program first.
+Started by scripts/soak.sh, which builds the Release program first unless told to take a build as
+it is.
 """
 
 import argparse
@@ -35,6 +42,11 @@ STALL_S = 90  # longer than the program's 60 s without data
 PEER_PERIOD_S = 420  # the peer is stopped this often ...
 PEER_DOWN_S = 25  # ... for this long
 WARM_S = 300  # memory is measured from here on
+OUTAGE_AFTER_S = 600  # the outage comes at the first scheduled download after this ...
+OUTAGE_S = 150  # ... and lasts longer than the retries at once, after 15 s and after 30 s
+OUTAGE_LEAD_S = 20  # the port closes this long before the scheduled download is due
+FRESH_WITHIN_S = UPDATE_INTERVAL_S + 60  # fresh weather after the outage's end comes within this
+MAIN_WINDOW = re.compile(r"Nimbrava [0-9.]+ - 64-Bit")
 STATIONS = [
     ("EDDF", "24012KT 9999 BKN040 08/03 Q1012"),
     ("EGLL", "22018G28KT 9999 -RA BKN012 10/08 Q1006"),
@@ -65,18 +77,19 @@ def fresh_bundle():
     return "\n".join(lines).encode()
 
 
-class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
+class Answers:
+    """The script of answers and what was served, kept across the server's outage."""
 
     def __init__(self):
-        super().__init__(("127.0.0.1", 0), WeatherHandler)
         self.lock = threading.Lock()
         self.next_answer = 0
         self.downloads = 0
         self.faults = 0
         self.recoveries = 0
         self.last_was_fault = False
+        self.last_request = None  # monotonic time of the last weather request
         self.answers = []
+        self.other_requests = 0
         self.stopping = threading.Event()
 
     def take_answer(self):
@@ -84,6 +97,7 @@ class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
             answer = ANSWERS[self.next_answer % len(ANSWERS)]
             self.next_answer += 1
             self.downloads += 1
+            self.last_request = time.monotonic()
             if answer == "good":
                 if self.last_was_fault:
                     self.recoveries += 1
@@ -93,6 +107,24 @@ class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
                 self.last_was_fault = True
             self.answers.append((now_text(), answer))
             return answer
+
+
+class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, answers, port):
+        super().__init__(("127.0.0.1", port), WeatherHandler)
+        self.script = answers
+        self.stopping = answers.stopping
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.shutdown()
+        self.server_close()
+
+    def take_answer(self):
+        return self.script.take_answer()
 
 
 class WeatherHandler(http.server.BaseHTTPRequestHandler):
@@ -112,6 +144,9 @@ class WeatherHandler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         if not re.fullmatch(r"/(one|two)/weather_(vatsim|ivao|noaa)\.gz", self.path.split("?")[0]):
+            # The info file, the plan database, tiles, upper air: asked here, never outside.
+            with self.server.script.lock:
+                self.server.script.other_requests += 1
             self.send_body(404, b"not here")
             return
         answer = self.server.take_answer()
@@ -214,6 +249,37 @@ def free_port(kind=socket.SOCK_STREAM):
         return probe.getsockname()[1]
 
 
+class Boxes:
+    """The program's windows besides the main window, looked at through the X server: a modal box
+    (one that holds the program until answered) and a notice that does not wait are told apart by
+    the modal state Qt gives the window."""
+
+    def __init__(self, display):
+        self.display = display
+        self.modal = {}  # window id -> title
+        self.notices = {}
+
+    def titled_windows(self):
+        tree = subprocess.run(["xwininfo", "-root", "-children", "-display", self.display], capture_output=True,
+                              text=True).stdout
+        for line in tree.splitlines():
+            match = re.match(r'\s*(0x[0-9a-f]+) "([^"]*)":', line)
+            if match:
+                yield match.group(1), match.group(2)
+
+    def look(self):
+        for window, title in self.titled_windows():
+            if window in self.modal or window in self.notices or MAIN_WINDOW.fullmatch(title):
+                continue
+            shown = subprocess.run(["xwininfo", "-display", self.display, "-id", window], capture_output=True,
+                                   text=True).stdout
+            if "IsViewable" not in shown:
+                continue
+            state = subprocess.run(["xprop", "-display", self.display, "-id", window, "_NET_WM_STATE"],
+                                   capture_output=True, text=True).stdout
+            (self.modal if "_NET_WM_STATE_MODAL" in state else self.notices)[window] = title
+
+
 def process_figures(pid):
     rss_kb = threads = 0
     try:
@@ -244,9 +310,12 @@ def write_settings(run_dir, peer_port, server_port):
             "[server]\nweatherurl1=%s/one/\nweatherurl2=%s/two/\n"
             "[weather]\nwxservertype=1\nsource=3\nupdatetime=%d\ndownloadupdatetime=%d\n"
             "[interface]\ninterfacetype=4\nip=127.0.0.1\nport=%d\nmyip=127.0.0.1\n"
-            "[startup]\nautoconnect=true\ndownloadwx=true\nclearwx=false\nnewversion=false\n"
-            "[url]\nfileinfo=http://127.0.0.1:9/\n"
-            "[main]\nfsmessage=false\n" % (base, base, UPDATE_INTERVAL_S, UPDATE_INTERVAL_S, peer_port))
+            "[startup]\nautoconnect=true\ndownloadwx=true\nclearwx=false\nnewversion=true\n"
+            "[url]\nfileinfo=%s/info/\nhost=%s/site\nflightplandatabase=%s/fpd\n"
+            "flightplandatabaseimages=%s/fpdimages\n"
+            "[map]\ntilehost=%s/tiles/\n"
+            "[main]\nfsmessage=false\n" % (base, base, UPDATE_INTERVAL_S, UPDATE_INTERVAL_S, peer_port, base, base,
+                                            base, base, base))
 
 
 def main():
@@ -257,6 +326,10 @@ def main():
     parser.add_argument("--memory-bound-mb", type=int, default=64,
                         help="largest growth of the resident memory once warm (default 64 MB)")
     parser.add_argument("--keep", action="store_true", help="keep the run folder")
+    parser.add_argument("--port-base", type=int, default=0,
+                        help="the weather server, the peer and its datagrams take this port and the next two "
+                             "(default: free ports)")
+    parser.add_argument("--outage-s", type=int, default=OUTAGE_S, help="how long the server stays away")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "app", "nimbrava")
@@ -271,10 +344,13 @@ def main():
     os.makedirs(run_dir)
     program_log = os.path.join(home, "Documents", "NimbravaV3", "nimbravav3.log")
 
-    server = WeatherServer()
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    peer_port, udp_port = free_port(), free_port(socket.SOCK_DGRAM)
-    write_settings(run_dir, peer_port, server.server_address[1])
+    answers = Answers()
+    if args.port_base:
+        server_port, peer_port, udp_port = args.port_base, args.port_base + 1, args.port_base + 2
+    else:
+        server_port, peer_port, udp_port = free_port(), free_port(), free_port(socket.SOCK_DGRAM)
+    server = WeatherServer(answers, server_port)
+    write_settings(run_dir, peer_port, server_port)
 
     xvfb = subprocess.Popen(["Xvfb", args.display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -287,13 +363,15 @@ def main():
     app_out = open(os.path.join(work, "program.out"), "w")
     app = subprocess.Popen([program], cwd=run_dir, env=env, stdout=app_out, stderr=subprocess.STDOUT)
     clicker = Clicker(args.display)
+    boxes = Boxes(args.display)
 
     print("Soak run of %d minutes in %s (update and download interval %d s, stall %d s, peer stopped every %d s "
-          "for %d s, memory bound %d MB once warm after %d s)" % (args.minutes, work, UPDATE_INTERVAL_S, STALL_S,
-                                                                   PEER_PERIOD_S, PEER_DOWN_S, args.memory_bound_mb,
-                                                                   WARM_S))
-    header = "%8s %6s %7s %5s %8s %9s %6s %7s %5s %10s" % ("time", "min", "rss MB", "thr", "open fd", "frames",
-                                                          "downl", "faults", "recov", "reconnects")
+          "for %d s, server away %d s at the first scheduled download after %d s, memory bound %d MB once warm "
+          "after %d s)" % (args.minutes, work, UPDATE_INTERVAL_S, STALL_S, PEER_PERIOD_S, PEER_DOWN_S, args.outage_s,
+                           OUTAGE_AFTER_S, args.memory_bound_mb, WARM_S))
+    header = "%8s %6s %7s %5s %8s %9s %6s %7s %5s %10s %6s %7s %8s" % (
+        "time", "min", "rss MB", "thr", "open fd", "frames", "downl", "faults", "recov", "reconnects", "modal",
+        "notices", "server")
     print(header)
     sys.stdout.flush()
 
@@ -307,11 +385,39 @@ def main():
     memory = []  # (seconds, rss MB)
     failure = None
     minute = 0
+    next_look = start + 10
+    outage = None  # [start, end] once it came
+    decodes_at_outage_end = None
+    fresh_after_outage = None  # seconds from the outage's end to the first decode after it
     while time.monotonic() < end:
         now = time.monotonic()
         if app.poll() is not None:
             failure = "the program ended (exit %s)" % app.returncode
             break
+        if now >= next_look:
+            next_look = now + 10
+            boxes.look()
+        # The outage: the port closes just before a scheduled download (one interval after the
+        # last request, when that one was answered well) and opens again after OUTAGE_S.
+        with answers.lock:
+            last_request, last_fault = answers.last_request, answers.last_was_fault
+        if (outage is None and server is not None and now - start >= OUTAGE_AFTER_S and last_request and
+                not last_fault and now >= last_request + UPDATE_INTERVAL_S - OUTAGE_LEAD_S and
+                end - now > args.outage_s + FRESH_WITHIN_S):
+            server.close()
+            server = None
+            outage = [now, None]
+            print("%8s server away for %d s" % (now_text(), args.outage_s))
+            sys.stdout.flush()
+        elif outage is not None and outage[1] is None and now - outage[0] >= args.outage_s:
+            server = WeatherServer(answers, server_port)
+            outage[1] = time.monotonic()
+            decodes_at_outage_end = count_lines(program_log, "finished initialization of weather data")
+            print("%8s server back" % now_text())
+            sys.stdout.flush()
+        if (outage is not None and outage[1] is not None and fresh_after_outage is None and
+                count_lines(program_log, "finished initialization of weather data") > decodes_at_outage_end):
+            fresh_after_outage = time.monotonic() - outage[1]
         if peer_down_since is None and now >= next_peer_stop:
             peer.stop()
             peer_down_since = now
@@ -338,11 +444,12 @@ def main():
             if figures:
                 memory.append((now - start, figures[0]))
             frames, _ = peer.counts()
-            with server.lock:
-                downloads, faults, recoveries = server.downloads, server.faults, server.recoveries
-            print("%8s %6d %7s %5s %8s %9d %6d %7d %5d %10d" % (
+            with answers.lock:
+                downloads, faults, recoveries = answers.downloads, answers.faults, answers.recoveries
+            print("%8s %6d %7s %5s %8s %9d %6d %7d %5d %10d %6d %7d %8s" % (
                 now_text(), minute, figures[0] if figures else "-", figures[1] if figures else "-",
-                figures[2] if figures else "-", frames, downloads, faults, recoveries, reconnects))
+                figures[2] if figures else "-", frames, downloads, faults, recoveries, reconnects, len(boxes.modal),
+                len(boxes.notices), "away" if server is None else "up"))
             sys.stdout.flush()
         time.sleep(0.5)
     up_periods[-1][1] = up_periods[-1][1] or time.monotonic()
@@ -362,24 +469,40 @@ def main():
     growth = (max(warm) - warm[0]) if warm else 0
 
     decodes = count_lines(program_log, "finished initialization of weather data")
-    boxes = count_lines(program_log, "Download error")
+    retries = count_lines(program_log, "weather downloads failed in a row")
+    boxes.look()
     app.send_signal(signal.SIGTERM)
     try:
         app.wait(30)
     except subprocess.TimeoutExpired:
         app.kill()
     peer.stop()
-    server.stopping.set()
-    server.shutdown()
+    answers.stopping.set()
+    if server is not None:
+        server.close()
     xvfb.terminate()
     xvfb.wait()
 
-    print("answers: " + ", ".join("%s %s" % pair for pair in server.answers))
+    print("answers: " + ", ".join("%s %s" % pair for pair in answers.answers))
     print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); decodes: %d; "
           "memory growth once warm: %d MB (bound %d MB); peer restarts reconnected: %d"
           % (len(frames), longest, 2 * UPDATE_INTERVAL_S, decodes, growth, args.memory_bound_mb, reconnects))
+    print("server away: %s; fresh weather %s after it came back (limit %d s); retry waits logged: %d; "
+          "other addresses asked here: %d" % (
+              "%.0f s" % (outage[1] - outage[0]) if outage and outage[1] else "never",
+              "%.0f s" % fresh_after_outage if fresh_after_outage is not None else "never", FRESH_WITHIN_S, retries,
+              answers.other_requests))
+    print("modal boxes: %d%s; notices: %d%s" % (
+        len(boxes.modal), " (" + ", ".join(sorted(set(boxes.modal.values()))) + ")" if boxes.modal else "",
+        len(boxes.notices), " (" + ", ".join(sorted(set(boxes.notices.values()))) + ")" if boxes.notices else ""))
     if failure is None and not frames:
         failure = "the peer received no weather frame"
+    if failure is None and boxes.modal:
+        failure = "%d modal box(es) held the program" % len(boxes.modal)
+    if failure is None and (outage is None or outage[1] is None):
+        failure = "the run was too short for the outage"
+    if failure is None and (fresh_after_outage is None or fresh_after_outage > FRESH_WITHIN_S):
+        failure = "no fresh weather within %d s after the server came back" % FRESH_WITHIN_S
     if failure is None and longest > 2 * UPDATE_INTERVAL_S:
         failure = "the weather frames stopped for %.0f s" % longest
     if failure is None and growth >= args.memory_bound_mb:

@@ -2,7 +2,9 @@
 # A long run of the Release program under Xvfb against the loopback bridge peer and a local weather
 # server that misbehaves on a schedule; prints a table every minute and ends with PASS or FAIL.
 #   scripts/soak.sh MINUTES
-# The Release build goes to build-rel (or SOAK_BUILD); SOAK_DISPLAY picks the Xvfb display (:99).
+# The Release build goes to build-rel (or SOAK_BUILD), built with JOBS parallel jobs (3); with
+# SOAK_NO_BUILD=1 the build is taken as it is. SOAK_DISPLAY picks the Xvfb display (:99),
+# SOAK_PORT_BASE the first of three loopback ports (free ones when unset).
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then
   echo "usage: $0 MINUTES" >&2
@@ -10,9 +12,12 @@ if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then
 fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SOAK_BUILD:-$root/build-rel}"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBRAVA_BUILD_TESTS=OFF \
-        -DNIMBRAVA_BUILD_BENCH=OFF
+if [ "${SOAK_NO_BUILD:-0}" != "1" ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMBRAVA_BUILD_TESTS=OFF \
+          -DNIMBRAVA_BUILD_BENCH=OFF
+  fi
+  cmake --build "$build" -j "${JOBS:-3}" --target nimbrava nimbrava-bridgepeer nimbrava-grib2csv
 fi
-cmake --build "$build" -j3 --target nimbrava nimbrava-bridgepeer nimbrava-grib2csv
-exec python3 "$root/scripts/soak.py" "$1" --build "$build" --display "${SOAK_DISPLAY:-:99}"
+exec python3 "$root/scripts/soak.py" "$1" --build "$build" --display "${SOAK_DISPLAY:-:99}" \
+  --port-base "${SOAK_PORT_BASE:-0}"

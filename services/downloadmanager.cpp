@@ -113,6 +113,17 @@ QString DownloadManager::ErrorText(const QString& text, const QUrl& url)
     return scrubbed;
 }
 
+QString DownloadManager::ReplyErrorText(QNetworkReply& reply, const QUrl& url)
+{
+    // Qt's words alone do not say which status the server sent; its error number is no HTTP status.
+    const QString text = ErrorText(reply.errorString(), url);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 400) {
+        return text;
+    }
+    return QStringLiteral("HTTP %1 - ").arg(status.toInt()) + text;
+}
+
 QString DownloadManager::CannotWriteText(const QString& file, const QString& reason)
 {
     return QStringLiteral("cannot write %1: %2").arg(file, reason);
@@ -254,7 +265,7 @@ int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool tim
     }
 
     int code = reply->error();
-    QString text = ErrorText(reply->errorString(), url);
+    QString text = ReplyErrorText(*reply, url);
     if (timedOut) {
         code = QNetworkReply::TimeoutError;
         text = kTimeoutText;

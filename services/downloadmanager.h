@@ -68,6 +68,8 @@ public:
     static QByteArray UserAgent();
     // A reply's error text with the address's query taken out (Qt names the whole address in it).
     static QString ErrorText(const QString& text, const QUrl& url);
+    // A failed reply's text: "HTTP <status> - " where the server sent one, then Qt's words.
+    static QString ReplyErrorText(QNetworkReply& reply, const QUrl& url);
     // The code of a download that failed on this computer: its file could not be written.
     static constexpr int kLocalFileError = -1;
     // "cannot write <file>: <reason>".

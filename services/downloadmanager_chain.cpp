@@ -138,7 +138,7 @@ void DownloadManager::downloadFinished()
     m_chainTimer.stop();
     downloadReadyRead();
     int code = reply->error();
-    QString text = ErrorText(reply->errorString(), reply->request().url());
+    QString text = ReplyErrorText(*reply, reply->request().url());
     if (m_chainTimedOut) {
         code = QNetworkReply::TimeoutError;
         text = QStringLiteral("Transfer timed out: no data received in time");

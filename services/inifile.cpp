@@ -1,9 +1,11 @@
 #include "services/inifile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -538,6 +540,29 @@ bool WriteIniFile(const QString& path, const IniValues& values, QString& error)
         return false;
     }
     return ReplaceFile(path, bytes, error);
+}
+
+void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed, QStringList& failed)
+{
+    // The six characters a temporary file adds are letters and digits; a name such as
+    // "nimbrava.ini.backup", all small letters, may be the user's own and stays.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.ini\\.[A-Za-z0-9]{6}(\\.lock)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lowerOnly(QStringLiteral("\\.[iI][nN][iI]\\.[a-z]{6}(\\.lock)?$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        if (!temporary.match(name).hasMatch() || lowerOnly.match(name).hasMatch())
+            continue;
+        if (file.lastModified().toUTC() > before)
+            continue;
+        QFile stale(file.absoluteFilePath());
+        if (stale.remove())
+            removed << file.absoluteFilePath();
+        else
+            failed << file.absoluteFilePath() + QStringLiteral(": ") + stale.errorString();
+    }
 }
 
 QStringList IniGroups(const IniValues& values)

@@ -45,5 +45,11 @@ IniContents ReadIniFile(const QString& path, QByteArray* bytes = nullptr);
 // (the file at the path stays as it was).
 bool WriteIniFile(const QString& path, const IniValues& values, QString& error);
 
+// What a save of an INI file ("<name>.ini") stopped half-way (a kill during the save) leaves beside
+// it in the folder: the file it was writing ("<name>.ini.XXXXXX") and the settings layer's lock of
+// that file. Those last changed at least minAgeSeconds ago are removed; removed gets their paths,
+// failed "<path>: <reason>" for those that stay.
+void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed, QStringList& failed);
+
 // The groups at the top of the keys, as QSettings::childGroups gives them.
 QStringList IniGroups(const IniValues& values);

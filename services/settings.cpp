@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <optional>
@@ -25,6 +26,39 @@ const QString kMainFileName = QStringLiteral("nimbrava.ini");
 bool IsMainFile(const QString& fileName)
 {
     return QFileInfo(fileName).fileName() == kMainFileName;
+}
+
+// The file's lines without those of credential keys: a copy of a settings file keeps no secret in
+// clear text, whatever an older program or the user wrote into the file.
+QByteArray WithoutCredentials(const QByteArray& bytes)
+{
+    QSet<QByteArray> secrets;
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKeyInfo& info = SettingInfo(static_cast<SettingKey>(i));
+        if (info.type == SettingType::Credential) {
+            secrets.insert(QByteArray(info.name));
+        }
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
+    QByteArray group;
+    QByteArray kept;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            group = line.mid(1, line.size() - 2).trimmed();
+        } else if (const int equals = line.indexOf('='); equals > 0) {
+            const QByteArray key = line.left(equals).trimmed();
+            const QByteArray name = group.isEmpty() || group == "General" ? key : group + '/' + key;
+            if (secrets.contains(name)) {
+                continue;
+            }
+        }
+        kept += lines.at(i);
+        if (i + 1 < lines.size()) {
+            kept += '\n';
+        }
+    }
+    return kept;
 }
 
 QString CoordinateText(const QGeoCoordinate& coordinate)
@@ -226,8 +260,9 @@ QString Settings::lastGoodCopyPath(const QString& path) const
     return getBackupsFolder() + (IsMainFile(path) ? name : QStringLiteral("profiles/") + name);
 }
 
-void Settings::keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged)
+void Settings::keepCopies(const QString& path, const QByteArray& original, const QStringList& problems, bool damaged)
 {
+    const QByteArray bytes = WithoutCredentials(original);
     const QString goodCopy = lastGoodCopyPath(path);
     QString error;
     if (problems.isEmpty()) {

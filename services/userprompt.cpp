@@ -7,6 +7,10 @@ void UserPrompt::ShowPlainText(Icon icon, const QString& title, const QString& t
     Show(icon, title, text);
 }
 
+void UserPrompt::Notify(Icon, const QString&, const QString&)
+{
+}
+
 QString UserPrompt::OpenFile(const QString&, const QString&, const QString&)
 {
     return QString();

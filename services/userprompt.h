@@ -16,6 +16,10 @@ public:
     // The same box for a text that carries what the user typed: shown as it stands, never read as
     // markup. Prompts that show no markup anyway pass it to Show.
     virtual void ShowPlainText(Icon icon, const QString& title, const QString& text);
+    // A notice that does not wait: automatic work tells the user what to do without holding the
+    // program. A notice of the same title still open is replaced, so they never pile up. Shown as
+    // plain text. The default writes it nowhere.
+    virtual void Notify(Icon icon, const QString& title, const QString& text);
     // A question with Yes and No; true for Yes.
     virtual bool Ask(const QString& title, const QString& text) = 0;
 

@@ -75,6 +75,7 @@ void FitToLines(QDialog& box, QPlainTextEdit& view)
 } // namespace
 
 int ConnectionTestPage::s_connectionTests = 0;
+QList<QPointer<QThread>> ConnectionTestPage::s_workers;
 
 ConnectionTestPage::ConnectionTestPage(QWidget* dialog, Settings* settings, const Widgets& widgets, RunModal runModal)
     : QObject(dialog), m_dialog(dialog), m_settings(settings), m_widgets(widgets), m_runModal(std::move(runModal))
@@ -97,6 +98,7 @@ void ConnectionTestPage::TestConnection()
     auto* worker = new ConnectWorker(nullptr, m_settings);
     m_connectionTest = worker;
     ++s_connectionTests;
+    s_workers.append(worker);
     connect(worker, &QObject::destroyed, [] { --s_connectionTests; });
     connect(worker, &ConnectWorker::sigOutputDebugString, this, [test](QString text, int) {
         // The box shows the connect's own lines, not the queue's around them nor the disconnect's.
@@ -148,6 +150,19 @@ void ConnectionTestPage::ShowConnectionResult(const ConnectionTest& test)
 int ConnectionTestPage::Running()
 {
     return s_connectionTests;
+}
+
+void ConnectionTestPage::FinishRunning()
+{
+    const QList<QPointer<QThread>> workers = s_workers;
+    s_workers.clear();
+    for (const QPointer<QThread>& worker : workers) {
+        if (!worker)
+            continue;
+        // Its connect gives up within the interface's own time-outs; nothing of it is shown now.
+        worker->wait();
+        delete worker;
+    }
 }
 
 void ConnectionTestPage::CheckAccount()

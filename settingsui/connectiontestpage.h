@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
@@ -51,6 +52,9 @@ public:
     void SetAccountCheckTimeout(int milliseconds) { m_accountCheckTimeoutMs = milliseconds; }
     // Connection tests whose worker still lives: one may outlast the dialog that started it.
     static int Running();
+    // At the program's end, while the settings still stand: waits for every connection test's
+    // connect and disconnect to end and deletes its worker.
+    static void FinishRunning();
 
 private:
     // What a connection test's worker told, gathered until the test ends.
@@ -71,6 +75,8 @@ private:
     // The running connection test's worker until its end; it deletes itself then.
     QPointer<QThread> m_connectionTest;
     static int s_connectionTests;
+    // Every connection test's worker while it lives; they have no parent.
+    static QList<QPointer<QThread>> s_workers;
     // The running account check; a child of this page.
     QPointer<SiteRequest> m_accountCheck;
 };

@@ -157,6 +157,19 @@ def main():
                csv_line(b"UGRD", b"500 mb", 8, 51, 70, b"2026-12-13 21:00:00"))
     write("upperaircsv", [levels, levels + surface, read(DATA, "core", "fake_grib2csv.sh")])
 
+    # The GRIB2 converter: the small upper-air file, one record of it, one cut short, and records
+    # whose grid sides, point count or stated length were damaged (four bytes each), whose unit of
+    # forecast time is none (ecCodes' validity never returned) or whose grid has a side of no points
+    # (ecCodes' grid walk crashed).
+    grib = data("core/upperair_small.grib2")
+
+    def damaged(offset, replacement):
+        return grib[:offset] + replacement + grib[offset + len(replacement):]
+
+    write("grib2csv", [grib, grib[:191], grib[:300], damaged(67, bytes.fromhex("6b000000")),
+                       damaged(43, bytes.fromhex("7fffffff")), damaged(12, bytes.fromhex("7fffffff")),
+                       damaged(508, bytes.fromhex("1d")), damaged(70, bytes.fromhex("00"))])
+
     aircraft = data("bridge/aircraft_answer.txt").rstrip(b"\n")
     answers = [
         frame(1, 1, b"SERVERAPI=3.3"),

@@ -22,25 +22,50 @@ void MessageBoxPrompt::Show(Icon icon, const QString& title, const QString& text
     }
 }
 
-void MessageBoxPrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)
+namespace {
+
+QMessageBox::Icon BoxIcon(UserPrompt::Icon icon)
 {
-    QMessageBox box(m_parent);
     switch (icon) {
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Icon::Critical:
-        box.setIcon(QMessageBox::Critical);
+    case UserPrompt::Icon::Information:
+        return QMessageBox::Information;
+    case UserPrompt::Icon::Warning:
+        return QMessageBox::Warning;
+    case UserPrompt::Icon::Critical:
         break;
     }
+    return QMessageBox::Critical;
+}
+
+void FillPlain(QMessageBox& box, UserPrompt::Icon icon, const QString& title, const QString& text)
+{
+    box.setIcon(BoxIcon(icon));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+}
+
+} // namespace
+
+void MessageBoxPrompt::ShowPlainText(Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(m_parent);
+    FillPlain(box, icon, title, text);
     box.exec();
+}
+
+void MessageBoxPrompt::Notify(Icon icon, const QString& title, const QString& text)
+{
+    QPointer<QMessageBox>& box = m_notices[title];
+    if (!box) {
+        box = new QMessageBox(m_parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->setModal(false);
+    }
+    FillPlain(*box, icon, title, text);
+    box->show();
 }
 
 bool MessageBoxPrompt::Ask(const QString& title, const QString& text)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 
 #include "services/userprompt.h"
 
+class QMessageBox;
 class QWidget;
 
 // The program's prompts: modal message boxes and file choosers over the given window.
@@ -14,6 +16,7 @@ public:
 
     void Show(Icon icon, const QString& title, const QString& text) override;
     void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
+    void Notify(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
@@ -21,4 +24,6 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    // The notices still open, by title.
+    QHash<QString, QPointer<QMessageBox>> m_notices;
 };

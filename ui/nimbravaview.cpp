@@ -176,10 +176,16 @@ void NimbravaView::AttachController(Controller* controller)
     m_logFile.Open(m_settings->getWorkFolder() + QStringLiteral("/nimbravav3.log"));
     ConnectController();
     connect(m_settings, &Settings::saveFailed, this, [this](const QString& message) {
-        if (m_controller) {
-            m_controller->OnDebugString(message, 3);
-            m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), message);
+        if (!m_controller) {
+            return;
         }
+        if (m_terminating) {
+            // Nobody may be there to answer: the end goes on, the reason stays in the log.
+            m_controller->OnDebugString(message + QStringLiteral(" - the program ends without them"), 3);
+            return;
+        }
+        m_controller->OnDebugString(message, 3);
+        m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), message);
     });
 
     WriteStartupLines();

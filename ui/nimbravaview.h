@@ -114,6 +114,10 @@ public:
     // An action of the form by its object name (menus, toolbar and tray share them).
     QAction* FindAction(const QString& name) const;
 
+    // The program is being ended (a termination signal): from here on a save that fails is
+    // logged, and no box holds the end.
+    void BeginTermination() { m_terminating = true; }
+
 public slots:
     // Shows the window over the others, also from the tray: a later start asked for it.
     void BringToFront();
@@ -152,4 +156,5 @@ private:
     LogFile m_logFile;
     Ui_Nimbravav3Class* m_ui = nullptr;
     MainWindowParts m_parts;
+    bool m_terminating = false;
 };

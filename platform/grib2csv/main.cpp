@@ -8,21 +8,26 @@
 // Exit status: 0 written, 1 usage, 2 input unreadable, 3 bad pattern, 4 output not written,
 // 5 no GRIB2 record or a record that cannot be decoded.
 
-#include <eccodes.h>
-#include <regex.h>
-
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/grib2csv/gribnames.h"
+#include "platform/grib2csv/convert.h"
 
 namespace {
 
-enum Exit { Written = 0, Usage = 1, InputUnreadable = 2, BadPattern = 3, OutputFailed = 4, NotGrib = 5 };
+using grib2csv::BadPattern;
+using grib2csv::InputUnreadable;
+using grib2csv::NotGrib;
+using grib2csv::OutputFailed;
+using grib2csv::Usage;
+using grib2csv::Written;
+
+// No upper-air file for a flight comes near this; a larger one is not read into memory.
+constexpr long kMaxInputBytes = 512L * 1024 * 1024;
 
 struct FileCloser
 {
@@ -34,112 +39,36 @@ struct FileCloser
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-struct HandleDeleter
-{
-    void operator()(codes_handle* handle) const { codes_handle_delete(handle); }
-};
-using Handle = std::unique_ptr<codes_handle, HandleDeleter>;
-
-struct Record
-{
-    long edition = 0;
-    long discipline = 0;
-    long category = 0;
-    long number = 0;
-    long centre = 0;
-    long levelType = 0;
-    bool levelHasValue = false;
-    double levelValue = 0;
-    long unit = 1;
-    long forecast = 0;
-    long dataDate = 0;
-    long dataTime = 0;
-    long validityDate = 0;
-    long validityTime = 0;
-};
-
-long GetLong(codes_handle* h, const char* key, long fallback)
-{
-    long value = fallback;
-    if (codes_get_long(h, key, &value) != CODES_SUCCESS)
-        return fallback;
-    return value;
-}
-
-bool IsMissing(codes_handle* h, const char* key)
-{
-    int err = 0;
-    const int missing = codes_is_missing(h, key, &err);
-    return err != CODES_SUCCESS || missing != 0;
-}
-
-Record ReadRecord(codes_handle* h)
-{
-    Record r;
-    r.edition = GetLong(h, "edition", 0);
-    r.discipline = GetLong(h, "discipline", -1);
-    r.category = GetLong(h, "parameterCategory", -1);
-    r.number = GetLong(h, "parameterNumber", -1);
-    r.centre = GetLong(h, "centre", 0);
-    r.levelType = GetLong(h, "typeOfFirstFixedSurface", 255);
-    if (!IsMissing(h, "scaledValueOfFirstFixedSurface") && !IsMissing(h, "scaleFactorOfFirstFixedSurface")) {
-        const long scaled = GetLong(h, "scaledValueOfFirstFixedSurface", 0);
-        const long factor = GetLong(h, "scaleFactorOfFirstFixedSurface", 0);
-        r.levelHasValue = true;
-        r.levelValue = double(scaled) * std::pow(10.0, -double(factor));
-    }
-    r.unit = GetLong(h, "indicatorOfUnitOfTimeRange", 1);
-    r.forecast = GetLong(h, "forecastTime", 0);
-    r.dataDate = GetLong(h, "dataDate", 0);
-    r.dataTime = GetLong(h, "dataTime", 0);
-    r.validityDate = GetLong(h, "validityDate", r.dataDate);
-    r.validityTime = GetLong(h, "validityTime", r.dataTime);
-    return r;
-}
-
-// "YYYY-MM-DD hh:mm:00" from ecCodes' YYYYMMDD and hhmm.
-std::string Timestamp(long date, long time)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld %02ld:%02ld:00", date / 10000, date / 100 % 100, date % 100,
-                  time / 100, time % 100);
-    return text;
-}
-
-std::string Inventory(int index, const Record& r, const std::string& variable, const std::string& level)
-{
-    char hour[64];
-    std::snprintf(hour, sizeof hour, "%08ld%02ld", r.dataDate, r.dataTime / 100);
-    return std::to_string(index) + ":d=" + hour + ":" + variable + ":" + level + ":" +
-           grib2csv::ForecastName(r.unit, r.forecast) + ":";
-}
-
-// Writes every defined grid point of the record; false when the grid cannot be walked.
-bool WritePoints(codes_handle* h, FILE* out, const std::string& prefix)
-{
-    int err = 0;
-    codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
-    if (!it || err != CODES_SUCCESS)
-        return false;
-    const bool hasBitmap = GetLong(h, "bitmapPresent", 0) != 0;
-    double missing = 9999;
-    codes_get_double(h, "missingValue", &missing);
-    double lat = 0;
-    double lon = 0;
-    double value = 0;
-    while (codes_grib_iterator_next(it, &lat, &lon, &value)) {
-        if (hasBitmap && value == missing)
-            continue;
-        std::fprintf(out, "%s%g,%g,%g\n", prefix.c_str(), lon, lat, value);
-    }
-    codes_grib_iterator_delete(it);
-    return true;
-}
-
 int Fail(int code, const std::string& text)
 {
     std::fprintf(stderr, "nimbrava-grib2csv: %s\n", text.c_str());
     return code;
+}
+
+// The whole file; false with the reason when it cannot be read or is too large.
+bool ReadWhole(const char* path, std::vector<unsigned char>& bytes, std::string& reason)
+{
+    File in(std::fopen(path, "rb"));
+    if (!in) {
+        reason = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (std::fseek(in.get(), 0, SEEK_END) != 0) {
+        reason = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    const long size = std::ftell(in.get());
+    if (size < 0 || size > kMaxInputBytes) {
+        reason = std::string(path) + " is larger than " + std::to_string(kMaxInputBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    std::rewind(in.get());
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) {
+        reason = std::string("cannot read ") + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -162,65 +91,20 @@ int main(int argc, char** argv)
     if (!input || !output)
         return Fail(Usage, "usage: nimbrava-grib2csv <file> [-match <pattern>] -csv <out>");
 
-    regex_t re;
-    if (pattern) {
-        const int err = regcomp(&re, pattern, REG_EXTENDED | REG_NOSUB);
-        if (err != 0) {
-            char text[256];
-            regerror(err, &re, text, sizeof text);
-            return Fail(BadPattern, std::string("bad -match pattern: ") + text);
-        }
-    }
-    struct PatternFree
-    {
-        regex_t* re;
-        ~PatternFree()
-        {
-            if (re)
-                regfree(re);
-        }
-    } patternFree{pattern ? &re : nullptr};
-
-    File in(std::fopen(input, "rb"));
-    if (!in)
-        return Fail(InputUnreadable, std::string("cannot open ") + input + ": " + std::strerror(errno));
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!ReadWhole(input, bytes, reason))
+        return Fail(InputUnreadable, reason);
     File out(std::fopen(output, "w"));
     if (!out)
         return Fail(OutputFailed, std::string("cannot write ") + output + ": " + std::strerror(errno));
 
-    int records = 0;
-    int written = 0;
-    for (;;) {
-        int err = 0;
-        Handle h(codes_handle_new_from_file(nullptr, in.get(), PRODUCT_GRIB, &err));
-        if (err != CODES_SUCCESS)
-            return Fail(NotGrib,
-                        std::string("record ") + std::to_string(records + 1) + ": " + codes_get_error_message(err));
-        if (!h)
-            break;
-        ++records;
-        const Record r = ReadRecord(h.get());
-        if (r.edition != 2) {
-            std::fprintf(stderr, "nimbrava-grib2csv: record %d skipped: GRIB edition %ld\n", records, r.edition);
-            continue;
-        }
-        const std::string variable = grib2csv::VariableName(r.discipline, r.category, r.number, r.centre);
-        const std::string level = grib2csv::LevelName(r.levelType, r.levelHasValue, r.levelValue);
-        const std::string line = Inventory(records, r, variable, level);
-        if (pattern && regexec(&re, line.c_str(), 0, nullptr, 0) != 0)
-            continue;
-        const std::string prefix = "\"" + Timestamp(r.dataDate, r.dataTime) + "\",\"" +
-                                   Timestamp(r.validityDate, r.validityTime) + "\",\"" + variable + "\",\"" + level +
-                                   "\",";
-        if (!WritePoints(h.get(), out.get(), prefix))
-            return Fail(NotGrib, "record " + std::to_string(records) + ": grid cannot be read");
-        std::printf("%s\n", line.c_str());
-        ++written;
-    }
-    if (records == 0)
-        return Fail(NotGrib, std::string("no GRIB record in ") + input);
+    grib2csv::Counts counts;
+    const int result = grib2csv::Convert(bytes.data(), bytes.size(), pattern, out.get(), stdout, reason, counts);
+    if (result != Written)
+        return Fail(result, result == NotGrib && reason == "no GRIB record" ? reason + " in " + input : reason);
     if (std::fflush(out.get()) != 0 || std::ferror(out.get()) || std::fclose(out.release()) != 0)
         return Fail(OutputFailed, std::string("cannot write ") + output);
-    std::printf("%d of %d records written to %s\n", written, records, output);
+    std::printf("%d of %d records written to %s\n", counts.written, counts.records, output);
     return Written;
 }

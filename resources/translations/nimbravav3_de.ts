@@ -893,8 +893,24 @@ Klicken Sie auf das Symbol, um Nimbrava anzuzeigen</translation>
 <context>
     <name>WeatherDownloads</name>
     <message>
-        <source>Automatic weather download stopped - the last weather stays in use; use Download WX to try again</source>
-        <translation>Automatischer Wetterdownload angehalten - das letzte Wetter bleibt in Gebrauch; mit Download WX erneut versuchen</translation>
+        <source>Weather stale since %1 UTC</source>
+        <translation>Wetter veraltet seit %1 UTC</translation>
+    </message>
+    <message>
+        <source>No weather yet</source>
+        <translation>Noch kein Wetter</translation>
+    </message>
+    <message>
+        <source>trying again now</source>
+        <translation>neuer Versuch läuft</translation>
+    </message>
+    <message>
+        <source>next try at %1 UTC</source>
+        <translation>nächster Versuch um %1 UTC</translation>
+    </message>
+    <message>
+        <source>next try at the next download time</source>
+        <translation>nächster Versuch zur nächsten Downloadzeit</translation>
     </message>
     <message>
         <source>Weather download failed: %1</source>

@@ -893,8 +893,24 @@ Clique no ícone para mostrar o Nimbrava</translation>
 <context>
     <name>WeatherDownloads</name>
     <message>
-        <source>Automatic weather download stopped - the last weather stays in use; use Download WX to try again</source>
-        <translation>Download automático do tempo interrompido - o último tempo continua em uso; use Download WX para tentar de novo</translation>
+        <source>Weather stale since %1 UTC</source>
+        <translation>Tempo desatualizado desde %1 UTC</translation>
+    </message>
+    <message>
+        <source>No weather yet</source>
+        <translation>Ainda sem tempo</translation>
+    </message>
+    <message>
+        <source>trying again now</source>
+        <translation>tentando de novo agora</translation>
+    </message>
+    <message>
+        <source>next try at %1 UTC</source>
+        <translation>próxima tentativa às %1 UTC</translation>
+    </message>
+    <message>
+        <source>next try at the next download time</source>
+        <translation>próxima tentativa no próximo horário de download</translation>
     </message>
     <message>
         <source>Weather download failed: %1</source>

@@ -292,7 +292,11 @@ void TestDlgAircraftAssign::failedWriteKeepsDialog()
     QCOMPARE(ReadFile(rig.listPath), before);
     QCOMPARE(rig.prompt.shown.size(), 1);
     QCOMPARE(rig.prompt.shown.at(0).icon, UserPrompt::Icon::Critical);
-    QCOMPARE(rig.prompt.shown.at(0).text, QStringLiteral("Can not write file :") + rig.listPath);
+    // The file and the reason.
+    QVERIFY2(rig.prompt.shown.at(0).text.startsWith(
+                 QStringLiteral("The aircraft list %1 cannot be written: ").arg(rig.listPath)) &&
+                 rig.prompt.shown.at(0).text.contains(QStringLiteral("disk full")),
+             qPrintable(rig.prompt.shown.at(0).text));
     // The edits stay: once the disk has room, Save writes them.
     QCOMPARE(Texts(Titles(*dialog)).constLast(), QStringLiteral("A title long enough to outgrow the limit"));
     Save(*dialog)->click();

@@ -506,9 +506,16 @@ void TestDlgAircraftList::failedWriteNamesProfiles()
     QCOMPARE(prompt.shown.size(), 1);
     QCOMPARE(prompt.shown.at(0).icon, UserPrompt::Icon::Critical);
     const QString text = prompt.shown.at(0).text;
+    // Each file with the reason.
     for (const QString& name : {QStringLiteral("airplanes.cfg"), QStringLiteral("beech_baron_58.cfg"),
-                                QStringLiteral("cessna_172.cfg"), QStringLiteral("aircrafts.cfg")})
-        QVERIFY2(text.contains(QStringLiteral("Can not write file :") + rig.profiles + name), qPrintable(text));
+                                QStringLiteral("cessna_172.cfg")})
+        QVERIFY2(text.contains(QStringLiteral("The aircraft profile %1 cannot be written: ").arg(rig.profiles + name)),
+                 qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("The aircraft list %1 cannot be written: ")
+                               .arg(rig.profiles + QStringLiteral("aircrafts.cfg"))),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("written: \n")) && text.contains(QStringLiteral("disk full")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestDlgAircraftList)

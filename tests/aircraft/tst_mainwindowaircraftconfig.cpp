@@ -509,7 +509,11 @@ void TestMainWindowAircraftConfig::failedSaveShowsBox()
     QCOMPARE(editor.prompt.shown.size(), 1);
     QCOMPARE(editor.prompt.shown.at(0).icon, UserPrompt::Icon::Critical);
     QCOMPARE(editor.prompt.shown.at(0).title, QStringLiteral("Nimbrava - Aircraft editor"));
-    QCOMPARE(editor.prompt.shown.at(0).text, QStringLiteral("Can not write file :") + target);
+    // The file and the reason, as the disk gave it.
+    const QString text = editor.prompt.shown.at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("The aircraft profile %1 cannot be written: ").arg(target)) &&
+                 text.contains(QStringLiteral("disk full")),
+             qPrintable(text));
     QCOMPARE(testsupport::ReadFile(path), before);
     // The open file stays as it was.
     QCOMPARE(editor.window->GetOpenFile(), path);

@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include "support/bridgepeer.h"
+#include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
@@ -39,6 +42,20 @@ bool StartProgram(QProcess& program, const QString& folder)
     return program.waitForStarted(30000);
 }
 
+// Runs the event loop until the program's start step has run (its weather-server line is in the
+// log); false when the program ended first.
+bool WaitForStartStep(QProcess& program, const TemporaryHome& home)
+{
+    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
+    return QTest::qWaitFor(
+               [&] {
+                   return ReadText(logPath).contains(QStringLiteral("Weather server")) ||
+                          program.state() == QProcess::NotRunning;
+               },
+               120000) &&
+           program.state() == QProcess::Running;
+}
+
 // A termination request ends the program normally, with exit code 0.
 bool EndsOnTermination(QProcess& program)
 {
@@ -55,6 +72,7 @@ class TestProgram : public QObject
 private slots:
     void runsAgainstServerAndBridge();
     void firstStartEndsCleanly();
+    void terminationWithFullDiskEnds();
 };
 
 void TestProgram::runsAgainstServerAndBridge()
@@ -137,15 +155,41 @@ void TestProgram::firstStartEndsCleanly()
     QProcess program;
     QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
 
-    // The controller's start step has run once the weather server is logged.
-    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
-    QTRY_VERIFY_WITH_TIMEOUT(ReadText(logPath).contains(QStringLiteral("Weather server")) ||
-                                 program.state() == QProcess::NotRunning,
-                             120000);
-    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(WaitForStartStep(program, home));
 
     QVERIFY(EndsOnTermination(program));
     QVERIFY(QFile::exists(ini));
+}
+
+// The disk fills up while the program runs; a termination request then cannot save the settings.
+// The failed save is logged and the program ends: no box waits for someone to press OK.
+void TestProgram::terminationWithFullDiskEnds()
+{
+    TemporaryHome home;
+    QVERIFY(home.isValid());
+    const QString ini = home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    const QByteArray settings = "[startup]\ndownloadwx=false\nautoconnect=false\nclearwx=false\nnewversion=false\n"
+                                "[url]\nfileinfo=http://127.0.0.1:1/\n";
+    QVERIFY(home.writeFile(QStringLiteral("nimbrava.ini"), settings));
+
+    // The program inherits the ignored signal of a file that may not grow, so it sees write errors
+    // instead of being killed by them.
+    testsupport::FileSizeLimit full;
+    QProcess program;
+    QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
+    QVERIFY(WaitForStartStep(program, home));
+
+    // From now on no file of the program grows past 64 bytes: the settings file it writes at the end
+    // is far larger.
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = 64;
+    QCOMPARE(prlimit(static_cast<pid_t>(program.processId()), RLIMIT_FSIZE, &limit, nullptr), 0);
+
+    // A box would hold the end for as long as nobody answers it.
+    QVERIFY(EndsOnTermination(program));
+    // The settings file as it was, whole: the failed save left it alone.
+    QVERIFY(ReadText(ini).contains(QStringLiteral("downloadwx=false")));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -249,11 +249,14 @@ void TestConnection::apiVersionMismatch()
     QVERIFY(rig.SettleConnection());
 
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
-    QCOMPARE(rig.prompt.shown.size(), 1);
-    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
-    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava-Connection Error"));
-    QCOMPARE(rig.prompt.shown.first().text,
+    // A connect result: the user must act, but nothing holds the program for the answer.
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.prompt.notices.size(), 1);
+    QCOMPARE(rig.prompt.notices.first().icon, UserPrompt::Icon::Critical);
+    QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava-Connection Error"));
+    QCOMPARE(rig.prompt.notices.first().text,
              QStringLiteral("Not compatible Client-Server API Version!\nCheck the debug log."));
+    QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Not connected: the bridge speaks another API version"));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished, Error: 100"), 3));
     QVERIFY(!rig.controller->findChild<QUdpSocket*>());
     QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::None);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QSemaphore>
 #include <QSettings>
 
@@ -94,6 +96,7 @@ private slots:
     void foldersOnFirstStart();
     void foldersFoundOnNextStart();
     void tempFolderKeepsSubfoldersAndDotlessFiles();
+    void interruptedSettingsSavesRemoved();
     void folderThatCannotBeCreated();
     void timersAfterConstruction();
     void relayPrefixesTimeAndKeepsLevel_data();
@@ -178,6 +181,44 @@ void TestController::tempFolderKeepsSubfoldersAndDotlessFiles()
     QVERIFY(rig.view->HasLine(QStringLiteral(" - (Main) - file deleted: weather_noaa.gz.1"), 0));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("file deleted")).size(), 2);
     QVERIFY(rig.view->LinesWith(QStringLiteral("can not delete")).isEmpty());
+}
+
+// A kill during a save of the settings left the file it was writing beside the settings file and
+// a profile: the next start removes them and says so. A profile's that is new may belong to
+// another program's save under way and stays; names that are the user's own stay too.
+void TestController::interruptedSettingsSavesRemoved()
+{
+    Rig rig(QByteArray(), false);
+    rig.CreateSettings();
+    const QString here = rig.home.workingDirectory() + QLatin1Char('/');
+    const QString profiles = rig.settings->getProfilesFolder() + QLatin1Char('/');
+    const QStringList stale{here + QStringLiteral("nimbrava.ini.Xq3zT9"), here + QStringLiteral("nimbrava.ini.Xq3zT9.lock"),
+                            profiles + QStringLiteral("night.ini.a7QpLm")};
+    const QStringList kept{here + QStringLiteral("nimbrava.ini.backup"), profiles + QStringLiteral("day.ini.b8RqMn"),
+                           here + QStringLiteral("notes.txt.Ab12Cd")};
+    for (const QString& path : stale + kept)
+        QVERIFY(rig.home.writeFile(path, "[main]\nloggerlevel=0\n"));
+    // The profile's file was left an hour ago; the other one is being written now.
+    QFile old(stale.last());
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+
+    rig.CreateController();
+    QCoreApplication::processEvents();
+
+    const auto told = rig.view->LinesWith(QStringLiteral("(Main) - removed the unfinished file of an interrupted "
+                                                         "settings save: "));
+    QCOMPARE(told.size(), stale.size());
+    for (const QString& path : stale) {
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                             [&name](const auto& line) { return line.text.endsWith(QLatin1Char('/') + name) && line.level == 1; }),
+                 qPrintable(name));
+    }
+    for (const QString& path : kept)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
 }
 
 void TestController::folderThatCannotBeCreated()
@@ -509,23 +550,39 @@ void TestController::fallbackToBuiltInList()
 void TestController::startStepWeatherServer_data()
 {
     QTest::addColumn<int>("serverType");
+    QTest::addColumn<bool>("servers");
     QTest::addColumn<QString>("label");
-    QTest::newRow("primary") << 1 << "Primary";
-    QTest::newRow("secondary") << 2 << "Secondary";
-    QTest::newRow("own addresses") << 3 << "extern";
+    QTest::addColumn<int>("level");
+    QTest::newRow("primary") << 1 << true << "Primary" << 1;
+    QTest::newRow("secondary") << 2 << true << "Secondary" << 1;
+    // What is true, in the words of the settings dialog: no key of the ini, no server to blame.
+    QTest::newRow("own addresses") << 3 << false
+                                   << "none needed, the weather comes from your own addresses (Settings, tab "
+                                      "\"Expert\", \"Extern Url\")"
+                                   << 1;
+    QTest::newRow("no server and no own addresses")
+        << 1 << false
+        << "none set, so no weather is downloaded. Enter the addresses of your own weather data in Settings, tab "
+           "\"Expert\" (\"Extern Url\")"
+        << 2;
 }
 
 void TestController::startStepWeatherServer()
 {
     QFETCH(int, serverType);
+    QFETCH(bool, servers);
     QFETCH(QString, label);
-    Rig rig(QStringLiteral("[server]\nweatherurl1=http://one.example/\nweatherurl2=http://two.example/\n"
-                           "[weather]\nwxservertype=%1\n")
+    QFETCH(int, level);
+    Rig rig(QStringLiteral("%1[weather]\nwxservertype=%2\n")
+                .arg(servers ? QStringLiteral("[server]\nweatherurl1=http://one.example/\n"
+                                              "weatherurl2=http://two.example/\n")
+                             : QString())
                 .arg(serverType)
                 .toUtf8());
     QVERIFY(rig.view->splashShown);
     QVERIFY(rig.WaitForStart());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Weather server: ") + label, 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Weather server: ") + label, level));
+    QVERIFY(rig.view->LinesWith(QStringLiteral("weatherurl")).isEmpty());
     QVERIFY(!rig.view->splashShown);
     QVERIFY(rig.view->windowShown);
     // The splash went to the window's centre first, and closed before the window showed.

@@ -153,7 +153,7 @@ private slots:
     void userAddresses();
     void ownAddressBodies_data();
     void ownAddressBodies();
-    void failuresSwitchServersThenStop();
+    void failuresRetryLaterEachTime();
     void downloadFaultsKeepWeather_data();
     void downloadFaultsKeepWeather();
     void oversizeBundleNotRead();
@@ -361,10 +361,11 @@ void TestDownloads::userAddresses_data()
         << "@/user/metar.txt"
         << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
         << "(Controller) - Download Synop Error: " << 1;
+    // Without the METARs nothing is decoded: the weather in use stays and a retry waits.
     QTest::newRow("METAR download fails")
         << "@/user/missing.txt?key=SECRET"
-        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar Error: " << 1;
+        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << QString()
+        << "(Controller) - Download Metar Error: " << 0;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -393,6 +394,18 @@ void TestDownloads::userAddresses()
     QVERIFY(rig.started);
 
     rig.controller->DownloadWeather(3);
+    if (decodes == 0) {
+        WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+        QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(Paths(*m_server), paths);
+        QVERIFY(rig.view->HasLine(errorLine, 3));
+        QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
+        QVERIFY(!rig.HasText(QStringLiteral("SECRET")));
+        QVERIFY(rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+        QCOMPARE(downloads->FailureCount(), 1);
+        return;
+    }
     QVERIFY(rig.WaitForDecodes(decodes));
     QCoreApplication::processEvents();
 
@@ -501,61 +514,61 @@ void TestDownloads::ownAddressBodies()
     QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
 }
 
-// Every failed download switches to the other server and tries again at once; the seventh stops
-// the automatic downloads. Started by the program, the failures go to the log and the status bar
-// only; one the user asked for gets one box.
-void TestDownloads::failuresSwitchServersThenStop()
+// A failed download is tried again on the other server at once, then there after a growing delay,
+// for as long as it fails. Started by the program, the failures go to the log and the status bar
+// only; one the user asked for gets one notice that does not wait.
+void TestDownloads::failuresRetryLaterEachTime()
 {
     m_server->setHandler([](const testsupport::HttpRequest&) { return HttpResponse::Error(500); });
-    // The primary server's address carries a password, which no log line or box may show.
+    // The primary server's address carries a password, which no log line or notice may show.
     const QString primary = m_server->url(QStringLiteral("/one"))
                                 .replace(QStringLiteral("http://"), QStringLiteral("http://nimbrava:hunter2@"));
     Rig rig(*m_server, {{QStringLiteral("server/weatherurl1"), primary}});
     QVERIFY(rig.started);
-    const QString stop =
-        QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.");
     WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+    downloads->SetRetryDelay(50);
 
     rig.controller->DownloadWeather(3);
-    QTRY_VERIFY_WITH_TIMEOUT(downloads->AutomaticStopped(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() >= 5, 30000);
+    downloads->SetRetryDelay(600000);
+    QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
     QCoreApplication::processEvents();
 
-    QStringList expected;
-    for (int i = 0; i < 7; ++i)
-        expected.append(i % 2 == 0 ? QStringLiteral("/one/weather_noaa.gz") : QStringLiteral("/two/weather_noaa.gz"));
-    QCOMPARE(Paths(*m_server), expected);
+    const QStringList paths = Paths(*m_server);
+    QCOMPARE(paths.mid(0, 5), (QStringList{"/one/weather_noaa.gz", "/two/weather_noaa.gz", "/two/weather_noaa.gz",
+                                           "/two/weather_noaa.gz", "/two/weather_noaa.gz"}));
     QVERIFY(rig.prompt.shown.isEmpty());
-    QCOMPARE(rig.view->LinesWith(stop).size(), 1);
-    QVERIFY(rig.view->HasLine(stop, 3));
-    QCOMPARE(rig.view->statusTexts.last(), WeatherDownloads::AutomaticStoppedText());
-    QCOMPARE(rig.view->statusTexts.count(QStringLiteral("Weather download failed: the server reported an error")), 7);
-    QStringList switches;
-    for (const auto& line : rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")))
-        switches.append(line.text.section(QStringLiteral(": "), -1));
-    QCOMPARE(switches, (QStringList{"Secondary", "Primary", "Secondary", "Primary", "Secondary", "Primary"}));
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).size(), 7);
-    QVERIFY(rig.view->HasLine(QStringLiteral("Nimbrava - Download Network error: "), 3));
+    QVERIFY(rig.prompt.notices.isEmpty());
+    QVERIFY2(rig.view->statusTexts.last().startsWith(QStringLiteral("No weather yet: the server reported an error - ")),
+             qPrintable(rig.view->statusTexts.last()));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: HTTP 500")).size(), paths.size());
+    // Each wait is told, with the count of failures in a row; no weather is there to keep.
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - 2 weather downloads failed in a row; no weather to "
+                                             "send yet, next try at "),
+                              2));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - 4 weather downloads failed in a row"), 2));
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
     QVERIFY(!rig.HasText(QStringLiteral("hunter2")));
-    QCOMPARE(rig.settings->getWeatherServerUrl(), primary);
+    QVERIFY(rig.view->LinesWith(QStringLiteral("stopped")).isEmpty());
 
-    // Asked for by the user, a further failure shows one box, the reason in words first, and does
-    // not tell the stop again.
+    // Asked for by the user, a further failure tells its reason in words in one notice, and the
+    // retries go on after it.
+    const int requests = m_server->requestCount();
     rig.controller->OnDownloadWeather();
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), 8, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
     QCoreApplication::processEvents();
-    const auto& box = rig.prompt.shown.first();
-    QCOMPARE(box.icon, UserPrompt::Icon::Warning);
-    QCOMPARE(box.title, QStringLiteral("Nimbrava - Download error"));
-    QVERIFY2(box.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
-                 box.text.contains(QStringLiteral("\n\nNetwork error: ")),
-             qPrintable(box.text));
-    QCOMPARE(rig.view->LinesWith(stop).size(), 1);
-    QCOMPARE(m_server->requestCount(), 8);
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 6);
-    QVERIFY(!rig.WeatherTimer()->isActive());
+    const auto& notice = rig.prompt.notices.first();
+    QCOMPARE(notice.icon, UserPrompt::Icon::Warning);
+    QCOMPARE(notice.title, QStringLiteral("Nimbrava - Download error"));
+    QVERIFY2(notice.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
+                 notice.text.contains(QStringLiteral("\n\nHTTP 500 - ")),
+             qPrintable(notice.text));
+    QVERIFY(!notice.text.contains(QStringLiteral("hunter2")));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(m_server->requestCount(), requests + 1);
+    QVERIFY(downloads->RetryPending());
 }
 
 // A download that fails on this computer or brings a broken bundle ends in an error naming the file
@@ -592,8 +605,8 @@ void TestDownloads::downloadFaultsKeepWeather()
     const QString path = temp + file;
     const QString eddf = QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
 
-    // The primary server keeps its answer (cut, for that row), the secondary has none: the
-    // failures go on until the automatic downloads stop.
+    // The primary server keeps its answer (cut, for that row), the secondary has none: after both
+    // the next retry waits.
     if (fault == QLatin1String("cut"))
         m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle.left(bundle.size() / 2));
     if (fault == QLatin1String("garbage"))
@@ -607,19 +620,19 @@ void TestDownloads::downloadFaultsKeepWeather()
         if (fault == QLatin1String("full"))
             limit.Apply(100);
         rig.controller->DownloadWeather(3);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetWeatherDownloads()->AutomaticStopped(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetWeatherDownloads()->RetryPending(), 30000);
         QVERIFY(testsupport::SettleWorkers(*rig.controller));
     }
 
     const QString expected = error.arg(path);
-    const auto lines = rig.view->LinesWith(expected);
-    QVERIFY2(!lines.isEmpty(), qPrintable(expected));
-    QCOMPARE(lines.first().level, 3);
+    QVERIFY2(rig.view->HasLine(expected, 3), qPrintable(expected));
     // The reason follows the file's name.
-    QVERIFY2(!lines.first().text.endsWith(QStringLiteral(": ")), qPrintable(lines.first().text));
+    for (const auto& line : rig.view->LinesWith(expected))
+        QVERIFY2(!line.text.endsWith(QStringLiteral(": ")), qPrintable(line.text));
     bool toldInStatus = false;
     for (const QString& status : rig.view->statusTexts)
-        toldInStatus = toldInStatus || status.startsWith(QStringLiteral("Weather download failed: ") + expected);
+        toldInStatus = toldInStatus || (status.startsWith(QStringLiteral("Weather stale since ")) &&
+                                        status.contains(QStringLiteral(" UTC: ") + expected));
     QVERIFY(toldInStatus);
     QVERIFY(rig.prompt.shown.isEmpty());
 
@@ -779,11 +792,13 @@ void TestDownloads::exports()
         QVERIFY(rig.view->LinesWith(QStringLiteral("file written")).isEmpty());
     }
     if (folder == QLatin1String("missing")) {
+        // The same failure at each decode: told once, in a notice that does not wait.
         QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
-        QCOMPARE(rig.prompt.shown.size(), 2);
-        QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
-        QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
-        QVERIFY(rig.prompt.shown.first().text.startsWith(QStringLiteral("Can not open file.\n")));
+        QVERIFY(rig.prompt.shown.isEmpty());
+        QCOMPARE(rig.prompt.notices.size(), 1);
+        QCOMPARE(rig.prompt.notices.first().icon, UserPrompt::Icon::Critical);
+        QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Export Metar"));
+        QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Can not open file.\n")));
         QVERIFY(!QDir(exportFolder).exists());
     } else if (folder.isEmpty()) {
         QVERIFY(rig.prompt.shown.isEmpty());
@@ -823,8 +838,9 @@ void TestDownloads::exportOnFullDisk()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"metar.txt", "weather.wx"}));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ")).size(), 1);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
-    QCOMPARE(rig.prompt.shown.size(), 1);
-    QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Export Metar"));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(rig.prompt.notices.size(), 1);
+    QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Export Metar"));
 }
 
 void TestDownloads::discardHistoricalWeather_data()

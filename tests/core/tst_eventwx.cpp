@@ -132,7 +132,8 @@ void TestEventWX::heldDownloadLeavesWindowFree()
     QVERIFY(rig.WaitForStart());
     server.setResponse(QStringLiteral("/index.php"), HttpResponse::Held("[{\"event\":\"held\"}]"));
 
-    testsupport::LateTickCounter ticks;
+    // The answer is held for 2 s: a wait for it would be a gap of 2 s.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     rig.controller->OnWeatherEventsClicked();
     QTRY_COMPARE(server.requestCount(), 1);
@@ -141,7 +142,7 @@ void TestEventWX::heldDownloadLeavesWindowFree()
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - weather events already under way, not started again"), 0));
     // Ticks counted while the answer is held show that nothing waits for it.
     const int before = ticks.Ticks();
-    QTRY_VERIFY(ticks.Ticks() >= before + 5);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.Ticks() >= before + 5 && ticks.SpanMs() >= 2000, 10000);
     QVERIFY(rig.view->weatherEvents.isEmpty());
 
     server.releaseHeld();

@@ -261,8 +261,8 @@ void TestHistory::standsOnItsParts()
     QCOMPARE(view.descriptionPresets.size(), 1);
     QCOMPARE(view.descriptionPresets.first().title, QStringLiteral("Weather for EDDF"));
     QCOMPARE(view.descriptionPresets.first().location, QStringLiteral("EDDF"));
-    QTRY_COMPARE_WITH_TIMEOUT(prompt.shown.size(), 1, 20000);
-    QCOMPARE(prompt.shown.first().text, QStringLiteral("Weather saved in ") + folder);
+    QTRY_COMPARE_WITH_TIMEOUT(prompt.notices.size(), 1, 20000);
+    QCOMPARE(prompt.notices.first().text, QStringLiteral("Weather saved in ") + folder);
     QCOMPARE(testsupport::ReadFile(folder + QStringLiteral("202612131150.wx")),
              QStringLiteral("[METAR]\n%1\n[/METAR]\n[SYNOP]\n[/SYNOP]\n").arg(metar).toUtf8());
     QCOMPARE(testsupport::ReadFile(folder + QStringLiteral("202612131150.gz")), QByteArray("wind"));
@@ -301,7 +301,8 @@ void TestHistory::parseBesideWindow()
     const QString longList = QStringLiteral("<dates_available>") + date.repeated(60000) +
                              QStringLiteral("</dates_available>");
 
-    testsupport::LateTickCounter ticks;
+    // The parse on the window's thread would be one gap as long as the parse.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     QList<int> ends;
     // Counted until the parse's end is handed over; what the window then does with the list is
@@ -578,9 +579,9 @@ void TestHistory::saveAndLoadRoundTrip()
     // The wind file's download shows its own progress dialog, closed when it has ended.
     QCOMPARE(rig.view->progressDialogs.value(BackendBase::ProgressDialog::WindDownload).title,
              QStringLiteral("Nimbrava - Download Wind file"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
-    QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Weather saved in ") + rig.stored());
-    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Information);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
+    QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Weather saved in ") + rig.stored());
+    QCOMPARE(rig.prompt.notices.first().icon, UserPrompt::Icon::Information);
     QCOMPARE(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.gz")), wind);
     const QString bundle = QString::fromUtf8(testsupport::ReadFile(rig.stored() + QStringLiteral("202612131150.wx")));
     QVERIFY(bundle.startsWith(QStringLiteral("[METAR]\n")));
@@ -655,8 +656,8 @@ void TestHistory::saveSaysWhatIsMissing()
     }
     rig.DescribeSave();
     rig.controller->OnSaveWX();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
-    const auto shown = rig.prompt.shown.first();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
+    const auto shown = rig.prompt.notices.first();
     QCOMPARE(shown.icon, UserPrompt::Icon::Warning);
     QVERIFY2(shown.text.startsWith(QStringLiteral("Weather not saved completely in ") + rig.stored() + "\nMissing: "),
              qPrintable(shown.text));
@@ -693,9 +694,9 @@ void TestHistory::failedPickLeavesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->historyDates.isEmpty(), 20000);
     QCoreApplication::processEvents();
     const bool picked = pick.result == 1;
-    QCOMPARE(rig.prompt.shown.size(), picked ? 1 : 0);
+    QCOMPARE(rig.prompt.notices.size(), picked ? 1 : 0);
     if (picked)
-        QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
+        QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
     // No busy bar, no historical weather, the METAR button as it was.
     QVERIFY(!rig.view->progress.isEmpty());
     QCOMPARE(rig.view->progress.last().total, qint64(0));
@@ -751,8 +752,8 @@ void TestHistory::saveOnFullDisk()
     // The wind file arrives after the disk has room again.
     limit.reset();
 
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
-    const auto shown = rig.prompt.shown.first();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
+    const auto shown = rig.prompt.notices.first();
     QCOMPARE(shown.icon, UserPrompt::Icon::Warning);
     const QStringList lines = shown.text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
@@ -838,8 +839,8 @@ void TestHistory::maliciousStoredXmlRefused()
     QVERIFY(!rig.history()->IsStoredWeather());
     QString file;
     QVERIFY(!rig.history()->getMetarFilename(file));
-    QCOMPARE(rig.prompt.shown.size(), 1);
-    QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Metar not found"));
+    QCOMPARE(rig.prompt.notices.size(), 1);
+    QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
 
     // Deleting it removes the XML only.
     rig.prompt.answers = {true};

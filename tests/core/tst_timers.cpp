@@ -449,8 +449,10 @@ void TestTimers::noWeatherNoUpdate()
     QCOMPARE(session.Tick(), QStringList{kNearest});
     session.rig.controller->OnClickedSetWX();
     QCOMPARE(session.Tick(1000), QStringList());
-    const auto said =
-        session.rig.view->LinesWith(QStringLiteral("no weather decoded: nothing is sent to the simulator"));
+    // The line says what is done: no weather job ran, and the message line was told "NO WEATHER".
+    const auto said = session.rig.view->LinesWith(
+        QStringLiteral("no weather decoded: no weather is set in the simulator until a download brings some; its "
+                       "message line says \"NO WEATHER\""));
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().level, 2);
 

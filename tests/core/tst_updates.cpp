@@ -255,6 +255,7 @@ void TestUpdates::infoFileAtStart_data()
     QTest::addColumn<QByteArray>("startup");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<bool>("link");
+    // Boxes when the user then checks by Info > Check new version.
     QTest::addColumn<int>("warnings");
     QTest::addColumn<bool>("secondary");
     QTest::addColumn<QString>("logLine");
@@ -264,7 +265,7 @@ void TestUpdates::infoFileAtStart_data()
         << "++"
         << "+"
         << "="
-        << "2.5" << QByteArray() << "++" << true << 2 << false << "new Version {min} available";
+        << "2.5" << QByteArray() << "++" << true << 1 << false << "new Version {min} available";
     QTest::newRow("own version equal to the minimum is supported")
         << "="
         << "="
@@ -274,12 +275,12 @@ void TestUpdates::infoFileAtStart_data()
         << "+"
         << "-"
         << "="
-        << "2.5" << QByteArray() << "+" << true << 0 << true << "new Version {stable} available";
+        << "2.5" << QByteArray() << "+" << true << 1 << true << "new Version {stable} available";
     QTest::newRow("stable and newer beta: only the stable one")
         << "+"
         << "-"
         << "++"
-        << "" << betaOn << "+" << true << 0 << false << "new Version {stable} available";
+        << "" << betaOn << "+" << true << 1 << false << "new Version {stable} available";
     QTest::newRow("beta offered when asked for, without a page")
         << "="
         << "-"
@@ -334,9 +335,20 @@ void TestUpdates::infoFileAtStart()
     const QString betaVersion = VersionOf(rig.own, beta);
     rig.Deliver(InfoText(stableVersion, minVersion, betaVersion, load));
 
-    // The window's updater is asked at most once, and declined here.
-    QCOMPARE(rig.view->updateOffers.size(), offered.isEmpty() ? 0 : 1);
+    // Nobody clicked: no box and no updater, one notice that does not wait when there is an offer.
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QVERIFY(rig.view->updateOffers.isEmpty());
+    QCOMPARE(rig.prompt.notices.size(), offered.isEmpty() ? 0 : 1);
     if (!offered.isEmpty()) {
+        QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava 3.0"));
+        QVERIFY2(rig.prompt.notices.first().text.contains(VersionOf(rig.own, offered == QLatin1String("++") ? minimum
+                                                                                                             : offered)) &&
+                     rig.prompt.notices.first().text.endsWith(
+                         QStringLiteral("Info > Check new version offers the update.")),
+                 qPrintable(rig.prompt.notices.first().text));
+        // The user's check offers the updater, asked once and declined here.
+        rig.controller->onCheckNewVersion();
+        QCOMPARE(rig.view->updateOffers.size(), 1);
         const UpdateOffer offer = rig.view->updateOffers.first();
         QCOMPARE(offer.currentVersion, QStringLiteral("Nimbrava v") + rig.own);
         QCOMPARE(offer.newVersion, QStringLiteral("Nimbrava v") + VersionOf(rig.own, offered));
@@ -351,16 +363,15 @@ void TestUpdates::infoFileAtStart()
     }
 
     QCOMPARE(rig.prompt.shown.size(), warnings);
-    if (warnings == 2) {
+    if (warnings == 1) {
         QCOMPARE(rig.prompt.shown.at(0).icon, UserPrompt::Icon::Warning);
         QCOMPARE(rig.prompt.shown.at(0).title, QStringLiteral("Nimbrava 3.0"));
         QCOMPARE(rig.prompt.shown.at(0).text,
-                 QStringLiteral("Please download new version %1\nThis version is no longer supported.\n"
-                                "Nimbrava 3.0 is closed.")
-                     .arg(minVersion));
-        QCOMPARE(rig.prompt.shown.at(1).text,
-                 QStringLiteral("Please download new version %1.\nThis version is no longer supported.\n")
-                     .arg(stableVersion));
+                 offered == QLatin1String("++")
+                     ? QStringLiteral("Please download new version %1\nThis version is no longer supported.\n"
+                                      "Nimbrava 3.0 is closed.")
+                           .arg(minVersion)
+                     : QStringLiteral("Please download new version %1.\n").arg(stableVersion));
     }
 
     QCOMPARE(rig.OnSecondary(), secondary);
@@ -415,8 +426,12 @@ void TestUpdates::infoFileMissingOrUnreadable()
     QVERIFY(rig.WaitForStart());
     QCOMPARE(rig.server.requestCount(), 1);
     QVERIFY(rig.debugLines.first().startsWith(QStringLiteral("(Controller) - Can not download info file ")));
-    // Not in the log.
-    QVERIFY(rig.view->LinesWith(QStringLiteral("Can not download info file")).isEmpty());
+    // In the log too, in words: which address failed and why.
+    const QString address = rig.server.url(QStringLiteral("/info/nimbrava_v3_info.php"));
+    const QString failedLine = QStringLiteral("(Controller) - The info file ") + address +
+                               QStringLiteral(" could not be fetched: the server does not have the file");
+    QTRY_COMPARE(rig.view->LinesWith(failedLine).size(), 1);
+    QCOMPARE(rig.view->LinesWith(failedLine).first().level, 2);
 
     rig.controller->OnDownloadFileInfoFinished(rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).size(), 1);
@@ -496,6 +511,9 @@ void TestUpdates::installerStart()
         rig.Deliver(InfoText(rig.own, rig.own, newer, QString(), url));
     else
         rig.Deliver(InfoText(VersionOf(rig.own, QStringLiteral("++")), newer, rig.own, QString(), url));
+    // The offer waits for the user's check.
+    QVERIFY(rig.view->updateOffers.isEmpty());
+    rig.controller->onCheckNewVersion();
     QCOMPARE(rig.view->updateOffers.size(), 1);
     QCOMPARE(rig.view->updateOffers.first().installerUrl, url);
 
@@ -514,7 +532,8 @@ void TestUpdates::installerStart()
             rig.view->HasLine(QStringLiteral("(Controller) - Open file browser. ") + rig.settings->getTempFolder(), 1));
         QCOMPARE(rig.shell.opened, QList<QUrl>{QUrl::fromLocalFile(rig.settings->getTempFolder())});
     }
-    QCOMPARE(rig.shell.quit, 0);
+    // An unsupported program ends after the user's check, whatever was answered.
+    QCOMPARE(rig.shell.quit, offer == QLatin1String("unsupported") ? 1 : 0);
 }
 
 void TestUpdates::plainHttpOnlyForTests()
@@ -532,6 +551,7 @@ void TestUpdates::plainHttpOnlyForTests()
     rig.view->updaterAnswers = {UpdaterChoice{true, rig.InstallerPath()}};
     rig.Deliver(
         InfoText(VersionOf(rig.own, QStringLiteral("+")), rig.own, rig.own, QString(), rig.server.url(kInstallerPath)));
+    rig.controller->onCheckNewVersion();
     QCOMPARE(rig.view->updateOffers.size(), 1);
     QCOMPARE(rig.server.requestCount(), 0);
     QVERIFY(rig.shell.started.isEmpty());
@@ -563,6 +583,7 @@ void TestUpdates::downloadPageLink()
     QVERIFY(rig.WaitForStart());
     rig.Deliver(InfoText(VersionOf(rig.own, QStringLiteral("+")), rig.own, rig.own, QString(),
                          QStringLiteral("https://downloads.nimbrava.example/setup.exe"), page));
+    rig.controller->onCheckNewVersion();
     QCOMPARE(rig.view->updateOffers.size(), 1);
     const QString line = rig.view->updateOffers.first().outputLine;
     if (href.isEmpty()) {
@@ -584,21 +605,27 @@ void TestUpdates::manualCheck_data()
     QTest::addColumn<QString>("logLine");
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("quits");
+    QTest::addColumn<int>("offers");
 
-    QTest::newRow("unsupported: box, then the program quits")
+    QTest::newRow("unsupported: box and updater, then the program quits")
         << "++"
         << "+" << true
         << "Please download new version {min}\nThis version is no longer supported.\nNimbrava 3.0 is closed."
-        << "(Controller) - new Version {min} available" << 1 << 1;
-    QTest::newRow("newer stable: box, no updater") << "+"
+        << "(Controller) - new Version {min} available" << 1 << 1 << 1;
+    QTest::newRow("newer stable: box and updater") << "+"
                                                    << "-" << true << "Please download new version {stable}.\n"
-                                                   << "(Controller) - new Version {stable} available" << 1 << 0;
+                                                   << "(Controller) - new Version {stable} available" << 1 << 0 << 1;
     QTest::newRow("up to date: nothing shown") << "="
                                                << "-" << true << ""
-                                               << "(Controller) - Nimbravav3 is up to date" << 1 << 0;
-    QTest::newRow("start could not fetch the file") << "+"
-                                                    << "-" << false << ""
-                                                    << "(Controller) - No such file" << 3 << 0;
+                                               << "(Controller) - Nimbravav3 is up to date" << 1 << 0 << 0;
+    // Which address failed and why, in words: the user asked, so a box says it.
+    QTest::newRow("start could not fetch the file")
+        << "+"
+        << "-" << false
+        << "No check for a new version: the info file at {address} could not be fetched: the server does not have "
+           "the file"
+        << "(Controller) - No check for a new version: the info file at {address} could not be fetched: " << 3 << 0
+        << 0;
 }
 
 void TestUpdates::manualCheck()
@@ -610,6 +637,7 @@ void TestUpdates::manualCheck()
     QFETCH(QString, logLine);
     QFETCH(int, level);
     QFETCH(int, quits);
+    QFETCH(int, offers);
 
     // The start's request failed (nothing is served), so no file is left from it.
     Rig rig(*m_key);
@@ -622,20 +650,23 @@ void TestUpdates::manualCheck()
             InfoFile::kFileName);
 
     rig.controller->onCheckNewVersion();
+    const QString address = rig.server.url(QStringLiteral("/info/nimbrava_v3_info.php"));
     const auto fill = [&](QString text) {
-        return text.replace(QStringLiteral("{min}"), minVersion).replace(QStringLiteral("{stable}"), stableVersion);
+        return text.replace(QStringLiteral("{min}"), minVersion)
+            .replace(QStringLiteral("{stable}"), stableVersion)
+            .replace(QStringLiteral("{address}"), address);
     };
     QTRY_VERIFY2(rig.view->HasLine(fill(logLine), level), qPrintable(fill(logLine)));
     QCOMPARE(rig.prompt.shown.size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty()) {
         QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Warning);
         QCOMPARE(rig.prompt.shown.first().title, QStringLiteral("Nimbrava 3.0"));
-        QCOMPARE(rig.prompt.shown.first().text, fill(box));
+        QVERIFY2(rig.prompt.shown.first().text.startsWith(fill(box)), qPrintable(rig.prompt.shown.first().text));
         QVERIFY(rig.prompt.shown.first().plain);
     }
     QCOMPARE(rig.shell.quit, quits);
-    // No updater, no beta, no server choice here.
-    QVERIFY(rig.view->updateOffers.isEmpty());
+    // The updater where there is one to offer; no server choice here.
+    QCOMPARE(rig.view->updateOffers.size(), offers);
     QVERIFY(!rig.OnSecondary());
 }
 
@@ -645,14 +676,18 @@ void TestUpdates::versionTextsShownAsText()
     Rig rig(*m_key);
     QVERIFY(rig.WaitForStart());
     const QString stable = QStringLiteral("<b>9.9</b><a href=https://elsewhere.example/>here</a>");
-    rig.Deliver(InfoText(stable, VersionOf(rig.own, QStringLiteral("+")), rig.own, QString()));
+    const QString minimum = VersionOf(rig.own, QStringLiteral("+"));
+    rig.Deliver(InfoText(stable, minimum, rig.own, QString()));
 
-    QCOMPARE(rig.prompt.shown.size(), 2);
-    for (const testsupport::FakePrompt::Shown& box : qAsConst(rig.prompt.shown))
-        QVERIFY2(box.plain, qPrintable(box.text));
-    QCOMPARE(rig.prompt.shown.at(1).text,
-             QStringLiteral("Please download new version ") + stable +
-                 QStringLiteral(".\nThis version is no longer supported.\n"));
+    // The notice and the user's check show them as they stand.
+    QCOMPARE(rig.prompt.notices.size(), 1);
+    QVERIFY(rig.prompt.notices.first().plain);
+    QVERIFY2(rig.prompt.notices.first().text.startsWith(QStringLiteral("Please download new version ") + minimum),
+             qPrintable(rig.prompt.notices.first().text));
+    rig.controller->onCheckNewVersion();
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QVERIFY(rig.prompt.shown.first().plain);
+    QVERIFY(rig.prompt.shown.first().text.startsWith(QStringLiteral("Please download new version ") + minimum));
     QCOMPARE(rig.view->updateOffers.size(), 1);
     QCOMPARE(rig.view->updateOffers.first().newVersion, QStringLiteral("Nimbrava v") + stable);
 }

@@ -267,8 +267,10 @@ void TestUpperAir::networkErrorLogsNoKey()
     QCOMPARE(Fetch(*rig.controller, kFrankfurt), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     rig.Settle();
-    // 401: the network layer's code for a server-side error reply.
-    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - Network Error 401"), 3));
+    // The HTTP status and its reason in words, not the network layer's own number.
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - failed: HTTP 500 - "), 3));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(the server reported an error)"), 3));
+    QVERIFY(rig.view->LinesWith(QStringLiteral("401")).isEmpty());
     QVERIFY(!rig.HasGrib(kFrankfurt));
     // Neither the access key nor the query reach the log; upper air switches no server.
     for (const QString& text : rig.view->Texts()) {
@@ -1011,13 +1013,12 @@ void TestUpperAir::slowServerLeavesWindowTurning_data()
     QTest::addColumn<int>("flow");
     QTest::addColumn<int>("lateAfterMs");
 
-    // A quarter second: a wait for the answer would stall the loop for the whole second, while a
-    // busy machine under the sanitizers can hold it up for somewhat over 100 ms. Starting the
-    // converter copies the process's page tables, which under the sanitizers holds every thread
-    // of the program for a few hundred milliseconds, whichever thread starts it.
-    QTest::newRow("wind grid from the server's reports") << 0 << 250;
-    QTest::newRow("wind grid from the own address, converted") << 1 << 600;
-    QTest::newRow("a station's weather asked for in the panel") << 2 << 250;
+    // The answer is held 2 s, so a wait for it stalls the loop for 2 s; a second is late, which
+    // neither a busy machine under the sanitizers nor the start of the converter (it copies the
+    // process's page tables, holding every thread for a few hundred milliseconds) comes near.
+    QTest::newRow("wind grid from the server's reports") << 0 << 1000;
+    QTest::newRow("wind grid from the own address, converted") << 1 << 1000;
+    QTest::newRow("a station's weather asked for in the panel") << 2 << 1000;
 }
 
 // A server that takes its time: the window's event loop goes on turning while the upper air is
@@ -1033,7 +1034,7 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     // Every answer comes a second after its request.
     const auto slow = [](const QByteArray& body) {
         HttpResponse response = HttpResponse::Held(body);
-        response.holdLimitMs = 1000;
+        response.holdLimitMs = 2000;
         return response;
     };
     QString path = kGribPath;

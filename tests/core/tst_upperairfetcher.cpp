@@ -85,6 +85,9 @@ private slots:
     void downloadBySource_data();
     void downloadBySource();
     void workerThreadReadsPublishedState();
+    void accessKeyOnlyWhereSafe_data();
+    void accessKeyOnlyWhereSafe();
+    void cancelAbortsTheDownload();
 };
 
 void TestUpperAirFetcher::addressChoice_data()
@@ -235,6 +238,60 @@ void TestUpperAirFetcher::workerThreadReadsPublishedState()
     QVERIFY(!fetcher.fetcher->DownloadRunning());
     QCOMPARE(server.requestCount(), 2);
     QVERIFY(server.requests().last().path.endsWith("/get_gribv3.php"));
+}
+
+void TestUpperAirFetcher::accessKeyOnlyWhereSafe_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("withheld");
+    const QString query = QStringLiteral("/get_gribv3.php?lat=50.03&lon=8.57&mode=multi");
+    QTest::newRow("https") << "https://wx.example" + query + "&key=60718" << "https://wx.example" + query + "&key=60718"
+                           << false;
+    QTest::newRow("plain http elsewhere") << "http://wx.example" + query + "&key=60718" << "http://wx.example" + query
+                                          << true;
+    QTest::newRow("plain http to this computer")
+        << "http://127.0.0.1:8080" + query + "&key=60718" << "http://127.0.0.1:8080" + query + "&key=60718" << false;
+    QTest::newRow("no key to withhold") << "http://wx.example" + query + "&key=" << "http://wx.example" + query + "&key="
+                                        << false;
+}
+
+// The server's access key rides in the address: over plain http anyone on the way could read it.
+void TestUpperAirFetcher::accessKeyOnlyWhereSafe()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, sent);
+    QFETCH(bool, withheld);
+    bool said = !withheld;
+    QCOMPARE(UpperAirFetcher::KeyOnlyWhereSafe(address, &said), sent);
+    QCOMPARE(said, withheld);
+}
+
+// The planner's wind grid is cancelled while its lookup waits for a download the server holds
+// (20 s): the lookup ends at once and its download is aborted, so the next job does not wait
+// behind it.
+void TestUpperAirFetcher::cancelAbortsTheDownload()
+{
+    testsupport::LocalHttpServer server;
+    testsupport::HttpResponse held =
+        testsupport::HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")));
+    held.holdLimitMs = 20000;
+    server.setResponse(QStringLiteral("/get_gribv3.php"), held);
+    Fetcher fetcher(server.url(QStringLiteral("/")));
+
+    int result = -100;
+    QThread* job = QThread::create([&] { result = fetcher.fetcher->DownloadGrib(kFrankfurt, false); });
+    job->start();
+    QVERIFY(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
+    fetcher.fetcher->CancelWaits(job);
+    // Half the hold: a lookup that waited for the answer would still be waiting.
+    QVERIFY(job->wait(10000));
+    delete job;
+    QCOMPARE(result, 0);
+    QVERIFY(fetcher.Logged().contains(QStringLiteral("(WeatherManager) Download Grib - cancelled, the download is "
+                                                     "aborted")));
+    QVERIFY(!fetcher.HasGrib());
+    server.releaseHeld();
 }
 
 QTEST_MAIN(TestUpperAirFetcher)

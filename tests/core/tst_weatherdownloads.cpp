@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <atomic>
 #include <memory>
@@ -32,13 +33,21 @@ using testsupport::LocalHttpServer;
 namespace {
 
 const QString kFinished = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
-const QString kStopped =
-    QStringLiteral("Automatic weather download stopped.\nPlease contact the developers of Nimbrava.");
 
-// The log lines that told the automatic downloads stopped.
-int StopLinesIn(const testsupport::ControllerRig& rig)
+// The bundle of tests/data with Frankfurt's QNH changed: fresher weather than the fixture's.
+QByteArray FresherBundle()
 {
-    return rig.view->LinesWith(kStopped).size();
+    QByteArray text = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    text.replace("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012", "EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1030");
+    // A zlib stream, which the bundle's inflation takes like gzip.
+    return qCompress(text).mid(4);
+}
+
+// A port on this computer where nothing listens (until a test listens there).
+quint16 ClosedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }
 
 // A started program whose primary weather server is the rig's local server and whose secondary one
@@ -56,8 +65,6 @@ struct TwoServers
     bool OnPrimary() const { return rig.settings->getWeatherServerUrl() == rig.server.url(QStringLiteral("/")); }
     bool OnSecondary() const { return rig.settings->getWeatherServerUrl() == secondary.url(QStringLiteral("/")); }
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    bool Stopped() const { return downloads->AutomaticStopped(); }
-    int StopLines() const { return StopLinesIn(rig); }
 
     LocalHttpServer secondary;
     testsupport::ControllerRig rig;
@@ -138,7 +145,11 @@ struct BridgeFlight
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
-    int StopLines() const { return StopLinesIn(rig); }
+    int Asked()
+    {
+        QMutexLocker lock(&server.mutex);
+        return server.asked.size();
+    }
 
     // The X-Plane weather values the bridge received last, without the wind layers (empty: none).
     QString LastWeatherValues() const
@@ -156,7 +167,8 @@ struct BridgeFlight
         const int before = peer.Received(9).size();
         rig.controller->OnClickedSetWX();
         rig.controller->OnTimerWeather();
-        return rig.Settle() && QTest::qWaitFor([&] { return peer.Received(9).size() == before + 1; }, 20000);
+        // An update the scheduled tick queued before may arrive meanwhile too.
+        return rig.Settle() && QTest::qWaitFor([&] { return peer.Received(9).size() > before; }, 20000);
     }
 
     testsupport::FixedClock clock;
@@ -183,12 +195,19 @@ private slots:
     void dataSetFallBack_data();
     void dataSetFallBack();
     void simulatorKeepsGoodWeather();
+    void scheduledFaultsRecover_data();
+    void scheduledFaultsRecover();
+    void retryDelays_data();
+    void retryDelays();
+    void ownAddressFailureRetried();
     void ownAddressesReachTheSimulator_data();
     void ownAddressesReachTheSimulator();
     void stallKeepsWeatherFlowing();
-    void stopLeavesUpdatesRunning();
+    void failuresNeverStopDownloads();
     void noWeatherServerSaysSoOnce_data();
     void noWeatherServerSaysSoOnce();
+    void automaticWorkOpensNoBox_data();
+    void automaticWorkOpensNoBox();
     void failureSaysWhatFailed_data();
     void failureSaysWhatFailed();
     void slowServerLeavesWindowTurning_data();
@@ -241,10 +260,11 @@ void TestWeatherDownloads::failureCount_data()
     QTest::addColumn<bool>("onPrimary");
     QTest::addColumn<bool>("decoded");
 
-    // The bundle that finally decodes sets the count back: it counts failures in a row.
+    // The bundle that finally decodes sets the count back: it counts failures in a row. The first
+    // failure moves to the other server; the retries stay there, however many it takes.
     QTest::newRow("one failure") << 1 << 0 << false << true;
-    QTest::newRow("six failures") << 6 << 0 << true << true;
-    QTest::newRow("the seventh stops") << 7 << 6 << true << false;
+    QTest::newRow("six failures") << 6 << 0 << false << true;
+    QTest::newRow("nine failures: never given up") << 9 << 0 << false << true;
 }
 
 void TestWeatherDownloads::failureCount()
@@ -263,24 +283,28 @@ void TestWeatherDownloads::failureCount()
     };
     servers.rig.server.setHandler(handler);
     servers.secondary.setHandler(handler);
+    // Retries after 10, 20, 40 ... ms: nine failures take about 2.5 s.
+    servers.downloads->SetRetryDelay(10);
 
     servers.downloads->DownloadWeather(3);
     QVERIFY(servers.downloads->DownloadRunning());
-    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1 || servers.Stopped(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 30000));
     QVERIFY(servers.rig.Settle());
 
     QCOMPARE(servers.downloads->FailureCount(), count);
     QCOMPARE(servers.OnPrimary(), onPrimary);
     QCOMPARE(servers.OnSecondary(), !onPrimary);
     QCOMPARE(servers.downloads->WeatherDecoded(), decoded);
-    QCOMPARE(servers.StopLines(), decoded ? 0 : 1);
-    // The program started these downloads: no box, however many failed.
+    // The program started these downloads: no box and no notice, however many failed.
     QVERIFY(servers.rig.prompt.shown.isEmpty());
-    QCOMPARE(servers.downloads->AutomaticStopped(), !decoded);
-    // Without any weather yet there is nothing to keep sending.
+    QVERIFY(servers.rig.prompt.notices.isEmpty());
+    QVERIFY(!servers.downloads->Stale());
+    QVERIFY(!servers.downloads->RetryPending());
     QCOMPARE(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning(), decoded);
     QVERIFY(!servers.downloads->DownloadRunning());
-    QCOMPARE(requests.load(), decoded ? failures + 1 : failures);
+    QCOMPARE(requests.load(), failures + 1);
+    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
+    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("weather downloads work again")).size(), 1);
 }
 
 void TestWeatherDownloads::dataSetFallBack_data()
@@ -360,42 +384,162 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QVERIFY2(good.startsWith(QStringLiteral("Press=")), qPrintable(good));
 
     // A server that stalls, an error page packed as the bundle is (too few METARs: the next data set
-    // is asked), a body cut off, and errors until the automatic downloads stop.
+    // is asked), a body cut off, and errors from then on: the retries go on, each a little later.
+    flight.downloads->SetRetryDelay(20);
     flight.server.Play({HttpResponse::Stalled(), HttpResponse::Data(qCompress("<html>502 Bad Gateway</html>").mid(4)),
-                        HttpResponse::Truncated(bundle), HttpResponse::Error(500), HttpResponse::Error(500),
-                        HttpResponse::Error(500), HttpResponse::Error(500)});
+                        HttpResponse::Truncated(bundle), HttpResponse::Error(500)});
     flight.DownloadIntoStall();
-    QVERIFY(QTest::qWaitFor([&] { return flight.downloads->AutomaticStopped(); }, 30000));
-    QVERIFY(flight.rig.Settle());
-    QCOMPARE(flight.server.asked,
-             (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz",
-                          "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz"}));
+    QVERIFY(QTest::qWaitFor([&] { return flight.Asked() >= 7; }, 30000));
+    {
+        // The first is the good download before the faults.
+        QMutexLocker lock(&flight.server.mutex);
+        const QStringList asked = flight.server.asked.mid(0, 7);
+        QVERIFY2(asked == (QStringList{"/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz", "/weather_vatsim.gz",
+                                       "/weather_noaa.gz", "/weather_noaa.gz", "/weather_noaa.gz"}),
+                 qPrintable(asked.join(QLatin1Char(' '))));
+    }
     QCOMPARE(flight.Decodes(), 2);
     QVERIFY(flight.rig.view->HasLine(QStringLiteral("The new weather data holds 0 METARs: the weather in use"), 2));
-    QCOMPARE(flight.downloads->FailureCount(), 6);
-    QVERIFY(flight.downloads->AutomaticStopped());
+    QVERIFY(flight.downloads->Stale());
 
     // Through all of it the simulator gets the weather of the good bundle, and the weather timer
     // runs on: "Set WX" alone brings the next update.
     QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
     QCOMPARE(flight.LastWeatherValues(), good);
-    const int sent = flight.peer.Received(9).size();
-    flight.rig.controller->OnClickedSetWX();
-    QVERIFY(QTest::qWaitFor([&] { return flight.peer.Received(9).size() == sent + 1; }, 20000));
-    QCOMPARE(flight.LastWeatherValues(), good);
-    QCOMPARE(flight.StopLines(), 1);
     QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QVERIFY(flight.rig.prompt.notices.isEmpty());
 
-    // One download that decodes sets the count back and starts the automatic downloads again.
-    flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->OnDownloadWeather();
+    // The next retry that finds fresh weather decodes it by itself; the simulator gets it.
+    flight.server.Play({HttpResponse::Data(FresherBundle())});
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 3; }, 20000));
     QVERIFY(flight.rig.Settle());
     QCOMPARE(flight.downloads->FailureCount(), 0);
-    QVERIFY(!flight.downloads->AutomaticStopped());
-    QCOMPARE(flight.StopLines(), 1);
+    QVERIFY(!flight.downloads->Stale());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")), qPrintable(flight.LastWeatherValues()));
     QVERIFY(flight.rig.prompt.shown.isEmpty());
+}
+
+void TestWeatherDownloads::scheduledFaultsRecover_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("closed port") << "closed" << "the server refused the connection";
+    QTest::newRow("server error") << "500" << "the server reported an error";
+    QTest::newRow("cut gzip") << "cut" << "the compressed data ends before its end";
+    QTest::newRow("stall") << "stall" << "the server did not answer in time";
+}
+
+// A scheduled download meets a server that fails, both servers alike: the retries go on by
+// themselves, later each time, the status bar says since when the weather is stale and when the
+// next try comes, a scheduled download still tries at its time, and the first good answer
+// replaces the weather in use. Nobody is asked anything.
+void TestWeatherDownloads::scheduledFaultsRecover()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const quint16 port = ClosedPort();
+    QVERIFY(port != 0);
+    const QString path = QStringLiteral("/weather_noaa.gz");
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(port) + "/";
+    auto weather = std::make_unique<LocalHttpServer>(port);
+    QVERIFY(weather->isListening());
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    weather->serveData(path, bundle);
+    BridgeFlight flight("wxservertype=1\n[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n");
+    QVERIFY(flight.rig.WaitForStart());
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+    QVERIFY(flight.UpdateNow());
+    const QString before = flight.LastWeatherValues();
+    QVERIFY2(before.startsWith(QStringLiteral("Press=29.88:")), qPrintable(before));
+
+    // The fault, on both servers, from the scheduled download on.
+    if (fault == QLatin1String("closed")) {
+        weather.reset();
+    } else if (fault == QLatin1String("500")) {
+        weather->setResponse(path, HttpResponse::Error(500));
+    } else if (fault == QLatin1String("cut")) {
+        weather->serveData(path, bundle.left(bundle.size() / 2));
+    } else {
+        weather->setResponse(path, HttpResponse::Stalled());
+        // The stall holds the answer until the server stops; a download fails after 2 s without data.
+        flight.downloads->SetTransferTimeout(2000);
+    }
+    flight.downloads->SetRetryDelay(300);
+    const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
+    flight.rig.Advance((interval + 1) * 1000);
+    flight.rig.controller->OnTimerWeather();
+    // The download at its time and the one on the other server at once have failed; the next
+    // waits.
+    QVERIFY(QTest::qWaitFor([&] { return flight.downloads->FailureCount() >= 2 && flight.downloads->RetryPending(); },
+                            30000));
+    const QString stale = flight.downloads->StaleText();
+    QVERIFY2(stale.startsWith(QStringLiteral("Weather stale since 12:30 UTC: ")) && stale.contains(reason) &&
+                 stale.contains(QStringLiteral(" - next try at 12:30:")),
+             qPrintable(stale));
+    QVERIFY(flight.rig.view->statusTexts.contains(stale));
+    QTRY_VERIFY(flight.rig.view->HasLine(QStringLiteral("weather downloads failed in a row; the weather in use stays, "
+                                                        "next try at "),
+                                         2));
+    // The weather in use still reaches the simulator.
+    QVERIFY(flight.UpdateNow());
+    QCOMPARE(flight.LastWeatherValues(), before);
+    QVERIFY(flight.downloads->FailureCount() >= 2);
+
+    // The server is back with fresher weather: a retry finds it by itself.
+    if (fault == QLatin1String("closed")) {
+        weather = std::make_unique<LocalHttpServer>(port);
+        QVERIFY(weather->isListening());
+    }
+    weather->serveData(path, FresherBundle());
+    flight.downloads->SetTransferTimeout(0);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 30000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(!flight.downloads->Stale());
+    QCOMPARE(flight.downloads->FailureCount(), 0);
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")),
+             qPrintable(flight.LastWeatherValues()));
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("weather downloads work again"), 1));
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QVERIFY(flight.rig.prompt.notices.isEmpty());
+    // A transfer that failed is told as failed, never as finished (a cut file's transfer did end).
+    if (fault != QLatin1String("cut"))
+        QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download finished")).size(), 2);
+    if (fault == QLatin1String("stall"))
+        QVERIFY(flight.rig.view->HasLine(QStringLiteral("Transfer timed out"), 3));
+
+    // The weather is fresh: the next tick counts down to the next scheduled download, not to a
+    // second one at once.
+    flight.rig.Advance(1000);
+    const int requests = weather->requestCount();
+    flight.rig.controller->OnTimerWeather();
+    QVERIFY(flight.rig.Settle());
+    QCOMPARE(weather->requestCount(), requests);
+}
+
+void TestWeatherDownloads::retryDelays_data()
+{
+    QTest::addColumn<int>("retries");
+    QTest::addColumn<qint64>("delay");
+    // The first retry goes to the other server at once, then 15 s doubling, at most the interval.
+    QTest::newRow("first: at once") << 0 << qint64(0);
+    QTest::newRow("second: 15 s") << 1 << qint64(15000);
+    QTest::newRow("third: 30 s") << 2 << qint64(30000);
+    QTest::newRow("fifth: 120 s") << 4 << qint64(120000);
+    QTest::newRow("sixth: 240 s") << 5 << qint64(240000);
+    QTest::newRow("seventh: the interval") << 6 << qint64(300000);
+    QTest::newRow("hundredth: the interval") << 99 << qint64(300000);
+}
+
+void TestWeatherDownloads::retryDelays()
+{
+    QFETCH(int, retries);
+    QFETCH(qint64, delay);
+    QCOMPARE(WeatherDownloads::RetryDelayMs(retries, 15000, 300000), delay);
 }
 
 // An automatic download meets a server that does not answer while the simulator flies: the weather
@@ -442,12 +586,44 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
     QVERIFY(flight.rig.Settle());
     QVERIFY(flight.rig.prompt.shown.isEmpty());
-    QVERIFY(flight.rig.view->statusTexts.contains(
-        QStringLiteral("Weather download failed: the server is not available at the moment")));
-    QVERIFY(flight.rig.view->HasLine(QStringLiteral("Nimbrava - Download Network error: "), 3));
+    QVERIFY(flight.rig.view->HasLine(
+        QStringLiteral("(Downloader) - Weather download failed: HTTP 503 - "), 3));
+    QVERIFY(!flight.rig.view->LinesWith(QStringLiteral("the server is not available at the moment")).isEmpty());
     QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
     QCOMPARE(flight.LastWeatherValues(), good);
+}
+
+// The user's own METAR address fails: there is no other server to ask, so the download is tried
+// again after a wait, until the address answers.
+void TestWeatherDownloads::ownAddressFailureRetried()
+{
+    BridgeFlight flight("wxservertype=3\n");
+    QVERIFY(flight.rig.WaitForStart());
+    flight.rig.settings->setUrlExternMetar(flight.rig.server.url(QStringLiteral("/own/metar")));
+    flight.rig.settings->setUrlExternSynop(flight.rig.server.url(QStringLiteral("/own/synop")));
+    flight.rig.server.setResponse(QStringLiteral("/own/metar"), HttpResponse::Error(503));
+    flight.rig.server.serveData(QStringLiteral("/own/synop"), QByteArray(), "text/plain");
+    flight.downloads->SetRetryDelay(200);
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
+    QCOMPARE(flight.downloads->FailureCount(), 1);
+    QCOMPARE(flight.Decodes(), 0);
+    QVERIFY(flight.rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
+    QVERIFY2(flight.downloads->StaleText().startsWith(
+                 QStringLiteral("No weather yet: the server is not available at the moment - next try at ")),
+             qPrintable(flight.downloads->StaleText()));
+
+    QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const int start = bundle.indexOf("[METAR]") + 7;
+    flight.rig.server.serveData(QStringLiteral("/own/metar"), bundle.mid(start, bundle.indexOf("[/METAR]") - start),
+                                "text/plain");
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(!flight.downloads->Stale());
+    QVERIFY(flight.rig.controller->GetWeatherWrapper()->GetMetarCount() >= 10);
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QVERIFY(flight.rig.prompt.notices.isEmpty());
 }
 
 void TestWeatherDownloads::ownAddressesReachTheSimulator_data()
@@ -498,6 +674,9 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
         flight.rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
     }
 
+    // Only the own addresses: no weather-data server either.
+    if (!upperAir)
+        flight.rig.settings->setWeatherServerUrl(QString());
     QVERIFY(flight.Start());
     flight.rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
@@ -531,10 +710,19 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
         QVERIFY(flight.UpdateNow());
         QVERIFY(flight.rig.Settle());
         QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator")).size(), 1);
+        // Every lookup finds no upper-air source: said once, below the warning, never as an error.
+        const auto noSource = flight.rig.view->LinesWith(QStringLiteral("(WeatherManager) Download Grib - no upper air"));
+        QVERIFY(noSource.size() <= 1);
+        for (const auto& line : noSource)
+            QCOMPARE(line.level, 1);
+        for (const auto& line : flight.rig.view->LinesWith(QStringLiteral("Download Grib")))
+            QVERIFY2(line.level < 3, qPrintable(line.text));
     }
 }
 
-void TestWeatherDownloads::stopLeavesUpdatesRunning()
+// Both servers fail from some time on: the automatic downloads go on trying, and a download the
+// user asks for meanwhile tells its failure in one notice that does not wait.
+void TestWeatherDownloads::failuresNeverStopDownloads()
 {
     TwoServers servers;
     QVERIFY(servers.started);
@@ -545,26 +733,28 @@ void TestWeatherDownloads::stopLeavesUpdatesRunning()
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
     QVERIFY(servers.rig.Settle());
 
-    // Both servers fail from now on: seven failed downloads in a row stop the automatic ones.
     servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
     servers.secondary.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
+    servers.downloads->SetRetryDelay(10);
     servers.downloads->DownloadWeather(3);
-    QVERIFY(QTest::qWaitFor([&] { return servers.Stopped(); }, 30000));
-    QVERIFY(servers.rig.Settle());
+    QVERIFY(QTest::qWaitFor([&] { return servers.downloads->FailureCount() >= 8; }, 30000));
     QVERIFY(servers.rig.prompt.shown.isEmpty());
+    QVERIFY(servers.rig.prompt.notices.isEmpty());
     QVERIFY(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
-    QCOMPARE(servers.rig.view->statusTexts.last(), WeatherDownloads::AutomaticStoppedText());
-    QVERIFY(servers.rig.view->HasLine(QStringLiteral("automatic weather download stopped after 7 failures"), 3));
+    QVERIFY(servers.downloads->Stale());
 
-    // A later failure, here one the user started, shows its error in one box but does not tell the
-    // stop again.
+    // Asked for by the user: one notice, the reason in words first, however many retries follow.
+    servers.downloads->SetRetryDelay(60000);
     servers.downloads->OnDownloadWeather();
-    QVERIFY(QTest::qWaitFor([&] { return !servers.rig.prompt.shown.isEmpty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !servers.rig.prompt.notices.isEmpty(); }, 20000));
     QVERIFY(servers.rig.Settle());
-    QCOMPARE(servers.StopLines(), 1);
-    QCOMPARE(servers.rig.prompt.shown.size(), 1);
-    QCOMPARE(servers.rig.prompt.shown.last().title, QStringLiteral("Nimbrava - Download error"));
-    QVERIFY(servers.downloads->AutomaticStopped());
+    QCOMPARE(servers.rig.prompt.notices.size(), 1);
+    QCOMPARE(servers.rig.prompt.notices.last().title, QStringLiteral("Nimbrava - Download error"));
+    QVERIFY2(servers.rig.prompt.notices.last().text.startsWith(
+                 QStringLiteral("The weather could not be downloaded: the server is not available at the moment.")),
+             qPrintable(servers.rig.prompt.notices.last().text));
+    QVERIFY(servers.rig.prompt.shown.isEmpty());
+    QVERIFY(servers.downloads->RetryPending());
 }
 
 void TestWeatherDownloads::noWeatherServerSaysSoOnce_data()
@@ -588,30 +778,94 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
     QVERIFY(servers.started);
     servers.rig.settings->setWeatherServerUrl(QString());
     const int requests = servers.rig.server.requestCount();
-    // A weather tick while the download's box is open starts nothing and shows no second box.
-    if (action == QLatin1String("download"))
-        servers.rig.prompt.whileShown = [&servers](const testsupport::FakePrompt::Shown&) {
-            servers.downloads->DownloadWeather(3);
-        };
-    if (action == QLatin1String("download"))
+    // A tick after a tick finds the same settings: told once, in a notice that does not wait.
+    if (action == QLatin1String("download")) {
         servers.downloads->DownloadWeather(3);
-    else
+        servers.downloads->DownloadWeather(3);
+    } else {
         servers.rig.controller->OnDownloadHistoryXML();
+    }
     QVERIFY(servers.rig.Settle());
-    QTest::qWait(50);
 
-    QCOMPARE(servers.rig.prompt.shown.size(), 1);
-    QCOMPARE(servers.rig.prompt.shown.first().title, QStringLiteral("Nimbrava - Weather server"));
-    if (action == QLatin1String("download"))
-        QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("weather download already under way")).size(), 1);
-    const QString text = servers.rig.prompt.shown.first().text;
+    QVERIFY(servers.rig.prompt.shown.isEmpty());
+    QCOMPARE(servers.rig.prompt.notices.size(), 1);
+    QCOMPARE(servers.rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Weather server"));
+    // Said in words a user can act on, at warning level, without the ini's key names.
+    const auto lines = servers.rig.view->LinesWith(action == QLatin1String("download")
+                                                       ? QStringLiteral("No weather is downloaded: no weather source")
+                                                       : QStringLiteral("No historical weather"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().level, 2);
+    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("server/weatherurl1")).isEmpty());
+    const QString text = servers.rig.prompt.notices.first().text;
     for (const QString& name : named)
         QVERIFY2(text.contains(name), qPrintable(text));
     QVERIFY2(!text.contains(notNamed), qPrintable(text));
     QCOMPARE(servers.rig.server.requestCount(), requests);
     QCOMPARE(servers.downloads->FailureCount(), 0);
     QVERIFY(!servers.downloads->DownloadRunning());
-    QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("No weather server set"));
+    QVERIFY(servers.rig.view->statusTexts.last().startsWith(QStringLiteral("No ")));
+
+    // Asked for by the user, it is told again.
+    if (action == QLatin1String("download")) {
+        servers.downloads->OnDownloadWeather();
+        QCOMPARE(servers.rig.prompt.notices.size(), 2);
+    }
+}
+
+void TestWeatherDownloads::automaticWorkOpensNoBox_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("no weather server on a weather tick") << "server";
+    QTest::newRow("export folder that cannot be written, at every decode") << "export";
+}
+
+// Work nobody clicked for finds something the user must mend: it is told in the status bar, the
+// log and one notice that does not wait, never in a box that holds the program.
+void TestWeatherDownloads::automaticWorkOpensNoBox()
+{
+    QFETCH(QString, flow);
+    BridgeFlight flight;
+    QVERIFY(flight.rig.WaitForStart());
+    const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
+    flight.server.Play({HttpResponse::Data(bundle)});
+    if (flow == QLatin1String("export")) {
+        // A file where the folder should be.
+        const QString folder = flight.rig.home.workingDirectory() + QStringLiteral("/export");
+        QVERIFY(flight.rig.home.writeFile(folder, "not a folder"));
+        flight.rig.settings->setExportMetarFile(folder);
+    }
+    flight.rig.controller->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+    const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
+    if (flow == QLatin1String("server"))
+        flight.rig.settings->setWeatherServerUrl(QString());
+    // The weather timer's clock starts counting at a tick.
+    flight.rig.controller->OnTimerWeather();
+    // Three scheduled downloads.
+    for (int tick = 0; tick < 3; ++tick) {
+        flight.rig.Advance((interval + 1) * 1000);
+        flight.rig.controller->OnTimerWeather();
+        if (flow == QLatin1String("export"))
+            QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == tick + 2; }, 20000));
+        QVERIFY(flight.rig.Settle());
+    }
+
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
+    QCOMPARE(flight.rig.prompt.notices.size(), 1);
+    const QString told = flow == QLatin1String("server") ? QStringLiteral("No weather is downloaded")
+                                                         : QStringLiteral("Export Metar, Can not open file.");
+    const auto lines = flight.rig.view->LinesWith(told);
+    if (flow == QLatin1String("server")) {
+        QCOMPARE(lines.size(), 1);
+    } else {
+        // Each decode logs it, the first one as an error.
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.first().level, 3);
+        QCOMPARE(lines.last().level, 0);
+        QVERIFY(flight.rig.view->statusTexts.join(QLatin1Char('|')).contains(QStringLiteral("METARs not exported")));
+    }
 }
 
 void TestWeatherDownloads::failureSaysWhatFailed_data()
@@ -620,6 +874,7 @@ void TestWeatherDownloads::failureSaysWhatFailed_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("userAsked");
     QTest::newRow("missing file") << 404 << "the server does not have the file" << true;
+    // Logged with its HTTP status, never with Qt's error number (which read like "401").
     QTest::newRow("server error") << 500 << "the server reported an error" << true;
     QTest::newRow("server unavailable") << 503 << "the server is not available at the moment" << true;
     QTest::newRow("automatic download") << 503 << "the server is not available at the moment" << false;
@@ -642,20 +897,24 @@ void TestWeatherDownloads::failureSaysWhatFailed()
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
     QVERIFY(servers.rig.Settle());
 
-    QVERIFY(servers.rig.view->statusTexts.contains(QStringLiteral("Weather download failed: ") + reason));
-    // A box only for what the user asked for; it says it in words first, the code and Qt's text
-    // follow, as the log keeps them.
-    QCOMPARE(servers.rig.prompt.shown.size(), userAsked ? 1 : 0);
+    QVERIFY(servers.rig.view->statusTexts.join(QLatin1Char('|')).contains(QStringLiteral("No weather yet: ") + reason));
+    // The log names the HTTP status and Qt's words, then the reason.
+    const auto failed = servers.rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: "));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().level, 3);
+    QVERIFY2(failed.first().text.contains(QStringLiteral("(Downloader) - Weather download failed: HTTP %1 - ").arg(status)) &&
+                 failed.first().text.endsWith(QStringLiteral("(") + reason + ")"),
+             qPrintable(failed.first().text));
+    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Network error")).isEmpty());
+    // No box; a notice only for what the user asked for, in words first, Qt's text after.
+    QVERIFY(servers.rig.prompt.shown.isEmpty());
+    QCOMPARE(servers.rig.prompt.notices.size(), userAsked ? 1 : 0);
     if (!userAsked)
         return;
-    const QString box = servers.rig.prompt.shown.first().text;
-    QVERIFY2(box.startsWith(QStringLiteral("The weather could not be downloaded: ") + reason + "."), qPrintable(box));
-    QVERIFY(box.contains(QStringLiteral("Network error: ")));
-    QVERIFY(servers.rig.view->statusTexts.contains(QStringLiteral("Weather download failed: ") + reason));
-    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: ")).size(), 1);
-    QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Nimbrava - Download Network error: "))
-                .first()
-                .text.endsWith(QStringLiteral("(") + reason + ")"));
+    const QString notice = servers.rig.prompt.notices.first().text;
+    QVERIFY2(notice.startsWith(QStringLiteral("The weather could not be downloaded: ") + reason + "."),
+             qPrintable(notice));
+    QVERIFY(notice.contains(QStringLiteral("HTTP %1 - ").arg(status)));
 }
 
 void TestWeatherDownloads::slowServerLeavesWindowTurning_data()

@@ -181,7 +181,9 @@ void TestRouteFpd::serviceCheck()
     QFETCH(bool, up);
     QFETCH(QString, errorLine);
     Rig rig;
-    rig.provider.SetTransferTimeout(300);
+    // The stalled row's server never answers: its check gives up after 1 s without data; the
+    // others answer at once and keep a time-out no loaded machine reaches.
+    rig.provider.SetTransferTimeout(fault == Fault::Stall ? 1000 : 30000);
     QVERIFY(rig.Serve(FakeFlightPlanDatabase::kRoot, reply, fault));
 
     QCOMPARE(testsupport::CheckService(rig.provider), up);

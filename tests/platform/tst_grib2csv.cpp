@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/gribfile.h"
+#include "support/testdata.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ private slots:
     void skipsMissingPoints();
     void failures_data();
     void failures();
+    void damagedRecordsRefused_data();
+    void damagedRecordsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -188,6 +191,49 @@ void TestGrib2Csv::failures()
         absolute.append(argument.contains(QLatin1Char('.')) ? m_dir.filePath(argument) : argument);
     const Run run = Convert(absolute);
     QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.output.contains(message), qPrintable(run.output));
+}
+
+void TestGrib2Csv::damagedRecordsRefused_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    // Bytes changed in the fixture's records (191 bytes each; the first one's grid section starts
+    // at byte 37): each once made ecCodes allocate gigabytes, crash, walk a grid for minutes or never end.
+    QTest::newRow("grid sides past its points") << 67 << QByteArray::fromHex("6b000000")
+                                                << QStringLiteral("record 1: the grid's sides");
+    QTest::newRow("billions of points") << 43 << QByteArray::fromHex("7fffffff")
+                                        << QStringLiteral("record 1: the grid claims 2147483647 points");
+    QTest::newRow("record longer than the file") << 12 << QByteArray::fromHex("7fffffff")
+                                                 << QStringLiteral("record 1: the record says it is");
+    QTest::newRow("a side of no points") << 70 << QByteArray::fromHex("00")
+                                         << QStringLiteral("record 1: the grid's sides (0 x 2)");
+    // The third record's unit of forecast time: ecCodes' validity date for it never returned.
+    QTest::newRow("unknown unit of time") << 508 << QByteArray::fromHex("1d")
+                                          << QStringLiteral("record 3: its unit of forecast time (29)");
+}
+
+// A damaged file ends in an error naming the record, at once: the converter checks a record's
+// length and grid against what the file holds before ecCodes reads or walks it.
+void TestGrib2Csv::damagedRecordsRefused()
+{
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QByteArray grib = testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"));
+    QCOMPARE(grib.size(), 1146);
+    grib.replace(offset, bytes.size(), bytes);
+    const QString path = m_dir.filePath(QStringLiteral("damaged.grib2"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(grib);
+    file.close();
+
+    // The sanitizers stop the process at an allocation of gigabytes; the run's own wait is a minute.
+    const Run run = Convert({path, QStringLiteral("-csv"), m_dir.filePath(QStringLiteral("damaged.csv"))});
+    QCOMPARE(run.exitCode, 5);
     QVERIFY2(run.output.contains(message), qPrintable(run.output));
 }
 

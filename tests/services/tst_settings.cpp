@@ -224,6 +224,8 @@ private slots:
     void fullDiskSaveKeepsFile_data();
     void fullDiskSaveKeepsFile();
     void credentialMovesOutOfIniAtSave();
+    void copiesKeepNoCredential_data();
+    void copiesKeepNoCredential();
     void credentialsLoadFromProtectedStorage();
     void unavailableStorageKeepsTokenInMemoryOnly();
     void credentialsNeverHoldTheCaller_data();
@@ -867,6 +869,38 @@ void TestSettings::credentialMovesOutOfIniAtSave()
     QVERIFY(!content.contains("fpd-key"));
 }
 
+void TestSettings::copiesKeepNoCredential_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("last good copy of a whole file") << QByteArray("[main]\nloggerlevel=1\n") << false;
+    QTest::newRow("copy of a file cut short") << QByteArray("[main]\nloggerlev") << true;
+}
+
+// A settings file that still holds the Flight Plan Database key and the user hash in clear text
+// (an older program wrote them there): every copy the program keeps of it leaves them out and
+// keeps the rest.
+void TestSettings::copiesKeepNoCredential()
+{
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, damaged);
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[rec]\nuserhash=secret-hash\nusername=pilot\n"
+                                           "[flightplan]\nflightplandatabaseauthkey=fpd-key\n" +
+                                               tail));
+    auto settings = MakeSettings("nimbrava.ini", std::make_shared<MemoryCredentialStore>());
+    const Settings::LoadReport report = settings->takeLoadReport();
+    const QString copy = damaged ? report.backups.value(0) : home.workFolder() + "Backups/nimbrava.ini";
+    QVERIFY2(QFile::exists(copy), qPrintable(copy));
+    const QByteArray kept = testsupport::ReadFile(copy);
+    QVERIFY2(!kept.contains("secret-hash") && !kept.contains("fpd-key") && !kept.contains("userhash") &&
+                 !kept.contains("flightplandatabaseauthkey"),
+             kept.constData());
+    QVERIFY2(kept.contains("username=pilot") && kept.contains(tail), kept.constData());
+    // The values themselves are still in use.
+    QCOMPARE(settings->getRecUserhash(), QString("secret-hash"));
+}
+
 void TestSettings::credentialsLoadFromProtectedStorage()
 {
     TemporaryHome home;
@@ -959,10 +993,11 @@ void TestSettings::credentialsNeverHoldTheCaller()
     // Back at once (the file itself is read or written here), with the storage's answer still out;
     // the ticks count while the storage holds it.
     QCOMPARE(settings->CredentialCallsPending(), 1);
-    testsupport::LateTickCounter ticks;
+    // The storage holds its answer for 2 s; a wait for it would be a gap of 2 s.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     QTRY_VERIFY(store->Waiting() > 0);
-    QTRY_VERIFY(ticks.Ticks() > 20);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.SpanMs() >= 2000, 10000);
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(settings->getRecUserhash(), QString(save ? "saved-hash" : "stored-hash"));
     QCOMPARE(store->Value("rec/userhash"), QString(save ? "stored-hash" : "newer-hash"));

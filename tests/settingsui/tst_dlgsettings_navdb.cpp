@@ -275,7 +275,8 @@ void TestDlgSettingsNavdb::rebuildLeavesWindowFree()
     QSignalSpy closed(&dialog, &QDialog::finished);
     int labels = 0;
     // Counted from the first hundred on, once the progress window has been built and shown.
-    testsupport::LateTickCounter ticks;
+    // The update on the window's thread would be one gap as long as the update.
+    testsupport::LateTickCounter ticks(1000);
     connect(&dialog, &DlgSettings::sigProgressBar, this, [&](qlonglong, qlonglong, const QString& text) {
         if (text.startsWith(QStringLiteral("Insert airport 100 "))) {
             ticks.Start();

@@ -193,7 +193,8 @@ void TestDlgSettingsWxStations::readLeavesWindowFree()
     }
     WxRig rig(list, mapping);
     QSignalSpy closed(rig.dialog.get(), &QDialog::finished);
-    testsupport::LateTickCounter ticks;
+    // A read of the whole files on the window's thread would be one gap as long as the read.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     rig.Find<QAbstractButton>(QStringLiteral("pushButton_read_wxStations"))->click();
     QVERIFY(rig.dialog->IsBusy());

@@ -14,6 +14,7 @@
 #include "platform/debugoutput.h"
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 #include "platform/simconnect/simulatedsimulator.h"
+#include "settingsui/connectiontestpage.h"
 #include "support/bridgepeer.h"
 #include "support/latetickcounter.h"
 #include "support/localhttpserver.h"
@@ -117,6 +118,7 @@ private slots:
     void connectionTest();
     void unsavedInterfaceTakesNoPart();
     void connectionTestLeavesWindowLive();
+    void closedDialogDropsConnectionResult_data();
     void closedDialogDropsConnectionResult();
     void accountCheck_data();
     void accountCheck();
@@ -228,7 +230,7 @@ void TestSettingsTests::unsavedInterfaceTakesNoPart()
 }
 
 // The bridge answers the greeting only after 4 s: meanwhile the window goes on (no tick of a 10 ms
-// timer on its thread comes more than 100 ms late), shows that a test runs, and then the result.
+// timer on its thread comes more than 1 s late), shows that a test runs, and then the result.
 void TestSettingsTests::connectionTestLeavesWindowLive()
 {
     BridgePeer peer;
@@ -249,7 +251,8 @@ void TestSettingsTests::connectionTestLeavesWindowLive()
         busyShown = !button->isEnabled() && rig.dialog->cursor().shape() == Qt::BusyCursor;
     });
     busy.start(0);
-    testsupport::LateTickCounter ticks;
+    // The greeting comes after 4 s: a wait for it would be a gap of seconds.
+    testsupport::LateTickCounter ticks(1000);
     ticks.Start();
     const ConnectionResult result = TestConnection(rig, &ticks);
     QCOMPARE(result.shown, 1);
@@ -264,20 +267,40 @@ void TestSettingsTests::connectionTestLeavesWindowLive()
     QCOMPARE(rig.dialog->cursor().shape(), Qt::ArrowCursor);
 }
 
+void TestSettingsTests::closedDialogDropsConnectionResult_data()
+{
+    QTest::addColumn<bool>("programEnds");
+    QTest::addColumn<int>("lateMs");
+    QTest::newRow("the window goes on") << false << 200;
+    // The event loop has returned: the end waits for the late greeting (2 s).
+    QTest::newRow("the program ends") << true << 2000;
+}
+
 // A dialog closed while its test runs takes the result with it; the test still ends and closes
-// its connection.
+// its connection, also when the whole program ends meanwhile: then the end waits for the test's
+// worker and deletes it while the settings it reads still stand.
 void TestSettingsTests::closedDialogDropsConnectionResult()
 {
+    QFETCH(bool, programEnds);
+    QFETCH(int, lateMs);
     BridgePeer peer;
     peer.ScriptFault(1, BridgePeer::Fault::Late);
-    peer.SetLateAnswerDelay(200);
+    peer.SetLateAnswerDelay(lateMs);
+    m_factory.bridgeTimeoutMs = 20000;
+    const auto restore = qScopeGuard([this] { m_factory.bridgeTimeoutMs = 400; });
     SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
                      QStringLiteral("interface/port=%1").arg(peer.port())});
     rig.Open();
     rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(peer.Received(1).size(), 1, 20000);
     rig.dialog.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(DlgSettings::ConnectionTestsRunning(), 0, 20000);
+    if (programEnds) {
+        QCOMPARE(DlgSettings::ConnectionTestsRunning(), 1);
+        ConnectionTestPage::FinishRunning();
+        QCOMPARE(DlgSettings::ConnectionTestsRunning(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(DlgSettings::ConnectionTestsRunning(), 0, 20000);
+    }
     QCOMPARE(rig.runner.dialogs, 0);
     QTRY_COMPARE_WITH_TIMEOUT(peer.OpenConnections(), 0, 20000);
     QCOMPARE(peer.ConnectionCount(), 1);

@@ -440,6 +440,11 @@ void FakePrompt::ShowPlainText(Icon icon, const QString& title, const QString& t
     shown.append({icon, title, text, true});
 }
 
+void FakePrompt::Notify(Icon icon, const QString& title, const QString& text)
+{
+    notices.append({icon, title, text, true});
+}
+
 bool FakePrompt::Ask(const QString&, const QString& text)
 {
     questions.append(text);

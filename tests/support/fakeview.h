@@ -226,12 +226,15 @@ public:
 
     void Show(Icon icon, const QString& title, const QString& text) override;
     void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
+    void Notify(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
     QString ChooseFolder(const QString& title, const QString& folder) override;
 
     QList<Shown> shown;
+    // The notices that do not wait, in the order given.
+    QList<Shown> notices;
     // Called with each box as it is shown, as if the user left it open meanwhile.
     std::function<void(const Shown&)> whileShown;
     QStringList questions;

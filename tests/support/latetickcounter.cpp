@@ -15,6 +15,7 @@ void LateTickCounter::Start()
     m_late = 0;
     m_longest = 0;
     m_sinceLast.start();
+    m_span.start();
     m_timer.start();
 }
 

@@ -503,15 +503,13 @@ void TestProfiles::failureWordsTranslated_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("stopped");
+    QTest::addColumn<QString>("nextTry");
     QTest::newRow("German") << "de"
                             << "der Name des Servers wurde nicht gefunden"
-                            << "Automatischer Wetterdownload angehalten - das letzte Wetter bleibt in Gebrauch; mit "
-                               "Download WX erneut versuchen";
+                            << "nächster Versuch um 12:30:00 UTC";
     QTest::newRow("Portuguese") << "pt_BR"
                                 << "o nome do servidor não foi encontrado"
-                                << "Download automático do tempo interrompido - o último tempo continua em uso; use "
-                                   "Download WX para tentar de novo";
+                                << "próxima tentativa às 12:30:00 UTC";
 }
 
 void TestProfiles::failureWordsTranslated()
@@ -522,10 +520,11 @@ void TestProfiles::failureWordsTranslated()
     QVERIFY(translator.load(kBuilt + QStringLiteral("/nimbravav3_") + language + QStringLiteral(".qm")));
     QCoreApplication::installTranslator(&translator);
     const QString reason = DownloadManager::ReasonText(QNetworkReply::HostNotFoundError);
-    const QString stopped = WeatherDownloads::AutomaticStoppedText();
+    const QString nextTry =
+        QCoreApplication::translate("WeatherDownloads", "next try at %1 UTC").arg(QStringLiteral("12:30:00"));
     QCoreApplication::removeTranslator(&translator);
     QTEST(reason, "reason");
-    QTEST(stopped, "stopped");
+    QTEST(nextTry, "nextTry");
     // Without the translation the words are English.
     QCOMPARE(DownloadManager::ReasonText(QNetworkReply::HostNotFoundError), QStringLiteral("the server's name was not found"));
 }

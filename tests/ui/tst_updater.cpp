@@ -247,6 +247,9 @@ void TestUpdater::acceptedUpdateStartsInstaller()
                                            .arg(start.server.url(kInstallerPath))
                                            .toUtf8()));
     start.controller->OnDownloadFileInfoFinished(info, 0);
+    // The start tells the offer; the user's check runs the updater.
+    QCOMPARE(seen.size(), 0);
+    start.controller->onCheckNewVersion();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(start.shell.started, QStringList{start.InstallerPath()});
     QTRY_COMPARE(start.shell.closed, 1);
@@ -281,11 +284,11 @@ void TestUpdater::heldDownloadLeavesWindowFree()
         dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
         (void)QTest::qWaitFor([&] { return installerRequests().size() == 1; }, 10000);
         steps << QStringLiteral("installer asked, buttons %1").arg(buttons->isEnabled());
-        // While the installer's answer is held the window's loop runs on, and only the installer
-        // is asked for.
-        testsupport::LateTickCounter ticks;
+        // While the installer's answer is held (2 s) the window's loop runs on, and only the
+        // installer is asked for: a wait for it would leave a gap of the whole hold.
+        testsupport::LateTickCounter ticks(1000);
         ticks.Start();
-        (void)QTest::qWaitFor([&] { return ticks.Ticks() >= 20; }, 10000);
+        (void)QTest::qWaitFor([&] { return ticks.SpanMs() >= 2000; }, 10000);
         ticks.Stop();
         steps << QStringLiteral("requests %1").arg(installerRequests().size());
         start.server.releaseHeld();

@@ -1,0 +1,5 @@
+class Retries
+{
+    UserPrompt* m_prompt;
+    Store* m_store;
+};
