@@ -25,6 +25,8 @@ MyStatusBar::MyStatusBar(QWidget* parent)
     : QStatusBar(parent), m_status(new QLabel(this)), m_progress(new QProgressBar(this)), m_version(new QLabel(this))
 {
     m_status->setMargin(4);
+    // A long status (what failed and what to do) takes a second line rather than widening the window.
+    m_status->setWordWrap(true);
     m_progress->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_version->setMargin(4);
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
