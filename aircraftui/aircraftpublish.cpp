@@ -30,6 +30,9 @@ void MainWindowAircraftConfig::OnPublishAircraftCfg()
         promptfallback::ShowInformation(m_prompt, this, kPublishTitle, tr("No file open for publication."));
         return;
     }
+    // What is sent is saved first: a field that cannot be is named before anything is asked.
+    if (!FormSavable())
+        return;
     if (!promptfallback::Ask(m_prompt, this, kPublishTitle,
                              tr("Are you sure you want to publish the file?\n\nThe file is sent to the server and "
                                 "checked by the admin.")))
@@ -108,6 +111,11 @@ void MainWindowAircraftConfig::OnCheckLoginFinished(SiteRequest* request)
     if (m_aircraft.author.empty()) {
         m_ui->lineEdit_author->setText(login.userName);
         m_aircraft.author = QStringToWString(login.userName);
+    }
+    // Typed while the check ran: still refused in words, never sent cut to its digits.
+    if (!FormSavable()) {
+        EndPublishing();
+        return;
     }
     ReadForm();
     // What failed to save is not what the form shows: nothing is sent.

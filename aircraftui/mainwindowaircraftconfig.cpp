@@ -222,8 +222,26 @@ void MainWindowAircraftConfig::ListProfile(const QString& path, bool tellWhenNot
     emit sigAircraftListChanged();
 }
 
+bool MainWindowAircraftConfig::FormSavable()
+{
+    QWidget* first = nullptr;
+    const QStringList problems = FormProblems(&first);
+    if (problems.isEmpty())
+        return true;
+    Log(QStringLiteral("Not saved: ") + problems.join(QStringLiteral("; ")), 2);
+    promptfallback::ShowCritical(m_prompt, this, kEditorTitle,
+                                 tr("The profile was not saved. These fields hold values that cannot be used:\n\n%1"
+                                    "\n\nPlease correct them and save again.")
+                                     .arg(problems.join(QLatin1Char('\n'))));
+    if (first)
+        first->setFocus();
+    return false;
+}
+
 void MainWindowAircraftConfig::OnSave()
 {
+    if (!FormSavable())
+        return;
     if (m_file.isEmpty()) {
         OnSaveAs();
         return;
@@ -235,6 +253,8 @@ void MainWindowAircraftConfig::OnSave()
 
 void MainWindowAircraftConfig::OnSaveAs()
 {
+    if (!FormSavable())
+        return;
     ReadForm();
     const QString path = promptfallback::SaveFile(m_prompt, this, kProfileChooserTitle, SuggestedFileName(),
                                                   QStringLiteral("Aircraft configs (*.cfg *.txt)"));

@@ -100,6 +100,11 @@ private:
     void SetAircraftDataFromSim();
     void FillPayloadTable();
     void SetupForm();
+    // One line per number field whose text is no value of it; first receives the first such field
+    // (a table shows its cell as the current one).
+    QStringList FormProblems(QWidget** first);
+    // The form can be saved; false after a box that names what cannot be, with the first shown.
+    bool FormSavable();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
     // Writes the edited record; false, after a box, when it cannot.
     bool WriteProfile(const QString& path);

@@ -1,12 +1,13 @@
-// The editor's form: the record shown in it and read back from it. Numbers are shown and read in
-// the C locale, floats with their decimals and never with an exponent, so whatever the form
-// shows reads back to the same value.
+// The editor's form: the record shown in it and read back from it. Numbers are shown in the C
+// locale, floats with their decimals and never with an exponent, so whatever the form shows reads
+// back to the same value. Typed numbers are taken as typed: the decimal point, or the comma where
+// the locale writes decimals with one; a text that is no number is refused in words when the
+// profile is saved, never cut to its digits.
 #include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
+#include <QCoreApplication>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -17,6 +18,7 @@
 #include <cmath>
 
 #include "services/stringhelpers.h"
+#include "services/typednumber.h"
 #include "ui_mainwindowaircraftconfig.h"
 
 namespace {
@@ -26,27 +28,34 @@ using aviation::structs::PerformancePoint;
 enum RateColumn { kHeight = 0, kSpeed = 1, kRate = 2, kFuelFlow = 3 };
 enum PayloadColumn { kStationName = 0, kStationWeight = 1, kStationMaxWeight = 2, kStationType = 3 };
 
-// Digits only: a group separator would make a typed number read as 0.
-QLocale NumberLocale()
+// What a number field takes.
+struct NumberRule
 {
-    QLocale locale = QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return locale;
-}
+    bool whole;
+    double minimum;
+    double maximum;
+};
 
-QValidator* FloatValidator(QObject* parent, double bottom, double top)
-{
-    auto* validator = new QDoubleValidator(bottom, top, 6, parent);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(NumberLocale());
-    return validator;
-}
+constexpr NumberRule kWeight{false, 0.0, 1.0e9};
+constexpr NumberRule kEmptyWeight{false, 0.0, 9999999.0};
+constexpr NumberRule kRateCell{true, -999999.0, 999999.0};
+// -1: no fuel flow for the row.
+constexpr NumberRule kRateFuelFlow{false, -1.0e9, 1.0e9};
 
-QValidator* IntValidator(QObject* parent, int bottom, int top)
+// Why a typed text is no value of the field; empty when it is one. An empty field reads 0.
+QString NumberProblem(const QString& text, const NumberRule& rule)
 {
-    auto* validator = new QIntValidator(bottom, top, parent);
-    validator->setLocale(NumberLocale());
-    return validator;
+    if (text.trimmed().isEmpty())
+        return QString();
+    const TypedNumber number = ReadTypedNumber(text, rule.whole);
+    if (!number.ok)
+        return number.problem;
+    if (number.value < rule.minimum || number.value > rule.maximum) {
+        const char* range = rule.whole ? "enter a whole number from %1 to %2" : "enter a number from %1 to %2";
+        return QCoreApplication::translate("MainWindowAircraftConfig", range)
+            .arg(QString::number(rule.minimum, 'f', 0), QString::number(rule.maximum, 'f', 0));
+    }
+    return QString();
 }
 
 // The shortest plain decimal that reads back to the same float.
@@ -63,25 +72,20 @@ QString FloatText(float value)
     return text;
 }
 
-// Empty text and text that is no number read as 0.
+// Empty text and text that is no number read as 0; saving refuses the latter first.
 float ReadFloat(const QString& text)
 {
-    bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
-    return ok ? value : 0.0f;
+    const TypedNumber number = ReadTypedNumber(text, false);
+    return number.ok ? float(number.value) : 0.0f;
 }
 
-// A decimal typed into a whole-number field keeps its whole part.
+// A decimal in a whole-number field keeps its whole part.
 int ReadInt(const QString& text)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (ok)
-        return value;
-    const double decimal = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(decimal))
+    const TypedNumber number = ReadTypedNumber(text, false);
+    if (!number.ok)
         return 0;
-    return static_cast<int>(std::trunc(std::clamp(decimal, double(INT_MIN), double(INT_MAX))));
+    return static_cast<int>(std::trunc(std::clamp(number.value, double(INT_MIN), double(INT_MAX))));
 }
 
 int CellInt(const QTableWidgetItem* item)
@@ -90,26 +94,23 @@ int CellInt(const QTableWidgetItem* item)
 }
 
 // Heights, speeds and rates are held as numbers, so a click on a header sorts them as numbers;
-// every cell is edited with a checked line edit and shown in the C locale.
+// a text that is no whole number stays as typed, for the check at saving to name. Shown in the C
+// locale.
 class RateDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* edit = new QLineEdit(parent);
-        if (index.column() == kFuelFlow)
-            edit->setValidator(FloatValidator(edit, -1.0e9, 1.0e9));
-        else
-            edit->setValidator(IntValidator(edit, -999999, 999999));
-        return edit;
+        return new QLineEdit(parent);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-        if (index.column() == kFuelFlow || text.isEmpty())
+        const TypedNumber number = ReadTypedNumber(text, true);
+        if (index.column() == kFuelFlow || !number.ok)
             model->setData(index, text, Qt::EditRole);
         else
             model->setData(index, ReadInt(text), Qt::EditRole);
@@ -179,27 +180,6 @@ QString GuessedType(const QString& name)
 
 void MainWindowAircraftConfig::SetupForm()
 {
-    struct Field
-    {
-        QLineEdit* edit;
-        QValidator* validator;
-    };
-    const Field fields[] = {
-        {m_ui->lineEdit_emptyWeight, FloatValidator(this, 0.0, 9999999.0)},
-        {m_ui->lineEdit_maxTOW, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_maxLW, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_maxRamp, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_FuelFlow, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_ExtraFuel, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_TaxiFuel, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_HoldingFuel, FloatValidator(this, 0.0, 1.0e9)},
-        {m_ui->lineEdit_CruiseSpeed, IntValidator(this, 0, 9999)},
-        {m_ui->lineEdit_CruiseAlt, IntValidator(this, 0, 99999)},
-        {m_ui->lineEdit_maxAlt, IntValidator(this, 0, 999999)},
-        {m_ui->lineEdit_pax_weight, IntValidator(this, 0, 9999)},
-    };
-    for (const Field& field : fields)
-        field.edit->setValidator(field.validator);
     for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
         table->setItemDelegate(new RateDelegate(table));
         // Four short numbers a row: all columns in view, rows of one text line.
@@ -208,6 +188,66 @@ void MainWindowAircraftConfig::SetupForm()
     }
     // A header click sorts; until then the table keeps the order the record was shown in.
     m_ui->tableWidget_climb->horizontalHeader()->setSortIndicator(kHeight, Qt::AscendingOrder);
+}
+
+QStringList MainWindowAircraftConfig::FormProblems(QWidget** first)
+{
+    QStringList problems;
+    const auto add = [&](QWidget* widget, const QString& field, const QString& text, const QString& why) {
+        if (problems.isEmpty() && first)
+            *first = widget;
+        problems << TypedValueProblem(field, text.trimmed(), why);
+    };
+    const struct {
+        QLineEdit* edit;
+        const char* name;
+        NumberRule rule;
+    } fields[] = {
+        {m_ui->lineEdit_emptyWeight, QT_TR_NOOP("Empty Weight"), kEmptyWeight},
+        {m_ui->lineEdit_maxTOW, QT_TR_NOOP("max. Take-Off weight"), kWeight},
+        {m_ui->lineEdit_maxLW, QT_TR_NOOP("max. Landing weight"), kWeight},
+        {m_ui->lineEdit_maxRamp, QT_TR_NOOP("max. Ramp weight"), kWeight},
+        {m_ui->lineEdit_FuelFlow, QT_TR_NOOP("Fuel Flow"), kWeight},
+        {m_ui->lineEdit_ExtraFuel, QT_TR_NOOP("Extra Fuel"), kWeight},
+        {m_ui->lineEdit_TaxiFuel, QT_TR_NOOP("Taxi Fuel"), kWeight},
+        {m_ui->lineEdit_HoldingFuel, QT_TR_NOOP("Holding Fuel"), kWeight},
+        {m_ui->lineEdit_CruiseSpeed, QT_TR_NOOP("Cruise Speed"), {true, 0.0, 9999.0}},
+        {m_ui->lineEdit_CruiseAlt, QT_TR_NOOP("Cruise Altitude"), {true, 0.0, 99999.0}},
+        {m_ui->lineEdit_maxAlt, QT_TR_NOOP("max. Altitude"), {true, 0.0, 999999.0}},
+        {m_ui->lineEdit_pax_weight, QT_TR_NOOP("Weight/Pax"), {true, 0.0, 9999.0}},
+    };
+    for (const auto& field : fields) {
+        const QString why = NumberProblem(field.edit->text(), field.rule);
+        if (!why.isEmpty())
+            add(field.edit, tr(field.name), field.edit->text(), why);
+    }
+    const struct {
+        QTableWidget* table;
+        const char* name;
+    } tables[] = {{m_ui->tableWidget_climb, QT_TR_NOOP("Climb")}, {m_ui->tableWidget_descent, QT_TR_NOOP("Descent")}};
+    for (const auto& rates : tables) {
+        for (int row = 0; row < rates.table->rowCount(); ++row) {
+            for (int column = kHeight; column <= kFuelFlow; ++column) {
+                const QTableWidgetItem* cell = rates.table->item(row, column);
+                const QString text = cell ? cell->data(Qt::EditRole).toString() : QString();
+                const QString why = NumberProblem(text, column == kFuelFlow ? kRateFuelFlow : kRateCell);
+                if (why.isEmpty())
+                    continue;
+                if (problems.isEmpty())
+                    rates.table->setCurrentCell(row, column);
+                const QTableWidgetItem* header = rates.table->horizontalHeaderItem(column);
+                add(rates.table,
+                    tr("%1, row %2, %3").arg(tr(rates.name)).arg(row + 1).arg(header ? header->text() : QString()),
+                    text, why);
+            }
+        }
+    }
+    for (const PayloadRow& row : m_payloadRows) {
+        const QString why = NumberProblem(row.maxWeight->text(), kWeight);
+        if (!why.isEmpty())
+            add(row.maxWeight, tr("%1, max. weight").arg(row.name->text()), row.maxWeight->text(), why);
+    }
+    return problems;
 }
 
 void MainWindowAircraftConfig::FillForm()
@@ -277,7 +317,6 @@ void MainWindowAircraftConfig::FillPayloadTable()
         widgets.maxWeight->setPlaceholderText(tr("no limit set"));
         widgets.maxWeight->setMaximumWidth(
             qMax(60, widgets.maxWeight->fontMetrics().horizontalAdvance(widgets.maxWeight->placeholderText()) + 16));
-        widgets.maxWeight->setValidator(FloatValidator(widgets.maxWeight, 0.0, 1.0e9));
         widgets.type = new QComboBox(table);
         for (const std::wstring& typeName : station.typeNames)
             widgets.type->addItem(WStringToQString(typeName));

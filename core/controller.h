@@ -283,7 +283,8 @@ private:
     void EndConnectWait();
     // Each returns the code the job's finish line reports.
     int HandleConnectResult(int error);
-    void HandleDisconnectResult();
+    // True when the link was closed already (after a lost connection): no error then.
+    bool HandleDisconnectResult(int error);
     void HandleUdpPortResult(const ConnectJobResult& result);
     // Handled like the aircraft job's result.
     void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);

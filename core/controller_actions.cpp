@@ -22,14 +22,20 @@
 
 void Controller::OnGetMetarClicked(QString icao)
 {
+    // The field turns red; the status bar says why.
     if (icao.length() < 4) {
         m_window->MarkMetarRequest(icao, false);
+        m_window->OnStatusbarStatus(tr("No METAR for \"%1\": an airport code (ICAO) has four letters.").arg(icao));
         return;
     }
     const QString wanted = icao.toUpper();
     aviation::weather::Station airport;
     if (!m_weather->GetAirport(wanted, airport)) {
         m_window->MarkMetarRequest(icao, false);
+        m_window->OnStatusbarStatus(
+            tr("No METAR for %1: it is not a known airport code (ICAO). Check the code; airports of your own are "
+               "added under Tools > Airport List.")
+                .arg(wanted));
         return;
     }
     const auto searchStation = [this, icao, wanted] {

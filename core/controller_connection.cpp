@@ -4,6 +4,7 @@
 #include "core/controller.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
@@ -34,6 +35,44 @@ bool IsConnectSuccess(int code)
 QString ConnectionLostText()
 {
     return QStringLiteral("connection lost");
+}
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Controller", text);
+}
+
+QString NoSimulatorText(const QString& interfaceName)
+{
+    return Tr("Not connected: no simulator answered through %1. Start the simulator, then press Connect; the "
+              "interface is chosen in Settings > Interface.")
+        .arg(interfaceName);
+}
+
+// A connect that failed, for the status bar: what failed and what the user can do.
+QString ConnectFailedText(const Settings& settings, int code)
+{
+    if (code == FsInterfaceBase::ApiVersionMismatch) {
+        return Tr("Not connected: the bridge speaks another version of the protocol. Use the bridge that comes "
+                  "with this version of Nimbrava, then press Connect.");
+    }
+    switch (settings.getInterfaceType()) {
+    case InterfaceType::Bridge:
+        return Tr("Not connected: the Nimbrava bridge at %1, port %2 did not answer. Start the bridge beside the "
+                  "simulator, check its address and port in Settings > Interface, then press Connect.")
+            .arg(settings.getInterfaceIp().trimmed())
+            .arg(settings.getInterfacePort());
+    case InterfaceType::Automatic:
+        return NoSimulatorText(QStringLiteral("FSUIPC or SimConnect"));
+    case InterfaceType::Fsuipc:
+        return NoSimulatorText(QStringLiteral("FSUIPC"));
+    case InterfaceType::SimConnect:
+        return NoSimulatorText(QStringLiteral("SimConnect"));
+    case InterfaceType::FsuipcSimConnect:
+        return NoSimulatorText(QStringLiteral("FSUIPC and SimConnect"));
+    }
+    return Tr("Not connected: no interface to the simulator is chosen. Choose one in Settings > Interface, then "
+              "press Connect.");
 }
 
 } // namespace
@@ -112,6 +151,8 @@ void Controller::OnConnectWorkerJobEnded(const ConnectJobResult& result)
 int Controller::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
+        // The log's line names the code; the status bar says what to do.
+        m_window->OnStatusbarStatus(ConnectFailedText(*m_settings, error));
         if (error == FsInterfaceBase::ApiVersionMismatch) {
             // A connect result, maybe of an automatic connect: the user must act, but nothing
             // waits for the answer.
@@ -163,8 +204,17 @@ int Controller::HandleConnectResult(int error)
     return FsInterfaceBase::NoError;
 }
 
-void Controller::HandleDisconnectResult()
+bool Controller::HandleDisconnectResult(int error)
 {
+    // After a lost connection the worker has closed the link already: nothing is left to
+    // disconnect, which is no error.
+    const bool closedBefore = m_connectionLost && (error == FsInterfaceBase::NotInitialized ||
+                                                   error == FsInterfaceBase::NotConnected);
+    if (closedBefore) {
+        EmitDebugString(QStringLiteral("(Controller) - Disconnected: the link to the simulator was already closed "
+                                       "when the connection was lost. Press Connect once the simulator runs again."),
+                        1);
+    }
     m_window->SetConnectActionText(QStringLiteral("Connect"));
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
     m_window->ClearData();
@@ -176,6 +226,7 @@ void Controller::HandleDisconnectResult()
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();
     m_bridgeConnection = false;
+    return closedBefore;
 }
 
 void Controller::CloseBridgeReceiver()

@@ -281,7 +281,8 @@ void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
         error = HandleConnectResult(error);
         break;
     case JobDisconnect:
-        HandleDisconnectResult();
+        if (HandleDisconnectResult(error))
+            error = FsInterfaceBase::NoError;
         break;
     case JobRequestString:
         HandleUdpPortResult(result);

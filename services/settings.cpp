@@ -84,6 +84,30 @@ QString SettingText(SettingKey key, const QVariant& value)
 // the keychain's own bound for each of the two.
 constexpr unsigned long kCredentialDrainMs = 2 * 10000 + 1000;
 
+QString AbsolutePath(const QString& fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
+// What is wrong with a file as a whole, in a log line; empty when it reads whole.
+QString FileProblem(const IniContents& contents, const QString& name)
+{
+    if (!contents.Usable())
+        return QStringLiteral("(Settings) - %1 could not be read (%2)").arg(name, contents.reason);
+    if (contents.status == IniContents::Status::BadForm)
+        return QStringLiteral("(Settings) - %1 could not be read completely (%2)").arg(name, contents.reason);
+    if (contents.endsMidLine)
+        return QStringLiteral("(Settings) - %1 ends in the middle of a line: it may have been cut short").arg(name);
+    return QString();
+}
+
+// The value a file holds for the key, as loading it would give it; invalid for one it cannot use.
+QVariant FileValue(SettingKey key, const IniValues& file)
+{
+    const QVariant stored = file.value(QString::fromLatin1(SettingInfo(key).name));
+    return stored.isValid() ? CheckedSettingValue(key, stored) : SettingDefault(key);
+}
+
 } // namespace
 
 struct Settings::CredentialReply
@@ -111,6 +135,8 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
         m_values[i] = SettingDefault(static_cast<SettingKey>(i));
     }
     load(fileName);
+    if (IsMainFile(fileName))
+        readChosenProfile();
     chooseWeatherServer();
     m_started = true;
 }
@@ -195,26 +221,21 @@ void Settings::chooseWeatherServer()
 void Settings::load(const QString& fileName)
 {
     const bool mainFile = IsMainFile(fileName);
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString path = AbsolutePath(fileName);
     qDebug() << "Expecting settings load at" << path;
     QByteArray bytes;
     const IniContents contents = ReadIniFile(path, &bytes);
     QStringList problems;
-    if (!contents.Usable()) {
-        problems << QStringLiteral("(Settings) - %1 could not be read (%2); the defaults are used")
-                        .arg(QFileInfo(path).fileName(), contents.reason);
-    } else if (contents.status == IniContents::Status::BadForm) {
-        problems << QStringLiteral("(Settings) - %1 could not be read completely (%2)")
-                        .arg(QFileInfo(path).fileName(), contents.reason);
-    } else if (contents.endsMidLine) {
-        problems << QStringLiteral("(Settings) - %1 ends in the middle of a line: it may have been cut short")
-                        .arg(QFileInfo(path).fileName());
-    }
+    const QString problem = FileProblem(contents, QFileInfo(path).fileName());
+    if (!problem.isEmpty())
+        problems << (contents.Usable() ? problem : problem + QStringLiteral("; the defaults are used"));
     QHash<QString, QString> credentialsInFile;
     {
         QMutexLocker lock(&m_mutex);
         m_currentFile = path;
         m_file = contents.Usable() ? contents.values : IniValues();
+        if (mainFile)
+            m_mainValues = m_file;
         for (int i = 0; i < SettingKeyCount; ++i) {
             const SettingKey key = static_cast<SettingKey>(i);
             const SettingKeyInfo& info = SettingInfo(key);
@@ -260,7 +281,8 @@ QString Settings::lastGoodCopyPath(const QString& path) const
     return getBackupsFolder() + (IsMainFile(path) ? name : QStringLiteral("profiles/") + name);
 }
 
-void Settings::keepCopies(const QString& path, const QByteArray& original, const QStringList& problems, bool damaged)
+void Settings::keepCopies(const QString& path, const QByteArray& original, const QStringList& problems, bool damaged,
+                          bool refused)
 {
     const QByteArray bytes = WithoutCredentials(original);
     const QString goodCopy = lastGoodCopyPath(path);
@@ -279,18 +301,24 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
         }
         return;
     }
-    // The same damaged contents (the file read again after a dialog was cancelled) are told once.
+    // The same damaged contents (the file read again after a dialog was cancelled) are told once;
+    // a refused profile at every refusal, since the user asked for it each time.
     const QByteArray fingerprint = QCryptographicHash::hash(path.toUtf8() + '\0' + bytes, QCryptographicHash::Sha1);
+    QString backup;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_reported.contains(fingerprint)) {
+        const bool told = m_reported.contains(fingerprint);
+        if (told && !refused) {
             return;
         }
-        m_reported.insert(fingerprint);
+        backup = m_reported.value(fingerprint);
     }
     QStringList lines = problems;
-    QString backup;
-    if (damaged) {
+    if (damaged && !backup.isEmpty()) {
+        lines << QStringLiteral("(Settings) - %1 is kept as it was in %2; it is not written until the settings "
+                                "are saved")
+                     .arg(QFileInfo(path).fileName(), backup);
+    } else if (damaged) {
         // What the program could not read is lost at the next save: the file as it is is kept first.
         const QFileInfo original(path);
         const QString copy = getBackupsFolder() + original.completeBaseName() +
@@ -310,10 +338,11 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
     }
     const bool goodCopyExists = QFileInfo(goodCopy).isFile();
     QMutexLocker lock(&m_mutex);
+    m_reported.insert(fingerprint, backup);
     if (!backup.isEmpty()) {
         m_loadReport.backups.append(backup);
     }
-    m_loadReport.warnings.append(lines);
+    (refused ? m_loadReport.refused : m_loadReport.warnings).append(lines);
     if (goodCopyExists) {
         m_loadReport.lastGoodCopies.append(goodCopy);
     }
@@ -482,7 +511,7 @@ void Settings::storeCredentials(const QString& fileName)
 
 bool Settings::save(const QString& fileName, SaveKind kind)
 {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+    const QString path = AbsolutePath(fileName);
     {
         QMutexLocker lock(&m_mutex);
         if (kind == SaveKind::Automatic && m_readWithErrors.contains(path)) {
@@ -503,6 +532,10 @@ bool Settings::save(const QString& fileName, SaveKind kind)
     // when it was loaded, and is written anew from the values in use.
     const IniContents existing = ReadIniFile(path);
     IniValues values = existing.Usable() ? existing.values : IniValues();
+    // A profile that reads whole (made by hand, or by another program) keeps what it holds: a value
+    // is written only where it differs, so that nothing the file did not say is put into it.
+    const bool onlyChanges = !mainFile && existing.exists && FileProblem(existing, QString()).isEmpty();
+    bool changed = !onlyChanges;
     {
         QMutexLocker lock(&m_mutex);
         for (int i = 0; i < SettingKeyCount; ++i) {
@@ -515,11 +548,22 @@ bool Settings::save(const QString& fileName, SaveKind kind)
             if (info.type == SettingType::Credential) {
                 // Tokens are never written as clear text: the protected storage holds them, or this
                 // session alone.
-                values.remove(name);
+                changed = values.remove(name) > 0 || changed;
+                continue;
+            }
+            if (onlyChanges && m_values[i] == FileValue(key, existing.values)) {
                 continue;
             }
             values.insert(name, writtenValue(key));
+            changed = true;
         }
+    }
+    if (!changed) {
+        QMutexLocker lock(&m_mutex);
+        m_currentFile = path;
+        m_file = values;
+        m_readWithErrors.remove(path);
+        return true;
     }
     QString error;
     if (!WriteIniFile(path, values, error)) {
@@ -528,11 +572,100 @@ bool Settings::save(const QString& fileName, SaveKind kind)
         emit saveFailed(message);
         return false;
     }
-    QMutexLocker lock(&m_mutex);
-    m_currentFile = path;
-    m_file = values;
-    m_readWithErrors.remove(path);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_currentFile = path;
+        m_file = values;
+        if (mainFile)
+            m_mainValues = values;
+        m_readWithErrors.remove(path);
+    }
+    if (!mainFile && !existing.exists)
+        emit profileFilesChanged();
     return true;
+}
+
+QString Settings::ProfilePath(const QString& name) const
+{
+    return getProfilesFolder() + QStringLiteral("/") + name;
+}
+
+bool Settings::loadProfile(const QString& fileName)
+{
+    const QString path = AbsolutePath(fileName);
+    const QString name = QFileInfo(path).fileName();
+    QByteArray bytes;
+    const IniContents contents = ReadIniFile(path, &bytes);
+    const QString problem = contents.exists ? FileProblem(contents, name)
+                                            : QStringLiteral("(Settings) - %1 does not exist in %2")
+                                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (problem.isEmpty()) {
+        load(path);
+        return true;
+    }
+    qWarning().noquote() << problem;
+    if (contents.exists && contents.status != IniContents::Status::Unreadable) {
+        keepCopies(path, bytes, {problem}, true, true);
+    } else {
+        QMutexLocker lock(&m_mutex);
+        m_loadReport.refused << problem;
+    }
+    QMutexLocker lock(&m_mutex);
+    // What the user left in it stays until the user saves the settings.
+    if (contents.exists)
+        m_readWithErrors.insert(path);
+    return false;
+}
+
+bool Settings::useProfile(const QString& name)
+{
+    if (name.isEmpty() || !IsBareFileName(name)) {
+        const QString line = QStringLiteral("(Settings) - \"%1\" is not the name of a profile file").arg(name);
+        qWarning().noquote() << line;
+        QMutexLocker lock(&m_mutex);
+        m_loadReport.refused << line;
+        return false;
+    }
+    if (!loadProfile(ProfilePath(name)))
+        return false;
+    setProfile(name);
+    return true;
+}
+
+void Settings::readChosenProfile()
+{
+    const QString name = getProfile();
+    if (name.isEmpty())
+        return;
+    if (QFileInfo::exists(ProfilePath(name))) {
+        // A damaged one is refused: the copy of its values saved last in nimbrava.ini stays in use.
+        loadProfile(ProfilePath(name));
+        return;
+    }
+    // Nothing names a file that is not there: the choice goes, the values saved last stay.
+    setProfile(QString());
+    const QString line = QStringLiteral("(Settings) - The profile %1 chosen in %2 is not in %3; no profile is used")
+                             .arg(name, kMainFileName, QDir::toNativeSeparators(getProfilesFolder()));
+    qWarning().noquote() << line;
+    QMutexLocker lock(&m_mutex);
+    m_loadReport.refused << line;
+}
+
+Settings::Values Settings::currentValues() const
+{
+    QMutexLocker lock(&m_mutex);
+    return Values{m_values};
+}
+
+void Settings::restoreValues(const Values& values)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        if (SettingInfo(static_cast<SettingKey>(i)).type == SettingType::Credential || m_values[i] == values.values[i])
+            continue;
+        m_values[i] = values.values[i];
+        ++m_revisions[i];
+    }
 }
 
 QStringList Settings::getProfileList() const
@@ -563,7 +696,8 @@ void Settings::setValue(SettingKey key, const QVariant& value)
 QString Settings::liveValue(const QString& key, const QString& fallback) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_file.value(key, fallback).toString();
+    // A profile rarely holds these: then the main file's stand, not the built-in addresses.
+    return m_file.value(key, m_mainValues.value(key, fallback)).toString();
 }
 
 SimulatorId Settings::getSimulatorId() const

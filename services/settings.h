@@ -57,11 +57,32 @@ public:
 
     void load(const QString& fileName);
     // False when the file could not be written whole; the file stays as it was, the reason is
-    // logged and saveFailed tells the window.
+    // logged and saveFailed tells the window. A profile file that exists keeps what it holds:
+    // only the values that differ from it are written, and a file that holds them all already is
+    // left as it is.
     bool save(const QString& fileName, SaveKind kind = SaveKind::User);
     QStringList getProfileList() const;
     // A profile is a file of the profiles folder, named without any folder.
     static bool IsBareFileName(const QString& name);
+    // The file of the profile of that name.
+    QString ProfilePath(const QString& name) const;
+    // Reads a profile's file as load() does when it can be read whole. One that does not exist or
+    // is damaged (cannot be read, refused, a line the reader cannot take, cut short) is not read:
+    // the values in use stay, a damaged file is kept in Backups and written only by the user's
+    // save, and the load report says why. False then.
+    bool loadProfile(const QString& fileName);
+    // Chooses the profile of that name and reads its file; a profile that loadProfile refuses
+    // leaves the choice and the values in use as they were. False then.
+    bool useProfile(const QString& name);
+
+    // The values in use, to put back what a cancelled dialog changed. The account tokens are not
+    // among them: the protected storage may hand them over meanwhile.
+    struct Values
+    {
+        std::array<QVariant, SettingKeyCount> values;
+    };
+    Values currentValues() const;
+    void restoreValues(const Values& values);
 
     // What the loads since the last call found wrong in their files: one warning line per value
     // that fell back to its default (key, value, default) and per file that could not be read,
@@ -70,8 +91,14 @@ public:
     struct LoadReport
     {
         QStringList warnings;
+        // Profiles that were not read, and why: the values in use stayed.
+        QStringList refused;
         QStringList backups;
         QStringList lastGoodCopies;
+
+        bool IsEmpty() const { return warnings.isEmpty() && refused.isEmpty(); }
+        // What the user is told, in words.
+        QString Message() const;
     };
     LoadReport takeLoadReport();
 
@@ -84,6 +111,8 @@ signals:
     // The tokens that a load of the main file asked the protected storage for have come and are in
     // use (a token set meanwhile is kept); until then the ones in use before stay.
     void sigCredentialsLoaded();
+    // A profile file was created: lists of profiles are out of date.
+    void profileFilesChanged();
 
 public:
 
@@ -311,7 +340,12 @@ private:
     QVariant writtenValue(SettingKey key) const;
     // After a load: a clean file gets its last good copy (once a session); one with problems is
     // reported (once for the same contents), and a damaged one is copied as it is first.
-    void keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged);
+    // A refused file's lines go to the report's refused ones and are told at every refusal; its
+    // copy is made once.
+    void keepCopies(const QString& path, const QByteArray& bytes, const QStringList& problems, bool damaged,
+                    bool refused = false);
+    // At the start: the profile nimbrava.ini names, read over the copy of its values there.
+    void readChosenProfile();
     QString lastGoodCopyPath(const QString& path) const;
     // One token asked of the protected storage, with the revision of its key when it was asked.
     struct CredentialRead
@@ -338,6 +372,8 @@ private:
     // The current file (the last one loaded or saved) and what it holds.
     QString m_currentFile;
     IniValues m_file;
+    // What "nimbrava.ini" held when it was last read or written: the live keys a profile lacks.
+    IniValues m_mainValues;
     std::array<QVariant, SettingKeyCount> m_values;
     QString m_weatherServerUrl;
     SimulatorId m_simulatorId = SimulatorId::None;
@@ -346,7 +382,8 @@ private:
     QSet<QString> m_readWithErrors;
     // Files whose last good copy this session made, and the damaged contents already reported.
     QSet<QString> m_goodCopies;
-    QSet<QByteArray> m_reported;
+    // With the copy made in Backups, if any.
+    QHash<QByteArray, QString> m_reported;
     Environment m_environment;
 
     // From the end of the constructor on, this thread never waits for the protected storage.

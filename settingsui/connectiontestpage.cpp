@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,7 +137,11 @@ void ConnectionTestPage::ShowConnectionResult(const ConnectionTest& test)
     layout->addWidget(view);
     view->setPlainText(test.lines.join(QLatin1Char('\n')));
     view->appendPlainText(test.connected ? QStringLiteral("Connected. ") : QStringLiteral("Failed. Not Connected. "));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &result);
+    connect(buttons, &QDialogButtonBox::accepted, &result, &QDialog::accept);
+    layout->addWidget(buttons);
     FitToLines(result, *view);
+    result.resize(result.width(), result.height() + buttons->sizeHint().height() + layout->spacing());
     const QPointer<ConnectionTestPage> self(this);
     if (m_runModal)
         m_runModal(result);

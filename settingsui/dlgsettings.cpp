@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -80,10 +82,14 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     ConnectTools();
     m_ui->groupBox_expert_wxurl->setEnabled(false);
 
-    // The opener has just written the file, so this shows the values in use; the tokens follow.
+    // The values in use, as the opener has just saved them. They are not read again from
+    // "nimbrava.ini": a file that could not be written (read with errors, a full disk) would
+    // bring other values into use, and OK would write them over the profile.
     connect(m_settings, &Settings::sigCredentialsLoaded, m_options, &OptionsBinding::ShowTokens);
-    LoadSettings(kMainFile);
+    m_opening = m_settings->currentValues();
     m_openingProfile = m_settings->getProfile();
+    ShowSettings();
+    m_shownProfile = GetProfile();
     // After loading, so that loading does not count as the user's pick.
     connect(m_ui->comboBox_myIp, &QComboBox::currentTextChanged, this, &DlgSettings::OnComboBoxMyIpChanged);
 }
@@ -248,6 +254,16 @@ void DlgSettings::OnCreateWXStationinFS()
 
 void DlgSettings::ConnectTools()
 {
+    // "Help" beside the addresses of the user's own: the placeholders they may hold.
+    m_ui->label_28->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_ui->label_28->setOpenExternalLinks(false);
+    connect(m_ui->label_28, &QLabel::linkActivated, this, [this] {
+        Prompt().ShowPlainText(UserPrompt::Icon::Information, QStringLiteral("Nimbrava 3.0 - Settings"),
+                               tr("The addresses of your own (Url Metar, Url Synop, Url Grib) may hold these "
+                                  "placeholders.\n\n%1\n\nThe same list shows when the mouse rests on \"Help\" or "
+                                  "on one of the three fields.")
+                                   .arg(m_ui->label_28->toolTip()));
+    });
     // Before the settings are loaded: checking "Use Database" there runs the check.
     connect(m_ui->groupBox_useDB, &QGroupBox::toggled, this, &DlgSettings::OnUseDB);
     connect(m_ui->pushButton_db_update, &QAbstractButton::clicked, this, &DlgSettings::OnUpdateDB);
@@ -258,11 +274,36 @@ void DlgSettings::ConnectTools()
 
 bool DlgSettings::SaveChecked()
 {
-    if (!m_fields->Acceptable()) {
+    if (!ReadyToSave()) {
         return false;
     }
     Save();
     return true;
+}
+
+bool DlgSettings::ReadyToSave()
+{
+    return m_fields->Acceptable() && SimulatorFolderConfirmed();
+}
+
+bool DlgSettings::SimulatorFolderConfirmed()
+{
+    QLineEdit* field = m_ui->lineEdit_path_sim;
+    const QString folder = field->text().trimmed();
+    // A folder left as it was shown has been saved before.
+    if (folder.isEmpty() || folder == m_shownSimulatorPath.trimmed() || QFileInfo(folder).isDir()) {
+        return true;
+    }
+    if (Prompt().Ask(QStringLiteral("Nimbrava 3.0 - Settings"),
+                     tr("The simulator folder \"%1\" does not exist on this computer: Nimbrava cannot find the "
+                        "simulator's files there.\n\nSave it all the same?\n(For a simulator on another computer, "
+                        "the field may stay empty.)")
+                         .arg(folder))) {
+        return true;
+    }
+    m_ui->tabWidget->setCurrentWidget(m_ui->tab_general);
+    field->setFocus();
+    return false;
 }
 
 void DlgSettings::Save()
@@ -293,29 +334,26 @@ void DlgSettings::reject()
     if (IsBusy()) {
         return;
     }
-    if (m_profilePicked || m_paths->MovedTo()) {
-        RestoreOpeningState();
-        m_profilePicked = false;
-    }
+    RestoreOpeningState();
+    m_profilePicked = false;
     QDialog::reject();
 }
 
 void DlgSettings::RestoreOpeningState()
 {
-    // The opener wrote "nimbrava.ini" and the opening profile's file just before; "Save as" may
-    // have written "nimbrava.ini" since, so the profile comes from its own file. The main window's
-    // next save then gives every profile file its own values back.
+    // The values in use when the dialog opened, which "nimbrava.ini" and the opening profile's
+    // file hold: a pick, "Save as" or a move changed only what is in use.
     const std::optional<QString> movedTo = m_paths->MovedTo();
-    m_settings->load(kMainFile);
+    m_settings->restoreValues(m_opening);
     if (movedTo) {
         m_settings->setWorkFolder(*movedTo);
     }
-    m_settings->setProfile(m_openingProfile);
-    if (!m_openingProfile.isEmpty()) {
-        m_settings->load(m_settings->getProfilesFolder() + QStringLiteral("/") + m_openingProfile);
-    }
     if (m_pickedAddress) {
         m_settings->setInterfaceMyIp(*m_pickedAddress);
+    }
+    // "Save as" over the opening profile wrote what it shows: the file's values are the ones in use.
+    if (m_savedOverOpening) {
+        m_settings->loadProfile(m_settings->ProfilePath(m_openingProfile));
     }
     if (movedTo) {
         // The files are in the new tree; the file names it for the next start.
@@ -325,9 +363,15 @@ void DlgSettings::RestoreOpeningState()
 
 void DlgSettings::LoadSettings(const QString& file)
 {
-    const QScopedValueRollback<bool> loading(m_loading, true);
     m_settings->load(file);
+    ShowSettings();
+}
+
+void DlgSettings::ShowSettings()
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
     m_options->ShowAll();
+    m_shownSimulatorPath = m_ui->lineEdit_path_sim->text();
 }
 
 void DlgSettings::SaveSettings(const QString& file)
@@ -422,7 +466,7 @@ void DlgSettings::OnUpdateDB()
 
 void DlgSettings::OpenFolderProfiled()
 {
-    if (!m_fields->Acceptable()) {
+    if (!ReadyToSave()) {
         return;
     }
     QComboBox* profiles = m_ui->comboBox_profile;
@@ -435,9 +479,15 @@ void DlgSettings::OpenFolderProfiled()
     if (QFileInfo(file).suffix().isEmpty()) {
         file += QStringLiteral(".ini");
     }
-    SaveSettings(file);
-    // "nimbrava.ini" was written with the shown values too.
+    // Only the new profile is written: "nimbrava.ini" names the profile whose values it holds, and
+    // follows at OK (Cancel leaves it as it is).
+    m_options->StoreAll();
+    m_settings->save(file);
     m_profilePicked = true;
+    if (!m_openingProfile.isEmpty() && FolderMove::Canonical(file) ==
+                                           FolderMove::Canonical(m_settings->ProfilePath(m_openingProfile))) {
+        m_savedOverOpening = true;
+    }
 
     const QString shown = profiles->currentText();
     {
@@ -459,10 +509,22 @@ void DlgSettings::OpenFolderProfiled()
 
 void DlgSettings::OnComboBoxProfileChanged(const QString& file)
 {
-    LoadSettings(m_settings->getProfilesFolder() + QStringLiteral("/") + file);
+    QComboBox* profiles = m_ui->comboBox_profile;
+    if (!m_settings->loadProfile(m_settings->ProfilePath(file))) {
+        // Refused: the values shown and in use stay, and so does the profile shown.
+        {
+            const QSignalBlocker blocker(profiles);
+            profiles->setCurrentIndex(profiles->findText(m_shownProfile));
+        }
+        Prompt().ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"),
+                               m_settings->takeLoadReport().Message());
+        return;
+    }
+    ShowSettings();
     m_profilePicked = true;
-    const QSignalBlocker blocker(m_ui->comboBox_profile);
-    m_ui->comboBox_profile->setCurrentText(file);
+    m_shownProfile = file;
+    const QSignalBlocker blocker(profiles);
+    profiles->setCurrentText(file);
 }
 
 void DlgSettings::OnComboBoxInterfaceChanged(int index)

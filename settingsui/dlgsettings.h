@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "services/settings.h"
+
 class ConnectionTestPage;
 class Controller;
 class ModalRunner;
@@ -16,7 +18,6 @@ class NavDbPage;
 class OptionsBinding;
 class PathsPage;
 class QWidget;
-class Settings;
 class TypedFields;
 class Ui_DialogSettings;
 class UserPrompt;
@@ -124,9 +125,15 @@ private:
     QStringList ProfileNames() const;
     // Puts back what a pick, a "Save as" or a move changed in the settings store since opening.
     void RestoreOpeningState();
+    // Shows the values in use.
+    void ShowSettings();
     // Checks the typed fields and writes the options; false, with the user told why, when a field
     // holds what cannot be saved.
     bool SaveChecked();
+    // The typed fields can be saved, and a simulator folder that does not exist is the user's
+    // choice; false, with the field shown, otherwise.
+    bool ReadyToSave();
+    bool SimulatorFolderConfirmed();
     int RunModal(QDialog& dialog);
     UserPrompt& Prompt() const;
 
@@ -144,8 +151,14 @@ private:
     NavDbPage* m_navDb = nullptr;
     ConnectionTestPage* m_connectionPage = nullptr;
     WxStationsPage* m_wxStationsPage = nullptr;
-    // The profile in use when the dialog opened; the opener had just written its file.
+    // The values and the profile in use when the dialog opened; the opener had just written them.
+    Settings::Values m_opening;
     QString m_openingProfile;
+    // The profile whose values the dialog shows, and the simulator folder shown when they were.
+    QString m_shownProfile;
+    QString m_shownSimulatorPath;
+    // "Save as" wrote the opening profile's file.
+    bool m_savedOverOpening = false;
     // A profile picked or saved here changed the store or "nimbrava.ini"; cancelling puts the
     // opening profile back.
     bool m_profilePicked = false;

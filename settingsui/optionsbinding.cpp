@@ -9,6 +9,7 @@
 #include "services/settings.h"
 #include "settingsui/pathspage.h"
 #include "settingsui/typedfields.h"
+#include "settingsui/typedspinbox.h"
 #include "ui_dlgsettings.h"
 
 namespace {
@@ -117,25 +118,20 @@ void OptionsBinding::ConnectCouplings()
                 [field = pair.field, chooser = pair.chooser](bool on) { SetPathEnabled(field, chooser, on); });
     }
 
-    // The minimum never passes the maximum; direct, so they act while loading too.
-    QSpinBox* minimum = m_ui.spinBox_servertimemin;
-    QSpinBox* maximum = m_ui.spinBox_servertimemax;
-    connect(
-        minimum, qOverload<int>(&QSpinBox::valueChanged), this,
-        [minimum, maximum](int value) {
-            if (value > maximum->value()) {
-                minimum->setValue(maximum->value());
-            }
-        },
-        Qt::DirectConnection);
-    connect(
-        maximum, qOverload<int>(&QSpinBox::valueChanged), this,
-        [minimum, maximum](int value) {
-            if (value < minimum->value()) {
-                maximum->setValue(minimum->value());
-            }
-        },
-        Qt::DirectConnection);
+    // The arrows never take the minimum past the maximum or back; a typed value is never changed
+    // (OK says when the two do not fit).
+    TypedSpinBox* minimum = m_ui.spinBox_servertimemin;
+    TypedSpinBox* maximum = m_ui.spinBox_servertimemax;
+    connect(minimum, &TypedSpinBox::stepped, this, [minimum, maximum](int value) {
+        if (maximum->HoldsAllowedValue() && value > maximum->value()) {
+            minimum->setValue(maximum->value());
+        }
+    });
+    connect(maximum, &TypedSpinBox::stepped, this, [minimum, maximum](int value) {
+        if (minimum->HoldsAllowedValue() && value < minimum->value()) {
+            maximum->setValue(minimum->value());
+        }
+    });
 }
 
 bool OptionsBinding::HasWeatherServer() const
@@ -214,8 +210,6 @@ void OptionsBinding::ShowAll()
     }
     ui.lineEdit_ip->setText(s.getInterfaceIp());
     ui.lineEdit_port->setText(QString::number(s.getInterfacePort()));
-    // The maximum first: the minimum never exceeds it, so a stored minimum above the form's
-    // maximum is not cut to it.
     m_fields.ShowField(ui.spinBox_servertimemax);
     m_fields.ShowField(ui.spinBox_servertimemin);
     // An address this computer does not list now (another network, a cable out) is kept as the

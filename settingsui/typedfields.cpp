@@ -2,16 +2,14 @@
 // settings table, what the address and port fields take, and the check before anything is saved.
 #include "settingsui/typedfields.h"
 
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QTabWidget>
 
 #include "services/settings.h"
 #include "services/settingskey.h"
 #include "services/userprompt.h"
+#include "settingsui/typedspinbox.h"
 #include "ui_dlgsettings.h"
 
 namespace {
@@ -31,7 +29,7 @@ TypedFields::~TypedFields() = default;
 // A number box and the setting it edits; the box shows the setting divided by scale.
 struct TypedFields::SpinField
 {
-    QSpinBox* box;
+    TypedSpinBox* box;
     SettingKey key;
     int scale;
     int (Settings::*get)() const;
@@ -84,17 +82,13 @@ void TypedFields::SetUp()
     // A box takes what its setting takes: a value read from a file is never cut to the box.
     for (const SpinField& field : SpinFields()) {
         const SettingKeyInfo& info = SettingInfo(field.key);
-        field.box->setRange((info.minimum + field.scale - 1) / field.scale, info.maximum / field.scale);
+        field.box->SetAllowedRange((info.minimum + field.scale - 1) / field.scale, info.maximum / field.scale);
     }
-    // Typing what cannot become an address or port is refused; a blank around the address is
-    // dropped when it is saved.
-    m_ui.lineEdit_ip->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\s*(%1\\.){3}%1\\s*$").arg(QLatin1String(kIpv4))), m_ui.lineEdit_ip));
-    const SettingKeyInfo& port = SettingInfo(SettingKey::InterfacePort);
-    m_ui.lineEdit_port->setValidator(new QIntValidator(port.minimum, port.maximum, m_ui.lineEdit_port));
+    // The address and the port are typed freely, as every field here: what they cannot take is
+    // refused in words at OK, never dropped while typing.
 }
 
-void TypedFields::ShowField(QSpinBox* box)
+void TypedFields::ShowField(TypedSpinBox* box)
 {
     for (const SpinField& field : SpinFields()) {
         if (field.box == box) {
@@ -136,13 +130,21 @@ QStringList TypedFields::Check(QWidget** first) const
     };
     // Fields that cannot be edited now are saved as they were loaded.
     for (const SpinField& field : SpinFields()) {
-        if (field.box->isEnabled() && !field.box->hasAcceptableInput()) {
+        if (field.box->isEnabled() && !field.box->HoldsAllowedValue()) {
             problem(field.box, tr(field.name), field.box->cleanText(),
                     tr("enter a whole number from %1 to %2%3")
-                        .arg(field.box->minimum())
-                        .arg(field.box->maximum())
+                        .arg(field.box->AllowedMinimum())
+                        .arg(field.box->AllowedMaximum())
                         .arg(field.box->suffix()));
         }
+    }
+    // The arrows keep the server's minimum interval at or below its maximum; typed, it is told.
+    const TypedSpinBox* minimum = m_ui.spinBox_servertimemin;
+    const TypedSpinBox* maximum = m_ui.spinBox_servertimemax;
+    if (minimum->isEnabled() && maximum->isEnabled() && minimum->HoldsAllowedValue() &&
+        maximum->HoldsAllowedValue() && minimum->value() > maximum->value()) {
+        problem(m_ui.spinBox_servertimemin, tr("Server request interval, min"), minimum->cleanText(),
+                tr("the minimum must not be above the maximum, %1%2").arg(maximum->value()).arg(maximum->suffix()));
     }
     const QLineEdit* ip = m_ui.lineEdit_ip;
     if (ip->isEnabled() && !IsServerAddress(ip->text().trimmed())) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QSpinBox;
+class TypedSpinBox;
 class QWidget;
 class Settings;
 class Ui_DialogSettings;
@@ -34,10 +35,10 @@ public:
     // The port a text names; none when it is no whole number the setting takes.
     static std::optional<int> PortOf(const QString& text);
 
-    // The boxes' ranges from the settings table; what the address and port fields take.
+    // The boxes' ranges from the settings table.
     void SetUp();
     // Shows the setting a number box edits, scaled to the box's unit.
-    void ShowField(QSpinBox* box);
+    void ShowField(TypedSpinBox* box);
     // What the boxes showed after loading; a box left so keeps its setting as it is.
     void RememberShown();
     // Stores every number box the user changed.

@@ -276,6 +276,10 @@ def main():
                         shape_pair(8, [[[(1.0, 2.0), (3.0, 4.0)]]]),
                         shape_pair(5, [[square]], stated_index_length=100 + 8 * 27000000)])
 
+    # A typed number, as a field's text (the first byte picks the locale's separator).
+    write("typednumber", [b"\x001234.5", b"\x0112,5", b"\x001l0", b"\x011l0,5", b"\x001,000,000", b"\x00-5",
+                          b"\x011.000,5", b"\x00 601 ", b"\x00" + b"9" * 400, b"\x00."])
+
 
 if __name__ == "__main__":
     main()

@@ -32,7 +32,7 @@ MainToolbar::MainToolbar(QToolBar* toolbar, Settings* settings, QAction* loadEdi
     toolbar->addAction(loadEditorToggle);
     toolbar->addSeparator();
 
-    // The stored profile is switched to here, before the widgets below read the settings.
+    // The profile in use, which the settings read when they were made.
     toolbar->addWidget(profiles.CreateBox(toolbar));
     toolbar->addSeparator();
 

@@ -1,5 +1,6 @@
 #include "ui/mystatusbar.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -25,6 +26,7 @@ MyStatusBar::MyStatusBar(QWidget* parent)
     : QStatusBar(parent), m_status(new QLabel(this)), m_progress(new QProgressBar(this)), m_version(new QLabel(this))
 {
     m_status->setMargin(4);
+    m_status->setWordWrap(true);
     m_progress->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_version->setMargin(4);
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -38,6 +40,19 @@ MyStatusBar::~MyStatusBar() = default;
 void MyStatusBar::SetStatusText(const QString& text)
 {
     m_status->setText(text);
+    FitStatus();
+}
+
+void MyStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    FitStatus();
+}
+
+void MyStatusBar::FitStatus()
+{
+    const int whole = m_status->fontMetrics().horizontalAdvance(m_status->text()) + 2 * m_status->margin() + 2;
+    m_status->setMinimumWidth(qMin(whole, qMax(100, width() * 2 / 3)));
 }
 
 void MyStatusBar::SetVersionText(const QString& text)

@@ -26,7 +26,14 @@ public:
     QLabel* GetVersionLabel() const { return m_version; }
     QProgressBar* GetProgressBar() const { return m_progress; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // A long status (what failed and what to do) gets up to two thirds of the bar and wraps there,
+    // rather than widening the window.
+    void FitStatus();
+
     QLabel* m_status;
     QProgressBar* m_progress;
     QLabel* m_version;

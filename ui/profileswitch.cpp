@@ -28,25 +28,53 @@ ProfileSwitch::ProfileSwitch(Settings* settings, QWidget* window, ModalRunner& r
 QComboBox* ProfileSwitch::CreateBox(QWidget* parent)
 {
     m_box = new QComboBox(parent);
-    m_box->addItems(m_settings->getProfileList());
+    m_box->setObjectName(QStringLiteral("comboBox_toolbarProfile"));
+    m_box->setToolTip(QCoreApplication::translate("NimbravaView", "The settings profile in use"));
+    // The name in use is read whole.
+    m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The settings have read the chosen profile when they were made: the box only shows it.
+    ShowProfileInUse();
     connect(m_box, &QComboBox::currentTextChanged, this, &ProfileSwitch::OnProfileIndexChanged);
-    m_box->setCurrentText(m_settings->getProfile());
+    // A profile saved under a new name is offered at once.
+    connect(m_settings, &Settings::profileFilesChanged, this, &ProfileSwitch::ShowProfileInUse);
     return m_box;
+}
+
+void ProfileSwitch::ShowProfileInUse()
+{
+    if (!m_box) {
+        return;
+    }
+    const QSignalBlocker blocker(m_box);
+    const QStringList names = m_settings->getProfileList();
+    QStringList shown;
+    for (int i = 0; i < m_box->count(); ++i) {
+        shown << m_box->itemText(i);
+    }
+    if (shown != names) {
+        m_box->clear();
+        m_box->addItems(names);
+    }
+    // No profile in use shows none.
+    m_box->setCurrentIndex(m_box->findText(m_settings->getProfile()));
 }
 
 void ProfileSwitch::OnProfileIndexChanged(QString name)
 {
-    const QString file = m_settings->getProfilesFolder() + QStringLiteral("/") + name;
-    m_settings->setProfile(name);
-    if (!name.isEmpty()) {
-        m_settings->load(file);
+    bool used = true;
+    if (name.isEmpty()) {
+        m_settings->setProfile(QString());
+    } else {
+        // A profile that cannot be read whole is refused: the one in use stays, with its values.
+        used = m_settings->useProfile(name);
     }
-    {
-        const QSignalBlocker blocker(m_box);
-        m_box->setCurrentText(name);
-    }
-    if (m_controller) {
-        m_controller->OnDebugString(QStringLiteral("(Main) - Profile selected: ") + name, 1);
+    ShowProfileInUse();
+    if (used) {
+        // "nimbrava.ini" names the profile in use, with its values, from now on.
+        m_settings->save(kMainSettingsFile, Settings::SaveKind::Automatic);
+        if (m_controller) {
+            m_controller->OnDebugString(QStringLiteral("(Main) - Profile selected: ") + name, 1);
+        }
     }
     ReportSettingsProblems();
 }
@@ -57,35 +85,19 @@ void ProfileSwitch::ReportSettingsProblems()
         return;
     }
     const Settings::LoadReport report = m_settings->takeLoadReport();
-    for (const QString& line : report.warnings) {
+    for (const QString& line : report.refused + report.warnings) {
         m_controller->OnDebugString(line, 2);
     }
-    if (report.warnings.isEmpty()) {
+    if (report.IsEmpty()) {
         return;
     }
-    // Told once for each damaged file: the settings keep the defaults until the user saves them.
-    QStringList lines;
-    for (const QString& line : report.warnings.mid(0, 12)) {
-        lines << QString(line).remove(QStringLiteral("(Settings) - "));
-    }
-    QString text = QCoreApplication::translate(
-                       "NimbravaView", "Some settings could not be read; Nimbrava uses the defaults for them:\n%1\n\n"
-                                       "The file is not written until you save the settings (Settings, OK).")
-                       .arg(lines.join(QLatin1Char('\n')));
-    if (!report.backups.isEmpty()) {
-        text +=
-            QStringLiteral("\n\n") + QCoreApplication::translate("NimbravaView", "The file as it was is kept as:\n%1")
-                                         .arg(report.backups.join(QLatin1Char('\n')));
-    }
-    if (!report.lastGoodCopies.isEmpty()) {
-        text += QStringLiteral("\n\n") +
-                QCoreApplication::translate("NimbravaView", "The last copy that was read without errors is:\n%1")
-                    .arg(report.lastGoodCopies.join(QLatin1Char('\n')));
-    }
-    // Once the window is up, through the prompt the controller uses then.
+    // Told once for each damaged file, and at each refused profile. Once the window is up, through
+    // the prompt the controller uses then; file names are shown as they are.
+    const QString text = report.Message();
     QTimer::singleShot(0, this, [this, text] {
         if (m_controller) {
-            m_controller->GetPrompt()->Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), text);
+            m_controller->GetPrompt()->ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"),
+                                                     text);
         }
     });
 }
@@ -129,7 +141,12 @@ void ProfileSwitch::OnOpenOptionDlg()
     }
     m_settings->save(kMainSettingsFile, Settings::SaveKind::Automatic);
 
-    if (const std::optional<QString> chosen = m_optionsDialog(m_settings, m_controller, m_window, m_runner)) {
-        OnProfileIndexChanged(*chosen);
+    const std::optional<QString> chosen = m_optionsDialog(m_settings, m_controller, m_window, m_runner);
+    // Accepted, the dialog has put its values and its profile into use and saved them; cancelled,
+    // it has put back the ones from before. Either way a profile saved under a new name is listed.
+    ShowProfileInUse();
+    if (chosen && m_controller) {
+        m_controller->OnDebugString(QStringLiteral("(Main) - Profile selected: ") + *chosen, 1);
     }
+    ReportSettingsProblems();
 }

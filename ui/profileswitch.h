@@ -34,8 +34,7 @@ public:
     // Nothing is owned; the window is the dialogs' parent.
     ProfileSwitch(Settings* settings, QWidget* window, ModalRunner& runner, LogLine log);
 
-    // The profile choice, filled with the profiles and showing the stored one (which is switched
-    // to when it is in the list but not its first entry).
+    // The profile choice, filled with the profiles and showing the one in use (none when none is).
     QComboBox* CreateBox(QWidget* parent);
     QComboBox* Box() const { return m_box; }
     // Not owned; it must go before this. Profile switches are logged through it from now on.
@@ -48,12 +47,15 @@ public:
     static bool IsFirstStart();
     // Opens the wizard without waiting for it: the start goes on meanwhile.
     void OpenFirstStartWizard();
-    // The settings values that fell back to their defaults go to the log, and a settings file that
-    // had to be copied aside is named in a box; kept until the controller is there to report them.
+    // The settings values that fell back to their defaults and the profiles that were refused go
+    // to the log and into a box; kept until the controller is there to report them.
     void ReportSettingsProblems();
 
 public slots:
+    // Switches to the profile; one that is refused leaves the one in use, and the user is told.
     void OnProfileIndexChanged(QString name);
+    // The box lists the profile files and shows the profile in use.
+    void ShowProfileInUse();
     void OnOpenOptionDlg();
     void OnOpenBasicSettings();
 

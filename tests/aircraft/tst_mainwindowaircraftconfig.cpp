@@ -48,6 +48,7 @@ private slots:
     void formReadsBackUnchanged();
     void typedNumbers_data();
     void typedNumbers();
+    void typedRateCell();
     void climbRowsWithoutRateDropped();
     void passengerWeightEnabledByClicks();
     void stationTypes_data();
@@ -139,36 +140,57 @@ void TestMainWindowAircraftConfig::typedNumbers_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("recordField");
-    QTest::addColumn<QString>("read");
     QTest::addColumn<bool>("commaLocale");
+    QTest::addColumn<QString>("recordField");
+    // What the record holds once saved; empty when saving refuses the text.
+    QTest::addColumn<QString>("read");
+    // What the box says when it refuses.
+    QTest::addColumn<QString>("refusal");
 
-    // One line a case: the field, what is typed, what it shows and what the record then holds.
-    const auto row = [](const char* name, const char* field, const char* typed, const char* shown,
-                        const char* recordField, const char* read, bool commaLocale) {
-        QTest::newRow(name) << QString(field) << QString(typed) << QString(shown) << QString(recordField)
-                            << QString(read) << commaLocale;
+    const auto taken = [](const char* name, const char* field, const char* typed, bool commaLocale,
+                          const char* recordField, const char* read) {
+        QTest::newRow(name) << QString(field) << QString(typed) << commaLocale << QString(recordField)
+                            << QString(read) << QString();
     };
-    row("decimals kept", "lineEdit_maxTOW", "1234.5", "1234.5", "weights", "0/1234.5/0/0/0", false);
-    row("decimal point under a decimal-comma locale", "lineEdit_maxTOW", "1234.5", "1234.5", "weights",
-        "0/1234.5/0/0/0", true);
-    row("comma refused under a decimal-comma locale", "lineEdit_TaxiFuel", "12,5", "125", "fuel", "0/0/125/0", true);
-    row("group separator refused", "lineEdit_maxTOW", "1,000,000", "1000000", "weights", "0/1000000/0/0/0", false);
-    row("no exponent", "lineEdit_FuelFlow", "1e3", "13", "fuel", "13/0/0/0", false);
-    row("letters refused", "lineEdit_ExtraFuel", "12kg", "12", "fuel", "0/12/0/0", false);
-    row("whole numbers only", "lineEdit_CruiseSpeed", "45.5", "455", "speeds", "0/455/0", false);
-    row("empty reads 0", "lineEdit_pax_weight", "", "", "paxWeight", "0", false);
+    const auto refused = [](const char* name, const char* field, const char* typed, bool commaLocale,
+                            const char* refusal) {
+        QTest::newRow(name) << QString(field) << QString(typed) << commaLocale << QString() << QString()
+                            << QString(refusal);
+    };
+    taken("decimal point", "lineEdit_maxTOW", "1234.5", false, "weights", "0/1234.5/0/0/0");
+    taken("decimal point under a decimal-comma locale", "lineEdit_maxTOW", "1234.5", true, "weights",
+          "0/1234.5/0/0/0");
+    taken("decimal comma under a decimal-comma locale", "lineEdit_TaxiFuel", "12,5", true, "fuel", "0/0/12.5/0");
+    taken("empty reads 0", "lineEdit_pax_weight", "", false, "paxWeight", "0");
+    refused("decimal comma where the point is the separator", "lineEdit_TaxiFuel", "12,5", false,
+            "Taxi Fuel: \"12,5\" - decimals are written after a point here (such as 1.5)");
+    refused("letter among digits", "lineEdit_maxLW", "1l0", false,
+            "max. Landing weight: \"1l0\" - \"l\" is not a digit");
+    refused("letter among digits, with a decimal comma", "lineEdit_ExtraFuel", "1l0,5", true,
+            "Extra Fuel: \"1l0,5\" - \"l\" is not a digit");
+    refused("group separators", "lineEdit_maxTOW", "1,000,000", false,
+            "max. Take-Off weight: \"1,000,000\" - decimals are written after a point here");
+    refused("group separators under a decimal-comma locale", "lineEdit_maxTOW", "1.000,5", true,
+            "max. Take-Off weight: \"1.000,5\" - a number has at most one decimal separator");
+    refused("exponent", "lineEdit_FuelFlow", "1e3", false, "Fuel Flow: \"1e3\" - \"e\" is not a digit");
+    refused("unit typed", "lineEdit_ExtraFuel", "12kg", false, "Extra Fuel: \"12kg\" - \"k\" is not a digit");
+    refused("decimal in a whole-number field", "lineEdit_CruiseSpeed", "45.5", false,
+            "Cruise Speed: \"45.5\" - a whole number is needed, without decimals");
+    refused("out of range", "lineEdit_CruiseSpeed", "10000", false,
+            "Cruise Speed: \"10000\" - enter a whole number from 0 to 9999");
+    refused("negative weight", "lineEdit_emptyWeight", "-5", false,
+            "Empty Weight: \"-5\" - enter a number from 0 to 9999999");
 }
 
+// What is typed is kept as typed: saving takes it or refuses it in words; no keystroke is dropped.
 void TestMainWindowAircraftConfig::typedNumbers()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
-    QFETCH(QString, shown);
+    QFETCH(bool, commaLocale);
     QFETCH(QString, recordField);
     QFETCH(QString, read);
-    QFETCH(bool, commaLocale);
+    QFETCH(QString, refusal);
     const GermanNumbers german(commaLocale);
     if (german.Missing())
         QSKIP(qPrintable(german.Reason()));
@@ -179,9 +201,49 @@ void TestMainWindowAircraftConfig::typedNumbers()
                              "lineEdit_CruiseAlt", "lineEdit_CruiseSpeed", "lineEdit_maxAlt", "lineEdit_pax_weight"})
         editor.Edit(QLatin1String(name))->clear();
     QTest::keyClicks(editor.Edit(field), typed);
-    QCOMPARE(editor.Text(field), shown);
-    editor.window->ReadForm();
-    QCOMPARE(AircraftField(editor.window->GetAircraft(), recordField), read);
+    QCOMPARE(editor.Text(field), typed);
+    editor.Trigger(QStringLiteral("actionSave"));
+
+    if (refusal.isEmpty()) {
+        QVERIFY(editor.prompt.shown.isEmpty());
+        // Taken: the file chooser follows (cancelled here).
+        QCOMPARE(editor.prompt.choosers.size(), 1);
+        QCOMPARE(AircraftField(editor.window->GetAircraft(), recordField), read);
+        return;
+    }
+    QCOMPARE(editor.prompt.choosers.size(), 0);
+    QCOMPARE(editor.prompt.shown.size(), 1);
+    const QString text = editor.prompt.shown.first().text;
+    QVERIFY2(text.contains(refusal), qPrintable(text));
+    QVERIFY(text.startsWith(QStringLiteral("The profile was not saved.")));
+    QCOMPARE(editor.Text(field), typed);
+}
+
+// A rate typed into the climb table is refused in words as the fields are.
+void TestMainWindowAircraftConfig::typedRateCell()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+    editor.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window));
+    QTableWidget* climb = editor.Table(QStringLiteral("tableWidget_climb"));
+    climb->setSortingEnabled(false);
+    climb->setCurrentCell(0, 2);
+    climb->editItem(climb->item(0, 2));
+    auto* cell = climb->findChild<QLineEdit*>();
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("2l00"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    // The delegate commits once the window's loop runs again.
+    QTRY_COMPARE(climb->item(0, 2)->text(), QStringLiteral("2l00"));
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.shown.size(), 1);
+    QVERIFY2(editor.prompt.shown.first().text.contains(
+                 QStringLiteral("Climb, row 1, Rate in ft/min: \"2l00\" - \"l\" is not a digit")),
+             qPrintable(editor.prompt.shown.first().text));
+    QCOMPARE(editor.prompt.choosers.size(), 0);
 }
 
 void TestMainWindowAircraftConfig::climbRowsWithoutRateDropped()

@@ -227,18 +227,23 @@ void TestActions::metarRequest_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("job");
+    // What the status bar says when there is nothing to look up.
+    QTest::addColumn<QString>("told");
     QTest::newRow("known in lower case") << "eddf"
-                                         << "EDDF";
+                                         << "EDDF" << "";
     QTest::newRow("three letters") << "EDD"
-                                   << "";
-    QTest::newRow("unknown") << "ZZZQ"
-                             << "";
+                                   << "" << "No METAR for \"EDD\": an airport code (ICAO) has four letters.";
+    QTest::newRow("unknown") << "zzzq"
+                             << ""
+                             << "No METAR for ZZZQ: it is not a known airport code (ICAO). Check the code; airports "
+                                "of your own are added under Tools > Airport List.";
 }
 
 void TestActions::metarRequest()
 {
     QFETCH(QString, typed);
     QFETCH(QString, job);
+    QFETCH(QString, told);
 
     testsupport::FixedClock clock(2026, 12, 13, 12, 30);
     ControllerRig rig(Ini());
@@ -256,8 +261,10 @@ void TestActions::metarRequest()
     QCOMPARE(marks.first(), (QVariantList{typed, !job.isEmpty()}));
     if (job.isEmpty()) {
         QCOMPARE(jobs.size(), 0);
+        QVERIFY2(rig.view->statusTexts.contains(told), qPrintable(rig.view->statusTexts.join('\n')));
         return;
     }
+    QVERIFY(rig.view->statusTexts.filter(QStringLiteral("No METAR")).isEmpty());
     QCOMPARE(jobs.size(), 1);
     QCOMPARE(jobs.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherStation));
     QCOMPARE(jobs.first().at(1).toString(), job);

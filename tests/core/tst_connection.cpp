@@ -101,6 +101,7 @@ private slots:
     void datagrams();
     void oneDatagramPerNotification();
     void apiVersionMismatch();
+    void failedConnectKeepsConnectText_data();
     void failedConnectKeepsConnectText();
     void bridgeWithoutOwnAddressKeepsPolling();
     void disconnectThenFsuipc();
@@ -262,15 +263,38 @@ void TestConnection::apiVersionMismatch()
     QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::None);
 }
 
+void TestConnection::failedConnectKeepsConnectText_data()
+{
+    QTest::addColumn<bool>("bridge");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("bridge not running") << true
+                                        << "Not connected: the Nimbrava bridge at 127.0.0.1, port %1 did not answer. "
+                                           "Start the bridge beside the simulator, check its address and port in "
+                                           "Settings > Interface, then press Connect.";
+    QTest::newRow("no simulator") << false
+                                  << "Not connected: no simulator answered through FSUIPC. Start the simulator, "
+                                     "then press Connect; the interface is chosen in Settings > Interface.";
+}
+
+// A connect that fails keeps "Connect", logs the worker's code and says in the status bar what
+// failed and what to do; no message box.
 void TestConnection::failedConnectKeepsConnectText()
 {
-    // Nothing listens there: only the finish line with the worker's code, no message box.
+    QFETCH(bool, bridge);
+    QFETCH(QString, told);
     quint16 closedPort = 0;
     {
         BridgePeer gone;
         closedPort = gone.port();
     }
-    ControllerRig rig(BridgeIni(closedPort));
+    testsupport::ScriptedFsInterfaceFactory factory;
+    factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
+        state.SetResult(QStringLiteral("Connect"), FsInterfaceBase::NotConnected);
+    });
+    ControllerRig rig(bridge ? BridgeIni(closedPort) : QByteArray("[interface]\ninterfacetype=1\n"));
+    if (!bridge)
+        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    rig.view->statusTexts.clear();
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
@@ -279,6 +303,8 @@ void TestConnection::failedConnectKeepsConnectText()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().level, 3);
     QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    const QString expected = bridge ? told.arg(closedPort) : told;
+    QVERIFY2(rig.view->statusTexts.contains(expected), qPrintable(rig.view->statusTexts.join('\n')));
 }
 
 void TestConnection::bridgeWithoutOwnAddressKeepsPolling()
@@ -422,9 +448,14 @@ void TestConnection::lostConnectionDisconnects()
     rig.controller->OnTimerOneSecond();
     QVERIFY(rig.SettleConnection());
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13"), 3));
-    // The interface went with the loss, so the disconnect job itself finds none; its end still
-    // clears the window.
-    QTRY_VERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished")).isEmpty());
+    // The interface went with the loss, so the disconnect job finds none: that is what was to be,
+    // said in words and not as an error. Its end still clears the window.
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:3 JobName:Disconnect  Finished"), 0));
+    QVERIFY(rig.view->LinesWith(QStringLiteral("JobID:3 JobName:Disconnect  Finished, Error")).isEmpty());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - Disconnected: the link to the simulator was already "
+                                             "closed when the connection was lost. Press Connect once the simulator "
+                                             "runs again."),
+                              1));
     QCOMPARE(rig.view->connectText, QStringLiteral("Connect"));
     // Said in words where the user looks, not only in the log.
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));

@@ -211,6 +211,11 @@ private slots:
     void profileList();
     void failedSaveWarns();
     void liveAddressesFollowCurrentFile();
+    void chosenProfileReadAtStart_data();
+    void chosenProfileReadAtStart();
+    void profileKeepsWhatItHolds();
+    void refusedProfileKeepsValuesInUse_data();
+    void refusedProfileKeepsValuesInUse();
     void mapLastPosReading_data();
     void mapLastPosReading();
     void mapLastPosWriting_data();
@@ -529,14 +534,14 @@ void TestSettings::liveAddressesFollowCurrentFile()
     QVERIFY(home.writeFile(folder + "plain.ini", "[weather]\nsource=1\n"));
     QVERIFY(home.writeFile(folder + "own.ini", "[url]\nhost=https://profile.example\n"));
 
+    // A profile without them leaves the main file's in use, not the built-in ones.
     settings->setProfile("plain.ini");
     settings->load(folder + "plain.ini");
-    QCOMPARE(settings->getUrlHost(), QString("https://www.nimbrava.example"));
-    QCOMPARE(settings->getUrlCheckLogin(),
-             QString("https://www.nimbrava.example/index.php?option=com_nimbrava_user&view=checkloginv3"));
-    QCOMPARE(settings->getUrlFileInfo(), QString("https://info.nimbrava.example/"));
-    QCOMPARE(settings->getUrlFlightplanDatabase(), QString("https://api.flightplandatabase.com"));
-    QCOMPARE(settings->getUrlFlightplanDatabaseImages(), QString("https://static.flightplandatabase.com"));
+    QCOMPARE(settings->getUrlHost(), QString("https://main.example"));
+    QCOMPARE(settings->getUrlCheckLogin(), QString("https://main.example/check"));
+    QCOMPARE(settings->getUrlFileInfo(), QString("http://info.main.example/"));
+    QCOMPARE(settings->getUrlFlightplanDatabase(), QString("http://127.0.0.1:8080"));
+    QCOMPARE(settings->getUrlFlightplanDatabaseImages(), QString("http://127.0.0.1:8081"));
 
     settings->load(folder + "own.ini");
     QCOMPARE(settings->getUrlHost(), QString("https://profile.example"));
@@ -549,6 +554,171 @@ void TestSettings::liveAddressesFollowCurrentFile()
     QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "url/host").toString(),
              QString("https://main.example"));
     QCOMPARE(StoredValue(home.workingDirectory() + "/nimbrava.ini", "main/profile").toString(), QString("plain.ini"));
+}
+
+namespace {
+
+// A profile as a user writes one by hand: a few keys, a comment and blanks of their own.
+const QByteArray kHandMadeProfile = "; trial with the bridge\n[interface]\ninterfacetype = 4\nport=18205\n\n"
+                                    "[weather]\nrange=150\n[paths]\nsim=/sims/xp11\n";
+
+} // namespace
+
+void TestSettings::chosenProfileReadAtStart_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::addColumn<bool>("exists");
+    // What is in use after the start: the profile's values, or the copy in nimbrava.ini.
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("backedUp");
+
+    const QByteArray typed = testsupport::ReadData("services/typedvalue.ini");
+    QTest::newRow("hand-made") << kHandMadeProfile << true << 150 << "trial.ini" << "" << false;
+    QTest::newRow("cut short") << kHandMadeProfile.left(kHandMadeProfile.size() - 4) << true << 120 << "trial.ini"
+                               << "ends in the middle of a line" << true;
+    QTest::newRow("a line the reader cannot take")
+        << kHandMadeProfile + "range 150\n" << true << 120 << "trial.ini" << "could not be read completely" << true;
+    QTest::newRow("typed value") << typed + kHandMadeProfile << true << 120 << "trial.ini"
+                                 << "holds a typed value" << true;
+    QTest::newRow("gone") << QByteArray() << false << 120 << "" << "is not in" << false;
+}
+
+// The profile nimbrava.ini chooses is the one in use; a damaged one is refused with the values saved
+// last in nimbrava.ini, and nothing writes fallback values over a profile.
+void TestSettings::chosenProfileReadAtStart()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(bool, exists);
+    QFETCH(int, range);
+    QFETCH(QString, chosen);
+    QFETCH(QString, told);
+    QFETCH(bool, backedUp);
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", "[main]\nprofile=trial.ini\n[weather]\nrange=120\n"
+                                           "[url]\nhost=https://main.example\n"));
+    const QString path = home.workFolder() + "profiles/trial.ini";
+    if (exists)
+        QVERIFY(home.writeFile(path, profile));
+    auto settings = MakeSettings("nimbrava.ini");
+
+    QCOMPARE(settings->getWeatherRange(), range);
+    QCOMPARE(settings->getProfile(), chosen);
+    if (told.isEmpty()) {
+        QCOMPARE(ToInt(settings->getInterfaceType()), ToInt(InterfaceType::Bridge));
+        QCOMPARE(settings->getInterfacePort(), 18205);
+        QCOMPARE(settings->getPathSim(), QString("/sims/xp11"));
+    }
+    // The main file's addresses stay in use beside a profile that has none.
+    QCOMPARE(settings->getUrlHost(), QString("https://main.example"));
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QCOMPARE(report.warnings, QStringList());
+    if (told.isEmpty())
+        QCOMPARE(report.refused, QStringList());
+    else
+        QVERIFY2(report.refused.join('\n').contains(told), qPrintable(report.refused.join('\n')));
+    QCOMPARE(report.backups.size(), backedUp ? 1 : 0);
+    if (backedUp)
+        QCOMPARE(testsupport::ReadFile(report.backups.first()), profile);
+
+    // The program's own saves, as at closing: the profile stays as it was made, and nimbrava.ini
+    // names the profile in use with its values.
+    if (!chosen.isEmpty())
+        QVERIFY(settings->save(path, Settings::SaveKind::Automatic));
+    QVERIFY(settings->save("nimbrava.ini", Settings::SaveKind::Automatic));
+    if (exists)
+        QCOMPARE(testsupport::ReadFile(path), profile);
+    else
+        QVERIFY(!QFileInfo::exists(path));
+    const QString main = home.workingDirectory() + "/nimbrava.ini";
+    QCOMPARE(StoredValue(main, "main/profile").toString(), chosen);
+    QCOMPARE(StoredValue(main, "weather/range").toInt(), range);
+}
+
+void TestSettings::profileKeepsWhatItHolds()
+{
+    TemporaryHome home;
+    const QString path = home.workFolder() + "profiles/trial.ini";
+    QVERIFY(home.writeFile(path, kHandMadeProfile));
+    QVERIFY(home.writeFile("nimbrava.ini", "[main]\nprofile=trial.ini\n"));
+    auto settings = MakeSettings("nimbrava.ini");
+
+    // Values it holds set again, and the rest at what the file leaves them: nothing is written.
+    settings->setWeatherRange(150);
+    settings->setWeatherUpdateTime(600);
+    QVERIFY(settings->save(path));
+    QCOMPARE(testsupport::ReadFile(path), kHandMadeProfile);
+
+    // What the user sets is written; what the file did not say stays unsaid.
+    settings->setWeatherRange(200);
+    settings->setInterfacePort(1234);
+    QVERIFY(settings->save(path));
+    const IniContents written = ReadIniFile(path);
+    QCOMPARE(written.status, IniContents::Status::Ok);
+    QCOMPARE(written.values.keys(), (QStringList{"interface/interfacetype", "interface/port", "paths/sim",
+                                                 "weather/range"}));
+    QCOMPARE(written.values.value("weather/range").toString(), QString("200"));
+    // Set to the default, it is written too: the file said otherwise.
+    QCOMPARE(written.values.value("interface/port").toString(), QString("1234"));
+
+    // A new profile gets every value.
+    const QString copy = home.workFolder() + "profiles/copy.ini";
+    QVERIFY(settings->save(copy));
+    QVERIFY(ReadIniFile(copy).values.contains("weather/icinginclouds"));
+}
+
+void TestSettings::refusedProfileKeepsValuesInUse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("backedUp");
+    QTest::newRow("cut short") << "b.ini" << QByteArray("[weather]\nrange=500\n[interface]\nport=47") << "ends in the middle"
+                               << true;
+    QTest::newRow("binary garbage") << "b.ini" << QByteArray("\x01\x02 garbage\n[[[\n=\n")
+                                    << "could not be read completely" << true;
+    QTest::newRow("typed value") << "b.ini" << testsupport::ReadData("services/typedvalue.ini")
+                                 << "holds a typed value" << true;
+    QTest::newRow("gone since it was listed") << "b.ini" << QByteArray() << "does not exist" << false;
+    QTest::newRow("outside the profiles folder") << "../b.ini" << QByteArray() << "not the name of a profile"
+                                                 << false;
+}
+
+// A profile that cannot be read whole is refused: the profile and the values in use stay.
+void TestSettings::refusedProfileKeepsValuesInUse()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, told);
+    QFETCH(bool, backedUp);
+    TemporaryHome home;
+    QVERIFY(home.writeFile(home.workFolder() + "profiles/a.ini", "[weather]\nrange=300\n"));
+    QVERIFY(home.writeFile("nimbrava.ini", "[main]\nprofile=a.ini\n"));
+    const QString path = home.workFolder() + "profiles/" + name;
+    if (!contents.isEmpty())
+        QVERIFY(home.writeFile(path, contents));
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getWeatherRange(), 300);
+    settings->takeLoadReport();
+
+    // Asked twice, told twice; the file is copied once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(!settings->useProfile(name));
+        QCOMPARE(settings->getProfile(), QString("a.ini"));
+        QCOMPARE(settings->getWeatherRange(), 300);
+        const Settings::LoadReport report = settings->takeLoadReport();
+        QVERIFY2(report.refused.join('\n').contains(told), qPrintable(report.refused.join('\n')));
+        QCOMPARE(report.warnings, QStringList());
+        QVERIFY(report.Message().contains("Nimbrava keeps the settings it had in use"));
+    }
+    const QStringList copies = QDir(home.workFolder() + "Backups").entryList({"b_*"}, QDir::Files);
+    QCOMPARE(copies.size(), backedUp ? 1 : 0);
+    // The program's own saves leave it as it is.
+    if (!contents.isEmpty()) {
+        QVERIFY(settings->save(path, Settings::SaveKind::Automatic));
+        QCOMPARE(testsupport::ReadFile(path), contents);
+    }
 }
 
 void TestSettings::mapLastPosReading_data()
@@ -675,6 +845,9 @@ void TestSettings::badValuesFallBackToDefaults()
     QFETCH(QString, warning);
     TemporaryHome home;
     QVERIFY(home.writeFile("nimbrava.ini", ini));
+    // A profile that is there to be read.
+    if (key == QLatin1String("main/profile") && !expected.isEmpty())
+        QVERIFY(home.writeFile(home.workFolder() + "profiles/" + expected, QByteArray()));
     auto settings = MakeSettings("nimbrava.ini");
     QCOMPARE(Getters().value(key)(*settings).toString(), expected);
 

@@ -16,7 +16,8 @@
 #include "support/temporaryhome.h"
 
 // One opening of the dialog on a fresh HOME: "nimbrava.ini" written first, a profile "p.ini"
-// chosen, the secrets in memory, boxes and choosers answered by the fake prompt.
+// chosen and holding the profile's lines, as the program leaves them; the secrets in memory,
+// boxes and choosers answered by the fake prompt.
 struct SettingsRig
 {
     explicit SettingsRig(const QStringList& iniLines = {})
@@ -28,7 +29,26 @@ struct SettingsRig
                 ini.setValue(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
             }
         }
+        // In the work folder the lines name.
         QVERIFY(home.writeFile(ProfileIni(), QByteArray()));
+        QSettings profile(ProfileIni(), QSettings::IniFormat);
+        for (const QString& line : Expand(iniLines)) {
+            const QString key = line.section(QLatin1Char('='), 0, 0);
+            if (IsProfileKey(key)) {
+                profile.setValue(key, line.section(QLatin1Char('='), 1));
+            }
+        }
+    }
+
+    static bool IsProfileKey(const QString& name)
+    {
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKeyInfo& info = SettingInfo(static_cast<SettingKey>(i));
+            if (name == QLatin1String(info.name)) {
+                return info.block == SettingBlock::Profile;
+            }
+        }
+        return false;
     }
 
     QStringList Expand(QStringList lines) const

@@ -179,11 +179,12 @@ void TestBasicSettings::okStoresAnswers()
     QCOMPARE(accepted.size(), 1);
     const QString interfaceValue = QString::number(interface);
     for (const QString& ini : {wizard.rig.MainIni(), wizard.rig.ProfileIni()}) {
+        // The profile holds what differs from what it held; a key it lacks reads as its default.
         const QSettings written(ini, QSettings::IniFormat);
         QCOMPARE(written.value(QStringLiteral("paths/sim")).toString(), QStringLiteral("/sim/folder"));
-        QCOMPARE(written.value(QStringLiteral("interface/interfacetype")).toString(), interfaceValue);
-        QTEST(written.value(QStringLiteral("weather/source")).toString(), "sourceValue");
-        QTEST(written.value(QStringLiteral("weather/mode")).toString(), "modeValue");
+        QCOMPARE(written.value(QStringLiteral("interface/interfacetype"), 1).toString(), interfaceValue);
+        QTEST(written.value(QStringLiteral("weather/source"), 3).toString(), "sourceValue");
+        QTEST(written.value(QStringLiteral("weather/mode"), 0).toString(), "modeValue");
     }
     QCOMPARE(wizard.settings->getInterfaceType(), InterfaceTypeFromInt(interface));
 }

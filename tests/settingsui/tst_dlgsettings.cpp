@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
@@ -103,6 +104,18 @@ const Option kOptions[] = {
     {"waather/urlexterngrib", "http://grib.example/%i", "http://grib.example/%i", false},
 };
 
+// Types into a field as a user does: what it shows is selected and typed over; an empty text
+// deletes it. A number box keeps its unit after the typed text.
+void TypeInto(QWidget* field, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
 QStringList AllOptionLines()
 {
     QStringList lines;
@@ -130,8 +143,11 @@ private slots:
     void badValues_data();
     void badValues();
     void fieldsOutOfUseKeepTheirValues();
-    void typingRefusesWhatAFieldCannotTake_data();
-    void typingRefusesWhatAFieldCannotTake();
+    void typedValues_data();
+    void typedValues();
+    void missingSimulatorFolder_data();
+    void missingSimulatorFolder();
+    void placeholderHelp();
     void untouchedDialogKeepsTheFiles_data();
     void untouchedDialogKeepsTheFiles();
     void editedBoxOfOtherUnit();
@@ -220,7 +236,6 @@ void TestDlgSettings::form()
     QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_read_wxStations"))->isEnabled());
     QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_searchICAO"))->isEnabled());
     QVERIFY(!rig.Find<QWidget>(QStringLiteral("toolButton_addWxStationFile"))->isEnabled());
-    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->maxLength(), 5);
 }
 
 void TestDlgSettings::roundTrip_data()
@@ -285,7 +300,7 @@ void TestDlgSettings::storedValues_data()
         << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=3000"};
     QTest::newRow("interval minimum above the maximum")
         << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=1200"}
-        << QStringList{"interface/serverupdatetimemin=1200", "interface/serverupdatetimemax=1200"};
+        << QStringList{"interface/serverupdatetimemin=1500", "interface/serverupdatetimemax=1200"};
     QTest::newRow("unknown interface type") << QStringList{"interface/interfacetype=9"}
                                             << QStringList{"interface/interfacetype=1"};
     QTest::newRow("work folder of the list") << QStringList{"paths/workfolder={documents}/NimbravaV3/"}
@@ -373,9 +388,9 @@ void TestDlgSettings::badValues_data()
         << "spinBox_DWC_knotsPerSecond" << "25" << "Weather, \"Knots per second\"" << "enter a whole number from 1 to 20";
     QTest::newRow("box: emptied") << "spinBox_downloadupdatetime" << "" << "Weather, \"Download Weather interval\""
                                   << "enter a whole number from 5 to 120 min";
-    QTest::newRow("box: below its range, with its unit")
-        << "spinBox_cavok_height" << "300ft" << "Weather, \"CAVOK Height\"" << "enter a whole number from 1000 to 10000ft";
-    QTest::newRow("box: decimal") << "spinBox_weather_range" << "100.5 NM" << "Weather, \"Range\""
+    QTest::newRow("box: below its range, before its unit")
+        << "spinBox_cavok_height" << "300" << "Weather, \"CAVOK Height\"" << "enter a whole number from 1000 to 10000ft";
+    QTest::newRow("box: decimal") << "spinBox_weather_range" << "100.5" << "Weather, \"Range\""
                                   << "enter a whole number from 40 to 600 NM";
     QTest::newRow("box on another tab")
         << "spinBox_servertimemax" << "9000" << "Interface, \"Server request interval, max\""
@@ -395,10 +410,9 @@ void TestDlgSettings::badValues()
     const QByteArray mainBefore = testsupport::ReadFile(rig.MainIni());
     const QByteArray profileBefore = testsupport::ReadFile(rig.ProfileIni());
 
-    // A box's text is typed into its line; a field's text is set as a paste would leave it.
     QWidget* widget = rig.Find<QWidget>(field);
     auto* edit = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget) : widget->findChild<QLineEdit*>();
-    edit->setText(text);
+    TypeInto(widget, text);
     dialog.accept();
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -408,7 +422,7 @@ void TestDlgSettings::badValues()
     const QString shown = rig.prompt.shown.first().text;
     // A box is quoted without its unit.
     auto* box = qobject_cast<QSpinBox*>(widget);
-    const QString quoted = box ? QString(text).remove(box->suffix()).trimmed() : text;
+    const QString quoted = text;
     QVERIFY2(shown.contains(QStringLiteral("%1: \"%2\" - %3").arg(named, quoted, why)), qPrintable(shown));
     QVERIFY2(shown.startsWith(QStringLiteral("The settings were not saved.")), qPrintable(shown));
     // The field is shown with the user's text, ready to be corrected.
@@ -417,16 +431,17 @@ void TestDlgSettings::badValues()
     QCOMPARE(box ? box->cleanText() : edit->text(), quoted);
 
     // Corrected, OK saves.
-    edit->setText(field.startsWith(QLatin1String("spinBox")) ? QStringLiteral("10") : QStringLiteral("127.0.0.1"));
+    QString corrected = field.startsWith(QLatin1String("spinBox")) ? QStringLiteral("10") : QStringLiteral("127.0.0.1");
     if (field == QLatin1String("lineEdit_port")) {
-        edit->setText(QStringLiteral("4712"));
+        corrected = QStringLiteral("4712");
     }
     if (field == QLatin1String("spinBox_servertimemax") || field == QLatin1String("spinBox_cavok_height")) {
-        edit->setText(QStringLiteral("2000"));
+        corrected = QStringLiteral("2000");
     }
     if (field == QLatin1String("spinBox_weather_range")) {
-        edit->setText(QStringLiteral("100"));
+        corrected = QStringLiteral("100");
     }
+    TypeInto(widget, corrected);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(rig.prompt.shown.size(), 1);
@@ -454,30 +469,147 @@ void TestDlgSettings::fieldsOutOfUseKeepTheirValues()
     QVERIFY(bridge.prompt.shown.first().text.contains(QStringLiteral("\"Server IP\": \"not an address\"")));
 }
 
-void TestDlgSettings::typingRefusesWhatAFieldCannotTake_data()
+void TestDlgSettings::typedValues_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("key");
+    // What the file then holds; empty when OK refuses the value.
+    QTest::addColumn<QString>("stored");
+    // What the box says, when it refuses.
+    QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("letters in the port") << "lineEdit_port" << "12ab" << "12";
-    QTest::newRow("port above 65535") << "lineEdit_port" << "655350" << "65535";
-    QTest::newRow("letters in the address") << "lineEdit_ip" << "1x0.0.0.1" << "10.0.0.1";
-    QTest::newRow("octet above 255") << "lineEdit_ip" << "10.0.0.256" << "10.0.0.25";
-    QTest::newRow("fifth number") << "lineEdit_ip" << "10.0.0.1.5" << "10.0.0.15";
+    const auto stored = [](const char* name, const char* field, const char* typed, const char* key,
+                           const char* value) {
+        QTest::newRow(name) << QString(field) << QString(typed) << QString(key) << QString(value) << QString();
+    };
+    const auto refused = [](const char* name, const char* field, const char* typed, const char* refusal) {
+        QTest::newRow(name) << QString(field) << QString(typed) << QString() << QString() << QString(refusal);
+    };
+    const char* range = "Weather, \"Range\": \"%1\" - enter a whole number from 40 to 600 NM";
+    stored("range in its bounds", "spinBox_weather_range", "150", "weather/range", "150");
+    refused("range 601", "spinBox_weather_range", "601", range);
+    refused("range 99999", "spinBox_weather_range", "99999", range);
+    refused("range 39", "spinBox_weather_range", "39", range);
+    refused("range with a letter", "spinBox_weather_range", "1l0", range);
+    stored("update time in minutes", "spinBox_weather_update_time", "7", "weather/updatetime", "420");
+    refused("update time above its bounds", "spinBox_weather_update_time", "121",
+            "\"Update Time\": \"%1\" - enter a whole number from 5 to 120 min");
+    refused("download interval below its bounds", "spinBox_downloadupdatetime", "4",
+            "\"Download Weather interval\": \"%1\" - enter a whole number from 5 to 120 min");
+    stored("maximum visibility in kilometres", "spinBox_vis_max", "45", "weather/vis_max", "45000");
+    stored("server interval", "spinBox_servertimemin", "150", "interface/serverupdatetimemin", "150");
+    refused("server interval minimum above the maximum", "spinBox_servertimemin", "1200",
+            "\"Server request interval, min\": \"%1\" - the minimum must not be above the maximum, 1000 ms");
+    const char* address = "\"Server IP\": \"%1\" - enter four numbers from 0 to 255";
+    stored("server address", "lineEdit_ip", "10.0.0.25", "interface/ip", "10.0.0.25");
+    refused("server address with a number above 255", "lineEdit_ip", "999.1.1.1", address);
+    refused("server address with a fifth number", "lineEdit_ip", "10.0.0.1.5", address);
+    refused("server address with a letter", "lineEdit_ip", "1x0.0.0.1", address);
+    const char* port = "\"TCP-Port\": \"%1\" - enter a whole number from 1 to 65535";
+    stored("port", "lineEdit_port", "18205", "interface/port", "18205");
+    refused("port above 65535", "lineEdit_port", "655350", port);
+    refused("port with letters", "lineEdit_port", "12ab", port);
 }
 
-void TestDlgSettings::typingRefusesWhatAFieldCannotTake()
+// What is typed is stored as typed or refused at OK with the field, the text and what it takes,
+// also after the field has lost the focus; never dropped, cut or put back to another value.
+void TestDlgSettings::typedValues()
 {
     QFETCH(QString, field);
     QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    Rig rig({"interface/interfacetype=4"});
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    Rig rig({"interface/interfacetype=4", "interface/ip=10.0.0.5", "interface/port=4711"});
+    DlgSettings& dialog = rig.Open();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QByteArray mainBefore = testsupport::ReadFile(rig.MainIni());
+    auto* tabs = rig.Find<QTabWidget>(QStringLiteral("tabWidget"));
+    QWidget* widget = rig.Find<QWidget>(field);
+    for (QWidget* page = widget; page; page = page->parentWidget()) {
+        if (tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    }
+    widget->setFocus();
+    TypeInto(widget, typed);
+    // Away from the field and its tab, as a user goes to OK.
+    tabs->setCurrentIndex(tabs->currentIndex() == 0 ? 1 : 0);
+    auto* box = qobject_cast<QSpinBox*>(widget);
+    QCOMPARE(box ? box->cleanText() : qobject_cast<QLineEdit*>(widget)->text(), typed);
+    dialog.accept();
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(rig.prompt.shown.isEmpty());
+        QCOMPARE(rig.MainValue(key), stored);
+        return;
+    }
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(testsupport::ReadFile(rig.MainIni()), mainBefore);
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString shown = rig.prompt.shown.first().text;
+    QVERIFY2(shown.contains(refusal.arg(typed)), qPrintable(shown));
+    QCOMPARE(box ? box->cleanText() : qobject_cast<QLineEdit*>(widget)->text(), typed);
+}
+
+void TestDlgSettings::missingSimulatorFolder_data()
+{
+    QTest::addColumn<bool>("saveAnyway");
+    QTest::newRow("saved all the same") << true;
+    QTest::newRow("not saved") << false;
+}
+
+// A simulator folder that does not exist is named at OK; saving it is the user's choice.
+void TestDlgSettings::missingSimulatorFolder()
+{
+    QFETCH(bool, saveAnyway);
+    Rig rig({"paths/sim=/sims/old"});
+    DlgSettings& dialog = rig.Open();
+    auto* field = rig.Find<QLineEdit>(QStringLiteral("lineEdit_path_sim"));
+    // Left as stored, it is not asked about again.
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.prompt.questions.size(), 0);
+
+    rig.dialog.reset();
+    DlgSettings& again = rig.Open();
+    field = rig.Find<QLineEdit>(QStringLiteral("lineEdit_path_sim"));
+    const QString missing = rig.home.workingDirectory() + QStringLiteral("/no such simulator");
+    TypeInto(field, missing);
+    rig.prompt.answers = {saveAnyway};
+    again.accept();
+    QCOMPARE(rig.prompt.questions.size(), 1);
+    QVERIFY2(rig.prompt.questions.first().contains(QStringLiteral("\"%1\" does not exist").arg(missing)),
+             qPrintable(rig.prompt.questions.first()));
+    QCOMPARE(again.result(), int(saveAnyway ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(rig.MainValue(QStringLiteral("paths/sim")), saveAnyway ? missing : QStringLiteral("/sims/old"));
+    QCOMPARE(field->text(), missing);
+
+    // A folder that is there is saved without a word.
+    if (!saveAnyway) {
+        TypeInto(field, rig.home.workingDirectory());
+        again.accept();
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.prompt.questions.size(), 1);
+        QCOMPARE(rig.MainValue(QStringLiteral("paths/sim")), rig.home.workingDirectory());
+    }
+}
+
+// The Expert tab's "Help" says what the addresses of the user's own may hold.
+void TestDlgSettings::placeholderHelp()
+{
+    Rig rig;
     rig.Open();
-    auto* edit = rig.Find<QLineEdit>(field);
-    edit->clear();
-    QTest::keyClicks(edit, typed);
-    QCOMPARE(edit->text(), shown);
+    auto* help = rig.Find<QLabel>(QStringLiteral("label_28"));
+    QCOMPARE(help->text().contains(QStringLiteral(">Help<")), true);
+    emit help->linkActivated(QStringLiteral("#placeholders"));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString shown = rig.prompt.shown.first().text;
+    for (const char* placeholder : {"%d day of the month", "%Y year, four digits", "%h hour", "%i minutes"})
+        QVERIFY2(shown.contains(QLatin1String(placeholder)), qPrintable(shown));
+    QVERIFY(rig.prompt.shown.first().plain);
 }
 
 void TestDlgSettings::untouchedDialogKeepsTheFiles_data()
@@ -540,8 +672,10 @@ void TestDlgSettings::pmdgExportFolder()
     QCOMPARE(field->placeholderText(), QStringLiteral("/other/PMDG/WX"));
     QCOMPARE(rig.settings->getPmdgExportFolder(), QStringLiteral("/fs/PMDG/WX"));
 
-    // Its own folder is shown, kept and used.
+    // Its own folder is shown, kept and used. (The simulator folder typed above is on no disk
+    // here: saved all the same.)
     field->setText(QStringLiteral("/wind/here"));
+    rig.prompt.answers << true;
     rig.dialog->accept();
     QCOMPARE(rig.ProfileValue(QStringLiteral("pathsexport/pmdg")), QStringLiteral("/wind/here"));
     rig.dialog.reset();
@@ -554,32 +688,36 @@ void TestDlgSettings::intervalCoupling_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("firstValue");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<int>("secondValue");
+    QTest::addColumn<QString>("stepped");
+    QTest::addColumn<int>("steps");
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
 
-    QTest::newRow("maximum lowered below the minimum") << "min" << 800 << "max" << 600 << 800 << 800;
-    QTest::newRow("minimum raised above the maximum") << "max" << 1000 << "min" << 1200 << 1000 << 1000;
-    QTest::newRow("values in order stay") << "min" << 300 << "max" << 900 << 300 << 900;
-    QTest::newRow("equal values stay") << "max" << 1500 << "min" << 1500 << 1500 << 1500;
+    // The arrows step by 50 ms and never take one past the other.
+    QTest::newRow("maximum stepped below the minimum") << "min" << 800 << "max" << -10 << 800 << 800;
+    QTest::newRow("minimum stepped above the maximum") << "max" << 1000 << "min" << 20 << 1000 << 1000;
+    QTest::newRow("values in order stay") << "min" << 300 << "max" << -2 << 300 << 900;
 }
 
 void TestDlgSettings::intervalCoupling()
 {
     QFETCH(QString, first);
     QFETCH(int, firstValue);
-    QFETCH(QString, second);
-    QFETCH(int, secondValue);
+    QFETCH(QString, stepped);
+    QFETCH(int, steps);
     QFETCH(int, minimum);
     QFETCH(int, maximum);
-    Rig rig;
+    Rig rig({"interface/interfacetype=4"});
     rig.Open();
     auto box = [&](const QString& which) {
         return rig.Find<QSpinBox>(QStringLiteral("spinBox_servertime") + which);
     };
-    box(first)->setValue(firstValue);
-    box(second)->setValue(secondValue);
+    TypeInto(box(first), QString::number(firstValue));
+    if (stepped == QLatin1String("max"))
+        TypeInto(box(stepped), QStringLiteral("1000"));
+    const Qt::Key key = steps > 0 ? Qt::Key_Up : Qt::Key_Down;
+    for (int i = 0; i < qAbs(steps); ++i)
+        QTest::keyClick(box(stepped), key);
     QCOMPARE(box(QStringLiteral("min"))->value(), minimum);
     QCOMPARE(box(QStringLiteral("max"))->value(), maximum);
     rig.dialog->accept();

@@ -255,12 +255,13 @@ void TestSettingsPaths::saveAs()
 
 void TestSettingsPaths::saveAsThenCancel()
 {
-    // "Save as" writes "nimbrava.ini" too; cancelling afterwards still brings the opening
-    // profile's own values back, so that the main window's next save writes them into its file.
+    // "Save as" writes the new profile alone: "nimbrava.ini" keeps naming the profile whose values it
+    // holds, and cancelling afterwards brings the opening profile's values back into use.
     SettingsRig rig({"main/profile=a.ini", "weather/updatetime=600"});
     QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("a.ini")), "[weather]\nupdatetime=600\n"));
     QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n"));
     rig.Open();
+    const QByteArray mainBefore = testsupport::ReadFile(rig.MainIni());
     auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
     profiles->setCurrentText(QStringLiteral("b.ini"));
     rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_update_time"))->setValue(25);
@@ -271,6 +272,7 @@ void TestSettingsPaths::saveAsThenCancel()
 
     QCOMPARE(rig.settings->getProfile(), QStringLiteral("a.ini"));
     QCOMPARE(rig.settings->getWeatherUpdateTime(), 600);
+    QCOMPARE(testsupport::ReadFile(rig.MainIni()), mainBefore);
     QCOMPARE(QSettings(rig.Profile(QStringLiteral("c.ini")), QSettings::IniFormat)
                  .value(QStringLiteral("weather/updatetime"))
                  .toInt(),
@@ -323,8 +325,8 @@ void TestSettingsPaths::moveWorkFolder()
     QVERIFY(!QFileInfo::exists(newRoot + QStringLiteral(".hidden")));
     QCOMPARE(testsupport::ReadFile(oldRoot + QStringLiteral("res/clash.txt")), QByteArray("source"));
     QCOMPARE(testsupport::ReadFile(newRoot + QStringLiteral("res/clash.txt")), QByteArray("target"));
-    // The last good copy of the settings in Backups/ moves with the other files.
-    QCOMPARE(LinesAt(lines, 1).size(), 4);
+    // The last good copies of the settings and of the profile in Backups/ move with the other files.
+    QCOMPARE(LinesAt(lines, 1).size(), 5);
     QCOMPARE(LinesAt(lines, 3), QStringList{QStringLiteral("(Settings) - Error: can not move file %1 to %2")
                                                 .arg(oldRoot + QStringLiteral("res/clash.txt"),
                                                      newRoot + QStringLiteral("res/clash.txt"))});

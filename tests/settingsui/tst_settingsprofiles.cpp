@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "settingsui/settingsrig.h"
+#include "support/testdata.h"
 #include "support/textfile.h"
 
 namespace {
@@ -39,6 +40,8 @@ private slots:
     void saving_data();
     void saving();
     void profilesListedByName();
+    void refusedPickKeepsValues_data();
+    void refusedPickKeepsValues();
     void localAddressTakesEffectAtOnce();
 };
 
@@ -188,6 +191,37 @@ void TestSettingsProfiles::profilesListedByName()
     auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
     QCOMPARE(ComboItems(profiles), (QStringList{"a.ini", "B.INI", "c.ini", "p.ini"}));
     QCOMPARE(profiles->currentText(), QStringLiteral("c.ini"));
+}
+
+void TestSettingsProfiles::refusedPickKeepsValues_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("cut short") << QByteArray("[weather]\nupdatetime=900\n[interface]\nport=47") << "ends in the middle";
+    QTest::newRow("typed value") << testsupport::ReadData("services/typedvalue.ini") << "holds a typed value";
+}
+
+// A damaged profile picked in the dialog is refused: what is shown and in use stays, and the user
+// is told why and where the file is kept.
+void TestSettingsProfiles::refusedPickKeepsValues()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, told);
+    SettingsRig rig({"weather/updatetime=600"});
+    QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), contents));
+    rig.Open();
+    auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
+    profiles->setCurrentText(QStringLiteral("b.ini"));
+
+    QCOMPARE(profiles->currentText(), QStringLiteral("p.ini"));
+    QCOMPARE(rig.settings->getWeatherUpdateTime(), 600);
+    QCOMPARE(rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_update_time"))->value(), 10);
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString text = rig.prompt.shown.first().text;
+    QVERIFY2(text.contains(told) && text.contains(QStringLiteral("Backups")), qPrintable(text));
+    rig.dialog->accept();
+    QCOMPARE(rig.MainValue(QStringLiteral("main/profile")), QStringLiteral("p.ini"));
+    QCOMPARE(testsupport::ReadFile(rig.Profile(QStringLiteral("b.ini"))), contents);
 }
 
 void TestSettingsProfiles::localAddressTakesEffectAtOnce()

@@ -1,6 +1,7 @@
 #include "settingsrig.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -79,6 +80,8 @@ struct ConnectionResult
     QStringList lines;
     bool buttonEnabled = true;
     int shown = 0;
+    // The box's OK button closed it.
+    bool closedByOk = false;
 };
 
 // Clicks "Test Connection" and lets the window run until the result box is shown; ticks, when
@@ -94,6 +97,12 @@ ConnectionResult TestConnection(SettingsRig& rig, testsupport::LateTickCounter* 
         if (auto* view = dialog.findChild<QPlainTextEdit*>())
             result.lines = view->toPlainText().split(QLatin1Char('\n'));
         result.buttonEnabled = button->isEnabled();
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            if (QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+                ok->click();
+                result.closedByOk = dialog.result() == QDialog::Accepted;
+            }
+        }
         return int(QDialog::Accepted);
     };
     button->click();
@@ -204,6 +213,7 @@ void TestSettingsTests::connectionTest()
     QCOMPARE(result.lines.last(), last);
     QVERIFY2(!result.lines.filter(workerLine).isEmpty(), qPrintable(result.lines.join('\n')));
     QVERIFY(!result.buttonEnabled);
+    QVERIFY(result.closedByOk);
     QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     // The test's connection is gone with its worker.

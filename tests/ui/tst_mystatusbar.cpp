@@ -24,6 +24,7 @@ class TestMyStatusBar : public QObject
 
 private slots:
     void layout();
+    void longStatusKeepsTheWindow();
     void progress_data();
     void progress();
     void wideValues();
@@ -48,6 +49,30 @@ void TestMyStatusBar::layout()
     QCOMPARE(bar->GetVersionLabel()->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     // Visible and empty when the window first shows.
     QVERIFY(bar->GetProgressBar()->isVisible());
+}
+
+// What failed and what to do is read whole on lines of its own; the window keeps its width.
+void TestMyStatusBar::longStatusKeepsTheWindow()
+{
+    QMainWindow window;
+    auto* bar = new MyStatusBar(&window);
+    window.setStatusBar(bar);
+    window.resize(600, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bar->SetStatusText(QStringLiteral("Weather not loaded"));
+    QTRY_VERIFY(bar->GetStatusLabel()->width() >=
+                bar->GetStatusLabel()->fontMetrics().horizontalAdvance(QStringLiteral("Weather not loaded")));
+    const int oneLine = bar->GetStatusLabel()->height();
+
+    const QString text = QStringLiteral("Not connected: the Nimbrava bridge at 127.0.0.1, port 18205 did not answer. "
+                                        "Start the bridge beside the simulator, check its address and port in "
+                                        "Settings > Interface, then press Connect.");
+    bar->SetStatusText(text);
+    QTRY_VERIFY(bar->GetStatusLabel()->height() > oneLine);
+    QCOMPARE(window.width(), 600);
+    QVERIFY(bar->GetStatusLabel()->width() <= bar->width() * 2 / 3);
+    QCOMPARE(bar->GetStatusLabel()->text(), text);
 }
 
 void TestMyStatusBar::progress_data()

@@ -712,8 +712,12 @@ void TestNimbravaView::storedProfile()
     QVERIFY(
         rig.home.writeFile(rig.home.workFolder() + QStringLiteral("profiles/b.ini"), "[weather]\nupdatetime=900\n"));
     NimbravaView& view = rig.Open();
+    // The chosen profile is gone: none is in use, and the toolbar shows none.
     QCOMPARE(view.GetProfileBox()->count(), 2);
-    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+    QCOMPARE(view.GetProfileBox()->currentIndex(), -1);
+    QCOMPARE(view.GetSettings()->getProfile(), QString());
+    QTRY_COMPARE(rig.prompt.shown.size(), 1);
+    QVERIFY(rig.prompt.shown.first().text.contains(QStringLiteral("gone.ini")));
 
     view.GetProfileBox()->setCurrentText(QStringLiteral("b.ini"));
     QCOMPARE(view.GetSettings()->getProfile(), QStringLiteral("b.ini"));

@@ -1,7 +1,9 @@
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
 #include "support/textfile.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/nimbravaview.h"
@@ -36,6 +39,22 @@ bool Copy(const QString& from, const QString& to)
     QDir().mkpath(QFileInfo(to).absolutePath());
     QFile::remove(to);
     return QFile::copy(from, to);
+}
+
+QStringList ComboTexts(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// a.ini (update time 300 s) chosen, b.ini (900 s) beside it.
+bool WriteProfilesAAndB(Start& start)
+{
+    start.SetIni(QStringLiteral("main/profile"), QStringLiteral("a.ini"));
+    return start.home.writeFile(start.Profile(QStringLiteral("a.ini")), "[weather]\nupdatetime=300\n") &&
+           start.home.writeFile(start.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n");
 }
 
 const QString kBuilt = QStringLiteral(NIMBRAVA_LANGUAGES_DIR);
@@ -55,6 +74,10 @@ private slots:
     void cancelKeepsProfiles();
     void damagedSettingsAtStart_data();
     void damagedSettingsAtStart();
+    void handMadeProfileInUse();
+    void damagedProfileRefused_data();
+    void damagedProfileRefused();
+    void toolbarIniAndValuesAgree();
     void languageMenu();
     void switchLanguage();
     void languageFallbacks();
@@ -68,9 +91,7 @@ private slots:
 void TestProfiles::profileSwitch()
 {
     Start start;
-    start.SetIni(QStringLiteral("main/profile"), QStringLiteral("a.ini"));
-    QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("a.ini")), "[weather]\nupdatetime=300\n"));
-    QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("b.ini")), "[weather]\nupdatetime=900\n"));
+    QVERIFY(WriteProfilesAAndB(start));
     NimbravaView& view = start.Open();
     Settings* settings = view.GetSettings();
     QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
@@ -81,23 +102,29 @@ void TestProfiles::profileSwitch()
     QCOMPARE(settings->getProfile(), QStringLiteral("b.ini"));
     QCOMPARE(settings->getWeatherUpdateTime(), 900);
     QCOMPARE(start.UpdateTimeIn(start.Profile(QStringLiteral("a.ini"))), 300);
+    // "nimbrava.ini" names the profile in use, with its values, at once.
+    QCOMPARE(start.MainValue(QStringLiteral("main/profile")), QStringLiteral("b.ini"));
+    QCOMPARE(start.MainValue(QStringLiteral("weather/updatetime")), QStringLiteral("900"));
     QTRY_VERIFY(start.LogLines().filter(QStringLiteral("(Main) - Profile selected: b.ini")).size() == 1);
 
     view.GetProfileBox()->setCurrentText(QStringLiteral("a.ini"));
     QCOMPARE(settings->getWeatherUpdateTime(), 300);
 
-    // No profile: the values in use stay, only the choice is cleared; the toolbar has no empty
-    // entry and keeps showing the last one.
+    // No profile: the values in use stay, only the choice is cleared, and the toolbar shows none.
     view.OnProfileIndexChanged(QString());
     QCOMPARE(settings->getProfile(), QString());
     QCOMPARE(settings->getWeatherUpdateTime(), 300);
-    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("a.ini"));
+    QCOMPARE(view.GetProfileBox()->currentIndex(), -1);
+    QCOMPARE(start.MainValue(QStringLiteral("main/profile")), QString());
 
-    // A profile file that is gone gives the defaults.
+    // A profile file gone since it was listed is refused: nothing changes, and the user is told.
     view.OnProfileIndexChanged(QStringLiteral("gone.ini"));
-    QCOMPARE(settings->getProfile(), QStringLiteral("gone.ini"));
-    QCOMPARE(settings->getWeatherUpdateTime(), Settings(QStringLiteral("none.ini")).getWeatherUpdateTime());
-    QTRY_VERIFY(start.LogLines().filter(QStringLiteral("Profile selected: gone.ini")).size() == 1);
+    QCOMPARE(settings->getProfile(), QString());
+    QCOMPARE(settings->getWeatherUpdateTime(), 300);
+    QTRY_COMPARE(start.prompt.shown.size(), 1);
+    QVERIFY2(start.prompt.shown.first().text.contains(QStringLiteral("gone.ini does not exist")),
+             qPrintable(start.prompt.shown.first().text));
+    QVERIFY(start.LogLines().filter(QStringLiteral("Profile selected: gone.ini")).isEmpty());
 }
 
 void TestProfiles::optionsDialog_data()
@@ -115,12 +142,12 @@ void TestProfiles::optionsDialog_data()
     QTest::newRow("cancelled") << "a.ini" << true << "b.ini" << false << "a.ini" << 480 << "a.ini";
     QTest::newRow("accepted, same profile") << "a.ini" << true << "a.ini" << true << "a.ini" << 480 << "a.ini";
     QTest::newRow("accepted, other profile") << "a.ini" << true << "b.ini" << true << "b.ini" << 900 << "b.ini";
-    // c.ini appears after the start, so the toolbar cannot show it.
+    // c.ini appears after the start; the toolbar lists it as the dialog closes.
     QTest::newRow("accepted, profile new since the start")
-        << "a.ini" << true << "c.ini" << true << "c.ini" << 1200 << "a.ini";
-    // The toolbar has no empty entry and shows the first profile.
-    QTest::newRow("no profile chosen, cancelled") << "" << true << "" << false << "" << 480 << "a.ini";
-    QTest::newRow("no profile chosen, accepted") << "" << true << "" << true << "" << 480 << "a.ini";
+        << "a.ini" << true << "c.ini" << true << "c.ini" << 1200 << "c.ini";
+    // No profile in use: the toolbar shows none.
+    QTest::newRow("no profile chosen, cancelled") << "" << true << "" << false << "" << 480 << "";
+    QTest::newRow("no profile chosen, accepted") << "" << true << "" << true << "" << 480 << "";
     QTest::newRow("no profiles exist, accepted") << "" << false << "" << true << "" << 480 << "";
 }
 
@@ -258,11 +285,13 @@ void TestProfiles::cancelKeepsProfiles()
 
     // The window's next save gives each profile file its own values, the picked address aside.
     view.close();
-    QByteArray expectedA = before.value(QStringLiteral("a.ini"));
     if (address) {
-        expectedA.replace("myip=" + addresses.first().toLatin1(), "myip=" + addresses.at(1).toLatin1());
+        QSettings a(newWork + QStringLiteral("profiles/a.ini"), QSettings::IniFormat);
+        QCOMPARE(a.value(QStringLiteral("interface/myip")).toString(), addresses.at(1));
+        QCOMPARE(a.value(QStringLiteral("weather/updatetime")).toInt(), 300);
+    } else {
+        QCOMPARE(testsupport::ReadFile(newWork + QStringLiteral("profiles/a.ini")), before.value(QStringLiteral("a.ini")));
     }
-    QCOMPARE(testsupport::ReadFile(newWork + QStringLiteral("profiles/a.ini")), expectedA);
     QCOMPARE(testsupport::ReadFile(newWork + QStringLiteral("profiles/b.ini")), before.value(QStringLiteral("b.ini")));
     const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
     QCOMPARE(QSettings(mainIni, QSettings::IniFormat).value(QStringLiteral("paths/workfolder")).toString(), newWork);
@@ -312,6 +341,170 @@ void TestProfiles::damagedSettingsAtStart()
     QCOMPARE(testsupport::ReadFile(ini), damaged);
     QVERIFY(!QFileInfo::exists(start.home.workingDirectory() + QStringLiteral("/../x.ini")));
     QCOMPARE(start.prompt.shown.size(), 1);
+}
+
+namespace {
+
+// As a user writes a profile by hand: the bridge on a port of its own, a range, a simulator folder.
+const QByteArray kTrialProfile = "; the bridge beside X-Plane\n[interface]\ninterfacetype=4\nport=18205\n\n"
+                                 "[weather]\nrange=150\n[paths]\nsim=/sims/xp11\n";
+
+} // namespace
+
+// The profile nimbrava.ini chooses is in use from the start; Settings and OK, and the close, leave
+// the file as the user made it.
+void TestProfiles::handMadeProfileInUse()
+{
+    Start start;
+    start.SetIni(QStringLiteral("main/profile"), QStringLiteral("trial.ini"));
+    start.SetIni(QStringLiteral("weather/range"), 100);
+    const QString trial = start.Profile(QStringLiteral("trial.ini"));
+    QVERIFY(start.home.writeFile(trial, kTrialProfile));
+    NimbravaView& view = start.Open();
+    Settings* settings = view.GetSettings();
+    QCOMPARE(settings->getWeatherRange(), 150);
+    QCOMPARE(settings->getInterfacePort(), 18205);
+    QCOMPARE(ToInt(settings->getInterfaceType()), 4);
+    QCOMPARE(settings->getPathSim(), QStringLiteral("/sims/xp11"));
+    QCOMPARE(view.GetProfileBox()->currentText(), QStringLiteral("trial.ini"));
+
+    start.runner.onDialog = [&](QDialog& shown) {
+        // The dialog shows the values in use.
+        [&] {
+            QCOMPARE(shown.findChild<QSpinBox*>(QStringLiteral("spinBox_weather_range"))->value(), 150);
+            QCOMPARE(shown.findChild<QLineEdit*>(QStringLiteral("lineEdit_port"))->text(), QStringLiteral("18205"));
+            QCOMPARE(shown.findChild<QComboBox*>(QStringLiteral("comboBox_profile"))->currentText(),
+                     QStringLiteral("trial.ini"));
+        }();
+        shown.accept();
+        return shown.result();
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
+    QCOMPARE(testsupport::ReadFile(trial), kTrialProfile);
+    QCOMPARE(start.MainValue(QStringLiteral("main/profile")), QStringLiteral("trial.ini"));
+    QCOMPARE(start.MainValue(QStringLiteral("weather/range")), QStringLiteral("150"));
+
+    view.close();
+    QCOMPARE(testsupport::ReadFile(trial), kTrialProfile);
+    NimbravaView& again = start.Open();
+    QCOMPARE(again.GetSettings()->getWeatherRange(), 150);
+    QCOMPARE(again.GetProfileBox()->currentText(), QStringLiteral("trial.ini"));
+}
+
+void TestProfiles::damagedProfileRefused_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("told");
+    const QByteArray cut = kTrialProfile.left(kTrialProfile.size() - 4);
+    const QByteArray typed = testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + kTrialProfile;
+    QTest::newRow("at the start, cut short") << true << cut << "ends in the middle of a line";
+    QTest::newRow("at the start, typed value") << true << typed << "holds a typed value";
+    QTest::newRow("picked, cut short") << false << cut << "ends in the middle of a line";
+    QTest::newRow("picked, typed value") << false << typed << "holds a typed value";
+}
+
+// A damaged profile is refused, at the start as when it is picked: the settings in use stay, the
+// file is kept in Backups, the user is told, and no default is written anywhere.
+void TestProfiles::damagedProfileRefused()
+{
+    QFETCH(bool, atStart);
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, told);
+    Start start;
+    start.SetIni(QStringLiteral("main/profile"), atStart ? QStringLiteral("trial.ini") : QStringLiteral("a.ini"));
+    start.SetIni(QStringLiteral("weather/range"), 120);
+    QVERIFY(start.home.writeFile(start.Profile(QStringLiteral("a.ini")), "[weather]\nrange=120\n"));
+    const QString trial = start.Profile(QStringLiteral("trial.ini"));
+    QVERIFY(start.home.writeFile(trial, damaged));
+    NimbravaView& view = start.Open();
+    if (!atStart) {
+        view.GetProfileBox()->setCurrentText(QStringLiteral("trial.ini"));
+    }
+    const QString inUse = atStart ? QStringLiteral("trial.ini") : QStringLiteral("a.ini");
+    QCOMPARE(view.GetSettings()->getProfile(), inUse);
+    QCOMPARE(view.GetProfileBox()->currentText(), inUse);
+    QCOMPARE(view.GetSettings()->getWeatherRange(), 120);
+    QTRY_COMPARE(start.prompt.shown.size(), 1);
+    const QString text = start.prompt.shown.first().text;
+    QVERIFY2(text.contains(told) && text.contains(start.home.workFolder() + QStringLiteral("Backups/trial_")),
+             qPrintable(text));
+    QVERIFY(start.LogLines().filter(told).size() >= 1);
+
+    view.close();
+    QCOMPARE(testsupport::ReadFile(trial), damaged);
+    QCOMPARE(start.MainValue(QStringLiteral("main/profile")), inUse);
+    QCOMPARE(start.MainValue(QStringLiteral("weather/range")), QStringLiteral("120"));
+}
+
+// The toolbar's list, the profile "nimbrava.ini" names and the values in use agree after every
+// step, at once: Save as, a switch, a pick cancelled, a pick accepted, a restart.
+void TestProfiles::toolbarIniAndValuesAgree()
+{
+    Start start;
+    QVERIFY(WriteProfilesAAndB(start));
+    NimbravaView& view = start.Open();
+    QComboBox* toolbar = view.GetProfileBox();
+    const auto agree = [&](const QString& profile, int updateTime) {
+        QCOMPARE(toolbar->currentText(), profile);
+        QCOMPARE(view.GetSettings()->getProfile(), profile);
+        QCOMPARE(view.GetSettings()->getWeatherUpdateTime(), updateTime);
+        QCOMPARE(start.MainValue(QStringLiteral("main/profile")), profile);
+        QCOMPARE(start.UpdateTimeIn(start.home.workingDirectory() + QStringLiteral("/nimbrava.ini")), updateTime);
+    };
+    const auto settingsDialog = [&](std::function<void(QDialog&)> steps) {
+        start.runner.onDialog = [steps](QDialog& shown) {
+            steps(shown);
+            return shown.result();
+        };
+        view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    };
+    const auto profileChoice = [](QDialog& shown) {
+        return shown.findChild<QComboBox*>(QStringLiteral("comboBox_profile"));
+    };
+
+    // Save as: listed in the toolbar while the dialog is still open; cancelled, a.ini stays in use.
+    QStringList listedMeanwhile;
+    settingsDialog([&](QDialog& shown) {
+        auto* box = shown.findChild<QSpinBox*>(QStringLiteral("spinBox_weather_update_time"));
+        box->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(box, QStringLiteral("25"));
+        start.prompt.paths << start.Profile(QStringLiteral("Second.ini"));
+        shown.findChild<QAbstractButton*>(QStringLiteral("pushButton_profileSaveAs"))->click();
+        listedMeanwhile = ComboTexts(toolbar);
+        static_cast<DlgSettings&>(shown).reject();
+    });
+    QVERIFY2(listedMeanwhile.contains(QStringLiteral("Second.ini")), qPrintable(listedMeanwhile.join(',')));
+    QVERIFY(ComboTexts(toolbar).contains(QStringLiteral("Second.ini")));
+    agree(QStringLiteral("a.ini"), 300);
+    QCOMPARE(start.UpdateTimeIn(start.Profile(QStringLiteral("Second.ini"))), 1500);
+
+    // A switch on the toolbar.
+    toolbar->setCurrentText(QStringLiteral("b.ini"));
+    agree(QStringLiteral("b.ini"), 900);
+
+    // Another profile picked in the dialog, then Cancel.
+    settingsDialog([&](QDialog& shown) {
+        profileChoice(shown)->setCurrentText(QStringLiteral("Second.ini"));
+        static_cast<DlgSettings&>(shown).reject();
+    });
+    agree(QStringLiteral("b.ini"), 900);
+
+    // Picked and accepted.
+    settingsDialog([&](QDialog& shown) {
+        profileChoice(shown)->setCurrentText(QStringLiteral("Second.ini"));
+        static_cast<DlgSettings&>(shown).accept();
+    });
+    agree(QStringLiteral("Second.ini"), 1500);
+
+    // And after a restart.
+    view.close();
+    NimbravaView& again = start.Open();
+    QCOMPARE(again.GetProfileBox()->currentText(), QStringLiteral("Second.ini"));
+    QCOMPARE(again.GetSettings()->getProfile(), QStringLiteral("Second.ini"));
+    QCOMPARE(again.GetSettings()->getWeatherUpdateTime(), 1500);
+    QCOMPARE(start.prompt.shown.size(), 0);
 }
 
 void TestProfiles::languageMenu()

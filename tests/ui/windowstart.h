@@ -58,6 +58,13 @@ struct WindowStart
 
     QString Profile(const QString& name) const { return home.workFolder() + QStringLiteral("profiles/") + name; }
 
+    QString MainValue(const QString& key) const
+    {
+        return QSettings(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat)
+            .value(key)
+            .toString();
+    }
+
     int UpdateTimeIn(const QString& file) const
     {
         return QSettings(file, QSettings::IniFormat).value(QStringLiteral("weather/updatetime"), -1).toInt();

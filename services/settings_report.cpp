@@ -1,0 +1,48 @@
+// What the user is told about settings files that could not be read as they are.
+#include "services/settings.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("Settings", text);
+}
+
+// The log lines without their tag, at most a screenful; where a copy is kept is said once, below.
+QString Lines(const QStringList& lines, const QStringList& backups)
+{
+    QStringList plain;
+    for (const QString& line : lines) {
+        const bool namesBackup =
+            std::any_of(backups.begin(), backups.end(), [&line](const QString& copy) { return line.contains(copy); });
+        if (!namesBackup && plain.size() < 12)
+            plain << QString(line).remove(QStringLiteral("(Settings) - "));
+    }
+    return plain.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString Settings::LoadReport::Message() const
+{
+    QStringList parts;
+    if (!refused.isEmpty()) {
+        parts << Tr("A profile could not be used:\n%1\n\nNimbrava keeps the settings it had in use (at the start, "
+                    "those saved last in nimbrava.ini).")
+                     .arg(Lines(refused, backups));
+    }
+    if (!warnings.isEmpty()) {
+        parts << Tr("Some settings could not be read; Nimbrava uses the defaults for them:\n%1\n\n"
+                    "The file is not written until you save the settings (Settings, OK).")
+                     .arg(Lines(warnings, backups));
+    }
+    if (!backups.isEmpty())
+        parts << Tr("The file as it was is kept as:\n%1").arg(backups.join(QLatin1Char('\n')));
+    if (!lastGoodCopies.isEmpty())
+        parts << Tr("The last copy that was read without errors is:\n%1").arg(lastGoodCopies.join(QLatin1Char('\n')));
+    return parts.join(QStringLiteral("\n\n"));
+}
