@@ -25,7 +25,9 @@
 #include <memory>
 
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/plantotals.h"
 #include "flightplanner/routefpd.h"
+#include "navdata/navdatapmdg.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/downloadmanager.h"
@@ -180,6 +182,10 @@ private slots:
     void logAlternateNeedsIdent();
     void logEscapesOutsideText();
     void logTimesPastADay();
+
+    void totalsAgreeInEveryView();
+    void faultySourcesSayWhy_data();
+    void faultySourcesSayWhy();
 
     void pdfHoldsTheWholeLog_data();
     void pdfHoldsTheWholeLog();
@@ -523,6 +529,8 @@ void TestPlannerWindow::vorToVorWithoutNavaids_data()
     QTest::addColumn<bool>("direct");
     QTest::newRow("no navigation data") << "none" << true;
     QTest::newRow("navigation data without navaids") << "bare" << true;
+    // Read without fault, and holding none: the same words.
+    QTest::newRow("an empty navaid file") << "empty file" << true;
     QTest::newRow("navaids loaded") << "sample" << false;
 }
 
@@ -533,11 +541,21 @@ void TestPlannerWindow::vorToVorWithoutNavaids()
     testsupport::MemoryNavdata bare;
     bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364));
     bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487));
+    QTemporaryDir emptyFolder;
+    QFile emptyFile(emptyFolder.filePath(QStringLiteral("wpNavAID.txt")));
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    NavdataPMDG empty;
+    empty.SetPath(emptyFolder.path() + QLatin1Char('/'));
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
-    if (source != QLatin1String("sample")) {
-        rig.services.navdata = source == QLatin1String("bare") ? &bare : nullptr;
+    if (source == QLatin1String("bare")) {
+        rig.services.navdata = &bare;
+    } else if (source == QLatin1String("empty file")) {
+        rig.services.navdata = &empty;
+    } else if (source != QLatin1String("sample")) {
+        rig.services.navdata = nullptr;
     }
     for (QAction* action : rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions()) {
         action->setChecked(action->text() == QStringLiteral("VOR to VOR"));
@@ -659,6 +677,9 @@ void TestPlannerWindow::cancelKeepsThePlan()
     QVERIFY(rig.WaitForJob());
     QCOMPARE(rig.calculatedPlans.size(), 2);
     QCOMPARE(rig.Log(), log);
+    // The cancelled job's line went with the next job.
+    QVERIFY2(!rig.Child<QLabel>("label_progress")->text().contains(QStringLiteral("Cancelled")),
+             qPrintable(rig.Child<QLabel>("label_progress")->text()));
 }
 
 void TestPlannerWindow::routeSourcesCalculateOnTheJobThread_data()
@@ -683,6 +704,8 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    // The level a pasted route flies.
+    rig.Type("lineEdit_altitude", QStringLiteral("FL100"));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("pacific.pln"));
     QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("flightplanner/planfiles/pacific_fsx.pln")), path));
@@ -976,8 +999,10 @@ void TestPlannerWindow::logDistances_data()
     QTest::addColumn<double>("leg");
     QTest::addColumn<QString>("legText");
     QTest::addColumn<QString>("totalText");
-    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>20NM</td>";
+    // The total is summed from the unrounded legs and rounded once, as in the waypoint table.
+    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>21NM</td>";
     QTest::newRow("10.6") << 10.6 << "<td>11 NM</td>" << "<td>21NM</td>";
+    QTest::newRow("10.2") << 10.2 << "<td>10 NM</td>" << "<td>20NM</td>";
 }
 
 void TestPlannerWindow::logDistances()
@@ -1083,6 +1108,150 @@ void TestPlannerWindow::logTimesPastADay()
     QVERIFY(log.contains(QStringLiteral("<td>25:00</td>")));
     QVERIFY(log.contains(QStringLiteral("<td>01:15</td>")));
     QVERIFY(log.contains(QStringLiteral("<td>26:15</td>")));
+}
+
+void TestPlannerWindow::totalsAgreeInEveryView()
+{
+    // Forty points from EDDF over the sample's VOR grid to EGLL, calculated for the C172.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.destination = rig.worker.FindAirport(QStringLiteral("EGLL"));
+    plan.waypoints << QWaypoint(plan.departure);
+    for (int k = 0; k < 38; ++k) {
+        QList<QWaypoint> found;
+        rig.worker.FindWaypoint(QStringLiteral("G%1%2").arg(2 + k % 3, 2, 10, QLatin1Char('0')).arg(13 - k / 3, 2, 10, QLatin1Char('0')), found);
+        QCOMPARE(found.size(), 1);
+        plan.waypoints << found.first();
+    }
+    plan.waypoints << QWaypoint(plan.destination);
+    QCOMPARE(plan.waypoints.size(), 40);
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY(totals.timeKnown && totals.fuelKnown);
+    // The figures of one total, away from a rounding edge so that the export's positions (to the
+    // second) give the same.
+    const double fraction = totals.distance - std::floor(totals.distance);
+    QVERIFY2(qAbs(fraction - 0.5) > 0.1, qPrintable(QString::number(totals.distance)));
+
+    // The table.
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const int last = table->rowCount() - 1;
+    const QString distance = table->item(last, TableWidgetWaypoints::ColumnDistance)->text();
+    const QString time = table->item(last, TableWidgetWaypoints::ColumnTime)->text();
+    const QString fuel = table->item(last, TableWidgetWaypoints::ColumnFuel)->text();
+    QCOMPARE(distance, QStringLiteral("%1NM").arg(qRound(totals.distance)));
+    QVERIFY(fuel.endsWith(QStringLiteral("lbs")));
+
+    // The log's totals row.
+    const QString log = rig.Log();
+    QVERIFY2(log.contains(QStringLiteral("<td>%1</td>").arg(distance) + QStringLiteral("<td></td>").repeated(5) +
+                          QStringLiteral("<td>%1</td><td>%2</td>").arg(time, fuel)),
+             qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>%1</td></tr>").arg(fuel)));
+
+    // The PDF's text.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << pdf;
+    rig.window->createPdfFlightplan();
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("%1 %2 %3").arg(distance, time, fuel)), qPrintable(text));
+
+    // The FSX export: the same points at the same places, the same distance.
+    const QString exported = folder.filePath(QStringLiteral("EDDFEGLL.pln"));
+    QVERIFY(rig.worker.WriteFsxPln(shown, exported));
+    QFlightplan read;
+    QVERIFY(rig.worker.ReadFsxPln(exported, read));
+    QCOMPARE(Idents(read.waypoints), Idents(shown.waypoints));
+    QCOMPARE(PlanTotals::Of(read).DistanceText(), distance);
+}
+
+void TestPlannerWindow::faultySourcesSayWhy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a profile without fuel flow")
+        << "profile" << QStringList{"EDDF", "EGLL"}
+        << "Profile \"Cessna 172 Skyhawk\" has no fuel flow set (Fuel/FuelFlow): the fuel is not calculated";
+    QTest::newRow("a procedure file with an unreadable latitude")
+        << "procedure" << QStringList{"EDDF", "BADAA", "BADCC", "EGLL"}
+        << "SID BAD1A: point BADBB left out, its position cannot be read";
+    QTest::newRow("a route with an unknown ident")
+        << "route" << QStringList{"EDDF", "G0306", "EGLL"}
+        << "Left out of the route: XYZZY (not found in the navigation data)";
+}
+
+void TestPlannerWindow::faultySourcesSayWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, points);
+    QFETCH(QString, said);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QSignalSpy engineLog(&rig.worker, &FlightplanWorker::sigDebugString);
+    if (fault == QLatin1String("profile")) {
+        // As the aircraft-folder scan leaves a profile: no fuel flow.
+        const QString profile = rig.services.settings->getAircraftFilesFolder() + QStringLiteral("/C172.cfg");
+        QFile file(profile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.remove(QRegularExpression(QStringLiteral("FuelFlow=54\r?\n")));
+        QVERIFY(rig.services.home.writeFile(profile, text.toUtf8()));
+    } else if (fault == QLatin1String("procedure")) {
+        const QString sids = rig.navFolder.filePath(QStringLiteral("PROC/EDDF.txt"));
+        QFile file(sids);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\nSID,BAD1A,ALL,1\nIF,BADAA,50.0,8.4\nTF,BADBB,5O.1,8.2\nTF,BADCC,50.2,8.0\n\n");
+        file.close();
+    }
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    if (fault == QLatin1String("route")) {
+        auto* route = rig.Child<QPlainTextEdit>("plainTextEdit_route");
+        route->setFocus();
+        QTest::keyClicks(route, QStringLiteral("XYZZY G0306"));
+    }
+    rig.window->OnCreateRoute();
+    if (fault == QLatin1String("procedure")) {
+        rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("BAD1A"));
+    }
+    rig.Button("pushButton_calculate")->click();
+    QVERIFY(rig.WaitForJob());
+
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), points);
+    if (fault == QLatin1String("route")) {
+        QCOMPARE(rig.prompt.shown.size(), 1);
+        QCOMPARE(rig.prompt.shown.first().text, said);
+    } else {
+        // In the message line when it happens, and in the log.
+        const QStringList lines = testsupport::LogLines(engineLog);
+        QVERIFY2(lines.contains(QStringLiteral("2 (Flightplanworker) - ") + said), qPrintable(lines.join('\n')));
+    }
+    // No wrong number: every point where it belongs, and no fuel where none can be known.
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY2(totals.distance < 500.0, qPrintable(QString::number(totals.distance)));
+    QVERIFY(totals.timeKnown);
+    const QString log = rig.Log();
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const QString fuel = table->item(table->rowCount() - 1, TableWidgetWaypoints::ColumnFuel)->text();
+    if (fault == QLatin1String("profile")) {
+        QCOMPARE(fuel, QStringLiteral("--"));
+        QCOMPARE(table->item(1, TableWidgetWaypoints::ColumnFuel)->text(), QStringLiteral("--"));
+        QVERIFY2(log.contains(QStringLiteral("<b>Fuel Total:</b></td><td><b>--</b>")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>--</td></tr>")), qPrintable(log));
+    } else {
+        QVERIFY2(fuel.endsWith(QStringLiteral("lbs")) && fuel != QStringLiteral("0lbs"), qPrintable(fuel));
+    }
 }
 
 void TestPlannerWindow::pdfHoldsTheWholeLog_data()
@@ -1287,9 +1456,13 @@ void TestPlannerWindow::pasteRouteFinder()
         return;
     }
     if (answer == QDialog::Accepted) {
-        // The pasted route brings no cruise altitude of the plan it replaced; the window shows its
-        // airports.
-        QCOMPARE(shown.cruisingAltitude, 0);
+        // The pasted route flies the level of the altitude field (the plan before it cruised at
+        // 5,000 ft), never 0 ft; the window shows its airports.
+        QCOMPARE(shown.cruisingAltitude, 5000);
+        QCOMPARE(rig.Edit("lineEdit_altitude")->text(), QStringLiteral("FL050"));
+        for (int i = 1; i + 1 < shown.waypoints.size(); ++i) {
+            QCOMPARE(shown.waypoints.at(i).elevation, 5000);
+        }
         QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
         QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EGLL"));
         QCOMPARE(shown.waypoints.first().type, WaypointKind::Airport);
