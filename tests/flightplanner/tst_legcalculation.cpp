@@ -96,6 +96,30 @@ testsupport::FakePlannerServices::WeatherAnswer MetarWind(const QString& wind)
     };
 }
 
+// Two calculations of the same points hold the same altitudes, weather and legs.
+void VerifySameCalculation(const QFlightplan& plan, const QFlightplan& other)
+{
+    QCOMPARE(plan.waypoints.size(), other.waypoints.size());
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& point = plan.waypoints.at(i);
+        const QWaypoint& again = other.waypoints.at(i);
+        QCOMPARE(point.ident, again.ident);
+        QCOMPARE(point.elevation, again.elevation);
+        QCOMPARE(point.metarText, again.metarText);
+        QCOMPARE(point.upperAirText, again.upperAirText);
+        QCOMPARE(point.windDirection, again.windDirection);
+        QCOMPARE(point.windSpeed, again.windSpeed);
+        QCOMPARE(point.temperature, again.temperature);
+        QCOMPARE(point.legCourse, again.legCourse);
+        QCOMPARE(point.legDistance, again.legDistance);
+        QCOMPARE(point.tas, again.tas);
+        QCOMPARE(point.heading, again.heading);
+        QCOMPARE(point.groundSpeed, again.groundSpeed);
+        QCOMPARE(point.legMinutes, again.legMinutes);
+        QCOMPARE(point.fuel, again.fuel);
+    }
+}
+
 struct Progress
 {
     qlonglong value;
@@ -529,25 +553,7 @@ void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
     // And the plan is the one a calculation from scratch gives.
     FlightplanWorker::ClearCalculation(fresh.waypoints);
     QVERIFY(rig.worker.Calculate(fresh));
-    QCOMPARE(plan.waypoints.size(), fresh.waypoints.size());
-    for (int i = 0; i < plan.waypoints.size(); ++i) {
-        const QWaypoint& kept = plan.waypoints.at(i);
-        const QWaypoint& again = fresh.waypoints.at(i);
-        QCOMPARE(kept.ident, again.ident);
-        QCOMPARE(kept.elevation, again.elevation);
-        QCOMPARE(kept.metarText, again.metarText);
-        QCOMPARE(kept.upperAirText, again.upperAirText);
-        QCOMPARE(kept.windDirection, again.windDirection);
-        QCOMPARE(kept.windSpeed, again.windSpeed);
-        QCOMPARE(kept.temperature, again.temperature);
-        QCOMPARE(kept.legCourse, again.legCourse);
-        QCOMPARE(kept.legDistance, again.legDistance);
-        QCOMPARE(kept.tas, again.tas);
-        QCOMPARE(kept.heading, again.heading);
-        QCOMPARE(kept.groundSpeed, again.groundSpeed);
-        QCOMPARE(kept.legMinutes, again.legMinutes);
-        QCOMPARE(kept.fuel, again.fuel);
-    }
+    VerifySameCalculation(plan, fresh);
 }
 
 void TestLegCalculation::weatherOfEveryKindOfPoint()
@@ -612,21 +618,12 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
              QStringLiteral("275/34"));
 
     QVERIFY(rig.worker.Calculate(plan));
+    VerifySameCalculation(plan, first);
     int minutes = 0;
     int fuel = 0;
-    for (int i = 0; i < plan.waypoints.size(); ++i) {
-        const QWaypoint& once = first.waypoints.at(i);
-        const QWaypoint& twice = plan.waypoints.at(i);
-        QCOMPARE(twice.elevation, once.elevation);
-        QCOMPARE(twice.windDirection, once.windDirection);
-        QCOMPARE(twice.windSpeed, once.windSpeed);
-        QCOMPARE(twice.temperature, once.temperature);
-        QCOMPARE(twice.heading, once.heading);
-        QCOMPARE(twice.groundSpeed, once.groundSpeed);
-        QCOMPARE(twice.legMinutes, once.legMinutes);
-        QCOMPARE(twice.fuel, once.fuel);
-        minutes += qMax(twice.legMinutes, 0);
-        fuel += qMax(twice.fuel, 0);
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        minutes += qMax(point.legMinutes, 0);
+        fuel += qMax(point.fuel, 0);
     }
     QVERIFY(minutes > 0);
     QVERIFY(fuel > 0);
