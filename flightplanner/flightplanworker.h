@@ -307,11 +307,13 @@ private:
     // The plan file read and its points resolved, as Import does before it calculates.
     bool ReadImport(const QString& fileName, QFlightplan& plan, LeftOutList* leftOut);
     // The plan's cruise level checked and its points at the altitudes of the calculation, with the
-    // weather the reuse keeps; lookUp gets the points whose weather is to be looked up. False (the
-    // plan handed out without legs) when the plan has no cruise level.
-    bool PrepareCalculation(QFlightplan& plan, Reuse reuse, QVector<QWaypoint>& points, QVector<int>& lookUp);
+    // weather the reuse keeps; lookUp gets the points whose weather is to be looked up, keptAt for
+    // every point the index of the same point in the kept plan (-1 for none). False (the plan
+    // handed out without legs) when the plan has no cruise level.
+    bool PrepareCalculation(QFlightplan& plan, Reuse reuse, QVector<QWaypoint>& points, QVector<int>& lookUp,
+                            QVector<int>& keptAt);
     // The legs over the points with their weather; the plan kept and handed out.
-    void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, Reuse reuse);
+    void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, const QVector<int>& keptAt);
     // A new job's number and cancel flag; the work runs on the job thread, started on first use.
     quint64 BeginJob(std::shared_ptr<std::atomic_bool>& cancel);
     void RunOnJobThread(std::function<void()> work);
@@ -328,12 +330,9 @@ private:
     // From the job thread the signals are posted to the engine's thread, so that every receiver
     // (a spy too) gets them there, in order.
     void EmitProgress(qlonglong value, qlonglong maximum, const QString& text);
-    // The legs of the calculation; points holds at least one. With reuse, a leg between two points
-    // that follow each other unchanged in the kept plan takes its values from there.
-    void CalculateLegs(QVector<QWaypoint>& points, Reuse reuse);
-    // A point's place, kind and altitude: a point of the kept plan with the same key had the same
-    // weather looked up for it.
-    static QString PointKey(const QWaypoint& point);
+    // The legs of the calculation; points holds at least one. A leg between two points that follow
+    // each other unchanged in the kept plan (keptAt) takes its values from there.
+    void CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt);
     // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
     bool ReadPlanBytes(QIODevice& device, QByteArray& bytes);
     // Reads the keyword's blocks of the airport's procedure file into the airport.

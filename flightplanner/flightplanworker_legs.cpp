@@ -58,6 +58,33 @@ QString FlightplanWorker::ProfileName(const aviation::structs::Aircraft& aircraf
 
 namespace {
 
+// A point's place, kind and altitude: a point of the kept plan with the same key had the same
+// weather looked up for it.
+struct PlacedPoint
+{
+    QString ident;
+    WaypointKind type;
+    double lat;
+    double lon;
+    int elevation;
+
+    explicit PlacedPoint(const QWaypoint& point)
+        : ident(point.ident), type(point.type), lat(point.lat), lon(point.lon), elevation(point.elevation)
+    {
+    }
+    bool operator==(const PlacedPoint& other) const
+    {
+        return lat == other.lat && lon == other.lon && elevation == other.elevation && type == other.type &&
+               ident == other.ident;
+    }
+};
+
+uint qHash(const PlacedPoint& point, uint seed = 0)
+{
+    return ::qHash(point.lat, seed) ^ (::qHash(point.lon, seed) * 31U) ^ ::qHash(point.ident, seed) ^
+           uint(point.elevation) ^ (uint(KindValue(point.type)) << 24);
+}
+
 // "FL350" for 35,000 ft.
 QString Level(int feet)
 {
@@ -143,23 +170,17 @@ bool FlightplanWorker::Calculate(QFlightplan& plan, Reuse reuse)
     }
     QVector<QWaypoint> points;
     QVector<int> lookUp;
-    if (!PrepareCalculation(plan, reuse, points, lookUp)) {
+    QVector<int> keptAt;
+    if (!PrepareCalculation(plan, reuse, points, lookUp, keptAt)) {
         return false;
     }
     AttachWeather(points, lookUp);
-    FinishCalculation(plan, points, reuse);
+    FinishCalculation(plan, points, keptAt);
     return true;
 }
 
-QString FlightplanWorker::PointKey(const QWaypoint& point)
-{
-    return point.ident.trimmed() + QLatin1Char('|') + QString::number(int(KindValue(point.type))) +
-           QLatin1Char('|') + QString::number(point.lat, 'g', 17) + QLatin1Char('|') +
-           QString::number(point.lon, 'g', 17) + QLatin1Char('|') + QString::number(point.elevation);
-}
-
 bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVector<QWaypoint>& points,
-                                          QVector<int>& lookUp)
+                                          QVector<int>& lookUp, QVector<int>& keptAt)
 {
     points = plan.waypoints;
     // The departure's field elevation is where the points between the airports must lie above.
@@ -173,22 +194,25 @@ bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVecto
         points[i].elevation = plan.cruisingAltitude;
     }
 
-    QHash<QString, int> kept;
+    QHash<PlacedPoint, int> kept;
     if (reuse == Reuse::UnchangedPoints) {
+        kept.reserve(flightplan.waypoints.size());
         for (int i = 0; i < flightplan.waypoints.size(); ++i) {
             // A point the kept calculation found no report for is looked up again.
             if (flightplan.waypoints.at(i).weatherSource != 0) {
-                kept.insert(PointKey(flightplan.waypoints.at(i)), i);
+                kept.insert(PlacedPoint(flightplan.waypoints.at(i)), i);
             }
         }
     }
     lookUp.clear();
+    keptAt.fill(-1, points.size());
     for (int i = 0; i < points.size(); ++i) {
-        const auto found = kept.constFind(PointKey(points.at(i)));
+        const auto found = kept.isEmpty() ? kept.constEnd() : kept.constFind(PlacedPoint(points.at(i)));
         if (found == kept.constEnd()) {
             lookUp.append(i);
             continue;
         }
+        keptAt[i] = found.value();
         const QWaypoint& was = flightplan.waypoints.at(found.value());
         QWaypoint& point = points[i];
         point.upperAirText = was.upperAirText;
@@ -203,9 +227,9 @@ bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVecto
     return true;
 }
 
-void FlightplanWorker::FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, Reuse reuse)
+void FlightplanWorker::FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, const QVector<int>& keptAt)
 {
-    CalculateLegs(points, reuse);
+    CalculateLegs(points, keptAt);
     emit sigProgressBar(0, 0, QString());
     plan.waypoints = points;
     flightplan = plan;
@@ -221,18 +245,20 @@ bool FlightplanWorker::StartCalculation(QFlightplan plan, Reuse reuse)
     }
     QVector<QWaypoint> points;
     QVector<int> lookUp;
-    if (!PrepareCalculation(plan, reuse, points, lookUp)) {
+    QVector<int> keptAt;
+    if (!PrepareCalculation(plan, reuse, points, lookUp, keptAt)) {
         return false;
     }
     std::shared_ptr<std::atomic_bool> cancel;
     const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, plan, points, lookUp, reuse]() mutable {
+    RunOnJobThread([this, job, cancel, plan, points, lookUp, keptAt]() mutable {
         if (!AttachWeather(points, lookUp, cancel.get())) {
             return;
         }
-        Deliver(job, [this, plan, points, reuse]() mutable {
+        // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.
+        Deliver(job, [this, plan, points, keptAt]() mutable {
             // Handed out while the job still counts as running, as Calculate does.
-            FinishCalculation(plan, points, reuse);
+            FinishCalculation(plan, points, keptAt);
             EndJob();
             emit sigJobEnded(true);
         });
@@ -385,7 +411,7 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const QVector<i
     return true;
 }
 
-void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, Reuse reuse)
+void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt)
 {
     const int legs = points.size() - 1;
     const int tas = aircraft.cruiseSpeed;
@@ -398,46 +424,35 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, Reuse reuse)
                           .arg(ProfileText(aircraft, true)),
                       2);
     }
-    // The kept plan's points by key: a leg between two of them that follow each other there, with
-    // the same aircraft, has the values it had.
-    QHash<QString, int> kept;
-    if (reuse == Reuse::UnchangedPoints && m_keptCruiseSpeed == aircraft.cruiseSpeed &&
-        m_keptFuelFlow == aircraft.fuelFlow) {
-        for (int i = 0; i < flightplan.waypoints.size(); ++i) {
-            kept.insert(PointKey(flightplan.waypoints.at(i)), i);
-        }
-    }
-    QString keyFrom = kept.isEmpty() || points.isEmpty() ? QString() : PointKey(points.first());
+    // A leg between two points that follow each other unchanged in the kept plan, flown by the same
+    // aircraft, has the values it had there.
+    const bool sameAircraft = m_keptCruiseSpeed == aircraft.cruiseSpeed && m_keptFuelFlow == aircraft.fuelFlow;
     for (int i = 0; i < legs; ++i) {
+        const int was = sameAircraft && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
+        const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
+        // Legs that could not be flown are calculated again, so that their line is logged again.
+        if (was >= 0 && wasTo == was + 1 && flightplan.waypoints.at(wasTo).groundSpeed > 0) {
+            const QWaypoint& leg = flightplan.waypoints.at(wasTo);
+            QWaypoint& to = points[i + 1];
+            to.legCourse = leg.legCourse;
+            to.legDistance = leg.legDistance;
+            to.tas = leg.tas;
+            to.heading = leg.heading;
+            to.groundSpeed = leg.groundSpeed;
+            to.legMinutes = leg.legMinutes;
+            to.fuel = leg.fuel;
+            if (i == 0) {
+                QWaypoint& first = points[0];
+                first.legCourse = -1.0f;
+                first.legDistance = -1.0f;
+                first.tas = -1;
+                first.groundSpeed = -1;
+                first.heading = -1;
+            }
+            continue;
+        }
         QWaypoint from = points.at(i);
         QWaypoint to = points.at(i + 1);
-        const QString keyTo = kept.isEmpty() ? QString() : PointKey(to);
-        if (!kept.isEmpty()) {
-            const int was = kept.value(keyFrom, -2);
-            const int wasTo = kept.value(keyTo, -2);
-            keyFrom = keyTo;
-            // Legs that could not be flown are calculated again, so that their line is logged again.
-            if (was >= 0 && wasTo == was + 1 && flightplan.waypoints.at(wasTo).groundSpeed > 0) {
-                const QWaypoint& leg = flightplan.waypoints.at(wasTo);
-                to.legCourse = leg.legCourse;
-                to.legDistance = leg.legDistance;
-                to.tas = leg.tas;
-                to.heading = leg.heading;
-                to.groundSpeed = leg.groundSpeed;
-                to.legMinutes = leg.legMinutes;
-                to.fuel = leg.fuel;
-                points[i + 1] = to;
-                if (i == 0) {
-                    QWaypoint& first = points[0];
-                    first.legCourse = -1.0f;
-                    first.legDistance = -1.0f;
-                    first.tas = -1;
-                    first.groundSpeed = -1;
-                    first.heading = -1;
-                }
-                continue;
-            }
-        }
         emit sigProgressBar(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
         const double course = m_course(from, to);
         const double distance = m_distance(from, to);
