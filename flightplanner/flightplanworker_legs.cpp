@@ -121,18 +121,29 @@ bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, int departureElevatio
     if (plan.waypoints.size() <= 2 || (plan.cruisingAltitude > 0 && plan.cruisingAltitude >= departureElevation)) {
         return true;
     }
+    // A level typed below the field is named as it is: "no level" would contradict the altitude box.
+    const QString missing = plan.cruisingAltitude > 0
+                                ? QStringLiteral("Cruise level %1 lies below the departure's field elevation of %2 ft")
+                                      .arg(Level(plan.cruisingAltitude))
+                                      .arg(departureElevation)
+                                : QStringLiteral("No cruise level set");
     if (aircraft.cruiseAltitude > 0 && aircraft.cruiseAltitude >= departureElevation) {
-        OnDebugString(QStringLiteral("(Flightplanworker) - No cruise level set: the plan flies the cruise level %1 of "
-                                     "the aircraft profile")
-                          .arg(Level(aircraft.cruiseAltitude)),
+        OnDebugString(QStringLiteral("(Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft "
+                                     "profile")
+                          .arg(missing, Level(aircraft.cruiseAltitude)),
                       2);
         plan.cruisingAltitude = aircraft.cruiseAltitude;
         return true;
     }
-    const QString why = QStringLiteral("(Flightplanworker) - No cruise level set: the points between the airports "
-                                       "would lie below the departure's field elevation of %1 ft. Please enter the "
-                                       "cruise level and calculate again")
-                            .arg(departureElevation);
+    const QString why = plan.cruisingAltitude > 0
+                            ? QStringLiteral("(Flightplanworker) - %1. Please enter a cruise level above it and "
+                                             "calculate again")
+                                  .arg(missing)
+                            : QStringLiteral("(Flightplanworker) - %1: the points between the airports would lie "
+                                             "below the departure's field elevation of %2 ft. Please enter the "
+                                             "cruise level and calculate again")
+                                  .arg(missing)
+                                  .arg(departureElevation);
     OnDebugString(why, 3);
     QFlightplan shown = plan;
     ClearCalculation(shown.waypoints);

@@ -402,16 +402,19 @@ void TestLegCalculation::missingCruiseLevel_data()
     QTest::addColumn<QString>("line");
 
     const QString taken =
-        QStringLiteral("2 (Flightplanworker) - No cruise level set: the plan flies the cruise level %1 of the "
-                       "aircraft profile");
-    const QString refused = QStringLiteral("3 (Flightplanworker) - No cruise level set: the points between the "
-                                           "airports would lie below the departure's field elevation of 1649 ft. "
-                                           "Please enter the cruise level and calculate again");
+        QStringLiteral("2 (Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft profile");
+    const QString none = QStringLiteral("No cruise level set");
+    const QString below = QStringLiteral("Cruise level FL010 lies below the departure's field elevation of 1649 ft");
     // A plan after Clear, or a pasted one: the chosen profile's level.
-    QTest::newRow("none: the profile's") << 0 << 6500 << true << 6500 << taken.arg("FL065");
-    QTest::newRow("below the field: the profile's") << 1000 << 6500 << true << 6500 << taken.arg("FL065");
-    QTest::newRow("none anywhere: refused") << 0 << 0 << true << 0 << refused;
-    QTest::newRow("profile below the field: refused") << 1000 << 1500 << true << 1000 << refused;
+    QTest::newRow("none: the profile's") << 0 << 6500 << true << 6500 << taken.arg(none, "FL065");
+    QTest::newRow("below the field: the profile's") << 1000 << 6500 << true << 6500 << taken.arg(below, "FL065");
+    QTest::newRow("none anywhere: refused")
+        << 0 << 0 << true << 0
+        << "3 (Flightplanworker) - No cruise level set: the points between the airports would lie below the "
+           "departure's field elevation of 1649 ft. Please enter the cruise level and calculate again";
+    QTest::newRow("profile below the field: refused")
+        << 1000 << 1500 << true << 1000
+        << "3 (Flightplanworker) - " + below + ". Please enter a cruise level above it and calculate again";
     QTest::newRow("two airports fly no level") << 0 << 0 << false << 0 << QString();
 }
 
