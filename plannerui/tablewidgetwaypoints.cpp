@@ -125,6 +125,15 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
             waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
+            // A point fresh from a route source holds the course 0 of a new record: no figure yet.
+            if (waypoint.legCourse == 0.0f && waypoint.tas == -1 && waypoint.groundSpeed == -1 &&
+                waypoint.heading == -1) {
+                waypoint.legCourse = -1.0f;
+            }
+        } else {
+            // The first point ends no leg.
+            waypoint.legDistance = -1.0f;
+            waypoint.legCourse = -1.0f;
         }
         setRow(index, waypoint);
     }

@@ -175,7 +175,7 @@ void TestWaypointTable::cellsShowTheLegValues_data()
     const auto none = [](QFlightplan&) {};
     // No weather was attached to it: no wind or temperature is shown.
     QTest::newRow("airport at the start") << Setup(none) << 0
-                                          << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
+                                          << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "--", "--",
                                                          "--", "--", "--", "--", "--", "", "", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
                                     << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
@@ -196,6 +196,13 @@ void TestWaypointTable::cellsShowTheLegValues_data()
         point.windSpeed = -1;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
                            "", "TOC"};
+    // As a route source hands a point over: the course of a new record, nothing calculated.
+    QTest::newRow("not calculated yet") << Setup([](QFlightplan& plan) {
+        QWaypoint& point = plan.waypoints[1];
+        point = QWaypoint(point.type, point.name, point.ident, point.region, point.lat, point.lon, point.elevation,
+                          point.frequency);
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
+                           "", ""};
     QTest::newRow("no weather attached") << Setup([](QFlightplan& plan) { plan.waypoints[1].weatherSource = 0; })
                                          << 1
                                          << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
