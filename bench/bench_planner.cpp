@@ -166,13 +166,26 @@ void BM_VorToVor(benchmark::State& state)
 }
 BENCHMARK(BM_VorToVor)->Unit(benchmark::kMillisecond);
 
-// Departure, 24 fixes and 24 navaids by turns, destination.
+// Departure, 24 fixes and 24 navaids by turns, destination: each the point of its kind nearest to
+// its step along the way from the departure to the destination, so that every leg stays within
+// the route's leg limit whichever copy of a repeated ident is taken.
 QString RouteText()
 {
-    const Loaded& data = Data();
+    Loaded& data = Data();
+    const QVector<QWaypoint> fixes = data.pmdg.Waypoints();
+    const QVector<QWaypoint> navaids = data.pmdg.Navaids();
+    const aviation::Position end(data.destination.lat, data.destination.lon);
+    aviation::Position at(data.departure.lat, data.departure.lon);
     QStringList tokens{data.departure.ident.trimmed()};
     for (int i = 0; i < 48; ++i) {
-        tokens << (i % 2 == 0 ? data.fixIdents.at(i) : data.navaidIdents.at(i));
+        at.Move(aviation::Position::Bearing(at, end), aviation::Position::Distance(at, end) / (49 - i));
+        const QStation step(QString(), QString(), QString(), at.GetLatitude(),
+                            aviation::NormalizeDegrees(at.GetLongitude() + 180.0) - 180.0, 0);
+        const QVector<QWaypoint>& points = i % 2 == 0 ? fixes : navaids;
+        const auto nearest = std::min_element(points.cbegin(), points.cend(), [&step](const QWaypoint& a, const QWaypoint& b) {
+            return step.DistanceTo(a) < step.DistanceTo(b);
+        });
+        tokens << nearest->ident.trimmed();
     }
     tokens << data.destination.ident.trimmed();
     return tokens.join(QLatin1Char(' '));
@@ -189,9 +202,10 @@ void BM_RouteText50(benchmark::State& state)
     const QString text = RouteText();
     for (auto _ : state) {
         QFlightplan plan;
-        worker.ParseRouteText(text, plan);
+        LeftOutList leftOut;
+        worker.ParseRouteText(text, plan, &leftOut);
         if (plan.waypoints.size() != 50) {
-            state.SkipWithError("route text points missing");
+            state.SkipWithError(qPrintable(QStringLiteral("route text points missing: ") + LeftOutText(leftOut)));
             break;
         }
     }
@@ -313,9 +327,9 @@ void LoadStores(WeatherWrapper& stores)
     stores.Initialize(QString::fromStdWString(bundle.gribs), 3);
 }
 
-// Departure, 199 points along the great circle (fixes and VORs by turns, at the cruise altitude)
-// and destination: 200 legs of about 12 NM.
-QFlightplan CalculationPlan()
+// Departure, legs - 1 points along the great circle (fixes and VORs by turns, at the cruise
+// altitude) and destination: 200 legs of about 12 NM by default.
+QFlightplan CalculationPlan(int legs = 200)
 {
     QFlightplan plan = RoutePlan();
     const QWaypoint departure(plan.departure);
@@ -323,8 +337,8 @@ QFlightplan CalculationPlan()
     plan.waypoints.append(departure);
     const aviation::Position end(destination.lat, destination.lon);
     aviation::Position at(departure.lat, departure.lon);
-    for (int i = 1; i < 200; ++i) {
-        at.Move(aviation::Position::Bearing(at, end), aviation::Position::Distance(at, end) / (201 - i));
+    for (int i = 1; i < legs; ++i) {
+        at.Move(aviation::Position::Bearing(at, end), aviation::Position::Distance(at, end) / (legs + 1 - i));
         const WaypointKind type = i % 2 == 0 ? WaypointKind::Vor : WaypointKind::Fix;
         plan.waypoints.append(QWaypoint(type, QString(), QStringLiteral("P%1").arg(i), QString(), at.GetLatitude(),
                                         aviation::NormalizeDegrees(at.GetLongitude() + 180.0) - 180.0,
@@ -376,27 +390,35 @@ void BM_Calculate200Legs(benchmark::State& state)
 BENCHMARK(BM_Calculate200Legs)->Unit(benchmark::kMillisecond);
 
 // What the planner does after an edit of a calculated plan (a point deleted, one inserted): the
-// whole 200-leg plan calculated again, its weather already in the stores.
-void BM_Recalculate200LegsAfterEdit(benchmark::State& state)
+// plan calculated again as the window does after an edit, keeping the weather and legs of the
+// points the edit left alone. Budget for 200 legs: 20 ms in Release; the cost follows the edit, not
+// the plan's length (50, 200 and 800 legs).
+void BM_RecalculateLegsAfterEdit(benchmark::State& state)
 {
     if (!Data().Ready()) {
         state.SkipWithError("no navigation data generated");
         return;
     }
     CalculationRig rig;
-    QFlightplan calculated = CalculationPlan();
-    if (!rig.worker.Calculate(calculated)) {
+    const QFlightplan calculated = CalculationPlan(static_cast<int>(state.range(0)));
+    QFlightplan kept = calculated;
+    if (!rig.worker.Calculate(kept)) {
         state.SkipWithError("plan not calculated");
         return;
     }
     int edit = 0;
     for (auto _ : state) {
-        QFlightplan plan = calculated;
+        state.PauseTiming();
+        // Each edit starts from the plan as calculated, as the user's next edit would.
+        QFlightplan plan = kept;
+        rig.worker.flightplan = kept;
         // A different point each time, so that no leg's values are simply those of the last run.
         const int at = 1 + edit++ % (plan.waypoints.size() - 2);
         const QWaypoint moved = plan.waypoints.takeAt(at);
         plan.waypoints.insert(at + 1 < plan.waypoints.size() ? at + 1 : at, moved);
-        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+        state.ResumeTiming();
+        if (!rig.worker.Calculate(plan, FlightplanWorker::Reuse::UnchangedPoints) ||
+            plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;
         }
@@ -406,7 +428,7 @@ void BM_Recalculate200LegsAfterEdit(benchmark::State& state)
     }
     state.counters["legs"] = static_cast<double>(calculated.waypoints.size() - 1);
 }
-BENCHMARK(BM_Recalculate200LegsAfterEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateLegsAfterEdit)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // The winds of the planner map's grid at FL100 over central Europe, where the bundle has METARs and upper air
 // everywhere, so that the lookup would download nothing.

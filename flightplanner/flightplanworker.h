@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "aviation/aircraft.h"
+#include "flightplanner/leftout.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 #include "navdata/qprocedure.h"
@@ -76,14 +77,14 @@ public:
 
     // Appends the points of a route text (idents separated by blanks, or two joined by "-") to
     // the plan, resolved by ResolveRoute; the first and last may be airports. False for fewer than
-    // two tokens, the plan then unchanged.
-    bool ParseRouteText(const QString& text, QFlightplan& plan, QStringList* refused = nullptr);
+    // two tokens, the plan then unchanged. The idents left out, and why, into leftOut.
+    bool ParseRouteText(const QString& text, QFlightplan& plan, LeftOutList* leftOut = nullptr);
 
     // A typed route between the plan's departure and destination replaces the plan's points: the
     // text's first and last idents are the airports when they name airports; otherwise the plan's
     // own airports are put before and after the text's points. False when that leaves fewer than
     // two idents (the plan unchanged).
-    bool RouteBetweenAirports(const QString& text, QFlightplan& plan, QStringList* refused = nullptr);
+    bool RouteBetweenAirports(const QString& text, QFlightplan& plan, LeftOutList* leftOut = nullptr);
     // Whether a route text names any point besides the plan's two airports: a route of the user's
     // own, which no route type may replace.
     static bool IsOwnRoute(const QString& text, const QFlightplan& plan);
@@ -97,26 +98,42 @@ public:
         QWaypoint given;
     };
     // The one rule by which every route source becomes plan points, since idents repeat around the
-    // world. An ident alone becomes the fix or navaid of that ident nearest to the route's previous
-    // point (the plan's departure, or its last point, for the first); at either end of the route
-    // the airport of that ident comes first and becomes the plan's departure or destination. A point
-    // with a position becomes the fix, navaid or (at an end) airport of that ident at that position,
-    // or stays as the source gives it when there is none. A point whose leg from the previous one is
-    // longer than three times the great-circle distance of the whole route (kMinimumLegLimit at the
-    // least) is left out and named in the log. The points are appended to the plan; the idents
-    // left out are returned.
-    QStringList ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan);
+    // world. An ident alone becomes the first of its Candidates, the one nearest to the route's
+    // previous point (the plan's departure, or its last point, for the first); at either end of the
+    // route the airport of that ident comes first and becomes the plan's departure or destination.
+    // A point with a position becomes the fix, navaid or (at an end) airport of that ident at that
+    // position, or stays as the source gives it when there is none. A point whose leg from the
+    // previous one breaks the leg limit (AcceptLeg) is left out. The points are appended to the
+    // plan; the idents left out are returned with why.
+    LeftOutList ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan);
     // The plan's own points, each with the position it holds, resolved again by that rule; then the
     // departure and destination, when the plan names none or holds no position for one, come from
     // the first and last points when those are airports, or from the airport lookup.
-    QStringList ResolvePlanPoints(QFlightplan& plan);
+    LeftOutList ResolvePlanPoints(QFlightplan& plan);
+    // Every fix and navaid of the ident (and its airport when asked), the nearest to the reference
+    // first; in the order of the navigation data without one, or between points as far away.
+    QVector<QWaypoint> Candidates(const QString& ident, const QStation* reference, bool withAirport);
+    // The point before the one put in at index of the plan's points, from which candidates are
+    // measured and whose leg the limit bounds: the point above, else the departure when it has a
+    // position, else none.
+    static const QStation* PointBefore(const QFlightplan& plan, int index);
+    // The leg limit of a route between two ends: three times their great-circle distance, at least
+    // kMinimumLegLimit.
+    static double LegLimit(double routeLength);
+    // Whether a point may follow the one before it on a route of that length: false (the refusal
+    // logged, the ident added to leftOut) when the leg is longer than LegLimit.
+    bool AcceptLeg(const QStation& previous, const QWaypoint& point, double routeLength, LeftOutList* leftOut);
+    // The same rule for a point the user puts into the plan's points at index (waypoint table, map):
+    // the leg from PointBefore, on the route from the plan's first to its last point.
+    bool AcceptInsertedPoint(const QFlightplan& plan, int index, const QWaypoint& point, LeftOutList* leftOut);
     // Nautical miles: a leg up to this long is never refused, so that a round trip (whose route
     // measures 0) keeps its points.
     static constexpr double kMinimumLegLimit = 250.0;
     // Nautical miles between a source's position and the point of the navigation data it names.
     static constexpr double kPositionTolerance = 5.0;
     // Direct GPS keeps the plan; VOR to VOR replaces its points by departure, VOR stations and
-    // destination (false when there are no navaids to load); Airways builds nothing (false).
+    // destination (false, the plan unchanged, when the source holds no navaids, loaded or not);
+    // Airways builds nothing (false).
     bool BuildRoute(int routeType, QFlightplan& plan);
 
     // What the VOR search and the leg calculation measure with between two points: distance in
@@ -127,19 +144,36 @@ public:
     // An empty function puts the great circle back.
     void SetRouteMeasures(Measure distance, Measure course);
 
-    // Caps the plan's cruise altitude by the aircraft, sets every point's altitude (SetAltitudes),
-    // attaches the weather at those altitudes to every point (wind speed -1 where no report
-    // answers: no wind shown, the leg flown in calm air) and computes each leg's course, distance,
-    // heading, ground speed, time and fuel (pounds), kept on
-    // the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in heading, ground
-    // speed, time and fuel. The finished plan is written back into plan, copied into flightplan and
-    // handed out by sigFlightplanCalculated. False for a plan without points, or while a calculation
-    // or route lookup already runs (the plan unchanged).
-    bool Calculate(QFlightplan& plan);
+    // What a calculation may take over from the plan the engine calculated last.
+    enum class Reuse {
+        // Everything is looked up and calculated again.
+        Nothing,
+        // After an edit: the weather of every point that is where and as high as it was, and the
+        // legs between two such points that follow each other as they did, are kept.
+        UnchangedPoints,
+    };
+    // Checks the plan's cruise level (CheckCruiseLevel), sets every point's altitude
+    // (SetAltitudes), attaches the weather at those altitudes to every point (wind speed -1 where
+    // no report answers: no wind shown, the leg flown in calm air) and computes each leg's course,
+    // distance, heading, ground speed, time and fuel (pounds; -1 when the profile has no fuel flow),
+    // kept on the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in true
+    // airspeed, heading, ground speed, time and fuel. The finished plan is written back into plan,
+    // copied into flightplan and handed out by sigFlightplanCalculated. False for a plan without
+    // points, or while a calculation or route lookup already runs (the plan unchanged); false too
+    // when the plan has no cruise level, the plan then handed out by sigFlightplanNotCalculated.
+    bool Calculate(QFlightplan& plan, Reuse reuse = Reuse::Nothing);
     // Calculate as a job: the plan is prepared here, its weather looked up on the job thread and
     // its legs calculated back here; the plan is then kept and handed out by sigFlightplanCalculated
     // as Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
-    bool StartCalculation(QFlightplan plan);
+    bool StartCalculation(QFlightplan plan, Reuse reuse = Reuse::Nothing);
+    // The cruise level a calculation flies: a level above the profile's maximum altitude (0: none
+    // set) is capped to the profile's cruise level (or that maximum), and a plan with points between
+    // its airports but no cruise level above the departure's field elevation takes the profile's
+    // cruise level; each change is said in a line. False, with a line naming the missing level,
+    // when neither gives one.
+    bool CheckCruiseLevel(QFlightplan& plan, int departureElevation);
+    // The leg and weather values of a calculation taken off the points: none is shown or summed.
+    static void ClearCalculation(QVector<QWaypoint>& points);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
     bool StartRouteWinds(QList<QWaypoint> waypoints);
     // GetRouteMetars as a job: sigRouteMetars with the points, then sigJobEnded(true).
@@ -164,7 +198,9 @@ public:
     bool ReadSTARs(const QString& ident, QAirport& airport);
     // Replaces the plan's legs of the procedure's kind: a SID's legs follow the first point that
     // belongs to no SID; any other kind only removes its legs. An empty plan is first seeded with
-    // its departure and destination. Always true.
+    // its departure and destination. A leg without a readable position is left out, and so is one
+    // that breaks the leg limit (AcceptLeg), each with a line naming the procedure and the point.
+    // Always true.
     bool InsertProcedure(QFlightplan& plan, const QProcedure& procedure);
 
     // Coordinate texts of the plan files: hemisphere letter, degrees with the mark, minutes with
@@ -203,12 +239,12 @@ public:
     static QString FileNameIdent(const QString& ident);
 
     // Reads a plan file with the reader of its format (an XML file FSX/Prepar3D, any other FS2004),
-    // resolves its points (ResolvePlanPoints, the idents left out into refused) and calculates the
+    // resolves its points (ResolvePlanPoints, the idents left out into leftOut) and calculates the
     // plan read: 1, else 0.
-    int Import(const QString& fileName, QStringList* refused = nullptr);
+    int Import(const QString& fileName, LeftOutList* leftOut = nullptr);
     // Import with the calculation as a job (StartCalculation): 1 once a plan was read, its
     // calculation started; sigFlightplanCalculated hands the plan out when the job ends.
-    int StartImport(const QString& fileName, QStringList* refused = nullptr);
+    int StartImport(const QString& fileName, LeftOutList* leftOut = nullptr);
     // Why the last Import read no plan, naming the file; empty after a plan was read.
     QString LastImportError() const { return m_importError; }
     // Fill the plan from the file or device; false for a file that is no such plan, too large or
@@ -228,6 +264,8 @@ public:
     aviation::structs::Aircraft aircraft;
     // The last plan the leg calculation finished.
     QFlightplan flightplan;
+    // A profile's name as the planner lists it: manufacturer and type; empty for a record of none.
+    static QString ProfileName(const aviation::structs::Aircraft& aircraft);
 
 signals:
     void sigProgressBar(qlonglong value, qlonglong maximum, QString text);
@@ -243,6 +281,9 @@ signals:
     void sigJobEnded(bool finished);
     // StartLoadAirports has filled the airport list.
     void sigAirportsLoaded();
+    // A plan the engine would not calculate (no cruise level): its points without legs, for the
+    // caller to show; why is the line the engine logged.
+    void sigFlightplanNotCalculated(QFlightplan plan, QString why);
 
 private slots:
     void OnProgressBar(qlonglong value, qlonglong maximum, QString text);
@@ -261,7 +302,7 @@ private:
     bool FindRouteAirport(const QString& ident, QAirport& out);
     // ResolveRoute from a given start (none: the first point needs none); typed points are logged
     // as found or not found and their end airports set the plan's departure and destination.
-    QStringList ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan, const QStation* start, bool typed);
+    LeftOutList ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan, const QStation* start, bool typed);
     // The second look at an airport held without runways; false when no folder is configured.
     bool FindAirportWithRunways(const QString& ident, QAirport& out);
     // True (with a log line) while a calculation or route lookup runs.
@@ -279,12 +320,15 @@ private:
     // A route lookup as a job, its points handed to done on the engine's thread.
     void StartRouteJob(QList<QWaypoint> waypoints, RouteWeatherFill fill, RouteSignal done);
     // The plan file read and its points resolved, as Import does before it calculates.
-    bool ReadImport(const QString& fileName, QFlightplan& plan, QStringList* refused);
-    // Caps the plan's cruise altitude by the aircraft and returns its points at the altitudes of
-    // the calculation.
-    QVector<QWaypoint> PrepareCalculation(QFlightplan& plan);
+    bool ReadImport(const QString& fileName, QFlightplan& plan, LeftOutList* leftOut);
+    // The plan's cruise level checked and its points at the altitudes of the calculation, with the
+    // weather the reuse keeps; lookUp gets the points whose weather is to be looked up, keptAt for
+    // every point the index of the same point in the kept plan (-1 for none). False (the plan
+    // handed out without legs) when the plan has no cruise level.
+    bool PrepareCalculation(QFlightplan& plan, Reuse reuse, QVector<QWaypoint>& points, QVector<int>& lookUp,
+                            QVector<int>& keptAt);
     // The legs over the points with their weather; the plan kept and handed out.
-    void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points);
+    void FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, const QVector<int>& keptAt);
     // A new job's number and cancel flag; the work runs on the job thread, started on first use.
     quint64 BeginJob(std::shared_ptr<std::atomic_bool>& cancel);
     void RunOnJobThread(std::function<void()> work);
@@ -294,14 +338,16 @@ private:
     // The altitudes of a calculation: the first and last point at the elevation of the airport of
     // their ident (0 for none), every other at the cruise altitude; points holds at least one.
     void SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude);
-    // The weather pass of the calculation over the points, at the altitudes they hold, in place;
-    // false once cancel is set.
-    bool AttachWeather(QVector<QWaypoint>& points, const std::atomic_bool* cancel = nullptr);
+    // The weather pass of the calculation over the points of the indexes, at the altitudes they
+    // hold, in place, each with reports of its own; false once cancel is set.
+    bool AttachWeather(QVector<QWaypoint>& points, const QVector<int>& indexes,
+                       const std::atomic_bool* cancel = nullptr);
     // From the job thread the signals are posted to the engine's thread, so that every receiver
     // (a spy too) gets them there, in order.
     void EmitProgress(qlonglong value, qlonglong maximum, const QString& text);
-    // The legs of the calculation; points holds at least one.
-    void CalculateLegs(QVector<QWaypoint>& points);
+    // The legs of the calculation; points holds at least one. A leg between two points that follow
+    // each other unchanged in the kept plan (keptAt) takes its values from there.
+    void CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt);
     // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
     bool ReadPlanBytes(QIODevice& device, QByteArray& bytes);
     // Reads the keyword's blocks of the airport's procedure file into the airport.
@@ -324,4 +370,7 @@ private:
     // The number of the latest airport load; an older one's answer is dropped.
     quint64 m_airportLoad = 0;
     bool m_airportsLoading = false;
+    // What the kept plan's legs were calculated with; a leg is taken over only when both are the same.
+    int m_keptCruiseSpeed = 0;
+    float m_keptFuelFlow = 0.0f;
 };

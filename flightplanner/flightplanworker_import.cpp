@@ -146,27 +146,27 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     return true;
 }
 
-int FlightplanWorker::Import(const QString& fileName, QStringList* refused)
+int FlightplanWorker::Import(const QString& fileName, LeftOutList* leftOut)
 {
     QFlightplan plan;
-    if (!ReadImport(fileName, plan, refused)) {
+    if (!ReadImport(fileName, plan, leftOut)) {
         return 0;
     }
     Calculate(plan);
     return 1;
 }
 
-int FlightplanWorker::StartImport(const QString& fileName, QStringList* refused)
+int FlightplanWorker::StartImport(const QString& fileName, LeftOutList* leftOut)
 {
     QFlightplan plan;
-    if (!ReadImport(fileName, plan, refused)) {
+    if (!ReadImport(fileName, plan, leftOut)) {
         return 0;
     }
     StartCalculation(plan);
     return 1;
 }
 
-bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, QStringList* refused)
+bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, LeftOutList* leftOut)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
     const auto refuse = [this](const QString& why) {
@@ -197,9 +197,9 @@ bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, QS
     if (plan.waypoints.isEmpty()) {
         return refuse(QStringLiteral("No waypoints in flight plan %1").arg(shownName));
     }
-    const QStringList left = ResolvePlanPoints(plan);
-    if (refused) {
-        *refused = left;
+    const LeftOutList left = ResolvePlanPoints(plan);
+    if (leftOut) {
+        *leftOut = left;
     }
     m_importError.clear();
     return true;

@@ -59,9 +59,24 @@ bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& proc
     }
 
     if (procedure.kind == kSid) {
+        for (const QString& ident : procedure.unreadable) {
+            OnDebugString(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, its position cannot be read")
+                              .arg(procedure.name, ident.trimmed()),
+                          2);
+        }
+        // The leg limit of every route holds for a procedure's points too: each leg from the point
+        // before it, on the route between the plan's ends (a plan of fewer points has none).
+        const bool onRoute = kept.size() >= 2;
+        const double routeLength = onRoute ? kept.first().DistanceTo(kept.last()) : 0.0;
         // After the first point; a plan that holds none is made of the legs alone.
         int at = kept.isEmpty() ? 0 : 1;
         for (QWaypoint leg : procedure.legs) {
+            if (onRoute && !AcceptLeg(kept.at(at - 1), leg, routeLength, nullptr)) {
+                OnDebugString(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, too far from the route")
+                                  .arg(procedure.name, leg.ident.trimmed()),
+                              2);
+                continue;
+            }
             leg.procedureKind = kSid;
             leg.remarks = procedure.name;
             kept.insert(at++, leg);

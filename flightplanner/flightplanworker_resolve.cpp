@@ -23,24 +23,13 @@ struct Choice
     QAirport airport;
 };
 
-// The index of the candidate nearest to the reference; the first without one.
-int Nearest(const QVector<QWaypoint>& candidates, const QStation* reference, double& distance)
+// A candidate of an ident with what it is and how far it lies from the reference.
+struct Candidate
 {
-    int best = 0;
-    distance = 0.0;
-    if (!reference) {
-        return best;
-    }
-    distance = reference->DistanceTo(candidates.first());
-    for (int i = 1; i < candidates.size(); ++i) {
-        const double d = reference->DistanceTo(candidates.at(i));
-        if (d < distance) {
-            distance = d;
-            best = i;
-        }
-    }
-    return best;
-}
+    QWaypoint point;
+    Choice::Kind kind = Choice::Fix;
+    double distance = 0.0;
+};
 
 // A point of the navigation data at the place the source gives: it says what the point is, the
 // source keeps where it is and the altitude planned there.
@@ -93,6 +82,100 @@ QVector<QWaypoint> FlightplanWorker::FixesAndNavaids(NavdataBase* navdata, const
     return candidates;
 }
 
+namespace {
+
+// Every fix and navaid of the ident (and the airport the source holds, when asked), the nearest to
+// the reference first; between equally far ones, and without a reference, in the source's order.
+QVector<Candidate> SortedCandidates(const QVector<QWaypoint>& points, int fixCount, const QAirport* airport,
+                                    const QStation* reference)
+{
+    QVector<Candidate> candidates;
+    candidates.reserve(points.size() + 1);
+    for (int i = 0; i < points.size(); ++i) {
+        candidates.append({points.at(i), i < fixCount ? Choice::Fix : Choice::Navaid, 0.0});
+    }
+    if (airport) {
+        candidates.append({QWaypoint(*airport), Choice::Airport, 0.0});
+    }
+    if (reference) {
+        for (Candidate& candidate : candidates) {
+            candidate.distance = reference->DistanceTo(candidate.point);
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    }
+    return candidates;
+}
+
+} // namespace
+
+QVector<QWaypoint> FlightplanWorker::Candidates(const QString& ident, const QStation* reference, bool withAirport)
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata) {
+        OnDebugString(QStringLiteral("(Flightplanworker) - No nav data enabled"), 3);
+        return {};
+    }
+    int fixCount = 0;
+    const QVector<QWaypoint> points = FixesAndNavaids(navdata, ident, fixCount);
+    QAirport airport;
+    const bool airportFound = withAirport && navdata->FindAirport(ident, airport);
+    QVector<QWaypoint> sorted;
+    for (const Candidate& candidate : SortedCandidates(points, fixCount, airportFound ? &airport : nullptr, reference)) {
+        sorted.append(candidate.point);
+    }
+    return sorted;
+}
+
+const QStation* FlightplanWorker::PointBefore(const QFlightplan& plan, int index)
+{
+    if (index >= 1 && index <= plan.waypoints.size()) {
+        return &plan.waypoints.at(index - 1);
+    }
+    if (!plan.departure.ident.trimmed().isEmpty() && (plan.departure.lat != 0.0 || plan.departure.lon != 0.0)) {
+        return &plan.departure;
+    }
+    return nullptr;
+}
+
+double FlightplanWorker::LegLimit(double routeLength)
+{
+    return std::max(3.0 * routeLength, kMinimumLegLimit);
+}
+
+bool FlightplanWorker::AcceptLeg(const QStation& previous, const QWaypoint& point, double routeLength,
+                                 LeftOutList* leftOut)
+{
+    const double leg = previous.DistanceTo(point);
+    if (leg <= LegLimit(routeLength)) {
+        return true;
+    }
+    const QString ident = point.ident.trimmed();
+    if (leftOut) {
+        leftOut->append({ident, LeftOut::Why::TooFar});
+    }
+    OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint refused: %1 lies %2 NM from %3, more "
+                                 "than three times the route's %4 NM")
+                      .arg(ident)
+                      .arg(qRound(leg))
+                      .arg(previous.ident.trimmed())
+                      .arg(qRound(routeLength)),
+                  3);
+    return false;
+}
+
+bool FlightplanWorker::AcceptInsertedPoint(const QFlightplan& plan, int index, const QWaypoint& point,
+                                           LeftOutList* leftOut)
+{
+    const QStation* previous = PointBefore(plan, index);
+    if (!previous) {
+        return true;
+    }
+    const double routeLength =
+        plan.waypoints.size() >= 2 ? plan.waypoints.first().DistanceTo(plan.waypoints.last()) : 0.0;
+    return AcceptLeg(*previous, point, routeLength, leftOut);
+}
+
 bool FlightplanWorker::FindRouteAirport(const QString& ident, QAirport& out)
 {
     // A source without runways fills the record and answers false: the airport is still the one
@@ -100,7 +183,7 @@ bool FlightplanWorker::FindRouteAirport(const QString& ident, QAirport& out)
     return FindAirport(ident, out) || (!ident.isEmpty() && out.ident.trimmed().compare(ident, Qt::CaseInsensitive) == 0);
 }
 
-QStringList FlightplanWorker::ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan)
+LeftOutList FlightplanWorker::ResolveRoute(const QVector<RoutePoint>& points, QFlightplan& plan)
 {
     const QStation* start = nullptr;
     if (!plan.waypoints.isEmpty()) {
@@ -113,12 +196,12 @@ QStringList FlightplanWorker::ResolveRoute(const QVector<RoutePoint>& points, QF
     return ResolvePoints(points, plan, start ? &startCopy : nullptr, true);
 }
 
-QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan,
+LeftOutList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, QFlightplan& plan,
                                             const QStation* start, bool typed)
 {
-    QStringList refused;
+    LeftOutList leftOut;
     if (points.isEmpty()) {
-        return refused;
+        return leftOut;
     }
     NavdataBase* navdata = m_services->GetNavdata();
     const int last = points.size() - 1;
@@ -145,12 +228,12 @@ QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, Q
             return choice;
         }
         int fixCount = 0;
-        const QVector<QWaypoint> candidates = FixesAndNavaids(navdata, ident, fixCount);
-        double distance = 0.0;
-        const int best = candidates.isEmpty() ? -1 : Nearest(candidates, reference, distance);
-        if (best >= 0 && (!source.hasPosition || distance <= kPositionTolerance)) {
-            choice.kind = best < fixCount ? Choice::Fix : Choice::Navaid;
-            choice.point = source.hasPosition ? AtGivenPlace(candidates.at(best), source.given) : candidates.at(best);
+        const QVector<QWaypoint> found = FixesAndNavaids(navdata, ident, fixCount);
+        const QVector<Candidate> candidates = SortedCandidates(found, fixCount, nullptr, reference);
+        if (!candidates.isEmpty() && (!source.hasPosition || candidates.first().distance <= kPositionTolerance)) {
+            const Candidate& nearest = candidates.first();
+            choice.kind = nearest.kind;
+            choice.point = source.hasPosition ? AtGivenPlace(nearest.point, source.given) : nearest.point;
         } else if (source.hasPosition) {
             choice.kind = Choice::AsGiven;
             choice.point = source.given;
@@ -175,7 +258,6 @@ QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, Q
     const double routeLength = first.kind != Choice::NotFound && lastChoice.kind != Choice::NotFound
                                    ? first.point.DistanceTo(lastChoice.point)
                                    : 0.0;
-    const double legLimit = std::max(3.0 * routeLength, kMinimumLegLimit);
 
     bool havePrevious = start != nullptr;
     QWaypoint previous;
@@ -193,22 +275,12 @@ QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, Q
         if (choice.kind == Choice::NotFound) {
             if (typed) {
                 OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint not found: %1").arg(source.ident), 1);
+                leftOut.append({ident, LeftOut::Why::NotFound});
             }
             continue;
         }
-        if (havePrevious) {
-            const double leg = previous.DistanceTo(choice.point);
-            if (leg > legLimit) {
-                refused << ident;
-                OnDebugString(QStringLiteral("(Flightplanworker) - Waypoint refused: %1 lies %2 NM from %3, more "
-                                             "than three times the route's %4 NM")
-                                  .arg(ident)
-                                  .arg(qRound(leg))
-                                  .arg(previous.ident.trimmed())
-                                  .arg(qRound(routeLength)),
-                              3);
-                continue;
-            }
+        if (havePrevious && !AcceptLeg(previous, choice.point, routeLength, &leftOut)) {
+            continue;
         }
         if (typed) {
             if (choice.kind == Choice::Airport && (i == 0 || i == last)) {
@@ -229,10 +301,10 @@ QStringList FlightplanWorker::ResolvePoints(const QVector<RoutePoint>& points, Q
         previous = choice.point;
         havePrevious = true;
     }
-    return refused;
+    return leftOut;
 }
 
-QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
+LeftOutList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
 {
     QVector<RoutePoint> points;
     points.reserve(plan.waypoints.size());
@@ -240,7 +312,7 @@ QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
         points.append({point.ident, true, point});
     }
     plan.waypoints.clear();
-    const QStringList refused = ResolvePoints(points, plan, nullptr, false);
+    const LeftOutList leftOut = ResolvePoints(points, plan, nullptr, false);
 
     // An airport the source names without a position (or none at all) is taken from the end of
     // the route it begins or ends, or else from the airport lookup.
@@ -278,5 +350,5 @@ QStringList FlightplanWorker::ResolvePlanPoints(QFlightplan& plan)
     };
     fillEnd(plan.departure, plan.waypoints.isEmpty() ? nullptr : &plan.waypoints.first());
     fillEnd(plan.destination, plan.waypoints.isEmpty() ? nullptr : &plan.waypoints.last());
-    return refused;
+    return leftOut;
 }

@@ -51,7 +51,7 @@ void FlightplanWorker::SetRouteMeasures(Measure distance, Measure course)
     m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
 }
 
-bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, QStringList* refused)
+bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, LeftOutList* leftOut)
 {
     QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (parts.size() < 2) {
@@ -65,9 +65,9 @@ bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, QS
     for (const QString& part : qAsConst(parts)) {
         points.append({part.toUpper(), false, QWaypoint()});
     }
-    const QStringList left = ResolveRoute(points, plan);
-    if (refused) {
-        *refused = left;
+    const LeftOutList left = ResolveRoute(points, plan);
+    if (leftOut) {
+        *leftOut = left;
     }
     return true;
 }
@@ -91,7 +91,7 @@ bool FlightplanWorker::IsOwnRoute(const QString& text, const QFlightplan& plan)
     });
 }
 
-bool FlightplanWorker::RouteBetweenAirports(const QString& text, QFlightplan& plan, QStringList* refused)
+bool FlightplanWorker::RouteBetweenAirports(const QString& text, QFlightplan& plan, LeftOutList* leftOut)
 {
     QStringList idents = RouteIdents(text);
     if (idents.isEmpty()) {
@@ -111,7 +111,7 @@ bool FlightplanWorker::RouteBetweenAirports(const QString& text, QFlightplan& pl
     }
     QFlightplan route = plan;
     route.waypoints.clear();
-    if (!ParseRouteText(idents.join(QLatin1Char(' ')), route, refused)) {
+    if (!ParseRouteText(idents.join(QLatin1Char(' ')), route, leftOut)) {
         return false;
     }
     plan = route;
@@ -136,6 +136,11 @@ bool FlightplanWorker::BuildRoute(int routeType, QFlightplan& plan)
             return false;
         }
         navaids = navdata->Navaids();
+    }
+    // A source that reads but holds no navaid builds no VOR route either: the caller says so, as for
+    // one that cannot be read.
+    if (navaids.isEmpty()) {
+        return false;
     }
 
     const QWaypoint departure(plan.departure);

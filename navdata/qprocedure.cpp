@@ -36,8 +36,16 @@ QProcedure::QProcedure(const QString& blockText) : text(blockText)
         if (fields.size() < 4 || !IsFixLeg(fields[0])) {
             continue;
         }
-        // A text that is no number reads as 0.
-        legs.append(
-            QWaypoint(WaypointKind::Unknown, fields[1], fields[1], QString(), fields[2].toDouble(), fields[3].toDouble(), 0, QString()));
+        // A text that is no number would put the fix at 0 degrees: it has no position at all.
+        bool latitudeRead = false;
+        bool longitudeRead = false;
+        const double latitude = fields[2].trimmed().toDouble(&latitudeRead);
+        const double longitude = fields[3].trimmed().toDouble(&longitudeRead);
+        if (!latitudeRead || !longitudeRead || !(latitude >= -90.0 && latitude <= 90.0) ||
+            !(longitude >= -180.0 && longitude <= 180.0)) {
+            unreadable.append(fields[1]);
+            continue;
+        }
+        legs.append(QWaypoint(WaypointKind::Unknown, fields[1], fields[1], QString(), latitude, longitude, 0, QString()));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "navdata/qwaypoint.h"
@@ -20,4 +21,7 @@ public:
     QString runway;
     // Legs that carry a fix, in file order.
     QVector<QWaypoint> legs;
+    // The idents of fix legs whose latitude or longitude does not read as a position; they are not
+    // among the legs.
+    QStringList unreadable;
 };

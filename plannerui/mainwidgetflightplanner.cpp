@@ -48,6 +48,8 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_ui->pushButton_cancel, &QPushButton::clicked, this, [this] {
         if (m_worker) {
             m_worker->CancelJob();
+            // Its line says what happened to this job only: the next one takes it away.
+            m_cancelLineShown = true;
         }
     });
     m_ui->tabWidget->setCurrentWidget(m_ui->tab_map);
@@ -64,6 +66,8 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_sources.get(), &PlannerRouteSources::sigProgressBar, this,
             qOverload<qlonglong, qlonglong, const QString&>(&MainWidgetFlightplanner::OnProgressBar));
     connect(m_sources.get(), &PlannerRouteSources::sigShowPlan, this, &MainWidgetFlightplanner::SetFlightplan);
+    // A pasted route flies the level of the altitude field, as a typed one does.
+    m_sources->SetCruiseLevel([this] { return ParseCruiseAltitude(); });
 
     connect(m_ui->pushButton_clear, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnClearFP);
     connect(m_ui->pushButton_exportFP, &QPushButton::clicked, this, &MainWidgetFlightplanner::OnExport);
@@ -167,6 +171,9 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     connect(m_worker, &FlightplanWorker::sigDebugString, this, &MainWidgetFlightplanner::ShowStatusLine);
     // The engine hands every plan it calculated back here, before its job ends.
     connect(m_worker, &FlightplanWorker::sigFlightplanCalculated, this, &MainWidgetFlightplanner::SetFlightplan);
+    // A plan the engine would not calculate is shown with its points and no legs; its line says why.
+    connect(m_worker, &FlightplanWorker::sigFlightplanNotCalculated, this,
+            [this](const QFlightplan& plan) { SetFlightplan(plan); });
     connect(m_worker, &FlightplanWorker::sigJobEnded, this, &MainWidgetFlightplanner::EndJob);
     // Airports read in the background reach the entry fields and the map when they are in.
     connect(m_worker, &FlightplanWorker::sigAirportsLoaded, this, &MainWidgetFlightplanner::ShowEngineAirports);
@@ -178,6 +185,10 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
 void MainWidgetFlightplanner::ShowBusy(bool busy, bool job)
 {
     UpdateEnabled();
+    if (job && m_cancelLineShown) {
+        m_cancelLineShown = false;
+        m_ui->label_progress->clear();
+    }
     if (busy) {
         m_ui->progressBar->setRange(0, 0);
         m_ui->progressBar->show();
@@ -355,10 +366,15 @@ void MainWidgetFlightplanner::OnCreateRoute()
         }
         m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
     }
+    BuildRouteOfType();
+    SetFlightplan(m_plan);
+}
+
+void MainWidgetFlightplanner::BuildRouteOfType()
+{
     const int type = RouteType();
     const bool built = m_worker->BuildRoute(type, m_plan);
     m_routeByType = true;
-    SetFlightplan(m_plan);
     if (!built && type == FlightplanWorker::RouteVorToVor) {
         // The plan keeps its direct legs; the user learns why and where to mend it.
         OnDebugString(QStringLiteral("(FlightPlanner) - VOR to VOR: no navaids loaded, the route stays direct. "
@@ -383,12 +399,11 @@ bool MainWidgetFlightplanner::RouteTextEdited() const
 
 void MainWidgetFlightplanner::RouteFromText()
 {
-    QStringList refused;
-    m_worker->RouteBetweenAirports(m_ui->plainTextEdit_route->toPlainText(), m_plan, &refused);
-    if (!refused.isEmpty()) {
-        ShowBox(int(UserPrompt::Icon::Warning), QStringLiteral("Nimbrava - Flight planner"),
-                QStringLiteral("Left out of the route, too far from the rest of it: %1")
-                    .arg(refused.join(QStringLiteral(", "))));
+    LeftOutList leftOut;
+    m_worker->RouteBetweenAirports(m_ui->plainTextEdit_route->toPlainText(), m_plan, &leftOut);
+    const QString text = LeftOutText(leftOut);
+    if (!text.isEmpty()) {
+        ShowBox(int(UserPrompt::Icon::Warning), QStringLiteral("Nimbrava - Flight planner"), text);
     }
 }
 
@@ -437,8 +452,7 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
                            QVector<QWaypoint>{QWaypoint(m_plan.destination)};
     } else {
         m_plan.waypoints = {QWaypoint(m_plan.departure), QWaypoint(m_plan.destination)};
-        m_worker->BuildRoute(RouteType(), m_plan);
-        m_routeByType = true;
+        BuildRouteOfType();
     }
     SetFlightplan(m_plan);
     if (m_ui->comboBox_aircraft_type->currentIndex() >= 1) {
@@ -447,6 +461,11 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
 }
 
 void MainWidgetFlightplanner::OnCalculateFP()
+{
+    Calculate(FlightplanWorker::Reuse::Nothing);
+}
+
+void MainWidgetFlightplanner::Calculate(FlightplanWorker::Reuse reuse)
 {
     if (!m_worker || m_busy.IsBusy()) {
         return;
@@ -477,7 +496,7 @@ void MainWidgetFlightplanner::OnCalculateFP()
     // The engine shows its result through SetFlightplan; until then the window takes no action
     // that would change the plan.
     m_busy.BeginJob();
-    if (!m_worker->StartCalculation(m_plan)) {
+    if (!m_worker->StartCalculation(m_plan, reuse)) {
         m_busy.EndJob();
     }
 }
@@ -488,10 +507,18 @@ void MainWidgetFlightplanner::OnClearFP()
         return;
     }
     m_plan = QFlightplan();
+    ApplyFuelUnits();
     m_routeByType = false;
-    for (QLineEdit* edit : {m_ui->lineEdit_dep, m_ui->lineEdit_dep_name, m_ui->lineEdit_dest, m_ui->lineEdit_dest_name,
-                            m_ui->lineEdit_altitude}) {
+    for (QLineEdit* edit : {m_ui->lineEdit_dep, m_ui->lineEdit_dep_name, m_ui->lineEdit_dest, m_ui->lineEdit_dest_name}) {
         edit->clear();
+    }
+    // The chosen aircraft stays chosen, and so does its cruise level: the next route flies it.
+    aviation::structs::Aircraft aircraft;
+    const int index = m_ui->comboBox_aircraft_type->currentIndex();
+    if (index < 1) {
+        m_ui->lineEdit_altitude->clear();
+    } else if (LoadChosenProfile(index, aircraft) && aircraft.cruiseAltitude > 0) {
+        ShowFlightLevel(aircraft.cruiseAltitude);
     }
     // The cleared combos would run the runway and procedure steps on a plan that is gone.
     for (QComboBox* combo :
@@ -500,7 +527,12 @@ void MainWidgetFlightplanner::OnClearFP()
         combo->clear();
     }
     m_ui->plainTextEdit_route->clear();
-    m_ui->tableWidget_waypoints->clearContents();
+    // Nothing of the old plan stays in any view: table, weather, map, flight log (and its PDF).
+    m_ui->tableWidget_waypoints->setFlightplan(m_plan);
+    m_ui->plainTextEdit_weather->clear();
+    m_ui->textBrowser_flightplan->clear();
+    m_ui->label_progress->clear();
+    m_map->RedrawRoute();
     m_ui->pushButton_calculate->setEnabled(false);
     m_ui->toolButton_createRoute->setEnabled(false);
     m_ui->pushButton_exportFP->setEnabled(false);
@@ -616,19 +648,12 @@ void MainWidgetFlightplanner::OnPointsEdited(QFlightplan plan)
     m_ui->plainTextEdit_route->setPlainText(m_plan.RouteString());
     const QString blocker = CalculationBlocker();
     if (m_plan.waypoints.size() >= 2 && blocker.isEmpty()) {
-        OnCalculateFP();
+        // Only what the edit changed is looked up and calculated again.
+        Calculate(FlightplanWorker::Reuse::UnchangedPoints);
         return;
     }
-    // The legs held belong to the points before the edit: none of them is shown or summed.
-    for (QWaypoint& point : m_plan.waypoints) {
-        point.legCourse = -1.0f;
-        point.legDistance = -1.0f;
-        point.tas = -1;
-        point.groundSpeed = -1;
-        point.heading = -1;
-        point.legMinutes = -1;
-        point.fuel = -1;
-    }
+    // The legs and weather held belong to the points before the edit: none of them is shown or summed.
+    FlightplanWorker::ClearCalculation(m_plan.waypoints);
     SetFlightplan(m_plan);
     if (m_plan.waypoints.size() >= 2) {
         OnDebugString(QStringLiteral("(FlightPlanner) - Legs not calculated: ") + blocker, 2);
@@ -648,6 +673,7 @@ void MainWidgetFlightplanner::OnDebugString(const QString& item, int level)
 
 void MainWidgetFlightplanner::ShowStatusLine(const QString& item, int level)
 {
+    m_cancelLineShown = false;
     if (level == 3 || level == 2) {
         m_ui->label_progress->setTextFormat(Qt::RichText);
         m_ui->label_progress->setText(

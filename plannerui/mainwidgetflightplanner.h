@@ -10,12 +10,12 @@
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
+#include "flightplanner/flightplanworker.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/plannerbusy.h"
 #include "plannerui/plannermappanel.h"
 
-class FlightplanWorker;
 class MapBase;
 class ModalRunner;
 class PlannerAirportEntry;
@@ -162,6 +162,10 @@ private:
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);
     // The plan's fuel units from the fuel-unit choice.
     void ApplyFuelUnits();
+    // OnCalculateFP, taking over from the engine's last plan what the reuse allows.
+    void Calculate(FlightplanWorker::Reuse reuse);
+    // The plan's route by the route menu's type; says why when VOR to VOR finds no navaids.
+    void BuildRouteOfType();
 
     Settings* m_settings;
     Ui_Form_Flightplanner* m_ui;
@@ -176,6 +180,8 @@ private:
     bool m_routeByType = false;
     // How deep SetFlightplan runs inside itself through the airport entry.
     int m_showDepth = 0;
+    // The message line holds the line of a cancelled job.
+    bool m_cancelLineShown = false;
     std::unique_ptr<PlannerMapPanel> m_map;
     std::unique_ptr<PlannerAirportEntry> m_entry;
     std::unique_ptr<PlannerFlightLog> m_log;

@@ -17,6 +17,7 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "flightplanner/plantotals.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/plannerbusy.h"
 #include "plannerui/tablewidgetwaypoints.h"
@@ -95,32 +96,18 @@ QString PlannerFlightLog::Html() const
         const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
         return fuel.unit.isEmpty() ? QString() : fuel.Text();
     };
-    double totalDistance = 0.0;
-    int totalMinutes = 0;
-    int routeFuel = 0;
+    // The totals the waypoint table shows too.
+    const PlanTotals totals = PlanTotals::Of(plan);
     const QString dash = QStringLiteral("-");
     const QString unset = QStringLiteral("--");
     for (int i = 0; i < plan.waypoints.size(); ++i) {
         const QWaypoint& point = plan.waypoints.at(i);
         const bool first = i == 0;
-        double course = 0.0;
-        double distance = 0.0;
-        if (!first) {
-            const QWaypoint& previous = plan.waypoints.at(i - 1);
-            if (previous.lat != 0.0 || previous.lon != 0.0) {
-                course = previous.CourseTo(point);
-                distance = previous.DistanceTo(point);
-            }
-            totalDistance += distance;
-        }
+        // The legs the table measures: the same great circle, added up once in the totals.
+        const double course = first ? 0.0 : plan.waypoints.at(i - 1).CourseTo(point);
+        const double distance = PlanTotals::LegDistance(plan, i);
         const bool groundSpeedSet = point.groundSpeed != -1;
         const bool windSet = TableWidgetWaypoints::HasWind(point);
-        if (point.legMinutes > 0) {
-            totalMinutes += point.legMinutes;
-        }
-        if (groundSpeedSet) {
-            routeFuel += point.fuel;
-        }
         // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
         const auto legValue = [&](int value, const QString& text) {
             return first ? dash : (value == -1 ? unset : text);
@@ -151,7 +138,7 @@ QString PlannerFlightLog::Html() const
             time = unset;
         }
         html += Cell(time);
-        html += Cell(groundSpeedSet ? fuelText(float(point.fuel)) : (first ? dash : unset));
+        html += Cell(groundSpeedSet && point.fuel >= 0 ? fuelText(float(point.fuel)) : (first ? dash : unset));
         html += Cell(Escaped(point.remarks));
         html += QStringLiteral("</tr>");
     }
@@ -160,11 +147,11 @@ QString PlannerFlightLog::Html() const
     for (int column = 0; column < 14; ++column) {
         QString text;
         if (column == 5) {
-            text = QStringLiteral("%1NM").arg(int(totalDistance));
+            text = totals.DistanceText();
         } else if (column == 11) {
-            text = MinutesToHourMinute(totalMinutes);
-        } else if (column == 12 && routeFuel > 0) {
-            text = fuelText(float(routeFuel));
+            text = totals.timeKnown ? MinutesToHourMinute(totals.minutes) : unset;
+        } else if (column == 12) {
+            text = totals.fuelKnown ? fuelText(float(totals.fuel)) : unset;
         }
         html += Cell(text);
     }
@@ -183,7 +170,7 @@ QString PlannerFlightLog::Html() const
     const int volumeUnit = weightUnit != 0 ? 0 : (plan.fuelVolumeUnit == 1 ? 1 : 2);
     const auto summary = [weightUnit, volumeUnit](float pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
     const aviation::structs::Aircraft aircraft = m_worker ? m_worker->aircraft : aviation::structs::Aircraft();
-    const DisplayedFuel route = summary(float(routeFuel));
+    const DisplayedFuel route = summary(float(totals.fuel));
     const DisplayedFuel taxi = summary(aircraft.taxiFuel);
     const DisplayedFuel holding = summary(aircraft.holdingFuel);
     const DisplayedFuel extra = summary(aircraft.extraFuel);
@@ -191,13 +178,16 @@ QString PlannerFlightLog::Html() const
     const auto row = [](const QString& label, const QString& value) {
         return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>");
     };
+    // Without the route's fuel (no leg calculated, or a profile without fuel flow) there is no total.
     html += QStringLiteral("<h3>Fuel</h3><table>");
-    html += row(QStringLiteral("Fuel Route:"), route.Text());
+    html += row(QStringLiteral("Fuel Route:"), totals.fuelKnown ? route.Text() : unset);
     html += row(QStringLiteral("Fuel Taxi:"), taxi.Text());
     html += row(QStringLiteral("Fuel Holding:"), holding.Text());
     html += row(QStringLiteral("Fuel Extra:"), extra.Text());
     html += row(QStringLiteral("<b>Fuel Total:</b>"),
-                QStringLiteral("<b>") + QString::number(route.value + taxi.value + holding.value + extra.value) + unit +
+                QStringLiteral("<b>") +
+                    (totals.fuelKnown ? QString::number(route.value + taxi.value + holding.value + extra.value) + unit
+                                      : unset) +
                     QStringLiteral("</b>"));
     html += QStringLiteral("</table>");
     return html;
@@ -279,6 +269,11 @@ bool PlannerFlightLog::WritePdf(const QString& fileName)
 void PlannerFlightLog::CreatePdf()
 {
     if (!m_prompt || m_busy.IsBusy()) {
+        return;
+    }
+    if (m_plan.waypoints.isEmpty()) {
+        m_prompt->ShowPlainText(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Flight planner"),
+                                QStringLiteral("There is no flight plan to print. Create or import a route first."));
         return;
     }
     // The idents come from plan files and services: only their letters and digits make the name.

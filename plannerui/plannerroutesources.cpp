@@ -148,6 +148,9 @@ void PlannerRouteSources::OnLinkRouteFinder()
     // The engine shows its result through SetFlightplan, which replaces the window's plan while
     // the import still holds its own.
     QFlightplan plan = m_plan;
+    if (m_cruiseLevel) {
+        plan.cruisingAltitude = m_cruiseLevel();
+    }
     {
         PlannerBusy::Scope busy(m_busy);
         if (!RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, m_window).PasteRouteFinder(plan)) {

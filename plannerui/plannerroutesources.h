@@ -34,6 +34,8 @@ public:
     void SetWorker(FlightplanWorker* worker) { m_worker = worker; }
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
+    // The cruise level (feet) of the window's altitude field, which a pasted route flies.
+    void SetCruiseLevel(std::function<int()> level) { m_cruiseLevel = std::move(level); }
 
     // Asks whether the flight-plan database answers (its button waits for that), then fetches the
     // logo for the button; the provider is made at the first call.
@@ -88,4 +90,5 @@ private:
     // The logo's download while it runs; it deletes itself when done.
     DownloadManager* m_logoDownload = nullptr;
     bool m_serviceCheckPending = false;
+    std::function<int()> m_cruiseLevel;
 };

@@ -50,24 +50,24 @@ bool RouteImport::ImportFile()
         return false;
     }
     m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
-    QStringList refused;
-    if (m_worker->StartImport(path, &refused) == 0) {
+    LeftOutList leftOut;
+    if (m_worker->StartImport(path, &leftOut) == 0) {
         const QString why = m_worker->LastImportError();
         m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
                                why.isEmpty() ? QObject::tr("Wrong flight plan format") : why);
         return false;
     }
-    ReportRefused(m_prompt, refused);
+    ReportLeftOut(m_prompt, leftOut);
     return true;
 }
 
-void RouteImport::ReportRefused(UserPrompt& prompt, const QStringList& refused)
+void RouteImport::ReportLeftOut(UserPrompt& prompt, const LeftOutList& leftOut)
 {
-    if (refused.isEmpty()) {
+    const QString text = LeftOutText(leftOut);
+    if (text.isEmpty()) {
         return;
     }
-    prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"),
-                QObject::tr("Left out of the route, too far from the rest of it: %1").arg(refused.join(QStringLiteral(", "))));
+    prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"), text);
 }
 
 bool RouteImport::PasteRouteFinder(QFlightplan& plan)
@@ -87,10 +87,14 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
                                   "latitude and longitude."));
         return false;
     }
+    // The pasted route flies the level and shows the units the window's plan has.
+    pasted.cruisingAltitude = plan.cruisingAltitude;
+    pasted.fuelWeightUnit = plan.fuelWeightUnit;
+    pasted.fuelVolumeUnit = plan.fuelVolumeUnit;
     plan = pasted;
-    const QStringList refused = m_worker->ResolvePlanPoints(plan);
+    const LeftOutList leftOut = m_worker->ResolvePlanPoints(plan);
     m_worker->StartCalculation(plan);
-    ReportRefused(m_prompt, refused);
+    ReportLeftOut(m_prompt, leftOut);
     return true;
 }
 
@@ -143,16 +147,16 @@ RouteImport::SearchEnd RouteImport::TakeSearchResult(const RouteFactoryBase& pro
     }
     // The user may have sorted the rows: the row names its plan by id.
     const int index = DialogRoutes::IndexOfPlan(plans, planId);
-    QStringList refused;
+    LeftOutList leftOut;
     if (index >= 0) {
         plan = plans.at(index);
         if (m_worker) {
-            refused = m_worker->ResolvePlanPoints(plan);
+            leftOut = m_worker->ResolvePlanPoints(plan);
         }
     }
     if (m_worker) {
         m_worker->StartCalculation(plan);
     }
-    ReportRefused(m_prompt, refused);
+    ReportLeftOut(m_prompt, leftOut);
     return SearchEnd::Calculated;
 }

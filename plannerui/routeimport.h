@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "flightplanner/leftout.h"
+
 class FlightplanWorker;
 class ModalRunner;
 class QFlightplan;
@@ -68,8 +70,8 @@ public:
     SearchEnd TakeSearchResult(const RouteFactoryBase& provider, int result, const QList<QFlightplan>& plans,
                                QFlightplan& plan);
 
-    // A box naming the points a route source lost for lying too far from the route; none without.
-    static void ReportRefused(UserPrompt& prompt, const QStringList& refused);
+    // A box naming the points a route source left out and why; none without.
+    static void ReportLeftOut(UserPrompt& prompt, const LeftOutList& leftOut);
 
 private:
     FlightplanWorker* m_worker;

@@ -9,6 +9,8 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
+#include "flightplanner/leftout.h"
+#include "flightplanner/plantotals.h"
 #include "navdata/qwaypoint.h"
 #include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
@@ -119,33 +121,34 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 
     const int count = m_plan.waypoints.size();
     setRowCount(count + 1);
-    int totalDistance = 0;
-    int totalMinutes = 0;
-    int totalFuel = 0;
     for (int index = 0; index < count; ++index) {
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
-            waypoint.legDistance = float(m_plan.waypoints.at(index - 1).DistanceTo(waypoint));
-            // Whole miles after every leg: the fraction of each leg is lost.
-            totalDistance = int(float(totalDistance) + waypoint.legDistance);
-            if (waypoint.groundSpeed != -1) {
-                totalMinutes += waypoint.legMinutes;
-                totalFuel += waypoint.fuel;
+            waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
+            // A point fresh from a route source holds the course 0 of a new record: no figure yet.
+            if (waypoint.legCourse == 0.0f && waypoint.tas == -1 && waypoint.groundSpeed == -1 &&
+                waypoint.heading == -1) {
+                waypoint.legCourse = -1.0f;
             }
+        } else {
+            // The first point ends no leg.
+            waypoint.legDistance = -1.0f;
+            waypoint.legCourse = -1.0f;
         }
         setRow(index, waypoint);
     }
 
+    // The totals the flight log and its PDF show too.
+    const PlanTotals totals = PlanTotals::Of(m_plan);
     setSpan(count, ColumnWaypoint, 1, 4);
     setItem(count, ColumnWaypoint, new QTableWidgetItem(QStringLiteral("Total")));
     setSpan(count, ColumnDistance, 1, 5);
-    setItem(count, ColumnDistance, new QTableWidgetItem(QStringLiteral("%1NM").arg(totalDistance)));
-    setItem(count, ColumnTime,
-            new QTableWidgetItem(totalMinutes != 0 ? MinutesToHourMinute(totalMinutes) : kUnset));
+    setItem(count, ColumnDistance, new QTableWidgetItem(totals.DistanceText()));
+    setItem(count, ColumnTime, new QTableWidgetItem(totals.timeKnown ? MinutesToHourMinute(totals.minutes) : kUnset));
     setSpan(count, ColumnFuel, 1, 3);
     setItem(count, ColumnFuel,
-            new QTableWidgetItem(totalFuel > 0 ? FuelText(totalFuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit)
-                                               : kUnset));
+            new QTableWidgetItem(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit)
+                                                  : kUnset));
 
     SetEditHandling(true);
 }
@@ -164,8 +167,8 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
           << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (groundSpeedSet ? QStringLiteral("%1min").arg(w.legMinutes) : kUnset)
-          << (groundSpeedSet ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (groundSpeedSet && w.legMinutes >= 0 ? QStringLiteral("%1min").arg(w.legMinutes) : kUnset)
+          << (groundSpeedSet && w.fuel >= 0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
           << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
                             QStringLiteral("/%1 kt").arg(w.windSpeed)
                       : QString())
@@ -214,41 +217,53 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
     // No cell is touched from here on: the changed plan comes straight back and clears them all.
     const int index = PlanIndex(row);
 
-    QList<QWaypoint> found;
-    m_worker->FindWaypoint(ident, found);
+    // The rule of every route source: the candidates nearest to the point before first, the
+    // nearest chosen unless the user picks another, and no leg beyond the route's leg limit.
+    const QStation* before = FlightplanWorker::PointBefore(m_plan, index);
+    const QStation reference = before ? *before : QStation();
+    const QVector<QWaypoint> found = m_worker->Candidates(ident, before ? &reference : nullptr, true);
     if (found.isEmpty()) {
-        const QString title = QStringLiteral("Nimbrava - Flightplanner");
-        const QString text = QStringLiteral("Waypoint ") + ident + QStringLiteral(" not found");
-        if (m_prompt != nullptr) {
-            m_prompt->ShowPlainText(UserPrompt::Icon::Information, title, text);
-        } else {
-            QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
-        }
+        ShowBox(QStringLiteral("Waypoint ") + ident + QStringLiteral(" not found"));
         return;
     }
 
     QWaypoint chosen;
     if (found.size() == 1) {
         chosen = found.first();
-        if (chosen.type != WaypointKind::Airport) {
-            chosen.elevation = m_plan.cruisingAltitude;
-        }
     } else {
         DialogWaypoint dialog(this);
-        // The first row has no waypoint before it, and none is taken past the last one.
-        if (index >= 1 && index <= m_plan.waypoints.size() - 1) {
-            dialog.SetReference(m_plan.waypoints.at(index - 1));
+        if (before) {
+            dialog.SetReference(QWaypoint(WaypointKind::Unknown, reference.name, reference.ident, QString(),
+                                          reference.lat, reference.lon, 0, QString()));
         }
-        dialog.SetWaypoints(found);
+        // The nearest comes first and is the current entry.
+        dialog.SetWaypoints(QList<QWaypoint>(found.cbegin(), found.cend()));
         if (RunDialog(dialog) != QDialog::Accepted) {
             return;
         }
         chosen = dialog.SelectedWaypoint();
+    }
+    LeftOutList leftOut;
+    if (!m_worker->AcceptInsertedPoint(m_plan, index, chosen, &leftOut)) {
+        ShowBox(LeftOutText(leftOut));
+        return;
+    }
+    if (chosen.type != WaypointKind::Airport) {
         chosen.elevation = m_plan.cruisingAltitude;
     }
     InsertWaypoint(index, chosen);
+}
+
+void TableWidgetWaypoints::ShowBox(const QString& text)
+{
+    const QString title = QStringLiteral("Nimbrava - Flightplanner");
+    if (m_prompt != nullptr) {
+        m_prompt->ShowPlainText(UserPrompt::Icon::Information, title, text);
+    } else {
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 void TableWidgetWaypoints::InsertWaypoint(int index, const QWaypoint& waypoint)

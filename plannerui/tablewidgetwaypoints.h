@@ -73,6 +73,8 @@ private:
     int PlanIndex(int row) const;
     bool IsWaypointRow(int row) const;
     void InsertWaypoint(int index, const QWaypoint& waypoint);
+    // An information box over the table.
+    void ShowBox(const QString& text);
     int RunDialog(QDialog& dialog);
 
     QFlightplan m_plan;

@@ -62,9 +62,25 @@ struct TwoContinentsRig
     FlightplanWorker worker{&services, nullptr};
 };
 
-// Every level-3 line names each refused ident.
-void VerifyRefusalsLogged(const QSignalSpy& spy, const QStringList& refused)
+// The points left out, each as "IDENT why".
+QStringList Named(const LeftOutList& leftOut)
 {
+    QStringList named;
+    for (const LeftOut& point : leftOut) {
+        named << point.ident + (point.why == LeftOut::Why::TooFar ? QStringLiteral(" too far") : QStringLiteral(" not found"));
+    }
+    return named;
+}
+
+// Every level-3 line names each ident refused for lying too far.
+void VerifyRefusalsLogged(const QSignalSpy& spy, const QStringList& leftOut)
+{
+    QStringList refused;
+    for (const QString& named : leftOut) {
+        if (named.endsWith(QLatin1String(" too far"))) {
+            refused << named.section(QLatin1Char(' '), 0, 0);
+        }
+    }
     QStringList errors;
     for (const QString& line : LogLines(spy)) {
         if (line.startsWith(QLatin1String("3 "))) {
@@ -547,7 +563,10 @@ void TestFlightplanWorker::repeatedIdents_data()
         << QString() << "WUR EDDM" << QStringList{"WUR 3 E", "EDDM 1 E"} << 109 << QStringList();
     QTest::newRow("an ident only in America is refused on a German route")
         << QString() << "EDDF TAU XAMER EDDM" << QStringList{"EDDF 1 E", "TAU 2 E", "EDDM 1 E"} << 199
-        << QStringList{"XAMER"};
+        << QStringList{"XAMER too far"};
+    QTest::newRow("an unknown ident and a far one are both named")
+        << QString() << "EDDF XYZZY TAU XAMER EDDM" << QStringList{"EDDF 1 E", "TAU 2 E", "EDDM 1 E"} << 199
+        << QStringList{"XYZZY not found", "XAMER too far"};
     QTest::newRow("a round trip measures nothing and keeps its points")
         << QString() << "EDDF TAU WUR EDDF" << QStringList{"EDDF 1 E", "TAU 2 E", "WUR 3 E", "EDDF 1 E"} << 148
         << QStringList();
@@ -567,11 +586,11 @@ void TestFlightplanWorker::repeatedIdents()
     if (!departure.isEmpty()) {
         QVERIFY(rig.navdata.FindAirport(departure, plan.departure));
     }
-    QStringList left;
+    LeftOutList left;
     QVERIFY(rig.worker.ParseRouteText(text, plan, &left));
     QCOMPARE(Described(plan.waypoints), points);
     QCOMPARE(qRound(RouteLength(plan.waypoints)), totalNm);
-    QCOMPARE(left, refused);
+    QCOMPARE(Named(left), refused);
     VerifyRefusalsLogged(log, refused);
 }
 
@@ -606,7 +625,7 @@ void TestFlightplanWorker::planPointsAtTheirPositions_data()
         << "EDDM 48.3538 11.7861";
     QTest::newRow("a point at 0/0 on a German route is refused")
         << QVector<QWaypoint>{eddf, MakeFix(QStringLiteral("WUR"), 0.0, 0.0), eddm} << QString()
-        << QStringList{"EDDF 1 E", "EDDM 1 E"} << QStringList{"WUR"} << "EDDF 50.0331 8.5706"
+        << QStringList{"EDDF 1 E", "EDDM 1 E"} << QStringList{"WUR too far"} << "EDDF 50.0331 8.5706"
         << "EDDM 48.3538 11.7861";
     QTest::newRow("a named departure without a position takes the first point's")
         << QVector<QWaypoint>{eddf, eddm} << "EDDF" << QStringList{"EDDF 1 E", "EDDM 1 E"} << QStringList()
@@ -632,7 +651,7 @@ void TestFlightplanWorker::planPointsAtTheirPositions()
     QFlightplan plan;
     plan.waypoints = given;
     plan.departure.ident = departure;
-    QCOMPARE(rig.worker.ResolvePlanPoints(plan), refused);
+    QCOMPARE(Named(rig.worker.ResolvePlanPoints(plan)), refused);
     QCOMPARE(Described(plan.waypoints), points);
     VerifyRefusalsLogged(log, refused);
     // The source's positions stay: the data only says what each point is.

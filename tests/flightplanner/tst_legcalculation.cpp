@@ -96,6 +96,30 @@ testsupport::FakePlannerServices::WeatherAnswer MetarWind(const QString& wind)
     };
 }
 
+// Two calculations of the same points hold the same altitudes, weather and legs.
+void VerifySameCalculation(const QFlightplan& plan, const QFlightplan& other)
+{
+    QCOMPARE(plan.waypoints.size(), other.waypoints.size());
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& point = plan.waypoints.at(i);
+        const QWaypoint& again = other.waypoints.at(i);
+        QCOMPARE(point.ident, again.ident);
+        QCOMPARE(point.elevation, again.elevation);
+        QCOMPARE(point.metarText, again.metarText);
+        QCOMPARE(point.upperAirText, again.upperAirText);
+        QCOMPARE(point.windDirection, again.windDirection);
+        QCOMPARE(point.windSpeed, again.windSpeed);
+        QCOMPARE(point.temperature, again.temperature);
+        QCOMPARE(point.legCourse, again.legCourse);
+        QCOMPARE(point.legDistance, again.legDistance);
+        QCOMPARE(point.tas, again.tas);
+        QCOMPARE(point.heading, again.heading);
+        QCOMPARE(point.groundSpeed, again.groundSpeed);
+        QCOMPARE(point.legMinutes, again.legMinutes);
+        QCOMPARE(point.fuel, again.fuel);
+    }
+}
+
 struct Progress
 {
     qlonglong value;
@@ -137,12 +161,18 @@ private slots:
     void failedLegAfterAGoodOne();
     void cruiseCap_data();
     void cruiseCap();
+    void missingCruiseLevel_data();
+    void missingCruiseLevel();
+    void profileWithoutFuelFlow_data();
+    void profileWithoutFuelFlow();
+    void recalculationKeepsWhatTheEditLeft_data();
+    void recalculationKeepsWhatTheEditLeft();
     void weatherOfEveryKindOfPoint();
     void calculatingTwiceGivesTheSame();
     void singlePoint();
     void emptyPlan();
     void progress();
-    void pointsWithoutMetarKeepWhatTheLookupLeft();
+    void pointsWithoutMetarShowNoneOfAnothers();
     void pointsWithoutWeatherHaveNoWind();
     void nestedCallRefused_data();
     void nestedCallRefused();
@@ -253,7 +283,8 @@ void TestLegCalculation::legValues()
     const QWaypoint& leg = plan.waypoints.at(1);
     QCOMPARE(leg.legCourse, 0.0f);
     QCOMPARE(leg.legDistance, float(distance));
-    QCOMPARE(leg.tas, cruiseSpeed);
+    // A leg that cannot be flown shows no airspeed either ("0kt" for a profile without one).
+    QCOMPARE(leg.tas, failure.isEmpty() ? cruiseSpeed : -1);
     QCOMPARE(leg.heading, heading);
     QCOMPARE(leg.groundSpeed, groundSpeed);
     QCOMPARE(leg.legMinutes, minutes);
@@ -310,7 +341,7 @@ void TestLegCalculation::failedLegAfterAGoodOne()
     QCOMPARE(second.groundSpeed, -1);
     QCOMPARE(second.legMinutes, -1);
     QCOMPARE(second.fuel, -1);
-    QCOMPARE(second.tas, 40);
+    QCOMPARE(second.tas, -1);
     QCOMPARE(second.legDistance, 100.0f);
     QCOMPARE(LogLines(log),
              QStringList{QStringLiteral("2 (Flightplanworker) - Leg EDFH - EGLL not calculated: ") + failure});
@@ -322,11 +353,18 @@ void TestLegCalculation::cruiseCap_data()
     QTest::addColumn<int>("profileCruise");
     QTest::addColumn<int>("planCruise");
     QTest::addColumn<int>("cruise");
+    QTest::addColumn<QString>("line");
 
-    QTest::newRow("above the maximum") << 25000 << 22000 << 35000 << 22000;
-    QTest::newRow("below the maximum") << 25000 << 22000 << 20000 << 20000;
-    QTest::newRow("no maximum: the profile's cruise") << 0 << 22000 << 35000 << 22000;
-    QTest::newRow("no profile cruise") << 25000 << 0 << 35000 << 35000;
+    const QString capped = QStringLiteral("2 (Flightplanworker) - %1 lies above the maximum altitude %2 of profile "
+                                          "\"Cessna 172 Skyhawk\": the plan flies %3");
+    QTest::newRow("above the maximum") << 25000 << 22000 << 35000 << 22000 << capped.arg("FL350", "FL250", "FL220");
+    QTest::newRow("below the maximum") << 25000 << 22000 << 20000 << 20000 << QString();
+    // An imported FL350 stays for a profile that sets no limit.
+    QTest::newRow("0 is no maximum") << 0 << 22000 << 35000 << 35000 << QString();
+    QTest::newRow("no profile cruise: the maximum") << 25000 << 0 << 35000 << 25000
+                                                    << capped.arg("FL350", "FL250", "FL250");
+    QTest::newRow("profile cruise above its maximum") << 25000 << 30000 << 35000 << 25000
+                                                      << capped.arg("FL350", "FL250", "FL250");
 }
 
 void TestLegCalculation::cruiseCap()
@@ -335,19 +373,190 @@ void TestLegCalculation::cruiseCap()
     QFETCH(int, profileCruise);
     QFETCH(int, planCruise);
     QFETCH(int, cruise);
+    QFETCH(QString, line);
     LegRig rig;
+    rig.worker.aircraft.manufacturer = L"Cessna";
+    rig.worker.aircraft.atcType = L"172 Skyhawk";
     rig.worker.aircraft.maxAltitude = maximum;
     rig.worker.aircraft.cruiseAltitude = profileCruise;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
                                  rig.Airport(QStringLiteral("EGLL"))},
                                 planCruise);
 
     QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
     QCOMPARE(plan.cruisingAltitude, cruise);
     QCOMPARE(rig.worker.flightplan.cruisingAltitude, cruise);
     QCOMPARE(plan.waypoints.at(0).elevation, 364);
     QCOMPARE(plan.waypoints.at(1).elevation, cruise);
     QCOMPARE(plan.waypoints.at(2).elevation, 83);
+}
+
+void TestLegCalculation::missingCruiseLevel_data()
+{
+    QTest::addColumn<int>("planCruise");
+    QTest::addColumn<int>("profileCruise");
+    QTest::addColumn<bool>("withPointBetween");
+    QTest::addColumn<int>("cruise");
+    QTest::addColumn<QString>("line");
+
+    const QString taken =
+        QStringLiteral("2 (Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft profile");
+    const QString none = QStringLiteral("No cruise level set");
+    const QString below = QStringLiteral("Cruise level FL010 lies below the departure's field elevation of 1649 ft");
+    // A plan after Clear, or a pasted one: the chosen profile's level.
+    QTest::newRow("none: the profile's") << 0 << 6500 << true << 6500 << taken.arg(none, "FL065");
+    QTest::newRow("below the field: the profile's") << 1000 << 6500 << true << 6500 << taken.arg(below, "FL065");
+    QTest::newRow("none anywhere: refused")
+        << 0 << 0 << true << 0
+        << "3 (Flightplanworker) - No cruise level set: the points between the airports would lie below the "
+           "departure's field elevation of 1649 ft. Please enter the cruise level and calculate again";
+    QTest::newRow("profile below the field: refused")
+        << 1000 << 1500 << true << 1000
+        << "3 (Flightplanworker) - " + below + ". Please enter a cruise level above it and calculate again";
+    QTest::newRow("two airports fly no level") << 0 << 0 << false << 0 << QString();
+}
+
+void TestLegCalculation::missingCruiseLevel()
+{
+    QFETCH(int, planCruise);
+    QFETCH(int, profileCruise);
+    QFETCH(bool, withPointBetween);
+    QFETCH(int, cruise);
+    QFETCH(QString, line);
+    LegRig rig;
+    rig.worker.aircraft.cruiseAltitude = profileCruise;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QSignalSpy notCalculated(&rig.worker, &FlightplanWorker::sigFlightplanNotCalculated);
+    // From EDFH, 1,649 ft.
+    QVector<QWaypoint> points{rig.Airport(QStringLiteral("EDFH")), rig.Airport(QStringLiteral("EGLL"))};
+    if (withPointBetween) {
+        points.insert(1, MakeNavaid(QStringLiteral("MID"), 50.8, 4.0));
+    }
+    QFlightplan plan = rig.Plan(points, planCruise);
+
+    const bool refused = line.startsWith(QLatin1Char('3'));
+    QCOMPARE(rig.worker.Calculate(plan), !refused);
+    QStringList lines = LogLines(log);
+    lines.removeAll(kNoWeather);
+    QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(plan.cruisingAltitude, cruise);
+    if (refused) {
+        // Nothing calculated at 0 ft: the plan goes out with its points and no legs.
+        QVERIFY(rig.calculatedPlans.isEmpty());
+        QVERIFY(rig.services.weatherAsked.isEmpty());
+        QCOMPARE(notCalculated.size(), 1);
+        const QFlightplan shown = notCalculated.first().first().value<QFlightplan>();
+        QCOMPARE(testsupport::Idents(shown.waypoints), testsupport::Idents(points));
+        for (const QWaypoint& point : shown.waypoints) {
+            QCOMPARE(point.groundSpeed, -1);
+            QCOMPARE(point.legMinutes, -1);
+        }
+        QCOMPARE(notCalculated.first().at(1).toString(), line.mid(2));
+        return;
+    }
+    QCOMPARE(notCalculated.size(), 0);
+    for (int i = 1; i + 1 < plan.waypoints.size(); ++i) {
+        QCOMPARE(plan.waypoints.at(i).elevation, cruise);
+    }
+    QVERIFY(plan.waypoints.last().legMinutes > 0);
+}
+
+void TestLegCalculation::profileWithoutFuelFlow_data()
+{
+    QTest::addColumn<float>("fuelFlow");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("line");
+
+    const QString line = QStringLiteral("2 (Flightplanworker) - %1 has no fuel flow set (Fuel/FuelFlow): the fuel is "
+                                        "not calculated");
+    // As the aircraft-folder scan writes it, or with the key missing (read as 0).
+    QTest::newRow("0") << 0.0f << "Cessna|172 Skyhawk" << line.arg("Profile \"Cessna 172 Skyhawk\"");
+    QTest::newRow("below 0") << -54.0f << "|" << line.arg("The aircraft profile");
+    QTest::newRow("set") << 54.0f << "Cessna|172 Skyhawk" << QString();
+}
+
+void TestLegCalculation::profileWithoutFuelFlow()
+{
+    QFETCH(float, fuelFlow);
+    QFETCH(QString, name);
+    QFETCH(QString, line);
+    LegRig rig;
+    rig.worker.aircraft.fuelFlow = fuelFlow;
+    rig.worker.aircraft.manufacturer = name.section(QLatin1Char('|'), 0, 0).toStdWString();
+    rig.worker.aircraft.atcType = name.section(QLatin1Char('|'), 1).toStdWString();
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
+                                 rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan));
+    QCOMPARE(LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& leg = plan.waypoints.at(i);
+        // The time is known; the fuel is not, and is never 0.
+        QVERIFY(leg.legMinutes > 0);
+        QCOMPARE(leg.fuel > 0, line.isEmpty());
+        if (!line.isEmpty()) {
+            QCOMPARE(leg.fuel, -1);
+        }
+    }
+}
+
+void TestLegCalculation::recalculationKeepsWhatTheEditLeft_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("lookedUp");
+
+    // EDDF, TAU, G0310, MID, EGLL calculated; then one edit.
+    QTest::newRow("a point deleted") << "delete" << QStringList();
+    QTest::newRow("a point inserted") << "insert" << QStringList{"G0408"};
+    QTest::newRow("two points swapped") << "swap" << QStringList();
+    QTest::newRow("the cruise level changed") << "level" << QStringList{"TAU", "G0310", "MID"};
+}
+
+void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, lookedUp);
+    LegRig rig;
+    QList<QWaypoint> grid;
+    rig.worker.FindWaypoint(QStringLiteral("G0310"), grid);
+    rig.worker.FindWaypoint(QStringLiteral("G0408"), grid);
+    QCOMPARE(grid.size(), 2);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("TAU"), 50.27, 8.26),
+                                 grid.at(0), MakeNavaid(QStringLiteral("MID"), 51.05, -0.63),
+                                 rig.Airport(QStringLiteral("EGLL"))});
+    QVERIFY(rig.worker.Calculate(plan));
+
+    if (edit == QLatin1String("delete")) {
+        plan.waypoints.remove(2);
+    } else if (edit == QLatin1String("insert")) {
+        plan.waypoints.insert(2, grid.at(1));
+    } else if (edit == QLatin1String("swap")) {
+        plan.waypoints.move(1, 2);
+    } else {
+        plan.cruisingAltitude = 24000;
+    }
+    QFlightplan fresh = plan;
+    rig.services.weatherAsked.clear();
+    QVERIFY(rig.worker.Calculate(plan, FlightplanWorker::Reuse::UnchangedPoints));
+
+    // Only the points the edit changed asked for their weather.
+    QStringList asked;
+    for (const Position& position : qAsConst(rig.services.weatherAsked)) {
+        for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+            if (Position(point.lat, point.lon) == position) {
+                asked << point.ident.trimmed();
+            }
+        }
+    }
+    QCOMPARE(asked, lookedUp);
+
+    // And the plan is the one a calculation from scratch gives.
+    FlightplanWorker::ClearCalculation(fresh.waypoints);
+    QVERIFY(rig.worker.Calculate(fresh));
+    VerifySameCalculation(plan, fresh);
 }
 
 void TestLegCalculation::weatherOfEveryKindOfPoint()
@@ -412,21 +621,12 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
              QStringLiteral("275/34"));
 
     QVERIFY(rig.worker.Calculate(plan));
+    VerifySameCalculation(plan, first);
     int minutes = 0;
     int fuel = 0;
-    for (int i = 0; i < plan.waypoints.size(); ++i) {
-        const QWaypoint& once = first.waypoints.at(i);
-        const QWaypoint& twice = plan.waypoints.at(i);
-        QCOMPARE(twice.elevation, once.elevation);
-        QCOMPARE(twice.windDirection, once.windDirection);
-        QCOMPARE(twice.windSpeed, once.windSpeed);
-        QCOMPARE(twice.temperature, once.temperature);
-        QCOMPARE(twice.heading, once.heading);
-        QCOMPARE(twice.groundSpeed, once.groundSpeed);
-        QCOMPARE(twice.legMinutes, once.legMinutes);
-        QCOMPARE(twice.fuel, once.fuel);
-        minutes += qMax(twice.legMinutes, 0);
-        fuel += qMax(twice.fuel, 0);
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        minutes += qMax(point.legMinutes, 0);
+        fuel += qMax(point.fuel, 0);
     }
     QVERIFY(minutes > 0);
     QVERIFY(fuel > 0);
@@ -480,11 +680,10 @@ void TestLegCalculation::progress()
                                                {0, 0, QString()}}));
 }
 
-void TestLegCalculation::pointsWithoutMetarKeepWhatTheLookupLeft()
+void TestLegCalculation::pointsWithoutMetarShowNoneOfAnothers()
 {
     LegRig rig;
-    // The first point finds its weather; the lookups after it find no METAR and leave the reports
-    // as they were.
+    // The first point finds its weather; the lookups after it find no METAR and no upper air.
     const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
     rig.services.weather = [&rig, eddf](const Position& position, aviation::weather::Metar& metar,
                                         aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
@@ -500,14 +699,16 @@ void TestLegCalculation::pointsWithoutMetarKeepWhatTheLookupLeft()
 
     QVERIFY(rig.worker.Calculate(plan));
     QCOMPARE(LogLines(log), (QStringList{kNoWeather, kNoWeather}));
-    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
-        QCOMPARE(point.metarText, plan.waypoints.first().metarText);
-        QCOMPARE(point.upperAirText, plan.waypoints.first().upperAirText);
-    }
     QVERIFY(plan.waypoints.first().metarText.startsWith(QStringLiteral("EDDF ")));
-    // EGLL is an airport: it takes the METAR's values, EDDF's here.
-    QCOMPARE(int(plan.waypoints.at(2).windDirection), 240);
-    QVERIFY(plan.waypoints.at(2).legMinutes > 0);
+    QCOMPARE(int(plan.waypoints.first().windDirection), 240);
+    // Never EDDF's report or wind shown for a point that found none of its own.
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& point = plan.waypoints.at(i);
+        QVERIFY2(point.metarText.isEmpty(), qPrintable(point.metarText));
+        QVERIFY2(point.upperAirText.isEmpty(), qPrintable(point.upperAirText));
+        QCOMPARE(int(point.windSpeed), -1);
+        QVERIFY(point.legMinutes > 0);
+    }
 }
 
 void TestLegCalculation::pointsWithoutWeatherHaveNoWind()

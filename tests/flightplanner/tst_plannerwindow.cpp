@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +28,7 @@
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
+#include "navdata/navdatapmdg.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/downloadmanager.h"
@@ -38,6 +38,7 @@
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
 #include "support/latetickcounter.h"
+#include "support/pdftext.h"
 #include "support/localhttpserver.h"
 #include "support/plannerwindowrig.h"
 #include "support/sampleplans.h"
@@ -46,6 +47,8 @@
 #include "support/testdata.h"
 
 using testsupport::Idents;
+using testsupport::PdfPages;
+using testsupport::PdfText;
 
 namespace {
 
@@ -87,42 +90,6 @@ QFlightplan WithMetars(QFlightplan plan, const QStringList& metars)
         plan.waypoints[i].weatherSource = 1;
     }
     return plan;
-}
-
-// What poppler's tools read from a PDF: its page count and its text, page after page.
-QString Poppler(const char* tool, const QStringList& arguments)
-{
-    const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
-    if (program.isEmpty()) {
-        qWarning("%s missing: scripts/setup-deps.sh installs poppler-utils", tool);
-        return QString();
-    }
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file)
-{
-    const QRegularExpressionMatch pages =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Poppler("pdfinfo", {file}));
-    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
-}
-
-// The whole text, or that of one page (counted from 1).
-QString PdfText(const QString& file, int page = 0)
-{
-    QStringList arguments{QStringLiteral("-layout"), file, QStringLiteral("-")};
-    if (page > 0) {
-        arguments.prepend(QString::number(page));
-        arguments.prepend(QStringLiteral("-l"));
-        arguments.prepend(QString::number(page));
-        arguments.prepend(QStringLiteral("-f"));
-    }
-    return Poppler("pdftotext", arguments);
 }
 
 } // namespace
@@ -564,6 +531,8 @@ void TestPlannerWindow::vorToVorWithoutNavaids_data()
     QTest::addColumn<bool>("direct");
     QTest::newRow("no navigation data") << "none" << true;
     QTest::newRow("navigation data without navaids") << "bare" << true;
+    // Read without fault, and holding none: the same words.
+    QTest::newRow("an empty navaid file") << "empty file" << true;
     QTest::newRow("navaids loaded") << "sample" << false;
 }
 
@@ -574,11 +543,21 @@ void TestPlannerWindow::vorToVorWithoutNavaids()
     testsupport::MemoryNavdata bare;
     bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364));
     bare.AddAirport(testsupport::MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487));
+    QTemporaryDir emptyFolder;
+    QFile emptyFile(emptyFolder.filePath(QStringLiteral("wpNavAID.txt")));
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    NavdataPMDG empty;
+    empty.SetPath(emptyFolder.path() + QLatin1Char('/'));
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
-    if (source != QLatin1String("sample")) {
-        rig.services.navdata = source == QLatin1String("bare") ? &bare : nullptr;
+    if (source == QLatin1String("bare")) {
+        rig.services.navdata = &bare;
+    } else if (source == QLatin1String("empty file")) {
+        rig.services.navdata = &empty;
+    } else if (source != QLatin1String("sample")) {
+        rig.services.navdata = nullptr;
     }
     for (QAction* action : rig.Child<QToolButton>("toolButton_createRoute")->menu()->actions()) {
         action->setChecked(action->text() == QStringLiteral("VOR to VOR"));
@@ -700,6 +679,9 @@ void TestPlannerWindow::cancelKeepsThePlan()
     QVERIFY(rig.WaitForJob());
     QCOMPARE(rig.calculatedPlans.size(), 2);
     QCOMPARE(rig.Log(), log);
+    // The cancelled job's line went with the next job.
+    QVERIFY2(!rig.Child<QLabel>("label_progress")->text().contains(QStringLiteral("Cancelled")),
+             qPrintable(rig.Child<QLabel>("label_progress")->text()));
 }
 
 void TestPlannerWindow::routeSourcesCalculateOnTheJobThread_data()
@@ -724,6 +706,8 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
+    // The level a pasted route flies.
+    rig.Type("lineEdit_altitude", QStringLiteral("FL100"));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("pacific.pln"));
     QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("flightplanner/planfiles/pacific_fsx.pln")), path));
@@ -1017,8 +1001,10 @@ void TestPlannerWindow::logDistances_data()
     QTest::addColumn<double>("leg");
     QTest::addColumn<QString>("legText");
     QTest::addColumn<QString>("totalText");
-    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>20NM</td>";
+    // The total is summed from the unrounded legs and rounded once, as in the waypoint table.
+    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>21NM</td>";
     QTest::newRow("10.6") << 10.6 << "<td>11 NM</td>" << "<td>21NM</td>";
+    QTest::newRow("10.2") << 10.2 << "<td>10 NM</td>" << "<td>20NM</td>";
 }
 
 void TestPlannerWindow::logDistances()
@@ -1328,9 +1314,13 @@ void TestPlannerWindow::pasteRouteFinder()
         return;
     }
     if (answer == QDialog::Accepted) {
-        // The pasted route brings no cruise altitude of the plan it replaced; the window shows its
-        // airports.
-        QCOMPARE(shown.cruisingAltitude, 0);
+        // The pasted route flies the level of the altitude field (the plan before it cruised at
+        // 5,000 ft), never 0 ft; the window shows its airports.
+        QCOMPARE(shown.cruisingAltitude, 5000);
+        QCOMPARE(rig.Edit("lineEdit_altitude")->text(), QStringLiteral("FL050"));
+        for (int i = 1; i + 1 < shown.waypoints.size(); ++i) {
+            QCOMPARE(shown.waypoints.at(i).elevation, 5000);
+        }
         QCOMPARE(rig.Edit("lineEdit_dep")->text(), QStringLiteral("EDDF"));
         QCOMPARE(rig.Edit("lineEdit_dest")->text(), QStringLiteral("EGLL"));
         QCOMPARE(shown.waypoints.first().type, WaypointKind::Airport);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "flightplanner/flightplanworker.h"
@@ -76,6 +77,8 @@ private slots:
     void emptyPlanSeeded_data();
     void emptyPlanSeeded();
     void starOnlyRemovesItsLegs();
+    void legsWithoutAPlaceOnTheRouteLeftOut_data();
+    void legsWithoutAPlaceOnTheRouteLeftOut();
 };
 
 void TestProcedures::readsOneKindOfBlock_data()
@@ -230,6 +233,43 @@ void TestProcedures::starOnlyRemovesItsLegs()
 
     QVERIFY(rig.worker.InsertProcedure(plan, egll.procedures.first()));
     QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "L1", "EGLL"}));
+}
+
+void TestProcedures::legsWithoutAPlaceOnTheRouteLeftOut_data()
+{
+    QTest::addColumn<QString>("namex");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString unreadable = QStringLiteral("2 (Flightplanworker) - SID BAD1A: point NAMEX left out, its position "
+                                              "cannot be read");
+    // Read as 0 it would have put the point off the coast of Africa, 3,000 NM away.
+    QTest::newRow("latitude not a number") << "5O.1,8.5" << QStringList{unreadable};
+    QTest::newRow("latitude beyond the pole") << "95.0,8.5" << QStringList{unreadable};
+    QTest::newRow("longitude missing") << "50.1," << QStringList{unreadable};
+    // The leg limit of every route: three times the 354 NM from EDDF to EGLL.
+    QTest::newRow("a place far off the route")
+        << "-33.9,151.2"
+        << QStringList{QStringLiteral("3 (Flightplanworker) - Waypoint refused: NAMEX lies 8916 NM from ABC, more "
+                                      "than three times the route's 354 NM"),
+                       QStringLiteral("2 (Flightplanworker) - SID BAD1A: point NAMEX left out, too far from the "
+                                      "route")};
+}
+
+void TestProcedures::legsWithoutAPlaceOnTheRouteLeftOut()
+{
+    QFETCH(QString, namex);
+    QFETCH(QStringList, lines);
+    PlannerSampleRig rig;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    const QProcedure sid(QStringLiteral("SID,BAD1A,25C,1\nIF,ABC,50.0,8.6\nTF,NAMEX,%1\nDF,DEF,50.2,8.3\n").arg(namex));
+    QFlightplan plan = AirportPlan(rig, QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+
+    QVERIFY(rig.worker.InsertProcedure(plan, sid));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "ABC", "DEF", "EGLL"}));
+    QCOMPARE(testsupport::LogLines(log), lines);
+    for (const QWaypoint& point : qAsConst(plan.waypoints)) {
+        QVERIFY(point.lat > 49.0 && point.lat < 52.0);
+    }
 }
 
 QTEST_MAIN(TestProcedures)

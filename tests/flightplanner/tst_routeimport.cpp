@@ -222,12 +222,13 @@ void TestRouteImport::pasted()
     QCOMPARE(m_prompt.shown.size(), leftOut.isEmpty() ? 0 : 1);
     if (!leftOut.isEmpty()) {
         QCOMPARE(m_prompt.shown.first().text,
-                 QStringLiteral("Left out of the route, too far from the rest of it: ") + leftOut);
+                 QStringLiteral("Left out of the route: %1 (too far from the rest of the route)").arg(leftOut));
     }
     // Without navigation data no point is known as an airport.
     QVERIFY(m_plan.departure.ident.isEmpty());
     QVERIFY(m_plan.destination.ident.isEmpty());
-    QCOMPARE(m_plan.cruisingAltitude, 0);
+    // The pasted route flies the window's cruise level, never 0 ft.
+    QCOMPARE(m_plan.cruisingAltitude, WindowPlan().cruisingAltitude);
     QVERIFY(m_plan.title.isEmpty());
     QCOMPARE(testsupport::Idents(m_plan.waypoints), idents);
     QCOMPARE(m_rig->calculatedPlans.size(), idents.isEmpty() ? 0 : 1);

@@ -132,7 +132,7 @@ private slots:
     void cellsShowTheLegValues();
     void totalsAddTheLegsThatHaveAGroundSpeed_data();
     void totalsAddTheLegsThatHaveAGroundSpeed();
-    void distanceTotalLosesTheFractionOfEveryLeg();
+    void distanceTotalIsRoundedOnce();
 
     void editedTextIsAnIdentInCapitals_data();
     void editedTextIsAnIdentInCapitals();
@@ -175,7 +175,7 @@ void TestWaypointTable::cellsShowTheLegValues_data()
     const auto none = [](QFlightplan&) {};
     // No weather was attached to it: no wind or temperature is shown.
     QTest::newRow("airport at the start") << Setup(none) << 0
-                                          << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "0.0NM", "0.00°",
+                                          << QStringList{"EDDF", "50.0333", "8.5706", "364 ft", "--", "--",
                                                          "--", "--", "--", "--", "--", "", "", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
                                     << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
@@ -196,6 +196,13 @@ void TestWaypointTable::cellsShowTheLegValues_data()
         point.windSpeed = -1;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
                            "", "TOC"};
+    // As a route source hands a point over: the course of a new record, nothing calculated.
+    QTest::newRow("not calculated yet") << Setup([](QFlightplan& plan) {
+        QWaypoint& point = plan.waypoints[1];
+        point = QWaypoint(point.type, point.name, point.ident, point.region, point.lat, point.lon, point.elevation,
+                          point.frequency);
+    }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "--", "--", "--", "--", "--", "--", "",
+                           "", ""};
     QTest::newRow("no weather attached") << Setup([](QFlightplan& plan) { plan.waypoints[1].weatherSource = 0; })
                                          << 1
                                          << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
@@ -259,8 +266,9 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed_data()
                                                    << "500lbs";
     QTest::newRow("kilograms") << 240 << 120 << 700 << 2 << "02:05"
                                << "545kg";
-    QTest::newRow("nothing to add") << 240 << -5 << -500 << 1 << "--"
-                                    << "--";
+    // A profile without fuel flow leaves a leg's fuel unset (-1): never summed as a figure.
+    QTest::newRow("a leg without time and fuel adds nothing") << 240 << -1 << -1 << 1 << "00:05"
+                                                              << "500lbs";
 }
 
 void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
@@ -294,13 +302,14 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
     }
 }
 
-void TestWaypointTable::distanceTotalLosesTheFractionOfEveryLeg()
+void TestWaypointTable::distanceTotalIsRoundedOnce()
 {
+    // 20.8 NM in all: summed from the unrounded legs and rounded once, as the flight log does.
     TableRig rig;
     rig.table.setFlightplan(Row(10.4));
     QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
-    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnDistance), QStringLiteral("20NM"));
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnDistance), QStringLiteral("21NM"));
 }
 
 void TestWaypointTable::editedTextIsAnIdentInCapitals_data()
@@ -391,10 +400,15 @@ void TestWaypointTable::severalHitsOpenTheChooser_data()
     QTest::addColumn<int>("choice");
     QTest::addColumn<QStringList>("idents");
     QTest::addColumn<double>("latitude");
+    QTest::addColumn<QString>("box");
 
-    QTest::newRow("first") << int(QDialog::Accepted) << 0 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 49.753333;
-    QTest::newRow("second") << int(QDialog::Accepted) << 1 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 41.0;
-    QTest::newRow("rejected") << int(QDialog::Rejected) << 1 << QStringList{"EDDF", "TAU", "EDDM"} << 0.0;
+    // The ABGAS near Trier comes first; the other lies 600 NM south of a 163 NM route.
+    QTest::newRow("first") << int(QDialog::Accepted) << 0 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 49.753333
+                           << QString();
+    QTest::newRow("second, too far") << int(QDialog::Accepted) << 1 << QStringList{"EDDF", "TAU", "EDDM"} << 0.0
+                                     << "Left out of the route: ABGAS (too far from the rest of the route)";
+    QTest::newRow("rejected") << int(QDialog::Rejected) << 1 << QStringList{"EDDF", "TAU", "EDDM"} << 0.0
+                              << QString();
 }
 
 void TestWaypointTable::severalHitsOpenTheChooser()
@@ -403,6 +417,7 @@ void TestWaypointTable::severalHitsOpenTheChooser()
     QFETCH(int, choice);
     QFETCH(QStringList, idents);
     QFETCH(double, latitude);
+    QFETCH(QString, box);
 
     TableRig rig;
     rig.table.setFlightplan(Calculated());
@@ -421,10 +436,15 @@ void TestWaypointTable::severalHitsOpenTheChooser()
 
     QCOMPARE(rig.runner.dialogs, 1);
     QCOMPARE(entries, (QStringList{"ABGAS", "ABGAS"}));
-    QCOMPARE(changed.count(), answer == QDialog::Accepted ? 1 : 0);
+    const bool inserted = answer == QDialog::Accepted && box.isEmpty();
+    QCOMPARE(changed.count(), inserted ? 1 : 0);
+    QCOMPARE(rig.prompt.shown.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QCOMPARE(rig.prompt.shown.first().text, box);
+    }
     const QFlightplan shown = rig.table.GetFlightplan();
     QCOMPARE(Idents(shown.waypoints), idents);
-    if (answer == QDialog::Accepted) {
+    if (inserted) {
         QCOMPARE(shown.waypoints.at(1).lat, latitude);
         QCOMPARE(shown.waypoints.at(1).elevation, kCruise);
         QCOMPARE(rig.table.rowCount(), 5);
@@ -438,10 +458,12 @@ void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("reference");
 
+    // The plan names no departure: nothing lies before its first row.
     QTest::newRow("first row") << 0 << QString();
     QTest::newRow("second row") << 1 << "EDDF";
     QTest::newRow("last waypoint") << 2 << "TAU";
-    QTest::newRow("totals row") << 3 << QString();
+    // After the last point: the leg from it is the one the limit bounds.
+    QTest::newRow("totals row") << 3 << "EDDM";
 }
 
 void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow()
@@ -464,9 +486,10 @@ void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow()
     if (reference.isEmpty()) {
         QCOMPARE(distance, QString());
     } else {
-        // The fix comes first among the candidates.
+        // The nearer of the fix and the navaid TAU comes first, with its distance.
         const QWaypoint before = plan.waypoints.at(row - 1);
-        const double miles = before.DistanceTo(MakeFix(QStringLiteral("TAU"), 50.3, 8.3));
+        const double miles = qMin(before.DistanceTo(MakeFix(QStringLiteral("TAU"), 50.3, 8.3)),
+                                  before.DistanceTo(MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778)));
         QCOMPARE(distance, QStringLiteral("%1NM from %2").arg(QString::number(miles, 'g', 6), reference));
     }
 }

@@ -102,10 +102,10 @@ void TestProcedureReader::sidBlocksOfAFile()
     for (const QWaypoint& leg : sids[2].legs) {
         idents << leg.ident;
     }
-    QCOMPARE(idents, (QStringList{"DEF", "JKL", "MNO", "PQR"}));
-    // A position that is no number reads 0.
-    QCOMPARE(sids[2].legs[1].lat, 0.0);
-    QCOMPARE(sids[2].legs[1].lon, 8.7);
+    // A position that is no number is no position: the leg is named, not put at 0 degrees.
+    QCOMPARE(idents, (QStringList{"DEF", "MNO", "PQR"}));
+    QCOMPARE(sids[2].unreadable, QStringList{"JKL"});
+    QCOMPARE(sids[2].legs[1].lat, 50.3);
 }
 
 void TestProcedureReader::starBlocksOfAFileKeepTheUnterminatedLast()

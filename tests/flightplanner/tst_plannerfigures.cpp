@@ -1,0 +1,187 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "flightplanner/flightplanworker.h"
+#include "flightplanner/plantotals.h"
+#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/tablewidgetwaypoints.h"
+#include "services/settings.h"
+#include "support/fakeplannerservices.h"
+#include "support/pdftext.h"
+#include "support/plannerwindowrig.h"
+
+using testsupport::Idents;
+using testsupport::PdfText;
+
+namespace {
+
+using WindowRig = testsupport::PlannerWindowRig;
+
+} // namespace
+
+// The figures a pilot reads off the planner window: one total in every view, and no figure where
+// a source lacks what it takes, with the words that say why.
+class TestPlannerFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void totalsAgreeInEveryView();
+    void faultySourcesSayWhy_data();
+    void faultySourcesSayWhy();
+};
+
+void TestPlannerFigures::totalsAgreeInEveryView()
+{
+    // Forty points from EDDF over the sample's VOR grid to EGLL, calculated for the C172.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.destination = rig.worker.FindAirport(QStringLiteral("EGLL"));
+    plan.waypoints << QWaypoint(plan.departure);
+    for (int k = 0; k < 38; ++k) {
+        QList<QWaypoint> found;
+        rig.worker.FindWaypoint(QStringLiteral("G%1%2").arg(2 + k % 3, 2, 10, QLatin1Char('0')).arg(13 - k / 3, 2, 10, QLatin1Char('0')), found);
+        QCOMPARE(found.size(), 1);
+        plan.waypoints << found.first();
+    }
+    plan.waypoints << QWaypoint(plan.destination);
+    QCOMPARE(plan.waypoints.size(), 40);
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+    const QFlightplan shown = rig.window->GetFlightplan();
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY(totals.timeKnown && totals.fuelKnown);
+    // The figures of one total, away from a rounding edge so that the export's positions (to the
+    // second) give the same.
+    const double fraction = totals.distance - std::floor(totals.distance);
+    QVERIFY2(qAbs(fraction - 0.5) > 0.1, qPrintable(QString::number(totals.distance)));
+
+    // The table.
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const int last = table->rowCount() - 1;
+    const QString distance = table->item(last, TableWidgetWaypoints::ColumnDistance)->text();
+    const QString time = table->item(last, TableWidgetWaypoints::ColumnTime)->text();
+    const QString fuel = table->item(last, TableWidgetWaypoints::ColumnFuel)->text();
+    QCOMPARE(distance, QStringLiteral("%1NM").arg(qRound(totals.distance)));
+    QVERIFY(fuel.endsWith(QStringLiteral("lbs")));
+
+    // The log's totals row.
+    const QString log = rig.Log();
+    QVERIFY2(log.contains(QStringLiteral("<td>%1</td>").arg(distance) + QStringLiteral("<td></td>").repeated(5) +
+                          QStringLiteral("<td>%1</td><td>%2</td>").arg(time, fuel)),
+             qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>%1</td></tr>").arg(fuel)));
+
+    // The PDF's text.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << pdf;
+    rig.window->createPdfFlightplan();
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("%1 %2 %3").arg(distance, time, fuel)), qPrintable(text));
+
+    // The FSX export: the same points at the same places, the same distance.
+    const QString exported = folder.filePath(QStringLiteral("EDDFEGLL.pln"));
+    QVERIFY(rig.worker.WriteFsxPln(shown, exported));
+    QFlightplan read;
+    QVERIFY(rig.worker.ReadFsxPln(exported, read));
+    QCOMPARE(Idents(read.waypoints), Idents(shown.waypoints));
+    QCOMPARE(PlanTotals::Of(read).DistanceText(), distance);
+}
+
+void TestPlannerFigures::faultySourcesSayWhy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("points");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("a profile without fuel flow")
+        << "profile" << QStringList{"EDDF", "EGLL"}
+        << "Profile \"Cessna 172 Skyhawk\" has no fuel flow set (Fuel/FuelFlow): the fuel is not calculated";
+    QTest::newRow("a procedure file with an unreadable latitude")
+        << "procedure" << QStringList{"EDDF", "BADAA", "BADCC", "EGLL"}
+        << "SID BAD1A: point BADBB left out, its position cannot be read";
+    QTest::newRow("a route with an unknown ident")
+        << "route" << QStringList{"EDDF", "G0306", "EGLL"}
+        << "Left out of the route: XYZZY (not found in the navigation data)";
+}
+
+void TestPlannerFigures::faultySourcesSayWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, points);
+    QFETCH(QString, said);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    QSignalSpy engineLog(&rig.worker, &FlightplanWorker::sigDebugString);
+    if (fault == QLatin1String("profile")) {
+        // As the aircraft-folder scan leaves a profile: no fuel flow.
+        const QString profile = rig.services.settings->getAircraftFilesFolder() + QStringLiteral("/C172.cfg");
+        QFile file(profile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.remove(QRegularExpression(QStringLiteral("FuelFlow=54\r?\n")));
+        QVERIFY(rig.services.home.writeFile(profile, text.toUtf8()));
+    } else if (fault == QLatin1String("procedure")) {
+        const QString sids = rig.navFolder.filePath(QStringLiteral("PROC/EDDF.txt"));
+        QFile file(sids);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("\nSID,BAD1A,ALL,1\nIF,BADAA,50.0,8.4\nTF,BADBB,5O.1,8.2\nTF,BADCC,50.2,8.0\n\n");
+        file.close();
+    }
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    if (fault == QLatin1String("route")) {
+        auto* route = rig.Child<QPlainTextEdit>("plainTextEdit_route");
+        route->setFocus();
+        QTest::keyClicks(route, QStringLiteral("XYZZY G0306"));
+    }
+    rig.window->OnCreateRoute();
+    if (fault == QLatin1String("procedure")) {
+        rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("BAD1A"));
+    }
+    rig.Button("pushButton_calculate")->click();
+    QVERIFY(rig.WaitForJob());
+
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), points);
+    if (fault == QLatin1String("route")) {
+        QCOMPARE(rig.prompt.shown.size(), 1);
+        QCOMPARE(rig.prompt.shown.first().text, said);
+    } else {
+        // In the message line when it happens, and in the log.
+        const QStringList lines = testsupport::LogLines(engineLog);
+        QVERIFY2(lines.contains(QStringLiteral("2 (Flightplanworker) - ") + said), qPrintable(lines.join('\n')));
+    }
+    // No wrong number: every point where it belongs, and no fuel where none can be known.
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY2(totals.distance < 500.0, qPrintable(QString::number(totals.distance)));
+    QVERIFY(totals.timeKnown);
+    const QString log = rig.Log();
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const QString fuel = table->item(table->rowCount() - 1, TableWidgetWaypoints::ColumnFuel)->text();
+    if (fault == QLatin1String("profile")) {
+        QCOMPARE(fuel, QStringLiteral("--"));
+        QCOMPARE(table->item(1, TableWidgetWaypoints::ColumnFuel)->text(), QStringLiteral("--"));
+        QVERIFY2(log.contains(QStringLiteral("<b>Fuel Total:</b></td><td><b>--</b>")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>--</td></tr>")), qPrintable(log));
+    } else {
+        QVERIFY2(fuel.endsWith(QStringLiteral("lbs")) && fuel != QStringLiteral("0lbs"), qPrintable(fuel));
+    }
+}
+
+QTEST_MAIN(TestPlannerFigures)
+#include "tst_plannerfigures.moc"
