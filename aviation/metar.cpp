@@ -13,6 +13,8 @@ namespace {
 
 // A step returns this to let the decode go on, otherwise the status it stops with.
 constexpr int kGoOn = -1;
+// The pressure step: the QNH group lies outside 800..1300 hPa; the decode goes on without a QNH.
+constexpr int kGoOnQnhOutOfRange = -2;
 constexpr double kMetresPerSecondInKnots = 0.5144444;
 constexpr double kMetresPerStatuteMile = 1609.0;
 constexpr double kHundredthInchToHpa = 0.33864316;
@@ -38,9 +40,10 @@ struct Patterns
     std::wregex miles2{L"([0-9]{2}SM)"};
     std::wregex miles1{L"([0-9]{1}SM)"};
     std::wregex kilometres{L"([0-9]{1,2}KM)"};
-    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*"};
-    std::wregex metresAbove{L"^([P]{1})([0-9]{4})"};
-    std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})"};
+    // A group of its own: 2701 of a broken wind group 2701KT is no visibility.
+    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*(?= |$)"};
+    std::wregex metresAbove{L"^([P]{1})([0-9]{4})(?= |$)"};
+    std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})(?= |$)"};
     std::wregex runwayRange{
         L"^((R[0-9/]{2}[LRC/]*/[VMPUDN/]*[0-9/]{3,4}[VUDNPM/]*[0-9]*[VUDNPMFT/]*)|(R[0-9/]{2}[LR/]*/"
         L"[/VMPUDN]*))"};
@@ -48,12 +51,14 @@ struct Patterns
     std::wregex clouds{
         L"^(([A-Z/]{3}[0-9/]{3}[/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{2})|^([/]"
         L"{3}[A-Z/]{3})|^([/]{3}[A-Z/]{2})|^([A-Z/]{3}[0-9/]{3}))|(^(CLR)|^(SKC)|^(NSC)|^(VV[0-9/]{3}))"};
-    std::wregex bothMinus{L"^M([0-9/]{2})/M([0-9/]{2})"};
-    std::wregex dewMinus{L"^([0-9/]{2})/M([0-9/]{2})"};
-    std::wregex bothPlus{L"^([0-9/]{2})/([0-9/]{2})"};
-    std::wregex minusNoDew{L"^M([0-9/]{2})/ "};
+    // TT/DD, each part M for minus, // where not reported; the dew point may be left out whole.
+    std::wregex temperature{L"^(M?)([0-9]{2}|//)/(M?)([0-9]{2}|//)?(?= |$)"};
     std::wregex qnh{L"^Q([0-9]{3,4})"};
     std::wregex altimeter{L"^A([0-9]{4})"};
+    // A pressure group without its value.
+    std::wregex pressureMissing{L"^[QA]////"};
+    // Where the body of the report ends: trend and remarks are not read.
+    std::wregex bodyEnd{L"^(RMK|NOSIG|BECMG|TEMPO|PROB[0-9]{2}|INTER)( |$)"};
     std::wregex runwayState{L"^(R[0-9]{2}[LR]*/[VMPUDN]*[0-9]{4}[VUDNPM]*[0-9]*[VUDNPM]*)"};
 };
 
@@ -235,6 +240,13 @@ int Metar::Decode()
     }
     m_decoded = 1;
     m_clouds.clear();
+    // Each decode says afresh what the report states.
+    m_windKnown = 0;
+    m_visibilityKnown = 0;
+    m_cloudsKnown = 0;
+    m_temperatureKnown = 0;
+    m_dewPointKnown = 0;
+    m_qnhKnown = 0;
     std::wstring text = m_rawText;
     if (text.size() < 10) {
         m_status = 7;
@@ -263,8 +275,21 @@ int Metar::Decode()
         {Section::Pressure, &Metar::DecodePressure},
         {Section::RunwayState, &Metar::DecodeRunwayState},
     };
+    int endStatus = 0;
     for (const Step& step : steps) {
-        const int result = Guarded(step.run, text, step.section);
+        // A group no step from here on can read costs only itself: it is left out, and what follows
+        // is read as usual.
+        if (step.section != Section::Header && step.section != Section::RunwayState) {
+            const int skipped = SkipUnreadable(text, step.section);
+            if (skipped != kGoOn) {
+                return skipped;
+            }
+        }
+        int result = Guarded(step.run, text, step.section);
+        if (result == kGoOnQnhOutOfRange) {
+            endStatus = 6;
+            result = kGoOn;
+        }
         if (result != kGoOn) {
             return result;
         }
@@ -272,8 +297,96 @@ int Metar::Decode()
             m_headerDecoded = 1;
         }
     }
-    m_status = 0;
-    return 0;
+    m_status = endStatus;
+    return endStatus;
+}
+
+bool Metar::Readable(const std::wstring& text, Section from) const
+{
+    const Patterns& p = Expressions();
+    std::wsmatch match;
+    std::size_t count = 0;
+    const auto at = [&](Section section) { return static_cast<int>(from) <= static_cast<int>(section); };
+    if (at(Section::Wind)) {
+        for (const std::wregex* wind : {&p.modifier, &p.windKt, &p.windGustKt, &p.windMps, &p.windGustMps,
+                                        &p.variableKt, &p.variableMps, &p.variableGustKt, &p.variableGustMps}) {
+            if (AtFront(*wind, text, match)) {
+                return true;
+            }
+        }
+    }
+    if (at(Section::VariableSector) && AtFront(p.sector, text, match)) {
+        return true;
+    }
+    if (at(Section::Visibility)) {
+        if (AtFront(p.cavok, text, match) || AtFront(p.metres, text, match) || AtFront(p.metresAbove, text, match) ||
+            AtFront(p.directional, text, match)) {
+            return true;
+        }
+        for (const std::wregex* form :
+             {&p.milesFraction2, &p.milesWholeFraction, &p.milesFraction1, &p.miles2, &p.miles1, &p.kilometres}) {
+            if (VisibilityAtFront(*form, text, match, count)) {
+                return true;
+            }
+        }
+    }
+    if (at(Section::RunwayVisualRange) && AtFront(p.runwayRange, text, match)) {
+        return true;
+    }
+    if (at(Section::Weather) && AtFront(p.weather, text, match) && !TemperatureLike(match.str(0))) {
+        return true;
+    }
+    if (at(Section::Clouds) && AtFront(p.clouds, text, match)) {
+        return true;
+    }
+    if (at(Section::Temperature) && AtFront(p.temperature, text, match)) {
+        return true;
+    }
+    return AtFront(p.qnh, text, match) || AtFront(p.altimeter, text, match) || AtFront(p.pressureMissing, text, match);
+}
+
+int Metar::SkipUnreadable(std::wstring& text, Section next)
+{
+    try {
+        std::wsmatch match;
+        while (!text.empty() && !AtFront(Expressions().bodyEnd, text, match) && !Readable(text, next)) {
+            const std::size_t blank = text.find(L' ');
+            const std::wstring group = text.substr(0, blank);
+            SetError(L"(MetarDecoder) - group not read: " + group, 3, !m_errorText.empty());
+            EraseFront(text, blank == std::wstring::npos ? text.size() : blank);
+        }
+    } catch (const std::out_of_range&) {
+        SetError(ErrorTexts(next).rangeError, 3, false);
+        m_status = 8;
+        return 8;
+    } catch (const std::exception&) {
+        SetError(ErrorTexts(next).regexError, 3, false);
+        m_status = 1;
+        return 1;
+    }
+    return kGoOn;
+}
+
+bool Metar::TemperatureLike(const std::wstring& group)
+{
+    // M/M, M05/, 12/M...: digits, M and a slash, unlike weather groups (letters; // for not observed).
+    const std::size_t end = group.find_last_not_of(L' ');
+    if (end == std::wstring::npos) {
+        return false;
+    }
+    bool slash = false;
+    bool other = false;
+    for (std::size_t i = 0; i <= end; ++i) {
+        const wchar_t c = group[i];
+        if (c == L'/') {
+            slash = true;
+        } else if (c == L'M' || (c >= L'0' && c <= L'9')) {
+            other = true;
+        } else {
+            return false;
+        }
+    }
+    return slash && other;
 }
 
 int Metar::DecodeWind(std::wstring& text)
@@ -287,6 +400,7 @@ int Metar::DecodeWind(std::wstring& text)
     if (AtFront(p.windKt, text, match)) {
         if (match.str(1) == L"///" || match.str(2) == L"//") {
             m_windKnown = 0;
+            m_wind = Wind(0.0, -1.0, 0.0, 0.0);
         } else {
             m_wind = Wind(ReadDouble(match.str(1)), ReadDouble(match.str(2)), 0.0, 0.0);
             m_windKnown = 1;
@@ -309,8 +423,10 @@ int Metar::DecodeWind(std::wstring& text)
             m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
                                     ReadDouble(match.str(2)) / kMetresPerSecondInKnots);
         } else {
-            m_status = 2;
-            return 2;
+            // No wind group: the wind is not reported (no speed, not a calm), and the rest is read.
+            m_windKnown = 0;
+            m_wind = Wind(0.0, -1.0, 0.0, 0.0);
+            return kGoOn;
         }
         m_windKnown = 1;
     }
@@ -366,8 +482,19 @@ int Metar::DecodeVisibility(std::wstring& text)
         m_visibility = ReadLeadingInt(match.str(1)) * 1000;
         found = true;
     } else if (AtFront(p.metres, text, match)) {
-        m_visibility = match.str(1).find(L"////") != std::wstring::npos ? 9999 : ReadLeadingInt(match.str(1));
+        const bool missing = match.str(1).find(L"////") != std::wstring::npos;
+        m_visibility = missing ? 9999 : ReadLeadingInt(match.str(1));
         count = static_cast<std::size_t>(match.length(0));
+        if (missing) {
+            // //// says the visibility was not observed: it stays "not reported".
+            EraseFront(text, count);
+            m_visibilityKnown = 0;
+            TrimWString(text);
+            while (AtFront(p.directional, text, match)) {
+                EraseFront(text, static_cast<std::size_t>(match.length(0)));
+            }
+            return kGoOn;
+        }
         found = true;
     } else if (AtFront(p.metresAbove, text, match)) {
         m_visibility = ReadLeadingInt(match.str(2));
@@ -413,6 +540,9 @@ int Metar::DecodeWeather(std::wstring& text)
     std::wsmatch match;
     while (AtFront(Expressions().weather, text, match)) {
         std::wstring group = match.str(0);
+        if (TemperatureLike(group)) {
+            break;
+        }
         const std::size_t length = group.size();
         const bool sixLetterForm = match[4].matched;
         // A cover with unknown height (BKN///) fits the six-letter form but is a cloud group.
@@ -487,31 +617,28 @@ int Metar::DecodeClouds(std::wstring& text)
             AddCloud(CloudLayer(base, static_cast<unsigned char>(coverage), type, base + m_elevation));
         }
         TrimWString(text);
-        m_cloudsKnown = 1;
+        // ////// (not observed) states nothing; a cover, a clear sky or a vertical visibility does.
+        if (coverage != 0 || group.find_first_not_of(L'/') != std::wstring::npos) {
+            m_cloudsKnown = 1;
+        }
     }
     return kGoOn;
 }
 
 int Metar::DecodeTemperature(std::wstring& text)
 {
-    const Patterns& p = Expressions();
     TrimWString(text);
     std::wsmatch match;
-    if (AtFront(p.bothMinus, text, match)) {
-        m_temperature = -static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = -static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.dewMinus, text, match)) {
-        m_temperature = static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = -static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.bothPlus, text, match)) {
-        m_temperature = static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.minusNoDew, text, match)) {
-        m_temperature = -static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = m_temperature - 3.0f;
+    if (AtFront(Expressions().temperature, text, match)) {
+        // A part written // (or left out) is not reported; it keeps its default and says so.
+        if (match.str(2) != L"//") {
+            m_temperature = static_cast<float>(ReadLeadingInt(match.str(2))) * (match.str(1) == L"M" ? -1.0f : 1.0f);
+            m_temperatureKnown = 1;
+        }
+        if (match[4].matched && match.str(4) != L"//") {
+            m_dewPoint = static_cast<float>(ReadLeadingInt(match.str(4))) * (match.str(3) == L"M" ? -1.0f : 1.0f);
+            m_dewPointKnown = 1;
+        }
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
     // Two degrees per thousand feet.
@@ -531,15 +658,19 @@ int Metar::DecodePressure(std::wstring& text)
         if (qnh < 100) {
             qnh += 1000;
         }
+        EraseFront(text, static_cast<std::size_t>(match.length(0)));
         if (qnh < 800 || qnh > 1300) {
-            m_qnh = 1013.0f;
-            m_status = 6;
-            return 6;
+            // Not a pressure that can be: no QNH is reported, and the rest is still read.
+            m_qnhKnown = 0;
+            return kGoOnQnhOutOfRange;
         }
         m_qnh = static_cast<float>(qnh);
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
+        m_qnhKnown = 1;
     } else if (AtFront(p.altimeter, text, match)) {
         m_qnh = static_cast<float>(ReadLeadingInt(match.str(1)) * kHundredthInchToHpa);
+        m_qnhKnown = 1;
+        EraseFront(text, static_cast<std::size_t>(match.length(0)));
+    } else if (AtFront(p.pressureMissing, text, match)) {
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
     return kGoOn;
@@ -573,7 +704,10 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
     if (m_rawText.empty()) {
         return info;
     }
-    if (m_wind.GetGust() == 0.0) {
+    const std::wstring notReported = L"not reported";
+    if (m_windKnown == 0) {
+        info += L"Wind: " + notReported + L"\n";
+    } else if (m_wind.GetGust() == 0.0) {
         info += FormatWide(L"Wind: %03.0f°/%.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed());
     } else {
         info += FormatWide(L"Wind: %03.0f°/%.0fkt Gust %.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed(),
@@ -583,23 +717,38 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
         info += FormatWide(L"Wind Variable: %03.0f°-%03.0f°\n", static_cast<double>(m_windVariableFrom),
                            static_cast<double>(m_windVariableTo));
     }
-    info +=
-        FormatWide(L"Visibility: %im\n", visibilityOverride != 0 ? static_cast<int>(visibilityOverride) : m_visibility);
+    if (visibilityOverride != 0) {
+        info += FormatWide(L"Visibility: %im\n", static_cast<int>(visibilityOverride));
+    } else if (m_visibilityKnown == 0) {
+        info += L"Visibility: " + notReported + L"\n";
+    } else {
+        info += FormatWide(L"Visibility: %im\n", m_visibility);
+    }
     if (!m_runwayVisualRange.empty()) {
         info += L"RVR: " + m_runwayVisualRange + L"\n";
     }
     if (!m_weatherText.empty()) {
         info += L"Weather phenomena: " + m_weatherText + L"\n";
     }
+    if (m_cloudsKnown == 0 && m_clouds.empty()) {
+        info += L"Clouds: " + notReported + L"\n";
+    }
     for (const CloudLayer& layer : m_clouds) {
         info += L"Clouds: ";
         info += CoverWord(layer.GetCoverage());
         info += FormatWide(L" at %ift\n", layer.GetBase());
     }
-    info +=
-        FormatWide(L"Temperature/Dewpoint: %i°/%i°\n", static_cast<int>(m_temperature), static_cast<int>(m_dewPoint));
-    info += FormatWide(L"QNH: %i hpa/%.02f Inch\n", static_cast<int>(m_qnh),
-                       static_cast<double>(m_qnh) / kHundredthInchToHpa / 100.0);
+    const auto degrees = [&notReported](bool known, float value) {
+        return known ? FormatWide(L"%i°", static_cast<int>(value)) : notReported;
+    };
+    info += L"Temperature/Dewpoint: " + degrees(m_temperatureKnown != 0, m_temperature) + L"/" +
+            degrees(m_dewPointKnown != 0, m_dewPoint) + L"\n";
+    if (m_qnhKnown == 0) {
+        info += L"QNH: " + notReported + L"\n";
+    } else {
+        info += FormatWide(L"QNH: %i hpa/%.02f Inch\n", static_cast<int>(m_qnh),
+                           static_cast<double>(m_qnh) / kHundredthInchToHpa / 100.0);
+    }
     return info;
 }
 

@@ -2,6 +2,8 @@
 
 #include "aviation/position.h"
 
+#include <utility>
+
 namespace aviation::weather {
 
 namespace {
@@ -39,11 +41,18 @@ std::size_t MetarManager::GetMetarIndex(const std::wstring& identifier) const
     return it == m_metarIndex.end() ? 0 : it->second;
 }
 
-void MetarManager::AddMetar(const Metar& metar)
+void MetarManager::AddMetar(Metar metar)
 {
-    m_metars.push_back(metar);
-    m_metarIndex[StationKey(metar.GetICAO())] = m_metars.size();
+    std::wstring key = StationKey(metar.GetICAO());
+    m_metars.push_back(std::move(metar));
+    m_metarIndex[std::move(key)] = m_metars.size();
     m_metarPositions.Invalidate();
+}
+
+void MetarManager::ReserveMetars(std::size_t count)
+{
+    m_metars.reserve(count);
+    m_metarIndex.reserve(count);
 }
 
 bool MetarManager::GetNearestMetar(const aviation::Position& position, Metar& out) const
@@ -54,8 +63,11 @@ bool MetarManager::GetNearestMetar(const aviation::Position& position, Metar& ou
         out = Metar();
         return false;
     }
-    out = m_metars[nearest];
-    out.Decode();
+    Metar& stored = m_metars[nearest];
+    if (!stored.IsDecoded()) {
+        stored.Decode();
+    }
+    out = stored;
     return true;
 }
 

@@ -41,9 +41,12 @@ protected:
     virtual void NotifyProgress(int value, int total, const std::wstring& text) = 0;
     virtual void NotifyDebugString(const std::wstring& text, int level) = 0;
 
-    void AddMetar(const Metar& metar);
+    void AddMetar(Metar metar);
+    void ReserveMetars(std::size_t count);
 
-    std::vector<Metar> m_metars;
+    // Decoded in place on first use and kept so (the caller serialises every use of the store), so
+    // that a query is a search and a copy.
+    mutable std::vector<Metar> m_metars;
     std::unordered_map<std::wstring, std::size_t> m_metarIndex;
     mutable ManagerIndex m_metarPositions;
 };

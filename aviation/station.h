@@ -15,6 +15,8 @@ public:
     Station();
     Station(std::wstring icao, std::wstring name, std::wstring country, int elevationFeet, aviation::Position position);
     Station(const Station& other) = default;
+    // Moved when a store's list grows, instead of copied.
+    Station(Station&& other) noexcept = default;
     ~Station() override;
 
     Station& operator=(const Station& other);

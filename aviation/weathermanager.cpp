@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
+#include <utility>
 
 #include "aviation/position.h"
+#include "aviation/synopsection.h"
 #include "aviation/wstringhelpers.h"
 
 namespace aviation::weather {
@@ -15,6 +17,21 @@ constexpr std::size_t kMinMetarLength = 10;
 constexpr std::size_t kMinSynopLength = 10;
 constexpr std::size_t kMinStationLineLength = 49;
 constexpr int kStationProgressLines = 500;
+constexpr std::size_t kStationCodeColumn = 7;
+constexpr std::size_t kStationCodeLength = 4;
+
+bool IsStationCode(const std::wstring& code)
+{
+    if (code.size() != kStationCodeLength) {
+        return false;
+    }
+    for (wchar_t c : code) {
+        if (!((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::wstring Format(const wchar_t* format, int value, std::size_t total)
 {
@@ -28,28 +45,6 @@ void StripCarriageReturn(std::wstring& line)
     if (!line.empty() && line.back() == L'\r') {
         line.pop_back();
     }
-}
-
-// A report split over several lines: each line break separates two groups, so it becomes one
-// blank where the lines do not already have one (simply dropping it would join two groups).
-std::wstring JoinLines(const std::wstring& piece)
-{
-    std::wstring out;
-    out.reserve(piece.size());
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-        const wchar_t c = piece[i];
-        if (c != L'\n' && c != L'\r') {
-            out += c;
-            continue;
-        }
-        const bool nextIsBreakOrBlank =
-            i + 1 >= piece.size() || piece[i + 1] == L' ' || piece[i + 1] == L'\n' || piece[i + 1] == L'\r';
-        if (!out.empty() && out.back() != L' ' && !nextIsBreakOrBlank) {
-            out += L' ';
-        }
-    }
-    aviation::TrimWString(out);
-    return out;
 }
 
 // The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
@@ -117,6 +112,9 @@ void WeatherManager::CopyPlacesFrom(const WeatherManager& other)
     m_airportPositions.Invalidate();
     m_weatherStations = other.m_weatherStations;
     m_weatherStationIndex = other.m_weatherStationIndex;
+    m_weatherStationCodes = other.m_weatherStationCodes;
+    m_fallbackAirports = other.m_fallbackAirports;
+    m_fallbackAirportIndex = other.m_fallbackAirportIndex;
 }
 
 void WeatherManager::SwapReports(WeatherManager& other)
@@ -130,12 +128,16 @@ void WeatherManager::SwapReports(WeatherManager& other)
 
 bool WeatherManager::GetAirport(const std::wstring& identifier, Station& out) const
 {
-    const auto it = m_airportIndex.find(StationKey(identifier));
-    if (it == m_airportIndex.end() || it->second == 0 || it->second > m_airports.size()) {
-        return false;
-    }
-    out = m_airports[it->second - 1];
-    return true;
+    const auto find = [&identifier, &out](const std::vector<Station>& list,
+                                          const std::unordered_map<std::wstring, std::size_t>& index) {
+        const auto it = index.find(StationKey(identifier));
+        if (it == index.end() || it->second == 0 || it->second > list.size()) {
+            return false;
+        }
+        out = list[it->second - 1];
+        return true;
+    };
+    return find(m_airports, m_airportIndex) || find(m_fallbackAirports, m_fallbackAirportIndex);
 }
 
 void WeatherManager::GetAirportsInRadius(const aviation::Position& position, int radiusNm,
@@ -166,7 +168,13 @@ bool WeatherManager::PlaceAt(const std::vector<Station>& stations,
 
 bool WeatherManager::FindAirport(Station& report) const
 {
-    return PlaceAt(m_airports, m_airportIndex, report);
+    return PlaceAt(m_airports, m_airportIndex, report) || PlaceAt(m_fallbackAirports, m_fallbackAirportIndex, report);
+}
+
+void WeatherManager::AddFallbackAirport(const Station& airport)
+{
+    m_fallbackAirports.push_back(airport);
+    m_fallbackAirportIndex[StationKey(airport.GetICAO())] = m_fallbackAirports.size();
 }
 
 bool WeatherManager::FindWeatherStation(Station& report) const
@@ -198,6 +206,11 @@ void WeatherManager::DecodeWeatherStations(const std::wstring& text)
         if (station.DecodeStationLine(line)) {
             m_weatherStations.push_back(station);
             m_weatherStationIndex[StationKey(station.GetICAO())] = m_weatherStations.size();
+            // Columns 7-10: the ICAO code of the airport the station stands on, when it has one.
+            const std::wstring code = StationKey(line.substr(kStationCodeColumn, kStationCodeLength));
+            if (IsStationCode(code)) {
+                m_weatherStationCodes[StationKey(station.GetICAO())] = code;
+            }
         }
     }
     NotifyProgress(0, 0, std::wstring());
@@ -233,7 +246,11 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
     aviation::SplitWString(text, L'\n', lines);
     m_metarFailed.clear();
     const std::size_t count = lines.size();
+    ReserveMetars(count);
     std::unordered_set<std::wstring> accepted;
+    if (dropDuplicates) {
+        accepted.reserve(count);
+    }
     for (std::size_t i = 1; i <= count; ++i) {
         std::wstring& line = lines[i - 1];
         StripCarriageReturn(line);
@@ -252,8 +269,10 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
         if (!FindAirport(metar)) {
             m_metarFailed.push_back(line);
         } else {
-            AddMetar(metar);
-            accepted.insert(line);
+            AddMetar(std::move(metar));
+            if (dropDuplicates) {
+                accepted.insert(line);
+            }
         }
         if (i % 10 == 0) {
             NotifyProgress(static_cast<int>(i), static_cast<int>(count),
@@ -267,13 +286,11 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
 void WeatherManager::LoadSynopSection(const std::wstring& text)
 {
     NotifyProgress(0, 1, L"Initialize of additional weather data");
-    std::vector<std::wstring> pieces;
-    // Reports end with "="; a section without any "=" holds one report a line.
-    aviation::SplitWString(text, text.find(L'=') == std::wstring::npos ? L'\n' : L'=', pieces);
+    const std::vector<std::wstring> pieces = SplitSynopReports(text);
     m_synopFailed.clear();
     const std::size_t count = pieces.size();
     for (std::size_t i = 1; i <= count; ++i) {
-        const std::wstring report = JoinLines(pieces[i - 1]);
+        const std::wstring& report = pieces[i - 1];
         if (report.size() < kMinSynopLength) {
             continue;
         }
@@ -281,9 +298,14 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
         if (synop.ParseHeader() != 0) {
             NotifyDebugString(synop.GetErrorText(), 0);
         }
+        const std::wstring number = StationKey(synop.GetICAO());
         if (FindWeatherStation(synop) || synop.GetSynopType() != Synop::TypeLand) {
             // Ships and mobile stations carry their own position.
-            AddSynop(synop);
+            const auto code = m_weatherStationCodes.find(number);
+            if (synop.GetSynopType() == Synop::TypeLand && code != m_weatherStationCodes.end()) {
+                synop.SetStationCode(code->second);
+            }
+            AddSynop(std::move(synop));
         } else {
             m_synopFailed.push_back(report);
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aviation/clock.h"
@@ -86,6 +87,56 @@ void BM_LoadUpperAirSection(benchmark::State& state)
     state.counters["stored"] = manager.GetGribCount();
 }
 BENCHMARK(BM_LoadUpperAirSection)->Unit(benchmark::kMillisecond);
+
+// A bundle's METAR section of n reports at as many airports (the NOAA bundle's report bodies), for
+// the load's growth with its size.
+struct SizedBundle
+{
+    std::vector<Station> airports;
+    std::wstring metars;
+};
+
+const SizedBundle& BundleOf(int n)
+{
+    static std::vector<std::pair<int, SizedBundle>> made;
+    for (const auto& entry : made) {
+        if (entry.first == n) {
+            return entry.second;
+        }
+    }
+    SizedBundle b;
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> latitude(-55.0, 70.0);
+    std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+    const wchar_t* bodies[] = {L"24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG",
+                               L"31012KT 10SM FEW250 M02/M13 A3012 RMK AO2 SLP199",
+                               L"24005MPS 6000 -SN OVC010 M03/M05 Q1018 NOSIG", L"VRB02KT CAVOK 23/12 Q1016"};
+    for (int i = 0; i < n; ++i) {
+        const std::wstring code = noaabundle::Code(i);
+        b.airports.emplace_back(code, L"Airport", L"Country", 100, Position(latitude(random), longitude(random)));
+        b.metars += L"2026/12/13 11:50\n" + code + L" 131150Z " + bodies[i % 4] + L"\n";
+    }
+    made.emplace_back(n, std::move(b));
+    return made.back().second;
+}
+
+// Per METAR: loading a section of 5,000, 20,000 and 80,000 reports; the time per report should not
+// grow with the size.
+void BM_LoadMetarSectionOfSize(benchmark::State& state)
+{
+    Clock clock;
+    const SizedBundle& b = BundleOf(static_cast<int>(state.range(0)));
+    WeatherManager manager;
+    for (const Station& airport : b.airports) {
+        manager.AddAirport(airport);
+    }
+    for (auto _ : state) {
+        manager.Initialize(b.metars, WeatherManager::SectionMetar, true);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["stored"] = manager.GetMetarCount();
+}
+BENCHMARK(BM_LoadMetarSectionOfSize)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // Per SYNOP: the purge decodes every stored report in full.
 void BM_PurgeSynops(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
+#include "aviation/standardatmosphere.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "services/simulatorids.h"
@@ -262,19 +263,22 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
 
     Grib report(grib);
     if (id13) {
-        static constexpr int kAltitudes[] = {3243, 6392, 9878, 13801, 18281, 23564, 30053, 34000, 39000};
-        static constexpr float kStandard[] = {9.1f, 3.1f, -4.8f, -12.7f, -20.7f, -30.6f, -44.4f, -52.4f, -56.5f};
-        for (std::size_t i = 0; i < std::size(kAltitudes); ++i) {
-            const GribLayer level = report.GetLayer(kAltitudes[i]);
+        // Each layer stands for a pressure level at its standard height: it takes that level's values
+        // or, without the level, those at its height between the levels around it.
+        for (const int hpa : aviation::standardatmosphere::kXPlane12Levels) {
+            const int metres = aviation::standardatmosphere::LevelMetres(hpa);
+            const GribLayer level = report.GetLayerAtLevel(hpa);
             XPlaneWindLayer layer;
-            layer.Alt = static_cast<float>(FeetToMetres(kAltitudes[i]));
+            layer.Alt = static_cast<float>(metres);
             layer.Dir = static_cast<float>(level.GetWind().GetDirection());
             layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
             // Without upper-air data a level has no temperature: "none", not -99 degrees.
             const bool known = level.GetTemperature() != kNotSet;
             layer.Temperature = known ? level.GetTemperature() : -100.0f;
             if (twelve) {
-                layer.TempDeviation = known ? level.GetTemperature() - kStandard[i] : 0.0f;
+                layer.TempDeviation = known ? static_cast<float>(level.GetTemperature() -
+                                                                 aviation::standardatmosphere::TemperatureAt(metres))
+                                            : 0.0f;
                 layer.DewPoint = level.GetDewPoint() != kNotSet ? level.GetDewPoint() : -100.0f;
             }
             out->WindLayer.push_back(layer);
