@@ -201,6 +201,16 @@ void WeatherCycle::ForceUpdate()
     m_forceUpdate = true;
 }
 
+void WeatherCycle::Connected()
+{
+    m_counterUpdate = -1;
+    m_counterNearest = -1;
+    m_counterDirectWind = -1;
+    m_counterBaseWeather = -1;
+    m_lastUpdatePosition = aviation::Position();
+    m_distance = 0.0;
+}
+
 void WeatherCycle::CountBaseWeather()
 {
     AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));

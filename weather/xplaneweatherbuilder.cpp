@@ -19,6 +19,7 @@
 #include "services/xplaneweather.h"
 #include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/notreported.h"
 
 using aviation::units::FeetToMetres;
 using aviation::weather::CloudLayer;
@@ -143,9 +144,21 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         visibility = m_settings.visMax;
     }
     out->Vis = static_cast<float>(visibility);
-    out->Temp = metar.GetTemperatureSeaLevel();
-    out->Dew = metar.GetDewPointSeaLevel();
-    out->Press = twelve ? metar.GetQNH() : static_cast<float>(metar.GetQNH() / 1013.2 * 29.92);
+    // What the report does not state is the standard atmosphere's (see NotReported), reduced to sea
+    // level as the reported values are.
+    NotReported note(metar.GetICAO(), twelve ? L"X-Plane 12" : L"X-Plane");
+    const double seaLevelTerm = elevation / 100.0 * 0.2;
+    out->Temp = static_cast<float>(NotReported::Temperature(metar) + seaLevelTerm);
+    out->Dew = static_cast<float>(NotReported::DewPoint(metar) + seaLevelTerm);
+    note.AddTemperatures(metar);
+    const double qnh = metar.IsQnhKnown() ? metar.GetQNH() : 1013.25;
+    out->Press = twelve ? static_cast<float>(qnh) : static_cast<float>(qnh / 1013.2 * 29.92);
+    if (!metar.IsQnhKnown()) {
+        note.Add(L"QNH", L"the standard 1013 hPa sent");
+    }
+    if (!metar.IsVisibilityKnown() && !metar.IsCavok()) {
+        note.Add(L"visibility", L"weather/vis9999 sent");
+    }
 
     std::vector<CloudLayer> layers = metar.GetClouds();
     bool highFromSynop = false;
@@ -214,18 +227,21 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
 
     Wind wind = metar.GetWind();
     if (wind.GetSpeed() == -1.0) {
+        // An upper-air report that holds nothing has no surface wind to give, not a calm one.
         if (synopDistance < 50.0) {
             wind = synop.GetWind();
-        } else if (grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
+        } else if (grib.IsDecoded() && grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
             wind = grib.GetSurfaceLayer().GetWind();
         }
+        note.Add(L"wind", wind.GetSpeed() < 0.0 ? std::wstring(L"speed -1 sent: X-Plane keeps its own")
+                                                : L"the nearest SYNOP's or the upper air's surface wind sent");
     }
     XPlaneWindLayer surface;
     surface.Alt = static_cast<float>(FeetToMetres(elevation));
     surface.Dir = static_cast<float>(wind.GetDirection());
     surface.Speed = static_cast<float>(wind.GetSpeed());
     surface.Temperature = -100.0f;
-    surface.Turbulence = static_cast<float>(wind.GetSpeed() / (twelve ? 120.0 : 30.0));
+    surface.Turbulence = static_cast<float>(std::max(0.0, wind.GetSpeed()) / (twelve ? 120.0 : 30.0));
     surface.ShearDir = twelve ? 0.0f : 5.0f;
     surface.ShearSpeed = twelve ? 0.0f : 5.0f;
     const Wind synopWind = synop.GetWind();
@@ -255,8 +271,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
     if (twelve) {
-        surface.TempDeviation = metar.GetTemperature() - 15.0f;
-        surface.DewPoint = metar.GetDewPoint() - 15.0f;
+        surface.TempDeviation = static_cast<float>(NotReported::Temperature(metar) - 15.0);
+        surface.DewPoint = static_cast<float>(NotReported::DewPoint(metar) - 15.0);
     }
     out->WindLayer.clear();
     out->WindLayer.push_back(surface);
@@ -313,4 +329,5 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     if (twelve) {
         out->WX = WeatherText(phenomena);
     }
+    note.Log(m_log);
 }
