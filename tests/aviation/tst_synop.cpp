@@ -449,6 +449,13 @@ void TestSynop::toMetar_data()
                           << "SHIP 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
     QTest::newRow("mobile") << "OOXX AB12 13124 99512 10080 41/97 62112 10125 20083 40123"
                             << "MOBI 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
+    // What the SYNOP does not report, the METAR does not either.
+    QTest::newRow("no temperatures, no pressure") << "AAXX 13124 10384 41598 12112"
+                                                  << "LAND 131200Z 21012KT 20KM FEW033 ///// ";
+    QTest::newRow("groups without values") << "AAXX 13124 10384 41/// ///// 1//// 2//// 4////"
+                                           << "LAND 131200Z /////KT //// ///// ";
+    QTest::newRow("no dew point") << "AAXX 13124 10384 41598 12112 10124 40123"
+                                  << "LAND 131200Z 21012KT 20KM FEW033 12/// Q1012 ";
 }
 
 void TestSynop::toMetar()
@@ -459,10 +466,17 @@ void TestSynop::toMetar()
     report.ToMetar(target);
     QTEST(Q(target.GetRawText()), "metar");
     QCOMPARE(target.GetWind().IsVariable(), report.GetWind().IsVariable());
-    QCOMPARE(target.GetWind().GetGust(), std::max(report.GetWind().GetGust(), 0.0));
-    // The whole text decodes, down to the pressure group.
+    // The whole text decodes, down to the pressure group, and states just what the SYNOP states.
     QCOMPARE(target.GetStatus(), 0);
-    QCOMPARE(target.GetQNH(), 1012.0f);
+    QCOMPARE(target.IsWindKnown(), report.IsWindKnown());
+    QCOMPARE(target.IsVisibilityKnown(), report.IsVisibilityKnown());
+    QCOMPARE(target.IsTemperatureKnown(), report.IsTemperatureKnown());
+    QCOMPARE(target.IsDewPointKnown(), report.IsDewPointKnown());
+    QCOMPARE(target.IsQnhKnown(), report.IsQnhKnown());
+    if (report.IsWindKnown())
+        QCOMPARE(target.GetWind().GetGust(), std::max(report.GetWind().GetGust(), 0.0));
+    if (report.IsQnhKnown())
+        QCOMPARE(target.GetQNH(), 1012.0f);
 }
 
 void TestSynop::toMetarPlacesTarget()
@@ -491,11 +505,15 @@ void TestSynop::toMetarPlacesTarget()
     QCOMPARE(target.GetQNH(), 1012.0f);
     QCOMPARE(CloudsText(target.GetClouds()), QString("2@3000/0"));
 
+    // The METAR it is made from names another station (the nearest METAR's): the SYNOP's own code
+    // stands in the text, as the station list gives it.
     Metar named;
-    named.SetICAO(L"ABCD");
+    named.SetICAO(L"EKCH");
+    report.SetStationCode(L"EDDB");
     report.ToMetar(named);
-    QVERIFY(Q(named.GetRawText()).startsWith("ABCD 131200Z "));
-    QCOMPARE(Q(named.GetICAO()), QString("ABCD"));
+    QVERIFY(Q(named.GetRawText()).startsWith("EDDB 131200Z "));
+    QCOMPARE(Q(named.GetICAO()), QString("EDDB"));
+    QCOMPARE(named.GetLatitude(), 52.38);
     QCOMPARE(named.GetStatus(), 0);
 }
 
@@ -508,7 +526,7 @@ void TestSynop::toMetarReusedTarget()
 
     const Synop report = Decoded("AAXX 13124 10384 41508 62112 10124 20083 40123");
     report.ToMetar(target);
-    QVERIFY(Q(target.GetRawText()).startsWith("EDDF 131200Z 21012KT 0800 BKN033 "));
+    QVERIFY(Q(target.GetRawText()).startsWith("LAND 131200Z 21012KT 0800 BKN033 "));
     QVERIFY(!target.IsCavok());
     QCOMPARE(target.GetVisibility(), 800);
     QCOMPARE(target.GetWindVariableFrom(), -1);
