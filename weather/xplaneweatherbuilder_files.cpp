@@ -89,7 +89,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     QString sector;
     if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
         sector = Digits(metar.GetWindVariableFrom(), 3) + "V" + Digits(metar.GetWindVariableTo(), 3);
-    } else if (!variable) {
+    } else if (!variable && !windGroup.isEmpty()) {
         const int direction = Truncated(wind.GetDirection());
         sector = Digits(Wrapped(direction - 10), 3) + "V" + Digits(Wrapped(direction + 10), 3);
     }
@@ -159,8 +159,9 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     }
     if (!metar.IsTemperatureKnown()) {
         note.Add(L"temperature", leftOut);
-    } else if (!metar.IsDewPointKnown()) {
-        note.Add(L"dew point", L"left out of its group");
+    }
+    if (!metar.IsDewPointKnown()) {
+        note.Add(L"dew point", metar.IsTemperatureKnown() ? L"left out of its group" : leftOut);
     }
     if (!metar.IsQnhKnown()) {
         note.Add(L"QNH", leftOut);
