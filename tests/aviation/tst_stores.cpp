@@ -355,8 +355,7 @@ void TestStores::metarsPlacedByFallback()
     WeatherManager manager;
     manager.AddAirport(Station(L"EDDF", L"Frankfurt Main", L"Germany", 364, kFrankfurt));
     manager.AddFallbackAirport(Station(L"EDDF", L"Frankfurt (list)", L"Germany", 364, Position(50.0, 8.0)));
-    manager.AddFallbackAirport(
-        Station(L"EGLL", L"London Heathrow", L"United Kingdom", 83, Position(51.4775, -0.461389)));
+    manager.AddFallbackAirport(Station(L"EGLL", L"London Heathrow", L"United Kingdom", 83, Position(51.4775, -0.461389)));
     manager.Initialize(L"EDDF 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"
                        L"EGLL 131150Z 22018KT 9999 BKN012 10/08 Q1006\n"
                        L"ZZZZ 131150Z 22018KT 9999 BKN012 10/08 Q1006\n",
@@ -557,13 +556,14 @@ void TestStores::synopOneReportALine_data()
     // A report starts at each AAXX at the start of a line, whether or not others end with "=".
     QTest::newRow("= on some lines") << frankfurt + "\n" + munich + "=\n" + sydney + "\n"
                                      << QStringList{frankfurt, munich, sydney};
-    QTest::newRow("= in the middle of a line") << frankfurt + "= " + munich + "=\n" << QStringList{frankfurt, munich};
+    QTest::newRow("= in the middle of a line") << frankfurt + "= " + munich + "=\n"
+                                               << QStringList{frankfurt, munich};
     // A report over two lines: the line without AAXX goes on the report before it.
     QTest::newRow("over two lines") << frankfurt + "\n333 84630\n" + munich + "\n"
                                     << QStringList{frankfurt + " 333 84630", munich};
     // A zero byte leaves out its line, and the report ends there: the next is no part of it.
-    QTest::newRow("zero byte on a report's last line") << frankfurt + "\n333 846" + QChar(0) + "30 =\n" + munich + "\n"
-                                                       << QStringList{frankfurt, munich};
+    QTest::newRow("zero byte on a report's last line")
+        << frankfurt + "\n333 846" + QChar(0) + "30 =\n" + munich + "\n" << QStringList{frankfurt, munich};
     // A bulletin: the header line, then each station's report from its station group on; indented
     // lines go on the report before them.
     QTest::newRow("bulletin") << "AAXX 13121\n10637 41560 82412 10080 20040\n      39987 40123=\n"

@@ -523,9 +523,8 @@ void TestController::metarsOfAirportsTheNavigationDataLack()
     QVERIFY(rig.WaitForStart());
     QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
              QStringLiteral("NavdataPMDG"));
-    QVERIFY(!rig.view
-                 ->LinesWith(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack "
-                                            "are placed by the built-in list"))
+    QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack "
+                                                "are placed by the built-in list"))
                  .isEmpty());
 
     WeatherWrapper* weather = rig.controller->GetWeatherWrapper();

@@ -474,9 +474,7 @@ void TestDownloads::ownAddressBodies_data()
     // A zero byte on a report's last line costs that line; the report ends there and the next one
     // stays its own.
     QByteArray zero = mixed;
-    zero.replace("333 82630 =", QByteArray("333 8\0"
-                                           "2630 =",
-                                           12));
+    zero.replace("333 82630 =", QByteArray("333 8\0" "2630 =", 12));
     QTest::newRow("zero byte on a SYNOP's last line")
         << plain << zero << three << 9 << QStringLiteral("SYNOP: 1 line(s) holding a zero byte left out");
 }
@@ -560,10 +558,9 @@ void TestDownloads::failuresSwitchServersThenStop()
     const auto& box = rig.prompt.shown.first();
     QCOMPARE(box.icon, UserPrompt::Icon::Warning);
     QCOMPARE(box.title, QStringLiteral("Nimbrava - Download error"));
-    QVERIFY2(
-        box.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
-            box.text.contains(QStringLiteral("\n\nNetwork error: ")),
-        qPrintable(box.text));
+    QVERIFY2(box.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
+                 box.text.contains(QStringLiteral("\n\nNetwork error: ")),
+             qPrintable(box.text));
     QCOMPARE(rig.view->LinesWith(stop).size(), 1);
     QCOMPARE(m_server->requestCount(), 8);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 6);
@@ -579,21 +576,13 @@ void TestDownloads::downloadFaultsKeepWeather_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("download file not writable") << "folder"
-                                                << "weather_noaa.gz"
-                                                << "cannot write %1: ";
-    QTest::newRow("disk full") << "full"
-                               << "weather_noaa.gz"
-                               << "cannot write %1: File too large";
-    QTest::newRow("cut gzip") << "cut"
-                              << "weather_noaa.gz"
+    QTest::newRow("download file not writable") << "folder" << "weather_noaa.gz" << "cannot write %1: ";
+    QTest::newRow("disk full") << "full" << "weather_noaa.gz" << "cannot write %1: File too large";
+    QTest::newRow("cut gzip") << "cut" << "weather_noaa.gz"
                               << "%1 is broken: the compressed data ends before its end (the download was cut short)";
-    QTest::newRow("not gzip") << "garbage"
-                              << "weather_noaa.gz"
+    QTest::newRow("not gzip") << "garbage" << "weather_noaa.gz"
                               << "%1 is broken: the data is not compressed data or is damaged";
-    QTest::newRow("weather.txt not writable") << "folder"
-                                              << "weather.txt"
-                                              << "cannot write %1: ";
+    QTest::newRow("weather.txt not writable") << "folder" << "weather.txt" << "cannot write %1: ";
 }
 
 void TestDownloads::downloadFaultsKeepWeather()

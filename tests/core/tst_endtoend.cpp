@@ -152,7 +152,8 @@ void PlaceAircraft(SimulatedFsuipc& fsuipc)
     const aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
     const double twoTo32 = 4294967296.0;
     fsuipc.SetI64(0x0560, static_cast<std::int64_t>(aircraft.position.GetLatitude() * 10001750.0 * twoTo32 / 90.0));
-    fsuipc.SetI64(0x0568, static_cast<std::int64_t>(aircraft.position.GetLongitude() / 360.0 * twoTo32 * twoTo32));
+    fsuipc.SetI64(0x0568,
+                  static_cast<std::int64_t>(aircraft.position.GetLongitude() / 360.0 * twoTo32 * twoTo32));
     fsuipc.SetI64(0x0570, static_cast<std::int64_t>(aviation::units::FeetToMetres(aircraft.altitude) * twoTo32));
     fsuipc.SetI32(0x31E4, static_cast<std::int32_t>(aviation::units::FeetToMetres(aircraft.heightAboveGround) * 65536));
     fsuipc.SetI32(0x02B4, static_cast<std::int32_t>(aircraft.groundSpeed * 1852.0 / 3600.0 * 65536));
@@ -294,8 +295,8 @@ void TestEndToEnd::weatherReachesTheBridge()
     QVERIFY2(text.startsWith(QStringLiteral("Press=")), qPrintable(text));
     // Frankfurt's variable wind: nominally from the north, turning all round; the SYNOP beside it
     // has a steady wind and no gust, which changes neither.
-    QVERIFY2(text.contains(
-                 QStringLiteral("WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
+    QVERIFY2(text.contains(QStringLiteral(
+                 "WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
              qPrintable(text));
     QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1));
     QVERIFY(road.rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
@@ -405,9 +406,7 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     QVERIFY2(frame.startsWith(QStringLiteral("Press=1012.00:")), qPrintable(frame));
     QVERIFY2(frame.contains(QStringLiteral(":Dir=240.0:Speed=12:")), qPrintable(frame));
     QVERIFY2(road.rig.view->HasLine(QStringLiteral("(WeatherWorker) - the SYNOP of 10385 stands for the weather "
-                                                   "here: ") +
-                                        shown,
-                                    1),
+                                                   "here: ") + shown, 1),
              qPrintable(road.rig.view->Texts().join('\n')));
 }
 
@@ -561,16 +560,16 @@ void TestEndToEnd::flightIsRecorded_data()
     // The files written, in order: "departure>destination landing rate".
     QTest::addColumn<QStringList>("files");
 
-    const QStringList whole{"Parking", "Taxi",     "Take-Off", "Climb",     "Cruise",
-                            "Descent", "Approach", "Landing",  "no status", "Parking"};
-    QTest::newRow("Frankfurt to Cologne")
-        << 364 << 9000 << int(FlightProfile::StageCount) << whole << QStringList{"EDDF>EDDK -180"};
+    const QStringList whole{"Parking", "Taxi",    "Take-Off",  "Climb",    "Cruise",
+                            "Descent", "Approach", "Landing", "no status", "Parking"};
+    QTest::newRow("Frankfurt to Cologne") << 364 << 9000 << int(FlightProfile::StageCount) << whole
+                                          << QStringList{"EDDF>EDDK -180"};
     QTest::newRow("5,434 ft field") << 5434 << 12000 << int(FlightProfile::StageCount) << whole
                                     << QStringList{"EDDF>EDDK -180"};
     // Kept as an unfinished flight; the rest, once connected again, is a flight of its own.
     QTest::newRow("connection lost in the descent")
         << 1600 << 4500 << int(FlightProfile::Descent)
-        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise",    "connection lost", "Climb",
+        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",     "Cruise", "connection lost", "Climb",
                        "Cruise",  "Descent", "Approach", "Landing", "no status", "Parking"}
         << QStringList{"EDDF> 0", ">EDDK -180"};
 }
@@ -639,8 +638,8 @@ void TestEndToEnd::flightIsRecorded()
         }
         const std::uint32_t time = peer.Aircraft().simulatorTime;
         QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
-        QVERIFY(
-            QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; }, 20000));
+        QVERIFY(QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
+                                20000));
         rig.Advance(1000);
         rig.controller->OnTimerOneSecond();
         QVERIFY(rig.Settle());

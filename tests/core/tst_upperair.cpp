@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -29,13 +29,10 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
-#include "fsinterface/newweather.h"
 #include "navdata/qwaypoint.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "services/job.h"
 #include "services/settings.h"
-#include "services/simulatorids.h"
-#include "services/xplaneweather.h"
 #include "support/controllerrig.h"
 #include "support/downloadwaits.h"
 #include "support/fakeview.h"
@@ -47,13 +44,16 @@
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "services/simulatorids.h"
+#include "services/xplaneweather.h"
+#include "fsinterface/newweather.h"
 #include "weather/conversionsettings.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/simconnectmetarbuilder.h"
 #include "weather/weatherworker.h"
+#include "weather/xplaneweatherbuilder.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
-#include "weather/xplaneweatherbuilder.h"
 
 using aviation::Position;
 using testsupport::HttpRequest;
@@ -654,8 +654,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values.
     XPlaneWeather xplane;
-    XPlaneWeatherBuilder(settings, random)
-        .CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0, aircraft);
+    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0,
+                                                                 aircraft);
     QCOMPARE(int(xplane.WindLayer.size()), 10);
     const int pressures[] = {900, 800, 700, 600, 500, 400, 300, 250, 200};
     const int standardFeet[] = {3244, 6394, 9881, 13799, 18287, 23572, 30065, 33999, 38661};
@@ -674,8 +674,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa.
     QString windsLine;
-    XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(), report,
-                                                windsLine, 0, aircraft);
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(),
+                                                report, windsLine, 0, aircraft);
     const QStringList groups = windsLine.split(QLatin1Char(' ')).mid(3);
     const int heights[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
     QCOMPARE(groups.size(), 9);
@@ -691,8 +691,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // FSUIPC and SimConnect: a layer at each level, with that level's values.
     NewWeather record;
-    FsuipcWeatherBuilder(settings, random)
-        .CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f, nullptr);
+    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f,
+                                                               nullptr);
     QCOMPARE(int(record.nWindCtr), 4);
     const Values levels[] = {{120.0, 27.0, 2}, {239.0, 57.0, -23}};
     const int levelFeet[] = {low, high};
@@ -704,8 +704,8 @@ void TestUpperAir::layersAtTheirLevels()
         QCOMPARE(int(record.TempLayer[2 + i].Day), levels[i].temperature);
         QCOMPARE(int(record.TempLayer[2 + i].Alt), int(wind.UpperAlt));
     }
-    const QString simConnect =
-        SimConnectMetarBuilder::CreateSimConnectMetar(metar, aviation::weather::Synop(), report, record);
+    const QString simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, aviation::weather::Synop(), report,
+                                                                            record);
     const QStringList aloft = simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
     QCOMPARE(aloft.size(), 3);
     for (int i = 0; i < 2; ++i) {
@@ -1227,10 +1227,10 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     }
     ticks.Stop();
 
-    QVERIFY2(
-        ticks.LateTicks() == 0,
-        qPrintable(
-            QStringLiteral("%1 late ticks, the longest gap %2 ms").arg(ticks.LateTicks()).arg(ticks.LongestGapMs())));
+    QVERIFY2(ticks.LateTicks() == 0,
+             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms")
+                            .arg(ticks.LateTicks())
+                            .arg(ticks.LongestGapMs())));
     QCOMPARE(RequestsTo(rig.server, path), 1);
     if (flow == 2) {
         // The fetched upper air is in the table with the station's weather; nothing went missing.

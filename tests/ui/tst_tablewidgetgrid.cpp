@@ -94,9 +94,8 @@ void TestTableWidgetGrid::columnsFitTheirContents()
             if (table.item(row, column))
                 widest = std::max(widest, metrics.horizontalAdvance(table.item(row, column)->text()));
         }
-        QVERIFY2(
-            table.columnWidth(column) >= widest,
-            qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(table.columnWidth(column)).arg(widest)));
+        QVERIFY2(table.columnWidth(column) >= widest,
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(table.columnWidth(column)).arg(widest)));
     }
 }
 

@@ -13,8 +13,8 @@
 
 using aviation::weather::Grib;
 using aviation::weather::Metar;
-using aviation::weather::Station;
 using aviation::weather::Synop;
+using aviation::weather::Station;
 using namespace weatherfixtures;
 
 namespace {
@@ -37,9 +37,10 @@ Built Build(const Metar& metar)
     settings.cavokCover = 0;
     settings.simulatorId = SimulatorId::XPlane12;
     QRandomGenerator random(1);
-    const ConversionLog log = [&built](const std::wstring& text, int) { built.log << QString::fromStdWString(text); };
-    FsuipcWeatherBuilder(settings, random, log)
-        .CreateFsuipcWeather(metar, Synop(), Grib(), &built.record, 0.0f, nullptr);
+    const ConversionLog log = [&built](const std::wstring& text, int) {
+        built.log << QString::fromStdWString(text);
+    };
+    FsuipcWeatherBuilder(settings, random, log).CreateFsuipcWeather(metar, Synop(), Grib(), &built.record, 0.0f, nullptr);
     built.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), Grib(), built.record);
     aviation::structs::AircraftData aircraft;
     aircraft.position = aviation::Position(kLatitude, kLongitude);
@@ -136,8 +137,8 @@ void TestNotReported::missingGroups()
         // X-Plane's values have no clouds to leave out, and METAR.rwx sends no clouds it has none of.
         if (builder != QLatin1String("the simulator's weather record"))
             said.removeAll(QStringLiteral("clouds"));
-        const QStringList lines = built.log.filter(QStringLiteral("(Weather Converter) - EDDF for ") + builder +
-                                                   QStringLiteral(": not reported: "));
+        const QStringList lines =
+            built.log.filter(QStringLiteral("(Weather Converter) - EDDF for ") + builder + QStringLiteral(": not reported: "));
         QCOMPARE(lines.size(), said.isEmpty() ? 0 : 1);
         for (const QString& what : said)
             QVERIFY2(lines.first().contains(what + QStringLiteral(" (")), qPrintable(lines.first()));
