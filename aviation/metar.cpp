@@ -4,12 +4,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "aviation/metar_p.h"
 #include "aviation/reporttext.h"
 #include "aviation/wstringhelpers.h"
 
 namespace aviation::weather {
 
 namespace {
+
+using namespace metarparts;
 
 // A step returns this to let the decode go on, otherwise the status it stops with.
 constexpr int kGoOn = -1;
@@ -18,83 +21,6 @@ constexpr int kGoOnQnhOutOfRange = -2;
 constexpr double kMetresPerSecondInKnots = 0.5144444;
 constexpr double kMetresPerStatuteMile = 1609.0;
 constexpr double kHundredthInchToHpa = 0.33864316;
-
-// Every expression is built once; the engine is costly to set up.
-struct Patterns
-{
-    std::wregex header{L"^([A-Z0-9]{4}) ([0-9]{6}Z)"};
-    std::wregex modifier{L"^(AUTO|COR|RTD)"};
-    std::wregex windKt{L"^([0-9/]{3})([0-9/]{2})KT"};
-    std::wregex windGustKt{L"^([0-9]{3})([0-9]{2})G([0-9]{2})KT"};
-    std::wregex windMps{L"^([0-9]{3})([0-9]{2})MPS"};
-    std::wregex windGustMps{L"^([0-9]{3})([0-9]{2})G([0-9]{2})MPS"};
-    std::wregex variableKt{L"^VRB([0-9]{2})KT"};
-    std::wregex variableMps{L"^VRB([0-9]{2})MPS"};
-    std::wregex variableGustKt{L"^VRB([0-9]{2})G([0-9]{2}KT)"};
-    std::wregex variableGustMps{L"^VRB([0-9]{2})G([0-9]{2}MPS)"};
-    std::wregex sector{L"^([0-9/]{3})V([0-9/]{3})"};
-    std::wregex cavok{L"^(CAVOK)"};
-    std::wregex milesFraction2{L"([0-9]{1})/([0-9]{2})SM"};
-    std::wregex milesWholeFraction{L"([0-9]{1}) ([0-9]{1})/([0-9]{1})SM"};
-    std::wregex milesFraction1{L"([0-9]{1})/([0-9]{1})SM"};
-    std::wregex miles2{L"([0-9]{2}SM)"};
-    std::wregex miles1{L"([0-9]{1}SM)"};
-    std::wregex kilometres{L"([0-9]{1,2}KM)"};
-    // A group of its own: 2701 of a broken wind group 2701KT is no visibility.
-    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*(?= |$)"};
-    std::wregex metresAbove{L"^([P]{1})([0-9]{4})(?= |$)"};
-    std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})(?= |$)"};
-    std::wregex runwayRange{
-        L"^((R[0-9/]{2}[LRC/]*/[VMPUDN/]*[0-9/]{3,4}[VUDNPM/]*[0-9]*[VUDNPMFT/]*)|(R[0-9/]{2}[LR/]*/"
-        L"[/VMPUDN]*))"};
-    std::wregex weather{L"^(([-+]*[A-Z/]{4} )|([-+]*[A-Z/]{2} )|([-+]*[A-Z/]{6})|(NSC)|(NCD))"};
-    std::wregex clouds{
-        L"^(([A-Z/]{3}[0-9/]{3}[/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{2})|^([/]"
-        L"{3}[A-Z/]{3})|^([/]{3}[A-Z/]{2})|^([A-Z/]{3}[0-9/]{3}))|(^(CLR)|^(SKC)|^(NSC)|^(VV[0-9/]{3}))"};
-    // TT/DD, each part M for minus, // where not reported; the dew point may be left out whole.
-    std::wregex temperature{L"^(M?)([0-9]{2}|//)/(M?)([0-9]{2}|//)?(?= |$)"};
-    std::wregex qnh{L"^Q([0-9]{3,4})"};
-    std::wregex altimeter{L"^A([0-9]{4})"};
-    // A pressure group without its value.
-    std::wregex pressureMissing{L"^[QA]////"};
-    // Where the body of the report ends: trend and remarks are not read.
-    std::wregex bodyEnd{L"^(RMK|NOSIG|BECMG|TEMPO|PROB[0-9]{2}|INTER)( |$)"};
-    std::wregex runwayState{L"^(R[0-9]{2}[LR]*/[VMPUDN]*[0-9]{4}[VUDNPM]*[0-9]*[VUDNPM]*)"};
-};
-
-const Patterns& Expressions()
-{
-    static const Patterns patterns;
-    return patterns;
-}
-
-// Every expression here starts with ^ or is wanted only at the front, so the engine is told
-// not to try later start positions.
-bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
-{
-    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip), text.cend(), match, expression,
-                             std::regex_constants::match_continuous);
-}
-
-double ReadDouble(const std::wstring& text)
-{
-    return static_cast<double>(ReadLeadingInt(text));
-}
-
-// A visibility form at the front, or right after a P (more than) or M (less than) prefix;
-// count is then everything to remove.
-bool VisibilityAtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t& count)
-{
-    if (AtFront(expression, text, match)) {
-        count = static_cast<std::size_t>(match.length(0));
-        return true;
-    }
-    if (!text.empty() && (text[0] == L'P' || text[0] == L'M') && AtFront(expression, text, match, 1)) {
-        count = 1 + static_cast<std::size_t>(match.length(0));
-        return true;
-    }
-    return false;
-}
 
 const wchar_t* CoverWord(int coverage)
 {
@@ -299,94 +225,6 @@ int Metar::Decode()
     }
     m_status = endStatus;
     return endStatus;
-}
-
-bool Metar::Readable(const std::wstring& text, Section from) const
-{
-    const Patterns& p = Expressions();
-    std::wsmatch match;
-    std::size_t count = 0;
-    const auto at = [&](Section section) { return static_cast<int>(from) <= static_cast<int>(section); };
-    if (at(Section::Wind)) {
-        for (const std::wregex* wind : {&p.modifier, &p.windKt, &p.windGustKt, &p.windMps, &p.windGustMps,
-                                        &p.variableKt, &p.variableMps, &p.variableGustKt, &p.variableGustMps}) {
-            if (AtFront(*wind, text, match)) {
-                return true;
-            }
-        }
-    }
-    if (at(Section::VariableSector) && AtFront(p.sector, text, match)) {
-        return true;
-    }
-    if (at(Section::Visibility)) {
-        if (AtFront(p.cavok, text, match) || AtFront(p.metres, text, match) || AtFront(p.metresAbove, text, match) ||
-            AtFront(p.directional, text, match)) {
-            return true;
-        }
-        for (const std::wregex* form :
-             {&p.milesFraction2, &p.milesWholeFraction, &p.milesFraction1, &p.miles2, &p.miles1, &p.kilometres}) {
-            if (VisibilityAtFront(*form, text, match, count)) {
-                return true;
-            }
-        }
-    }
-    if (at(Section::RunwayVisualRange) && AtFront(p.runwayRange, text, match)) {
-        return true;
-    }
-    if (at(Section::Weather) && AtFront(p.weather, text, match) && !TemperatureLike(match.str(0))) {
-        return true;
-    }
-    if (at(Section::Clouds) && AtFront(p.clouds, text, match)) {
-        return true;
-    }
-    if (at(Section::Temperature) && AtFront(p.temperature, text, match)) {
-        return true;
-    }
-    return AtFront(p.qnh, text, match) || AtFront(p.altimeter, text, match) || AtFront(p.pressureMissing, text, match);
-}
-
-int Metar::SkipUnreadable(std::wstring& text, Section next)
-{
-    try {
-        std::wsmatch match;
-        while (!text.empty() && !AtFront(Expressions().bodyEnd, text, match) && !Readable(text, next)) {
-            const std::size_t blank = text.find(L' ');
-            const std::wstring group = text.substr(0, blank);
-            SetError(L"(MetarDecoder) - group not read: " + group, 3, !m_errorText.empty());
-            EraseFront(text, blank == std::wstring::npos ? text.size() : blank);
-        }
-    } catch (const std::out_of_range&) {
-        SetError(ErrorTexts(next).rangeError, 3, false);
-        m_status = 8;
-        return 8;
-    } catch (const std::exception&) {
-        SetError(ErrorTexts(next).regexError, 3, false);
-        m_status = 1;
-        return 1;
-    }
-    return kGoOn;
-}
-
-bool Metar::TemperatureLike(const std::wstring& group)
-{
-    // M/M, M05/, 12/M...: digits, M and a slash, unlike weather groups (letters; // for not observed).
-    const std::size_t end = group.find_last_not_of(L' ');
-    if (end == std::wstring::npos) {
-        return false;
-    }
-    bool slash = false;
-    bool other = false;
-    for (std::size_t i = 0; i <= end; ++i) {
-        const wchar_t c = group[i];
-        if (c == L'/') {
-            slash = true;
-        } else if (c == L'M' || (c >= L'0' && c <= L'9')) {
-            other = true;
-        } else {
-            return false;
-        }
-    }
-    return slash && other;
 }
 
 int Metar::DecodeWind(std::wstring& text)
