@@ -411,7 +411,7 @@ void TestMetar::infoText()
 
 void TestMetar::infoTextSaysNotReported()
 {
-    Metar report(L"EDDF 131150Z //// M05/ ");
+    Metar report(L"EDDF 131150Z //// M05/ Q////");
     report.Decode();
     const QString info = Q(report.GetInfoText(0));
     QVERIFY2(info.contains("Wind: not reported\n"), qPrintable(info));

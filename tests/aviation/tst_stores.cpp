@@ -309,7 +309,15 @@ void TestStores::metarSection()
     QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("YSSY"));
     QVERIFY(out.IsDecoded());
     QVERIFY(out.IsCavok());
-    QVERIFY(!manager.GetMetars()[10].IsDecoded());
+    // The report found stays decoded in the store for the next query; no other was decoded.
+    int decoded = 0;
+    for (const Metar& metar : manager.GetMetars()) {
+        if (metar.IsDecoded()) {
+            ++decoded;
+            QCOMPARE(QString::fromStdWString(metar.GetICAO()), QStringLiteral("YSSY"));
+        }
+    }
+    QCOMPARE(decoded, 1);
 }
 
 void TestStores::metarTypeWord_data()
@@ -651,7 +659,9 @@ void TestStores::upperAirSection()
     QCOMPARE(manager.GetGrib(kFrankfurt, out), 0);
     QCOMPARE(QString::fromStdWString(out.GetPositionCode()), QStringLiteral("50010086"));
     QCOMPARE(out.GetLayerCount(), std::size_t(12));
-    QVERIFY(!manager.GetGribs().front().IsDecoded());
+    // Decoded once, kept decoded in the store; the others wait for their first use.
+    QVERIFY(manager.GetGribs().front().IsDecoded());
+    QVERIFY(!manager.GetGribs().back().IsDecoded());
 
     // The ten-level report is usable; it only records the error.
     QCOMPARE(manager.GetGrib(Position(64.0, -22.6), out), 0);

@@ -144,8 +144,9 @@ void TestSynop::windUnits_data()
     QTest::newRow("m/s, indicator 0") << "AAXX 13120 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8 << false;
     QTest::newRow("knots, indicator 3") << "AAXX 13123 10384 41598 81005 10125" << true << 100.0 << 5.0 << 8 << false;
     QTest::newRow("not given") << "AAXX 1312/ 10384 41598 31005 10125" << true << 100.0 << 5.0 << 3 << false;
-    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << 0.0 << 0 << false;
-    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << 0.0 << 8 << false;
+    // A wind not given has no speed (-1), never a calm.
+    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << -1.0 << 0 << false;
+    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << -1.0 << 8 << false;
     QTest::newRow("calm") << "AAXX 13124 10384 41598 00000 10125" << true << 0.0 << 0.0 << 0 << false;
     QTest::newRow("variable") << "AAXX 13124 10384 41598 29904 10125" << true << 0.0 << 4.0 << 2 << true;
     QTest::newRow("ff 99, knots") << "AAXX 13124 10384 41598 52799 00123 10125" << true << 270.0 << 123.0 << 5 << false;
@@ -162,7 +163,7 @@ void TestSynop::windUnits()
     QTEST(report.IsWindKnown(), "known");
     QTEST(report.GetWind().GetDirection(), "direction");
     QTEST(Rounded(report.GetWind().GetSpeed(), 0.01), "speed");
-    QCOMPARE(report.GetWind().GetGust(), -1.0 * report.IsWindKnown());
+    QCOMPARE(report.GetWind().GetGust(), -1.0);
     QTEST(int(report.GetLowCloudLayer().GetCoverage()), "coverage");
     // dd 99 is a variable wind: direction 0, flagged; dd 00 is calm.
     QTEST(report.GetWind().IsVariable(), "variable");

@@ -337,20 +337,20 @@ void TestEndToEnd::weatherAfterEveryConnect()
     QCOMPARE(peer.Received(28).size(), 1);
     Controller* controller = road.rig.controller;
     QTimer* weatherTimer = controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+    // Connect, with the weather cycle running again; the aircraft arrives; one weather tick.
+    const auto connectAndTick = [&] {
+        controller->OnConnectClicked();
+        return road.rig.Settle() && controller->GetConnectWorker()->IsConnected() && weatherTimer->isActive() &&
+               peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) && road.rig.Settle() &&
+               (controller->OnTimerWeather(), road.rig.Settle());
+    };
 
     // The user disconnects and connects again a few seconds later.
     controller->OnConnectClicked();
     QVERIFY(road.rig.Settle());
     QVERIFY(!controller->GetConnectWorker()->IsConnected());
     road.rig.Advance(5000);
-    controller->OnConnectClicked();
-    QVERIFY(road.rig.Settle());
-    QVERIFY(controller->GetConnectWorker()->IsConnected());
-    QVERIFY(weatherTimer->isActive());
-    QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
-    QVERIFY(road.rig.Settle());
-    controller->OnTimerWeather();
-    QVERIFY(road.rig.Settle());
+    QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 2);
 
     // The bridge goes away: the next question finds it gone and the window says so.
@@ -362,14 +362,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
         QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
     QVERIFY(!controller->GetConnectWorker()->IsConnected());
     peer.ClearFaults();
-    controller->OnConnectClicked();
-    QVERIFY(road.rig.Settle());
-    QVERIFY(controller->GetConnectWorker()->IsConnected());
-    QVERIFY(weatherTimer->isActive());
-    QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
-    QVERIFY(road.rig.Settle());
-    controller->OnTimerWeather();
-    QVERIFY(road.rig.Settle());
+    QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 3);
 }
 

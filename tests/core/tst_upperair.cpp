@@ -136,6 +136,19 @@ int Fetch(Controller& controller, const Position& position, bool single = false)
 
 int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path);
 
+// The GRIB2 file as the own upper-air address, converted by the real converter.
+bool ServeOwnGrib(Rig& rig, const QString& grib)
+{
+    QFile file(grib);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    return true;
+}
+
 bool GlobalWind(Controller& controller)
 {
     return testsupport::DownloadGlobalWindNow(*controller.GetUpperAirFetcher());
@@ -531,12 +544,7 @@ void TestUpperAir::realConversion()
                                         {1, 1, 100, 50000, 0, {40, 40, 40, 40}},
                                     },
                                     20261213, 600, 6));
-    QFile file(grib);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
-    rig.settings->setWxServerType(3);
-    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
-    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    QVERIFY(ServeOwnGrib(rig, grib));
 
     const Position point(latitude, longitude);
     QCOMPARE(Fetch(*rig.controller, point), 1);
@@ -605,12 +613,7 @@ void TestUpperAir::layersAtTheirLevels()
     }
     const QString grib = rig.TempFile(QStringLiteral("levels.grib2"));
     QVERIFY(testsupport::WriteGrib2(grib, fields));
-    QFile file(grib);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
-    rig.settings->setWxServerType(3);
-    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
-    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    QVERIFY(ServeOwnGrib(rig, grib));
     const Position point(50.0, 8.0);
     QCOMPARE(Fetch(*rig.controller, point), 1);
     aviation::weather::Grib report;
