@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -50,24 +51,25 @@ void StripCarriageReturn(std::wstring& line)
 // The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
 // marker ("COR ") before the station, as bulletins and several feeds write them, are left out, so
 // the stored report reads like every other (the simulator and the exports get this text).
-std::wstring WithoutTypeWord(const std::wstring& line)
+std::wstring_view WithoutTypeWord(std::wstring_view line)
 {
     std::size_t pos = 0;
-    const auto skipWord = [&line, &pos](const wchar_t* word, std::size_t length) {
-        if (line.compare(pos, length, word) != 0 || pos + length >= line.size() || line[pos + length] != L' ') {
+    const auto skipWord = [&line, &pos](std::wstring_view word) {
+        if (line.compare(pos, word.size(), word) != 0 || pos + word.size() >= line.size() ||
+            line[pos + word.size()] != L' ') {
             return false;
         }
-        pos += length;
+        pos += word.size();
         while (pos < line.size() && line[pos] == L' ') {
             ++pos;
         }
         return true;
     };
-    if (!skipWord(L"METAR", 5)) {
-        skipWord(L"SPECI", 5);
+    if (!skipWord(L"METAR")) {
+        skipWord(L"SPECI");
     }
-    skipWord(L"COR", 3);
-    return pos == 0 ? line : line.substr(pos);
+    skipWord(L"COR");
+    return line.substr(pos);
 }
 
 // Seconds since 1970 from up to ten characters after "TIME:"; no digits read 0.
@@ -242,24 +244,33 @@ void WeatherManager::Initialize(const std::wstring& text, int kind, bool dropDup
 void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplicates)
 {
     NotifyProgress(0, 1, L"Initialize of metar data");
-    std::vector<std::wstring> lines;
-    aviation::SplitWString(text, L'\n', lines);
     m_metarFailed.clear();
-    const std::size_t count = lines.size();
+    // Lines as the text is cut at line feeds (no empty last one after a final line feed); each is
+    // looked at in place, and only a report is copied out, so the load grows with the text alone.
+    std::size_t count = 0;
+    for (std::size_t from = 0; from < text.size(); ++count) {
+        const std::size_t end = text.find(L'\n', from);
+        from = end == std::wstring::npos ? text.size() : end + 1;
+    }
     ReserveMetars(count);
-    std::unordered_set<std::wstring> accepted;
+    std::unordered_set<std::wstring_view> accepted;
     if (dropDuplicates) {
         accepted.reserve(count);
     }
+    std::size_t from = 0;
     for (std::size_t i = 1; i <= count; ++i) {
-        std::wstring& line = lines[i - 1];
-        StripCarriageReturn(line);
+        const std::size_t end = std::min(text.find(L'\n', from), text.size());
+        std::wstring_view line(text.data() + from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == L'\r') {
+            line.remove_suffix(1);
+        }
         line = WithoutTypeWord(line);
         // Short lines and date lines such as 2026/12/13 11:50 are no reports.
         if (line.size() < kMinMetarLength || line[4] == L'/') {
             continue;
         }
-        Metar metar(line);
+        Metar metar{std::wstring(line)};
         if (metar.DecodeHeader() != 0) {
             NotifyDebugString(metar.GetErrorText(), 0);
         }
@@ -267,7 +278,7 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
             continue;
         }
         if (!FindAirport(metar)) {
-            m_metarFailed.push_back(line);
+            m_metarFailed.emplace_back(line);
         } else {
             AddMetar(std::move(metar));
             if (dropDuplicates) {
