@@ -188,7 +188,8 @@ void TestActions::stationWeather_data()
         QStringLiteral("AAXX 13121 10637 41560 82412 10080 20040 39987 40123 58012 60001 =\n");
     QTest::newRow("station with a metar") << "EDDF" << frankfurt << frankfurtSynop << ""
                                           << "";
-    QTest::newRow("no metar, a synop") << "EDDF" << QString() << frankfurtSynop << "LAND 131200Z"
+    // Named by the SYNOP's own station (10637, EDDF in the station list).
+    QTest::newRow("no metar, a synop") << "EDDF" << QString() << frankfurtSynop << "EDDF 131200Z"
                                        << "(WeatherWorker) - Error: 7 - no metars found";
     // Upper air only: no report of made-up values from an empty SYNOP.
     QTest::newRow("upper air only") << "EDDF" << QString() << QString() << "NO WEATHER"
