@@ -66,9 +66,11 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
 
     const double metarDistance = metar.GetDistance(airport, 0);
     const double synopDistance = synop.GetDistance(airport, 0);
-    const aviation::weather::Wind wind = metar.GetWind();
     const aviation::weather::Wind synopWind = synop.GetWind();
-    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
+    // The wind the line gives: the METAR's, or the SYNOP's where the METAR states none; its gust and
+    // sector go with it.
+    const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : synopWind;
+    double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
