@@ -387,7 +387,8 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     }));
 
     const QString shown = road.rig.ShownMetar();
-    QVERIFY2(shown.startsWith(QStringLiteral("EDDB 131200Z 24012KT 10KM OVC033 08/04 Q1012")), qPrintable(shown));
+    // 240 degrees at 12 m/s (23 kt), 10 km, overcast at 3,333 ft, 8.0/4.0, 1012.3 hPa.
+    QVERIFY2(shown.startsWith(QStringLiteral("EDDB 131200Z 24023KT 10KM OVC033 08/04 Q1012")), qPrintable(shown));
     // The text the simulator is shown is the panel's.
     const QList<BridgeMessage> texts = peer.Received(20);
     QVERIFY(!texts.isEmpty());
@@ -397,7 +398,7 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     QCOMPARE(writes.size(), 1);
     const QString frame = QString::fromStdString(writes.first().GetDataString());
     QVERIFY2(frame.startsWith(QStringLiteral("Press=1012.00:")), qPrintable(frame));
-    QVERIFY2(frame.contains(QStringLiteral(":Dir=240.0:Speed=12:")), qPrintable(frame));
+    QVERIFY2(frame.contains(QStringLiteral(":Dir=240.0:Speed=23:")), qPrintable(frame));
     QVERIFY2(road.rig.view->HasLine(QStringLiteral("(WeatherWorker) - the SYNOP of 10385 stands for the weather "
                                                    "here: ") + shown, 1),
              qPrintable(road.rig.view->Texts().join('\n')));
