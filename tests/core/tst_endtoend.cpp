@@ -375,6 +375,8 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     const quint16 udpPort = SetUpBridge(road, peer);
     peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
                       QStringLiteral("Nimbrava Bridge"));
+    // The METAR in use is shown in the simulator too.
+    road.rig.settings->setFsMessage(true);
     aviation::structs::AircraftData nearBerlin = BridgePeer::DefaultAircraft();
     nearBerlin.position = aviation::Position(52.40, 13.45);
     peer.SetAircraft(nearBerlin);
@@ -398,7 +400,8 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     QCOMPARE(writes.size(), 1);
     const QString frame = QString::fromStdString(writes.first().GetDataString());
     QVERIFY2(frame.startsWith(QStringLiteral("Press=1012.00:")), qPrintable(frame));
-    QVERIFY2(frame.contains(QStringLiteral(":Dir=240.0:Speed=23:")), qPrintable(frame));
+    // The surface layer at the station's 48 m: 240 degrees, 23 kt.
+    QVERIFY2(frame.contains(QStringLiteral("WindLayer{48:240.0:23:")), qPrintable(frame));
     QVERIFY2(road.rig.view->HasLine(QStringLiteral("(WeatherWorker) - the SYNOP of 10385 stands for the weather "
                                                    "here: ") + shown, 1),
              qPrintable(road.rig.view->Texts().join('\n')));
