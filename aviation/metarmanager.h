@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "aviation/managerindex.h"
 #include "aviation/metar.h"
+#include "aviation/stationindex.h"
 
 namespace aviation {
 class Position;
@@ -47,11 +47,8 @@ protected:
     // Decoded in place on first use and kept so (the caller serialises every use of the store), so
     // that a query is a search and a copy.
     mutable std::vector<Metar> m_metars;
-    std::unordered_map<std::wstring, std::size_t> m_metarIndex;
+    StationIndex m_metarIndex;
     mutable ManagerIndex m_metarPositions;
 };
-
-// Identifiers as index keys: three-letter codes carry a padding blank in the airport lists.
-std::wstring StationKey(const std::wstring& identifier);
 
 } // namespace aviation::weather

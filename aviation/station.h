@@ -21,7 +21,7 @@ public:
 
     Station& operator=(const Station& other);
 
-    std::wstring GetICAO() const { return m_icao; }
+    const std::wstring& GetICAO() const { return m_icao; }
     void SetICAO(const std::wstring& icao) { m_icao = icao; }
     std::wstring GetName() const { return m_name; }
     void SetName(const std::wstring& name) { m_name = name; }

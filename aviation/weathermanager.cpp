@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "aviation/position.h"
@@ -72,6 +71,36 @@ std::wstring_view WithoutTypeWord(std::wstring_view line)
     return line.substr(pos);
 }
 
+// The METAR lines accepted so far in a section, for dropping exact repeats: views into the
+// section's text in an open-addressing table sized once for all its reports.
+class LineSet
+{
+public:
+    explicit LineSet(std::size_t count)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        m_slots.resize(capacity);
+    }
+
+    bool Contains(std::wstring_view line) const { return m_slots[SlotOf(line)].data() != nullptr; }
+    void Insert(std::wstring_view line) { m_slots[SlotOf(line)] = line; }
+
+private:
+    std::size_t SlotOf(std::wstring_view line) const
+    {
+        std::size_t slot = std::hash<std::wstring_view>()(line) & (m_slots.size() - 1);
+        while (m_slots[slot].data() != nullptr && m_slots[slot] != line) {
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        return slot;
+    }
+
+    std::vector<std::wstring_view> m_slots;
+};
+
 // Seconds since 1970 from up to ten characters after "TIME:"; no digits read 0.
 std::int64_t ReadTime(const std::wstring& field)
 {
@@ -103,7 +132,7 @@ void WeatherManager::NotifyDebugString(const std::wstring&, int)
 void WeatherManager::AddAirport(const Station& airport)
 {
     m_airports.push_back(airport);
-    m_airportIndex[StationKey(airport.GetICAO())] = m_airports.size();
+    m_airportIndex.Set(airport.GetICAO(), m_airports.size());
     m_airportPositions.Invalidate();
 }
 
@@ -130,13 +159,12 @@ void WeatherManager::SwapReports(WeatherManager& other)
 
 bool WeatherManager::GetAirport(const std::wstring& identifier, Station& out) const
 {
-    const auto find = [&identifier, &out](const std::vector<Station>& list,
-                                          const std::unordered_map<std::wstring, std::size_t>& index) {
-        const auto it = index.find(StationKey(identifier));
-        if (it == index.end() || it->second == 0 || it->second > list.size()) {
+    const auto find = [&identifier, &out](const std::vector<Station>& list, const StationIndex& index) {
+        const std::size_t position = index.Find(identifier);
+        if (position == 0 || position > list.size()) {
             return false;
         }
-        out = list[it->second - 1];
+        out = list[position - 1];
         return true;
     };
     return find(m_airports, m_airportIndex) || find(m_fallbackAirports, m_fallbackAirportIndex);
@@ -154,16 +182,15 @@ void WeatherManager::GetAirportsInRadius(const aviation::Position& position, int
     });
 }
 
-bool WeatherManager::PlaceAt(const std::vector<Station>& stations,
-                             const std::unordered_map<std::wstring, std::size_t>& index, Station& report)
+bool WeatherManager::PlaceAt(const std::vector<Station>& stations, const StationIndex& index, Station& report)
 {
-    const auto it = index.find(StationKey(report.GetICAO()));
-    if (it == index.end() || it->second == 0 || it->second > stations.size()) {
+    const std::size_t position = index.Find(report.GetICAO());
+    if (position == 0 || position > stations.size()) {
         return false;
     }
     // The station's place, names and elevation; the report keeps its own observation time.
     const std::int64_t observationTime = report.GetObservationTime();
-    report = stations[it->second - 1];
+    report = stations[position - 1];
     report.SetObservationTime(observationTime);
     return true;
 }
@@ -176,7 +203,7 @@ bool WeatherManager::FindAirport(Station& report) const
 void WeatherManager::AddFallbackAirport(const Station& airport)
 {
     m_fallbackAirports.push_back(airport);
-    m_fallbackAirportIndex[StationKey(airport.GetICAO())] = m_fallbackAirports.size();
+    m_fallbackAirportIndex.Set(airport.GetICAO(), m_fallbackAirports.size());
 }
 
 bool WeatherManager::FindWeatherStation(Station& report) const
@@ -207,12 +234,10 @@ void WeatherManager::DecodeWeatherStations(const std::wstring& text)
         Station station;
         if (station.DecodeStationLine(line)) {
             m_weatherStations.push_back(station);
-            m_weatherStationIndex[StationKey(station.GetICAO())] = m_weatherStations.size();
+            m_weatherStationIndex.Set(station.GetICAO(), m_weatherStations.size());
             // Columns 7-10: the ICAO code of the airport the station stands on, when it has one.
             const std::wstring code = StationKey(line.substr(kStationCodeColumn, kStationCodeLength));
-            if (IsStationCode(code)) {
-                m_weatherStationCodes[StationKey(station.GetICAO())] = code;
-            }
+            m_weatherStationCodes.push_back(IsStationCode(code) ? code : std::wstring());
         }
     }
     NotifyProgress(0, 0, std::wstring());
@@ -246,17 +271,19 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
     NotifyProgress(0, 1, L"Initialize of metar data");
     m_metarFailed.clear();
     // Lines as the text is cut at line feeds (no empty last one after a final line feed); each is
-    // looked at in place, and only a report is copied out, so the load grows with the text alone.
+    // looked at in place, and only a report is copied out. The stores are sized once for the lines
+    // that may be reports, so the load grows with the text alone.
     std::size_t count = 0;
+    std::size_t candidates = 0;
     for (std::size_t from = 0; from < text.size(); ++count) {
-        const std::size_t end = text.find(L'\n', from);
-        from = end == std::wstring::npos ? text.size() : end + 1;
+        const std::size_t end = std::min(text.find(L'\n', from), text.size());
+        if (end - from >= kMinMetarLength && text[from + 4] != L'/') {
+            ++candidates;
+        }
+        from = end + 1;
     }
-    ReserveMetars(count);
-    std::unordered_set<std::wstring_view> accepted;
-    if (dropDuplicates) {
-        accepted.reserve(count);
-    }
+    ReserveMetars(candidates);
+    LineSet accepted(dropDuplicates ? candidates : 0);
     std::size_t from = 0;
     for (std::size_t i = 1; i <= count; ++i) {
         const std::size_t end = std::min(text.find(L'\n', from), text.size());
@@ -274,7 +301,7 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
         if (metar.DecodeHeader() != 0) {
             NotifyDebugString(metar.GetErrorText(), 0);
         }
-        if (dropDuplicates && accepted.count(line) != 0) {
+        if (dropDuplicates && accepted.Contains(line)) {
             continue;
         }
         if (!FindAirport(metar)) {
@@ -282,7 +309,7 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
         } else {
             AddMetar(std::move(metar));
             if (dropDuplicates) {
-                accepted.insert(line);
+                accepted.Insert(line);
             }
         }
         if (i % 10 == 0) {
@@ -309,12 +336,12 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
         if (synop.ParseHeader() != 0) {
             NotifyDebugString(synop.GetErrorText(), 0);
         }
-        const std::wstring number = StationKey(synop.GetICAO());
+        const std::size_t station = m_weatherStationIndex.Find(synop.GetICAO());
         if (FindWeatherStation(synop) || synop.GetSynopType() != Synop::TypeLand) {
             // Ships and mobile stations carry their own position.
-            const auto code = m_weatherStationCodes.find(number);
-            if (synop.GetSynopType() == Synop::TypeLand && code != m_weatherStationCodes.end()) {
-                synop.SetStationCode(code->second);
+            if (synop.GetSynopType() == Synop::TypeLand && station != 0 &&
+                !m_weatherStationCodes[station - 1].empty()) {
+                synop.SetStationCode(m_weatherStationCodes[station - 1]);
             }
             AddSynop(std::move(synop));
         } else {

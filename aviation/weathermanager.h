@@ -1,13 +1,13 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "aviation/gribmanager.h"
 #include "aviation/managerindex.h"
 #include "aviation/metarmanager.h"
 #include "aviation/station.h"
+#include "aviation/stationindex.h"
 #include "aviation/synopmanager.h"
 #include "aviation/tafmanager.h"
 
@@ -70,18 +70,17 @@ private:
     void LoadMetarSection(const std::wstring& text, bool dropDuplicates);
     void LoadSynopSection(const std::wstring& text);
     void LoadGribSection(const std::wstring& text);
-    static bool PlaceAt(const std::vector<Station>& stations,
-                        const std::unordered_map<std::wstring, std::size_t>& index, Station& report);
+    static bool PlaceAt(const std::vector<Station>& stations, const StationIndex& index, Station& report);
 
     std::vector<Station> m_airports;
-    std::unordered_map<std::wstring, std::size_t> m_airportIndex;
+    StationIndex m_airportIndex;
     mutable ManagerIndex m_airportPositions;
     std::vector<Station> m_weatherStations;
-    std::unordered_map<std::wstring, std::size_t> m_weatherStationIndex;
-    // Station number -> the ICAO code of its airport, from the station list.
-    std::unordered_map<std::wstring, std::wstring> m_weatherStationCodes;
+    StationIndex m_weatherStationIndex;
+    // Beside each synoptic station: the ICAO code of the airport it stands on, or empty.
+    std::vector<std::wstring> m_weatherStationCodes;
     std::vector<Station> m_fallbackAirports;
-    std::unordered_map<std::wstring, std::size_t> m_fallbackAirportIndex;
+    StationIndex m_fallbackAirportIndex;
     std::vector<std::wstring> m_metarFailed;
     std::vector<std::wstring> m_synopFailed;
 };

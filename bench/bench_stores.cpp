@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -111,21 +112,38 @@ const SizedBundle& BundleOf(int n)
     return made.back().second;
 }
 
-// Per METAR: loading a section of 5,000, 20,000 and 80,000 reports; the time per report should not
-// grow with the size.
+// Per METAR: loading a section of 5,000, 20,000 and 80,000 reports into a new store each time, as
+// the program loads a download (a staged store given the places, traded in whole); the time per
+// report should not grow with the size. Making the store and dropping it are not counted. One load
+// before the timed ones: the first use of memory the process has never touched is the system's
+// cost, paid once (on a virtual machine it can take longer than the whole load).
 void BM_LoadMetarSectionOfSize(benchmark::State& state)
 {
     Clock clock;
     const SizedBundle& b = BundleOf(static_cast<int>(state.range(0)));
-    WeatherManager manager;
+    WeatherManager places;
     for (const Station& airport : b.airports) {
-        manager.AddAirport(airport);
+        places.AddAirport(airport);
     }
+    const auto staged = [&places]() {
+        auto store = std::make_unique<WeatherManager>();
+        store->CopyPlacesFrom(places);
+        return store;
+    };
+    staged()->Initialize(b.metars, WeatherManager::SectionMetar, true);
+    int stored = 0;
     for (auto _ : state) {
-        manager.Initialize(b.metars, WeatherManager::SectionMetar, true);
+        state.PauseTiming();
+        auto store = staged();
+        state.ResumeTiming();
+        store->Initialize(b.metars, WeatherManager::SectionMetar, true);
+        state.PauseTiming();
+        stored = store->GetMetarCount();
+        store.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["stored"] = manager.GetMetarCount();
+    state.counters["stored"] = stored;
 }
 BENCHMARK(BM_LoadMetarSectionOfSize)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 

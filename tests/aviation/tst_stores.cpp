@@ -6,6 +6,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/station.h"
+#include "aviation/stationindex.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "aviation/weathermanager.h"
@@ -17,6 +18,7 @@ using aviation::units::kKmPerNm;
 using aviation::weather::Grib;
 using aviation::weather::Metar;
 using aviation::weather::Station;
+using aviation::weather::StationIndex;
 using aviation::weather::Synop;
 using aviation::weather::WeatherManager;
 using testsupport::FixedClock;
@@ -107,6 +109,7 @@ private slots:
     void stationListProgress();
     void shippedStationList();
     void airportLookup();
+    void stationIndexAcrossGrowth();
     void placingKeepsObservationTime();
     void airportsInRadius();
     void metarSection_data();
@@ -212,6 +215,39 @@ void TestStores::airportLookup()
     QVERIFY(manager.GetAirport(L"EDDF", out));
     QCOMPARE(QString::fromStdWString(out.GetName()), QStringLiteral("Frankfurt new"));
     QCOMPARE(int(manager.GetAirports().size()), 14);
+}
+
+// Identifiers of every shape (codes packed into a number, long or non-ASCII ones kept apart) are
+// found at their place after the table has grown many times, and nothing else is.
+void TestStores::stationIndexAcrossGrowth()
+{
+    std::vector<std::wstring> ids;
+    for (int i = 0; i < 3000; ++i) {
+        ids.push_back(QStringLiteral("K%1").arg(i, 3, 36, QLatin1Char('0')).toUpper().toStdWString());
+    }
+    // Nine characters (the most packed), the same with a tenth, and codes that differ only at the end.
+    for (const wchar_t* id : {L"ABCDEFGHI", L"ABCDEFGHIJ", L"ABCDEFGHJ", L"106370", L"10637", L"Z\u00FCRI", L"~", L""}) {
+        ids.emplace_back(id);
+    }
+    StationIndex index;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        index.Set(ids[i], i + 1);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        QCOMPARE(index.Find(ids[i]), i + 1);
+        QCOMPARE(index.Find(ids[i] + L"  "), i + 1);
+    }
+    for (const wchar_t* unknown : {L"KZZZZ", L"ABCDEFGH", L"ABCDEFGHIK", L"Z\u00FCR", L"1063"}) {
+        QCOMPARE(index.Find(unknown), std::size_t(0));
+    }
+    // A later entry replaces the earlier; a cleared index knows nothing, and fills again.
+    index.Set(L"K000 ", 7);
+    QCOMPARE(index.Find(L"K000"), std::size_t(7));
+    index.Clear();
+    QCOMPARE(index.Find(L"K001"), std::size_t(0));
+    QCOMPARE(index.Find(L"ABCDEFGHIJ"), std::size_t(0));
+    index.Set(L"K001", 1);
+    QCOMPARE(index.Find(L"K001"), std::size_t(1));
 }
 
 void TestStores::placingKeepsObservationTime()
