@@ -1,10 +1,12 @@
 #include "aviation/grib.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 #include <stdexcept>
 #include <utility>
 
+#include "aviation/standardatmosphere.h"
 #include "aviation/units.h"
 #include "aviation/wstringhelpers.h"
 
@@ -180,6 +182,9 @@ bool Grib::DecodeSurfacePart(const std::wstring& text, std::size_t& pos)
         m_temperature = static_cast<float>(tenths) / 10.0f;
         m_dewPoint = static_cast<float>(m_temperature - depression);
         m_wind = wind;
+        m_qnhKnown = 1;
+        m_temperatureKnown = 1;
+        m_dewPointKnown = 1;
     } catch (const std::out_of_range& e) {
         Fail(L"Grib Surface Error:", L"Out of Range error: ", e.what());
         return false;
@@ -194,7 +199,18 @@ bool Grib::DecodeLevelPart(const std::wstring& text, std::size_t& pos)
         try {
             const std::wstring levelGroup = match.str(1);
             const int code = Field(levelGroup, 0, 2);
-            const int altitude = static_cast<int>(units::MetresToFeet(Field(levelGroup, 2, 5)));
+            int pressure = code * 10;
+            if (code == 0) {
+                pressure = 1000;
+            } else if (code == 92) {
+                pressure = 925;
+            }
+            const std::wstring heightField = levelGroup.substr(2, 5);
+            // A level without its height stands at the standard atmosphere's height of its pressure,
+            // where the converter and the simulators' layers put it too.
+            const bool heightMissing = heightField.find(L'/') != std::wstring::npos && code != 77 && code != 88;
+            const int altitude = heightMissing ? standardatmosphere::LevelFeet(pressure)
+                                               : static_cast<int>(units::MetresToFeet(Field(levelGroup, 2, 5)));
             int tenths = 0;
             double depression = 0.0;
             ReadTemperatureGroup(match.str(2), tenths, depression);
@@ -209,12 +225,6 @@ bool Grib::DecodeLevelPart(const std::wstring& text, std::size_t& pos)
                 marked.SetPressure(-1.0f);
                 (code == 88 ? m_tropopause : m_maxWind) = marked;
                 continue;
-            }
-            int pressure = code * 10;
-            if (code == 0) {
-                pressure = 1000;
-            } else if (code == 92) {
-                pressure = 925;
             }
             m_layers.emplace_back(altitude, wind, static_cast<short>(std::trunc(temperature)),
                                   static_cast<short>(std::trunc(temperature - depression)),
@@ -320,24 +330,45 @@ GribLayer Grib::GetLayer(int altitudeFeet)
     if (m_layers.empty()) {
         return GribLayer();
     }
-    for (std::size_t i = 0; i + 1 < m_layers.size(); ++i) {
-        const int altitude = m_layers[i].GetAltitude();
-        if (i == 0 && altitude > altitudeFeet) {
-            return m_layers[i];
-        }
-        if (altitude == altitudeFeet) {
-            return m_layers[i];
-        }
-        if (altitude < altitudeFeet && m_layers[i + 1].GetAltitude() > altitudeFeet) {
-            return m_layers[i];
-        }
+    // Below the lowest level its values hold, above the highest that level's; in between a place
+    // takes the level it lies on, or the values on the line between the two levels around it.
+    if (altitudeFeet <= m_layers.front().GetAltitude()) {
+        return m_layers.front();
     }
-    // The top level holds from its altitude up, and the only level of a one-level report holds
-    // everywhere; without this the top of every report read as a calm -99 degree default.
-    if (m_layers.size() == 1 || altitudeFeet >= m_layers.back().GetAltitude()) {
+    if (altitudeFeet >= m_layers.back().GetAltitude()) {
         return m_layers.back();
     }
-    return GribLayer();
+    for (std::size_t i = 0; i + 1 < m_layers.size(); ++i) {
+        const GribLayer& lower = m_layers[i];
+        const GribLayer& upper = m_layers[i + 1];
+        if (lower.GetAltitude() == altitudeFeet) {
+            return lower;
+        }
+        if (lower.GetAltitude() < altitudeFeet && upper.GetAltitude() > altitudeFeet) {
+            return GribLayer::Between(lower, upper, altitudeFeet);
+        }
+    }
+    // Levels out of order: the nearest one.
+    const GribLayer* nearest = &m_layers.front();
+    for (const GribLayer& layer : m_layers) {
+        if (std::abs(layer.GetAltitude() - altitudeFeet) < std::abs(nearest->GetAltitude() - altitudeFeet)) {
+            nearest = &layer;
+        }
+    }
+    return *nearest;
+}
+
+GribLayer Grib::GetLayerAtLevel(int hpa)
+{
+    if (!m_decoded) {
+        Decode();
+    }
+    for (const GribLayer& layer : m_layers) {
+        if (static_cast<int>(std::lround(layer.GetPressure())) == hpa) {
+            return layer;
+        }
+    }
+    return GetLayer(standardatmosphere::LevelFeet(hpa));
 }
 
 } // namespace aviation::weather

@@ -38,8 +38,13 @@ public:
 
     // The surface values as a level at altitude 0; does not decode first.
     GribLayer GetSurfaceLayer() const;
-    // The level that applies at the altitude (no interpolation); decodes first when needed.
+    // The values at the altitude: the level it lies on, the values interpolated between the two
+    // levels around it, the lowest level's below it and the highest's above it; decodes first
+    // when needed.
     GribLayer GetLayer(int altitudeFeet);
+    // The values of a pressure level: the report's own level of that pressure, otherwise those at
+    // the level's standard height (as GetLayer gives them).
+    GribLayer GetLayerAtLevel(int hpa);
 
 private:
     // Each part reads from text at pos and moves pos past what it matched; false after a failure

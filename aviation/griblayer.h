@@ -30,6 +30,10 @@ public:
 
     // Saturation vapour pressure (hPa) over water or ice at t whole degrees C.
     static double SaturationPressure(int celsius);
+    // The values at altitude between two levels (lower below, upper above): each value on the
+    // straight line between theirs (the pressure on a logarithmic one), the wind turning the short
+    // way round; a temperature or dew point that either level lacks (-99) stays unknown.
+    static GribLayer Between(const GribLayer& lower, const GribLayer& upper, int altitude);
 
 private:
     int m_altitude;

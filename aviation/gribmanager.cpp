@@ -20,10 +20,11 @@ int GribManager::GetGrib(const aviation::Position& position, Grib& out) const
         out = Grib();
         return out.GetStatus();
     }
-    out = m_gribs[nearest];
-    if (!out.IsDecoded()) {
-        out.Decode();
+    Grib& stored = m_gribs[nearest];
+    if (!stored.IsDecoded()) {
+        stored.Decode();
     }
+    out = stored;
     return out.GetStatus();
 }
 

@@ -35,7 +35,9 @@ protected:
     virtual void NotifyProgress(int value, int total, const std::wstring& text) = 0;
     virtual void NotifyDebugString(const std::wstring& text, int level) = 0;
 
-    std::vector<Grib> m_gribs;
+    // Decoded in place on first use and kept so (the caller serialises every use of the store), so
+    // that a query is a search and a copy.
+    mutable std::vector<Grib> m_gribs;
     std::unordered_map<std::wstring, std::size_t> m_gribIndex;
     mutable ManagerIndex m_gribPositions;
 };

@@ -10,9 +10,10 @@
 
 namespace aviation::weather {
 
-// Latitude bands over a store's reports, so that a nearest or radius query only looks at the
-// bands that can hold a close enough report. It gives exactly what a scan of the whole list
-// gives: the smallest distance wins, the earlier report among equal ones.
+// Latitude bands over a store's reports, each sorted by longitude, so that a nearest or radius
+// query only looks at the reports that can lie close enough: band by band outward from the place,
+// and in a band outward from its longitude. It gives exactly what a scan of the whole list gives:
+// the smallest distance wins, the earlier report among equal ones.
 class ManagerIndex
 {
 public:
@@ -29,11 +30,15 @@ public:
         m_other.clear();
         for (std::size_t i = 0; i < reports.size(); ++i) {
             const double latitude = reports[i].GetLatitude();
-            if (std::isfinite(latitude) && std::fabs(latitude) <= 90.0) {
-                m_bands[Band(latitude)].push_back(static_cast<std::uint32_t>(i));
+            const double longitude = reports[i].GetLongitude();
+            if (std::isfinite(latitude) && std::fabs(latitude) <= 90.0 && std::isfinite(longitude)) {
+                m_bands[Band(latitude)].push_back({Wrapped(longitude), static_cast<std::uint32_t>(i)});
             } else {
                 m_other.push_back(static_cast<std::uint32_t>(i));
             }
+        }
+        for (auto& band : m_bands) {
+            std::sort(band.begin(), band.end(), [](const Entry& a, const Entry& b) { return a.longitude < b.longitude; });
         }
         m_valid = true;
     }
@@ -78,11 +83,18 @@ public:
     }
 
 private:
+    struct Entry
+    {
+        double longitude;
+        std::uint32_t index;
+    };
+
     static constexpr int kBandCount = 180;
     // A degree of latitude is a little over 60 NM; one mile more covers the rounding of the
     // distance formula.
     static constexpr double kBandNm = 60.0;
     static constexpr double kMarginNm = 1.0;
+    static constexpr double kEarthRadiusNm = 6371.0 / 1.852;
 
     static int Band(double latitude)
     {
@@ -90,7 +102,70 @@ private:
         return band < 0 ? 0 : (band >= kBandCount ? kBandCount - 1 : band);
     }
 
-    // Visits every report whose band may lie within limit() of the position.
+    static double Wrapped(double longitude)
+    {
+        double wrapped = std::fmod(longitude, 360.0);
+        if (wrapped < 0.0) {
+            wrapped += 360.0;
+        }
+        return wrapped;
+    }
+
+    static double Radians(double degrees) { return degrees * M_PI / 180.0; }
+
+    // No point of the band lies nearer than this to a place at cosLatitude whose longitude differs
+    // by degrees (haversine: hav d >= cos(lat1) cos(lat2) hav(dlon)), less the margin.
+    static double LowerBoundNm(double cosLatitude, double bandCos, double degrees)
+    {
+        const double half = std::sin(Radians(degrees) / 2.0);
+        const double h = std::clamp(cosLatitude * bandCos * half * half, 0.0, 1.0);
+        return 2.0 * std::asin(std::sqrt(h)) * kEarthRadiusNm - kMarginNm;
+    }
+
+    // The smallest cosine of a latitude in the band: at its edge away from the equator.
+    static double BandCos(int band)
+    {
+        const double low = band - 90.0;
+        const double high = low + 1.0;
+        return std::max(0.0, std::min(std::cos(Radians(low)), std::cos(Radians(high))));
+    }
+
+    // Visits the reports of one band outward from the longitude, each way up to half a circle,
+    // while they may lie within limit().
+    template <class Limit, class Visit>
+    void WalkBand(const std::vector<Entry>& band, int bandNumber, double longitude, double cosLatitude, Limit limit,
+                  Visit visit) const
+    {
+        const std::size_t n = band.size();
+        if (n == 0) {
+            return;
+        }
+        const double bandCos = BandCos(bandNumber);
+        const auto start = static_cast<std::size_t>(
+            std::lower_bound(band.begin(), band.end(), longitude,
+                             [](const Entry& e, double value) { return e.longitude < value; }) -
+            band.begin());
+        // Eastward from start, then westward from the entry before it; each entry once.
+        std::size_t eastSteps = 0;
+        for (; eastSteps < n; ++eastSteps) {
+            const Entry& e = band[(start + eastSteps) % n];
+            const double degrees = Wrapped(e.longitude - longitude);
+            if (degrees > 180.0 || LowerBoundNm(cosLatitude, bandCos, degrees) > limit()) {
+                break;
+            }
+            visit(e.index);
+        }
+        for (std::size_t westSteps = 1; westSteps + eastSteps <= n; ++westSteps) {
+            const Entry& e = band[(start + n - westSteps) % n];
+            const double degrees = Wrapped(longitude - e.longitude);
+            if (degrees > 180.0 || LowerBoundNm(cosLatitude, bandCos, degrees) > limit()) {
+                break;
+            }
+            visit(e.index);
+        }
+    }
+
+    // Visits every report that may lie within limit() of the position.
     template <class Limit, class Visit>
     void ForEachCandidate(const aviation::Position& position, Limit limit, Visit visit) const
     {
@@ -98,34 +173,33 @@ private:
             visit(i);
         }
         const double latitude = position.GetLatitude();
-        if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0) {
+        const double longitude = position.GetLongitude();
+        if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0 || !std::isfinite(longitude)) {
             for (const auto& band : m_bands) {
-                for (std::uint32_t i : band) {
-                    visit(i);
+                for (const Entry& e : band) {
+                    visit(e.index);
                 }
             }
             return;
         }
+        const double wrapped = Wrapped(longitude);
+        const double cosLatitude = std::max(0.0, std::cos(Radians(latitude)));
         const int centre = Band(latitude);
         for (int k = 0; centre - k >= 0 || centre + k < kBandCount; ++k) {
             if (k > 1 && (k - 1) * kBandNm - kMarginNm >= limit()) {
                 break;
             }
             if (centre - k >= 0) {
-                for (std::uint32_t i : m_bands[centre - k]) {
-                    visit(i);
-                }
+                WalkBand(m_bands[centre - k], centre - k, wrapped, cosLatitude, limit, visit);
             }
             if (k > 0 && centre + k < kBandCount) {
-                for (std::uint32_t i : m_bands[centre + k]) {
-                    visit(i);
-                }
+                WalkBand(m_bands[centre + k], centre + k, wrapped, cosLatitude, limit, visit);
             }
         }
     }
 
     bool m_valid = false;
-    std::vector<std::vector<std::uint32_t>> m_bands;
+    std::vector<std::vector<Entry>> m_bands;
     std::vector<std::uint32_t> m_other;
 };
 

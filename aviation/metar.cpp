@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "aviation/metar_p.h"
 #include "aviation/reporttext.h"
 #include "aviation/wstringhelpers.h"
 
@@ -11,85 +12,15 @@ namespace aviation::weather {
 
 namespace {
 
+using namespace metarparts;
+
 // A step returns this to let the decode go on, otherwise the status it stops with.
 constexpr int kGoOn = -1;
+// The pressure step: the QNH group lies outside 800..1300 hPa; the decode goes on without a QNH.
+constexpr int kGoOnQnhOutOfRange = -2;
 constexpr double kMetresPerSecondInKnots = 0.5144444;
 constexpr double kMetresPerStatuteMile = 1609.0;
 constexpr double kHundredthInchToHpa = 0.33864316;
-
-// Every expression is built once; the engine is costly to set up.
-struct Patterns
-{
-    std::wregex header{L"^([A-Z0-9]{4}) ([0-9]{6}Z)"};
-    std::wregex modifier{L"^(AUTO|COR|RTD)"};
-    std::wregex windKt{L"^([0-9/]{3})([0-9/]{2})KT"};
-    std::wregex windGustKt{L"^([0-9]{3})([0-9]{2})G([0-9]{2})KT"};
-    std::wregex windMps{L"^([0-9]{3})([0-9]{2})MPS"};
-    std::wregex windGustMps{L"^([0-9]{3})([0-9]{2})G([0-9]{2})MPS"};
-    std::wregex variableKt{L"^VRB([0-9]{2})KT"};
-    std::wregex variableMps{L"^VRB([0-9]{2})MPS"};
-    std::wregex variableGustKt{L"^VRB([0-9]{2})G([0-9]{2}KT)"};
-    std::wregex variableGustMps{L"^VRB([0-9]{2})G([0-9]{2}MPS)"};
-    std::wregex sector{L"^([0-9/]{3})V([0-9/]{3})"};
-    std::wregex cavok{L"^(CAVOK)"};
-    std::wregex milesFraction2{L"([0-9]{1})/([0-9]{2})SM"};
-    std::wregex milesWholeFraction{L"([0-9]{1}) ([0-9]{1})/([0-9]{1})SM"};
-    std::wregex milesFraction1{L"([0-9]{1})/([0-9]{1})SM"};
-    std::wregex miles2{L"([0-9]{2}SM)"};
-    std::wregex miles1{L"([0-9]{1}SM)"};
-    std::wregex kilometres{L"([0-9]{1,2}KM)"};
-    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*"};
-    std::wregex metresAbove{L"^([P]{1})([0-9]{4})"};
-    std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})"};
-    std::wregex runwayRange{
-        L"^((R[0-9/]{2}[LRC/]*/[VMPUDN/]*[0-9/]{3,4}[VUDNPM/]*[0-9]*[VUDNPMFT/]*)|(R[0-9/]{2}[LR/]*/"
-        L"[/VMPUDN]*))"};
-    std::wregex weather{L"^(([-+]*[A-Z/]{4} )|([-+]*[A-Z/]{2} )|([-+]*[A-Z/]{6})|(NSC)|(NCD))"};
-    std::wregex clouds{
-        L"^(([A-Z/]{3}[0-9/]{3}[/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{2})|^([/]"
-        L"{3}[A-Z/]{3})|^([/]{3}[A-Z/]{2})|^([A-Z/]{3}[0-9/]{3}))|(^(CLR)|^(SKC)|^(NSC)|^(VV[0-9/]{3}))"};
-    std::wregex bothMinus{L"^M([0-9/]{2})/M([0-9/]{2})"};
-    std::wregex dewMinus{L"^([0-9/]{2})/M([0-9/]{2})"};
-    std::wregex bothPlus{L"^([0-9/]{2})/([0-9/]{2})"};
-    std::wregex minusNoDew{L"^M([0-9/]{2})/ "};
-    std::wregex qnh{L"^Q([0-9]{3,4})"};
-    std::wregex altimeter{L"^A([0-9]{4})"};
-    std::wregex runwayState{L"^(R[0-9]{2}[LR]*/[VMPUDN]*[0-9]{4}[VUDNPM]*[0-9]*[VUDNPM]*)"};
-};
-
-const Patterns& Expressions()
-{
-    static const Patterns patterns;
-    return patterns;
-}
-
-// Every expression here starts with ^ or is wanted only at the front, so the engine is told
-// not to try later start positions.
-bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
-{
-    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip), text.cend(), match, expression,
-                             std::regex_constants::match_continuous);
-}
-
-double ReadDouble(const std::wstring& text)
-{
-    return static_cast<double>(ReadLeadingInt(text));
-}
-
-// A visibility form at the front, or right after a P (more than) or M (less than) prefix;
-// count is then everything to remove.
-bool VisibilityAtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t& count)
-{
-    if (AtFront(expression, text, match)) {
-        count = static_cast<std::size_t>(match.length(0));
-        return true;
-    }
-    if (!text.empty() && (text[0] == L'P' || text[0] == L'M') && AtFront(expression, text, match, 1)) {
-        count = 1 + static_cast<std::size_t>(match.length(0));
-        return true;
-    }
-    return false;
-}
 
 const wchar_t* CoverWord(int coverage)
 {
@@ -235,6 +166,13 @@ int Metar::Decode()
     }
     m_decoded = 1;
     m_clouds.clear();
+    // Each decode says afresh what the report states.
+    m_windKnown = 0;
+    m_visibilityKnown = 0;
+    m_cloudsKnown = 0;
+    m_temperatureKnown = 0;
+    m_dewPointKnown = 0;
+    m_qnhKnown = 0;
     std::wstring text = m_rawText;
     if (text.size() < 10) {
         m_status = 7;
@@ -263,8 +201,21 @@ int Metar::Decode()
         {Section::Pressure, &Metar::DecodePressure},
         {Section::RunwayState, &Metar::DecodeRunwayState},
     };
+    int endStatus = 0;
     for (const Step& step : steps) {
-        const int result = Guarded(step.run, text, step.section);
+        // A group no step from here on can read costs only itself: it is left out, and what follows
+        // is read as usual.
+        if (step.section != Section::Header && step.section != Section::RunwayState) {
+            const int skipped = SkipUnreadable(text, step.section);
+            if (skipped != kGoOn) {
+                return skipped;
+            }
+        }
+        int result = Guarded(step.run, text, step.section);
+        if (result == kGoOnQnhOutOfRange) {
+            endStatus = 6;
+            result = kGoOn;
+        }
         if (result != kGoOn) {
             return result;
         }
@@ -272,8 +223,8 @@ int Metar::Decode()
             m_headerDecoded = 1;
         }
     }
-    m_status = 0;
-    return 0;
+    m_status = endStatus;
+    return endStatus;
 }
 
 int Metar::DecodeWind(std::wstring& text)
@@ -287,6 +238,7 @@ int Metar::DecodeWind(std::wstring& text)
     if (AtFront(p.windKt, text, match)) {
         if (match.str(1) == L"///" || match.str(2) == L"//") {
             m_windKnown = 0;
+            m_wind = Wind(0.0, -1.0, 0.0, 0.0);
         } else {
             m_wind = Wind(ReadDouble(match.str(1)), ReadDouble(match.str(2)), 0.0, 0.0);
             m_windKnown = 1;
@@ -309,8 +261,10 @@ int Metar::DecodeWind(std::wstring& text)
             m_wind = Wind::Variable(ReadDouble(match.str(1)) / kMetresPerSecondInKnots,
                                     ReadDouble(match.str(2)) / kMetresPerSecondInKnots);
         } else {
-            m_status = 2;
-            return 2;
+            // No wind group: the wind is not reported (no speed, not a calm), and the rest is read.
+            m_windKnown = 0;
+            m_wind = Wind(0.0, -1.0, 0.0, 0.0);
+            return kGoOn;
         }
         m_windKnown = 1;
     }
@@ -366,8 +320,19 @@ int Metar::DecodeVisibility(std::wstring& text)
         m_visibility = ReadLeadingInt(match.str(1)) * 1000;
         found = true;
     } else if (AtFront(p.metres, text, match)) {
-        m_visibility = match.str(1).find(L"////") != std::wstring::npos ? 9999 : ReadLeadingInt(match.str(1));
+        const bool missing = match.str(1).find(L"////") != std::wstring::npos;
+        m_visibility = missing ? 9999 : ReadLeadingInt(match.str(1));
         count = static_cast<std::size_t>(match.length(0));
+        if (missing) {
+            // //// says the visibility was not observed: it stays "not reported".
+            EraseFront(text, count);
+            m_visibilityKnown = 0;
+            TrimWString(text);
+            while (AtFront(p.directional, text, match)) {
+                EraseFront(text, static_cast<std::size_t>(match.length(0)));
+            }
+            return kGoOn;
+        }
         found = true;
     } else if (AtFront(p.metresAbove, text, match)) {
         m_visibility = ReadLeadingInt(match.str(2));
@@ -413,6 +378,9 @@ int Metar::DecodeWeather(std::wstring& text)
     std::wsmatch match;
     while (AtFront(Expressions().weather, text, match)) {
         std::wstring group = match.str(0);
+        if (TemperatureLike(group)) {
+            break;
+        }
         const std::size_t length = group.size();
         const bool sixLetterForm = match[4].matched;
         // A cover with unknown height (BKN///) fits the six-letter form but is a cloud group.
@@ -487,31 +455,28 @@ int Metar::DecodeClouds(std::wstring& text)
             AddCloud(CloudLayer(base, static_cast<unsigned char>(coverage), type, base + m_elevation));
         }
         TrimWString(text);
-        m_cloudsKnown = 1;
+        // ////// (not observed) states nothing; a cover, a clear sky or a vertical visibility does.
+        if (coverage != 0 || group.find_first_not_of(L'/') != std::wstring::npos) {
+            m_cloudsKnown = 1;
+        }
     }
     return kGoOn;
 }
 
 int Metar::DecodeTemperature(std::wstring& text)
 {
-    const Patterns& p = Expressions();
     TrimWString(text);
     std::wsmatch match;
-    if (AtFront(p.bothMinus, text, match)) {
-        m_temperature = -static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = -static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.dewMinus, text, match)) {
-        m_temperature = static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = -static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.bothPlus, text, match)) {
-        m_temperature = static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = static_cast<float>(ReadLeadingInt(match.str(2)));
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
-    } else if (AtFront(p.minusNoDew, text, match)) {
-        m_temperature = -static_cast<float>(ReadLeadingInt(match.str(1)));
-        m_dewPoint = m_temperature - 3.0f;
+    if (AtFront(Expressions().temperature, text, match)) {
+        // A part written // (or left out) is not reported; it keeps its default and says so.
+        if (match.str(2) != L"//") {
+            m_temperature = static_cast<float>(ReadLeadingInt(match.str(2))) * (match.str(1) == L"M" ? -1.0f : 1.0f);
+            m_temperatureKnown = 1;
+        }
+        if (match[4].matched && match.str(4) != L"//") {
+            m_dewPoint = static_cast<float>(ReadLeadingInt(match.str(4))) * (match.str(3) == L"M" ? -1.0f : 1.0f);
+            m_dewPointKnown = 1;
+        }
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
     // Two degrees per thousand feet.
@@ -531,15 +496,19 @@ int Metar::DecodePressure(std::wstring& text)
         if (qnh < 100) {
             qnh += 1000;
         }
+        EraseFront(text, static_cast<std::size_t>(match.length(0)));
         if (qnh < 800 || qnh > 1300) {
-            m_qnh = 1013.0f;
-            m_status = 6;
-            return 6;
+            // Not a pressure that can be: no QNH is reported, and the rest is still read.
+            m_qnhKnown = 0;
+            return kGoOnQnhOutOfRange;
         }
         m_qnh = static_cast<float>(qnh);
-        EraseFront(text, static_cast<std::size_t>(match.length(0)));
+        m_qnhKnown = 1;
     } else if (AtFront(p.altimeter, text, match)) {
         m_qnh = static_cast<float>(ReadLeadingInt(match.str(1)) * kHundredthInchToHpa);
+        m_qnhKnown = 1;
+        EraseFront(text, static_cast<std::size_t>(match.length(0)));
+    } else if (AtFront(p.pressureMissing, text, match)) {
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
     return kGoOn;
@@ -573,7 +542,10 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
     if (m_rawText.empty()) {
         return info;
     }
-    if (m_wind.GetGust() == 0.0) {
+    const std::wstring notReported = L"not reported";
+    if (m_windKnown == 0) {
+        info += L"Wind: " + notReported + L"\n";
+    } else if (m_wind.GetGust() == 0.0) {
         info += FormatWide(L"Wind: %03.0f°/%.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed());
     } else {
         info += FormatWide(L"Wind: %03.0f°/%.0fkt Gust %.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed(),
@@ -583,23 +555,38 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
         info += FormatWide(L"Wind Variable: %03.0f°-%03.0f°\n", static_cast<double>(m_windVariableFrom),
                            static_cast<double>(m_windVariableTo));
     }
-    info +=
-        FormatWide(L"Visibility: %im\n", visibilityOverride != 0 ? static_cast<int>(visibilityOverride) : m_visibility);
+    if (visibilityOverride != 0) {
+        info += FormatWide(L"Visibility: %im\n", static_cast<int>(visibilityOverride));
+    } else if (m_visibilityKnown == 0) {
+        info += L"Visibility: " + notReported + L"\n";
+    } else {
+        info += FormatWide(L"Visibility: %im\n", m_visibility);
+    }
     if (!m_runwayVisualRange.empty()) {
         info += L"RVR: " + m_runwayVisualRange + L"\n";
     }
     if (!m_weatherText.empty()) {
         info += L"Weather phenomena: " + m_weatherText + L"\n";
     }
+    if (m_cloudsKnown == 0 && m_clouds.empty()) {
+        info += L"Clouds: " + notReported + L"\n";
+    }
     for (const CloudLayer& layer : m_clouds) {
         info += L"Clouds: ";
         info += CoverWord(layer.GetCoverage());
         info += FormatWide(L" at %ift\n", layer.GetBase());
     }
-    info +=
-        FormatWide(L"Temperature/Dewpoint: %i°/%i°\n", static_cast<int>(m_temperature), static_cast<int>(m_dewPoint));
-    info += FormatWide(L"QNH: %i hpa/%.02f Inch\n", static_cast<int>(m_qnh),
-                       static_cast<double>(m_qnh) / kHundredthInchToHpa / 100.0);
+    const auto degrees = [&notReported](bool known, float value) {
+        return known ? FormatWide(L"%i°", static_cast<int>(value)) : notReported;
+    };
+    info += L"Temperature/Dewpoint: " + degrees(m_temperatureKnown != 0, m_temperature) + L"/" +
+            degrees(m_dewPointKnown != 0, m_dewPoint) + L"\n";
+    if (m_qnhKnown == 0) {
+        info += L"QNH: " + notReported + L"\n";
+    } else {
+        info += FormatWide(L"QNH: %i hpa/%.02f Inch\n", static_cast<int>(m_qnh),
+                           static_cast<double>(m_qnh) / kHundredthInchToHpa / 100.0);
+    }
     return info;
 }
 

@@ -16,6 +16,8 @@ public:
     Metar();
     explicit Metar(std::wstring rawText);
     Metar(const Metar& other) = default;
+    // Moved when a store's list grows, instead of copied.
+    Metar(Metar&& other) noexcept = default;
     ~Metar() override;
 
     Metar& operator=(const Metar& other);
@@ -79,6 +81,13 @@ private:
     int DecodeRunwayState(std::wstring& text);
     // Runs one section, turning a library failure into the status and error text.
     template <typename Step> int Guarded(Step step, std::wstring& text, Section section);
+    // Whether a step from `from` on reads the group at the front.
+    bool Readable(const std::wstring& text, Section from) const;
+    // Leaves out the groups at the front that no step from `next` on can read (up to the trend
+    // or the remarks), noting each in the error text.
+    int SkipUnreadable(std::wstring& text, Section next);
+    // A group of digits, M and a slash: a temperature group, never weather.
+    static bool TemperatureLike(const std::wstring& group);
 
     std::wstring m_timeText;
     std::uint8_t m_cavok;

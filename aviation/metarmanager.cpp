@@ -2,16 +2,12 @@
 
 #include "aviation/position.h"
 
+#include <utility>
+
 namespace aviation::weather {
 
 namespace {
 constexpr double kMetarBoundNm = 3000.0;
-}
-
-std::wstring StationKey(const std::wstring& identifier)
-{
-    const std::size_t end = identifier.find_last_not_of(L' ');
-    return end == std::wstring::npos ? std::wstring() : identifier.substr(0, end + 1);
 }
 
 MetarManager::MetarManager() = default;
@@ -21,29 +17,34 @@ MetarManager::~MetarManager() = default;
 void MetarManager::Clear()
 {
     m_metars.clear();
-    m_metarIndex.clear();
+    m_metarIndex.Clear();
     m_metarPositions.Invalidate();
 }
 
 void MetarManager::SwapMetars(MetarManager& other)
 {
     m_metars.swap(other.m_metars);
-    m_metarIndex.swap(other.m_metarIndex);
+    m_metarIndex.Swap(other.m_metarIndex);
     m_metarPositions.Invalidate();
     other.m_metarPositions.Invalidate();
 }
 
 std::size_t MetarManager::GetMetarIndex(const std::wstring& identifier) const
 {
-    const auto it = m_metarIndex.find(StationKey(identifier));
-    return it == m_metarIndex.end() ? 0 : it->second;
+    return m_metarIndex.Find(identifier);
 }
 
-void MetarManager::AddMetar(const Metar& metar)
+void MetarManager::AddMetar(Metar metar)
 {
-    m_metars.push_back(metar);
-    m_metarIndex[StationKey(metar.GetICAO())] = m_metars.size();
+    m_metars.push_back(std::move(metar));
+    m_metarIndex.Set(m_metars.back().GetICAO(), m_metars.size());
     m_metarPositions.Invalidate();
+}
+
+void MetarManager::ReserveMetars(std::size_t count)
+{
+    m_metars.reserve(count);
+    m_metarIndex.Reserve(count);
 }
 
 bool MetarManager::GetNearestMetar(const aviation::Position& position, Metar& out) const
@@ -54,8 +55,11 @@ bool MetarManager::GetNearestMetar(const aviation::Position& position, Metar& ou
         out = Metar();
         return false;
     }
-    out = m_metars[nearest];
-    out.Decode();
+    Metar& stored = m_metars[nearest];
+    if (!stored.IsDecoded()) {
+        stored.Decode();
+    }
+    out = stored;
     return true;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "aviation/managerindex.h"
 #include "aviation/metar.h"
+#include "aviation/stationindex.h"
 
 namespace aviation {
 class Position;
@@ -41,14 +41,14 @@ protected:
     virtual void NotifyProgress(int value, int total, const std::wstring& text) = 0;
     virtual void NotifyDebugString(const std::wstring& text, int level) = 0;
 
-    void AddMetar(const Metar& metar);
+    void AddMetar(Metar metar);
+    void ReserveMetars(std::size_t count);
 
-    std::vector<Metar> m_metars;
-    std::unordered_map<std::wstring, std::size_t> m_metarIndex;
+    // Decoded in place on first use and kept so (the caller serialises every use of the store), so
+    // that a query is a search and a copy.
+    mutable std::vector<Metar> m_metars;
+    StationIndex m_metarIndex;
     mutable ManagerIndex m_metarPositions;
 };
-
-// Identifiers as index keys: three-letter codes carry a padding blank in the airport lists.
-std::wstring StationKey(const std::wstring& identifier);
 
 } // namespace aviation::weather

@@ -15,11 +15,13 @@ public:
     Station();
     Station(std::wstring icao, std::wstring name, std::wstring country, int elevationFeet, aviation::Position position);
     Station(const Station& other) = default;
+    // Moved when a store's list grows, instead of copied.
+    Station(Station&& other) noexcept = default;
     ~Station() override;
 
     Station& operator=(const Station& other);
 
-    std::wstring GetICAO() const { return m_icao; }
+    const std::wstring& GetICAO() const { return m_icao; }
     void SetICAO(const std::wstring& icao) { m_icao = icao; }
     std::wstring GetName() const { return m_name; }
     void SetName(const std::wstring& name) { m_name = name; }

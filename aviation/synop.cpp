@@ -366,6 +366,11 @@ int Synop::FullDecode(Stage& stage)
     // 29UUU gives the relative humidity, not a dew point; derive one when none was reported.
     if (!stage.dewPointRead && stage.temperatureRead && m_humidity > 0.0 && m_humidity <= 100.0) {
         m_dewPoint = static_cast<float>(DewPointFromHumidity(m_temperature, m_humidity));
+        m_dewPointKnown = 1;
+    }
+    // A wind the report does not give has no speed, not a calm one.
+    if (m_windKnown == 0) {
+        m_wind = Wind(0.0, -1.0, -1.0, 0.0);
     }
     m_decoded = 1;
     return 0;
@@ -427,7 +432,9 @@ void Synop::DecodeSection1(std::wstring& text, Stage& stage)
     if (AtFront(p.temperature, text, match)) {
         const float value = static_cast<float>(ReadLeadingInt(match.str(2)) / 10.0);
         m_temperature = match.str(1) == L"1" ? -value : value;
-        stage.temperatureRead = true;
+        // "1////": the group is there, its value is not.
+        stage.temperatureRead = match.str(2).find(L'/') == std::wstring::npos;
+        m_temperatureKnown = stage.temperatureRead ? 1 : 0;
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
 
@@ -440,7 +447,8 @@ void Synop::DecodeSection1(std::wstring& text, Stage& stage)
         } else {
             const float celsius = static_cast<float>(value / 10.0);
             m_dewPoint = sign == L"1" ? -celsius : celsius;
-            stage.dewPointRead = true;
+            stage.dewPointRead = match.str(2).find(L'/') == std::wstring::npos;
+            m_dewPointKnown = stage.dewPointRead ? 1 : 0;
         }
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
@@ -452,6 +460,8 @@ void Synop::DecodeSection1(std::wstring& text, Stage& stage)
     }
     if (AtFront(p.seaLevelPressure, text, match)) {
         m_qnh = static_cast<float>(PressureFromGroup(match.str(1)));
+        // Hundreds, tens and units of the pressure must be there; a missing tenth is allowed.
+        m_qnhKnown = match.str(1).substr(0, 3).find(L'/') == std::wstring::npos ? 1 : 0;
         EraseFront(text, static_cast<std::size_t>(match.length(0)));
     }
     Skip(p.geopotential, text);
@@ -537,8 +547,11 @@ void Synop::DecodeSection5(std::wstring& text, Stage& stage)
     const std::wstring temperature = match.str(1);
     const std::wstring group1 = match.str(2);
     const float celsius = static_cast<float>(ReadLeadingInt(temperature.substr(2, 3)) / 10.0);
-    m_temperature = temperature.at(1) == L'0' ? celsius : -celsius;
-    stage.temperatureRead = true;
+    if (temperature.substr(2, 3).find(L'/') == std::wstring::npos) {
+        m_temperature = temperature.at(1) == L'0' ? celsius : -celsius;
+        stage.temperatureRead = true;
+        m_temperatureKnown = 1;
+    }
     m_section5Group1 = ReadLeadingInt(group1.substr(1, 3)) / 10.0;
     EraseFront(text, static_cast<std::size_t>(match.length(0)));
 

@@ -21,6 +21,8 @@ public:
     Synop();
     explicit Synop(std::wstring rawText);
     Synop(const Synop& other) = default;
+    // Moved when a store's list grows, instead of copied.
+    Synop(Synop&& other) noexcept = default;
     ~Synop() override;
 
     Synop& operator=(const Synop& other) = default;
@@ -32,8 +34,14 @@ public:
     // The full decode; once it has succeeded, a further call changes nothing.
     int Decode() override;
 
-    // Renders the decoded values as a METAR line into a fresh target and decodes it there.
+    // Renders the decoded values as a METAR line into a fresh target and decodes it there. The line
+    // names the SYNOP's own station (its station code, else LAND, SHIP or MOBI) and states only
+    // what the SYNOP reported.
     void ToMetar(Metar& target) const;
+
+    // The ICAO code the station list gives the SYNOP's station; empty when it gives none.
+    std::wstring GetStationCode() const { return m_stationCode; }
+    void SetStationCode(const std::wstring& code) { m_stationCode = code; }
 
     // Day and hour of a land report followed by "00Z"; "000000Z" otherwise.
     std::wstring GetTimeText() const { return m_timeText; }
@@ -70,6 +78,7 @@ private:
     int ToKnotsTruncated(int speed) const;
 
     std::wstring m_timeText;
+    std::wstring m_stationCode;
     std::uint8_t m_cloudGroups;
     int m_synopType;
     std::uint8_t m_windUnit;

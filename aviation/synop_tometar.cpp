@@ -28,10 +28,9 @@ const wchar_t* CoverCode(int coverage)
 
 void Synop::ToMetar(Metar& target) const
 {
-    const std::wstring identifier = target.GetICAO();
     std::wstring text;
-    if (!identifier.empty()) {
-        text = identifier + L" ";
+    if (m_stationCode.size() == 4) {
+        text = m_stationCode + L" ";
     } else if (m_rawText.find(L"OOXX") != std::wstring::npos) {
         text = L"MOBI ";
     } else if (m_rawText.find(L"AAXX") != std::wstring::npos) {
@@ -41,8 +40,12 @@ void Synop::ToMetar(Metar& target) const
     }
     text += m_timeText + L" ";
 
-    // A variable wind is written as one, or the METAR would read it as a wind from the north.
-    if (m_wind.IsVariable() && m_wind.GetGust() > 0.0) {
+    // What the SYNOP did not report is written as missing, so that the METAR does not report it
+    // either.
+    if (m_windKnown == 0 || m_wind.GetSpeed() < 0.0) {
+        text += L"/////KT ";
+    } else if (m_wind.IsVariable() && m_wind.GetGust() > 0.0) {
+        // A variable wind is written as one, or the METAR would read it as a wind from the north.
         text += FormatWide(L"VRB%02.0fG%02.0fKT ", m_wind.GetSpeed(), m_wind.GetGust());
     } else if (m_wind.IsVariable()) {
         text += FormatWide(L"VRB%02.0fKT ", m_wind.GetSpeed());
@@ -52,7 +55,11 @@ void Synop::ToMetar(Metar& target) const
         text += FormatWide(L"%03.0f%02.0fKT ", m_wind.GetDirection(), m_wind.GetSpeed());
     }
 
-    text += m_visibility > 9999 ? FormatWide(L"%iKM ", m_visibility / 1000) : FormatWide(L"%04i ", m_visibility);
+    if (m_visibilityKnown == 0) {
+        text += L"//// ";
+    } else {
+        text += m_visibility > 9999 ? FormatWide(L"%iKM ", m_visibility / 1000) : FormatWide(L"%04i ", m_visibility);
+    }
 
     std::vector<CloudLayer> layers = m_clouds;
     if (layers.empty() && m_lowCloud.GetCoverage() >= 1) {
@@ -67,23 +74,31 @@ void Synop::ToMetar(Metar& target) const
         text += FormatWide(L"%03i ", layer.GetBase() / 100);
     }
 
-    text += m_temperature < 0.0f ? FormatWide(L"M%02.0f/", -static_cast<double>(m_temperature))
-                                 : FormatWide(L"%02.0f/", static_cast<double>(m_temperature));
-    text += m_dewPoint < 0.0f ? FormatWide(L"M%02.0f ", -static_cast<double>(m_dewPoint))
-                              : FormatWide(L"%02.0f ", static_cast<double>(m_dewPoint));
-    text += FormatWide(L"Q%04.0f ", static_cast<double>(m_qnh));
-
-    // A fresh report, so nothing of an earlier use (CAVOK, sector, TAF) stays.
-    target = Metar(text);
-    if (!identifier.empty()) {
-        target.SetICAO(identifier);
+    if (m_temperatureKnown == 0) {
+        text += L"///";
+    } else {
+        text += m_temperature < 0.0f ? FormatWide(L"M%02.0f/", -static_cast<double>(m_temperature))
+                                     : FormatWide(L"%02.0f/", static_cast<double>(m_temperature));
     }
-    target.Decode();
+    if (m_dewPointKnown == 0) {
+        text += L"// ";
+    } else {
+        text += m_dewPoint < 0.0f ? FormatWide(L"M%02.0f ", -static_cast<double>(m_dewPoint))
+                                  : FormatWide(L"%02.0f ", static_cast<double>(m_dewPoint));
+    }
+    if (m_qnhKnown != 0) {
+        text += FormatWide(L"Q%04.0f ", static_cast<double>(m_qnh));
+    }
+
+    // A fresh report, so nothing of an earlier use (CAVOK, sector, TAF, another station's code)
+    // stays; placed before its decode, so that its heights above sea level are the station's.
+    target = Metar(text);
     target.SetLatitude(m_latitude);
     target.SetLongitude(m_longitude);
     target.SetCountry(m_country);
     target.SetName(m_name);
     target.SetElevation(m_elevation);
+    target.Decode();
 }
 
 } // namespace aviation::weather

@@ -31,9 +31,9 @@ void SynopManager::SwapSynops(SynopManager& other)
     other.m_synopPositions.Invalidate();
 }
 
-void SynopManager::AddSynop(const Synop& synop)
+void SynopManager::AddSynop(Synop synop)
 {
-    m_synops.push_back(synop);
+    m_synops.push_back(std::move(synop));
     m_synopPositions.Invalidate();
 }
 
@@ -45,10 +45,11 @@ bool SynopManager::GetNearestSynop(const aviation::Position& position, Synop& ou
         out = Synop();
         return false;
     }
-    out = m_synops[nearest];
-    if (!out.IsDecoded()) {
-        out.Decode();
+    Synop& stored = m_synops[nearest];
+    if (!stored.IsDecoded()) {
+        stored.Decode();
     }
+    out = stored;
     return true;
 }
 

@@ -39,9 +39,11 @@ protected:
     virtual void NotifyProgress(int value, int total, const std::wstring& text) = 0;
     virtual void NotifyDebugString(const std::wstring& text, int level) = 0;
 
-    void AddSynop(const Synop& synop);
+    void AddSynop(Synop synop);
 
-    std::vector<Synop> m_synops;
+    // Decoded in place on first use and kept so (the caller serialises every use of the store), so
+    // that a query is a search and a copy.
+    mutable std::vector<Synop> m_synops;
     mutable ManagerIndex m_synopPositions;
 };
 

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "aviation/metarmanager.h"
-
 namespace aviation::weather {
 
 namespace {
@@ -47,23 +45,20 @@ TafManager::~TafManager() = default;
 
 std::wstring TafManager::GetTaf(const std::wstring& identifier) const
 {
-    const auto it = m_tafIndex.find(StationKey(identifier));
-    if (it == m_tafIndex.end() || it->second == 0 || it->second > m_tafs.size()) {
-        return std::wstring();
-    }
-    return m_tafs[it->second - 1];
+    const std::size_t position = m_tafIndex.Find(identifier);
+    return position == 0 || position > m_tafs.size() ? std::wstring() : m_tafs[position - 1];
 }
 
 void TafManager::SwapTafs(TafManager& other)
 {
     m_tafs.swap(other.m_tafs);
-    m_tafIndex.swap(other.m_tafIndex);
+    m_tafIndex.Swap(other.m_tafIndex);
 }
 
 void TafManager::ClearTafs()
 {
     m_tafs.clear();
-    m_tafIndex.clear();
+    m_tafIndex.Clear();
 }
 
 void TafManager::LoadTafSection(const std::wstring& section)
@@ -101,7 +96,7 @@ void TafManager::LoadTafSection(const std::wstring& section)
         }
         if (block.size() >= kMinBlockLength) {
             m_tafs.push_back(block.substr(4));
-            m_tafIndex[StationKey(TafStation(m_tafs.back()))] = m_tafs.size();
+            m_tafIndex.Set(TafStation(m_tafs.back()), m_tafs.size());
         }
     }
     NotifyProgress(0, 0, L"TAF initialization completed");

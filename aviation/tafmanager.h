@@ -1,8 +1,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "aviation/stationindex.h"
 
 namespace aviation::weather {
 
@@ -30,7 +31,7 @@ protected:
     void LoadTafSection(const std::wstring& text);
 
     std::vector<std::wstring> m_tafs;
-    std::unordered_map<std::wstring, std::size_t> m_tafIndex;
+    StationIndex m_tafIndex;
 };
 
 } // namespace aviation::weather

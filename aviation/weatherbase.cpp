@@ -11,7 +11,8 @@ WeatherBase::WeatherBase() : WeatherBase(std::wstring())
 WeatherBase::WeatherBase(std::wstring rawText)
     : m_kind(0), m_outdated(0), m_rawText(std::move(rawText)), m_visibility(30000), m_temperature(15.0f),
       m_dewPoint(0.5f), m_qnh(1013.2f), m_windVariableFrom(-1), m_windVariableTo(-1), m_status(0), m_cloudsKnown(0),
-      m_visibilityKnown(0), m_windKnown(0), m_decoded(0), m_headerDecoded(0), m_errorCode(0)
+      m_visibilityKnown(0), m_windKnown(0), m_decoded(0), m_headerDecoded(0), m_temperatureKnown(0), m_dewPointKnown(0),
+      m_qnhKnown(0), m_errorCode(0)
 {
 }
 
@@ -37,6 +38,9 @@ WeatherBase& WeatherBase::operator=(const WeatherBase& other)
     m_windKnown = other.m_windKnown;
     m_decoded = other.m_decoded;
     m_headerDecoded = other.m_headerDecoded;
+    m_temperatureKnown = other.m_temperatureKnown;
+    m_dewPointKnown = other.m_dewPointKnown;
+    m_qnhKnown = other.m_qnhKnown;
     m_errorText = other.m_errorText;
     m_errorCode = other.m_errorCode;
     return *this;

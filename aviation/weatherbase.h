@@ -20,6 +20,8 @@ public:
     WeatherBase();
     explicit WeatherBase(std::wstring rawText);
     WeatherBase(const WeatherBase& other) = default;
+    // Moved when a store's list grows, instead of copied.
+    WeatherBase(WeatherBase&& other) noexcept = default;
     ~WeatherBase() override;
 
     WeatherBase& operator=(const WeatherBase& other);
@@ -60,6 +62,11 @@ public:
     bool IsCloudsKnown() const { return m_cloudsKnown != 0; }
     bool IsVisibilityKnown() const { return m_visibilityKnown != 0; }
     bool IsWindKnown() const { return m_windKnown != 0; }
+    // Whether the report stated them; a value it did not state keeps its default and is no
+    // reported weather.
+    bool IsTemperatureKnown() const { return m_temperatureKnown != 0; }
+    bool IsDewPointKnown() const { return m_dewPointKnown != 0; }
+    bool IsQnhKnown() const { return m_qnhKnown != 0; }
     int GetErrorCode() const { return m_errorCode; }
 
 protected:
@@ -80,6 +87,9 @@ protected:
     std::uint8_t m_windKnown;
     std::uint8_t m_decoded;
     std::uint8_t m_headerDecoded;
+    std::uint8_t m_temperatureKnown;
+    std::uint8_t m_dewPointKnown;
+    std::uint8_t m_qnhKnown;
     std::wstring m_errorText;
     int m_errorCode;
 };

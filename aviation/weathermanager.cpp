@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
+#include <string_view>
+#include <utility>
 
 #include "aviation/position.h"
+#include "aviation/synopsection.h"
 #include "aviation/wstringhelpers.h"
 
 namespace aviation::weather {
@@ -15,6 +17,21 @@ constexpr std::size_t kMinMetarLength = 10;
 constexpr std::size_t kMinSynopLength = 10;
 constexpr std::size_t kMinStationLineLength = 49;
 constexpr int kStationProgressLines = 500;
+constexpr std::size_t kStationCodeColumn = 7;
+constexpr std::size_t kStationCodeLength = 4;
+
+bool IsStationCode(const std::wstring& code)
+{
+    if (code.size() != kStationCodeLength) {
+        return false;
+    }
+    for (wchar_t c : code) {
+        if (!((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::wstring Format(const wchar_t* format, int value, std::size_t total)
 {
@@ -30,50 +47,59 @@ void StripCarriageReturn(std::wstring& line)
     }
 }
 
-// A report split over several lines: each line break separates two groups, so it becomes one
-// blank where the lines do not already have one (simply dropping it would join two groups).
-std::wstring JoinLines(const std::wstring& piece)
-{
-    std::wstring out;
-    out.reserve(piece.size());
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-        const wchar_t c = piece[i];
-        if (c != L'\n' && c != L'\r') {
-            out += c;
-            continue;
-        }
-        const bool nextIsBreakOrBlank =
-            i + 1 >= piece.size() || piece[i + 1] == L' ' || piece[i + 1] == L'\n' || piece[i + 1] == L'\r';
-        if (!out.empty() && out.back() != L' ' && !nextIsBreakOrBlank) {
-            out += L' ';
-        }
-    }
-    aviation::TrimWString(out);
-    return out;
-}
-
 // The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
 // marker ("COR ") before the station, as bulletins and several feeds write them, are left out, so
 // the stored report reads like every other (the simulator and the exports get this text).
-std::wstring WithoutTypeWord(const std::wstring& line)
+std::wstring_view WithoutTypeWord(std::wstring_view line)
 {
     std::size_t pos = 0;
-    const auto skipWord = [&line, &pos](const wchar_t* word, std::size_t length) {
-        if (line.compare(pos, length, word) != 0 || pos + length >= line.size() || line[pos + length] != L' ') {
+    const auto skipWord = [&line, &pos](std::wstring_view word) {
+        if (line.compare(pos, word.size(), word) != 0 || pos + word.size() >= line.size() ||
+            line[pos + word.size()] != L' ') {
             return false;
         }
-        pos += length;
+        pos += word.size();
         while (pos < line.size() && line[pos] == L' ') {
             ++pos;
         }
         return true;
     };
-    if (!skipWord(L"METAR", 5)) {
-        skipWord(L"SPECI", 5);
+    if (!skipWord(L"METAR")) {
+        skipWord(L"SPECI");
     }
-    skipWord(L"COR", 3);
-    return pos == 0 ? line : line.substr(pos);
+    skipWord(L"COR");
+    return line.substr(pos);
 }
+
+// The METAR lines accepted so far in a section, for dropping exact repeats: views into the
+// section's text in an open-addressing table sized once for all its reports.
+class LineSet
+{
+public:
+    explicit LineSet(std::size_t count)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        m_slots.resize(capacity);
+    }
+
+    bool Contains(std::wstring_view line) const { return m_slots[SlotOf(line)].data() != nullptr; }
+    void Insert(std::wstring_view line) { m_slots[SlotOf(line)] = line; }
+
+private:
+    std::size_t SlotOf(std::wstring_view line) const
+    {
+        std::size_t slot = std::hash<std::wstring_view>()(line) & (m_slots.size() - 1);
+        while (m_slots[slot].data() != nullptr && m_slots[slot] != line) {
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        return slot;
+    }
+
+    std::vector<std::wstring_view> m_slots;
+};
 
 // Seconds since 1970 from up to ten characters after "TIME:"; no digits read 0.
 std::int64_t ReadTime(const std::wstring& field)
@@ -106,7 +132,7 @@ void WeatherManager::NotifyDebugString(const std::wstring&, int)
 void WeatherManager::AddAirport(const Station& airport)
 {
     m_airports.push_back(airport);
-    m_airportIndex[StationKey(airport.GetICAO())] = m_airports.size();
+    m_airportIndex.Set(airport.GetICAO(), m_airports.size());
     m_airportPositions.Invalidate();
 }
 
@@ -117,6 +143,9 @@ void WeatherManager::CopyPlacesFrom(const WeatherManager& other)
     m_airportPositions.Invalidate();
     m_weatherStations = other.m_weatherStations;
     m_weatherStationIndex = other.m_weatherStationIndex;
+    m_weatherStationCodes = other.m_weatherStationCodes;
+    m_fallbackAirports = other.m_fallbackAirports;
+    m_fallbackAirportIndex = other.m_fallbackAirportIndex;
 }
 
 void WeatherManager::SwapReports(WeatherManager& other)
@@ -130,12 +159,15 @@ void WeatherManager::SwapReports(WeatherManager& other)
 
 bool WeatherManager::GetAirport(const std::wstring& identifier, Station& out) const
 {
-    const auto it = m_airportIndex.find(StationKey(identifier));
-    if (it == m_airportIndex.end() || it->second == 0 || it->second > m_airports.size()) {
-        return false;
-    }
-    out = m_airports[it->second - 1];
-    return true;
+    const auto find = [&identifier, &out](const std::vector<Station>& list, const StationIndex& index) {
+        const std::size_t position = index.Find(identifier);
+        if (position == 0 || position > list.size()) {
+            return false;
+        }
+        out = list[position - 1];
+        return true;
+    };
+    return find(m_airports, m_airportIndex) || find(m_fallbackAirports, m_fallbackAirportIndex);
 }
 
 void WeatherManager::GetAirportsInRadius(const aviation::Position& position, int radiusNm,
@@ -150,23 +182,28 @@ void WeatherManager::GetAirportsInRadius(const aviation::Position& position, int
     });
 }
 
-bool WeatherManager::PlaceAt(const std::vector<Station>& stations,
-                             const std::unordered_map<std::wstring, std::size_t>& index, Station& report)
+bool WeatherManager::PlaceAt(const std::vector<Station>& stations, const StationIndex& index, Station& report)
 {
-    const auto it = index.find(StationKey(report.GetICAO()));
-    if (it == index.end() || it->second == 0 || it->second > stations.size()) {
+    const std::size_t position = index.Find(report.GetICAO());
+    if (position == 0 || position > stations.size()) {
         return false;
     }
     // The station's place, names and elevation; the report keeps its own observation time.
     const std::int64_t observationTime = report.GetObservationTime();
-    report = stations[it->second - 1];
+    report = stations[position - 1];
     report.SetObservationTime(observationTime);
     return true;
 }
 
 bool WeatherManager::FindAirport(Station& report) const
 {
-    return PlaceAt(m_airports, m_airportIndex, report);
+    return PlaceAt(m_airports, m_airportIndex, report) || PlaceAt(m_fallbackAirports, m_fallbackAirportIndex, report);
+}
+
+void WeatherManager::AddFallbackAirport(const Station& airport)
+{
+    m_fallbackAirports.push_back(airport);
+    m_fallbackAirportIndex.Set(airport.GetICAO(), m_fallbackAirports.size());
 }
 
 bool WeatherManager::FindWeatherStation(Station& report) const
@@ -197,7 +234,10 @@ void WeatherManager::DecodeWeatherStations(const std::wstring& text)
         Station station;
         if (station.DecodeStationLine(line)) {
             m_weatherStations.push_back(station);
-            m_weatherStationIndex[StationKey(station.GetICAO())] = m_weatherStations.size();
+            m_weatherStationIndex.Set(station.GetICAO(), m_weatherStations.size());
+            // Columns 7-10: the ICAO code of the airport the station stands on, when it has one.
+            const std::wstring code = StationKey(line.substr(kStationCodeColumn, kStationCodeLength));
+            m_weatherStationCodes.push_back(IsStationCode(code) ? code : std::wstring());
         }
     }
     NotifyProgress(0, 0, std::wstring());
@@ -229,31 +269,48 @@ void WeatherManager::Initialize(const std::wstring& text, int kind, bool dropDup
 void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplicates)
 {
     NotifyProgress(0, 1, L"Initialize of metar data");
-    std::vector<std::wstring> lines;
-    aviation::SplitWString(text, L'\n', lines);
     m_metarFailed.clear();
-    const std::size_t count = lines.size();
-    std::unordered_set<std::wstring> accepted;
+    // Lines as the text is cut at line feeds (no empty last one after a final line feed); each is
+    // looked at in place, and only a report is copied out. The stores are sized once for the lines
+    // that may be reports, so the load grows with the text alone.
+    std::size_t count = 0;
+    std::size_t candidates = 0;
+    for (std::size_t from = 0; from < text.size(); ++count) {
+        const std::size_t end = std::min(text.find(L'\n', from), text.size());
+        if (end - from >= kMinMetarLength && text[from + 4] != L'/') {
+            ++candidates;
+        }
+        from = end + 1;
+    }
+    ReserveMetars(candidates);
+    LineSet accepted(dropDuplicates ? candidates : 0);
+    std::size_t from = 0;
     for (std::size_t i = 1; i <= count; ++i) {
-        std::wstring& line = lines[i - 1];
-        StripCarriageReturn(line);
+        const std::size_t end = std::min(text.find(L'\n', from), text.size());
+        std::wstring_view line(text.data() + from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == L'\r') {
+            line.remove_suffix(1);
+        }
         line = WithoutTypeWord(line);
         // Short lines and date lines such as 2026/12/13 11:50 are no reports.
         if (line.size() < kMinMetarLength || line[4] == L'/') {
             continue;
         }
-        Metar metar(line);
+        Metar metar{std::wstring(line)};
         if (metar.DecodeHeader() != 0) {
             NotifyDebugString(metar.GetErrorText(), 0);
         }
-        if (dropDuplicates && accepted.count(line) != 0) {
+        if (dropDuplicates && accepted.Contains(line)) {
             continue;
         }
         if (!FindAirport(metar)) {
-            m_metarFailed.push_back(line);
+            m_metarFailed.emplace_back(line);
         } else {
-            AddMetar(metar);
-            accepted.insert(line);
+            AddMetar(std::move(metar));
+            if (dropDuplicates) {
+                accepted.Insert(line);
+            }
         }
         if (i % 10 == 0) {
             NotifyProgress(static_cast<int>(i), static_cast<int>(count),
@@ -267,13 +324,11 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
 void WeatherManager::LoadSynopSection(const std::wstring& text)
 {
     NotifyProgress(0, 1, L"Initialize of additional weather data");
-    std::vector<std::wstring> pieces;
-    // Reports end with "="; a section without any "=" holds one report a line.
-    aviation::SplitWString(text, text.find(L'=') == std::wstring::npos ? L'\n' : L'=', pieces);
+    const std::vector<std::wstring> pieces = SplitSynopReports(text);
     m_synopFailed.clear();
     const std::size_t count = pieces.size();
     for (std::size_t i = 1; i <= count; ++i) {
-        const std::wstring report = JoinLines(pieces[i - 1]);
+        const std::wstring& report = pieces[i - 1];
         if (report.size() < kMinSynopLength) {
             continue;
         }
@@ -281,9 +336,14 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
         if (synop.ParseHeader() != 0) {
             NotifyDebugString(synop.GetErrorText(), 0);
         }
+        const std::size_t station = m_weatherStationIndex.Find(synop.GetICAO());
         if (FindWeatherStation(synop) || synop.GetSynopType() != Synop::TypeLand) {
             // Ships and mobile stations carry their own position.
-            AddSynop(synop);
+            if (synop.GetSynopType() == Synop::TypeLand && station != 0 &&
+                !m_weatherStationCodes[station - 1].empty()) {
+                synop.SetStationCode(m_weatherStationCodes[station - 1]);
+            }
+            AddSynop(std::move(synop));
         } else {
             m_synopFailed.push_back(report);
         }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "aviation/gribmanager.h"
 #include "aviation/managerindex.h"
 #include "aviation/metarmanager.h"
 #include "aviation/station.h"
+#include "aviation/stationindex.h"
 #include "aviation/synopmanager.h"
 #include "aviation/tafmanager.h"
 
@@ -29,10 +29,15 @@ public:
     ~WeatherManager() override;
 
     void AddAirport(const Station& airport);
+    // A place for METARs of an airport the airports lack (the navigation data chosen may not hold
+    // every airport that reports): FindAirport and GetAirport fall back on these; they are no
+    // station of their own for the simulators.
+    void AddFallbackAirport(const Station& airport);
+    int GetFallbackAirportCount() const { return static_cast<int>(m_fallbackAirports.size()); }
     int GetAirportCount() const { return static_cast<int>(m_airports.size()); }
     int GetWeatherStationCount() const { return static_cast<int>(m_weatherStations.size()); }
     std::vector<Station> GetAirports() const { return m_airports; }
-    // False, out untouched, for an unknown identifier.
+    // False, out untouched, for an unknown identifier; the fallback places after the airports.
     bool GetAirport(const std::wstring& identifier, Station& out) const;
     // The airports closer than radiusNm, nearest first; appended to out.
     void GetAirportsInRadius(const aviation::Position& position, int radiusNm, std::vector<Station>& out) const;
@@ -49,7 +54,8 @@ public:
     // places and the upper air stay.
     void SwapReports(WeatherManager& other);
 
-    // Gives the report the station part of its airport or synoptic station; false when unknown.
+    // Gives the report the station part of its airport (or fallback place) or synoptic station;
+    // false when unknown.
     bool FindAirport(Station& report) const;
     bool FindWeatherStation(Station& report) const;
 
@@ -64,14 +70,17 @@ private:
     void LoadMetarSection(const std::wstring& text, bool dropDuplicates);
     void LoadSynopSection(const std::wstring& text);
     void LoadGribSection(const std::wstring& text);
-    static bool PlaceAt(const std::vector<Station>& stations,
-                        const std::unordered_map<std::wstring, std::size_t>& index, Station& report);
+    static bool PlaceAt(const std::vector<Station>& stations, const StationIndex& index, Station& report);
 
     std::vector<Station> m_airports;
-    std::unordered_map<std::wstring, std::size_t> m_airportIndex;
+    StationIndex m_airportIndex;
     mutable ManagerIndex m_airportPositions;
     std::vector<Station> m_weatherStations;
-    std::unordered_map<std::wstring, std::size_t> m_weatherStationIndex;
+    StationIndex m_weatherStationIndex;
+    // Beside each synoptic station: the ICAO code of the airport it stands on, or empty.
+    std::vector<std::wstring> m_weatherStationCodes;
+    std::vector<Station> m_fallbackAirports;
+    StationIndex m_fallbackAirportIndex;
     std::vector<std::wstring> m_metarFailed;
     std::vector<std::wstring> m_synopFailed;
 };

@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aviation/clock.h"
@@ -86,6 +88,64 @@ void BM_LoadUpperAirSection(benchmark::State& state)
     state.counters["stored"] = manager.GetGribCount();
 }
 BENCHMARK(BM_LoadUpperAirSection)->Unit(benchmark::kMillisecond);
+
+// A bundle's METAR section of n reports at as many airports (the NOAA bundle's report bodies), for
+// the load's growth with its size.
+struct SizedBundle
+{
+    std::vector<Station> airports;
+    std::wstring metars;
+};
+
+const SizedBundle& BundleOf(int n)
+{
+    static std::vector<std::pair<int, SizedBundle>> made;
+    for (const auto& entry : made) {
+        if (entry.first == n) {
+            return entry.second;
+        }
+    }
+    SizedBundle b;
+    std::mt19937 random(42);
+    noaabundle::AddMetars(n, random, b.airports, b.metars);
+    made.emplace_back(n, std::move(b));
+    return made.back().second;
+}
+
+// Per METAR: loading a section of 5,000, 20,000 and 80,000 reports into a new store each time, as
+// the program loads a download (a staged store given the places, traded in whole); the time per
+// report should not grow with the size. Making the store and dropping it are not counted. One load
+// before the timed ones: the first use of memory the process has never touched is the system's
+// cost, paid once (on a virtual machine it can take longer than the whole load).
+void BM_LoadMetarSectionOfSize(benchmark::State& state)
+{
+    Clock clock;
+    const SizedBundle& b = BundleOf(static_cast<int>(state.range(0)));
+    WeatherManager places;
+    for (const Station& airport : b.airports) {
+        places.AddAirport(airport);
+    }
+    const auto staged = [&places]() {
+        auto store = std::make_unique<WeatherManager>();
+        store->CopyPlacesFrom(places);
+        return store;
+    };
+    staged()->Initialize(b.metars, WeatherManager::SectionMetar, true);
+    int stored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = staged();
+        state.ResumeTiming();
+        store->Initialize(b.metars, WeatherManager::SectionMetar, true);
+        state.PauseTiming();
+        stored = store->GetMetarCount();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["stored"] = stored;
+}
+BENCHMARK(BM_LoadMetarSectionOfSize)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // Per SYNOP: the purge decodes every stored report in full.
 void BM_PurgeSynops(benchmark::State& state)

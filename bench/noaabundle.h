@@ -51,6 +51,22 @@ struct Bundle
     std::wstring gribs;
 };
 
+// n METARs at as many airports scattered at random, appended.
+inline void AddMetars(int n, std::mt19937& random, std::vector<aviation::weather::Station>& airports,
+                      std::wstring& metars)
+{
+    std::uniform_real_distribution<double> latitude(-55.0, 70.0);
+    std::uniform_real_distribution<double> longitude(-180.0, 180.0);
+    const wchar_t* bodies[] = {L"24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG",
+                               L"31012KT 10SM FEW250 M02/M13 A3012 RMK AO2 SLP199",
+                               L"24005MPS 6000 -SN OVC010 M03/M05 Q1018 NOSIG", L"VRB02KT CAVOK 23/12 Q1016"};
+    for (int i = 0; i < n; ++i) {
+        const std::wstring code = Code(i);
+        airports.emplace_back(code, L"Airport", L"Country", 100, aviation::Position(latitude(random), longitude(random)));
+        metars += L"2026/12/13 11:50\n" + code + L" 131150Z " + bodies[i % 4] + L"\n";
+    }
+}
+
 inline const Bundle& TheBundle()
 {
     static const Bundle bundle = [] {
@@ -58,15 +74,7 @@ inline const Bundle& TheBundle()
         std::mt19937 random(42);
         std::uniform_real_distribution<double> latitude(-55.0, 70.0);
         std::uniform_real_distribution<double> longitude(-180.0, 180.0);
-        const wchar_t* bodies[] = {L"24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG",
-                                   L"31012KT 10SM FEW250 M02/M13 A3012 RMK AO2 SLP199",
-                                   L"24005MPS 6000 -SN OVC010 M03/M05 Q1018 NOSIG", L"VRB02KT CAVOK 23/12 Q1016"};
-        for (int i = 0; i < kMetars; ++i) {
-            const std::wstring code = Code(i);
-            b.airports.emplace_back(code, L"Airport", L"Country", 100,
-                                    aviation::Position(latitude(random), longitude(random)));
-            b.metars += L"2026/12/13 11:50\n" + code + L" 131150Z " + bodies[i % 4] + L"\n";
-        }
+        AddMetars(kMetars, random, b.airports, b.metars);
         for (int i = 0; i < kSynops; ++i) {
             const double lat = latitude(random);
             const double lon = longitude(random);

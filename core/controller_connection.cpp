@@ -20,6 +20,7 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/userprompt.h"
+#include "weather/weatherworker.h"
 
 namespace {
 
@@ -200,6 +201,12 @@ int Controller::HandleConnectResult(int error)
         OnClearWX();
     if (m_downloads->DownloadRunning())
         m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+    // Every connect, a reconnect too, gets the weather in use at once, as the first one does. A
+    // weather job still under way restarts the timer itself; one whose set job went down with the
+    // lost connection left the timer stopped.
+    m_cycle->Connected();
+    if (m_downloads->WeatherDecoded() && !m_downloads->DownloadRunning() && !m_weatherWorker->isRunning())
+        m_cycle->StartWeatherTimer();
     // An interface that was already connected answers 2; that is a connection too.
     return FsInterfaceBase::NoError;
 }

@@ -209,31 +209,15 @@ void Controller::ShowNearestWeather(int error, NearestReports last)
     aviation::weather::Metar& metar = last.metar;
     aviation::weather::Synop& synop = last.synop;
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
-    const bool synopPlaced = synop.GetLatitude() != 0.0 || synop.GetLongitude() != 0.0;
-    const double metarDistance = aviation::Position::Distance(metar, m_aircraft.position);
     const double synopDistance = aviation::Position::Distance(synop, m_aircraft.position);
-    // By the whole observation date: a METAR of the previous evening is old after midnight too.
-    const bool metarOld = !WeatherWrapper::IsFresh(metar.GetTimeText());
 
     if (!synop.IsDecoded())
         synop.Decode();
     if (synopDistance < 50)
         metar.SetSynopVisibility(synop.GetVisibility());
 
-    ReportPair reports;
-    reports.metarDistance = metarDistance;
-    reports.metarCurrent = !metarOld;
-    reports.synopDistance = synopDistance;
-    reports.synopUsable = synop.IsDecoded();
-    ReportLimits limits;
-    limits.nearerSynopBeyond = 10;
-    limits.farMetar = 100;
-    limits.nearSynop = 50;
-    limits.oldMetarGivesWay = true;
-    const bool synopFirst = ChooseReport(reports, limits) == ChosenReport::Synop;
-    if (synopFirst && synopPlaced)
-        synop.ToMetar(metar);
-    else if (!metarPlaced)
+    // The rule the weather sent to the simulator follows too, so both name the same report.
+    if (!UseReportAt(m_aircraft.position, metar, synop) && !metarPlaced)
         metar = NoWeather();
     DoDisplayMetar(metar);
     OnTableGribUpdate(last.grib);

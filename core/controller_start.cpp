@@ -138,6 +138,19 @@ void Controller::LoadResources()
         m_weather->AddAirport(airport);
         idents.append(airport.ident);
     }
+    // Navigation data rarely hold every airport that reports: a METAR of one they lack is placed
+    // at the built-in list's airport instead of being dropped.
+    if (!qobject_cast<NavdataIntern*>(navdata)) {
+        NavdataIntern builtIn;
+        builtIn.LoadAirports(QString());
+        const QVector<QAirport> places = builtIn.Airports();
+        for (const QAirport& airport : places)
+            m_weather->AddFallbackAirport(airport);
+        EmitDebugString(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack are "
+                                       "placed by the built-in list (%1 airports)")
+                            .arg(places.size()),
+                        1);
+    }
     const int airportCount = m_weather->GetAirportCount();
     if (airports.size() < MinimumAirports)
         EmitDebugString(QStringLiteral("(Controller Weather) - Airport Resource not loaded"), 3);

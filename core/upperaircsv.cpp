@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "aviation/standardatmosphere.h"
+
 namespace {
 
 constexpr double kKnotsPerMps = 1.943844492;
@@ -104,12 +106,6 @@ double DewPoint(double celsius, double humidity)
     constexpr double b = 243.12;
     const double gamma = std::log(std::clamp(humidity, 1.0, 100.0) / 100.0) + a * celsius / (b + celsius);
     return b * gamma / (a - gamma);
-}
-
-// Height in metres of a pressure level in the standard atmosphere.
-double StandardHeight(int hpa)
-{
-    return 44330.8 * (1.0 - std::pow(hpa / 1013.25, 0.190263));
 }
 
 // TTTDD: the temperature in tenths, even above zero and odd below, and the dew-point depression
@@ -277,7 +273,8 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
                 lowest = &level;
             standInHeight = standInHeight || !level.height;
             standInHumidity = standInHumidity || !level.humidity;
-            const double metres = std::clamp(level.height.value_or(StandardHeight(hpa)), 0.0, 99999.0);
+            const double metres =
+                std::clamp(level.height.value_or(aviation::standardatmosphere::LevelMetres(hpa)), 0.0, 99999.0);
             const double dewPoint = level.humidity ? DewPoint(*level.temperature, *level.humidity)
                                                    : *level.temperature - kDepressionWithoutHumidity;
             levelGroups << QStringLiteral("%1%2 %3 %4")

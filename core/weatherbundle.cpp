@@ -67,6 +67,9 @@ WeatherBundle::Body WeatherBundle::OwnAddressBody(const QByteArray& bytes, bool 
     for (QByteArray line : data.split('\n')) {
         if (line.contains('\0')) {
             ++zeroLines;
+            // An empty line in its place ends the report it belonged to, so that no two run together.
+            if (!csv)
+                kept << QByteArray();
             continue;
         }
         if (!csv) {

@@ -26,8 +26,9 @@ public:
     static QString FromUserAddresses(const std::optional<QByteArray>& metar, const std::optional<QByteArray>& synop,
                                      QStringList* notes = nullptr);
     // One body of an own address as its section takes it: a gzip body inflated; lines holding a
-    // zero byte left out; for METARs, the CSV cache layout (a column line beginning
-    // "raw_text,station_id,") read down its raw_text column, the lines before it left out.
+    // zero byte left out (an empty line stands in their place, ending the report they belonged to); for METARs, the CSV
+    // cache layout (a column line beginning "raw_text,station_id,") read down its raw_text column, the lines before it
+    // left out.
     static Body OwnAddressBody(const QByteArray& bytes, bool metars);
     // A bundle file as downloaded (inflated) or stored by the server's path: carriage returns dropped.
     static QString FromDownload(QByteArray bytes);

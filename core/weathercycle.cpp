@@ -28,6 +28,14 @@ void AddElapsed(qint32& counter, qint64 elapsed)
     counter = static_cast<qint32>(std::min<qint64>(sum, std::numeric_limits<qint32>::max()));
 }
 
+// A counter at -1 (due at once) stays due until its action runs, however long the tick was; so a
+// connect makes the next tick act as the first one does.
+void AddElapsedUnlessDue(qint32& counter, qint64 elapsed)
+{
+    if (counter != -1)
+        AddElapsed(counter, elapsed);
+}
+
 qint64 SteadyMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -126,10 +134,10 @@ qint64 WeatherCycle::RestartClock(qint64& start) const
 WeatherCycle::Countdown WeatherCycle::Count(const aviation::Position& aircraft)
 {
     const qint64 elapsed = RestartClock(m_weatherClockStart);
-    AddElapsed(m_counterUpdate, elapsed);
+    AddElapsedUnlessDue(m_counterUpdate, elapsed);
     AddElapsed(m_counterVisibility, elapsed);
-    AddElapsed(m_counterNearest, elapsed);
-    AddElapsed(m_counterDirectWind, elapsed);
+    AddElapsedUnlessDue(m_counterNearest, elapsed);
+    AddElapsedUnlessDue(m_counterDirectWind, elapsed);
     AddElapsed(m_counterDownload, elapsed);
 
     m_distance = IsNoPosition(m_lastUpdatePosition) ? 0.0 : m_lastUpdatePosition.DistanceTo(aircraft);
@@ -201,9 +209,19 @@ void WeatherCycle::ForceUpdate()
     m_forceUpdate = true;
 }
 
+void WeatherCycle::Connected()
+{
+    m_counterUpdate = -1;
+    m_counterNearest = -1;
+    m_counterDirectWind = -1;
+    m_counterBaseWeather = -1;
+    m_lastUpdatePosition = aviation::Position();
+    m_distance = 0.0;
+}
+
 void WeatherCycle::CountBaseWeather()
 {
-    AddElapsed(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
+    AddElapsedUnlessDue(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
 }
 
 bool WeatherCycle::BaseWeatherDue() const

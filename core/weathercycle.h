@@ -77,6 +77,10 @@ public:
     void VisibilitySent();
     // "Set WX": the next tick updates whatever the time, distance or approach.
     void ForceUpdate();
+    // A connection was made: as on the first connect, the next tick with the aircraft sends the
+    // weather in use and looks up the nearest weather, and the direct wind takes its base weather
+    // anew (a simulator that was away may have cleared or kept anything).
+    void Connected();
     bool UpdateForced() const { return m_forceUpdate; }
 
     // The direct wind's base weather, on a clock of its own restarted at every wind step.

@@ -135,6 +135,10 @@ def main():
         data("downloads/own_prefixed.txt") + SEPARATOR + synop_section,
         data("downloads/own_metars.csv") + SEPARATOR + data("downloads/own_synops_lines.txt.gz"),
         data("downloads/own_metars.csv.gz") + SEPARATOR + b"AAXX 13121 10637\x00 41560\n",
+        # SYNOPs one a line with "=" on some lines, over two lines, a zero byte on a last line; a bulletin.
+        metar_section + SEPARATOR + data("downloads/own_synops_mixed.txt"),
+        metar_section + SEPARATOR + data("downloads/own_synops_mixed.txt").replace(b"333 82630 =", b"333 8\x002630 ="),
+        b"[SYNOP]\nAAXX 13121\n10637 41560 82412 10080\n      20040 39987=\n03772 41560 72514=\n[/SYNOP]\n",
     ])
 
     # The GRIB2 converter's CSV: two levels at four grid points, surface values, a later time.

@@ -25,9 +25,25 @@ QString WindText(const aviation::weather::GribLayer& layer)
     return QString::asprintf("%03.0f", wind.GetDirection()) + kDegree + QString::asprintf("/%.1f kt", wind.GetSpeed());
 }
 
+// -99 is a temperature or dew point the report does not give.
 QString DegreesText(int celsius)
 {
+    if (celsius == -99) {
+        return QStringLiteral("--");
+    }
     return QString::number(celsius) + QLatin1Char(' ') + kDegree + QLatin1Char('C');
+}
+
+QString HumidityText(float percent)
+{
+    return percent < 0.0f ? QStringLiteral("--") : QString::asprintf("%.1f", static_cast<double>(percent));
+}
+
+// The maximum-wind and tropopause rows come from levels the report marks; a report without them
+// holds the default level (no altitude, -99 degrees), which is no data.
+bool HasData(const aviation::weather::GribLayer& layer)
+{
+    return layer.GetAltitude() != 0 || layer.GetTemperature() != -99;
 }
 
 void SetCell(QTableWidget* table, int row, int column, const QString& text, const QColor* background)
@@ -55,11 +71,10 @@ TableWidgetGrid::TableWidgetGrid(QWidget* parent) : QTableWidget(parent)
     setColumnCount(ColumnCount);
     setHorizontalHeaderLabels(QStringList() << tr("Height") << tr("Pressure") << tr("Wind") << tr("Temp") << tr("Dew")
                                             << tr("Humidity"));
-    const int widths[ColumnCount] = {60, 100, 80, 50, 50, 80};
-    for (int column = 0; column < ColumnCount; ++column) {
-        setColumnWidth(column, widths[column]);
-    }
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Each column as wide as what it shows ("-4500 ft", "max Wind Level", "270°/105.0 kt"); the last
+    // one takes what is left.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -68,9 +83,13 @@ void TableWidgetGrid::SetGrib(const aviation::weather::Grib& grib)
     const std::vector<aviation::weather::GribLayer> layers = grib.GetLayers();
     const int levels = static_cast<int>(layers.size());
 
+    const aviation::weather::GribLayer maxWind = grib.GetMaxWindLayer();
+    const aviation::weather::GribLayer tropopause = grib.GetTropopauseLayer();
+    const int summaries = (HasData(maxWind) ? 1 : 0) + (HasData(tropopause) ? 1 : 0);
+
     // Dropping every row first leaves no cell of an earlier report behind.
     setRowCount(0);
-    setRowCount(levels + 2);
+    setRowCount(levels + summaries);
 
     const QColor white(255, 255, 255);
     const QColor grey(220, 220, 220);
@@ -83,8 +102,13 @@ void TableWidgetGrid::SetGrib(const aviation::weather::Grib& grib)
         SetCell(this, row, WindColumn, WindText(layer), background);
         SetCell(this, row, Temp, DegreesText(layer.GetTemperature()), background);
         SetCell(this, row, Dew, DegreesText(layer.GetDewPoint()), background);
-        SetCell(this, row, Humidity, QString::asprintf("%.1f", static_cast<double>(layer.GetHumidity())), background);
+        SetCell(this, row, Humidity, HumidityText(layer.GetHumidity()), background);
     }
-    SetSummaryRow(this, levels, grib.GetMaxWindLayer(), tr("max Wind Level"));
-    SetSummaryRow(this, levels + 1, grib.GetTropopauseLayer(), tr("Tropopause"));
+    int row = levels;
+    if (HasData(maxWind)) {
+        SetSummaryRow(this, row++, maxWind, tr("max Wind Level"));
+    }
+    if (HasData(tropopause)) {
+        SetSummaryRow(this, row, tropopause, tr("Tropopause"));
+    }
 }

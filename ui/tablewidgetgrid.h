@@ -7,7 +7,7 @@ class Grib;
 }
 
 // The upper-air table: one row per level of the report in use, then the level of maximum wind and
-// the tropopause.
+// the tropopause where the report has them; a value the report lacks shows "--".
 class TableWidgetGrid : public QTableWidget
 {
     Q_OBJECT

@@ -1,5 +1,13 @@
 #pragma once
 
+namespace aviation {
+class Position;
+namespace weather {
+class Metar;
+class Synop;
+} // namespace weather
+} // namespace aviation
+
 // Which report stands for the weather at a place: the nearest METAR, or the nearest SYNOP made
 // into a METAR. The rules are the same everywhere; each place that chooses keeps its own limits.
 
@@ -29,12 +37,22 @@ struct ReportLimits
     double nearSynop = 0.0;
     // The usable SYNOP when the METAR is no longer current.
     bool oldMetarGivesWay = false;
+
+    // The weather at a place, as the panel shows it and the simulator gets it: the SYNOP when it is
+    // nearer and the METAR lies more than 10 NM away, when the METAR lies beyond 100 NM and the
+    // SYNOP within 50 NM, or when the METAR is old.
+    static ReportLimits AtPlace();
 };
 
-enum class ChosenReport
-{
+enum class ChosenReport {
     Metar,
     Synop,
 };
 
 ChosenReport ChooseReport(const ReportPair& reports, const ReportLimits& limits);
+
+// Makes metar the report that stands for the weather at place by the AtPlace rule: the SYNOP made
+// into a METAR (named by its own station) where the rule prefers it, else the METAR as it is.
+// True when the SYNOP was taken. The SYNOP is decoded on a copy when it is not yet.
+bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& metar,
+                 const aviation::weather::Synop& synop);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
@@ -16,6 +17,7 @@
 #include "services/simulatorids.h"
 #include "weather/choosereport.h"
 #include "weather/conversionmath.h"
+#include "weather/notreported.h"
 #include "weather/weatherwrapper.h"
 
 using aviation::weather::Grib;
@@ -119,11 +121,30 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     record->Drift = 0;
 
     const float qnh = report.GetQNH();
-    record->Press = qnh < 900.0f ? kStandardPressure : ClampU16(std::trunc(qnh * 16.0));
+    record->Press = qnh < 900.0f || !report.IsQnhKnown() ? kStandardPressure : ClampU16(std::trunc(qnh * 16.0));
 
     SetFsuipcWindLayers(report, synop, grib, record, directionOffset);
     SetFsuipcVisibility(report, synop, grib, record);
     SetFsuipcCloudLayers(report, synop, grib, record);
+
+    NotReported note(icao, L"the simulator's weather record");
+    if (!report.IsWindKnown()) {
+        const NewWeatherWindLayer& surface = record->WindLayer[0];
+        note.Add(L"wind", std::to_wstring(static_cast<int>(surface.Dir * 360.0 / 65536.0)) + L"/" +
+                              std::to_wstring(surface.Speed) +
+                              L" kt used (the SYNOP's within 20 NM, else the upper air's surface wind, else calm)");
+    }
+    if (!report.IsVisibilityKnown() && !report.IsCavok()) {
+        note.Add(L"visibility", L"weather/vis9999 used");
+    }
+    if (!report.IsCloudsKnown()) {
+        note.Add(L"clouds", L"none set");
+    }
+    note.AddTemperatures(report);
+    if (!report.IsQnhKnown()) {
+        note.Add(L"QNH", L"1013 hPa used");
+    }
+    note.Log(m_log);
 
     const std::string text = NewWeatherToString(*record);
     Log(std::wstring(text.begin(), text.end()), 0);
@@ -214,8 +235,8 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     second.UpperAlt = ClampU16(surface.UpperAlt + 200);
     second.Speed = ClampU16(surface.Speed + 2);
 
-    const double temperature = std::trunc(report.GetTemperature());
-    const double dewPoint = report.GetDewPoint();
+    const double temperature = std::trunc(NotReported::Temperature(report));
+    const double dewPoint = NotReported::DewPoint(report);
     NewWeatherTempLayer& ground = record->TempLayer[0];
     ground.Alt = ClampU16(height + 10);
     ground.Day = ClampI16(temperature);

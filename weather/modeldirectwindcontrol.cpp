@@ -145,11 +145,18 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
         m_synop->ToMetar(*m_metar);
     }
 
-    const Wind metarWind = m_metar->GetWind();
+    Wind metarWind = m_metar->GetWind();
+    // A wind the report does not give: the lowest level's stands for it, so the line below that
+    // level stays level.
+    const bool noSurfaceWind = metarWind.GetSpeed() < 0.0;
+    if (noSurfaceWind) {
+        metarWind = levels.front().GetWind();
+    }
     // A variable wind has no direction to lean towards: the lowest level's direction stands for it,
     // so that the line below that level turns only its speed.
-    const double surfaceDirection = metarWind.IsVariable() ? levels.front().GetWind().GetDirection()
-                                                           : metarWind.GetDirection() + m_aircraft->magneticVariation;
+    const double surfaceDirection = metarWind.IsVariable() || noSurfaceWind
+                                        ? levels.front().GetWind().GetDirection()
+                                        : metarWind.GetDirection() + m_aircraft->magneticVariation;
     const GribLayer surface(m_metar->GetElevation(), Wind(surfaceDirection, metarWind.GetSpeed(), -1.0, 0.0),
                             static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()),
                             m_metar->GetQNH(), -1.0f);

@@ -157,7 +157,10 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         text += QString::asprintf(layer.Dew < 0 ? "%03i" : "%02i", layer.Dew);
         text += QString::asprintf("&A%05i ", layer.Alt);
     }
-    text += QString::asprintf("Q%04.0f ", static_cast<double>(metar.GetQNH()));
+    // A QNH the METAR does not state is left to the simulator.
+    if (metar.IsQnhKnown()) {
+        text += QString::asprintf("Q%04.0f ", static_cast<double>(metar.GetQNH()));
+    }
     text += "@@@ ";
 
     const int winds = Count(record.nWindCtr, NewWeather::kWindLayers);

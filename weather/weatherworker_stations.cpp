@@ -11,6 +11,7 @@
 #include "aviation/station.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "weather/choosereport.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/gribdownloader.h"
 #include "weather/simconnectmetarbuilder.h"
@@ -45,6 +46,8 @@ void WeatherWorker::StationReports(const aviation::weather::Station& station, av
                                    aviation::weather::Synop& synop, aviation::weather::Grib& grib)
 {
     m_weather->GetReports(station.GetPosition(), metar, synop, grib);
+    // The report the panel would show for this place.
+    UseReportAt(station.GetPosition(), metar, synop);
 }
 
 std::vector<aviation::Position> WeatherWorker::SimStationPlaces(const std::vector<aviation::weather::Station>& stations,
@@ -258,6 +261,12 @@ int WeatherWorker::PrepareWeatherXPlane(bool xplane12)
     if (!metar.IsDecoded()) {
         metar.Decode();
     }
+    // The report the panel shows for the aircraft's place, so that the two never disagree.
+    if (UseReportAt(place, metar, synop)) {
+        Log(QStringLiteral("(WeatherWorker) - the SYNOP of %1 stands for the weather here: %2")
+                .arg(QString::fromStdWString(synop.GetICAO()), QString::fromStdWString(metar.GetRawText())),
+            1);
+    }
     if (synopFound) {
         if (!synop.IsDecoded() && synop.Decode() != 0) {
             Log(QStringLiteral("(WeatherWorker) - %1, %2, %3")
@@ -333,7 +342,10 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
         builder.CreateXPlaneMetarLine(station, metar, synop, grib, line, 0, s.aircraft);
         XPlaneWeatherBuilder::CreateXPlaneWindsLine(station, metar, synop, grib, windLine, 0, s.aircraft);
         s.xplaneMetarLines << line;
-        s.xplaneWindLines << windLine;
+        // No upper air here: no line, so that X-Plane keeps its own winds rather than a made-up calm.
+        if (!windLine.isEmpty()) {
+            s.xplaneWindLines << windLine;
+        }
         ++i;
     }
     return WeatherWorkerJob::NoError;

@@ -185,13 +185,29 @@ void WeatherWrapper::DecodeWeatherStations(const QString& text)
     WeatherManager::DecodeWeatherStations(wide);
 }
 
+namespace {
+
+aviation::weather::Station StationOf(const QAirport& airport)
+{
+    return aviation::weather::Station(QStringToWString(airport.ident), QStringToWString(airport.name),
+                                      QStringToWString(airport.region), airport.elevation,
+                                      aviation::Position(airport.lat, airport.lon));
+}
+
+} // namespace
+
 void WeatherWrapper::AddAirport(const QAirport& airport)
 {
-    const aviation::weather::Station station(QStringToWString(airport.ident), QStringToWString(airport.name),
-                                             QStringToWString(airport.region), airport.elevation,
-                                             aviation::Position(airport.lat, airport.lon));
+    const aviation::weather::Station station = StationOf(airport);
     QMutexLocker lock(&m_lock);
     WeatherManager::AddAirport(station);
+}
+
+void WeatherWrapper::AddFallbackAirport(const QAirport& airport)
+{
+    const aviation::weather::Station station = StationOf(airport);
+    QMutexLocker lock(&m_lock);
+    WeatherManager::AddFallbackAirport(station);
 }
 
 void WeatherWrapper::AddAirport(const aviation::weather::Station& airport)

@@ -68,6 +68,9 @@ public:
     void DecodeWeatherStations(const QString& text);
     void AddAirport(const QAirport& airport);
     void AddAirport(const aviation::weather::Station& airport);
+    // Where METARs of airports the airports above lack are placed (the built-in list beside
+    // navigation data that may not hold every reporting airport).
+    void AddFallbackAirport(const QAirport& airport);
     int PurgeOutdatedSynops(int maxAgeSeconds);
 
     // Queries hand out copies; reports come decoded.

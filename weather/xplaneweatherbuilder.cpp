@@ -12,12 +12,14 @@
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
+#include "aviation/standardatmosphere.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "services/simulatorids.h"
 #include "services/xplaneweather.h"
 #include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/notreported.h"
 
 using aviation::units::FeetToMetres;
 using aviation::weather::CloudLayer;
@@ -142,9 +144,21 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         visibility = m_settings.visMax;
     }
     out->Vis = static_cast<float>(visibility);
-    out->Temp = metar.GetTemperatureSeaLevel();
-    out->Dew = metar.GetDewPointSeaLevel();
-    out->Press = twelve ? metar.GetQNH() : static_cast<float>(metar.GetQNH() / 1013.2 * 29.92);
+    // What the report does not state is the standard atmosphere's (see NotReported), reduced to sea
+    // level as the reported values are.
+    NotReported note(metar.GetICAO(), twelve ? L"X-Plane 12" : L"X-Plane");
+    const double seaLevelTerm = elevation / 100.0 * 0.2;
+    out->Temp = static_cast<float>(NotReported::Temperature(metar) + seaLevelTerm);
+    out->Dew = static_cast<float>(NotReported::DewPoint(metar) + seaLevelTerm);
+    note.AddTemperatures(metar);
+    const double qnh = metar.IsQnhKnown() ? metar.GetQNH() : 1013.25;
+    out->Press = twelve ? static_cast<float>(qnh) : static_cast<float>(qnh / 1013.2 * 29.92);
+    if (!metar.IsQnhKnown()) {
+        note.Add(L"QNH", L"the standard 1013 hPa sent");
+    }
+    if (!metar.IsVisibilityKnown() && !metar.IsCavok()) {
+        note.Add(L"visibility", L"weather/vis9999 sent");
+    }
 
     std::vector<CloudLayer> layers = metar.GetClouds();
     bool highFromSynop = false;
@@ -213,18 +227,21 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
 
     Wind wind = metar.GetWind();
     if (wind.GetSpeed() == -1.0) {
+        // An upper-air report that holds nothing has no surface wind to give, not a calm one.
         if (synopDistance < 50.0) {
             wind = synop.GetWind();
-        } else if (grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
+        } else if (grib.IsDecoded() && grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
             wind = grib.GetSurfaceLayer().GetWind();
         }
+        note.Add(L"wind", wind.GetSpeed() < 0.0 ? std::wstring(L"speed -1 sent: X-Plane keeps its own")
+                                                : L"the nearest SYNOP's or the upper air's surface wind sent");
     }
     XPlaneWindLayer surface;
     surface.Alt = static_cast<float>(FeetToMetres(elevation));
     surface.Dir = static_cast<float>(wind.GetDirection());
     surface.Speed = static_cast<float>(wind.GetSpeed());
     surface.Temperature = -100.0f;
-    surface.Turbulence = static_cast<float>(wind.GetSpeed() / (twelve ? 120.0 : 30.0));
+    surface.Turbulence = static_cast<float>(std::max(0.0, wind.GetSpeed()) / (twelve ? 120.0 : 30.0));
     surface.ShearDir = twelve ? 0.0f : 5.0f;
     surface.ShearSpeed = twelve ? 0.0f : 5.0f;
     const Wind synopWind = synop.GetWind();
@@ -254,27 +271,30 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
     if (twelve) {
-        surface.TempDeviation = metar.GetTemperature() - 15.0f;
-        surface.DewPoint = metar.GetDewPoint() - 15.0f;
+        surface.TempDeviation = static_cast<float>(NotReported::Temperature(metar) - 15.0);
+        surface.DewPoint = static_cast<float>(NotReported::DewPoint(metar) - 15.0);
     }
     out->WindLayer.clear();
     out->WindLayer.push_back(surface);
 
     Grib report(grib);
     if (id13) {
-        static constexpr int kAltitudes[] = {3243, 6392, 9878, 13801, 18281, 23564, 30053, 34000, 39000};
-        static constexpr float kStandard[] = {9.1f, 3.1f, -4.8f, -12.7f, -20.7f, -30.6f, -44.4f, -52.4f, -56.5f};
-        for (std::size_t i = 0; i < std::size(kAltitudes); ++i) {
-            const GribLayer level = report.GetLayer(kAltitudes[i]);
+        // Each layer stands for a pressure level at its standard height: it takes that level's values
+        // or, without the level, those at its height between the levels around it.
+        for (const int hpa : aviation::standardatmosphere::kXPlane12Levels) {
+            const int metres = aviation::standardatmosphere::LevelMetres(hpa);
+            const GribLayer level = report.GetLayerAtLevel(hpa);
             XPlaneWindLayer layer;
-            layer.Alt = static_cast<float>(FeetToMetres(kAltitudes[i]));
+            layer.Alt = static_cast<float>(metres);
             layer.Dir = static_cast<float>(level.GetWind().GetDirection());
             layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
             // Without upper-air data a level has no temperature: "none", not -99 degrees.
             const bool known = level.GetTemperature() != kNotSet;
             layer.Temperature = known ? level.GetTemperature() : -100.0f;
             if (twelve) {
-                layer.TempDeviation = known ? level.GetTemperature() - kStandard[i] : 0.0f;
+                layer.TempDeviation = known ? static_cast<float>(level.GetTemperature() -
+                                                                 aviation::standardatmosphere::TemperatureAt(metres))
+                                            : 0.0f;
                 layer.DewPoint = level.GetDewPoint() != kNotSet ? level.GetDewPoint() : -100.0f;
             }
             out->WindLayer.push_back(layer);
@@ -309,4 +329,5 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     if (twelve) {
         out->WX = WeatherText(phenomena);
     }
+    note.Log(m_log);
 }

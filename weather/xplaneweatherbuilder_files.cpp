@@ -13,6 +13,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "services/stringhelpers.h"
+#include "weather/notreported.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -65,9 +66,11 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
 
     const double metarDistance = metar.GetDistance(airport, 0);
     const double synopDistance = synop.GetDistance(airport, 0);
-    const aviation::weather::Wind wind = metar.GetWind();
     const aviation::weather::Wind synopWind = synop.GetWind();
-    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
+    // The wind the line gives: the METAR's, or the SYNOP's where the METAR states none; its gust and
+    // sector go with it.
+    const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : synopWind;
+    double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
@@ -88,7 +91,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     QString sector;
     if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
         sector = Digits(metar.GetWindVariableFrom(), 3) + "V" + Digits(metar.GetWindVariableTo(), 3);
-    } else if (!variable) {
+    } else if (!variable && !windGroup.isEmpty()) {
         const int direction = Truncated(wind.GetDirection());
         sector = Digits(Wrapped(direction - 10), 3) + "V" + Digits(Wrapped(direction + 10), 3);
     }
@@ -98,12 +101,16 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     QString clouds;
     if (!metar.IsCavok()) {
         int metres = std::min(metar.GetVisibility(), 9999);
+        bool known = metar.IsVisibilityKnown();
         if (synop.IsVisibilityKnown() && metar.GetVisibility() == 9999 &&
             (synopDistance < 20.0 || (synopDistance < 100.0 && synopDistance < metarDistance))) {
             metres = synop.GetVisibility();
+            known = true;
         }
-        visibility =
-            metres < 10000 ? Digits(metres, 4) : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
+        // Not reported: no group, so that X-Plane keeps its own visibility.
+        visibility = !known           ? QString()
+                     : metres < 10000 ? Digits(metres, 4)
+                                      : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
         phenomena = WStringToQString(metar.GetWeatherText());
 
         std::vector<CloudLayer> layers = metar.GetClouds();
@@ -137,9 +144,33 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         }
     }
 
-    out += " " + windGroup + " " + sector + " " + visibility + " " + phenomena + " " + clouds + " " +
-           Temperature(Truncated(metar.GetTemperature())) + "/" + Temperature(Truncated(metar.GetDewPoint())) + " Q" +
-           Digits(Truncated(metar.GetQNH()), 4);
+    // A temperature or QNH the METAR does not state is left out, as X-Plane's own METARs leave it.
+    QString temperatures;
+    if (metar.IsTemperatureKnown()) {
+        temperatures = Temperature(Truncated(metar.GetTemperature())) + "/" +
+                       (metar.IsDewPointKnown() ? Temperature(Truncated(metar.GetDewPoint())) : QString());
+    }
+    const QString pressure = metar.IsQnhKnown() ? " Q" + Digits(Truncated(metar.GetQNH()), 4) : QString();
+    NotReported note(airport.GetICAO(), L"METAR.rwx");
+    const std::wstring leftOut = L"group left out: X-Plane keeps its own";
+    if (windGroup.isEmpty()) {
+        note.Add(L"wind", leftOut);
+    }
+    if (!metar.IsCavok() && visibility.isEmpty()) {
+        note.Add(L"visibility", leftOut);
+    }
+    if (!metar.IsTemperatureKnown()) {
+        note.Add(L"temperature", leftOut);
+    }
+    if (!metar.IsDewPointKnown()) {
+        note.Add(L"dew point", metar.IsTemperatureKnown() ? L"left out of its group" : leftOut);
+    }
+    if (!metar.IsQnhKnown()) {
+        note.Add(L"QNH", leftOut);
+    }
+    note.Log(m_log);
+    out += " " + windGroup + " " + sector + " " + visibility + " " + phenomena + " " + clouds + " " + temperatures +
+           pressure;
     return 0;
 }
 
@@ -150,6 +181,14 @@ int XPlaneWeatherBuilder::CreateXPlaneWindsLine(const Station& airport, const Me
     static constexpr int kAltitudes[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
     // Finding a level may decode the report first; the caller's copy stays as it is.
     Grib report(grib);
+    if (!report.IsDecoded()) {
+        report.Decode();
+    }
+    // Without upper air there is no line: a calm at -99 degrees is nothing the report says.
+    if (report.GetLayerCount() == 0) {
+        out.clear();
+        return 0;
+    }
     out = QString::asprintf("DEG %.3f %.3f", airport.GetLatitude(), airport.GetLongitude());
     for (int altitude : kAltitudes) {
         const GribLayer level = report.GetLayer(altitude);

@@ -72,6 +72,10 @@ private slots:
     void clouds();
     void layerByAltitude_data();
     void layerByAltitude();
+    void layerBetweenLevels_data();
+    void layerBetweenLevels();
+    void layerBetweenTurnsTheShortWay();
+    void layerAtLevel();
     void layerOfOneLevelReport();
     void surfaceLayer();
     void humidityRule_data();
@@ -202,6 +206,9 @@ void TestGrib::level_data()
     QTest::newRow("code 15") << "1513608 58165 31045" << 150.0f << 44645 << -58 << -73 << 310.0 << 45.0;
     QTest::newRow("wind above 360") << "3009164 44561 40020" << 300.0f << 30065 << -44 << -55 << 40.0 << 120.0;
     QTest::newRow("six-digit wind") << "2510363 51363 270115" << 250.0f << 33999 << -51 << -64 << 270.0 << 115.0;
+    // A level without its height stands at the standard atmosphere's height of its pressure.
+    QTest::newRow("500 hPa, no height") << "50///// 17358 28535" << 500.0f << 18287 << -17 << -25 << 285.0 << 35.0;
+    QTest::newRow("850 hPa, no height") << "85///// 06527 28525" << 850.0f << 4780 << -6 << -9 << 285.0 << 25.0;
 }
 
 void TestGrib::level()
@@ -336,13 +343,14 @@ void TestGrib::layerByAltitude_data()
     QTest::addColumn<int>("altitude");
     QTest::addColumn<int>("expected");
 
-    // Levels at 360, 2500 and 5000 ft (110, 762 and 1524 m).
+    // Levels at 360, 2500 and 5000 ft (110, 762 and 1524 m): a place on a level takes that level,
+    // one between two the values there (its own altitude), one below or above all the nearest level.
     QTest::newRow("below the first") << 0 << 360;
     QTest::newRow("at the first") << 360 << 360;
-    QTest::newRow("just above the first") << 361 << 360;
+    QTest::newRow("just above the first") << 361 << 361;
     QTest::newRow("at the middle") << 2500 << 2500;
-    QTest::newRow("between middle and top") << 3000 << 2500;
-    QTest::newRow("just below the top") << 4999 << 2500;
+    QTest::newRow("between middle and top") << 3000 << 3000;
+    QTest::newRow("just below the top") << 4999 << 4999;
     QTest::newRow("at the top") << 5000 << 5000;
     QTest::newRow("above the top") << 30000 << 5000;
 }
@@ -355,6 +363,63 @@ void TestGrib::layerByAltitude()
     Grib grib(LineWithHeights({110, 762, 1524}), false);
     QCOMPARE(grib.GetLayer(altitude).GetAltitude(), expected);
     QVERIFY(grib.IsDecoded());
+}
+
+// The values between two levels lie on the line between theirs: 850 hPa at 4780 ft with 120/27 kt
+// and +2 C, 500 hPa at 18287 ft with 239/57 kt and -23 C.
+void TestGrib::layerBetweenLevels_data()
+{
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("temperature");
+
+    QTest::newRow("on 850 hPa") << 4780 << 120.0 << 27.0 << 2;
+    QTest::newRow("on 500 hPa") << 18287 << 239.0 << 57.0 << -23;
+    QTest::newRow("half way") << 11533 << 179.5 << 42.0 << -10;
+    QTest::newRow("a quarter up") << 8157 << 149.75 << 34.5 << -4;
+}
+
+void TestGrib::layerBetweenLevels()
+{
+    QFETCH(int, altitude);
+    Grib grib(Line({kHeader, kSurface, "8501457 02038 12027", "5005574 23145 23957"}), false);
+    const GribLayer layer = grib.GetLayer(altitude);
+    QCOMPARE(layer.GetAltitude(), altitude);
+    QTEST(std::round(layer.GetWind().GetDirection() * 100.0) / 100.0, "direction");
+    QTEST(std::round(layer.GetWind().GetSpeed() * 100.0) / 100.0, "speed");
+    QTEST(int(layer.GetTemperature()), "temperature");
+    QCOMPARE(layer.GetWind().GetGust(), -1.0);
+}
+
+// Between 350 and 10 degrees the wind turns the short way, through north.
+void TestGrib::layerBetweenTurnsTheShortWay()
+{
+    Grib grib(Line({kHeader, kSurface, "8501457 02038 35020", "7003012 00152 01020"}), false);
+    const double direction = grib.GetLayer((4780 + 9881) / 2).GetWind().GetDirection();
+    QVERIFY2(direction < 1.0 || direction > 359.0, qPrintable(QString::number(direction)));
+    // A temperature one level lacks is not made up between them.
+    Grib unknown(Line({kHeader, kSurface, "8501457 02038 35020"}), false);
+    GribLayer lower = unknown.GetLayer(4780);
+    GribLayer upper = lower;
+    upper.SetAltitude(9881);
+    upper.SetTemperature(-99);
+    QCOMPARE(int(GribLayer::Between(lower, upper, 7000).GetTemperature()), -99);
+}
+
+// A pressure level's values: the report's own level of that pressure wherever it lies, else those
+// at the level's standard height.
+void TestGrib::layerAtLevel()
+{
+    // 500 hPa at 5600 m (18372 ft), above its standard height of 18287 ft.
+    Grib grib(Line({kHeader, kSurface, "8501457 02038 12027", "5005600 23145 23957"}), false);
+    const GribLayer own = grib.GetLayerAtLevel(500);
+    QCOMPARE(own.GetAltitude(), 18372);
+    QCOMPARE(int(own.GetTemperature()), -23);
+    QCOMPARE(own.GetWind().GetSpeed(), 57.0);
+    const GribLayer between = grib.GetLayerAtLevel(700);
+    QCOMPARE(between.GetAltitude(), 9881);
+    QCOMPARE(between.GetPressure() < 850.0f && between.GetPressure() > 500.0f, true);
 }
 
 void TestGrib::layerOfOneLevelReport()

@@ -50,6 +50,7 @@ private slots:
     void seaLevelValues();
     void copyCarriesOwnFields();
     void infoText();
+    void infoTextSaysNotReported();
     void infoTextWithoutRawText();
     void sectionErrorTexts_data();
     void sectionErrorTexts();
@@ -69,77 +70,94 @@ void TestMetar::decode_data()
     QTest::addColumn<double>("qnh");
     QTest::addColumn<QString>("weather");
     QTest::addColumn<int>("intensity");
+    // What the report does not state, of wind, temperature, dew point and QNH: no value for them.
+    QTest::addColumn<QString>("notReported");
 
     // clang-format off
     QTest::newRow("plain") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("variable cavok") << "EDDF 131150Z VRB03KT CAVOK 21/11 Q1021"
-        << 0 << 0.0 << 3.0 << 0.0 << 9999 << "" << 21.0 << 11.0 << 1021.0 << "" << 2;
+        << 0 << 0.0 << 3.0 << 0.0 << 9999 << "" << 21.0 << 11.0 << 1021.0 << "" << 2 << "";
     QTest::newRow("gust, 10SM, minus temps, inches") << "KJFK 131151Z 31015G25KT 10SM FEW250 M02/M08 A3012"
-        << 0 << 310.0 << 15.0 << 25.0 << 9999 << "2@25000/0" << -2.0 << -8.0 << 1020.0 << "" << 2;
+        << 0 << 310.0 << 15.0 << 25.0 << 9999 << "2@25000/0" << -2.0 << -8.0 << 1020.0 << "" << 2 << "";
     QTest::newRow("mps, missing dew point") << "UUEE 131200Z 18005MPS 9999 BKN020 M05/ Q1005"
-        << 0 << 180.0 << 9.7 << 0.0 << 9999 << "7@2000/0" << -5.0 << -8.0 << 1005.0 << "" << 2;
+        << 0 << 180.0 << 9.7 << 0.0 << 9999 << "7@2000/0" << -5.0 << 0.0 << 1005.0 << "" << 2 << "dew";
     QTest::newRow("mps gust") << "UUEE 131200Z 18005G10MPS 9999 OVC010 02/01 Q1005"
-        << 0 << 180.0 << 9.7 << 19.4 << 9999 << "8@1000/0" << 2.0 << 1.0 << 1005.0 << "" << 2;
+        << 0 << 180.0 << 9.7 << 19.4 << 9999 << "8@1000/0" << 2.0 << 1.0 << 1005.0 << "" << 2 << "";
     QTest::newRow("variable gust kt") << "EDDF 131150Z VRB05G15KT 9999 SCT040 18/09 Q1016"
-        << 0 << 0.0 << 5.0 << 15.0 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2;
+        << 0 << 0.0 << 5.0 << 15.0 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2 << "";
     QTest::newRow("variable mps") << "UUEE 131200Z VRB02MPS 9999 SCT040 18/09 Q1016"
-        << 0 << 0.0 << 3.9 << 0.0 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2;
+        << 0 << 0.0 << 3.9 << 0.0 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2 << "";
     QTest::newRow("variable gust mps") << "UUEE 131200Z VRB02G07MPS 9999 SCT040 18/09 Q1016"
-        << 0 << 0.0 << 3.9 << 13.6 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2;
+        << 0 << 0.0 << 3.9 << 13.6 << 9999 << "4@4000/0" << 18.0 << 9.0 << 1016.0 << "" << 2 << "";
     QTest::newRow("modifier") << "EDDF 131150Z AUTO 27010KT 9999 FEW030 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
+    // A report without wind says everything else all the same.
     QTest::newRow("no wind group") << "EDDF 131150Z 9999 FEW030 15/08 Q1013"
-        << 2 << 0.0 << 0.0 << 0.0 << 30000 << "" << 15.0 << 0.5 << 1013.2 << "" << 0;
+        << 0 << 0.0 << -1.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "wind";
     QTest::newRow("Q below 1000") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q0998"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 998.0 << "" << 2;
-    QTest::newRow("Q out of range") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q1450"
-        << 6 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 998.0 << "" << 2 << "";
+    QTest::newRow("Q out of range") << "EDDF 131150Z 27010KT 9999 FEW030 15/08 Q1450 R25/290050"
+        << 6 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 0.0 << "" << 2 << "qnh";
     QTest::newRow("whole and fraction SM") << "KXYZ 131151Z 27005KT 1 1/2SM BR OVC005 10/09 A2992"
-        << 0 << 270.0 << 5.0 << 0.0 << 2413 << "8@500/0" << 10.0 << 9.0 << 1013.2 << "BR " << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 2413 << "8@500/0" << 10.0 << 9.0 << 1013.2 << "BR " << 2 << "";
     QTest::newRow("fraction SM, light rain") << "KXYZ 131151Z 27005KT 3/4SM -SHRA BR BKN008 10/09 A2992"
-        << 0 << 270.0 << 5.0 << 0.0 << 1206 << "7@800/0" << 10.0 << 9.0 << 1013.2 << "SHRA BR " << 1;
+        << 0 << 270.0 << 5.0 << 0.0 << 1206 << "7@800/0" << 10.0 << 9.0 << 1013.2 << "SHRA BR " << 1 << "";
     QTest::newRow("sixteenths SM") << "KXYZ 131151Z 27005KT 1/16SM FG VV001 10/10 A2992"
-        << 0 << 270.0 << 5.0 << 0.0 << 100 << "8@100/0" << 10.0 << 10.0 << 1013.2 << "FG " << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 100 << "8@100/0" << 10.0 << 10.0 << 1013.2 << "FG " << 2 << "";
     QTest::newRow("less than quarter SM") << "KXYZ 131151Z 27005KT M1/4SM FG VV001 M01/M01 A2990"
-        << 0 << 270.0 << 5.0 << 0.0 << 402 << "8@100/0" << -1.0 << -1.0 << 1012.5 << "FG " << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 402 << "8@100/0" << -1.0 << -1.0 << 1012.5 << "FG " << 2 << "";
     QTest::newRow("more than 6SM") << "KXYZ 131151Z 27005KT P6SM FEW250 20/10 A3001"
-        << 0 << 270.0 << 5.0 << 0.0 << 9654 << "2@25000/0" << 20.0 << 10.0 << 1016.3 << "" << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 9654 << "2@25000/0" << 20.0 << 10.0 << 1016.3 << "" << 2 << "";
     QTest::newRow("single digit SM") << "KXYZ 131151Z 27005KT 5SM HZ SCT100 25/12 A3001"
-        << 0 << 270.0 << 5.0 << 0.0 << 8045 << "4@10000/0" << 25.0 << 12.0 << 1016.3 << "HZ " << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 8045 << "4@10000/0" << 25.0 << 12.0 << 1016.3 << "HZ " << 2 << "";
     QTest::newRow("kilometres") << "ZXXX 131200Z 03004MPS 10KM SCT040 25/12 Q1008"
-        << 0 << 30.0 << 7.8 << 0.0 << 10000 << "4@4000/0" << 25.0 << 12.0 << 1008.0 << "" << 2;
+        << 0 << 30.0 << 7.8 << 0.0 << 10000 << "4@4000/0" << 25.0 << 12.0 << 1008.0 << "" << 2 << "";
     QTest::newRow("unknown metres") << "EDDF 131150Z 27010KT //// FEW030 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("metres above") << "EDDF 131150Z 27010KT P9000 FEW030 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9000 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9000 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("directional visibility skipped") << "EDDF 131150Z 27010KT 4000 1500SW BR BKN005 10/09 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 4000 << "7@500/0" << 10.0 << 9.0 << 1013.0 << "BR " << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 4000 << "7@500/0" << 10.0 << 9.0 << 1013.0 << "BR " << 2 << "";
     QTest::newRow("heavy thunderstorm, CB") << "EDDF 131150Z 24015G30KT 3000 +TSRA BKN015CB 22/19 Q1005"
-        << 0 << 240.0 << 15.0 << 30.0 << 3000 << "7@1500/10" << 22.0 << 19.0 << 1005.0 << "TSRA " << 3;
+        << 0 << 240.0 << 15.0 << 30.0 << 3000 << "7@1500/10" << 22.0 << 19.0 << 1005.0 << "TSRA " << 3 << "";
     QTest::newRow("TCU") << "EDDF 131150Z 24015KT 9999 FEW030TCU SCT050 22/19 Q1005"
-        << 0 << 240.0 << 15.0 << 0.0 << 9999 << "2@3000/11 4@5000/0" << 22.0 << 19.0 << 1005.0 << "" << 2;
+        << 0 << 240.0 << 15.0 << 0.0 << 9999 << "2@3000/11 4@5000/0" << 22.0 << 19.0 << 1005.0 << "" << 2 << "";
     QTest::newRow("unknown height after another layer") << "EDDF 131150Z 27010KT 9999 FEW010 BKN/// 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@1000/0 7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@1000/0 7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("unknown height first") << "EDDF 131150Z 27010KT 9999 BKN/// 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("vertical visibility") << "EGLL 131150Z 00000KT 0100 FG VV002 05/05 Q1020"
-        << 0 << 0.0 << 0.0 << 0.0 << 100 << "8@200/0" << 5.0 << 5.0 << 1020.0 << "FG " << 2;
+        << 0 << 0.0 << 0.0 << 0.0 << 100 << "8@200/0" << 5.0 << 5.0 << 1020.0 << "FG " << 2 << "";
     QTest::newRow("no significant cloud") << "EDDF 131150Z 27010KT 9999 NSC 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "3@5000/0" << 15.0 << 8.0 << 1013.0 << "NSC" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "3@5000/0" << 15.0 << 8.0 << 1013.0 << "NSC" << 2 << "";
     QTest::newRow("sky clear") << "KXYZ 131151Z 27005KT 10SM SKC 20/10 A3001"
-        << 0 << 270.0 << 5.0 << 0.0 << 9999 << "" << 20.0 << 10.0 << 1016.3 << "" << 2;
+        << 0 << 270.0 << 5.0 << 0.0 << 9999 << "" << 20.0 << 10.0 << 1016.3 << "" << 2 << "";
     QTest::newRow("missing dew point slashes") << "EDDF 131150Z 27010KT 9999 FEW030 15/// Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 0.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 0.0 << 1013.0 << "" << 2 << "dew";
     QTest::newRow("positive temp, minus dew") << "EDDF 131150Z 27010KT 9999 FEW030 02/M03 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 2.0 << -3.0 << 1013.0 << "" << 2;
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 2.0 << -3.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("six-letter weather then more weather")
         << "EDDF 131150Z 27010KT 2000 -SHRASN BR OVC008 01/00 Q0998"
-        << 0 << 270.0 << 10.0 << 0.0 << 2000 << "8@800/0" << 1.0 << 0.0 << 998.0 << "SHRASN BR " << 1;
+        << 0 << 270.0 << 10.0 << 0.0 << 2000 << "8@800/0" << 1.0 << 0.0 << 998.0 << "SHRASN BR " << 1 << "";
     QTest::newRow("six-letter weather then clouds") << "EDDF 131150Z 27010KT 2000 +TSRAGR BKN010CB 18/16 Q1003"
-        << 0 << 270.0 << 10.0 << 0.0 << 2000 << "7@1000/10" << 18.0 << 16.0 << 1003.0 << "TSRAGR" << 3;
+        << 0 << 270.0 << 10.0 << 0.0 << 2000 << "7@1000/10" << 18.0 << 16.0 << 1003.0 << "TSRAGR" << 3 << "";
     QTest::newRow("ends after visibility") << "EDDF 131150Z 27010KT CAVOK"
-        << 10 << 270.0 << 10.0 << 0.0 << 9999 << "" << 15.0 << 0.5 << 1013.2 << "" << 0;
+        << 10 << 270.0 << 10.0 << 0.0 << 9999 << "" << 0.0 << 0.0 << 0.0 << "" << 0 << "temperature dew qnh";
+    // Groups that cannot be read cost only themselves.
+    QTest::newRow("lone M") << "EDDF 131150Z 27010KT 9999 FEW030 M Q1013"
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 0.0 << 0.0 << 1013.0 << "" << 2 << "temperature dew";
+    QTest::newRow("M/M") << "EDDF 131150Z 27010KT 9999 -RA FEW030 M/M Q1013"
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 0.0 << 0.0 << 1013.0 << "RA " << 1
+        << "temperature dew";
+    QTest::newRow("minus dew without digits") << "EDDF 131150Z 27010KT 9999 FEW030 12/M Q1013"
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << 12.0 << 0.0 << 1013.0 << "" << 2 << "dew";
+    QTest::newRow("lone minus temperature at the end") << "EDDF 131150Z 27010KT 9999 FEW030 M05/"
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@3000/0" << -5.0 << 0.0 << 0.0 << "" << 2 << "dew qnh";
+    QTest::newRow("broken wind group") << "EDDF 131150Z 2701KT 9999 FEW030 15/08 Q1013"
+        << 0 << 0.0 << -1.0 << 0.0 << 9999 << "2@3000/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "wind";
+    QTest::newRow("everything missing") << "EDDF 131150Z /////KT //// ////// ///// Q////"
+        << 0 << 0.0 << -1.0 << 0.0 << 9999 << "" << 0.0 << 0.0 << 0.0 << "" << 2 << "wind temperature dew qnh";
     // clang-format on
 }
 
@@ -157,11 +175,26 @@ void TestMetar::decode()
     QTEST(Rounded(report.GetWind().GetGust()), "gust");
     QTEST(report.GetVisibility(), "visibility");
     QTEST(CloudsText(report), "clouds");
-    QTEST(static_cast<double>(report.GetTemperature()), "temperature");
-    QTEST(static_cast<double>(report.GetDewPoint()), "dewPoint");
-    QTEST(Rounded(report.GetQNH()), "qnh");
     QTEST(Q(report.GetWeatherText()), "weather");
     QTEST(report.GetIntensity(), "intensity");
+
+    QStringList notReported;
+    if (!report.IsWindKnown())
+        notReported << "wind";
+    if (!report.IsTemperatureKnown())
+        notReported << "temperature";
+    if (!report.IsDewPointKnown())
+        notReported << "dew";
+    if (!report.IsQnhKnown())
+        notReported << "qnh";
+    QTEST(notReported.join(' '), "notReported");
+    // Only what the report states has a value to compare.
+    if (report.IsTemperatureKnown())
+        QTEST(static_cast<double>(report.GetTemperature()), "temperature");
+    if (report.IsDewPointKnown())
+        QTEST(static_cast<double>(report.GetDewPoint()), "dewPoint");
+    if (report.IsQnhKnown())
+        QTEST(Rounded(report.GetQNH()), "qnh");
 }
 
 void TestMetar::flags_data()
@@ -374,6 +407,18 @@ void TestMetar::infoText()
                                                "QNH: 1013 hpa/29.91 Inch\n");
     QCOMPARE(Q(report.GetInfoText(0)), expected);
     QVERIFY(Q(report.GetInfoText(1200)).contains("Visibility: 1200m\n"));
+}
+
+void TestMetar::infoTextSaysNotReported()
+{
+    Metar report(L"EDDF 131150Z //// M05/ Q////");
+    report.Decode();
+    const QString info = Q(report.GetInfoText(0));
+    QVERIFY2(info.contains("Wind: not reported\n"), qPrintable(info));
+    QVERIFY2(info.contains("Visibility: not reported\n"), qPrintable(info));
+    QVERIFY2(info.contains("Clouds: not reported\n"), qPrintable(info));
+    QVERIFY2(info.contains(QString::fromUtf8("Temperature/Dewpoint: -5°/not reported\n")), qPrintable(info));
+    QVERIFY2(info.contains("QNH: not reported\n"), qPrintable(info));
 }
 
 void TestMetar::infoTextWithoutRawText()

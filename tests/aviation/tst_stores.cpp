@@ -6,6 +6,7 @@
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/station.h"
+#include "aviation/stationindex.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "aviation/weathermanager.h"
@@ -17,6 +18,7 @@ using aviation::units::kKmPerNm;
 using aviation::weather::Grib;
 using aviation::weather::Metar;
 using aviation::weather::Station;
+using aviation::weather::StationIndex;
 using aviation::weather::Synop;
 using aviation::weather::WeatherManager;
 using testsupport::FixedClock;
@@ -107,6 +109,7 @@ private slots:
     void stationListProgress();
     void shippedStationList();
     void airportLookup();
+    void stationIndexAcrossGrowth();
     void placingKeepsObservationTime();
     void airportsInRadius();
     void metarSection_data();
@@ -114,6 +117,7 @@ private slots:
     void metarTypeWord_data();
     void metarTypeWord();
     void nearestMetarTakesFirstOfEqual();
+    void metarsPlacedByFallback();
     void failedListsFollowTheLastSection();
     void reportBounds_data();
     void reportBounds();
@@ -213,6 +217,39 @@ void TestStores::airportLookup()
     QCOMPARE(int(manager.GetAirports().size()), 14);
 }
 
+// Identifiers of every shape (codes packed into a number, long or non-ASCII ones kept apart) are
+// found at their place after the table has grown many times, and nothing else is.
+void TestStores::stationIndexAcrossGrowth()
+{
+    std::vector<std::wstring> ids;
+    for (int i = 0; i < 3000; ++i) {
+        ids.push_back(QStringLiteral("K%1").arg(i, 3, 36, QLatin1Char('0')).toUpper().toStdWString());
+    }
+    // Nine characters (the most packed), the same with a tenth, and codes that differ only at the end.
+    for (const wchar_t* id : {L"ABCDEFGHI", L"ABCDEFGHIJ", L"ABCDEFGHJ", L"106370", L"10637", L"Z\u00FCRI", L"~", L""}) {
+        ids.emplace_back(id);
+    }
+    StationIndex index;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        index.Set(ids[i], i + 1);
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        QCOMPARE(index.Find(ids[i]), i + 1);
+        QCOMPARE(index.Find(ids[i] + L"  "), i + 1);
+    }
+    for (const wchar_t* unknown : {L"KZZZZ", L"ABCDEFGH", L"ABCDEFGHIK", L"Z\u00FCR", L"1063"}) {
+        QCOMPARE(index.Find(unknown), std::size_t(0));
+    }
+    // A later entry replaces the earlier; a cleared index knows nothing, and fills again.
+    index.Set(L"K000 ", 7);
+    QCOMPARE(index.Find(L"K000"), std::size_t(7));
+    index.Clear();
+    QCOMPARE(index.Find(L"K001"), std::size_t(0));
+    QCOMPARE(index.Find(L"ABCDEFGHIJ"), std::size_t(0));
+    index.Set(L"K001", 1);
+    QCOMPARE(index.Find(L"K001"), std::size_t(1));
+}
+
 void TestStores::placingKeepsObservationTime()
 {
     WeatherManager manager;
@@ -308,7 +345,15 @@ void TestStores::metarSection()
     QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("YSSY"));
     QVERIFY(out.IsDecoded());
     QVERIFY(out.IsCavok());
-    QVERIFY(!manager.GetMetars()[10].IsDecoded());
+    // The report found stays decoded in the store for the next query; no other was decoded.
+    int decoded = 0;
+    for (const Metar& metar : manager.GetMetars()) {
+        if (metar.IsDecoded()) {
+            ++decoded;
+            QCOMPARE(QString::fromStdWString(metar.GetICAO()), QStringLiteral("YSSY"));
+        }
+    }
+    QCOMPARE(decoded, 1);
 }
 
 void TestStores::metarTypeWord_data()
@@ -345,6 +390,35 @@ void TestStores::metarTypeWord()
     QCOMPARE(manager.GetMetarCount(), 1);
     QCOMPARE(QString::fromStdWString(manager.GetMetars().front().GetRawText()), stored);
     QCOMPARE(QString::fromStdWString(manager.GetMetars().front().GetICAO()), QStringLiteral("EDDF"));
+}
+
+// Navigation data that lack an airport: its METAR is placed by the fallback list (the built-in
+// one) instead of being dropped; the airports keep their own places.
+void TestStores::metarsPlacedByFallback()
+{
+    WeatherManager manager;
+    manager.AddAirport(Station(L"EDDF", L"Frankfurt Main", L"Germany", 364, kFrankfurt));
+    manager.AddFallbackAirport(Station(L"EDDF", L"Frankfurt (list)", L"Germany", 364, Position(50.0, 8.0)));
+    manager.AddFallbackAirport(Station(L"EGLL", L"London Heathrow", L"United Kingdom", 83, Position(51.4775, -0.461389)));
+    manager.Initialize(L"EDDF 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"
+                       L"EGLL 131150Z 22018KT 9999 BKN012 10/08 Q1006\n"
+                       L"ZZZZ 131150Z 22018KT 9999 BKN012 10/08 Q1006\n",
+                       WeatherManager::SectionMetar, false);
+
+    QCOMPARE(manager.GetMetarCount(), 2);
+    QCOMPARE(manager.GetMetars()[0].GetLatitude(), kFrankfurt.GetLatitude());
+    QCOMPARE(QString::fromStdWString(manager.GetMetars()[1].GetName()), QStringLiteral("London Heathrow"));
+    QCOMPARE(manager.GetMetars()[1].GetLatitude(), 51.4775);
+    QCOMPARE(int(manager.GetMetarStationsFailed().size()), 1);
+    Metar out;
+    QVERIFY(manager.GetNearestMetar(Position(51.5, -0.4), out));
+    QCOMPARE(QString::fromStdWString(out.GetICAO()), QStringLiteral("EGLL"));
+    // Found by its code, but no station the simulators are given.
+    Station london;
+    QVERIFY(manager.GetAirport(L"EGLL", london));
+    std::vector<Station> around;
+    manager.GetAirportsInRadius(Position(51.4775, -0.461389), 20, around);
+    QVERIFY(around.empty());
 }
 
 void TestStores::nearestMetarTakesFirstOfEqual()
@@ -494,6 +568,10 @@ void TestStores::synopSection()
              QStringLiteral("(WeatherManager) - additional weather data initialization completed: 7"));
 
     const auto& synops = manager.GetSynops();
+    // The station list gives a station's ICAO code where it has one (Munich's has none).
+    QCOMPARE(QString::fromStdWString(synops[0].GetStationCode()), QStringLiteral("EDDF"));
+    QCOMPARE(QString::fromStdWString(synops[0].GetICAO()), QStringLiteral("10637"));
+    QVERIFY(synops[1].GetStationCode().empty());
     // A report over two lines keeps its groups apart.
     QVERIFY(QString::fromStdWString(synops[0].GetRawText()).contains("60001 70211"));
     QCOMPARE(synops[0].GetLatitude(), 50.05);
@@ -518,9 +596,24 @@ void TestStores::synopOneReportALine_data()
     const QString munich = QStringLiteral("AAXX 13121 10865 31470 62404 10060 20022 39523 40140 52005");
     QTest::newRow("one a line, no =") << frankfurt + "\r\n" + munich + "\n" << QStringList{frankfurt, munich};
     QTest::newRow("one a line, blank lines") << "\n" + frankfurt + "\n\n" + munich << QStringList{frankfurt, munich};
-    // With a terminator anywhere the reports run over line ends up to it.
-    QTest::newRow("one = joins the lines before it") << frankfurt + "\n" + munich + "=\n"
-                                                     << QStringList{frankfurt + " " + munich};
+    const QString sydney = QStringLiteral("AAXX 13121 94767 31570 51305 10226 20120 40160 57007 85200");
+    // A report starts at each AAXX at the start of a line, whether or not others end with "=".
+    QTest::newRow("= on some lines") << frankfurt + "\n" + munich + "=\n" + sydney + "\n"
+                                     << QStringList{frankfurt, munich, sydney};
+    QTest::newRow("= in the middle of a line") << frankfurt + "= " + munich + "=\n"
+                                               << QStringList{frankfurt, munich};
+    // A report over two lines: the line without AAXX goes on the report before it.
+    QTest::newRow("over two lines") << frankfurt + "\n333 84630\n" + munich + "\n"
+                                    << QStringList{frankfurt + " 333 84630", munich};
+    // A zero byte leaves out its line, and the report ends there: the next is no part of it.
+    QTest::newRow("zero byte on a report's last line")
+        << frankfurt + "\n333 846" + QChar(0) + "30 =\n" + munich + "\n" << QStringList{frankfurt, munich};
+    // A bulletin: the header line, then each station's report from its station group on; indented
+    // lines go on the report before them.
+    QTest::newRow("bulletin") << "AAXX 13121\n10637 41560 82412 10080 20040\n      39987 40123=\n"
+                                 "10865 31470 62404 10060=\n"
+                              << QStringList{"AAXX 13121 10637 41560 82412 10080 20040 39987 40123",
+                                             "AAXX 13121 10865 31470 62404 10060"};
 }
 
 void TestStores::synopOneReportALine()
@@ -602,7 +695,9 @@ void TestStores::upperAirSection()
     QCOMPARE(manager.GetGrib(kFrankfurt, out), 0);
     QCOMPARE(QString::fromStdWString(out.GetPositionCode()), QStringLiteral("50010086"));
     QCOMPARE(out.GetLayerCount(), std::size_t(12));
-    QVERIFY(!manager.GetGribs().front().IsDecoded());
+    // Decoded once, kept decoded in the store; the others wait for their first use.
+    QVERIFY(manager.GetGribs().front().IsDecoded());
+    QVERIFY(!manager.GetGribs().back().IsDecoded());
 
     // The ten-level report is usable; it only records the error.
     QCOMPARE(manager.GetGrib(Position(64.0, -22.6), out), 0);

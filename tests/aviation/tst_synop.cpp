@@ -144,8 +144,9 @@ void TestSynop::windUnits_data()
     QTest::newRow("m/s, indicator 0") << "AAXX 13120 10384 41598 81005 10125" << true << 100.0 << 9.72 << 8 << false;
     QTest::newRow("knots, indicator 3") << "AAXX 13123 10384 41598 81005 10125" << true << 100.0 << 5.0 << 8 << false;
     QTest::newRow("not given") << "AAXX 1312/ 10384 41598 31005 10125" << true << 100.0 << 5.0 << 3 << false;
-    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << 0.0 << 0 << false;
-    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << 0.0 << 8 << false;
+    // A wind not given has no speed (-1), never a calm.
+    QTest::newRow("missing wind") << "AAXX 13124 10384 41598 ///// 10125" << false << 0.0 << -1.0 << 0 << false;
+    QTest::newRow("missing speed") << "AAXX 13124 10384 41598 927// 10125" << false << 0.0 << -1.0 << 8 << false;
     QTest::newRow("calm") << "AAXX 13124 10384 41598 00000 10125" << true << 0.0 << 0.0 << 0 << false;
     QTest::newRow("variable") << "AAXX 13124 10384 41598 29904 10125" << true << 0.0 << 4.0 << 2 << true;
     QTest::newRow("ff 99, knots") << "AAXX 13124 10384 41598 52799 00123 10125" << true << 270.0 << 123.0 << 5 << false;
@@ -162,7 +163,7 @@ void TestSynop::windUnits()
     QTEST(report.IsWindKnown(), "known");
     QTEST(report.GetWind().GetDirection(), "direction");
     QTEST(Rounded(report.GetWind().GetSpeed(), 0.01), "speed");
-    QCOMPARE(report.GetWind().GetGust(), -1.0 * report.IsWindKnown());
+    QCOMPARE(report.GetWind().GetGust(), -1.0);
     QTEST(int(report.GetLowCloudLayer().GetCoverage()), "coverage");
     // dd 99 is a variable wind: direction 0, flagged; dd 00 is calm.
     QTEST(report.GetWind().IsVariable(), "variable");
@@ -449,6 +450,13 @@ void TestSynop::toMetar_data()
                           << "SHIP 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
     QTest::newRow("mobile") << "OOXX AB12 13124 99512 10080 41/97 62112 10125 20083 40123"
                             << "MOBI 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
+    // What the SYNOP does not report, the METAR does not either.
+    QTest::newRow("no temperatures, no pressure") << "AAXX 13124 10384 41598 12112"
+                                                  << "LAND 131200Z 21012KT 20KM FEW033 ///// ";
+    QTest::newRow("groups without values") << "AAXX 13124 10384 41/// ///// 1//// 2//// 4////"
+                                           << "LAND 131200Z /////KT //// ///// ";
+    QTest::newRow("no dew point") << "AAXX 13124 10384 41598 12112 10124 40123"
+                                  << "LAND 131200Z 21012KT 20KM FEW033 12/// Q1012 ";
 }
 
 void TestSynop::toMetar()
@@ -459,10 +467,17 @@ void TestSynop::toMetar()
     report.ToMetar(target);
     QTEST(Q(target.GetRawText()), "metar");
     QCOMPARE(target.GetWind().IsVariable(), report.GetWind().IsVariable());
-    QCOMPARE(target.GetWind().GetGust(), std::max(report.GetWind().GetGust(), 0.0));
-    // The whole text decodes, down to the pressure group.
+    // The whole text decodes, down to the pressure group, and states just what the SYNOP states.
     QCOMPARE(target.GetStatus(), 0);
-    QCOMPARE(target.GetQNH(), 1012.0f);
+    QCOMPARE(target.IsWindKnown(), report.IsWindKnown());
+    QCOMPARE(target.IsVisibilityKnown(), report.IsVisibilityKnown());
+    QCOMPARE(target.IsTemperatureKnown(), report.IsTemperatureKnown());
+    QCOMPARE(target.IsDewPointKnown(), report.IsDewPointKnown());
+    QCOMPARE(target.IsQnhKnown(), report.IsQnhKnown());
+    if (report.IsWindKnown())
+        QCOMPARE(target.GetWind().GetGust(), std::max(report.GetWind().GetGust(), 0.0));
+    if (report.IsQnhKnown())
+        QCOMPARE(target.GetQNH(), 1012.0f);
 }
 
 void TestSynop::toMetarPlacesTarget()
@@ -491,11 +506,15 @@ void TestSynop::toMetarPlacesTarget()
     QCOMPARE(target.GetQNH(), 1012.0f);
     QCOMPARE(CloudsText(target.GetClouds()), QString("2@3000/0"));
 
+    // The METAR it is made from names another station (the nearest METAR's): the SYNOP's own code
+    // stands in the text, as the station list gives it.
     Metar named;
-    named.SetICAO(L"ABCD");
+    named.SetICAO(L"EKCH");
+    report.SetStationCode(L"EDDB");
     report.ToMetar(named);
-    QVERIFY(Q(named.GetRawText()).startsWith("ABCD 131200Z "));
-    QCOMPARE(Q(named.GetICAO()), QString("ABCD"));
+    QVERIFY(Q(named.GetRawText()).startsWith("EDDB 131200Z "));
+    QCOMPARE(Q(named.GetICAO()), QString("EDDB"));
+    QCOMPARE(named.GetLatitude(), 52.38);
     QCOMPARE(named.GetStatus(), 0);
 }
 
@@ -508,7 +527,7 @@ void TestSynop::toMetarReusedTarget()
 
     const Synop report = Decoded("AAXX 13124 10384 41508 62112 10124 20083 40123");
     report.ToMetar(target);
-    QVERIFY(Q(target.GetRawText()).startsWith("EDDF 131200Z 21012KT 0800 BKN033 "));
+    QVERIFY(Q(target.GetRawText()).startsWith("LAND 131200Z 21012KT 0800 BKN033 "));
     QVERIFY(!target.IsCavok());
     QCOMPARE(target.GetVisibility(), 800);
     QCOMPARE(target.GetWindVariableFrom(), -1);

@@ -127,16 +127,17 @@ void TestActions::nearestWeather_data()
 
     QTest::newRow("metar at the aircraft") << noon << metar.arg("131150Z") << SynopMunich << 50.03 << 8.57 << "";
     // 125 NM to the METAR, 25 NM to the SYNOP.
-    QTest::newRow("synop nearer") << noon << metar.arg("131150Z") << SynopNuremberg << 49.5 << 11.72 << "EDDF 131200Z";
+    // Named by the SYNOP's own station (Nuremberg, EDDN), not by the METAR's far away.
+    QTest::newRow("synop nearer") << noon << metar.arg("131150Z") << SynopNuremberg << 49.5 << 11.72 << "EDDN 131200Z";
     QTest::newRow("metar four hours old")
-        << noon << metar.arg("130820Z") << SynopMunich << 50.03 << 8.57 << "EDDF 131200Z";
+        << noon << metar.arg("130820Z") << SynopMunich << 50.03 << 8.57 << "EDDM 131200Z";
     // Same day, hour 00 below the hour 22 of three hours before: still only 40 minutes old.
     QTest::newRow("after midnight, 40 minutes")
         << afterMidnight << metar.arg("140050Z") << midnightSynop << 50.03 << 8.57 << "";
     QTest::newRow("after midnight, of the evening before")
         << afterMidnight << metar.arg("132250Z") << midnightSynop << 50.03 << 8.57 << "";
     QTest::newRow("after midnight, three and a half hours")
-        << afterMidnight << metar.arg("132200Z") << midnightSynop << 50.03 << 8.57 << "EDDF 140000Z";
+        << afterMidnight << metar.arg("132200Z") << midnightSynop << 50.03 << 8.57 << "EDDM 140000Z";
 }
 
 void TestActions::nearestWeather()
@@ -188,7 +189,8 @@ void TestActions::stationWeather_data()
         QStringLiteral("AAXX 13121 10637 41560 82412 10080 20040 39987 40123 58012 60001 =\n");
     QTest::newRow("station with a metar") << "EDDF" << frankfurt << frankfurtSynop << ""
                                           << "";
-    QTest::newRow("no metar, a synop") << "EDDF" << QString() << frankfurtSynop << "LAND 131200Z"
+    // Named by the SYNOP's own station (10637, EDDF in the station list).
+    QTest::newRow("no metar, a synop") << "EDDF" << QString() << frankfurtSynop << "EDDF 131200Z"
                                        << "(WeatherWorker) - Error: 7 - no metars found";
     // Upper air only: no report of made-up values from an empty SYNOP.
     QTest::newRow("upper air only") << "EDDF" << QString() << QString() << "NO WEATHER"

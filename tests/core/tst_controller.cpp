@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <QSettings>
 
+#include <cmath>
 #include <memory>
 
 #include "aviation/grib.h"
@@ -111,6 +112,7 @@ private slots:
     void navigationSource();
     void fallbackToBuiltInList_data();
     void fallbackToBuiltInList();
+    void metarsOfAirportsTheNavigationDataLack();
     void startStepWeatherServer_data();
     void startStepWeatherServer();
     void startStepDownloadAndConnect_data();
@@ -545,6 +547,42 @@ void TestController::fallbackToBuiltInList()
         QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), 10);
     }
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
+}
+
+// Navigation data of ten airports, none of them a reporting airport: the METARs of EDDF, EGLL and
+// LFPG are placed at the built-in list's airports all the same, and the ten stay the airports.
+void TestController::metarsOfAirportsTheNavigationDataLack()
+{
+    Rig rig(QByteArray(), false);
+    const QString empty = rig.home.workingDirectory() + QStringLiteral("/pmdg");
+    QVERIFY(QDir().mkpath(empty));
+    rig.home.writeFile(QStringLiteral("nimbrava.ini"),
+                       QStringLiteral("[airac]\nuse=true\npmdg=true\npmdg_path=%1\n").arg(empty).toUtf8());
+    QVERIFY(rig.home.writeFile(QStringLiteral("airportsadd.dat"), ExtraAirports(10)));
+    rig.CreateSettings();
+    rig.CreateController();
+    QVERIFY(rig.WaitForStart());
+    QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+             QStringLiteral("NavdataPMDG"));
+    QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack "
+                                                "are placed by the built-in list"))
+                 .isEmpty());
+
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    weather->Initialize(QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"
+                                       "EGLL 131220Z 22018G28KT 9999 -RA BKN012 10/08 Q1006\n"
+                                       "LFPG 131230Z 23010KT 9999 SCT030 09/04 Q1010\n"
+                                       "ZZA1 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"
+                                       "XXXX 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"),
+                        1);
+    QCOMPARE(weather->GetMetarCount(), 4);
+    QCOMPARE(weather->GetMetarStationsFailed(), QStringList{"XXXX 131220Z 24012KT 9999 BKN040 08/03 Q1012"});
+    aviation::weather::Metar london;
+    QVERIFY(weather->GetMetar(Position(51.47, -0.45), london));
+    QCOMPARE(QString::fromStdWString(london.GetICAO()), QStringLiteral("EGLL"));
+    QVERIFY(std::fabs(london.GetLatitude() - 51.4706) < 0.01);
+    // The navigation data's airports stay the stations the simulators are given.
+    QCOMPARE(weather->GetAirportCount(), 10);
 }
 
 void TestController::startStepWeatherServer_data()

@@ -481,6 +481,15 @@ void TestDownloads::ownAddressBodies_data()
         << QStringLiteral("METAR: a gzip body that could not be inflated (cut or damaged): section left empty");
     QTest::newRow("SYNOPs one a line, gzip") << plain << data("own_synops_lines.txt.gz") << three << 3
                                              << QStringLiteral("SYNOP: gzip body inflated to 183 bytes");
+    // Nine SYNOPs one a line, "=" on some of them, one over two lines: each its own report.
+    const QByteArray mixed = data("own_synops_mixed.txt");
+    QTest::newRow("SYNOPs one a line, = on some") << plain << mixed << three << 9 << QString();
+    // A zero byte on a report's last line costs that line; the report ends there and the next one
+    // stays its own.
+    QByteArray zero = mixed;
+    zero.replace("333 82630 =", QByteArray("333 8\0" "2630 =", 12));
+    QTest::newRow("zero byte on a SYNOP's last line")
+        << plain << zero << three << 9 << QStringLiteral("SYNOP: 1 line(s) holding a zero byte left out");
 }
 
 // The own-address road from the bodies as public sources serve them into the stores.

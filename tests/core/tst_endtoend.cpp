@@ -230,6 +230,8 @@ private slots:
     void weatherReachesTheBridge_data();
     void weatherReachesTheBridge();
     void weatherFilesForXPlane();
+    void weatherAfterEveryConnect();
+    void preferredSynopNamesItsStation();
     void weatherReachesFsuipc();
     void weatherReachesSimConnect();
     void combinedInterfaceReadsFsuipcAndSetsSimConnect();
@@ -319,6 +321,90 @@ void TestEndToEnd::weatherFilesForXPlane()
     QCOMPARE(peer.Received(9).size(), 0);
     QTRY_VERIFY(QFile::exists(road.sim.filePath(QStringLiteral("global_winds.grib"))));
     QVERIFY(road.rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive());
+}
+
+// X-Plane 12 behind the bridge: the weather in use goes out right after every connect, the first,
+// one after the user's disconnect and one after "Connection lost ... press Connect to go on", with
+// no wait for the update time.
+void TestEndToEnd::weatherAfterEveryConnect()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpBridge(road, peer);
+    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
+    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+    QCOMPARE(peer.Received(28).size(), 1);
+    Controller* controller = road.rig.controller;
+    QTimer* weatherTimer = controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+    // Connect, with the weather cycle running again; the aircraft arrives; one weather tick.
+    const auto connectAndTick = [&] {
+        controller->OnConnectClicked();
+        return road.rig.Settle() && controller->GetConnectWorker()->IsConnected() && weatherTimer->isActive() &&
+               peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) && road.rig.Settle() &&
+               (controller->OnTimerWeather(), road.rig.Settle());
+    };
+
+    // The user disconnects and connects again a few seconds later.
+    controller->OnConnectClicked();
+    QVERIFY(road.rig.Settle());
+    QVERIFY(!controller->GetConnectWorker()->IsConnected());
+    road.rig.Advance(5000);
+    QVERIFY(connectAndTick());
+    QCOMPARE(peer.Received(28).size(), 2);
+
+    // The bridge goes away: the next question finds it gone and the window says so.
+    peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
+    road.rig.Advance(6000);
+    controller->OnTimerOneSecond();
+    QVERIFY(road.rig.Settle());
+    QTRY_VERIFY(road.rig.view->statusTexts.contains(
+        QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
+    QVERIFY(!controller->GetConnectWorker()->IsConnected());
+    peer.ClearFaults();
+    QVERIFY(connectAndTick());
+    QCOMPARE(peer.Received(28).size(), 3);
+}
+
+// Near Berlin the nearest METAR is Copenhagen's, 190 NM away, and Berlin's SYNOP 3 NM: the rule
+// takes the SYNOP. The panel and X-Plane 12 get the same report, named by the SYNOP's station.
+void TestEndToEnd::preferredSynopNamesItsStation()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpBridge(road, peer);
+    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
+    // The METAR in use is shown in the simulator too.
+    road.rig.settings->setFsMessage(true);
+    aviation::structs::AircraftData nearBerlin = BridgePeer::DefaultAircraft();
+    nearBerlin.position = aviation::Position(52.40, 13.45);
+    peer.SetAircraft(nearBerlin);
+    QVERIFY(road.RunToUpdate([&] {
+        road.rig.LoadWeather(QStringLiteral("EKCH 131220Z 09015KT 9999 FEW020 05/01 Q1020\n"
+                                            "EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"),
+                             QStringLiteral("AAXX 13121 10385 41560 82412 10080 20040 39987 40123 58012 60001=\n"));
+        peer.ClearReceived();
+        return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort);
+    }));
+
+    const QString shown = road.rig.ShownMetar();
+    // 240 degrees at 12 m/s (23 kt), 10 km, overcast at 3,333 ft, 8.0/4.0, 1012.3 hPa.
+    QVERIFY2(shown.startsWith(QStringLiteral("EDDB 131200Z 24023KT 10KM OVC033 08/04 Q1012")), qPrintable(shown));
+    // The text the simulator is shown is the panel's.
+    const QList<BridgeMessage> texts = peer.Received(20);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(QString::fromStdString(texts.last().GetDataString()), shown);
+    // And the weather it gets carries that report's values, not Copenhagen's.
+    const QList<BridgeMessage> writes = peer.Received(28);
+    QCOMPARE(writes.size(), 1);
+    const QString frame = QString::fromStdString(writes.first().GetDataString());
+    QVERIFY2(frame.startsWith(QStringLiteral("Press=1012.00:")), qPrintable(frame));
+    // The surface layer at the station's 48 m: 240 degrees, 23 kt.
+    QVERIFY2(frame.contains(QStringLiteral("WindLayer{48:240.0:23:")), qPrintable(frame));
+    QVERIFY2(road.rig.view->HasLine(QStringLiteral("(WeatherWorker) - the SYNOP of 10385 stands for the weather "
+                                                   "here: ") + shown, 1),
+             qPrintable(road.rig.view->Texts().join('\n')));
 }
 
 void TestEndToEnd::weatherReachesFsuipc()

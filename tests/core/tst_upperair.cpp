@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <cmath>
 #include <memory>
 
+#include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/station.h"
 #include "aviation/synop.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
@@ -41,7 +44,14 @@
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "services/simulatorids.h"
+#include "services/xplaneweather.h"
+#include "fsinterface/newweather.h"
+#include "weather/conversionsettings.h"
+#include "weather/fsuipcweatherbuilder.h"
+#include "weather/simconnectmetarbuilder.h"
 #include "weather/weatherworker.h"
+#include "weather/xplaneweatherbuilder.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
 
@@ -126,6 +136,19 @@ int Fetch(Controller& controller, const Position& position, bool single = false)
 
 int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path);
 
+// The GRIB2 file as the own upper-air address, converted by the real converter.
+bool ServeOwnGrib(Rig& rig, const QString& grib)
+{
+    QFile file(grib);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
+    rig.settings->setWxServerType(3);
+    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
+    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    return true;
+}
+
 bool GlobalWind(Controller& controller)
 {
     return testsupport::DownloadGlobalWindNow(*controller.GetUpperAirFetcher());
@@ -161,6 +184,8 @@ private slots:
     void closingDuringConversionCallsNothing();
     void realConversion_data();
     void realConversion();
+    void layersAtTheirLevels_data();
+    void layersAtTheirLevels();
     void matchPatternAndDefaultProgram();
     void globalFilesOncePerServer();
     void globalFileDestinations_data();
@@ -521,12 +546,7 @@ void TestUpperAir::realConversion()
                                         {1, 1, 100, 50000, 0, {40, 40, 40, 40}},
                                     },
                                     20261213, 600, 6));
-    QFile file(grib);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
-    rig.settings->setWxServerType(3);
-    rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
-    rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
+    QVERIFY(ServeOwnGrib(rig, grib));
 
     const Position point(latitude, longitude);
     QCOMPARE(Fetch(*rig.controller, point), 1);
@@ -560,6 +580,148 @@ void TestUpperAir::realConversion()
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: no sea-level "
                                              "pressure (PRMSL): 1013 hPa used"),
                               2));
+}
+
+void TestUpperAir::layersAtTheirLevels_data()
+{
+    QTest::addColumn<bool>("withHeights");
+    QTest::newRow("with heights (HGT)") << true;
+    QTest::newRow("without heights") << false;
+}
+
+// An own GRIB2 file of 850 hPa (120/27 kt, +2 C) and 500 hPa (239/57 kt, -23 C), made here with
+// ecCodes, through the converter into the stores and on through every builder: each layer carries
+// the values of its own level, or those on the line between the two levels around its height, and
+// never the level below it.
+void TestUpperAir::layersAtTheirLevels()
+{
+    QFETCH(bool, withHeights);
+    Rig rig;
+    QVERIFY(rig.started);
+    // U and V of a wind from `from` degrees at `knots`.
+    const auto u = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::sin(from * M_PI / 180.0); };
+    const auto v = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::cos(from * M_PI / 180.0); };
+    std::vector<testsupport::GribField> fields = {
+        {0, 0, 100, 85000, 0, {275.15, 275.15, 275.15, 275.15}}, // TMP
+        {2, 2, 100, 85000, 0, std::vector<double>(4, u(120, 27))},
+        {2, 3, 100, 85000, 0, std::vector<double>(4, v(120, 27))},
+        {0, 0, 100, 50000, 0, {250.15, 250.15, 250.15, 250.15}},
+        {2, 2, 100, 50000, 0, std::vector<double>(4, u(239, 57))},
+        {2, 3, 100, 50000, 0, std::vector<double>(4, v(239, 57))},
+    };
+    if (withHeights) {
+        fields.push_back({3, 5, 100, 85000, 0, {1500, 1500, 1500, 1500}});
+        fields.push_back({3, 5, 100, 50000, 0, {5600, 5600, 5600, 5600}});
+    }
+    const QString grib = rig.TempFile(QStringLiteral("levels.grib2"));
+    QVERIFY(testsupport::WriteGrib2(grib, fields));
+    QVERIFY(ServeOwnGrib(rig, grib));
+    const Position point(50.0, 8.0);
+    QCOMPARE(Fetch(*rig.controller, point), 1);
+    aviation::weather::Grib report;
+    QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
+    QCOMPARE(int(report.GetLayerCount()), 2);
+
+    // The levels where the file (or, without heights, the standard atmosphere) puts them.
+    const int low = withHeights ? 4921 : 4780;
+    const int high = withHeights ? 18372 : 18287;
+    QCOMPARE(report.GetLayers().front().GetAltitude(), low);
+    QCOMPARE(report.GetLayers().back().GetAltitude(), high);
+    struct Values
+    {
+        double direction;
+        double speed;
+        int temperature;
+    };
+    const auto at = [low, high](int feet) {
+        if (feet <= low)
+            return Values{120.0, 27.0, 2};
+        if (feet >= high)
+            return Values{239.0, 57.0, -23};
+        const double share = double(feet - low) / double(high - low);
+        return Values{120.0 + 119.0 * share, 27.0 + 30.0 * share, int(std::lround(2.0 - 25.0 * share))};
+    };
+
+    const aviation::weather::Metar metar = [point] {
+        aviation::weather::Metar m(L"EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+        m.SetElevation(364);
+        m.SetLatitude(point.GetLatitude());
+        m.SetLongitude(point.GetLongitude());
+        m.Decode();
+        return m;
+    }();
+    ConversionSettings settings;
+    settings.generateCirrus = false;
+    settings.simulatorId = SimulatorId::XPlane12;
+    QRandomGenerator random(1);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = point;
+
+    // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values.
+    XPlaneWeather xplane;
+    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0,
+                                                                 aircraft);
+    QCOMPARE(int(xplane.WindLayer.size()), 10);
+    const int pressures[] = {900, 800, 700, 600, 500, 400, 300, 250, 200};
+    const int standardFeet[] = {3244, 6394, 9881, 13799, 18287, 23572, 30065, 33999, 38661};
+    for (int i = 0; i < 9; ++i) {
+        const XPlaneWindLayer& layer = xplane.WindLayer[std::size_t(i) + 1];
+        const Values expected = pressures[i] == 500 ? Values{239.0, 57.0, -23} : at(standardFeet[i]);
+        const QString where = QStringLiteral("%1 hPa").arg(pressures[i]);
+        QVERIFY2(std::fabs(layer.Dir - expected.direction) < 0.01, qPrintable(where));
+        QVERIFY2(std::fabs(layer.Speed - expected.speed) < 0.01, qPrintable(where));
+        QVERIFY2(qRound(layer.Temperature) == expected.temperature, qPrintable(where));
+    }
+    QCOMPARE(xplane.WindLayer[5].Alt, 5574.0f);
+    QCOMPARE(xplane.WindLayer[5].Dir, 239.0f);
+    QCOMPARE(xplane.WindLayer[5].Speed, 57.0f);
+    QCOMPARE(xplane.WindLayer[5].Temperature, -23.0f);
+
+    // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa.
+    QString windsLine;
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(),
+                                                report, windsLine, 0, aircraft);
+    const QStringList groups = windsLine.split(QLatin1Char(' ')).mid(3);
+    const int heights[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
+    QCOMPARE(groups.size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        const Values expected = at(heights[i]);
+        const QString& group = groups.at(i);
+        QCOMPARE(group.left(2).toInt(), int(expected.direction / 10.0));
+        QCOMPARE(group.mid(2, 2).toInt(), int(expected.speed));
+        if (heights[i] > 3000)
+            QCOMPARE(std::abs(group.mid(4).toInt()), std::abs(expected.temperature));
+    }
+    QVERIFY2(groups.at(4).endsWith(QStringLiteral("-22")), qPrintable(windsLine));
+
+    // FSUIPC and SimConnect: a layer at each level, with that level's values.
+    NewWeather record;
+    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f,
+                                                               nullptr);
+    QCOMPARE(int(record.nWindCtr), 4);
+    const Values levels[] = {{120.0, 27.0, 2}, {239.0, 57.0, -23}};
+    const int levelFeet[] = {low, high};
+    for (int i = 0; i < 2; ++i) {
+        const NewWeatherWindLayer& wind = record.WindLayer[2 + i];
+        QCOMPARE(int(wind.UpperAlt), int(levelFeet[i] * 0.3048));
+        QCOMPARE(int(wind.Speed), int(levels[i].speed));
+        QVERIFY(std::fabs(wind.Dir * 360.0 / 65536.0 - levels[i].direction) < 0.01);
+        QCOMPARE(int(record.TempLayer[2 + i].Day), levels[i].temperature);
+        QCOMPARE(int(record.TempLayer[2 + i].Alt), int(wind.UpperAlt));
+    }
+    const QString simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, aviation::weather::Synop(), report,
+                                                                            record);
+    const QStringList aloft = simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
+    QCOMPARE(aloft.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        const QStringList parts = aloft.at(1 + i).split(QLatin1Char(' '));
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts.at(0).toInt(), int(int(record.WindLayer[2 + i].UpperAlt) * 3.28084 / 100.0));
+        QCOMPARE(parts.at(1).toInt(), levels[i].temperature);
+        // The direction goes through the record's 65536 units (cut to whole degrees there).
+        QVERIFY2(std::abs(parts.at(2).toInt() - int(levels[i].direction)) <= 1, qPrintable(simConnect));
+        QCOMPARE(parts.at(3).toInt(), int(levels[i].speed));
+    }
 }
 
 void TestUpperAir::matchPatternAndDefaultProgram()

@@ -86,6 +86,7 @@ private slots:
     void countdowns_data();
     void countdowns();
     void forcedUpdateOnce();
+    void connectMakesTheWeatherDue();
     void baseWeather_data();
     void baseWeather();
     void pollFollowsAircraft_data();
@@ -219,6 +220,26 @@ void TestWeatherCycle::countdowns()
     QCOMPARE(countdown.elapsedSeconds, elapsedSeconds);
     QCOMPARE(countdown.updateTime, 600);
     QCOMPARE(countdown.download, download);
+}
+
+// After a connect, a reconnect too, the next tick sends the weather and looks up the nearest one
+// at once, as the first tick does; an approach still holds the update back, as it does then.
+void TestWeatherCycle::connectMakesTheWeatherDue()
+{
+    Cycle cycle;
+    cycle.Tick();
+    cycle.now += 30000;
+    cycle.Tick();
+    cycle.now += 500;
+    cycle.cycle->Count(kStart);
+    QCOMPARE(cycle.Due(), QString());
+
+    cycle.cycle->Connected();
+    cycle.now += 1000;
+    cycle.cycle->Count(kStart);
+    QCOMPARE(cycle.Due(), QStringLiteral("wind nearest update"));
+    QVERIFY(!cycle.cycle->UpdateDue(true));
+    QVERIFY(!cycle.cycle->UpdateForced());
 }
 
 void TestWeatherCycle::forcedUpdateOnce()

@@ -699,9 +699,11 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
     const auto noWindsAloft = flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator"));
     if (upperAir) {
         QVERIFY(noWindsAloft.isEmpty());
-        // 500 hPa (18373 ft): 225 degrees 55 kt; 200 hPa (38714 ft): 90 degrees 58 kt.
-        QVERIFY2(sent.contains(QStringLiteral("|Alt=5600:Dir=225.0:Speed=55:")), qPrintable(sent));
-        QVERIFY2(sent.contains(QStringLiteral("|Alt=11800:Dir=90.0:Speed=58:")), qPrintable(sent));
+        // The upper layers at 30,000 and 50,000 ft take the values between the levels around them:
+        // 500 hPa (18,373 ft, 225 degrees 55 kt) and 200 hPa (38,714 ft, 90 degrees 58 kt), then
+        // 200 hPa and 100 hPa (54,462 ft, 225 degrees 14 kt); never those of the level below.
+        QVERIFY2(sent.contains(QStringLiteral("|Alt=9144:Dir=147.8:Speed=57:")), qPrintable(sent));
+        QVERIFY2(sent.contains(QStringLiteral("|Alt=15240:Dir=186.8:Speed=26:")), qPrintable(sent));
     } else {
         // Said once, in words, with what to set.
         QCOMPARE(noWindsAloft.size(), 1);

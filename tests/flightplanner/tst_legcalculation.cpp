@@ -594,8 +594,9 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
     const QWaypoint& vor = plan.waypoints.at(2);
     QCOMPARE(int(vor.weatherSource), 3);
     QVERIFY(vor.reportText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
-    QCOMPARE(int(vor.windDirection), 260);
-    QCOMPARE(int(vor.windSpeed), 60);
+    // 35,000 ft lies between 250 hPa (33,999 ft, 260/60) and 200 hPa: the wind there.
+    QCOMPARE(int(vor.windDirection), 261);
+    QCOMPARE(int(vor.windSpeed), 61);
     QCOMPARE(int(vor.temperature), -56);
     QCOMPARE(vor.elevation, 35000);
 
@@ -610,7 +611,7 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
 {
     LegRig rig;
     // As a typed route leaves them: every point at 0 ft. The fix lies where the upper air blows
-    // 230/11 at the ground and 275/34 at 34,000 ft.
+    // 230/11 at the ground and 275/34 at 250 hPa (33,999 ft): a foot above, 274.99 degrees.
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), At(MakeFix(QStringLiteral("WPTA"), 50.5, 4.0), 0),
                                  rig.Airport(QStringLiteral("EGLL"))},
                                 34000);
@@ -618,7 +619,7 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
     QVERIFY(rig.worker.Calculate(plan));
     const QFlightplan first = plan;
     QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection).arg(first.waypoints.at(1).windSpeed),
-             QStringLiteral("275/34"));
+             QStringLiteral("274/34"));
 
     QVERIFY(rig.worker.Calculate(plan));
     VerifySameCalculation(plan, first);

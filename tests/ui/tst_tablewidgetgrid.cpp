@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "aviation/grib.h"
 #include "support/testdata.h"
 #include "ui/mainwidgetweather.h"
@@ -55,6 +57,7 @@ class TestTableWidgetGrid : public QObject
 
 private slots:
     void columns();
+    void columnsFitTheirContents();
     void reportWithoutLevels();
     void fullReportRowsAndColours();
     void levelCells_data();
@@ -69,28 +72,48 @@ void TestTableWidgetGrid::columns()
     QCOMPARE(table.columnCount(), 6);
     QCOMPARE(table.rowCount(), 0);
     const QStringList labels{"Height", "Pressure", "Wind", "Temp", "Dew", "Humidity"};
-    const QList<int> widths{60, 100, 80, 50, 50, 80};
     for (int column = 0; column < 6; ++column) {
         QCOMPARE(table.horizontalHeaderItem(column)->text(), labels[column]);
-    }
-    // The last one stretches to the table's width.
-    for (int column = 0; column < 5; ++column) {
-        QCOMPARE(table.columnWidth(column), widths[column]);
     }
     QVERIFY(table.horizontalHeader()->stretchLastSection());
     QVERIFY(table.horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
 }
 
+// Each column is as wide as the widest text it shows, whatever the font.
+void TestTableWidgetGrid::columnsFitTheirContents()
+{
+    TableWidgetGrid table;
+    table.resize(800, 400);
+    table.SetGrib(FixtureGrib());
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const QFontMetrics metrics(table.font());
+    for (int column = 0; column < 5; ++column) {
+        int widest = 0;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.item(row, column))
+                widest = std::max(widest, metrics.horizontalAdvance(table.item(row, column)->text()));
+        }
+        QVERIFY2(table.columnWidth(column) >= widest,
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(column).arg(table.columnWidth(column)).arg(widest)));
+    }
+}
+
+// A report without a level of maximum wind or a tropopause gets no rows of made-up values for them
+// (no "0 ft ... -99 °C").
 void TestTableWidgetGrid::reportWithoutLevels()
 {
     TableWidgetGrid table;
     table.SetGrib(Grib());
+    QCOMPARE(table.rowCount(), 0);
+
+    table.SetGrib(MakeGrib({"0000111 15038 00512", "9200762 11034 26515"}));
     QCOMPARE(table.rowCount(), 2);
-    const QString degree = QString(QChar(0x00B0));
-    QCOMPARE(Row(table, 0), QStringList({"0 ft", "max Wind Level", "000" + degree + "/0.0 kt", "-99 " + degree + "C",
-                                         "<none>", "<none>"}));
-    QCOMPARE(Row(table, 1), QStringList({"0 ft", "Tropopause", "000" + degree + "/0.0 kt", "-99 " + degree + "C",
-                                         "<none>", "<none>"}));
+    QCOMPARE(Cell(table, 1, 0), QStringLiteral("2500 ft"));
+    // A report with only the tropopause marked shows that row alone.
+    table.SetGrib(MakeGrib({"0000111 15038 00512", "8811500 57100 27052"}));
+    QCOMPARE(table.rowCount(), 2);
+    QCOMPARE(Cell(table, 1, 1), QStringLiteral("Tropopause"));
 }
 
 void TestTableWidgetGrid::fullReportRowsAndColours()
@@ -143,7 +166,7 @@ void TestTableWidgetGrid::levelCells()
     QFETCH(QStringList, cells);
     TableWidgetGrid table;
     table.SetGrib(MakeGrib({level}));
-    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.rowCount(), 1);
     QCOMPARE(Row(table, 0), cells);
 }
 
@@ -152,13 +175,8 @@ void TestTableWidgetGrid::smallerReportLeavesNothingBehind()
     TableWidgetGrid table;
     table.SetGrib(FixtureGrib());
     table.SetGrib(MakeGrib({"0000111 15038 00512"}));
-    QCOMPARE(table.rowCount(), 3);
-    for (int row = 1; row < 3; ++row) {
-        QVERIFY(!table.item(row, 4));
-        QVERIFY(!table.item(row, 5));
-    }
-    QCOMPARE(Cell(table, 1, 1), QStringLiteral("max Wind Level"));
-    QCOMPARE(Cell(table, 1, 0), QStringLiteral("0 ft"));
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(Cell(table, 0, 0), QStringLiteral("364 ft"));
 }
 
 void TestTableWidgetGrid::panelFormHostsTable()

@@ -6,15 +6,11 @@ namespace {
 
 constexpr double kNone = ReportPair::kNoReport;
 
-// The limits each place that chooses passes.
+// The limits each place that chooses passes; the weather at a place (panel and simulator) has
+// them as a named rule.
 ReportLimits ShownNearest()
 {
-    ReportLimits limits;
-    limits.nearerSynopBeyond = 10;
-    limits.farMetar = 100;
-    limits.nearSynop = 50;
-    limits.oldMetarGivesWay = true;
-    return limits;
+    return ReportLimits::AtPlace();
 }
 
 ReportLimits ModelPoint()

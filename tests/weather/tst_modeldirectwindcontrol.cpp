@@ -371,13 +371,15 @@ void TestModelDirectWindControl::windLayersForXPlane()
     QCOMPARE(layers[2].Turbulence, 0.0f);
     QCOMPARE(layers[2].Temperature, -100.0f);
 
-    // Less than 1000 ft above the station: the level for 5000 ft higher (the lower of its pair).
+    // Less than 1000 ft above the station: the wind 5000 ft higher, at 6000 ft between the levels
+    // at 3280 ft (010) and 9842 ft (030), and at that height.
     aircraft.altitude = 1000;
     model->SetAircraftData(aircraft);
     m_settings->setGustySurfaceWind(false);
     model->UpdateWindLayers();
     layers = model->GetWindLayers();
-    QCOMPARE(layers[1].Dir, 10.0f);
+    QCOMPARE(qRound(layers[1].Dir * 10), 183);
+    QVERIFY(Near(layers[1].Alt, aviation::units::FeetToMetres(6000)));
     QCOMPARE(layers[0].Turbulence, 0.0f);
     QCOMPARE(layers[0].ShearDir, 0.0f);
     QCOMPARE(layers[0].ShearSpeed, 0.0f);

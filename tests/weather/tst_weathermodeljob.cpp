@@ -26,11 +26,12 @@ namespace {
 
 const Position kAircraft(50.0, 8.0);
 
-// A weather-station list line (fixed columns) at whole minutes north and east.
-QString StationLine(const QString& id, int latMinutes, int lonMinutes)
+// A weather-station list line (fixed columns) at whole minutes north and east, with the ICAO code
+// of the airport the station stands on.
+QString StationLine(const QString& id, const QString& code, int latMinutes, int lonMinutes)
 {
-    return QStringLiteral("%1        TESTSTATION         DL %2%3N %4%5E 0112\n")
-        .arg(id)
+    return QStringLiteral("%1 %2   TESTSTATION         DL %3%4N %5%6E 0112\n")
+        .arg(id, code)
         .arg(latMinutes / 60, 2, 10, QLatin1Char('0'))
         .arg(latMinutes % 60, 2, 10, QLatin1Char('0'))
         .arg(lonMinutes / 60, 3, 10, QLatin1Char('0'))
@@ -237,8 +238,8 @@ void TestWeatherModelJob::nearSynopReplacesFarMetar_data()
     QTest::addColumn<QString>("used");
 
     // Minutes of latitude north of the aircraft (one minute is one NM); the SYNOP station is 10 NM south.
-    // The METAR made from the SYNOP keeps the identifier and takes the SYNOP's place and values.
-    QTest::newRow("METAR 25 NM, SYNOP 10 NM: the SYNOP") << 25 << "XFAR 49.83";
+    // The METAR made from the SYNOP is named by the SYNOP's own station and stands at its place.
+    QTest::newRow("METAR 25 NM, SYNOP 10 NM: the SYNOP") << 25 << "XSYN 49.83";
     QTest::newRow("METAR 15 NM: the METAR") << 15 << "XFAR 50.25";
 }
 
@@ -250,7 +251,7 @@ void TestWeatherModelJob::nearSynopReplacesFarMetar()
     // Only the far airport has a METAR.
     m_weather->AddAirport(Station(L"XFAR", L"Far", L"Testland", 300, Position(50.0 + metarMinutes / 60.0, 8.0)));
     m_weather->Initialize(QStringLiteral("XFAR 131150Z 24012KT 9999 FEW030 08/04 Q1020\n"), 1);
-    m_weather->DecodeWeatherStations(StationLine(QStringLiteral("106370"), 50 * 60 - 10, 8 * 60));
+    m_weather->DecodeWeatherStations(StationLine(QStringLiteral("106370"), QStringLiteral("XSYN"), 50 * 60 - 10, 8 * 60));
     m_weather->Initialize(QStringLiteral("AAXX 13121 10637 11560 82810 10042 20011 30124 40149 58007=\n"), 2);
 
     WeatherModel model;

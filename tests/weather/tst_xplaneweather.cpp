@@ -287,12 +287,13 @@ void TestXPlaneWeather::upperWinds()
     QCOMPARE(out.TempTropo, -99.0f);
     QCOMPARE(out.TropoAltMeter, 100000.0f);
 
-    // Id 13 without upper-air data: ten layers at the fixed heights, temperatures "none".
+    // Id 13 without upper-air data: ten layers at the standard heights of 900 to 200 hPa,
+    // temperatures "none".
     out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true);
     QCOMPARE(int(out.WindLayer.size()), 10);
-    QCOMPARE(qRound(out.WindLayer[1].Alt * 10), 9885);
-    // 39000 ft are 11887.2 m.
-    QCOMPARE(qRound(out.WindLayer[9].Alt * 10), 118872);
+    QCOMPARE(out.WindLayer[1].Alt, 989.0f);
+    QCOMPARE(out.WindLayer[5].Alt, 5574.0f);
+    QCOMPARE(out.WindLayer[9].Alt, 11784.0f);
     for (int i = 1; i < 10; ++i) {
         QCOMPARE(out.WindLayer[i].Temperature, -100.0f);
         QCOMPARE(out.WindLayer[i].TempDeviation, 0.0f);

@@ -125,9 +125,11 @@ void TestXPlaneWeatherFiles::synopRules_data()
     QTest::newRow("low cloud from the SYNOP") << "27015KT 9999 12/08 Q1013" << 30.0 << 0.0 << 0 << "  SCT020  ";
     QTest::newRow("high cloud from the SYNOP")
         << "27015KT 9999 FEW030 12/08 Q1013" << 30.0 << 0.0 << 2 << " FEW030 SCT320CI  12";
-    QTest::newRow("no wind group, no SYNOP near") << "9999 FEW030 12/08 Q1013" << 90.0 << 0.0 << 0 << "Z   350V010";
+    // No wind, and no sector around a wind nobody reported; the SYNOP's wind brings its own gust
+    // and sector.
+    QTest::newRow("no wind group, no SYNOP near") << "9999 FEW030 12/08 Q1013" << 90.0 << 0.0 << 0 << "Z    9999 ";
     QTest::newRow("no wind group, SYNOP wind")
-        << "9999 FEW030 12/08 Q1013" << 50.0 << 0.0 << 0 << "Z  27010G02KT 350V010";
+        << "9999 FEW030 12/08 Q1013" << 50.0 << 0.0 << 0 << "Z  27010G12KT 260V280 ";
 }
 
 void TestXPlaneWeatherFiles::synopRules()
@@ -182,12 +184,17 @@ void TestXPlaneWeatherFiles::windsLine_data()
     QTest::addColumn<double>("longitude");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("no upper air") << QStringList{} << 50.033 << 8.571
-                                  << "DEG 50.033 8.571 0000 0000-99 0000-99 0000-99 0000-99 0000-99 0000-99 000099 "
-                                     "000099";
-    QTest::newRow("southern, western") << QStringList{} << -33.946 << -151.177
-                                       << "DEG -33.946 -151.177 0000 0000-99 0000-99 0000-99 0000-99 0000-99 0000-99 "
-                                          "000099 000099";
+    // Without upper air there is no line: a calm at -99 degrees is nothing a report says.
+    QTest::newRow("no upper air") << QStringList{} << 50.033 << 8.571 << "";
+    // Levels at 9002 ft (+5, 270/20) and 18044 ft (-20, 250/40): a height between them takes the
+    // values there (18,000 ft is -20, not the +05 of the level below), one below or above the
+    // nearest level's.
+    const QStringList levels{Level(2744, 5, 2, 270, 20), Level(5500, -20, 2, 250, 40)};
+    QTest::newRow("two levels") << levels << 50.033 << 8.571
+                                << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20 2540-20 2540-20 254020 254020";
+    QTest::newRow("southern, western") << levels << -33.946 << -151.177
+                                       << "DEG -33.946 -151.177 2720 2720+05 2720+05 2626-03 2539-20 2540-20 2540-20 "
+                                          "254020 254020";
 }
 
 void TestXPlaneWeatherFiles::windsLine()

@@ -1,0 +1,91 @@
+#pragma once
+
+// The METAR decoder's expressions and front-matching helpers, shared by its files.
+
+#include <cstddef>
+#include <regex>
+#include <string>
+
+#include "aviation/reporttext.h"
+
+namespace aviation::weather::metarparts {
+
+// Every expression is built once; the engine is costly to set up.
+struct Patterns
+{
+    std::wregex header{L"^([A-Z0-9]{4}) ([0-9]{6}Z)"};
+    std::wregex modifier{L"^(AUTO|COR|RTD)"};
+    std::wregex windKt{L"^([0-9/]{3})([0-9/]{2})KT"};
+    std::wregex windGustKt{L"^([0-9]{3})([0-9]{2})G([0-9]{2})KT"};
+    std::wregex windMps{L"^([0-9]{3})([0-9]{2})MPS"};
+    std::wregex windGustMps{L"^([0-9]{3})([0-9]{2})G([0-9]{2})MPS"};
+    std::wregex variableKt{L"^VRB([0-9]{2})KT"};
+    std::wregex variableMps{L"^VRB([0-9]{2})MPS"};
+    std::wregex variableGustKt{L"^VRB([0-9]{2})G([0-9]{2}KT)"};
+    std::wregex variableGustMps{L"^VRB([0-9]{2})G([0-9]{2}MPS)"};
+    std::wregex sector{L"^([0-9/]{3})V([0-9/]{3})"};
+    std::wregex cavok{L"^(CAVOK)"};
+    std::wregex milesFraction2{L"([0-9]{1})/([0-9]{2})SM"};
+    std::wregex milesWholeFraction{L"([0-9]{1}) ([0-9]{1})/([0-9]{1})SM"};
+    std::wregex milesFraction1{L"([0-9]{1})/([0-9]{1})SM"};
+    std::wregex miles2{L"([0-9]{2}SM)"};
+    std::wregex miles1{L"([0-9]{1}SM)"};
+    std::wregex kilometres{L"([0-9]{1,2}KM)"};
+    // A group of its own: 2701 of a broken wind group 2701KT is no visibility.
+    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*(?= |$)"};
+    std::wregex metresAbove{L"^([P]{1})([0-9]{4})(?= |$)"};
+    std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})(?= |$)"};
+    std::wregex runwayRange{
+        L"^((R[0-9/]{2}[LRC/]*/[VMPUDN/]*[0-9/]{3,4}[VUDNPM/]*[0-9]*[VUDNPMFT/]*)|(R[0-9/]{2}[LR/]*/"
+        L"[/VMPUDN]*))"};
+    std::wregex weather{L"^(([-+]*[A-Z/]{4} )|([-+]*[A-Z/]{2} )|([-+]*[A-Z/]{6})|(NSC)|(NCD))"};
+    std::wregex clouds{
+        L"^(([A-Z/]{3}[0-9/]{3}[/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{3})|^([A-Z/]{3}[0-9/]{3}[A-Z/]{2})|^([/]"
+        L"{3}[A-Z/]{3})|^([/]{3}[A-Z/]{2})|^([A-Z/]{3}[0-9/]{3}))|(^(CLR)|^(SKC)|^(NSC)|^(VV[0-9/]{3}))"};
+    // TT/DD, each part M for minus, // where not reported; the dew point may be left out whole.
+    std::wregex temperature{L"^(M?)([0-9]{2}|//)/(M?)([0-9]{2}|//)?(?= |$)"};
+    std::wregex qnh{L"^Q([0-9]{3,4})"};
+    std::wregex altimeter{L"^A([0-9]{4})"};
+    // A pressure group without its value.
+    std::wregex pressureMissing{L"^[QA]////"};
+    // Where the body of the report ends: trend and remarks are not read.
+    std::wregex bodyEnd{L"^(RMK|NOSIG|BECMG|TEMPO|PROB[0-9]{2}|INTER)( |$)"};
+    std::wregex runwayState{L"^(R[0-9]{2}[LR]*/[VMPUDN]*[0-9]{4}[VUDNPM]*[0-9]*[VUDNPM]*)"};
+};
+
+inline const Patterns& Expressions()
+{
+    static const Patterns patterns;
+    return patterns;
+}
+
+// Every expression here starts with ^ or is wanted only at the front, so the engine is told
+// not to try later start positions.
+inline bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
+{
+    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip), text.cend(), match, expression,
+                             std::regex_constants::match_continuous);
+}
+
+inline double ReadDouble(const std::wstring& text)
+{
+    return static_cast<double>(ReadLeadingInt(text));
+}
+
+// A visibility form at the front, or right after a P (more than) or M (less than) prefix;
+// count is then everything to remove.
+inline bool VisibilityAtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match,
+                              std::size_t& count)
+{
+    if (AtFront(expression, text, match)) {
+        count = static_cast<std::size_t>(match.length(0));
+        return true;
+    }
+    if (!text.empty() && (text[0] == L'P' || text[0] == L'M') && AtFront(expression, text, match, 1)) {
+        count = 1 + static_cast<std::size_t>(match.length(0));
+        return true;
+    }
+    return false;
+}
+
+} // namespace aviation::weather::metarparts

@@ -1,0 +1,62 @@
+#include "weather/notreported.h"
+
+#include <cmath>
+
+#include "aviation/standardatmosphere.h"
+#include "aviation/units.h"
+#include "aviation/weatherbase.h"
+
+NotReported::NotReported(std::wstring station, std::wstring builder)
+    : m_station(std::move(station)), m_builder(std::move(builder))
+{
+}
+
+void NotReported::Add(const std::wstring& what, const std::wstring& instead)
+{
+    m_entries.emplace_back(what, instead);
+}
+
+std::wstring NotReported::Text() const
+{
+    std::wstring text = L"(Weather Converter) - " + m_station + L" for " + m_builder + L": not reported: ";
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (i > 0) {
+            text += L", ";
+        }
+        text += m_entries[i].first + L" (" + m_entries[i].second + L")";
+    }
+    return text;
+}
+
+void NotReported::Log(const ConversionLog& log) const
+{
+    if (!Empty() && log) {
+        log(Text(), 1);
+    }
+}
+
+double NotReported::StandardTemperature(int elevationFeet)
+{
+    return std::round(aviation::standardatmosphere::TemperatureAt(aviation::units::FeetToMetres(elevationFeet)));
+}
+
+double NotReported::Temperature(const aviation::weather::WeatherBase& report)
+{
+    return report.IsTemperatureKnown() ? report.GetTemperature() : StandardTemperature(report.GetElevation());
+}
+
+double NotReported::DewPoint(const aviation::weather::WeatherBase& report)
+{
+    return report.IsDewPointKnown() ? report.GetDewPoint() : Temperature(report) - kDewPointDepression;
+}
+
+void NotReported::AddTemperatures(const aviation::weather::WeatherBase& report)
+{
+    const auto degrees = [](double value) { return std::to_wstring(static_cast<int>(std::lround(value))) + L" C"; };
+    if (!report.IsTemperatureKnown()) {
+        Add(L"temperature", L"standard atmosphere: " + degrees(Temperature(report)) + L" used");
+    }
+    if (!report.IsDewPointKnown()) {
+        Add(L"dew point", degrees(DewPoint(report)) + L", 10 C below the temperature, used");
+    }
+}
