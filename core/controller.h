@@ -134,6 +134,11 @@ signals:
     // The weather search's matches, one METAR text each, and its end (weather job 16).
     void sigWeatherSearchMetar(QString metar);
     void sigWeatherSearchFinished();
+    // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
+    // the words for the user; the window offers another folder while flights are kept.
+    void sigFlightsUnsaved(QString text, int kept);
+    // Whole flights found at the start in temporary files of a save the program's end cut off.
+    void sigInterruptedFlightSaves(QStringList paths);
 
 public slots:
     void OnStart();
@@ -204,6 +209,8 @@ public:
 private:
     void CheckFolders();
     void EmptyTempFolder();
+    // Tells of whole flights left by saves cut off at the program's end, for the window to offer.
+    void OfferInterruptedFlightSaves();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
     // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
