@@ -313,6 +313,8 @@ private:
     qint64 m_lastDatagramMs = 0;
     // The connection ended by a loss, not by the user, until the next connect.
     bool m_connectionLost = false;
+    // The status bar says a disconnect cut a flight, until the next connect.
+    bool m_flightCutByDisconnect = false;
 
 public:
     // What checks installers and addresses, and what the desktop does for the updater.

@@ -485,6 +485,12 @@ void TestEndToEnd::flightIsRecorded_data()
         << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "connection lost", "Climb",
                        "Cruise",  "Descent", "Approach", "Landing", "Landed", "no status",       "Parking"}
         << QStringList{"EDDF>EDDK -180"};
+    // The user disconnects in the cruise and connects again: the same, and the status bar follows.
+    QTest::newRow("a disconnect by the user in the cruise")
+        << "user reconnect"
+        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "",          "Climb",
+                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "no status", "Parking"}
+        << QStringList{"EDDF>EDDK -180"};
     // Two flights one after the other, disconnected between them; the second cruises below the
     // first one's field.
     QTest::newRow("a lower flight after a higher one")
@@ -595,6 +601,16 @@ void TestEndToEnd::flightIsRecorded()
         peer.ClearFaults();
         QVERIFY(connect());
         showPhase();
+        QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Connected to the simulator again."));
+    } else if (scenario == QLatin1String("user reconnect")) {
+        QVERIFY(fly(FlightProfile::Cruise));
+        QVERIFY(disconnect());
+        QCOMPARE(rig.view->statusTexts.last(),
+                 QStringLiteral("Disconnected from the simulator. The flight so far is saved as an unfinished "
+                                "flight; it goes on when you connect again while it flies."));
+        QVERIFY(connect());
+        showPhase();
+        QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Connected to the simulator again."));
     } else if (scenario == QLatin1String("lower after higher") || scenario == QLatin1String("ticked between")) {
         QVERIFY(fly(FlightProfile::StageCount));
         QVERIFY(disconnect());
