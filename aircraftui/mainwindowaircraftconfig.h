@@ -115,6 +115,8 @@ private:
     void ShowUnits();
     void ShowWeight(QLineEdit* edit, float pounds, bool emptyForZero = false) const;
     float ReadWeight(const QLineEdit* edit) const;
+    // The passenger weight (whole pounds) in the unit chosen, kept exactly while left as shown.
+    void ShowPaxWeight(int pounds) const;
     // Marks the fields whose values are missing or contradict each other, with the reason as
     // tooltip and in the status bar, from what the form shows now.
     void MarkProblems();

@@ -248,6 +248,8 @@ void MainWindowAircraftConfig::SetupForm()
         connect(field.edit, &QLineEdit::textEdited, this, &MainWindowAircraftConfig::MarkProblems);
     }
     ShowUnits();
+    // The field's starting text is in pounds.
+    ShowPaxWeight(m_ui->lineEdit_pax_weight->text().toInt());
     for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
         table->setItemDelegate(new RateDelegate(table));
         // Four short numbers a row: all columns in view, rows of one text line.
@@ -283,6 +285,15 @@ float MainWindowAircraftConfig::ReadWeight(const QLineEdit* edit) const
     return TypedPounds(edit->text(), m_kilograms);
 }
 
+void MainWindowAircraftConfig::ShowPaxWeight(int pounds) const
+{
+    // A whole number either way: the field takes whole numbers.
+    QLineEdit* edit = m_ui->lineEdit_pax_weight;
+    edit->setText(QString::number(m_kilograms ? std::lround(pounds * aviation::units::kKilogramsPerPound) : pounds));
+    edit->setProperty(kShownProperty, edit->text());
+    edit->setProperty(kPoundsProperty, double(pounds));
+}
+
 void MainWindowAircraftConfig::ShowUnits()
 {
     m_kilograms = m_settings && m_settings->getUnitsWeight() == 2;
@@ -316,11 +327,7 @@ void MainWindowAircraftConfig::FillForm()
         m_ui->radioButton_PaxAsWeight->setChecked(true);
     else
         m_ui->radioButton_PaxAsPassenger->setChecked(true);
-    // A whole number either way: the field takes whole numbers.
-    m_ui->lineEdit_pax_weight->setText(QString::number(
-        m_kilograms ? std::lround(m_aircraft.paxWeight * aviation::units::kKilogramsPerPound) : m_aircraft.paxWeight));
-    m_ui->lineEdit_pax_weight->setProperty(kShownProperty, m_ui->lineEdit_pax_weight->text());
-    m_ui->lineEdit_pax_weight->setProperty(kPoundsProperty, double(m_aircraft.paxWeight));
+    ShowPaxWeight(m_aircraft.paxWeight);
 
     for (const WeightField& field : WeightFields().mid(4))
         ShowWeight(field.edit, m_aircraft.*field.value);

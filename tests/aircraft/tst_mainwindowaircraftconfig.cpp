@@ -85,6 +85,12 @@ void TestMainWindowAircraftConfig::startsEmpty()
     QVERIFY(editor.Text(QStringLiteral("lineEdit_AircraftName")).isEmpty());
     QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("198"));
+    // The starting 198 lbs in kilograms where those are chosen, and 198 lbs again when read back.
+    rig.settings->setUnitsWeight(2);
+    const Editor inKilograms(rig.settings.get());
+    QCOMPARE(inKilograms.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("90"));
+    inKilograms.window->ReadForm();
+    QCOMPARE(inKilograms.window->GetAircraft().paxWeight, 198);
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_climb"))->rowCount(), 5);
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_descent"))->rowCount(), 5);
     QVERIFY(editor.window->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->isEnabled());
@@ -241,7 +247,7 @@ void TestMainWindowAircraftConfig::unitsFollowSettings()
     editor.window->ReadForm();
     Aircraft expected = FullProfile();
     const Aircraft read = editor.window->GetAircraft();
-    for (const QString& field : {"paxWeight", "weights", "fuel"})
+    for (const QString& field : QStringList{"paxWeight", "weights", "fuel"})
         QCOMPARE(AircraftField(read, field), AircraftField(expected, field));
     QCOMPARE(AircraftField(read, QStringLiteral("climb")), QStringLiteral("5000/250/2500/7200;10000/280/2200/6800.25;"
                                                                           "20000/290/1800/6100.5"));
