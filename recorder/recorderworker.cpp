@@ -262,8 +262,11 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
         SetStatus(RolledOut);
         return;
     }
-    if (s == RolledOut && ground && gs <= 1 && brake && engineOff)
+    if (s == RolledOut && ground && gs <= 1 && brake && engineOff) {
         EndFlight();
+        // Saved at the stand: the dock goes straight on to what the aircraft does there.
+        ApplyRules(data);
+    }
 }
 
 bool RecorderWorker::NewFlightBegins(const aviation::structs::AircraftData& data) const

@@ -473,9 +473,9 @@ void TestEndToEnd::flightIsRecorded_data()
     // The files written, in order: "departure>destination landing rate".
     QTest::addColumn<QStringList>("files");
 
-    // Rolled out, the flight is "Landed"; saved at the stand, the recorder starts over.
-    const QStringList whole{"Parking",  "Taxi",    "Take-Off", "Climb",     "Cruise", "Descent",
-                            "Approach", "Landing", "Landed",   "no status", "Parking"};
+    // Rolled out, the flight is "Landed"; saved at the stand, the next flight is "Parking" there.
+    const QStringList whole{"Parking", "Taxi",     "Take-Off", "Climb",  "Cruise",
+                            "Descent", "Approach", "Landing",  "Landed", "Parking"};
     QTest::newRow("Frankfurt to Cologne") << "364" << whole << QStringList{"EDDF>EDDK -180"};
     QTest::newRow("5,434 ft field") << "5434" << whole << QStringList{"EDDF>EDDK -180"};
     // The part before the loss is saved unfinished; the flight that goes on after the reconnect
@@ -483,13 +483,13 @@ void TestEndToEnd::flightIsRecorded_data()
     QTest::newRow("a reconnect in the cruise")
         << "reconnect"
         << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "connection lost", "Climb",
-                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "no status",       "Parking"}
+                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
         << QStringList{"EDDF>EDDK -180"};
     // The user disconnects in the cruise and connects again: the same, and the status bar follows.
     QTest::newRow("a disconnect by the user in the cruise")
         << "user reconnect"
         << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "",          "Climb",
-                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "no status", "Parking"}
+                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
         << QStringList{"EDDF>EDDK -180"};
     // Two flights one after the other, disconnected between them; the second cruises below the
     // first one's field.

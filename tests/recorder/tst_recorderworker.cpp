@@ -289,8 +289,9 @@ void TestRecorderWorker::phases_data()
     QTest::newRow("rolled out, still rolling") << kRolledOut << Rec("GBE", 0, 364, 2) << 12 << none;
     QTest::newRow("taxi after the roll-out") << kRolledOut << Rec("G", 0, 364, 15) << 12 << none;
     QTest::newRow("stop with the brake set, engine running") << kRolledOut << Rec("GB", 0, 364, 0) << 12 << none;
-    QTest::newRow("end at the stand") << kRolledOut << Rec("GBE", 0, 364, 1) << 0 << QList<int>{0};
-    QTest::newRow("door open at the stand") << kRolledOut << Rec("GBED", 0, 364, 0) << 0 << QList<int>{0};
+    // Saved at the stand, the next flight's first phase follows at once.
+    QTest::newRow("end at the stand") << kRolledOut << Rec("GBE", 0, 364, 1) << 1 << QList<int>{0, 1};
+    QTest::newRow("door open at the stand") << kRolledOut << Rec("GBED", 0, 364, 0) << 2 << QList<int>{0, 2};
     QTest::newRow("door open while rolling out") << kRolledOut << Rec("GBED", 0, 364, 5) << 12 << none;
     // Without a stop at the stand: the landed flight ends and the next begins.
     QTest::newRow("take-off after the roll-out") << kRolledOut << Rec("", 50, 414, 90) << 5 << QList<int>{0, 5};
@@ -802,7 +803,8 @@ void TestRecorderWorker::failedSaveIsLogged()
     QVERIFY2(errors.first().startsWith(QStringLiteral("(Rec) - flight not saved. ") + rig.FlightsFolder()),
              qPrintable(errors.first()));
     QVERIFY(rig.LogLines(1).isEmpty());
-    QCOMPARE(rig.recorder.GetPhase(), 0);
+    // The flight is kept apart; the next one waits at the stand.
+    QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Parking));
     QVERIFY(rig.recorder.GetFlight().positions.isEmpty());
 }
 
