@@ -6,6 +6,7 @@
 #include <QHeaderView>
 
 #include "aircraft/aircraftconfigstore.h"
+#include "aircraft/profilechecks.h"
 #include "aircraftui/promptfallback.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
@@ -122,11 +123,27 @@ void Dlg_AircraftList::AskBeforeUpdate(QCheckBox* box, const QString& profile, c
 {
     if (!box->isChecked())
         return;
-    const QString question =
+    QString question =
         tr("The profile %1 exists already. Update it from %2?").arg(profile, aircraftCfg) + QStringLiteral("\n\n") +
         tr("Its title, type, ICAO code, manufacturer, empty and take-off weight and cruise speed are taken from the "
            "aircraft.cfg. Its payload stations, climb and descent tables, passenger and fuel figures and its other "
            "values stay as they are.");
+    // What the update would leave contradicting itself, so the user decides knowing it.
+    AircraftConfigStore existing;
+    if (existing.LoadAircraftConfig(AircraftConfigStore::ProfilePath(m_settings->getAircraftFilesFolder(), profile))) {
+        Aircraft read = AircraftConfigStore::NewProfileRecord();
+        AircraftConfigStore().ReadSimAircraftCfg(aircraftCfg, read);
+        QStringList conflicts;
+        for (const ProfileProblem& problem : ProfileChecks::Contradictions(UpdatedProfile(existing.GetAircraft(), read),
+                                                                           m_settings->getUnitsWeight() == 2))
+            conflicts << problem.text;
+        if (!conflicts.isEmpty()) {
+            question += QStringLiteral("\n\n") +
+                        tr("After the update these values contradict each other; correct them "
+                           "in the aircraft editor:") +
+                        QStringLiteral("\n") + conflicts.join(QLatin1Char('\n'));
+        }
+    }
     if (!promptfallback::Ask(m_prompt, this, kEditorTitle, question))
         box->setChecked(false);
 }
@@ -211,6 +228,7 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
 
     QStringList created;
     QStringList failed;
+    m_withoutFuelFlow.clear();
     const QTableWidget* table = m_ui->tableWidget;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QCheckBox* box = TickBox(table, row);
@@ -237,6 +255,9 @@ QStringList Dlg_AircraftList::CreateAircraftConfigs()
             continue;
         }
         created << path;
+        // aircraft.cfg files give no cruise fuel flow: a profile without one is named for the user.
+        if (!(record.fuelFlow > 0.0f))
+            m_withoutFuelFlow << name;
         AircraftConfigStore::ListProfile(list, name, record, Titles(record));
     }
     if (!listStore.SaveAircraftList(list, listPath))

@@ -38,6 +38,9 @@ public:
     // whose profiles were written, in row order.
     QStringList CreateAircraftConfigs();
 
+    // The profiles the last CreateAircraftConfigs wrote without a fuel flow (its profile file names).
+    QStringList WithoutFuelFlow() const { return m_withoutFuelFlow; }
+
     // The profile file name for an aircraft folder: lower case, blanks as "_", ".cfg" appended.
     static QString ProfileFileName(const QString& aircraftFolder);
 
@@ -52,4 +55,5 @@ private:
     Settings* m_settings;
     std::unique_ptr<Ui::Dialog_AcConfig_select> m_ui;
     UserPrompt* m_prompt = nullptr;
+    QStringList m_withoutFuelFlow;
 };

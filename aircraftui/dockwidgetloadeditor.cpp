@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -128,7 +129,14 @@ DockWidgetLoadeditor::~DockWidgetLoadeditor() = default;
 
 void DockWidgetLoadeditor::LoadAircraftList()
 {
-    if (!m_store.LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder()))) {
+    if (m_store.LoadAircraftList(AircraftConfigStore::ListPath(m_settings->getAircraftFilesFolder()))) {
+        m_ui->lineEdit_aircraft->setPlaceholderText(tr("Aircraft"));
+        m_ui->lineEdit_aircraft->setToolTip(QString());
+    } else {
+        // Told in the dock as well: its list stays empty until Refresh reads a mended file.
+        m_ui->lineEdit_aircraft->clear();
+        m_ui->lineEdit_aircraft->setPlaceholderText(tr("The aircraft list cannot be read"));
+        m_ui->lineEdit_aircraft->setToolTip(m_store.GetLastError());
         emit sigDebugstring(QStringLiteral("(Loadeditor) - ") + m_store.GetLastError(), 3);
     }
     // The list is read again when profiles were saved or assigned: the aircraft flown may now have
@@ -265,9 +273,11 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         }
     }
 
-    // A counter that changes here spreads its class's weight evenly at once.
+    // The counters follow what the simulator reports without moving the bars: the load changes
+    // only when the user changes a value.
     for (QSpinBox* counter : m_paxCounters) {
         const double sum = counter->property("Typ").toInt() == kEconomy ? economy : business;
+        const QSignalBlocker quiet(counter);
         counter->setValue(TruncateToInt(sum / counter->property("PaxWeight").toInt()));
     }
     UpdateWeights();
@@ -548,6 +558,7 @@ void DockWidgetLoadeditor::UpdateWeights()
 
 void DockWidgetLoadeditor::RequestLoad()
 {
+    ++m_loadRequests;
     emit sigConnectWorkerNewJob(Job(JobGetPayload, QStringLiteral("Loadeditor request payload")));
     emit sigConnectWorkerNewJob(Job(JobGetFuel, QStringLiteral("Loadeditor request fuel")));
 }
@@ -562,7 +573,13 @@ void DockWidgetLoadeditor::SendLoad()
 
 void DockWidgetLoadeditor::OnPushButtonRefresh()
 {
-    RequestLoad();
+    // The list again too: one that was refused, or has changed, is read as it is now. A profile
+    // shown anew asks for the load itself.
+    const int requested = m_loadRequests;
+    LoadAircraftList();
+    if (m_loadRequests == requested) {
+        RequestLoad();
+    }
 }
 
 void DockWidgetLoadeditor::OnPushButtonAccept()

@@ -37,7 +37,8 @@ public:
 
     void SetPromptSource(PromptSource source) { m_promptSource = std::move(source); }
     // Reads the aircraft list again, so titles assigned since are found, and the shown profile
-    // again when it changed (while hidden, with the next aircraft data).
+    // again when it changed (while hidden, with the next aircraft data). A list that cannot be read
+    // is told in the dock and the log; the window calls this once the log is connected.
     void LoadAircraftList();
 
     void SetAircraftData(aviation::structs::AircraftData& data);
@@ -106,5 +107,7 @@ private:
     int m_maxTakeOffWeight = 0;
     int m_maxLandingWeight = 0;
     double m_fuelWeightPerGallon = 0.0;
+    // Requests of the load sent so far.
+    int m_loadRequests = 0;
     PromptSource m_promptSource;
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "aircraft/aircraftconfigstore.h"
@@ -358,6 +359,14 @@ void MainWindowAircraftConfig::OnCreateAircraftconfigs()
         return;
     const QStringList created = dialog.CreateAircraftConfigs();
     qDebug() << created;
+    const QStringList withoutFuelFlow = dialog.WithoutFuelFlow();
+    if (!withoutFuelFlow.isEmpty()) {
+        const QString text = tr("Without fuel flow (aircraft.cfg files give none): %1. Open each profile, enter its "
+                                "fuel flow and save it; until then the flight planner shows no fuel figures.")
+                                 .arg(withoutFuelFlow.join(QStringLiteral(", ")));
+        Log(text, 2);
+        statusBar()->showMessage(text);
+    }
     emit sigAircraftListChanged();
 }
 

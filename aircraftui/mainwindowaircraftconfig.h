@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -97,6 +98,13 @@ private:
         QComboBox* type;
     };
 
+    // A weight field of the record and its line edit.
+    struct WeightField
+    {
+        QLineEdit* edit;
+        float aviation::structs::AircraftDetail::*value;
+    };
+
     void SetAircraftDataFromSim();
     void FillPayloadTable();
     void SetupForm();
@@ -105,6 +113,18 @@ private:
     QStringList FormProblems(QWidget** first);
     // The form can be saved; false after a box that names what cannot be, with the first shown.
     bool FormSavable();
+    // Empty, ramp, take-off and landing weight, then fuel flow, extra, taxi and holding fuel.
+    QVector<WeightField> WeightFields() const;
+    // Weights, fuel and fuel flow show in kilograms (units/weight 2) or pounds; the record keeps
+    // pounds. A field left as shown reads back the pounds it was shown from.
+    void ShowUnits();
+    void ShowWeight(QLineEdit* edit, float pounds, bool emptyForZero = false) const;
+    float ReadWeight(const QLineEdit* edit) const;
+    // The passenger weight (whole pounds) in the unit chosen, kept exactly while left as shown.
+    void ShowPaxWeight(int pounds) const;
+    // Marks the fields whose values are missing or contradict each other, with the reason as
+    // tooltip and in the status bar, from what the form shows now.
+    void MarkProblems();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
     // Writes the edited record; false, after a box, when it cannot.
     bool WriteProfile(const QString& path);
@@ -132,6 +152,7 @@ private:
     QList<PayloadRow> m_payloadRows;
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
+    bool m_kilograms = false;
     // A timer read stays queued until its end comes; no second one is queued meanwhile.
     bool m_timerReadQueued = false;
     // The request of the publishing run in flight; none while publishing can be started.

@@ -2,7 +2,9 @@
 // locale, floats with their decimals and never with an exponent, so whatever the form shows reads
 // back to the same value. Typed numbers are taken as typed: the decimal point, or the comma where
 // the locale writes decimals with one; a text that is no number is refused in words when the
-// profile is saved, never cut to its digits.
+// profile is saved, never cut to its digits. Weights, fuel and fuel flow show in the unit
+// units/weight chooses; the record keeps pounds, and a value shown in kilograms that the user
+// leaves as it is keeps its pounds exactly.
 #include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QComboBox>
@@ -10,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -17,6 +21,9 @@
 #include <climits>
 #include <cmath>
 
+#include "aircraft/profilechecks.h"
+#include "aviation/units.h"
+#include "services/settings.h"
 #include "services/stringhelpers.h"
 #include "services/typednumber.h"
 #include "ui_mainwindowaircraftconfig.h"
@@ -27,6 +34,12 @@ using aviation::structs::PerformancePoint;
 
 enum RateColumn { kHeight = 0, kSpeed = 1, kRate = 2, kFuelFlow = 3 };
 enum PayloadColumn { kStationName = 0, kStationWeight = 1, kStationMaxWeight = 2, kStationType = 3 };
+
+// On a field or a cell: the text shown for a weight and the pounds it stands for.
+const char* const kShownProperty = "shownWeight";
+const char* const kPoundsProperty = "weightPounds";
+constexpr int kShownRole = Qt::UserRole + 1;
+constexpr int kPoundsRole = Qt::UserRole + 2;
 
 // What a number field takes.
 struct NumberRule
@@ -69,6 +82,17 @@ QString FloatText(float value)
         if (text.toFloat() == value)
             break;
     }
+    return text;
+}
+
+// A weight (pounds) as the form shows it: pounds as they are, kilograms to one decimal.
+QString WeightText(float pounds, bool kilograms)
+{
+    if (!kilograms)
+        return FloatText(pounds);
+    QString text = QString::number(double(pounds) * aviation::units::kKilogramsPerPound, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
     return text;
 }
 
@@ -119,7 +143,14 @@ public:
     QString displayText(const QVariant& value, const QLocale&) const override { return value.toString(); }
 };
 
-void FillRateTable(QTableWidget* table, std::vector<PerformancePoint>& entries)
+// Pounds from a typed value in the unit shown.
+float TypedPounds(const QString& text, bool kilograms)
+{
+    const float typed = ReadFloat(text);
+    return kilograms ? float(typed / aviation::units::kKilogramsPerPound) : typed;
+}
+
+void FillRateTable(QTableWidget* table, std::vector<PerformancePoint>& entries, bool kilograms)
 {
     std::sort(entries.begin(), entries.end(),
               [](const PerformancePoint& a, const PerformancePoint& b) { return a.height < b.height; });
@@ -136,11 +167,24 @@ void FillRateTable(QTableWidget* table, std::vector<PerformancePoint>& entries)
             item->setData(Qt::EditRole, values[column]);
             table->setItem(row, column, item);
         }
-        table->setItem(row, kFuelFlow, new QTableWidgetItem(FloatText(entry.fuelFlow)));
+        const QString fuelFlow = WeightText(entry.fuelFlow, kilograms);
+        auto* item = new QTableWidgetItem(fuelFlow);
+        item->setData(kShownRole, fuelFlow);
+        item->setData(kPoundsRole, double(entry.fuelFlow));
+        table->setItem(row, kFuelFlow, item);
     }
 }
 
-std::vector<PerformancePoint> ReadRateTable(const QTableWidget* table)
+// A fuel flow cell: the pounds it was shown from while its text is unchanged.
+float CellPounds(const QTableWidgetItem* item, bool kilograms)
+{
+    const QVariant shown = item->data(kShownRole);
+    if (shown.isValid() && item->text() == shown.toString())
+        return item->data(kPoundsRole).toFloat();
+    return TypedPounds(item->text(), kilograms);
+}
+
+std::vector<PerformancePoint> ReadRateTable(const QTableWidget* table, bool kilograms)
 {
     std::vector<PerformancePoint> entries;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -154,7 +198,7 @@ std::vector<PerformancePoint> ReadRateTable(const QTableWidget* table)
         entry.speed = CellInt(speed);
         entry.rate = CellInt(rate);
         const QTableWidgetItem* fuelFlow = table->item(row, kFuelFlow);
-        entry.fuelFlow = fuelFlow ? ReadFloat(fuelFlow->text()) : -1.0f;
+        entry.fuelFlow = fuelFlow ? CellPounds(fuelFlow, kilograms) : -1.0f;
         if (entry.rate != 0)
             entries.push_back(entry);
     }
@@ -180,6 +224,15 @@ QString GuessedType(const QString& name)
 
 void MainWindowAircraftConfig::SetupForm()
 {
+    // The marks of missing and contradicting values follow what the user types.
+    for (QLineEdit* edit : {m_ui->lineEdit_emptyWeight, m_ui->lineEdit_maxTOW, m_ui->lineEdit_maxLW,
+                            m_ui->lineEdit_maxRamp, m_ui->lineEdit_FuelFlow, m_ui->lineEdit_ExtraFuel,
+                            m_ui->lineEdit_TaxiFuel, m_ui->lineEdit_HoldingFuel, m_ui->lineEdit_CruiseSpeed,
+                            m_ui->lineEdit_CruiseAlt, m_ui->lineEdit_maxAlt, m_ui->lineEdit_pax_weight})
+        connect(edit, &QLineEdit::textEdited, this, &MainWindowAircraftConfig::MarkProblems);
+    ShowUnits();
+    // The field's starting text is in pounds.
+    ShowPaxWeight(m_ui->lineEdit_pax_weight->text().toInt());
     for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
         table->setItemDelegate(new RateDelegate(table));
         // Four short numbers a row: all columns in view, rows of one text line.
@@ -250,8 +303,60 @@ QStringList MainWindowAircraftConfig::FormProblems(QWidget** first)
     return problems;
 }
 
+QVector<MainWindowAircraftConfig::WeightField> MainWindowAircraftConfig::WeightFields() const
+{
+    using Detail = aviation::structs::AircraftDetail;
+    return {{m_ui->lineEdit_emptyWeight, &Detail::emptyWeight}, {m_ui->lineEdit_maxRamp, &Detail::maxRampWeight},
+            {m_ui->lineEdit_maxTOW, &Detail::maxTakeOffWeight}, {m_ui->lineEdit_maxLW, &Detail::maxLandingWeight},
+            {m_ui->lineEdit_FuelFlow, &Detail::fuelFlow},       {m_ui->lineEdit_ExtraFuel, &Detail::extraFuel},
+            {m_ui->lineEdit_TaxiFuel, &Detail::taxiFuel},       {m_ui->lineEdit_HoldingFuel, &Detail::holdingFuel}};
+}
+
+void MainWindowAircraftConfig::ShowWeight(QLineEdit* edit, float pounds, bool emptyForZero) const
+{
+    const QString text = emptyForZero && pounds == 0.0f ? QString() : WeightText(pounds, m_kilograms);
+    edit->setText(text);
+    edit->setProperty(kShownProperty, text);
+    edit->setProperty(kPoundsProperty, double(pounds));
+}
+
+float MainWindowAircraftConfig::ReadWeight(const QLineEdit* edit) const
+{
+    const QVariant shown = edit->property(kShownProperty);
+    if (shown.isValid() && edit->text() == shown.toString())
+        return edit->property(kPoundsProperty).toFloat();
+    return TypedPounds(edit->text(), m_kilograms);
+}
+
+void MainWindowAircraftConfig::ShowPaxWeight(int pounds) const
+{
+    // A whole number either way: the field takes whole numbers.
+    QLineEdit* edit = m_ui->lineEdit_pax_weight;
+    edit->setText(QString::number(m_kilograms ? std::lround(pounds * aviation::units::kKilogramsPerPound) : pounds));
+    edit->setProperty(kShownProperty, edit->text());
+    edit->setProperty(kPoundsProperty, double(pounds));
+}
+
+void MainWindowAircraftConfig::ShowUnits()
+{
+    m_kilograms = m_settings && m_settings->getUnitsWeight() == 2;
+    const QString weight = m_kilograms ? QStringLiteral("kg") : QStringLiteral("lbs");
+    const QString flow = m_kilograms ? QStringLiteral("kg/h") : QStringLiteral("lbs/h");
+    for (QLabel* label : {m_ui->label_emptyWeight_unit, m_ui->label_maxTOW_unit, m_ui->label_maxLW_unit,
+                          m_ui->label_maxRamp_unit, m_ui->label_ExtraFuel_unit, m_ui->label_TaxiFuel_unit,
+                          m_ui->label_HoldingFuel_unit, m_ui->label_pax_weight_unit})
+        label->setText(weight);
+    m_ui->label_FuelFlow_unit->setText(flow);
+    for (QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
+        if (QTableWidgetItem* header = table->horizontalHeaderItem(kFuelFlow))
+            header->setText(tr("Fuelflow %1").arg(flow));
+    }
+    m_ui->label_payload_units->setText(tr("Weights in %1").arg(weight));
+}
+
 void MainWindowAircraftConfig::FillForm()
 {
+    ShowUnits();
     // The identity and the weights, as a simulator reading shows them; the rest only a whole
     // record has.
     SetAircraftDataFromSim();
@@ -265,22 +370,21 @@ void MainWindowAircraftConfig::FillForm()
         m_ui->radioButton_PaxAsWeight->setChecked(true);
     else
         m_ui->radioButton_PaxAsPassenger->setChecked(true);
-    m_ui->lineEdit_pax_weight->setText(QString::number(m_aircraft.paxWeight));
+    ShowPaxWeight(m_aircraft.paxWeight);
 
-    m_ui->lineEdit_FuelFlow->setText(FloatText(m_aircraft.fuelFlow));
-    m_ui->lineEdit_ExtraFuel->setText(FloatText(m_aircraft.extraFuel));
-    m_ui->lineEdit_TaxiFuel->setText(FloatText(m_aircraft.taxiFuel));
-    m_ui->lineEdit_HoldingFuel->setText(FloatText(m_aircraft.holdingFuel));
+    for (const WeightField& field : WeightFields().mid(4))
+        ShowWeight(field.edit, m_aircraft.*field.value);
     m_ui->lineEdit_CruiseAlt->setText(QString::number(m_aircraft.cruiseAltitude));
     m_ui->lineEdit_CruiseSpeed->setText(QString::number(m_aircraft.cruiseSpeed));
     m_ui->lineEdit_maxAlt->setText(QString::number(m_aircraft.maxAltitude));
 
-    FillRateTable(m_ui->tableWidget_climb, m_aircraft.climbTable);
+    FillRateTable(m_ui->tableWidget_climb, m_aircraft.climbTable, m_kilograms);
     m_ui->tableWidget_climb->horizontalHeader()->setSortIndicator(kHeight, Qt::AscendingOrder);
     m_ui->tableWidget_climb->setSortingEnabled(true);
-    FillRateTable(m_ui->tableWidget_descent, m_aircraft.descentTable);
+    FillRateTable(m_ui->tableWidget_descent, m_aircraft.descentTable, m_kilograms);
 
     FillPayloadTable();
+    MarkProblems();
 }
 
 void MainWindowAircraftConfig::SetAircraftDataFromSim()
@@ -291,10 +395,9 @@ void MainWindowAircraftConfig::SetAircraftDataFromSim()
     m_ui->lineEdit_IcaoCode->setText(WStringToQString(m_aircraft.atcModel));
     m_ui->lineEdit_manufacturer->setText(WStringToQString(m_aircraft.manufacturer));
     m_ui->lineEdit_path_checklist->setText(WStringToQString(m_aircraft.checklistPath));
-    m_ui->lineEdit_emptyWeight->setText(FloatText(m_aircraft.emptyWeight));
-    m_ui->lineEdit_maxRamp->setText(FloatText(m_aircraft.maxRampWeight));
-    m_ui->lineEdit_maxTOW->setText(FloatText(m_aircraft.maxTakeOffWeight));
-    m_ui->lineEdit_maxLW->setText(FloatText(m_aircraft.maxLandingWeight));
+    for (const WeightField& field : WeightFields().mid(0, 4))
+        ShowWeight(field.edit, m_aircraft.*field.value);
+    MarkProblems();
 }
 
 void MainWindowAircraftConfig::FillPayloadTable()
@@ -311,9 +414,10 @@ void MainWindowAircraftConfig::FillPayloadTable()
         const QString name = WStringToQString(station.name);
         PayloadRow widgets;
         widgets.name = new QLabel(name, table);
-        widgets.weight = new QLabel(FloatText(station.weight), table);
+        widgets.weight = new QLabel(WeightText(station.weight, m_kilograms), table);
         // A station without a maximum (as a folder scan leaves it) says so, and reads back as 0.
-        widgets.maxWeight = new QLineEdit(station.maxWeight != 0.0f ? FloatText(station.maxWeight) : QString(), table);
+        widgets.maxWeight = new QLineEdit(table);
+        ShowWeight(widgets.maxWeight, station.maxWeight, true);
         widgets.maxWeight->setPlaceholderText(tr("no limit set"));
         widgets.maxWeight->setMaximumWidth(
             qMax(60, widgets.maxWeight->fontMetrics().horizontalAdvance(widgets.maxWeight->placeholderText()) + 16));
@@ -352,28 +456,74 @@ void MainWindowAircraftConfig::ReadForm()
     m_aircraft.version = QStringToWString(m_ui->lineEdit_version->text());
 
     m_aircraft.paxAsWeight = m_ui->radioButton_PaxAsWeight->isChecked() ? 1 : 0;
-    m_aircraft.paxWeight = ReadInt(m_ui->lineEdit_pax_weight->text());
+    const QLineEdit* paxWeight = m_ui->lineEdit_pax_weight;
+    if (paxWeight->text() == paxWeight->property(kShownProperty).toString())
+        m_aircraft.paxWeight = paxWeight->property(kPoundsProperty).toInt();
+    else if (m_kilograms)
+        m_aircraft.paxWeight =
+            static_cast<int>(std::lround(ReadInt(paxWeight->text()) / aviation::units::kKilogramsPerPound));
+    else
+        m_aircraft.paxWeight = ReadInt(paxWeight->text());
 
-    m_aircraft.emptyWeight = ReadFloat(m_ui->lineEdit_emptyWeight->text());
-    m_aircraft.maxRampWeight = ReadFloat(m_ui->lineEdit_maxRamp->text());
-    m_aircraft.maxTakeOffWeight = ReadFloat(m_ui->lineEdit_maxTOW->text());
-    m_aircraft.maxLandingWeight = ReadFloat(m_ui->lineEdit_maxLW->text());
-    m_aircraft.fuelFlow = ReadFloat(m_ui->lineEdit_FuelFlow->text());
-    m_aircraft.extraFuel = ReadFloat(m_ui->lineEdit_ExtraFuel->text());
-    m_aircraft.taxiFuel = ReadFloat(m_ui->lineEdit_TaxiFuel->text());
-    m_aircraft.holdingFuel = ReadFloat(m_ui->lineEdit_HoldingFuel->text());
+    for (const WeightField& field : WeightFields())
+        m_aircraft.*field.value = ReadWeight(field.edit);
     m_aircraft.cruiseAltitude = ReadInt(m_ui->lineEdit_CruiseAlt->text());
     m_aircraft.cruiseSpeed = ReadInt(m_ui->lineEdit_CruiseSpeed->text());
     m_aircraft.maxAltitude = ReadInt(m_ui->lineEdit_maxAlt->text());
 
-    m_aircraft.climbTable = ReadRateTable(m_ui->tableWidget_climb);
-    m_aircraft.descentTable = ReadRateTable(m_ui->tableWidget_descent);
+    m_aircraft.climbTable = ReadRateTable(m_ui->tableWidget_climb, m_kilograms);
+    m_aircraft.descentTable = ReadRateTable(m_ui->tableWidget_descent, m_kilograms);
 
     aviation::structs::AircraftPayload payload;
     for (const PayloadRow& row : m_payloadRows) {
         payload.AddStation(aviation::structs::AircraftPayloadStation(QStringToWString(row.name->text()), 0.0f,
-                                                                     ReadFloat(row.maxWeight->text()),
+                                                                     ReadWeight(row.maxWeight),
                                                                      static_cast<unsigned>(row.type->currentIndex())));
     }
     m_aircraft.payload = payload;
+}
+
+// The marks use the checks of the folder scan's update question, run on what the form shows.
+void MainWindowAircraftConfig::MarkProblems()
+{
+    using Field = ProfileProblem::Field;
+    aviation::structs::Aircraft shown = m_aircraft;
+    for (const WeightField& field : WeightFields())
+        shown.*field.value = ReadWeight(field.edit);
+    shown.cruiseSpeed = ReadInt(m_ui->lineEdit_CruiseSpeed->text());
+    shown.cruiseAltitude = ReadInt(m_ui->lineEdit_CruiseAlt->text());
+    shown.maxAltitude = ReadInt(m_ui->lineEdit_maxAlt->text());
+
+    const QMap<Field, QLineEdit*> edits{
+        {Field::EmptyWeight, m_ui->lineEdit_emptyWeight}, {Field::MaxTakeOffWeight, m_ui->lineEdit_maxTOW},
+        {Field::MaxLandingWeight, m_ui->lineEdit_maxLW},  {Field::MaxRampWeight, m_ui->lineEdit_maxRamp},
+        {Field::FuelFlow, m_ui->lineEdit_FuelFlow},       {Field::CruiseSpeed, m_ui->lineEdit_CruiseSpeed},
+        {Field::CruiseAltitude, m_ui->lineEdit_CruiseAlt}};
+    QMap<Field, QStringList> texts;
+    QMap<Field, bool> contradicts;
+    QStringList all;
+    for (const ProfileProblem& problem : ProfileChecks::Check(shown, m_kilograms)) {
+        texts[problem.field] << problem.text;
+        if (problem.kind == ProfileProblem::Kind::Contradiction)
+            contradicts[problem.field] = true;
+        all << problem.text;
+    }
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
+        QLineEdit* edit = it.value();
+        if (!texts.contains(it.key())) {
+            edit->setStyleSheet(QString());
+            edit->setToolTip(QString());
+            edit->setProperty("problem", QString());
+            continue;
+        }
+        const bool contradiction = contradicts.value(it.key());
+        edit->setStyleSheet(contradiction ? QStringLiteral("QLineEdit { background-color: #ffd0d0; }")
+                                          : QStringLiteral("QLineEdit { background-color: #fff1b8; }"));
+        edit->setToolTip(texts.value(it.key()).join(QLatin1Char('\n')));
+        edit->setProperty("problem", contradiction ? QStringLiteral("contradiction") : QStringLiteral("missing"));
+    }
+    if (all.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(all.join(QLatin1Char(' ')));
 }

@@ -134,6 +134,11 @@ signals:
     // The weather search's matches, one METAR text each, and its end (weather job 16).
     void sigWeatherSearchMetar(QString metar);
     void sigWeatherSearchFinished();
+    // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
+    // the words for the user; the window offers another folder while flights are kept.
+    void sigFlightsUnsaved(QString text, int kept);
+    // Whole flights found at the start in temporary files of a save the program's end cut off.
+    void sigInterruptedFlightSaves(QStringList paths);
 
 public slots:
     void OnStart();
@@ -206,6 +211,8 @@ private:
     // Files that a save of the settings killed half-way left behind.
     void RemoveInterruptedSettingsSaves();
     void EmptyTempFolder();
+    // Tells of whole flights left by saves cut off at the program's end, for the window to offer.
+    void OfferInterruptedFlightSaves();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
     // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
@@ -309,6 +316,8 @@ private:
     qint64 m_lastDatagramMs = 0;
     // The connection ended by a loss, not by the user, until the next connect.
     bool m_connectionLost = false;
+    // The status bar says a disconnect cut a flight, until the next connect.
+    bool m_flightCutByDisconnect = false;
 
 public:
     // What checks installers and addresses, and what the desktop does for the updater.

@@ -164,10 +164,15 @@ int Controller::HandleConnectResult(int error)
         return error;
     }
 
-    // The loss told in the status bar is over.
-    if (m_connectionLost)
+    // The loss or cut flight told in the status bar is over.
+    if (m_connectionLost || m_flightCutByDisconnect)
         m_window->OnStatusbarStatus(tr("Connected to the simulator again."));
     m_connectionLost = false;
+    m_flightCutByDisconnect = false;
+    // What the simulator reports from now on starts the recorder's phases afresh (a connection that
+    // was there already goes on as it was).
+    if (m_recorder && error != FsInterfaceBase::AlreadyConnected)
+        m_recorder->Connected();
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
     const InterfaceType interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == InterfaceType::Bridge;
@@ -229,6 +234,15 @@ bool Controller::HandleDisconnectResult(int error)
     if (m_connectionLost)
         m_window->setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
                                   QColor(QStringLiteral("black")));
+    // Disconnected by the user in the middle of a flight: the flight so far is kept as after a loss
+    // (after a loss it is saved already).
+    if (m_recorder && !m_recorder->ConnectionLost(true).isEmpty()) {
+        EmitDebugString(
+            QStringLiteral("(Controller) - Disconnected: the flight so far is saved as an unfinished flight."), 1);
+        m_window->OnStatusbarStatus(tr("Disconnected from the simulator. The flight so far is saved as an unfinished "
+                                       "flight; it goes on when you connect again while it flies."));
+        m_flightCutByDisconnect = true;
+    }
     m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();

@@ -12,6 +12,7 @@
 #include "navdata/navdatadb.h"
 #include "navdata/navdataintern.h"
 #include "navdata/navdatapmdg.h"
+#include "recorder/flightsaver.h"
 #include "recorder/recorderworker.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
@@ -181,10 +182,34 @@ void Controller::LoadResources()
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);
     connect(m_recorder, &RecorderWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
+    // A flight that cannot be saved is kept: the user hears of it and of its later save.
+    connect(m_recorder->GetSaver(), &FlightSaver::sigNotice, this, [this](const QString& text, int kept) {
+        m_window->OnStatusbarStatus(text);
+        emit sigFlightsUnsaved(text, kept);
+    });
+    OfferInterruptedFlightSaves();
 
     m_window->EnableGetMetarButton(false);
 
     m_downloads->SetDataSet(m_settings->getWeatherSource());
+}
+
+void Controller::OfferInterruptedFlightSaves()
+{
+    const QStringList found = FlightSaver::InterruptedSaves(m_settings->getFlightsFolder());
+    if (found.isEmpty())
+        return;
+    for (const QString& path : found)
+        EmitDebugString(
+            QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + path, 2);
+    m_window->OnStatusbarStatus(
+        found.size() == 1
+            ? tr("A recorded flight was found in a save cut off at the program's end; the notice offers to restore "
+                 "it.")
+            : tr("%1 recorded flights were found in saves cut off at the program's end; the notice offers to restore "
+                 "them.")
+                  .arg(found.size()));
+    emit sigInterruptedFlightSaves(found);
 }
 
 bool Controller::LoadFlightplannerResource()

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #include "aviation/aircraft.h"
@@ -57,14 +58,39 @@ QString SizeKey()
     return kPositionsArray + QStringLiteral("/size");
 }
 
-// Why the file is no whole flight; empty when it is. A written file always holds the Flight
-// group and ends with the count of its positions, so a file without them was cut short.
-QString Damage(const IniContents& file, const QString& path)
+// Bytes no text file holds: a NUL, or control characters in more than a twentieth of the start.
+bool LooksBinary(const QByteArray& bytes)
 {
-    if (QFileInfo(path).size() == 0)
+    if (bytes.contains('\0'))
+        return true;
+    const int checked = std::min(bytes.size(), 4096);
+    int control = 0;
+    for (int i = 0; i < checked; ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
+            ++control;
+    }
+    return control * 20 > checked;
+}
+
+// Why the file holds no flight at all; empty when it has a flight's header.
+QString NotAFlight(const IniContents& file, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
         return Tr("the file is empty");
+    if (LooksBinary(bytes))
+        return Tr("it is not a flight file: it holds binary data");
+    if (file.status == IniContents::Status::Refused)
+        return file.reason;
     if (!IniGroups(file.values).contains(kFlightGroup))
         return Tr("it holds no [Flight] section");
+    return QString();
+}
+
+// Why a file with a flight's header is no whole flight; empty when it is. A written file ends
+// with the count of its positions, so a file without it was cut short.
+QString Damage(const IniContents& file)
+{
     if (!file.values.contains(SizeKey()))
         return Tr("the file is cut short: its list of positions has no end");
     if (file.status == IniContents::Status::BadForm)
@@ -114,28 +140,27 @@ QList<FlightPosition> ReadPositions(const IniValues& file, QString& damage)
 bool Read(Flight& flight, const QString& path, bool whole, QString* error)
 {
     QString reason = Unreadable(path);
-    const IniContents file = reason.isEmpty() ? ReadIniFile(path) : IniContents();
-    // A refused file still shows in the list, without a header; loading it says why.
-    if (reason.isEmpty() && (file.status == IniContents::Status::Unreadable || (whole && !file.Usable())))
+    QByteArray bytes;
+    const IniContents file = reason.isEmpty() ? ReadIniFile(path, &bytes) : IniContents();
+    if (reason.isEmpty() && file.status == IniContents::Status::Unreadable)
         reason = file.reason;
+    if (reason.isEmpty())
+        reason = NotAFlight(file, bytes);
+    Flight read;
+    if (reason.isEmpty()) {
+        read.id = flight.id;
+        read.fileName = path;
+        ReadHeader(file.values, read);
+        if (whole) {
+            reason = Damage(file);
+            if (reason.isEmpty())
+                read.positions = ReadPositions(file.values, reason);
+        }
+    }
     if (!reason.isEmpty()) {
         if (error)
             *error = reason;
         return false;
-    }
-    Flight read;
-    read.id = flight.id;
-    read.fileName = path;
-    ReadHeader(file.values, read);
-    if (whole) {
-        reason = Damage(file, path);
-        if (reason.isEmpty())
-            read.positions = ReadPositions(file.values, reason);
-        if (!reason.isEmpty()) {
-            if (error)
-                *error = reason;
-            return false;
-        }
     }
     flight = read;
     return true;
@@ -196,15 +221,18 @@ bool Flight::LoadHeader(const QString& path, QString* error)
     return Read(*this, path, false, error);
 }
 
-bool Flight::Save(const QString& path) const
+bool Flight::Save(const QString& path, QString* error) const
 {
     const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
-        return false;
-    QString error;
-    if (!WriteIniFile(path, Values(*this), error)) {
-        qWarning().noquote() << QStringLiteral("(Flight) - %1 could not be saved: %2").arg(path, error);
-        return false;
-    }
-    return true;
+    QString reason;
+    if (target.exists() && !target.isFile())
+        reason = Tr("a folder stands at its place");
+    else if (target.exists() && !target.isWritable())
+        reason = Tr("the file is write-protected");
+    else if (WriteIniFile(path, Values(*this), reason))
+        return true;
+    qWarning().noquote() << QStringLiteral("(Flight) - %1 could not be saved: %2").arg(path, reason);
+    if (error)
+        *error = reason;
+    return false;
 }

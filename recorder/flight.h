@@ -36,18 +36,20 @@ struct FlightPosition
 struct Flight
 {
     // A ".flt" file: ini with a Flight group and a Positions array. GUI thread only.
-    // Reads a whole file; false for a missing, unreadable, empty, cut or damaged file (no Flight
-    // group, a list of positions without its end or with fewer than it names, a position without
-    // a latitude or longitude), the record then unchanged and the reason in words in error when
-    // given. Otherwise every field but id is replaced (fileName becomes the path); other values
+    // Reads a whole file; false for a missing, unreadable, empty, binary, cut or damaged file (no
+    // Flight group, a list of positions without its end or with fewer than it names, a position
+    // without a latitude or longitude), the record then unchanged and the reason in words in error
+    // when given. Otherwise every field but id is replaced (fileName becomes the path); other values
     // that do not read are empty, null or 0.
     bool Load(const QString& path, QString* error = nullptr);
-    // Reads only the Flight group (and fileName); the samples are dropped. False only for a
-    // missing or unreadable path, so that a damaged file is still listed.
+    // Reads only the Flight group (and fileName); the samples are dropped. False, with the reason
+    // in error when given, for a path that cannot be read or a file that is no flight at all (empty,
+    // binary, without a Flight group); a flight cut short still has its header.
     bool LoadHeader(const QString& path, QString* error = nullptr);
     // Writes a fresh, whole file at path (id and fileName are not written). True only when it is
-    // complete on disk; a failed write leaves no file there, or the old one as it was.
-    bool Save(const QString& path) const;
+    // complete on disk; a failed write leaves no file there, or the old one as it was, and the
+    // reason in words in error when given.
+    bool Save(const QString& path, QString* error = nullptr) const;
 
     // Place in the browser's list.
     int id = 0;

@@ -1,13 +1,13 @@
 #include "recorder/recorderworker.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "aviation/station.h"
+#include "recorder/flightsaver.h"
 #include "recorder/recorderhost.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
@@ -16,6 +16,19 @@ namespace {
 
 constexpr qint64 kSampleIntervalMs = 10000;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
+// The airport list and the simulator agree about a field when they differ by no more than this (ft).
+constexpr int kFieldTolerance = 500;
+// The airport ahead is looked for again once the aircraft has moved this far (NM).
+constexpr double kSearchStepNm = 1.0;
+// A go-around from the approach climbs at least this much above the approach's lowest point (ft);
+// ground falling away below the aircraft is none.
+constexpr int kGoAroundClimb = 100;
+// A flight cut by the end of a connection goes on when the aircraft is found again within this
+// distance of where it was (NM), plus what it may have flown meanwhile at this speed (kt), and
+// no later than this after (s).
+constexpr double kResumeNm = 30.0;
+constexpr double kResumeKnots = 600.0;
+constexpr qint64 kResumeSeconds = 12 * 3600;
 
 // The time of day that many seconds after midnight; invalid outside one day.
 QTime TimeOfDay(int seconds)
@@ -38,19 +51,12 @@ QString FileNamePart(const QString& text)
     return part;
 }
 
-// An existing file is never replaced: a number is added to the name instead.
-QString FreePath(const QString& folder, const QString& baseName)
-{
-    QString path = folder + baseName + QStringLiteral(".flt");
-    for (int number = 2; QFileInfo::exists(path); ++number)
-        path = folder + baseName + QStringLiteral("_%1.flt").arg(number);
-    return path;
-}
-
 } // namespace
 
-RecorderWorker::RecorderWorker(RecorderHost* host, QObject* parent) : QObject(parent), m_host(host)
+RecorderWorker::RecorderWorker(RecorderHost* host, QObject* parent)
+    : QObject(parent), m_host(host), m_saver(new FlightSaver(this))
 {
+    connect(m_saver, &FlightSaver::sigDebugString, this, &RecorderWorker::sigDebugString);
 }
 
 RecorderWorker::~RecorderWorker() = default;
@@ -90,6 +96,8 @@ QString RecorderWorker::StatusText(int status)
         return QStringLiteral("Landing");
     case GoAround:
         return QStringLiteral("Go Around");
+    case RolledOut:
+        return QStringLiteral("Landed");
     default:
         return QStringLiteral("no status");
     }
@@ -112,10 +120,22 @@ void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data
         m_now = QDateTime::fromSecsSinceEpoch(data.simulatorTime);
     else
         m_now = QDateTime::fromMSecsSinceEpoch(WallNow(), Qt::UTC);
-    m_maxAltitude = std::max(m_maxAltitude, data.altitude);
+    // The top of this flight: before its take-off, where the aircraft stands now, so that the
+    // field of a higher flight before is no top of this one.
+    if (m_takeOffTime.isNull() && data.onGround)
+        m_maxAltitude = data.altitude;
+    else
+        m_maxAltitude = std::max(m_maxAltitude, data.altitude);
     if (m_now.isNull() || !m_now.isValid())
         return;
 
+    if (m_firstOfConnection) {
+        m_firstOfConnection = false;
+        ResumeIfSameFlight(data);
+    }
+    // "Record flight" ticked during a flight: the samples begin now.
+    if (m_sampleStart < 0 && !m_takeOffTime.isNull() && RecordingEnabled())
+        StartSampleClock();
     if (m_sampleStart >= 0) {
         const qint64 elapsed = m_host->GetElapsedMilliseconds();
         if (elapsed - m_sampleStart > kSampleIntervalMs) {
@@ -143,9 +163,8 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     const int agl = data.heightAboveGround;
     const int alt = data.altitude;
     const int gs = data.groundSpeed;
-    // The descent and the approach are judged by height above the ground: the flight's top and
-    // the aircraft, both above the ground the aircraft is over. Over a field at sea level this is
-    // the altitude itself.
+    // The descent is judged by height above the ground: the flight's top and the aircraft, both
+    // above the ground the aircraft is over. Over a field at sea level this is the altitude itself.
     const int field = GroundElevation(data);
     const int height = alt - field;
     const int top = m_maxAltitude - field;
@@ -160,6 +179,14 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
         }
         if (ground && gs <= 1 && brake)
             m_stoodAfterLanding = true;
+    }
+    // The flight starts where the aircraft stands before it taxis; one moved to another airport
+    // while it stood (a new flight loaded in the simulator) starts there.
+    if (m_takeOffTime.isNull() && ground) {
+        const bool standing = s == NoStatus || s == Parking || s == Boarding;
+        if (!m_startPosition ||
+            (standing && aviation::Position::Distance(*m_startPosition, data.position) >= kSearchStepNm))
+            NoteStart(data);
     }
     if (s == NoStatus && ground && !door && brake && engineOff) {
         SetStatus(Parking);
@@ -206,31 +233,40 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
             return;
         }
     }
-    if (from({Descent, Approach}) && !ground && height <= top / 3) {
+    if (from({Descent, Approach}) && !ground && ApproachHeightReached(data)) {
+        m_approachLow = s == Approach ? std::min(m_approachLow, alt) : alt;
         SetStatus(Approach);
         return;
     }
-    // A go-around that never climbed out again lands from the go-around.
-    if (from({Approach, GoAround}) && ground && gs >= 20) {
+    // A go-around that never climbed out again lands from the go-around; a descent to a field the
+    // airport list does not know lands from the descent.
+    if (from({Descent, Approach, GoAround}) && ground && gs >= 20) {
         RecordLanding(data);
         return;
     }
-    if (from({Approach, Landing, GoAround}) && !ground && gs >= 20 && agl > 50) {
+    const bool climbedOut = s != Approach || alt > m_approachLow + kGoAroundClimb;
+    if (from({Approach, Landing, GoAround}) && !ground && gs >= 20 && agl > 50 && climbedOut) {
         // A go-around or touch-and-go flies a new circuit: its climb, level-off, descent and
         // approach are judged from here, not from the top of the flight.
         if (s != GoAround) {
             m_maxAltitude = alt;
             m_topAltitude = alt;
         }
+        m_approachField.reset();
         SetStatus(GoAround);
         return;
     }
+    if (s == Approach && !ground)
+        m_approachLow = std::min(m_approachLow, alt);
     if (s == Landing && ground && gs <= 20) {
         SetStatus(RolledOut);
         return;
     }
-    if (s == RolledOut && ground && gs <= 1 && brake && engineOff)
+    if (s == RolledOut && ground && gs <= 1 && brake && engineOff) {
         EndFlight();
+        // Saved at the stand: the dock goes straight on to what the aircraft does there.
+        ApplyRules(data);
+    }
 }
 
 bool RecorderWorker::NewFlightBegins(const aviation::structs::AircraftData& data) const
@@ -246,6 +282,35 @@ int RecorderWorker::GroundElevation(const aviation::structs::AircraftData& data)
     if (data.onGround || data.heightAboveGround != 0)
         return data.altitude - data.heightAboveGround;
     return m_fieldElevation;
+}
+
+bool RecorderWorker::ApproachHeightReached(const aviation::structs::AircraftData& data)
+{
+    const int alt = data.altitude;
+    // The airport list does not describe the simulator's world here: the ground below is all
+    // there is to go by.
+    if (!m_listTrusted) {
+        const int ground = GroundElevation(data);
+        return alt - ground <= (m_maxAltitude - ground) / 3;
+    }
+    const std::optional<aviation::weather::Station> airport =
+        m_status == Approach && m_approachField ? m_approachField : AirportAhead(data);
+    if (!airport)
+        return false;
+    const int field = airport->GetElevation();
+    if (alt - field > (m_maxAltitude - field) / 3)
+        return false;
+    m_approachField = airport;
+    return true;
+}
+
+std::optional<aviation::weather::Station> RecorderWorker::AirportAhead(const aviation::structs::AircraftData& data)
+{
+    if (!m_searchedAt || aviation::Position::Distance(*m_searchedAt, data.position) >= kSearchStepNm) {
+        m_searchedAt = data.position;
+        m_airportAhead = NearestAirport(data.position);
+    }
+    return m_airportAhead;
 }
 
 void RecorderWorker::SetStatus(int status)
@@ -264,11 +329,29 @@ void RecorderWorker::StartSampleClock()
     m_sampleStart = m_host->GetElapsedMilliseconds();
 }
 
-aviation::weather::Station RecorderWorker::NearestAirport(const aviation::structs::AircraftData& data) const
+std::optional<aviation::weather::Station> RecorderWorker::NearestAirport(const aviation::Position& position) const
 {
     aviation::weather::Station airport;
-    m_host->GetNearestAirport(data.position, airport);
+    m_host->GetNearestAirport(position, airport);
+    if (airport.GetICAO().empty())
+        return std::nullopt;
     return airport;
+}
+
+void RecorderWorker::NoteStart(const aviation::structs::AircraftData& data)
+{
+    m_startPosition = data.position;
+    m_fieldElevation = data.altitude - data.heightAboveGround;
+    m_startAirport = NearestAirport(data.position);
+    m_listTrusted = !m_startAirport || std::abs(m_startAirport->GetElevation() - m_fieldElevation) <= kFieldTolerance;
+    if (!m_listTrusted) {
+        emit sigDebugString(QStringLiteral("(Rec) - %1 lies at %2 ft in the simulator and at %3 ft in the airport "
+                                           "list; the approach is judged by the ground below")
+                                .arg(WStringToQString(m_startAirport->GetICAO()))
+                                .arg(m_fieldElevation)
+                                .arg(m_startAirport->GetElevation()),
+                            0);
+    }
 }
 
 void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, int previous)
@@ -279,10 +362,12 @@ void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, 
         StartSampleClock();
     m_takeOffTime = m_now;
     m_flight.takeOffTime = m_now;
-    const aviation::weather::Station departure = NearestAirport(data);
-    m_flight.dep = WStringToQString(departure.GetICAO());
-    if (!m_flight.dep.isEmpty())
-        m_fieldElevation = departure.GetElevation();
+    // The airport the flight started at; the take-off's when it started far from any.
+    const std::optional<aviation::weather::Station> departure =
+        m_startAirport ? m_startAirport : NearestAirport(data.position);
+    m_flight.dep = departure ? WStringToQString(departure->GetICAO()) : QString();
+    if (departure && !m_startPosition)
+        m_fieldElevation = departure->GetElevation();
     m_flight.positions.append(FlightPosition(data, TimeOfDay(m_flightSeconds), previous));
 }
 
@@ -291,7 +376,8 @@ void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
     m_status = Landing;
     m_landingTime = m_now;
     m_flight.landingTime = m_now;
-    m_flight.dest = WStringToQString(NearestAirport(data).GetICAO());
+    const std::optional<aviation::weather::Station> destination = NearestAirport(data.position);
+    m_flight.dest = destination ? WStringToQString(destination->GetICAO()) : QString();
     m_landingRate = data.landingRate;
     m_flight.landingRate = data.landingRate;
     m_flight.aircraftName = WStringToQString(data.title);
@@ -304,20 +390,15 @@ QString RecorderWorker::SaveFlight(const QString& note, int level)
     if (!RecordingEnabled())
         return QString();
     m_sampleStart = -1;
+    // A flight that went on after a reconnect replaces the part saved before.
+    if (!m_savePath.isEmpty())
+        return m_saver->Save(m_flight, m_savePath, true, note, level);
     Settings* settings = m_host->GetSettings();
     const QString baseName = QStringLiteral("%1_%2_%3")
                                  .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
                                       FileNamePart(m_flight.aircraftReg));
-    const QString folder = settings->getFlightsFolder();
-    // A missing folder is made; if that fails the save below says so.
-    QDir().mkpath(folder);
-    const QString path = FreePath(folder, baseName);
-    if (!m_flight.Save(path)) {
-        emit sigDebugString(QStringLiteral("(Rec) - flight not saved. ") + path + note, 3);
-        return QString();
-    }
-    emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path + note, level);
-    return path;
+    m_savePath = FlightSaver::FreePath(settings->getFlightsFolder(), baseName);
+    return m_saver->Save(m_flight, m_savePath, false, note, level);
 }
 
 void RecorderWorker::EndFlight()
@@ -326,20 +407,63 @@ void RecorderWorker::EndFlight()
     restart();
 }
 
-QString RecorderWorker::ConnectionLost()
+QString RecorderWorker::ConnectionLost(bool byUser)
 {
     QString path;
     // Only a flight that left the ground has anything worth keeping.
     if (!m_takeOffTime.isNull() || !m_landingTime.isNull()) {
-        if (m_status == RolledOut)
+        if (m_status == RolledOut) {
             path = SaveFlight(QString(), 1);
-        else
-            path = SaveFlight(QStringLiteral(" (unfinished: the connection to the simulator was lost)"), 2);
+        } else {
+            path = SaveFlight(byUser ? QStringLiteral(" (unfinished: disconnected from the simulator)")
+                                     : QStringLiteral(" (unfinished: the connection to the simulator was lost)"),
+                              2);
+            // Still flying: the next connection may find it flying on.
+            if ((m_status >= TakeOff && m_status <= Approach) || m_status == GoAround) {
+                m_interrupted =
+                    Interrupted{m_flight, m_savePath, m_takeOffTime, m_aircraftData, m_fieldElevation, m_listTrusted};
+            }
+        }
     }
     // The next flight's samples start with its own take-off or climb.
     m_sampleStart = -1;
     restart();
     return path;
+}
+
+void RecorderWorker::Connected()
+{
+    ConnectionLost(true);
+    m_firstOfConnection = true;
+}
+
+void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& data)
+{
+    if (!m_interrupted)
+        return;
+    const Interrupted cut = *m_interrupted;
+    m_interrupted.reset();
+    if (data.onGround || data.title != cut.last.title)
+        return;
+    const qint64 seconds = qint64(data.simulatorTime) - qint64(cut.last.simulatorTime);
+    if (seconds > kResumeSeconds)
+        return;
+    const double reach = kResumeNm + std::max<qint64>(seconds, 0) * kResumeKnots / 3600.0;
+    if (aviation::Position::Distance(cut.last.position, data.position) > reach)
+        return;
+    m_flight = cut.flight;
+    m_takeOffTime = cut.takeOffTime;
+    m_fieldElevation = cut.fieldElevation;
+    m_listTrusted = cut.listTrusted;
+    m_savePath = cut.path;
+    // A part that could not be saved is carried on by the whole flight.
+    if (!cut.path.isEmpty())
+        m_saver->Forget(cut.path);
+    if (RecordingEnabled()) {
+        emit sigDebugString(QStringLiteral("(Rec) - the flight goes on after the reconnect (departure %1)")
+                                .arg(m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep),
+                            1);
+    }
 }
 
 void RecorderWorker::restart()
@@ -354,5 +478,13 @@ void RecorderWorker::restart()
     m_stoodAfterLanding = false;
     m_takeOffTime = QDateTime();
     m_landingTime = QDateTime();
+    m_startPosition.reset();
+    m_startAirport.reset();
+    m_listTrusted = true;
+    m_searchedAt.reset();
+    m_airportAhead.reset();
+    m_approachField.reset();
+    m_approachLow = 0;
+    m_savePath.clear();
     emit sigAircraftStatusChanged(m_status);
 }

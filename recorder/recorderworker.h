@@ -6,22 +6,24 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 
 #include "aviation/aircraft.h"
+#include "aviation/station.h"
 #include "recorder/flight.h"
 
+class FlightSaver;
 class RecorderHost;
-
-namespace aviation::weather {
-class Station;
-}
 
 // The flight recorder: follows the flight phase from each aircraft record, keeps a track sample
 // every ten seconds during a recording and, when the aircraft stands parked after a landing or
 // leaves again for a new flight, writes the flight as a ".flt" file into the flights folder (only
-// with recorder/enable on). Heights for the descent and the approach are taken above the ground,
-// so flights to high fields land as well. No timer and no thread of its own: all work happens in
-// setAircraftData and ConnectionLost, on the GUI thread.
+// with recorder/enable on). The approach is judged against the airport ahead (its field elevation,
+// within 20 NM), so that high ground before it is no approach; where the airport list and the
+// simulator disagree about the departure field, the ground below stands in. Each connection starts
+// the phases afresh; a flight cut by the end of a connection goes on when the aircraft is still
+// flying it. No thread of its own: all work happens in setAircraftData and the connection calls,
+// on the GUI thread.
 class RecorderWorker : public QObject
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
         Approach = 9,
         Landing = 10,
         GoAround = 11,
-        // Rolled out after the landing; it has no text of its own.
+        // Rolled out after the landing, on the way to the stand ("Landed").
         RolledOut = 12,
     };
 
@@ -54,11 +56,16 @@ public:
 
     // One update from the aircraft record of a poll.
     void setAircraftData(const aviation::structs::AircraftData& data);
-    // The simulator is gone: a flight under way is saved as it stands (an unfinished flight, when
-    // it has not landed) and the next record begins a new one. The path saved, else empty.
-    QString ConnectionLost();
+    // A connection to the simulator is made: the phases start afresh from what it reports. A
+    // flight cut by the end of the connection before goes on, with its departure and take-off,
+    // when the first record finds the same aircraft still flying near where it was.
+    void Connected();
+    // The connection to the simulator ended (lost, or closed by the user): a flight under way is
+    // saved as it stands (an unfinished flight, when it has not landed) and the next record begins
+    // anew. The path saved, else empty.
+    QString ConnectionLost(bool byUser = false);
 
-    // "no status" for every value outside 1..11.
+    // "Landed" for a flight rolled out after its landing; "no status" for every value outside 1..12.
     static QString StatusText(int status);
     QString GetStatusText() const;
     // The flight time as a time of day; invalid from 24 hours on.
@@ -68,6 +75,8 @@ public:
     int GetLandingRate() const { return m_landingRate; }
     // The flight recorded so far.
     const Flight& GetFlight() const { return m_flight; }
+    // What writes the flights and keeps those it could not write.
+    FlightSaver* GetSaver() const { return m_saver; }
 
     // Seam for "now" (unless rec/usefstime takes the simulator's time) and the file names; an
     // empty clock puts the system clock back.
@@ -83,25 +92,47 @@ signals:
     void sigDebugString(QString text, int level);
 
 private:
+    // A flight whose recording was cut by the end of a connection, as it stood then.
+    struct Interrupted
+    {
+        Flight flight;
+        // Where it was saved (empty when it was not); the flight that goes on replaces that file.
+        QString path;
+        QDateTime takeOffTime;
+        aviation::structs::AircraftData last;
+        int fieldElevation = 0;
+        bool listTrusted = true;
+    };
+
     // Applies the first rule that holds, if any.
     void ApplyRules(const aviation::structs::AircraftData& data);
     void SetStatus(int status);
+    // The first record of a flight on the ground: where it starts, and whether the airport list
+    // agrees with the simulator about the field there.
+    void NoteStart(const aviation::structs::AircraftData& data);
     void RecordTakeOff(const aviation::structs::AircraftData& data, int previous);
     void RecordLanding(const aviation::structs::AircraftData& data);
     void EndFlight();
     // Writes the flight into the flights folder when recording; the path written, else empty.
     QString SaveFlight(const QString& note, int level);
+    // After a reconnect: the first record goes on with the flight cut before, when it is that one.
+    void ResumeIfSameFlight(const aviation::structs::AircraftData& data);
     // After a full-stop landing: the aircraft takes off again, or taxis again after it stood with
     // the brake set, without having been shut down at the stand.
     bool NewFlightBegins(const aviation::structs::AircraftData& data) const;
-    // The ground the descent and approach heights are taken from (ft above sea level).
+    // The ground the descent heights are taken from (ft above sea level).
     int GroundElevation(const aviation::structs::AircraftData& data) const;
+    // Low enough above the field ahead for the approach: a third of the flight's top above it.
+    bool ApproachHeightReached(const aviation::structs::AircraftData& data);
+    // The airport within 20 NM the approach is judged against; none when there is none.
+    std::optional<aviation::weather::Station> AirportAhead(const aviation::structs::AircraftData& data);
     bool RecordingEnabled() const;
     void StartSampleClock();
-    aviation::weather::Station NearestAirport(const aviation::structs::AircraftData& data) const;
+    std::optional<aviation::weather::Station> NearestAirport(const aviation::Position& position) const;
     qint64 WallNow() const;
 
     RecorderHost* m_host;
+    FlightSaver* m_saver;
     WallClock m_wallClock;
     // Elapsed-clock reading at the sample stopwatch's last start; -1 = not running.
     qint64 m_sampleStart = -1;
@@ -119,4 +150,20 @@ private:
     int m_fieldElevation = 0;
     // Stood still with the brake set since the full-stop landing.
     bool m_stoodAfterLanding = false;
+    // Where the flight stood first, and the airport nearest to it (the departure).
+    std::optional<aviation::Position> m_startPosition;
+    std::optional<aviation::weather::Station> m_startAirport;
+    // The airport list's elevations match the simulator's ground (checked at the start).
+    bool m_listTrusted = true;
+    // The last search for the airport ahead: where it was made and what it found.
+    std::optional<aviation::Position> m_searchedAt;
+    std::optional<aviation::weather::Station> m_airportAhead;
+    // The airport the approach was begun to, and the lowest altitude of the approach.
+    std::optional<aviation::weather::Station> m_approachField;
+    int m_approachLow = 0;
+    // The file the flight goes to: the one its part before a reconnect was saved in.
+    QString m_savePath;
+    std::optional<Interrupted> m_interrupted;
+    // The next record is the first of a connection.
+    bool m_firstOfConnection = false;
 };

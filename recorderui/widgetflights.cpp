@@ -100,13 +100,19 @@ bool WidgetFlights::ReadFlights(const QString& folder)
     if (names.isEmpty()) {
         return false;
     }
+    m_unreadable.clear();
     int counter = 0;
     for (const QString& name : names) {
+        const QString path = m_folder + QDir::separator() + name;
         Flight flight;
-        if (flight.LoadHeader(m_folder + QDir::separator() + name)) {
-            flight.id = counter++;
-            flights.append(flight);
+        QString reason;
+        // A file that holds no flight is listed as such, with the reason, so the user can delete it.
+        if (!flight.LoadHeader(path, &reason)) {
+            flight.fileName = path;
+            m_unreadable.insert(path, reason);
         }
+        flight.id = counter++;
+        flights.append(flight);
     }
     return true;
 }
@@ -153,14 +159,27 @@ void WidgetFlights::AddFlightRow(int row, const Flight& flight)
     id->setData(Qt::UserRole, flight.fileName);
     id->setToolTip(flight.fileName);
     table->setItem(row, ColId, id);
-    table->setItem(row, ColName, TextItem(flight.aircraftName));
-    table->setItem(row, ColReg, TextItem(flight.aircraftReg));
-    table->setItem(row, ColDep, TextItem(flight.dep));
-    table->setItem(row, ColDest, TextItem(flight.dest));
-    table->setItem(row, ColTakeOff,
-                   TextItem(flight.takeOffTime.isNull() ? QString() : flight.takeOffTime.toString(kTimeFormat)));
-    table->setItem(row, ColLanding, TextItem(flight.landingTime.toString(kTimeFormat)));
-    table->setItem(row, ColRate, TextItem(QStringLiteral("%1 ft/min").arg(flight.landingRate)));
+    const auto unreadable = m_unreadable.constFind(flight.fileName);
+    if (unreadable != m_unreadable.constEnd()) {
+        QTableWidgetItem* name = TextItem(tr("unreadable: %1").arg(unreadable.value()));
+        name->setToolTip(flight.fileName);
+        table->setItem(row, ColName, name);
+        for (int column : {ColReg, ColDep, ColDest, ColTakeOff, ColLanding})
+            table->setItem(row, column, TextItem(QString()));
+        table->setItem(row, ColRate, TextItem(QStringLiteral("--")));
+    } else {
+        table->setItem(row, ColName, TextItem(flight.aircraftName));
+        table->setItem(row, ColReg, TextItem(flight.aircraftReg));
+        table->setItem(row, ColDep, TextItem(flight.dep));
+        table->setItem(row, ColDest, TextItem(flight.dest));
+        table->setItem(row, ColTakeOff,
+                       TextItem(flight.takeOffTime.isNull() ? QString() : flight.takeOffTime.toString(kTimeFormat)));
+        // A flight saved before its landing (the connection ended) has no landing and no rate.
+        const bool landed = !flight.landingTime.isNull();
+        table->setItem(row, ColLanding, TextItem(landed ? flight.landingTime.toString(kTimeFormat) : tr("unfinished")));
+        table->setItem(row, ColRate,
+                       TextItem(landed ? QStringLiteral("%1 ft/min").arg(flight.landingRate) : QStringLiteral("--")));
+    }
 
     auto* actions = new QWidget();
     auto* layout = new QHBoxLayout(actions);
@@ -169,6 +188,10 @@ void WidgetFlights::AddFlightRow(int row, const Flight& flight)
     QPushButton* show = RowButton(QStringLiteral(":/images/search"), QStringLiteral("pushButton_show"), flight.fileName);
     QPushButton* remove =
         RowButton(QStringLiteral(":/images/icon_drop"), QStringLiteral("pushButton_delete"), flight.fileName);
+    if (unreadable != m_unreadable.constEnd()) {
+        show->setEnabled(false);
+        show->setToolTip(tr("This file holds no flight: %1").arg(unreadable.value()));
+    }
     layout->addWidget(show);
     layout->addWidget(remove);
     layout->addStretch();
@@ -181,15 +204,15 @@ void WidgetFlights::AddFlightRow(int row, const Flight& flight)
 
 void WidgetFlights::ShowFlight(const QString& fileName)
 {
-    mapWindow->show();
     Flight flight;
     QString reason;
-    // A file gone since the list was read, or cut or damaged, shows no track, and the user is
-    // told which file and why.
-    const bool read = flight.Load(fileName, &reason);
-    mapWindow->ShowFlight(flight);
-    if (read)
+    // A file gone since the list was read, or cut or damaged, opens no map: the user is told which
+    // file and why, and a map already open keeps the flight it shows.
+    if (flight.Load(fileName, &reason)) {
+        mapWindow->show();
+        mapWindow->ShowFlight(flight);
         return;
+    }
     emit sigDebugString(QStringLiteral("(Rec) - Can not read flight file: %1 (%2)").arg(fileName, reason), 3);
     if (m_prompt) {
         reason[0] = reason.at(0).toUpper();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -32,14 +33,15 @@ public:
     void Init();
 
     // Rebuilds the list from the folder's flight files, sorted by name (names begin with the
-    // recording time, so ids and pages stay the same between openings). True when the folder
-    // holds at least one flight file.
+    // recording time, so ids and pages stay the same between openings); a file that holds no
+    // flight is listed as unreadable with the reason. True when the folder holds at least one
+    // flight file.
     bool ReadFlights(const QString& folder);
     // Fills one table row with the flight's cells and its two buttons.
     void AddFlightRow(int row, const Flight& flight);
 
-    // Shows the map window with the flight read from the file; a file that cannot be read shows no
-    // track, and a box and the log say which and why.
+    // Shows the map window with the flight read from the file; for a file that cannot be read no
+    // map opens, and a box and the log say which and why.
     void ShowFlight(const QString& fileName);
     // Asks, then removes the flight's file when the list holds it, and reads the list again.
     void DeleteFlight(Flight flight);
@@ -72,4 +74,6 @@ private:
     QVector<Flight> pageFlights;
     // The absolute path of the folder the list was read from.
     QString m_folder;
+    // Listed files that hold no flight, with the reason.
+    QHash<QString, QString> m_unreadable;
 };

@@ -10,8 +10,10 @@
 #include <cmath>
 
 #include "aviation/aircraft.h"
+#include "aviation/units.h"
 #include "aviation/wind.h"
 #include "resources/nimbravaresources.h"
+#include "services/settings.h"
 #include "services/stringhelpers.h"
 #include "ui_dockwidgetdata.h"
 
@@ -112,7 +114,11 @@ void DockWidgetData::SetAircraftData(aviation::structs::AircraftData& data)
     m_ui->lineEdit_vs->setText(QStringLiteral("%1").arg(data.verticalSpeed));
     m_ui->lineEdit_mag_var->setText(OneDecimal(variation));
     m_ui->lineEdit_visibility->setText(VisibilityText(data.visibility));
-    m_ui->lineEdit_weight->setText(QStringLiteral("%1 lbs").arg(Truncate(data.totalWeight)));
+    if (m_settings && m_settings->getUnitsWeight() == 2)
+        m_ui->lineEdit_weight->setText(
+            QStringLiteral("%1 kg").arg(Truncate(data.totalWeight * aviation::units::kKilogramsPerPound)));
+    else
+        m_ui->lineEdit_weight->setText(QStringLiteral("%1 lbs").arg(Truncate(data.totalWeight)));
 
     const double direction = data.wind.GetDirection();
     m_ui->lineEdit_wind->setText(

@@ -12,6 +12,7 @@ class QEvent;
 class QColor;
 class QTime;
 class QToolButton;
+class Settings;
 
 namespace aviation::structs {
 struct AircraftData;
@@ -34,6 +35,8 @@ public:
     explicit DockWidgetData(QWidget* mainWindow);
     ~DockWidgetData() override;
 
+    // The weight shows in the unit units/weight chooses (not owned; none: pounds).
+    void SetSettings(const Settings* settings) { m_settings = settings; }
     void SetAircraftData(aviation::structs::AircraftData& data);
     // hold true keeps computed target winds out of the field until the next release.
     void SetDirectWindControl(const QString& text, bool hold);
@@ -57,6 +60,7 @@ protected:
 
 private:
     QWidget* m_inner;
+    const Settings* m_settings = nullptr;
     bool m_showTargetWind = false;
     // The core's status lines as last set (none: the form's text stands), put back after the
     // form is translated again, so a new language does not bring back a stale text.

@@ -60,7 +60,9 @@ void MainToolbar::SetAircraftTitle(const QString& title, const QString& checklis
     }
     m_aircraftTitle = title;
     ShowAircraftTitle(title);
-    m_checklistButton->setToolTip(checklist);
+    // A path is shown as it stands, never read as markup.
+    m_checklistPath = checklist;
+    m_checklistButton->setToolTip(PlainToolTip(checklist));
     QString picture = QStringLiteral(":/images/search");
     if (known) {
         picture = checklist.isEmpty() ? QStringLiteral(":/images/ok") : QStringLiteral(":/images/checklist");
@@ -79,7 +81,7 @@ void MainToolbar::ShowAircraftTitle(const QString& title)
 
 void MainToolbar::OnClickedChecklistButton()
 {
-    const QString path = m_checklistButton->toolTip();
+    const QString& path = m_checklistPath;
     if (path.isEmpty()) {
         return;
     }

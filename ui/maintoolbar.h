@@ -46,6 +46,8 @@ private:
     Settings* m_settings;
     UrlOpener m_openUrl;
     QString m_aircraftTitle;
+    // The checklist the button opens; its tooltip shows it.
+    QString m_checklistPath;
     QLineEdit* m_titleEdit = nullptr;
     QToolButton* m_checklistButton = nullptr;
     QCheckBox* m_recordBox = nullptr;

@@ -19,6 +19,9 @@
 #include "core/controller.h"
 #include "core/desktopshell.h"
 #include "plannerui/mainwidgetflightplanner.h"
+#include "recorder/flightsaver.h"
+#include "recorder/recorderworker.h"
+#include "recorderui/flightnotices.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
 #include "ui/dockwidgetdata.h"
@@ -139,6 +142,7 @@ void NimbravaView::CreateDocks()
     m_parts.planner->hide();
 
     m_parts.dockData = new DockWidgetData(this);
+    m_parts.dockData->SetSettings(m_settings);
     m_parts.dockData->setObjectName(QStringLiteral("DockData"));
     m_parts.dockData->hide();
     addDockWidget(Qt::RightDockWidgetArea, m_parts.dockData);
@@ -243,6 +247,20 @@ void NimbravaView::ConnectController()
     connect(loadEditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
             Qt::DirectConnection);
     loadEditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
+    // Read at its construction, before anything heard it: a list refused then reaches the log now.
+    loadEditor->LoadAircraftList();
+    m_flightNotices = std::make_unique<FlightNotices>(
+        this, [c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; },
+        [c = QPointer<Controller>(c)](const QString& text, int level) {
+            if (c)
+                c->OnDebugString(text, level);
+        });
+    connect(c, &Controller::sigFlightsUnsaved, this, [this](const QString& text, int kept) {
+        RecorderWorker* recorder = m_controller ? m_controller->GetRecorder() : nullptr;
+        m_flightNotices->ShowUnsaved(text, kept, recorder ? recorder->GetSaver() : nullptr);
+    });
+    connect(c, &Controller::sigInterruptedFlightSaves, this,
+            [this](const QStringList& paths) { m_flightNotices->ShowInterrupted(paths); });
     // The planner's boxes stand over the planner's own window: over the main window they would
     // bring that in front of the planner.
     m_plannerPrompt = std::make_unique<MessageBoxPrompt>(planner);

@@ -16,6 +16,7 @@ class Controller;
 class DockWidgetData;
 class DockWidgetDebug;
 class DockWidgetLoadeditor;
+class FlightNotices;
 class MainWidgetFlightplanner;
 class MainWidgetWeather;
 class ModalRunner;
@@ -99,6 +100,9 @@ public:
     WidgetFlights* GetFlights() const;
     // The message boxes the window shows for the controller.
     UserPrompt* GetPrompt() const { return m_prompt.get(); }
+    // The recorder's notices (a flight kept unsaved, flights of interrupted saves); null until the
+    // controller is attached.
+    FlightNotices* GetFlightNotices() const { return m_flightNotices.get(); }
 
     Controller* GetController() const { return m_controller; }
     Settings* GetSettings() const { return m_settings; }
@@ -151,6 +155,7 @@ private:
     std::unique_ptr<ModalRunner> m_defaultRunner;
     std::unique_ptr<UserPrompt> m_prompt;
     std::unique_ptr<UserPrompt> m_plannerPrompt;
+    std::unique_ptr<FlightNotices> m_flightNotices;
     Controller* m_controller = nullptr;
     Settings* m_settings = nullptr;
     LogFile m_logFile;

@@ -108,6 +108,18 @@ std::unique_ptr<Dlg_AircraftList> AllTicked(Rig& rig, FakePrompt& prompt)
     return dialog;
 }
 
+// The dialog over the rig's aircraft folder with the row of the existing Cessna profile ticked and
+// the update question answered Yes.
+std::unique_ptr<Dlg_AircraftList> CessnaUpdateTicked(Rig& rig, FakePrompt& prompt)
+{
+    prompt.answers << true;
+    auto dialog = std::make_unique<Dlg_AircraftList>(rig.settings.get());
+    dialog->SetPrompt(&prompt);
+    dialog->ScanAircraftFolder(rig.airplanes);
+    Tick(*dialog, RowOf(*dialog, QStringLiteral("cessna_172.cfg")))->click();
+    return dialog;
+}
+
 const QString kListedC172 = QStringLiteral("C172.cfg|Cessna|172 Skyhawk|Cessna 172 Skyhawk;Cessna 172 Skyhawk Floats");
 
 // A profile for the scanned Cessna as a user finishes it by hand: own tables, stations, passengers,
@@ -166,6 +178,8 @@ private slots:
     void existingProfileStartsUnticked();
     void selectAllOverHandEditedProfiles();
     void tickingExistingAsks();
+    void updateQuestionListsConflicts_data();
+    void updateQuestionListsConflicts();
     void updateKeepsWhatAircraftCfgLacks_data();
     void updateKeepsWhatAircraftCfgLacks();
     void folderChooserRescans();
@@ -301,6 +315,46 @@ void TestDlgAircraftList::tickingExistingAsks()
              qPrintable(prompt.questions.at(0)));
 }
 
+void TestDlgAircraftList::updateQuestionListsConflicts_data()
+{
+    QTest::addColumn<float>("landingWeight");
+    QTest::addColumn<int>("unitsWeight");
+    // What the question says after the update's own text; empty: nothing contradicts.
+    QTest::addColumn<QString>("conflict");
+    // The aircraft.cfg's 2,550 lbs take-off weight under a profile landing at 4,900 lbs.
+    QTest::newRow("landing above take-off") << 4900.0f << 1
+                                            << "The max. landing weight (4900 lbs) is above the max. take-off "
+                                               "weight (2550 lbs).";
+    QTest::newRow("in kilograms") << 4900.0f << 2
+                                  << "The max. landing weight (2223 kg) is above the max. take-off weight (1157 kg).";
+    QTest::newRow("nothing contradicts") << 2400.0f << 1 << "";
+}
+
+void TestDlgAircraftList::updateQuestionListsConflicts()
+{
+    QFETCH(float, landingWeight);
+    QFETCH(int, unitsWeight);
+    QFETCH(QString, conflict);
+    Rig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    aviation::structs::Aircraft profile = HandEditedCessna();
+    profile.maxTakeOffWeight = 5000.0f;
+    profile.maxRampWeight = 5100.0f;
+    profile.maxLandingWeight = landingWeight;
+    QVERIFY(AircraftConfigStore().SaveAircraftConfig(rig.profiles + QStringLiteral("cessna_172.cfg"), profile));
+    FakePrompt prompt;
+    const std::unique_ptr<Dlg_AircraftList> dialog = CessnaUpdateTicked(rig, prompt);
+    QCOMPARE(prompt.questions.size(), 1);
+    const QString question = prompt.questions.first();
+    if (conflict.isEmpty()) {
+        QVERIFY2(!question.contains(QStringLiteral("contradict")), qPrintable(question));
+    } else {
+        QVERIFY2(question.contains(QStringLiteral("After the update these values contradict each other")),
+                 qPrintable(question));
+        QVERIFY2(question.endsWith(conflict), qPrintable(question));
+    }
+}
+
 void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks_data()
 {
     QTest::addColumn<QString>("profile");
@@ -342,12 +396,10 @@ void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks()
     QVERIFY(AircraftConfigStore().SaveAircraftConfig(path, profile == QLatin1String("scanned") ? ScannedCessna()
                                                                                                : HandEditedCessna()));
     FakePrompt prompt;
-    prompt.answers << true;
-    Dlg_AircraftList dialog(rig.settings.get());
-    dialog.SetPrompt(&prompt);
-    dialog.ScanAircraftFolder(rig.airplanes);
-    Tick(dialog, RowOf(dialog, QStringLiteral("cessna_172.cfg")))->click();
-    QCOMPARE(dialog.CreateAircraftConfigs().size(), 1);
+    const std::unique_ptr<Dlg_AircraftList> dialog = CessnaUpdateTicked(rig, prompt);
+    QCOMPARE(dialog->CreateAircraftConfigs().size(), 1);
+    // The user's fuel flow stays; a profile without one is named.
+    QCOMPARE(dialog->WithoutFuelFlow().isEmpty(), profile == QLatin1String("hand-edited"));
 
     AircraftConfigStore store;
     QVERIFY(store.LoadAircraftConfig(path));
@@ -401,6 +453,9 @@ void TestDlgAircraftList::okWritesTickedProfiles()
     QCOMPARE(AircraftField(beech, QStringLiteral("paxAsWeight")), QStringLiteral("1"));
     QVERIFY(QFileInfo::exists(rig.profiles + QStringLiteral("cessna_172.cfg")));
     QVERIFY(!QFileInfo::exists(rig.profiles + QStringLiteral("airplanes.cfg")));
+    // An aircraft.cfg gives no fuel flow: left not set (0), and named for the user.
+    QCOMPARE(AircraftField(beech, QStringLiteral("fuel")), QStringLiteral("0/0/0/0"));
+    QCOMPARE(dialog.WithoutFuelFlow(), (QStringList{"beech_baron_58.cfg", "cessna_172.cfg"}));
 
     const QStringList expected{kListedC172, QStringLiteral("beech_baron_58.cfg|Beechcraft|Baron 58|Beech Baron 58;Beech Baron 58 Paint2"),
                                QStringLiteral("cessna_172.cfg|Cessna|172 Skyhawk|Cessna 172SP")};

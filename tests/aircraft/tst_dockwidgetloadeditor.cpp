@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "aircraft/aircraftconfigstore.h"
 #include "aircraftui/dockwidgetloadeditor.h"
 #include "aircraftui/progressbar.h"
 #include "aircraftui/sliderwidgetload.h"
@@ -22,6 +23,7 @@
 #include "support/fakeview.h"
 #include "support/loadprofiles.h"
 #include "support/temporaryhome.h"
+#include "support/textfile.h"
 
 using aviation::structs::AircraftFuel;
 using aviation::structs::AircraftFuelTank;
@@ -163,6 +165,7 @@ private slots:
     void aircraftChange_data();
     void aircraftChange();
     void listReadAgain();
+    void refusedListTold();
     void fuelUnits_data();
     void fuelUnits();
     void fuelBarToMaximum();
@@ -274,6 +277,41 @@ void TestDockWidgetLoadeditor::listReadAgain()
     dock.LoadAircraftList();
     rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
     QCOMPARE(rig.jobs, kRequests);
+}
+
+void TestDockWidgetLoadeditor::refusedListTold()
+{
+    DockRig rig;
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    const QString list = AircraftConfigStore::ListPath(rig.settings->getAircraftFilesFolder());
+    const QByteArray good = testsupport::ReadFile(list);
+    // A typed value the list reader refuses.
+    testsupport::WriteTextFile(list, {"[C172]", "filename=@Variant(\\0\\0\\0\\x7f)"});
+    DockWidgetLoadeditor& dock = rig.Open();
+    dock.show();
+    // Read when the dock was built, before its log line could reach anyone: the window reads the
+    // list again once it has connected the dock, and the refusal is told.
+    QVERIFY(rig.log.isEmpty());
+    dock.LoadAircraftList();
+    QCOMPARE(rig.log.size(), 1);
+    QVERIFY2(rig.log.first().startsWith(QStringLiteral("3 (Loadeditor) - The aircraft list ") + list),
+             qPrintable(rig.log.first()));
+    QLineEdit* aircraft = rig.Child<QLineEdit>("lineEdit_aircraft");
+    QCOMPARE(aircraft->placeholderText(), QStringLiteral("The aircraft list cannot be read"));
+    QVERIFY(aircraft->toolTip().contains(list));
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    QVERIFY(rig.jobs.isEmpty());
+
+    // The user mends the file and presses Refresh: the list is read again and the profile shown.
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(good), qint64(good.size()));
+    file.close();
+    rig.Child<QPushButton>("pushButton_refresh")->click();
+    QCOMPARE(rig.jobs, kRequests);
+    QCOMPARE(aircraft->text(), QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(aircraft->placeholderText(), QStringLiteral("Aircraft"));
+    QCOMPARE(rig.log.size(), 2);
 }
 
 void TestDockWidgetLoadeditor::shownProfileReadAgain_data()
@@ -510,19 +548,20 @@ void TestDockWidgetLoadeditor::passengerCounters()
     QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1167, 583}));
     QCOMPARE(dock.GetPayloadTotal(), 1750);
 
-    // 1500 lbs in economy are 8 passengers, spread again; the same answer once more is left alone.
+    // 1500 lbs in economy are 8 passengers: the counter follows the answer, the bars stay as the
+    // simulator reports them, and "Set FS" right after it sends just that.
     const AircraftPayload answer = Payload({{QStringLiteral("Business"), 0.0f},
                                             {QStringLiteral("Economy front"), 1000.0f},
                                             {QStringLiteral("Economy rear"), 500.0f}});
-    dock.SetPayload(answer);
-    QCOMPARE(economy->value(), 8);
-    QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 933.0f, 467.0f}));
-    QCOMPARE(dock.GetPayloadTotal(), 1400);
+    rig.jobs.clear();
     dock.SetPayload(answer);
     QCOMPARE(economy->value(), 8);
     QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 1000.0f, 500.0f}));
     QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1000, 500}));
     QCOMPARE(dock.GetPayloadTotal(), 1500);
+    QVERIFY(rig.jobs.isEmpty());
+    rig.Child<QPushButton>("pushButton_accept")->click();
+    QCOMPARE(Weights(rig.payloadAtJob.last()), (QList<float>{0.0f, 1000.0f, 500.0f}));
     // The stations carry the profile's maximum for the simulator.
     QCOMPARE(dock.GetPayload().GetStations()[1].maxWeight, 2000.0f);
 }

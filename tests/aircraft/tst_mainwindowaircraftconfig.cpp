@@ -5,6 +5,7 @@
 
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "editorrig.h"
@@ -49,6 +50,9 @@ private slots:
     void typedNumbers_data();
     void typedNumbers();
     void typedRateCell();
+    void unitsFollowSettings_data();
+    void unitsFollowSettings();
+    void marksMissingAndContradicting();
     void climbRowsWithoutRateDropped();
     void passengerWeightEnabledByClicks();
     void stationTypes_data();
@@ -82,6 +86,12 @@ void TestMainWindowAircraftConfig::startsEmpty()
     QVERIFY(editor.Text(QStringLiteral("lineEdit_AircraftName")).isEmpty());
     QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("198"));
+    // The starting 198 lbs in kilograms where those are chosen, and 198 lbs again when read back.
+    rig.settings->setUnitsWeight(2);
+    const Editor inKilograms(rig.settings.get());
+    QCOMPARE(inKilograms.Text(QStringLiteral("lineEdit_pax_weight")), QStringLiteral("90"));
+    inKilograms.window->ReadForm();
+    QCOMPARE(inKilograms.window->GetAircraft().paxWeight, 198);
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_climb"))->rowCount(), 5);
     QCOMPARE(editor.Table(QStringLiteral("tableWidget_descent"))->rowCount(), 5);
     QVERIFY(editor.window->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->isEnabled());
@@ -244,6 +254,110 @@ void TestMainWindowAircraftConfig::typedRateCell()
                  QStringLiteral("Climb, row 1, Rate in ft/min: \"2l00\" - \"l\" is not a digit")),
              qPrintable(editor.prompt.shown.first().text));
     QCOMPARE(editor.prompt.choosers.size(), 0);
+}
+
+void TestMainWindowAircraftConfig::unitsFollowSettings_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<QString>("weightUnit");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("typed");
+    // The take-off weight in the profile after typing the value above (lbs, whole).
+    QTest::addColumn<QString>("stored");
+
+    // Take-off, ramp and pax weight, fuel flow, the first climb fuel flow and a station's maximum.
+    QTest::newRow("pounds") << 1 << "lbs" << QStringList{"1000000", "174200.9", "185", "5300.75", "7200", "250.5"}
+                            << "2550"
+                            << "2550";
+    QTest::newRow("kilograms") << 2 << "kg" << QStringList{"453592.4", "79016.2", "84", "2404.4", "3265.9", "113.6"}
+                               << "1157"
+                               << "2550";
+}
+
+void TestMainWindowAircraftConfig::unitsFollowSettings()
+{
+    QFETCH(int, unitsWeight);
+    QFETCH(QString, weightUnit);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    FileRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    // Litres change nothing here: the profile's fuel figures are weights.
+    rig.settings->setUnitsVolume(2);
+    Editor& editor = rig.editor;
+    editor.window->SetAircraft(FullProfile());
+
+    for (const char* label :
+         {"label_emptyWeight_unit", "label_maxTOW_unit", "label_maxLW_unit", "label_maxRamp_unit",
+          "label_ExtraFuel_unit", "label_TaxiFuel_unit", "label_HoldingFuel_unit", "label_pax_weight_unit"})
+        QCOMPARE(editor.window->findChild<QLabel*>(QLatin1String(label))->text(), weightUnit);
+    QCOMPARE(editor.window->findChild<QLabel*>(QStringLiteral("label_FuelFlow_unit"))->text(), weightUnit + "/h");
+    QCOMPARE(editor.Table(QStringLiteral("tableWidget_climb"))->horizontalHeaderItem(3)->text(),
+             "Fuelflow " + weightUnit + "/h");
+    QCOMPARE(editor.window->findChild<QLabel*>(QStringLiteral("label_payload_units"))->text(),
+             "Weights in " + weightUnit);
+    const QStringList texts{editor.Text(QStringLiteral("lineEdit_maxTOW")),
+                            editor.Text(QStringLiteral("lineEdit_maxRamp")),
+                            editor.Text(QStringLiteral("lineEdit_pax_weight")),
+                            editor.Text(QStringLiteral("lineEdit_FuelFlow")),
+                            editor.Column(QStringLiteral("tableWidget_climb"), 3).first(),
+                            editor.Payload().first().section(QLatin1Char('|'), 2, 2)};
+    QCOMPARE(texts, shown);
+
+    // Values left as shown keep their pounds exactly.
+    editor.window->ReadForm();
+    Aircraft expected = FullProfile();
+    const Aircraft read = editor.window->GetAircraft();
+    for (const QString& field : QStringList{"paxWeight", "weights", "fuel"})
+        QCOMPARE(AircraftField(read, field), AircraftField(expected, field));
+    QCOMPARE(AircraftField(read, QStringLiteral("climb")), QStringLiteral("5000/250/2500/7200;10000/280/2200/6800.25;"
+                                                                          "20000/290/1800/6100.5"));
+
+    // A value typed in the unit shown is stored in pounds.
+    QLineEdit* takeOff = editor.Edit(QStringLiteral("lineEdit_maxTOW"));
+    takeOff->clear();
+    QTest::keyClicks(takeOff, typed);
+    const QString path = rig.profiles + QStringLiteral("b738.cfg");
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionSave_As"));
+    const QByteArray file = testsupport::ReadFile(path);
+    QVERIFY2(file.contains("maxTakeOffWeight=" + stored.toLatin1() + "\n"), file.constData());
+    QVERIFY(file.contains("UnitWeight=lbs"));
+}
+
+void TestMainWindowAircraftConfig::marksMissingAndContradicting()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    // As a folder scan may leave a profile: a landing weight above the take-off weight, no fuel flow.
+    Aircraft record = FullProfile();
+    record.maxTakeOffWeight = 2550.0f;
+    record.maxLandingWeight = 4900.0f;
+    record.maxRampWeight = 2600.0f;
+    record.emptyWeight = 1691.0f;
+    record.fuelFlow = 0.0f;
+    editor.window->SetAircraft(record);
+
+    QLineEdit* landing = editor.Edit(QStringLiteral("lineEdit_maxLW"));
+    QLineEdit* fuelFlow = editor.Edit(QStringLiteral("lineEdit_FuelFlow"));
+    QCOMPARE(landing->property("problem").toString(), QStringLiteral("contradiction"));
+    QCOMPARE(landing->toolTip(),
+             QStringLiteral("The max. landing weight (4900 lbs) is above the max. take-off weight (2550 lbs)."));
+    QCOMPARE(fuelFlow->property("problem").toString(), QStringLiteral("missing"));
+    QVERIFY(fuelFlow->toolTip().startsWith(QStringLiteral("The fuel flow is missing")));
+    QCOMPARE(editor.Edit(QStringLiteral("lineEdit_maxTOW"))->property("problem").toString(), QString());
+    const QString status = editor.window->statusBar()->currentMessage();
+    QVERIFY2(status.contains(landing->toolTip()) && status.contains(fuelFlow->toolTip()), qPrintable(status));
+
+    // Mended as the user types, the marks go.
+    QTest::keyClicks(fuelFlow, QStringLiteral("65"));
+    QCOMPARE(fuelFlow->property("problem").toString(), QString());
+    landing->clear();
+    QTest::keyClicks(landing, QStringLiteral("2500"));
+    QCOMPARE(landing->property("problem").toString(), QString());
+    QVERIFY(landing->toolTip().isEmpty());
+    QVERIFY(editor.window->statusBar()->currentMessage().isEmpty());
 }
 
 void TestMainWindowAircraftConfig::climbRowsWithoutRateDropped()

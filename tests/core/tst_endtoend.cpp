@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,11 +23,13 @@
 #include "platform/fsuipc/sim/simulatedfsuipc.h"
 #include "platform/simconnect/simulatedsimulator.h"
 #include "recorder/flight.h"
+#include "recorder/flightsaver.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
+#include "support/filesizelimit.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
@@ -237,6 +240,8 @@ private slots:
     void combinedInterfaceReadsFsuipcAndSetsSimConnect();
     void flightIsRecorded_data();
     void flightIsRecorded();
+    void keptFlightSavedWhenRoomAgain();
+    void interruptedFlightSaveOffered();
 
 private:
     // Checked against the SimConnect strings of either interface that sets them.
@@ -549,47 +554,72 @@ void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
 
 void TestEndToEnd::flightIsRecorded_data()
 {
-    QTest::addColumn<int>("fieldElevation");
-    QTest::addColumn<int>("cruise");
-    // The bridge goes away once the flight reaches this stage (StageCount: never).
-    QTest::addColumn<int>("lostAt");
+    QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("phases");
     // The files written, in order: "departure>destination landing rate".
     QTest::addColumn<QStringList>("files");
 
-    const QStringList whole{"Parking", "Taxi",    "Take-Off",  "Climb",    "Cruise",
-                            "Descent", "Approach", "Landing", "no status", "Parking"};
-    QTest::newRow("Frankfurt to Cologne") << 364 << 9000 << int(FlightProfile::StageCount) << whole
-                                          << QStringList{"EDDF>EDDK -180"};
-    QTest::newRow("5,434 ft field") << 5434 << 12000 << int(FlightProfile::StageCount) << whole
-                                    << QStringList{"EDDF>EDDK -180"};
-    // Kept as an unfinished flight; the rest, once connected again, is a flight of its own.
-    QTest::newRow("connection lost in the descent")
-        << 1600 << 4500 << int(FlightProfile::Descent)
-        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",     "Cruise", "connection lost", "Climb",
-                       "Cruise",  "Descent", "Approach", "Landing", "no status", "Parking"}
-        << QStringList{"EDDF> 0", ">EDDK -180"};
+    // Rolled out, the flight is "Landed"; saved at the stand, the next flight is "Parking" there.
+    const QStringList whole{"Parking", "Taxi",     "Take-Off", "Climb",  "Cruise",
+                            "Descent", "Approach", "Landing",  "Landed", "Parking"};
+    QTest::newRow("Frankfurt to Cologne") << "364" << whole << QStringList{"EDDF>EDDK -180"};
+    QTest::newRow("5,434 ft field") << "5434" << whole << QStringList{"EDDF>EDDK -180"};
+    // The part before the loss is saved unfinished; the flight that goes on after the reconnect
+    // keeps its departure and take-off and replaces it.
+    QTest::newRow("a reconnect in the cruise")
+        << "reconnect"
+        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "connection lost", "Climb",
+                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
+        << QStringList{"EDDF>EDDK -180"};
+    // The user disconnects in the cruise and connects again: the same, and the status bar follows.
+    QTest::newRow("a disconnect by the user in the cruise")
+        << "user reconnect"
+        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "",          "Climb",
+                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
+        << QStringList{"EDDF>EDDK -180"};
+    // Two flights one after the other, disconnected between them; the second cruises below the
+    // first one's field.
+    QTest::newRow("a lower flight after a higher one")
+        << "lower after higher" << whole + QStringList{""} + whole << QStringList{"EDDF>EDDK -180", "EDDF>EDDK -90"};
+    // Connected before with "Record flight" off, then ticked, then connected again.
+    QTest::newRow("recording switched on between connections")
+        << "ticked between" << whole + QStringList{""} + whole << QStringList{"EDDF>EDDK -90"};
+    // 364 ft to Samedan at 5,600 ft over an 8,000 ft ridge: no approach and no go-around there.
+    QTest::newRow("a ridge higher than the destination") << "ridge" << whole << QStringList{"EDDF>LSZS -180"};
 }
 
 void TestEndToEnd::flightIsRecorded()
 {
-    QFETCH(int, fieldElevation);
-    QFETCH(int, cruise);
-    QFETCH(int, lostAt);
+    QFETCH(QString, scenario);
     QFETCH(QStringList, phases);
     QFETCH(QStringList, files);
-    // The bridge's scripted flight from stand to stand, every record a datagram and a second.
+    // The bridge's scripted flights from stand to stand, every record a datagram and a second.
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
     const quint16 udpPort = SetUpBridge(road, peer);
-    FlightProfile profile;
-    profile.departureElevation = profile.arrivalElevation = fieldElevation;
-    profile.cruiseAltitude = cruise;
-    // Long enough in the descent for the flight to level off again after the loss.
-    profile.seconds[FlightProfile::Descent] = 20;
-    peer.SetFlight(profile.Records());
+    const auto flight = [&scenario](int elevation, int cruise, int landingRate) {
+        FlightProfile profile;
+        profile.departureElevation = profile.arrivalElevation = elevation;
+        profile.cruiseAltitude = cruise;
+        profile.landingRate = landingRate;
+        // Long enough in the descent for the flight to level off again after a reconnect.
+        profile.seconds[FlightProfile::Descent] = 20;
+        if (scenario == QLatin1String("ridge")) {
+            profile.arrival = aviation::Position(46.534100, 9.884110);
+            profile.arrivalElevation = 5600;
+            profile.ridgeElevation = 8000;
+            profile.seconds[FlightProfile::Cruise] = 60;
+            profile.seconds[FlightProfile::Approach] = 30;
+        }
+        return profile.Records();
+    };
+    const bool high = scenario == QLatin1String("5434") || scenario == QLatin1String("lower after higher");
+    if (high)
+        peer.SetFlight(flight(5434, 12000, -180));
+    else
+        peer.SetFlight(flight(364, scenario == QLatin1String("ridge") ? 12000 : 9000, -180));
     ControllerRig& rig = road.rig;
-    rig.settings->setRecorderEnable(true);
+    rig.settings->setRecorderEnable(scenario != QLatin1String("ticked between"));
     rig.settings->setRecUseFsTime(true);
     rig.settings->setRecCallsign(QStringLiteral("NB1"));
     rig.settings->setFsMessage(true);
@@ -598,9 +628,6 @@ void TestEndToEnd::flightIsRecorded()
     rig.controller->GetRecorder()->SetWallClock([&wallClock] { return wallClock; });
     rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
-    rig.controller->OnConnectClicked();
-    QVERIFY(rig.Settle());
-    QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
 
     QStringList shownPhases;
     QStringList times;
@@ -609,42 +636,79 @@ void TestEndToEnd::flightIsRecorded()
         if (shownPhases.isEmpty() || shownPhases.last() != phase)
             shownPhases.append(phase);
     };
-    bool lost = false;
-    for (FlightProfile::Stage stage = peer.FlyOn(); stage != FlightProfile::StageCount; stage = peer.FlyOn()) {
-        wallClock += 1000;
-        if (stage == lostAt && !lost) {
-            // The bridge goes away: no datagram comes, and the tick after five seconds of silence
-            // asks the bridge, which is no longer there.
-            lost = true;
-            peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
-            peer.DropConnections();
-            rig.Advance(6000);
+    auto connect = [&] {
+        rig.controller->OnConnectClicked();
+        return rig.Settle() && rig.controller->GetConnectWorker()->IsConnected();
+    };
+    // Flies the peer's flight on to its end, or until the stage when one is given.
+    auto fly = [&](int until) {
+        for (FlightProfile::Stage stage = peer.FlyOn(); stage != FlightProfile::StageCount; stage = peer.FlyOn()) {
+            wallClock += 1000;
+            const std::uint32_t time = peer.Aircraft().simulatorTime;
+            if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) ||
+                !QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
+                                 20000))
+                return false;
+            rig.Advance(1000);
             rig.controller->OnTimerOneSecond();
-            QVERIFY(rig.Settle());
-            QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
+            if (!rig.Settle())
+                return false;
             showPhase();
-            QVERIFY(rig.view->statusTexts.contains(
-                QStringLiteral("Connection to the simulator lost. The flight so far is saved as an unfinished "
-                               "flight. Press Connect to go on.")));
-            // Back again a little later.
-            peer.ClearFaults();
-            rig.controller->OnConnectClicked();
-            QVERIFY(rig.Settle());
-            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
-            continue;
+            times.append(rig.view->dock.value(QStringLiteral("flightTime")));
+            if (stage == until)
+                return true;
         }
-        const std::uint32_t time = peer.Aircraft().simulatorTime;
-        QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
-        QVERIFY(QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
-                                20000));
-        rig.Advance(1000);
+        return true;
+    };
+    auto disconnect = [&] {
+        rig.controller->OnConnectClicked();
+        if (!rig.Settle() || rig.controller->GetConnectWorker()->IsConnected())
+            return false;
+        showPhase();
+        return true;
+    };
+
+    QVERIFY(connect());
+    if (scenario == QLatin1String("reconnect")) {
+        QVERIFY(fly(FlightProfile::Cruise));
+        // The bridge goes away: no datagram comes, and the tick after five seconds of silence
+        // asks the bridge, which is no longer there.
+        peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
+        peer.DropConnections();
+        rig.Advance(6000);
         rig.controller->OnTimerOneSecond();
         QVERIFY(rig.Settle());
+        QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
         showPhase();
-        times.append(rig.view->dock.value(QStringLiteral("flightTime")));
+        QVERIFY(rig.view->statusTexts.contains(
+            QStringLiteral("Connection to the simulator lost. The flight so far is saved as an unfinished "
+                           "flight. Press Connect to go on.")));
+        // Back again a little later.
+        peer.ClearFaults();
+        QVERIFY(connect());
+        showPhase();
+        QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Connected to the simulator again."));
+    } else if (scenario == QLatin1String("user reconnect")) {
+        QVERIFY(fly(FlightProfile::Cruise));
+        QVERIFY(disconnect());
+        QCOMPARE(rig.view->statusTexts.last(),
+                 QStringLiteral("Disconnected from the simulator. The flight so far is saved as an unfinished "
+                                "flight; it goes on when you connect again while it flies."));
+        QVERIFY(connect());
+        showPhase();
+        QCOMPARE(rig.view->statusTexts.last(), QStringLiteral("Connected to the simulator again."));
+    } else if (scenario == QLatin1String("lower after higher") || scenario == QLatin1String("ticked between")) {
+        QVERIFY(fly(FlightProfile::StageCount));
+        QVERIFY(disconnect());
+        if (scenario == QLatin1String("ticked between"))
+            rig.settings->setRecorderEnable(true);
+        peer.SetFlight(flight(1600, 4500, -90));
+        QVERIFY(connect());
     }
-    // The live-data dock followed the flight; back at the stand the next flight waits.
-    QCOMPARE(shownPhases, phases);
+    QVERIFY(fly(FlightProfile::StageCount));
+
+    // The live-data dock followed the flights; back at the stand the next flight waits.
+    QCOMPARE(shownPhases.join(QLatin1Char('|')), phases.join(QLatin1Char('|')));
     QVERIFY(times.contains(QStringLiteral("00:00:30")));
     QCOMPARE(times.last(), QStringLiteral("00:00:00"));
 
@@ -652,7 +716,7 @@ void TestEndToEnd::flightIsRecorded()
     QStringList shown;
     for (const BridgeMessage& message : peer.Received(20))
         shown.append(QString::fromStdString(message.GetDataString()));
-    QCOMPARE(shown.filter(QStringLiteral("Landing rate")), QStringList{QStringLiteral("Landing rate: -180 ft/min")});
+    QVERIFY(!shown.filter(QStringLiteral("Landing rate: ")).isEmpty());
 
     const QString folder = rig.settings->getFlightsFolder();
     const QStringList written = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files, QDir::Name);
@@ -663,12 +727,88 @@ void TestEndToEnd::flightIsRecorded()
         Flight flight;
         QVERIFY(flight.Load(folder + name));
         QVERIFY(!flight.positions.isEmpty());
-        // Every sample lies on the route, none where a failed read would put it.
+        // Every flight with its take-off and landing, every sample on the route.
+        QVERIFY(!flight.takeOffTime.isNull());
+        QVERIFY(!flight.landingTime.isNull());
         for (const FlightPosition& sample : flight.positions)
-            QVERIFY2(sample.lat > 50.0 && sample.lon > 7.0, qPrintable(name));
+            QVERIFY2(sample.lat > 46.0 && sample.lon > 7.0, qPrintable(name));
         found.append(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate));
     }
     QCOMPARE(found, files);
+}
+
+void TestEndToEnd::keptFlightSavedWhenRoomAgain()
+{
+    // A flight lands while the disk is full: it is kept, the user is told, and it is saved once
+    // there is room.
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpBridge(road, peer);
+    FlightProfile profile;
+    peer.SetFlight(profile.Records());
+    ControllerRig& rig = road.rig;
+    rig.settings->setRecorderEnable(true);
+    rig.settings->setRecCallsign(QStringLiteral("NB1"));
+    QVERIFY(rig.WaitForStart());
+    rig.controller->GetRecorder()->GetSaver()->SetRetryInterval(50);
+    QSignalSpy notices(rig.controller, &Controller::sigFlightsUnsaved);
+    rig.controller->OnConnectClicked();
+    QVERIFY(rig.Settle());
+    const QString folder = rig.settings->getFlightsFolder();
+    {
+        testsupport::FileSizeLimit disk;
+        for (FlightProfile::Stage stage = peer.FlyOn(); stage != FlightProfile::StageCount; stage = peer.FlyOn()) {
+            if (stage == FlightProfile::Stand)
+                disk.Apply(256);
+            const std::uint32_t time = peer.Aircraft().simulatorTime;
+            QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
+            QVERIFY(QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
+                                    20000));
+            rig.Advance(1000);
+            rig.controller->OnTimerOneSecond();
+            QVERIFY(rig.Settle());
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files), QStringList());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(1).toInt(), 1);
+        // In words in the status bar, and no box was opened.
+        QVERIFY(rig.view->statusTexts.contains(notices.first().at(0).toString()));
+        QVERIFY2(notices.first().at(0).toString().startsWith(QStringLiteral("A recorded flight could not be saved")),
+                 qPrintable(notices.first().at(0).toString()));
+        QVERIFY(rig.prompt.shown.isEmpty());
+    }
+    QTRY_COMPARE(QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files).size(), 1);
+    QTRY_COMPARE(notices.size(), 2);
+    QCOMPARE(notices.last().at(1).toInt(), 0);
+    QVERIFY(rig.view->statusTexts.contains(notices.last().at(0).toString()));
+    Flight flight;
+    QVERIFY(flight.Load(folder + QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files).first()));
+    QCOMPARE(QStringLiteral("%1>%2").arg(flight.dep, flight.dest), QStringLiteral("EDDF>EDDK"));
+}
+
+void TestEndToEnd::interruptedFlightSaveOffered()
+{
+    // The program was killed while it saved a flight: the whole flight lies in a temporary file.
+    ControllerRig rig(testsupport::QuietStart());
+    const QString folder = rig.settings->getFlightsFolder();
+    QVERIFY(QDir().mkpath(folder));
+    Flight flight;
+    flight.dep = QStringLiteral("EDDF");
+    flight.dest = QStringLiteral("EDDK");
+    flight.landingTime = QDateTime(QDate(2026, 12, 1), QTime(11, 0), Qt::UTC);
+    flight.positions.append(FlightPosition());
+    const QString left = folder + QStringLiteral("1765712400000_NB1_D-EABC.flt.Ab12Cd");
+    QVERIFY(flight.Save(left));
+    QSignalSpy offered(rig.controller, &Controller::sigInterruptedFlightSaves);
+    QVERIFY(rig.WaitForStart());
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.first().at(0).toStringList(), QStringList{left});
+    QVERIFY(rig.view->HasLine(
+        QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + left, 2));
+    QVERIFY(!rig.view->statusTexts.filter(QStringLiteral("found in a save cut off")).isEmpty());
+    // Offered, not done behind the user's back, and no box.
+    QVERIFY(QFileInfo::exists(left));
+    QVERIFY(rig.prompt.shown.isEmpty());
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -218,6 +218,8 @@ void TestFlight::damagedFiles_data()
     QTest::addColumn<QString>("dest");
     QTest::addColumn<int>("samples");
     QTest::addColumn<int>("lastHeight");
+    // The header reads (the flights list shows it); otherwise the file holds no flight at all.
+    QTest::addColumn<bool>("listed");
 
     const QByteArray header = "[Flight]\nAircraftName=Twin\nDest=EDDK\nLandingRate=-90\n";
     const QByteArray two = "[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=100\n1\\time=00:00:10\n1\\state=6\n"
@@ -225,39 +227,72 @@ void TestFlight::damagedFiles_data()
     const QString cut = "the file is cut short: its list of positions has no end";
 
     // The count comes last in a written file: a file without it was cut.
-    QTest::newRow("cut mid-line") << header + "[Positions]\n1\\lat=50\n1\\height=100\n2\\lat=51\n2\\hei" << "file"
-                                  << cut << "EDDK" << 0 << 0;
-    QTest::newRow("cut before the count") << header + two << "file" << cut << "EDDK" << 0 << 0;
-    QTest::newRow("cut in the header") << QByteArray("[Flight]\nAircraftName=Tw") << "file" << cut << "" << 0 << 0;
+    QTest::newRow("cut mid-line") << header + "[Positions]\n1\\lat=50\n1\\height=100\n2\\lat=51\n2\\hei"
+                                  << "file" << cut << "EDDK" << 0 << 0 << true;
+    QTest::newRow("cut before the count") << header + two << "file" << cut << "EDDK" << 0 << 0 << true;
+    QTest::newRow("cut in the header") << QByteArray("[Flight]\nAircraftName=Tw") << "file" << cut << "" << 0 << 0
+                                       << true;
     static const char junk[] = "\x00\xff\x13[[[=\n\x01\x02=\xfe\xfd]\n\\\\\\=\n";
-    QTest::newRow("junk bytes") << QByteArray(junk, sizeof(junk) - 1) << "file" << "it holds no [Flight] section"
-                                << "" << 0 << 0;
+    QTest::newRow("junk bytes") << QByteArray(junk, sizeof(junk) - 1) << "file"
+                                << "it is not a flight file: it holds binary data"
+                                << "" << 0 << 0 << false;
     QTest::newRow("position without a latitude")
         << header + "[Positions]\n1\\lat=50\n1\\lon=8\n2\\lat=north\n2\\lon=7\nsize=2\n"
-        << "file" << "position 2 has no valid latitude or longitude" << "EDDK" << 0 << 0;
-    QTest::newRow("absurd size") << header + two + "size=2000000000\n" << "file"
-                                 << "the file names 2000000000 positions but holds 2" << "EDDK" << 0 << 0;
-    QTest::newRow("negative size") << header + two + "size=-1\n" << "file"
-                                   << "its list of positions has a count of -1" << "EDDK" << 0 << 0;
-    QTest::newRow("size larger than the elements") << header + two + "size=5\n" << "file"
-                                                   << "the file names 5 positions but holds 2" << "EDDK" << 0 << 0;
-    QTest::newRow("no [Flight]") << two + "size=2\n" << "file" << "it holds no [Flight] section" << "" << 0 << 0;
-    QTest::newRow("empty file") << QByteArray() << "file" << "the file is empty" << "" << 0 << 0;
-    QTest::newRow("folder in place of the file") << QByteArray() << "folder" << "it is a folder, not a file" << ""
-                                                 << 0 << 0;
-    QTest::newRow("missing file") << QByteArray() << "missing" << "the file does not exist" << "" << 0 << 0;
+        << "file"
+        << "position 2 has no valid latitude or longitude"
+        << "EDDK" << 0 << 0 << true;
+    QTest::newRow("absurd size") << header + two + "size=2000000000\n"
+                                 << "file"
+                                 << "the file names 2000000000 positions but holds 2"
+                                 << "EDDK" << 0 << 0 << true;
+    QTest::newRow("negative size") << header + two + "size=-1\n"
+                                   << "file"
+                                   << "its list of positions has a count of -1"
+                                   << "EDDK" << 0 << 0 << true;
+    QTest::newRow("size larger than the elements") << header + two + "size=5\n"
+                                                   << "file"
+                                                   << "the file names 5 positions but holds 2"
+                                                   << "EDDK" << 0 << 0 << true;
+    QTest::newRow("no [Flight]") << two + "size=2\n"
+                                 << "file"
+                                 << "it holds no [Flight] section"
+                                 << "" << 0 << 0 << false;
+    QTest::newRow("empty file") << QByteArray() << "file"
+                                << "the file is empty"
+                                << "" << 0 << 0 << false;
+    QTest::newRow("folder in place of the file") << QByteArray() << "folder"
+                                                 << "it is a folder, not a file"
+                                                 << "" << 0 << 0 << false;
+    QTest::newRow("missing file") << QByteArray() << "missing"
+                                  << "the file does not exist"
+                                  << "" << 0 << 0 << false;
     // What does not read in a whole file is empty, null or 0.
     QTest::newRow("malformed values")
         << header + "TakeOffTime=yesterday\n[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=x\n1\\time=25:99:00\nsize=1\n"
-        << "file" << "" << "EDDK" << 1 << 0;
-    QTest::newRow("no positions") << header + "[Positions]\nsize=0\n" << "file" << "" << "EDDK" << 0 << 0;
-    QTest::newRow("read-only file") << header + two + "size=2\n" << "read-only" << "" << "EDDK" << 2 << 200;
-    // A typed value is never decoded: the file is listed without its header, and loading it says why.
+        << "file"
+        << ""
+        << "EDDK" << 1 << 0 << true;
+    QTest::newRow("no positions") << header + "[Positions]\nsize=0\n"
+                                  << "file"
+                                  << ""
+                                  << "EDDK" << 0 << 0 << true;
+    QTest::newRow("read-only file") << header + two + "size=2\n"
+                                    << "read-only"
+                                    << ""
+                                    << "EDDK" << 2 << 200 << true;
+    // A typed value is never decoded: the file is listed as holding no flight, and says why.
     QTest::newRow("typed value") << header + testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + two +
                                         "size=2\n"
                                  << "file"
                                  << "it holds a typed value (\"@Variant\" or \"@DateTime\") that Nimbrava does not read"
-                                 << "" << 0 << 0;
+                                 << "" << 0 << 0 << false;
+    // Bytes of no text file, even with what looks like a header in them, are no flight cut short.
+    QByteArray garbage = header + two;
+    for (int i = 0; i < 600; ++i)
+        garbage.append(char((i * 37 + 11) % 256));
+    QTest::newRow("binary garbage") << garbage << "file"
+                                    << "it is not a flight file: it holds binary data"
+                                    << "" << 0 << 0 << false;
 }
 
 void TestFlight::damagedFiles()
@@ -268,6 +303,7 @@ void TestFlight::damagedFiles()
     QFETCH(QString, dest);
     QFETCH(int, samples);
     QFETCH(int, lastHeight);
+    QFETCH(bool, listed);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.flt"));
@@ -306,10 +342,14 @@ void TestFlight::damagedFiles()
         QVERIFY(flight.positions.first().time.isNull());
     }
 
-    // The header alone is read from every file there is, so that the list shows it.
+    // The header alone is read from every file that has one, so that the list shows it; a file
+    // without one says why.
     Flight header = before;
-    QCOMPARE(header.LoadHeader(path), exists);
-    if (exists) {
+    QString headerReason;
+    QCOMPARE(header.LoadHeader(path, &headerReason), listed);
+    QCOMPARE(headerReason.isEmpty(), listed);
+    QVERIFY(exists || !listed);
+    if (listed) {
         QCOMPARE(header.dest, dest);
         QVERIFY(header.positions.isEmpty());
     } else {

@@ -9,10 +9,12 @@
 #include "aviation/aircraft.h"
 #include "aviation/station.h"
 #include "recorder/flight.h"
+#include "recorder/flightsaver.h"
 #include "recorder/recorderhost.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/filesizelimit.h"
 #include "support/flightprofile.h"
 #include "support/temporaryhome.h"
 #include "support/textfile.h"
@@ -173,6 +175,8 @@ private slots:
     void phases();
     void approachWithoutHeightAboveGround_data();
     void approachWithoutHeightAboveGround();
+    void approachOverHighGround_data();
+    void approachOverHighGround();
     void landingRateSetBeforeTheLanding();
     void samples();
     void flightTime_data();
@@ -183,6 +187,8 @@ private slots:
     void fileNames();
     void existingFileStays();
     void failedSaveIsLogged();
+    void fullDiskKeepsTheFlight_data();
+    void fullDiskKeepsTheFlight();
     void restartDropsTheFlight();
 };
 
@@ -200,8 +206,9 @@ void TestRecorderWorker::statusText_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
-    const QStringList texts{"no status", "no status", "Parking", "Boarding", "Pushback", "Taxi", "Take-Off", "Climb",
-                            "Cruise", "Descent", "Approach", "Landing", "Go Around", "no status", "no status"};
+    const QStringList texts{"no status", "no status", "Parking",   "Boarding", "Pushback",
+                            "Taxi",      "Take-Off",  "Climb",     "Cruise",   "Descent",
+                            "Approach",  "Landing",   "Go Around", "Landed",   "no status"};
     for (int status = -1; status <= 13; ++status)
         QTest::newRow(qPrintable(QString::number(status))) << status << texts.at(status + 1);
 }
@@ -245,7 +252,8 @@ void TestRecorderWorker::phases_data()
     QTest::newRow("descent down to 11666") << kCruising << Air(11666, 250) << 8 << QList<int>{8};
     QTest::newRow("descent holds at 11666") << kDescending << Air(11666, 250) << 8 << QList<int>{8};
     QTest::newRow("approach below 11666") << kDescending << Air(11665, 250) << 9 << QList<int>{9};
-    QTest::newRow("no approach on the ground") << kDescending << Rec("G", 0, 11000, 250) << 8 << none;
+    // Down from the descent without an approach (a field the airport list does not know): a landing.
+    QTest::newRow("touchdown from the descent") << kDescending << Rec("G", 0, 364, 150) << 10 << QList<int>{10};
     QTest::newRow("approach holds") << kApproaching << Air(3364, 150) << 9 << QList<int>{9};
     // The height is taken above the ground under the aircraft: over a field at 5434 ft the top
     // of a flight at 12000 ft is 6566 ft high.
@@ -256,12 +264,16 @@ void TestRecorderWorker::phases_data()
         << kHighDescending << Rec("", 2188, 7622, 150) << 8 << QList<int>{8};
     QTest::newRow("high field: approach below a third of the top")
         << kHighDescending << Rec("", 2187, 7621, 150) << 9 << QList<int>{9};
-    QTest::newRow("approach judged over the ground below")
-        << kDescending << Rec("", 5000, 14000, 250) << 9 << QList<int>{9};
+    // The approach is judged against the airport ahead: 5000 ft above high ground is still far
+    // above the field.
+    QTest::newRow("no approach over high ground") << kDescending << Rec("", 5000, 14000, 250) << 8 << none;
     QTest::newRow("landing at 20 kt") << kApproaching << Rec("G", 0, 364, 20) << 10 << QList<int>{10};
     QTest::newRow("no landing at 19 kt") << kApproaching << Rec("G", 0, 364, 19) << 9 << none;
     QTest::newRow("go around from the approach above 11666") << kApproaching << Air(12000, 150) << 11
                                                              << QList<int>{11};
+    // Ground falling away below the approach is no go-around: the aircraft did not climb.
+    QTest::newRow("high field: no go-around as the ground falls")
+        << kHighDescending + Records{Rec("", 2000, 7434, 150)} << Rec("", 3000, 7400, 150) << 9 << none;
     QTest::newRow("landing roll") << kLanded << Rec("G", 0, 364, 40) << 10 << none;
     QTest::newRow("touch-and-go above 50 ft") << kLanded << Rec("", 51, 415, 80) << 11 << QList<int>{11};
     QTest::newRow("no touch-and-go at 50 ft") << kLanded << Rec("", 50, 414, 80) << 10 << none;
@@ -277,8 +289,9 @@ void TestRecorderWorker::phases_data()
     QTest::newRow("rolled out, still rolling") << kRolledOut << Rec("GBE", 0, 364, 2) << 12 << none;
     QTest::newRow("taxi after the roll-out") << kRolledOut << Rec("G", 0, 364, 15) << 12 << none;
     QTest::newRow("stop with the brake set, engine running") << kRolledOut << Rec("GB", 0, 364, 0) << 12 << none;
-    QTest::newRow("end at the stand") << kRolledOut << Rec("GBE", 0, 364, 1) << 0 << QList<int>{0};
-    QTest::newRow("door open at the stand") << kRolledOut << Rec("GBED", 0, 364, 0) << 0 << QList<int>{0};
+    // Saved at the stand, the next flight's first phase follows at once.
+    QTest::newRow("end at the stand") << kRolledOut << Rec("GBE", 0, 364, 1) << 1 << QList<int>{0, 1};
+    QTest::newRow("door open at the stand") << kRolledOut << Rec("GBED", 0, 364, 0) << 2 << QList<int>{0, 2};
     QTest::newRow("door open while rolling out") << kRolledOut << Rec("GBED", 0, 364, 5) << 12 << none;
     // Without a stop at the stand: the landed flight ends and the next begins.
     QTest::newRow("take-off after the roll-out") << kRolledOut << Rec("", 50, 414, 90) << 5 << QList<int>{0, 5};
@@ -325,6 +338,66 @@ void TestRecorderWorker::approachWithoutHeightAboveGround()
     // A record in the air without a height above ground.
     rig.Feed(Rec("", 0, 7600, 150));
     QCOMPARE(rig.recorder.GetPhase(), status);
+}
+
+void TestRecorderWorker::approachOverHighGround_data()
+{
+    // Elevations of Frankfurt and Cologne in the airport list; -1: not in it.
+    QTest::addColumn<int>("listedDeparture");
+    QTest::addColumn<int>("listedArrival");
+    QTest::addColumn<QList<int>>("visited");
+    QTest::addColumn<QString>("file");
+
+    // 364 ft to 5,434 ft at 12,000 ft; the descent passes 1,000 ft and more above an 8,000 ft ridge.
+    const QList<int> whole{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1};
+    QTest::newRow("judged against the destination") << 364 << 5434 << whole << "EDDF>EDDK -180";
+    // The list's departure field is not where the simulator's is: the ground below stands in, and
+    // the ground falling away behind the ridge is no go-around.
+    QTest::newRow("list and simulator disagree") << 4000 << 5434 << whole << "EDDF>EDDK -180";
+    // No airport ahead to approach: the descent lands all the same.
+    QTest::newRow("destination not in the list")
+        << 364 << -1 << QList<int>{1, 4, 5, 6, 7, 8, 10, 12, 0, 1} << "EDDF> -180";
+}
+
+void TestRecorderWorker::approachOverHighGround()
+{
+    QFETCH(int, listedDeparture);
+    QFETCH(int, listedArrival);
+    QFETCH(QList<int>, visited);
+    QFETCH(QString, file);
+    Rig rig;
+    rig.host.airports.at(0).SetElevation(listedDeparture);
+    if (listedArrival < 0)
+        rig.host.airports.pop_back();
+    else
+        rig.host.airports.at(1).SetElevation(listedArrival);
+    FlightProfile profile;
+    profile.departureElevation = 364;
+    profile.arrivalElevation = 5434;
+    profile.cruiseAltitude = 12000;
+    profile.ridgeElevation = 8000;
+
+    int overRidge = 0;
+    for (const FlightProfile::Record& record : profile.Records()) {
+        rig.Feed(record.data);
+        const int ground = record.data.altitude - record.data.heightAboveGround;
+        if (record.stage == FlightProfile::Descent && ground == profile.ridgeElevation) {
+            ++overRidge;
+            // Over the ridge the weather goes on being updated: no approach there.
+            if (listedDeparture == 364)
+                QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Descent));
+        }
+    }
+    QVERIFY(overRidge >= 3);
+    const QList<int> emitted = Visited(rig.Emitted());
+    QCOMPARE(emitted, visited);
+    QVERIFY(!emitted.contains(RecorderWorker::GoAround));
+    QCOMPARE(rig.Flights().size(), 1);
+    Flight flight;
+    QVERIFY(flight.Load(rig.FlightsFolder() + rig.Flights().first()));
+    QCOMPARE(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate), file);
+    QVERIFY(!flight.takeOffTime.isNull());
+    QVERIFY(!flight.landingTime.isNull());
 }
 
 void TestRecorderWorker::landingRateSetBeforeTheLanding()
@@ -463,10 +536,14 @@ void TestRecorderWorker::wholeFlights_data()
         << true << 364 << 302 << 9000 << "quick turnaround"
         << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1}
         << QStringList{"EDDF>EDDK -180", "EDDK>EDDF -120"};
-    // The part before the loss is kept as an unfinished flight; after it a new one is recorded.
-    QTest::newRow("connection lost in the cruise")
-        << true << 5434 << 5434 << 12000 << "lost in cruise" << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1}
-        << QStringList{"EDDF> 0", ">EDDK -180"};
+    // The part before the loss is saved as an unfinished flight; when the connection is back and
+    // the aircraft flies on, the whole flight replaces it.
+    QTest::newRow("connection lost in the cruise") << true << 5434 << 5434 << 12000 << "lost in cruise"
+                                                   << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1} << landed;
+    // Back with another aircraft: the part stays an unfinished flight, the other is one of its own.
+    QTest::newRow("connection lost, another aircraft after it")
+        << true << 5434 << 5434 << 12000 << "lost, other aircraft"
+        << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1} << QStringList{"EDDF> 0", ">EDDK -180"};
     QTest::newRow("connection lost before the take-off")
         << true << 364 << 302 << 9000 << "lost before take-off"
         << QList<int>{1, 4, 0, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1} << landed;
@@ -475,6 +552,14 @@ void TestRecorderWorker::wholeFlights_data()
     QTest::newRow("connection lost, recorder off") << false << 364 << 302 << 9000 << "lost in cruise"
                                                    << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1}
                                                    << QStringList();
+    // The second flight's cruise lies below the first flight's field: its top is its own.
+    QTest::newRow("a lower flight after a higher one")
+        << true << 5434 << 5434 << 12000 << "lower after higher"
+        << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1}
+        << QStringList{"EDDF>EDDK -180", "EDDF>EDDK -120"};
+    // "Record flight" ticked in the cruise: the flight keeps its departure and take-off.
+    QTest::newRow("recording switched on in the cruise")
+        << false << 364 << 302 << 9000 << "ticked in cruise" << whole << landed;
 }
 
 void TestRecorderWorker::wholeFlights()
@@ -531,9 +616,15 @@ void TestRecorderWorker::wholeFlights()
             if (record.stage == FlightProfile::Stand)
                 record.data.engineOff = 0;
         records = FlightProfile::Joined({first, back.Records(FlightProfile::Taxi, FlightProfile::Stand)});
+    } else if (scenario == "lower after higher") {
+        FlightProfile lower = profile;
+        lower.departureElevation = lower.arrivalElevation = 1600;
+        lower.cruiseAltitude = 4500;
+        lower.landingRate = -120;
+        records = FlightProfile::Joined({profile.Records(), lower.Records()});
     } else {
         records = profile.Records();
-        if (scenario == "lost in cruise") {
+        if (scenario == "lost in cruise" || scenario == "lost, other aircraft") {
             lostAt = firstOf(records, FlightProfile::Cruise) + 2;
             resumeAt = lostAt + 1;
         } else if (scenario == "lost before take-off") {
@@ -545,6 +636,17 @@ void TestRecorderWorker::wholeFlights()
     }
     QVERIFY(!records.empty());
     QVERIFY(!QFileInfo::exists(rig.FlightsFolder()));
+
+    if (scenario == "lower after higher") {
+        // Both flights in one connection: the aircraft moved to the lower field at the stand.
+        rig.host.airports.at(0).SetElevation(5434);
+        rig.host.airports.at(1).SetElevation(5434);
+    }
+    if (scenario == "lost, other aircraft") {
+        for (std::size_t index = lostAt; index < records.size(); ++index)
+            records[index].data.title = L"Another Cessna";
+    }
+    const int cruiseAt = firstOf(records, FlightProfile::Cruise);
 
     QStringList saved;
     int takeOffSamples = -1;
@@ -558,6 +660,10 @@ void TestRecorderWorker::wholeFlights()
         }
         if (index >= lostAt && index < resumeAt)
             continue;
+        if (index == resumeAt)
+            rig.recorder.Connected();
+        if (scenario == "ticked in cruise" && index == cruiseAt)
+            rig.settings->setRecorderEnable(true);
         rig.Feed(records.at(index).data);
         if (takeOffSamples < 0 && rig.recorder.GetPhase() == RecorderWorker::TakeOff)
             takeOffSamples = rig.recorder.GetFlight().positions.size();
@@ -567,6 +673,11 @@ void TestRecorderWorker::wholeFlights()
     QCOMPARE(rig.recorder.GetFlightTime(), QTime(0, 0));
     QCOMPARE(rig.recorder.GetLandingRate(), 0);
 
+    if (scenario == "ticked in cruise") {
+        // The samples began with the tick.
+        QCOMPARE(takeOffSamples, 1);
+        recording = true;
+    }
     if (!recording) {
         // Only the take-off sample: the stopwatch never ran.
         QCOMPARE(takeOffSamples, 1);
@@ -595,12 +706,19 @@ void TestRecorderWorker::wholeFlights()
                      QStringList{line + QStringLiteral(" (unfinished: the connection to the simulator was lost)")});
         else
             QCOMPARE(rig.LogLines(1).filter(path), QStringList{line});
-        if (lostAt >= 0 && flight.landingTime.isNull())
+        // The unfinished part is the file the flight that went on was saved in.
+        if (lostAt >= 0 && (flight.landingTime.isNull() || scenario == "lost in cruise"))
             QVERIFY(saved.contains(path));
     }
     QCOMPARE(found, files);
     QVERIFY(rig.LogLines(3).isEmpty());
 
+    if (scenario == "ticked in cruise") {
+        // Samples from the tick on, besides the one of the take-off.
+        Flight flight;
+        QVERIFY(flight.Load(rig.FlightsFolder() + rig.Flights().first()));
+        QVERIFY(flight.positions.size() > 1);
+    }
     if (scenario == "plain") {
         Flight flight;
         QVERIFY(flight.Load(rig.FlightsFolder() + rig.Flights().first()));
@@ -685,8 +803,65 @@ void TestRecorderWorker::failedSaveIsLogged()
     QVERIFY2(errors.first().startsWith(QStringLiteral("(Rec) - flight not saved. ") + rig.FlightsFolder()),
              qPrintable(errors.first()));
     QVERIFY(rig.LogLines(1).isEmpty());
-    QCOMPARE(rig.recorder.GetPhase(), 0);
+    // The flight is kept apart; the next one waits at the stand.
+    QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Parking));
     QVERIFY(rig.recorder.GetFlight().positions.isEmpty());
+}
+
+void TestRecorderWorker::fullDiskKeepsTheFlight_data()
+{
+    QTest::addColumn<bool>("anotherFolder");
+    QTest::newRow("room again") << false;
+    QTest::newRow("saved into another folder") << true;
+}
+
+void TestRecorderWorker::fullDiskKeepsTheFlight()
+{
+    QFETCH(bool, anotherFolder);
+    Rig rig;
+    FlightSaver* saver = rig.recorder.GetSaver();
+    saver->SetRetryInterval(10);
+    QSignalSpy notices(saver, &FlightSaver::sigNotice);
+    FlightProfile profile;
+    {
+        testsupport::FileSizeLimit disk;
+        // No room for a flight file.
+        disk.Apply(256);
+        rig.Fly(profile.Records());
+    }
+    // Nothing written and nothing lost: the flight is kept, and the user is told in words.
+    QCOMPARE(rig.Flights(), QStringList());
+    QCOMPARE(saver->KeptCount(), 1);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().at(1).toInt(), 1);
+    QVERIFY2(notices.first().at(0).toString().startsWith(QStringLiteral("A recorded flight could not be saved (")),
+             qPrintable(notices.first().at(0).toString()));
+    const QStringList errors = rig.LogLines(3);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("it is kept and tried again")), qPrintable(errors.first()));
+
+    QString folder = rig.FlightsFolder();
+    QTemporaryDir other;
+    if (anotherFolder) {
+        QString error;
+        QVERIFY2(saver->SaveTo(other.path(), error), qPrintable(error));
+        folder = other.path() + QLatin1Char('/');
+    } else {
+        // The disk has room again: the next try writes it.
+        QTRY_COMPARE(saver->KeptCount(), 0);
+    }
+    QCOMPARE(saver->KeptCount(), 0);
+    const QStringList written = QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files);
+    QCOMPARE(written.size(), 1);
+    Flight flight;
+    QVERIFY(flight.Load(folder + written.first()));
+    QCOMPARE(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate),
+             QStringLiteral("EDDF>EDDK -180"));
+    QVERIFY(!flight.positions.isEmpty());
+    QCOMPARE(notices.last().at(1).toInt(), 0);
+    QVERIFY2(notices.last().at(0).toString().contains(folder + written.first()),
+             qPrintable(notices.last().at(0).toString()));
+    QCOMPARE(rig.LogLines(1).filter(QStringLiteral("(Rec) - flight saved. ") + folder + written.first()).size(), 1);
 }
 
 void TestRecorderWorker::restartDropsTheFlight()

@@ -109,7 +109,8 @@ private slots:
     void paging();
     void missingFolder();
     void cells();
-    void unreadableHeaderLeftOut();
+    void notAFlightListedUnreadable_data();
+    void notAFlightListedUnreadable();
     void deletion_data();
     void deletion();
     void unlistedFileKept_data();
@@ -181,8 +182,13 @@ void TestWidgetFlights::missingFolder()
 
 void TestWidgetFlights::cells()
 {
-    Browser browser(2);
+    Browser browser(3);
     QVERIFY(browser.written);
+    // Flight 2 was saved when the connection ended in the cruise: no landing.
+    Flight unfinished = NumberedFlight(2);
+    unfinished.landingTime = QDateTime();
+    unfinished.landingRate = 0;
+    QVERIFY(unfinished.Save(browser.Path(2)));
     // Flight 1 never took off; its texts look like markup.
     Flight grounded = NumberedFlight(1);
     grounded.takeOffTime = QDateTime();
@@ -207,6 +213,7 @@ void TestWidgetFlights::cells()
     QCOMPARE(row(0), (QStringList{"0", "Aircraft 0", "D-E00", "D00", "A00", "01.12.2026 10:00", "01.12.2026 10:50",
                                   "-100 ft/min"}));
     QCOMPARE(row(1), (QStringList{"1", "<b>Bold</b>", "D-E01", "D01", "A01", "", "01.12.2026 11:50", "-101 ft/min"}));
+    QCOMPARE(row(2), (QStringList{"2", "Aircraft 2", "D-E02", "D02", "A02", "01.12.2026 12:00", "unfinished", "--"}));
     QCOMPARE(table->item(0, 0)->data(Qt::UserRole).toString(), browser.Path(0));
     QCOMPARE(table->item(0, 0)->toolTip(), browser.Path(0));
     QCOMPARE(browser.RowButton(0, "pushButton_show")->property("filename").toString(), browser.Path(0));
@@ -217,20 +224,56 @@ void TestWidgetFlights::cells()
     QVERIFY(table->verticalHeader()->isHidden());
 }
 
-void TestWidgetFlights::unreadableHeaderLeftOut()
+void TestWidgetFlights::notAFlightListedUnreadable_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("binary garbage") << "garbage"
+                                    << "it is not a flight file: it holds binary data";
+    QTest::newRow("empty") << "empty"
+                           << "the file is empty";
+    QTest::newRow("no permission") << "locked"
+                                   << "the file cannot be read (no permission)";
+}
+
+void TestWidgetFlights::notAFlightListedUnreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     Browser browser(3);
     QVERIFY(browser.written);
-    QFile unreadable(browser.Path(1));
-    QVERIFY(unreadable.setPermissions(QFileDevice::Permissions()));
-    if (QFileInfo(browser.Path(1)).isReadable()) {
-        unreadable.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QSKIP("Every file is readable for this user");
+    const QString path = browser.Path(1);
+    QFile file(path);
+    if (kind == QLatin1String("locked")) {
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        if (QFileInfo(path).isReadable()) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("Every file is readable for this user");
+        }
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("garbage")) {
+            QByteArray bytes;
+            for (int i = 0; i < 2048; ++i)
+                bytes.append(char((i * 131 + 7) % 256));
+            file.write(bytes);
+        }
+        file.close();
     }
     browser.Open();
-    unreadable.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QCOMPARE(browser.Ids(), (QList<int>{0, 1}));
-    QCOMPARE(browser.Table()->item(1, 3)->text(), QStringLiteral("D02"));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Listed, so the user can delete it, and said to hold no flight, with the reason; no empty
+    // fields passed off as a flight with a landing rate of 0.
+    QCOMPARE(browser.Ids(), (QList<int>{0, 1, 2}));
+    QTableWidget* table = browser.Table();
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("unreadable: ") + reason);
+    QCOMPARE(table->item(1, 7)->text(), QStringLiteral("--"));
+    QCOMPARE(table->item(1, 3)->text(), QString());
+    QCOMPARE(table->item(2, 3)->text(), QStringLiteral("D02"));
+    QVERIFY(!browser.RowButton(1, "pushButton_show")->isEnabled());
+    QVERIFY(browser.RowButton(1, "pushButton_show")->toolTip().contains(reason));
+    QVERIFY(browser.RowButton(1, "pushButton_delete")->isEnabled());
 }
 
 void TestWidgetFlights::deletion_data()
@@ -350,11 +393,11 @@ void TestWidgetFlights::mapWindowOwned()
     window.close();
     QCOMPARE(closed.size(), 1);
 
-    // A file gone since the list was read shows no track.
+    // A file gone since the list was read opens no map.
     QVERIFY(QFile::remove(browser.Path(0)));
     browser.RowButton(0, "pushButton_show")->click();
-    QVERIFY(map->isVisible());
-    QCOMPARE(LabelsOn(map->GetMap()), QStringList{});
+    QVERIFY(map->isHidden());
+    QCOMPARE(browser.prompt.shown.size(), 1);
 
     browser.window.reset();
     QVERIFY(map.isNull());
@@ -367,6 +410,8 @@ void TestWidgetFlights::unreadableFileSaysWhy_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("whole") << "none" << "";
     QTest::newRow("cut short") << "cut" << "The file is cut short: its list of positions has no end.";
+    QTest::newRow("not a flight") << "garbage"
+                                  << "It is not a flight file: it holds binary data.";
     QTest::newRow("vanished") << "removed" << "The file does not exist.";
 }
 
@@ -388,6 +433,10 @@ void TestWidgetFlights::unreadableFileSaysWhy()
         QVERIFY(file.resize(file.size() / 2));
     } else if (damage == QLatin1String("removed")) {
         QVERIFY(QFile::remove(path));
+    } else if (damage == QLatin1String("garbage")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, '\x01'));
     }
 
     browser.RowButton(1, "pushButton_show")->click();
@@ -396,7 +445,8 @@ void TestWidgetFlights::unreadableFileSaysWhy()
         QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), (QStringList{"A01", "D01"}));
         return;
     }
-    QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), QStringList{});
+    // The map keeps the flight it showed; the box says which file and why.
+    QCOMPARE(LabelsOn(window.GetMapWindow()->GetMap()), (QStringList{"A00", "D00"}));
     QCOMPARE(browser.prompt.shown.size(), 1);
     QCOMPARE(browser.prompt.shown.first().icon, UserPrompt::Icon::Warning);
     QCOMPARE(browser.prompt.shown.first().title, QStringLiteral("Recorded Flights"));

@@ -145,6 +145,8 @@ std::vector<FlightProfile::Record> FlightProfile::Records(Stage first, Stage las
                 } else if (stage == Descent) {
                     data.altitude = Round(Between(cruiseAltitude, descentEnd, along));
                     data.verticalSpeed = -1800;
+                    if (ridgeElevation > 0 && data.altitude >= ridgeElevation + ridgeClearance)
+                        ground = ridgeElevation;
                 } else {
                     data.altitude = Round(Between(approachStart, arrivalElevation + kThreshold, f));
                     data.verticalSpeed = -700;

@@ -62,6 +62,10 @@ public:
     // -1: the descent ends 400 ft above a third of the top's height above the field and the
     // approach begins 100 ft below it, so that each stage is the recorder's phase of that name.
     int approachHeight = -1;
+    // High ground under the first part of the descent (ft; 0: none): the ground below is this
+    // ridge while the aircraft is at least ridgeClearance above it, the arrival field after.
+    int ridgeElevation = 0;
+    int ridgeClearance = 1000;
 
     // A flight at the pace a pilot flies it, from and to a field at that elevation: a minute of
     // taxi, a climb at 1,500 ft/min, two minutes of cruise, a descent at 1,800 ft/min and an

@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 #include "aviation/aircraft.h"
 #include "aviation/wind.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/temporaryhome.h"
 #include "ui/dockwidgetdata.h"
 
 using aviation::structs::AircraftData;
@@ -53,6 +57,8 @@ private slots:
     void initTestCase();
     void formAtStart();
     void aircraftFields();
+    void weightInChosenUnit_data();
+    void weightInChosenUnit();
     void visibility_data();
     void visibility();
     void angles_data();
@@ -142,6 +148,28 @@ void TestDockWidgetData::aircraftFields()
     m_dock->SetFlightStatus(QStringLiteral("Cruise"), Qt::green, Qt::black);
     m_dock->SetAircraftData(data);
     QCOMPARE(Edit("lineEdit_flightStatus")->text(), QStringLiteral("Cruise"));
+}
+
+void TestDockWidgetData::weightInChosenUnit_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pounds") << 1 << "2345 lbs";
+    QTest::newRow("kilograms") << 2 << "1064 kg";
+}
+
+void TestDockWidgetData::weightInChosenUnit()
+{
+    QFETCH(int, unitsWeight);
+    QFETCH(QString, shown);
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
+    settings->setUnitsWeight(unitsWeight);
+    m_dock->SetSettings(settings.get());
+    AircraftData data = MakeAircraft();
+    m_dock->SetAircraftData(data);
+    m_dock->SetSettings(nullptr);
+    QCOMPARE(Edit("lineEdit_weight")->text(), shown);
 }
 
 void TestDockWidgetData::visibility_data()

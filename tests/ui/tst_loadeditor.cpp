@@ -270,6 +270,7 @@ private slots:
     void setFuelAndPayload();
     void passengerCounterSetsWhatBarsShow();
     void profileFromEditorOfferedAtOnce();
+    void refusedListReachesTheLog();
 };
 
 void TestLoadEditor::setFuelAndPayload_data()
@@ -315,6 +316,11 @@ void TestLoadEditor::setFuelAndPayload()
     QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetFuelSliders()), (QList<int>{20, 20}), 20000);
     QCOMPARE(dock->GetPayloadSliders().last()->GetName(), QStringLiteral("Rear Cargo"));
+    // Opening changed nothing: "Set FS" at once sends back what the simulator reported.
+    QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_accept")), Qt::LeftButton);
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QCOMPARE(sim->Levels(), (QList<double>{50.0, 50.0}));
+    QCOMPARE(sim->Weights(), (QList<double>{170.0, 40.0}));
 
     // The left tank to a quarter (10 of 40 gal), the cargo to half (60 of 120 lbs).
     testsupport::ClickBar(dock->GetFuelSliders().first()->GetBar(), 50);
@@ -332,10 +338,11 @@ void TestLoadEditor::setFuelAndPayload()
 
 void TestLoadEditor::passengerCounterSetsWhatBarsShow()
 {
-    std::unique_ptr<Simulator> sim = MakeSimulator(QStringLiteral("FSUIPC"));
+    std::unique_ptr<Simulator> sim = MakeSimulator(QStringLiteral("bridge"));
     WindowStart rig;
     rig.SetIni(QStringLiteral("interface/interfacetype"), sim->InterfaceType());
     rig.SetIni(QStringLiteral("startup/clearwx"), false);
+    sim->Configure(rig);
     // Both stations seat passengers: 300 and 120 lbs, 190 lbs a passenger.
     testsupport::LoadProfile cabin = testsupport::PeerCessnaProfile();
     cabin.record.paxAsWeight = 0;
@@ -348,18 +355,27 @@ void TestLoadEditor::passengerCounterSetsWhatBarsShow()
     DockWidgetLoadeditor* dock = FlyWithLoadEditor(rig, *sim);
     QVERIFY(dock);
 
-    // 210 lbs on board count as one passenger, seated by the stations' maxima.
+    // 210 lbs on board count as one passenger; the bars stay as the simulator reports them, on
+    // opening and on Refresh, and "Set FS" at once sends just that.
     QTRY_COMPARE_WITH_TIMEOUT(dock->GetPaxCounters().size(), 1, 20000);
     QSpinBox* counter = dock->GetPaxCounters().first();
     QCOMPARE(counter->maximum(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetPayloadSliders()), (QList<int>{136, 54}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}), 20000);
+    QCOMPARE(counter->value(), 1);
+    QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_refresh")), Qt::LeftButton);
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_accept")), Qt::LeftButton);
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QTRY_COMPARE(sim->Weights(), (QList<double>{170.0, 40.0}));
+    QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}));
 
-    // Full: 380 lbs, none of it above a station's maximum, and the simulator gets what the bars show.
+    // The user sets two passengers: 380 lbs, none of it above a station's maximum, and the
+    // simulator gets what the bars show.
     counter->setValue(2);
     QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{271, 109}));
     QTest::mouseClick(dock->findChild<QPushButton*>(QStringLiteral("pushButton_accept")), Qt::LeftButton);
     QVERIFY(testsupport::SettleWorkers(*rig.controller));
-    QCOMPARE(sim->Weights(), (QList<double>{271.0, 109.0}));
+    QTRY_COMPARE(sim->Weights(), (QList<double>{271.0, 109.0}));
 }
 
 void TestLoadEditor::profileFromEditorOfferedAtOnce()
@@ -408,6 +424,23 @@ void TestLoadEditor::profileFromEditorOfferedAtOnce()
     QTRY_COMPARE_WITH_TIMEOUT(dock->GetPayloadSliders().last()->GetBar()->maximum(), 200, 20000);
     QCOMPARE(BarValues(dock->GetPayloadSliders()), (QList<int>{170, 40}));
     editor->close();
+}
+
+void TestLoadEditor::refusedListReachesTheLog()
+{
+    WindowStart rig;
+    const QString folder = rig.home.workFolder() + QStringLiteral("aircraftfiles");
+    QVERIFY(QDir().mkpath(folder));
+    QFile list(AircraftConfigStore::ListPath(folder));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("[C172]\nfilename=@Variant(\\0\\0\\0\\x7f)\n");
+    list.close();
+    rig.Open();
+    QVERIFY(rig.WaitForStartStep());
+    // The load editor read the list before the log was connected; the line reaches it all the same.
+    const QStringList lines = rig.LogLines().filter(QStringLiteral("(Loadeditor) - The aircraft list"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("Error: ")), qPrintable(lines.first()));
 }
 
 QTEST_MAIN(TestLoadEditor)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "aircraft/aircraftconfigstore.h"
@@ -85,6 +86,7 @@ class TestProfileLookup : public QObject
 
 private slots:
     void toolbarShowsTheAssignedProfile();
+    void checklistPathShownAsPlainText();
     void titleAssignedInTheDialogIsKnown();
     void profileMadeInTheEditorIsKnown();
 };
@@ -106,6 +108,29 @@ void TestProfileLookup::toolbarShowsTheAssignedProfile()
     QCOMPARE(flying.Picture(), QStringLiteral(":/images/checklist"));
     QCOMPARE(button->toolTip(), QStringLiteral("/home/pilot/checklists/c172.pdf"));
     QVERIFY(!button->icon().isNull());
+}
+
+void TestProfileLookup::checklistPathShownAsPlainText()
+{
+    FlyingRig flying;
+    QVERIFY(flying.Start());
+    // A checklist whose path looks like markup.
+    const QString profile = flying.rig.settings->getAircraftFilesFolder() + QStringLiteral("C172.cfg");
+    const QString path = QStringLiteral("/home/pilot/<b>c172</b> & notes.pdf");
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(profile));
+    aviation::structs::Aircraft record = store.GetAircraft();
+    record.checklistPath = path.toStdWString();
+    QVERIFY(store.SaveAircraftConfig(profile, record));
+    QVERIFY(flying.Connect());
+    QVERIFY(flying.Fly(L"Cessna 172 Skyhawk"));
+
+    // The tooltip shows the path as it stands, and the button opens that very file.
+    QToolButton* button = flying.view->GetChecklistButton();
+    QCOMPARE(button->toolTip(), Qt::convertFromPlainText(path, Qt::WhiteSpaceNormal));
+    QVERIFY(button->toolTip().contains(QStringLiteral("&lt;b&gt;c172&lt;/b&gt; &amp; notes.pdf")));
+    button->click();
+    QCOMPARE(flying.rig.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
 }
 
 // A user assigns the title the simulator reports to a profile and saves: from the next report on,

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "recorder/flight.h"
+
+class QTimer;
+
+// Writes the recorder's flights into their files. A flight whose file cannot be written (a full
+// disk, a write-protected folder) is kept and tried again every half minute until it is written,
+// or written into another folder the user chooses: nothing recorded is dropped while the program
+// runs. Also finds the whole flights that a save cut off by the program's end left in temporary
+// files. GUI thread only.
+class FlightSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FlightSaver(QObject* parent = nullptr);
+    // Kept flights are tried a last time; what still cannot be written is named in the debug output.
+    ~FlightSaver() override;
+
+    // Writes the flight at path; replace allows a file there to be replaced (the unfinished part
+    // of a flight that went on), otherwise a taken name gets a number. note follows the path in
+    // the log line, level is the line's level on success. The path written, or empty when the
+    // flight is kept to be tried again.
+    QString Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level);
+
+    int KeptCount() const { return static_cast<int>(m_kept.size()); }
+    // The files the kept flights are to be written to.
+    QStringList KeptPaths() const;
+    // Why the last try failed, in words.
+    QString LastReason() const { return m_lastReason; }
+    // Tries every kept flight again; true when none is left.
+    bool Retry();
+    // Writes every kept flight into the folder under its own file name; false, with the reason,
+    // when one could not be written there (that one stays kept).
+    bool SaveTo(const QString& folder, QString& error);
+    // The kept flight at path is carried on by a flight that goes on: it is no longer written.
+    void Forget(const QString& path);
+    // Seam: the pause between tries (30 s).
+    void SetRetryInterval(int milliseconds);
+
+    // A free flight file name in the folder (which ends with a separator): the base name with
+    // ".flt", or with a number added when a file has that name.
+    static QString FreePath(const QString& folder, const QString& baseName);
+    // Whole flights left in temporary files ("<name>.flt.XXXXXX") in the folder by a save that
+    // was cut off; a temporary file that holds no whole flight is not among them.
+    static QStringList InterruptedSaves(const QString& folder);
+    // Turns such a file into the flight file it was being written as (a free name beside it when
+    // that name is taken); the path of the flight file, or empty with the reason.
+    static QString RestoreInterruptedSave(const QString& temporaryPath, QString& error);
+
+signals:
+    void sigDebugString(QString text, int level);
+    // Words for the user: a flight could not be saved and is kept (kept > 0), or the kept
+    // flights are written now (kept 0).
+    void sigNotice(QString text, int kept);
+
+private:
+    struct Kept
+    {
+        Flight flight;
+        QString path;
+        bool replace = false;
+        QString note;
+        int level = 1;
+    };
+
+    // One try; false with the reason when the file could not be written.
+    bool Write(const Kept& kept, QString& path, QString& reason) const;
+    // Writes every kept flight, where place puts it (none: its own path); those not written stay
+    // kept, and error, when given, names the last of them. True when none is left.
+    bool WriteKept(const std::function<Kept(const Kept&)>& place, QString* error);
+    void UpdateTimer();
+
+    QList<Kept> m_kept;
+    QString m_lastReason;
+    QTimer* m_retryTimer;
+};

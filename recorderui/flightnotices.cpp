@@ -1,0 +1,118 @@
+#include "recorderui/flightnotices.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "recorder/flightsaver.h"
+#include "services/userprompt.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Nimbrava - Recorded Flights");
+
+} // namespace
+
+FlightNotices::FlightNotices(QWidget* window, PromptSource prompt, Log log)
+    : m_window(window), m_prompt(std::move(prompt)), m_log(std::move(log))
+{
+}
+
+FlightNotices::~FlightNotices()
+{
+    delete m_box;
+}
+
+QMessageBox* FlightNotices::Current() const
+{
+    return m_box;
+}
+
+void FlightNotices::Show(const QString& text, const QString& actionText, std::function<void()> action)
+{
+    delete m_box;
+    auto* box = new QMessageBox(m_window);
+    box->setObjectName(QStringLiteral("flightNotice"));
+    box->setWindowTitle(kTitle);
+    box->setIcon(action ? QMessageBox::Warning : QMessageBox::Information);
+    // Paths and reasons are shown as they stand.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (action) {
+        QPushButton* button = box->addButton(actionText, QMessageBox::AcceptRole);
+        button->setObjectName(QStringLiteral("flightNoticeAction"));
+        // Queued: the box is gone before the action opens a chooser or the next notice.
+        connect(button, &QPushButton::clicked, this, std::move(action), Qt::QueuedConnection);
+    }
+    box->addButton(QMessageBox::Close);
+    m_box = box;
+    box->show();
+}
+
+void FlightNotices::ShowUnsaved(const QString& text, int kept, FlightSaver* saver)
+{
+    if (kept <= 0 || !saver) {
+        Show(text, QString(), nullptr);
+        return;
+    }
+    Show(text, tr("Save to another folder..."), [this, saver = QPointer<FlightSaver>(saver)] {
+        if (saver)
+            SaveToAnotherFolder(saver);
+    });
+}
+
+void FlightNotices::SaveToAnotherFolder(FlightSaver* saver)
+{
+    UserPrompt* prompt = m_prompt ? m_prompt() : nullptr;
+    const QString folder =
+        prompt ? prompt->ChooseFolder(tr("Save the recorded flight into"), QDir::homePath()) : QString();
+    if (folder.isEmpty())
+        return;
+    QString error;
+    // Saved, the saver tells so itself.
+    if (saver->SaveTo(folder, error))
+        return;
+    ShowUnsaved(tr("The recorded flight could not be saved there either: %1\n\nIt is still kept and saved as soon as "
+                   "the disk has room.")
+                    .arg(error),
+                saver->KeptCount(), saver);
+}
+
+void FlightNotices::ShowInterrupted(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString text =
+        tr("The program ended while it saved a recorded flight. The whole flight was found in:\n%1\n\nRestore it as a "
+           "flight file in the same folder?")
+            .arg(paths.join(QLatin1Char('\n')));
+    Show(text, tr("Restore"), [this, paths] { Restore(paths); });
+}
+
+void FlightNotices::Restore(const QStringList& paths)
+{
+    QStringList restored;
+    QStringList failed;
+    for (const QString& path : paths) {
+        QString error;
+        const QString flight = FlightSaver::RestoreInterruptedSave(path, error);
+        if (flight.isEmpty()) {
+            failed << error;
+            if (m_log)
+                m_log(QStringLiteral("(Rec) - Can not restore the flight: ") + error, 3);
+        } else {
+            restored << flight;
+            if (m_log)
+                m_log(QStringLiteral("(Rec) - Flight restored: %1 (from %2)").arg(flight, path), 1);
+        }
+    }
+    QString text;
+    if (!restored.isEmpty())
+        text = tr("Restored as:\n%1").arg(restored.join(QLatin1Char('\n')));
+    if (!failed.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                tr("Could not be restored:\n%1").arg(failed.join(QLatin1Char('\n')));
+    Show(text, QString(), nullptr);
+}
