@@ -1175,12 +1175,12 @@ void TestUpperAir::slowServerLeavesWindowTurning_data()
     QTest::addColumn<int>("flow");
     QTest::addColumn<int>("lateAfterMs");
 
-    // The answer is held 2 s, so a wait for it stalls the loop for 2 s; a second is late, which
+    // The answer is held 4 s, so a wait for it stalls the loop for 4 s; two seconds are late, which
     // neither a busy machine under the sanitizers nor the start of the converter (it copies the
-    // process's page tables, holding every thread for a few hundred milliseconds) comes near.
-    QTest::newRow("wind grid from the server's reports") << 0 << 1000;
-    QTest::newRow("wind grid from the own address, converted") << 1 << 1000;
-    QTest::newRow("a station's weather asked for in the panel") << 2 << 1000;
+    // process's page tables, holding every thread for a while) comes near.
+    QTest::newRow("wind grid from the server's reports") << 0 << 2000;
+    QTest::newRow("wind grid from the own address, converted") << 1 << 2000;
+    QTest::newRow("a station's weather asked for in the panel") << 2 << 2000;
 }
 
 // A server that takes its time: the window's event loop goes on turning while the upper air is
@@ -1193,10 +1193,10 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     QVERIFY(rig.WaitForStart());
     // METARs in reach of every point, no upper air anywhere.
     rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
-    // Every answer comes a second after its request.
+    // Every answer comes 4 s after its request.
     const auto slow = [](const QByteArray& body) {
         HttpResponse response = HttpResponse::Held(body);
-        response.holdLimitMs = 2000;
+        response.holdLimitMs = 4000;
         return response;
     };
     QString path = kGribPath;

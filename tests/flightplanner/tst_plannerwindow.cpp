@@ -606,8 +606,9 @@ void TestPlannerWindow::busyWhileCalculating()
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
     rig.window->OnCreateRoute();
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
-    // A quarter second: the old window blocked for the whole held reply.
-    testsupport::LateTickCounter watch(250);
+    // The reply is held for seconds, which the old window waited out; a second late is that wait,
+    // not a loaded machine.
+    testsupport::LateTickCounter watch(1000);
     watch.Start();
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.window->IsBusy());
@@ -724,8 +725,9 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     };
     rig.calculatedPlans.clear();
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
-    // A quarter second: the old window blocked for the whole held reply.
-    testsupport::LateTickCounter watch(250);
+    // The reply is held for seconds, which the old window waited out; a second late is that wait,
+    // not a loaded machine.
+    testsupport::LateTickCounter watch(1000);
     watch.Start();
 
     rig.Button(qPrintable(button))->click();
@@ -1408,8 +1410,9 @@ void TestPlannerWindow::searchAnswerComesBySignal()
         dialog.findChild<QTableWidget*>()->selectRow(0);
         return int(QDialog::Accepted);
     };
-    // A quarter second: the old window blocked for the whole held reply.
-    testsupport::LateTickCounter watch(250);
+    // The reply is held for seconds, which the old window waited out; a second late is that wait,
+    // not a loaded machine.
+    testsupport::LateTickCounter watch(1000);
     watch.Start();
     rig.Button("toolButton_RouteFlightPlanDatabase")->click();
     QVERIFY(rig.window->SearchPending());

@@ -575,8 +575,9 @@ void TestRouteFpd::heldSearchLeavesTheLoopRunning()
     Rig rig;
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, Fault::Hold);
     QSignalSpy found(&rig.provider, &RouteFPD::sigFlightplans);
-    // A quarter second: the old request blocked its caller for the whole held reply.
-    testsupport::LateTickCounter watch(250);
+    // The reply is held for seconds, which the old request waited out; a second late is that wait,
+    // not a loaded machine.
+    testsupport::LateTickCounter watch(1000);
     watch.Start();
     QList<QFlightplan> unused;
     QCOMPARE(rig.provider.getFlightplans("EDDF", "EDDM", unused, 10), 0);
