@@ -13,6 +13,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "services/stringhelpers.h"
+#include "weather/conversionmath.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -67,7 +68,9 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     const double synopDistance = synop.GetDistance(airport, 0);
     const aviation::weather::Wind wind = metar.GetWind();
     const aviation::weather::Wind synopWind = synop.GetWind();
-    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
+    // Every group carries a gust; an observed calm gets none.
+    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0)
+                                        : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
@@ -104,7 +107,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         }
         visibility =
             metres < 10000 ? Digits(metres, 4) : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
-        phenomena = WStringToQString(metar.GetWeatherText());
+        phenomena = WStringToQString(metar.GetReportedWeatherText());
 
         std::vector<CloudLayer> layers = metar.GetClouds();
         const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
@@ -139,7 +142,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
 
     out += " " + windGroup + " " + sector + " " + visibility + " " + phenomena + " " + clouds + " " +
            Temperature(Truncated(metar.GetTemperature())) + "/" + Temperature(Truncated(metar.GetDewPoint())) + " Q" +
-           Digits(Truncated(metar.GetQNH()), 4);
+           Digits(static_cast<int>(std::lround(metar.GetQNH())), 4);
     return 0;
 }
 
