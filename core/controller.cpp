@@ -136,7 +136,12 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         UpperAirFetcher::State state;
         state.historical = m_history->IsHistoryWeather();
         state.stored = m_history->IsStoredWeather();
-        state.gribFileFound = m_history->getGribFilename(state.gribFile);
+        // Current weather reads no history file: asking would only report one missing.
+        if (state.historical || state.stored) {
+            state.gribFileFound = m_history->getGribFilename(state.gribFile);
+            if (!state.gribFileFound)
+                state.gribMissing = m_history->NoGribFileText();
+        }
         return state;
     });
     m_upperAir->SetPrompt(m_prompt);

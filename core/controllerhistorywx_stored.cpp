@@ -74,7 +74,11 @@ void ControllerHistoryWX::SaveWX()
     StoredWeatherDescription preset;
     preset.title = QStringLiteral("Weather for ") + icao;
     preset.location = icao;
-    preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    // The snapshot is named by the time of the weather it holds: historical or stored weather has
+    // its own time, current weather is that of now.
+    preset.time = WeatherInUseTime();
+    if (!preset.time.isValid())
+        preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
     const std::optional<StoredWeatherDescription> described = view->DescribeStoredWeather(preset);
     if (!described)
         return;

@@ -37,6 +37,8 @@ public:
         bool stored = false;
         bool gribFileFound = false;
         QString gribFile;
+        // Why there is no file, for the log.
+        QString gribMissing;
     };
     // Reads the history controller; called on the GUI thread only.
     using StateSource = std::function<State()>;
@@ -55,6 +57,8 @@ public:
         Source source = Source::Server;
         // The address or local file; empty when the history names none for now.
         QString address;
+        // Then why not.
+        QString missing;
     };
 
     // None of the parts is owned; the weather stores lock themselves.
@@ -92,6 +96,12 @@ public:
     // the result when it has ended, then sigGribFetched follows. While one runs a second start is
     // refused: done gets 0 at once.
     void FetchGrib(const aviation::Position& position, bool single, Done done = Done());
+    // GUI thread: the weather in use changed to another time (a history pick, stored weather, back
+    // to current weather). The upper air in the stores is of the old time and goes; that of the
+    // new time is fetched at once when it comes from a history or stored file (one file for every
+    // place), else with the next weather lookup that needs it. The user's own address serves
+    // every time alike: its upper air stays.
+    void ReplaceForWeatherInUse(const aviation::Position& position);
     // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
     // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();
