@@ -293,9 +293,9 @@ QString ControllerHistoryWX::NoFileText(const QVector<HistoryEntry>& list, const
                                         const QString& storedName) const
 {
     if (m_stored)
-        return storedName.isEmpty() ? QStringLiteral("the stored weather %1 names no %2 file")
-                                          .arg(m_selectedStored.fileName, what)
-                                    : QString();
+        return storedName.isEmpty()
+                   ? QStringLiteral("the stored weather %1 names no %2 file").arg(m_selectedStored.fileName, what)
+                   : QString();
     const QDateTime now = GetHistoryTime();
     if (!now.isValid())
         return QStringLiteral("no history time is picked");

@@ -52,8 +52,8 @@ void DlgHistoryWX::accept()
     }
     if (!inside) {
         m_ui->label_available->setStyleSheet(QStringLiteral("color: rgb(180, 0, 0);"));
-        m_ui->label_available->setText(tr("No weather for %1 UTC. ").arg(chosen.toString(QStringLiteral("yyyy-MM-dd hh:mm"))) +
-                                       AvailableText());
+        m_ui->label_available->setText(
+            tr("No weather for %1 UTC. ").arg(chosen.toString(QStringLiteral("yyyy-MM-dd hh:mm"))) + AvailableText());
         return;
     }
     QDialog::accept();

@@ -87,8 +87,9 @@ QString WeatherGroups(const QString& reported)
 {
     QStringList groups;
     for (QString group : reported.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        group.remove(QStringLiteral("BC")).remove(QStringLiteral("NSC")).replace(QStringLiteral("RERA"),
-                                                                                  QStringLiteral("RA"));
+        group.remove(QStringLiteral("BC"))
+            .remove(QStringLiteral("NSC"))
+            .replace(QStringLiteral("RERA"), QStringLiteral("RA"));
         QString letters = group;
         letters.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
         if (letters.size() > 1) {
@@ -113,7 +114,8 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
 
     const NewWeatherWindLayer& surface = record.WindLayer[0];
     // A variable wind is written from 000, all round it.
-    const bool variable = surface.Dir == conversionmath::kVariableDir && surface.Variance == conversionmath::kVariableVariance;
+    const bool variable =
+        surface.Dir == conversionmath::kVariableDir && surface.Variance == conversionmath::kVariableVariance;
     const int direction = variable ? 0 : conversionmath::DirectionDegrees(surface.Dir);
     if (surface.Gust != 0) {
         text += QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed, surface.Speed + surface.Gust,

@@ -69,8 +69,8 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     const aviation::weather::Wind wind = metar.GetWind();
     const aviation::weather::Wind synopWind = synop.GetWind();
     // Every group carries a gust; an observed calm gets none.
-    double gust = wind.GetGust() == 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0)
-                                        : wind.GetGust();
+    double gust =
+        wind.GetGust() == 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0) : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }

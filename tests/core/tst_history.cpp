@@ -505,10 +505,10 @@ void TestHistory::historicalDownloadAndDecode()
     QVERIFY(paths.indexOf(QStringLiteral("/history/2026-12-13/metar_1000.gz")) <
             paths.indexOf(QStringLiteral("/history/synop/synop_1000.gz")));
     paths.sort();
-    QCOMPARE(paths, QStringList({QStringLiteral("/history/2026-12-13/metar_1000.gz"),
-                                 QStringLiteral("/history/grib/grib_0600.gz"),
-                                 QStringLiteral("/history/synop/synop_1000.gz"),
-                                 QStringLiteral("/nimbrava_v3_history.php")}));
+    QCOMPARE(
+        paths,
+        QStringList({QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("/history/grib/grib_0600.gz"),
+                     QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("/nimbrava_v3_history.php")}));
 
     const QString bundle =
         QStringLiteral("[METAR]\n") + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) +

@@ -8,12 +8,12 @@
 
 #include "core/controllerhistorywx.h"
 #include "core/upperairfetcher.h"
-#include "weather/weatherworker.h"
-#include "weather/weatherwrapper.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlghistorywx.h"
 #include "ui/timeeditstep.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
 class TestHistoryPicker : public QObject

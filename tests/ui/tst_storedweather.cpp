@@ -12,17 +12,17 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "core/controller.h"
 #include "aviation/grib.h"
+#include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/upperairfetcher.h"
-#include "weather/weatherwrapper.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/shownlabel.h"
 #include "support/testdata.h"
 #include "ui/dlgwxfiledlg.h"
 #include "ui/dlgwxfileselect.h"
+#include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
 namespace {

@@ -178,11 +178,11 @@ void TestReportThroughBuilders::cloudTypes_data()
     QTest::newRow("thunderstorm without a CB group: the lowest layer")
         << "EDDF 161320Z 27010KT 9999 TSRA FEW030 BKN080 18/16 Q1013" << QList<int>{10, 9}
         << QStringList{"2CB030&", "7CU080&"} << "FEW030 BKN080";
-    QTest::newRow("CB without a thunderstorm") << "EDDF 161320Z 27010KT 9999 SCT030CB BKN080 18/16 Q1013"
-                                               << QList<int>{10, 9} << QStringList{"4CB030&", "7CU080&"}
-                                               << "SCT030CB BKN080";
-    QTest::newRow("no thunderstorm") << "EDDF 161320Z 27010KT 9999 -RA FEW030 BKN080 18/16 Q1013"
-                                     << QList<int>{9, 9} << QStringList{"2CU030&", "7CU080&"} << "FEW030 BKN080";
+    QTest::newRow("CB without a thunderstorm")
+        << "EDDF 161320Z 27010KT 9999 SCT030CB BKN080 18/16 Q1013" << QList<int>{10, 9}
+        << QStringList{"4CB030&", "7CU080&"} << "SCT030CB BKN080";
+    QTest::newRow("no thunderstorm") << "EDDF 161320Z 27010KT 9999 -RA FEW030 BKN080 18/16 Q1013" << QList<int>{9, 9}
+                                     << QStringList{"2CU030&", "7CU080&"} << "FEW030 BKN080";
 }
 
 void TestReportThroughBuilders::cloudTypes()
@@ -213,11 +213,16 @@ void TestReportThroughBuilders::intensity_data()
     QTest::addColumn<QString>("weather");
     QTest::addColumn<QString>("rate");
 
-    QTest::newRow("light thunderstorm with rain, mist") << "-TSRA BR" << "L";
-    QTest::newRow("light rain") << "-RA" << "L";
-    QTest::newRow("moderate rain") << "RA" << "M";
-    QTest::newRow("heavy rain") << "+RA" << "H";
-    QTest::newRow("heavy snow, mist") << "+SN BR" << "H";
+    QTest::newRow("light thunderstorm with rain, mist") << "-TSRA BR"
+                                                        << "L";
+    QTest::newRow("light rain") << "-RA"
+                                << "L";
+    QTest::newRow("moderate rain") << "RA"
+                                   << "M";
+    QTest::newRow("heavy rain") << "+RA"
+                                << "H";
+    QTest::newRow("heavy snow, mist") << "+SN BR"
+                                      << "H";
 }
 
 void TestReportThroughBuilders::intensity()
@@ -368,9 +373,12 @@ void TestReportThroughBuilders::pressure_data()
     QTest::addColumn<QString>("q");
     QTest::addColumn<double>("inches");
 
-    QTest::newRow("A3012 is 1019.99 hPa") << "A3012" << "Q1020" << 30.12;
-    QTest::newRow("A2992") << "A2992" << "Q1013" << 29.92;
-    QTest::newRow("Q0998") << "Q0998" << "Q0998" << 29.47;
+    QTest::newRow("A3012 is 1019.99 hPa") << "A3012"
+                                          << "Q1020" << 30.12;
+    QTest::newRow("A2992") << "A2992"
+                           << "Q1013" << 29.92;
+    QTest::newRow("Q0998") << "Q0998"
+                           << "Q0998" << 29.47;
 }
 
 void TestReportThroughBuilders::pressure()
