@@ -13,6 +13,7 @@
 
 #include "aviation/clock.h"
 #include "core/backendbase.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -328,6 +329,11 @@ QDateTime ControllerHistoryWX::WeatherInUseTime() const
     if (m_historical)
         return GetHistoryTime();
     return QDateTime();
+}
+
+QString ControllerHistoryWX::StoredWxFolder() const
+{
+    return m_parts.settings->getStoredWxFolder();
 }
 
 bool ControllerHistoryWX::StoredFile(const QString& name, QString& out) const

@@ -58,11 +58,6 @@ QString BundleOf(const std::vector<aviation::weather::Metar>& metars,
 
 } // namespace
 
-QString ControllerHistoryWX::StoredWxFolder() const
-{
-    return m_parts.settings->getStoredWxFolder();
-}
-
 void ControllerHistoryWX::SaveWX()
 {
     BackendBase* view = m_parts.view;
