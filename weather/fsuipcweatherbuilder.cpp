@@ -324,8 +324,12 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     if (base.Range < lowest) {
         base.Range = lowest;
     }
-    // Never better than reported: the step at or below the visibility.
+    // Never better than reported: the step at or below the visibility. A 9999 says 10 km or more,
+    // so it never goes below the first step that reaches 10 km.
     base.Range = static_cast<std::uint16_t>(VisibilityStepAtOrBelow(base.Range));
+    if (report.GetVisibility() == 9999) {
+        base.Range = std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));
+    }
 
     const std::uint16_t firstTop = base.UpperAlt;
     const std::vector<aviation::weather::CloudLayer> clouds = report.GetClouds();

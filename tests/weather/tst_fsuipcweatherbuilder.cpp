@@ -411,18 +411,20 @@ void TestFsuipcWeatherBuilder::visibility_data()
     QTest::addColumn<int>("range");
     QTest::addColumn<int>("upperAlt");
 
-    // The step at or below: 10 km (622) and 30 km (1865) take the 8 km (497) and 16 km (994) steps.
-    QTest::newRow("9999, 10 km") << "9999 FEW070" << 0 << 10 << 0 << 0 << 0.0 << 497 << 609;
+    // The step at or below: 30 km (1865) takes the 16 km step (994); a 9999 says 10 km or more,
+    // so 10 km (622) takes the 16 km step too, not the 8 km one.
+    QTest::newRow("9999, 10 km") << "9999 FEW070" << 0 << 10 << 0 << 0 << 0.0 << 994 << 609;
     QTest::newRow("9999, 30 km") << "9999 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 994 << 609;
     QTest::newRow("9999, 35 km") << "9999 FEW070" << 0 << 35 << 0 << 0 << 0.0 << 2175 << 609;
     QTest::newRow("800 m stays below the ladder") << "0800 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 50 << 609;
     QTest::newRow("5000 m stays below the ladder") << "5000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 311 << 609;
     QTest::newRow("6000 m") << "6000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 372 << 609;
     QTest::newRow("lower bound") << "0800 FEW070" << 0 << 30 << 1000 << 0 << 0.0 << 63 << 609;
+    QTest::newRow("SYNOP 12 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 12000 << 40.0 << 994 << 609;
     QTest::newRow("SYNOP 40 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 40.0 << 2175 << 609;
-    QTest::newRow("SYNOP 40 km 60 NM away") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 60.0 << 497 << 609;
-    QTest::newRow("SYNOP visibility to ignore") << "9999 FEW070" << 0 << 10 << 0 << 99999 << 10.0 << 497 << 609;
-    QTest::newRow("SYNOP not above 9999") << "9999 FEW070" << 0 << 10 << 0 << 9999 << 10.0 << 497 << 609;
+    QTest::newRow("SYNOP 40 km 60 NM away") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 60.0 << 994 << 609;
+    QTest::newRow("SYNOP visibility to ignore") << "9999 FEW070" << 0 << 10 << 0 << 99999 << 10.0 << 994 << 609;
+    QTest::newRow("SYNOP not above 9999") << "9999 FEW070" << 0 << 10 << 0 << 9999 << 10.0 << 994 << 609;
     QTest::newRow("low first base") << "9999 BKN012" << 0 << 30 << 0 << 0 << 0.0 << 994 << 500;
     QTest::newRow("first base 3000 ft") << "9999 BKN030" << 0 << 30 << 0 << 0 << 0.0 << 994 << 914;
     QTest::newRow("station at 9000 ft, base 2000 ft") << "9999 BKN020" << 9000 << 30 << 0 << 0 << 0.0 << 994 << 500;
