@@ -315,9 +315,15 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
         }
         FetchServerGrib(request.address, true, owner, std::move(done));
         return;
-    case Source::Stored:
-        done(ReadStoredGrib(request.address));
+    case Source::Stored: {
+        const int result = ReadStoredGrib(request.address);
+        if (result < 0)
+            Log(QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") +
+                    (request.address.isEmpty() ? request.missing : request.address),
+                3);
+        done(result);
         return;
+    }
     default:
         FetchServerGrib(request.address, false, owner, std::move(done));
         return;

@@ -654,6 +654,9 @@ void TestHistory::storedUpperAir()
     QVERIFY(QFile::remove(folder + "202612131150.gz"));
     QCOMPARE(DownloadGribOnWorkerThread(rig), -1);
     QCOMPARE(rig.server.requestCount(), 0);
+    // The log says why no upper air came.
+    QTRY_VERIFY(rig.view->HasLine(
+        QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") + folder + "202612131150.gz", 3));
 }
 
 void TestHistory::saveAndLoadRoundTrip()
