@@ -328,7 +328,8 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     // so it never goes below the first step that reaches 10 km.
     base.Range = static_cast<std::uint16_t>(VisibilityStepAtOrBelow(base.Range));
     if (report.GetVisibility() == 9999) {
-        base.Range = std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));
+        base.Range =
+            std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));
     }
 
     const std::uint16_t firstTop = base.UpperAlt;
