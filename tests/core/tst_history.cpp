@@ -68,6 +68,24 @@ struct Rig : testsupport::ProgramStart
         view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true}};
     }
 
+    // Downloads the history list and answers its picker, until the picked weather is decoded and
+    // the upper air of its time has been fetched (or found missing).
+    bool DownloadHistory()
+    {
+        QSignalSpy decoded(controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+        QSignalSpy fetched(controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
+        controller->OnDownloadHistoryXML();
+        return (decoded.count() == 1 || decoded.wait(30000)) && (fetched.count() == 1 || fetched.wait(30000));
+    }
+
+    QStringList RequestedPaths() const
+    {
+        QStringList paths;
+        for (const auto& request : server.requests())
+            paths.append(QString::fromUtf8(request.path));
+        return paths;
+    }
+
     // The stored-weather list accepted with its XML file name selected.
     void ChooseStored(const QString& fileName) { view->storedAnswers = {StoredWeatherChoice{true, fileName}}; }
 
@@ -490,16 +508,11 @@ void TestHistory::historicalDownloadAndDecode()
     rig.ServeAndPickHistory();
     rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
-    QSignalSpy fetched(rig.controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
 
-    rig.controller->OnDownloadHistoryXML();
-    QVERIFY(decoded.wait(30000) || decoded.count() == 1);
-    QVERIFY(fetched.count() == 1 || fetched.wait(30000));
+    QVERIFY(rig.DownloadHistory());
     QVERIFY(rig.history()->IsHistoryWeather());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - size history data: 1"), 1));
-    QStringList paths;
-    for (const auto& request : rig.server.requests())
-        paths.append(QString::fromUtf8(request.path));
+    QStringList paths = rig.RequestedPaths();
     // The METARs, then the SYNOPs, and beside them the upper air of 10:15.
     QCOMPARE(paths.first(), QStringLiteral("/nimbrava_v3_history.php"));
     QVERIFY(paths.indexOf(QStringLiteral("/history/2026-12-13/metar_1000.gz")) <
@@ -583,17 +596,10 @@ void TestHistory::pickReplacesUpperAir()
                             QStringLiteral("history/metar_1000.gz"));
     rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
     rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), false}};
-    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
-    QSignalSpy fetched(rig.controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
 
-    rig.controller->OnDownloadHistoryXML();
-    QVERIFY(decoded.wait(30000) || decoded.count() == 1);
-    QVERIFY(fetched.count() == 1 || fetched.wait(30000));
+    QVERIFY(rig.DownloadHistory());
     QVERIFY(rig.history()->IsHistoryWeather());
-    QStringList paths;
-    for (const auto& request : rig.server.requests())
-        paths.append(QString::fromUtf8(request.path));
-    QCOMPARE(paths.contains(QStringLiteral("/history/grib/grib_0600.gz")), requested);
+    QCOMPARE(rig.RequestedPaths().contains(QStringLiteral("/history/grib/grib_0600.gz")), requested);
     // Upper air only of the picked time: the current one is gone either way.
     QCOMPARE(HasGrib(rig), requested);
     if (!requested) {

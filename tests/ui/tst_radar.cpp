@@ -91,6 +91,28 @@ QColor PixelAtCell(QGraphicsView* view, const QImage& image, int x, int y)
     return image.pixelColor(at);
 }
 
+// A simulator that answers over SimConnect with the banded cloud picture, and a window set to
+// reach it (not yet connected).
+struct SimConnectStart
+{
+    SimConnectStart()
+    {
+        platform::SetDebugOutputSink([](const std::string&) {});
+        sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
+        sim.SetVariable("PLANE LATITUDE", 50.0);
+        sim.SetVariable("PLANE LONGITUDE", 8.5);
+        sim.SetCloudState(grid);
+        start.SetIni(QStringLiteral("interface/interfacetype"), 2);
+        start.SetIni(QStringLiteral("startup/clearwx"), false);
+        start.Open();
+    }
+
+    const std::vector<unsigned char> grid = BandedGrid();
+    // Declared before the window: the simulator outlives the connection the window takes down.
+    simconnect::SimulatedSimulator sim;
+    WindowStart start;
+};
+
 } // namespace
 
 class TestRadar : public QObject
@@ -416,20 +438,9 @@ void TestRadar::openRadarDoesNotKeepTheProgramRunning()
 
 void TestRadar::cloudStateReachesTheRadar()
 {
-    platform::SetDebugOutputSink([](const std::string&) {});
-    // Declared first: the simulator outlives the connection the rig's window takes down.
-    simconnect::SimulatedSimulator sim;
-    sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
-    sim.SetVariable("PLANE LATITUDE", 50.0);
-    sim.SetVariable("PLANE LONGITUDE", 8.5);
-    const std::vector<unsigned char> grid = BandedGrid();
-    sim.SetCloudState(grid);
-
-    WindowStart start;
-    start.SetIni(QStringLiteral("interface/interfacetype"), 2);
-    start.SetIni(QStringLiteral("startup/clearwx"), false);
-    start.Open();
-    Controller& controller = *start.controller;
+    SimConnectStart simulator;
+    const std::vector<unsigned char>& grid = simulator.grid;
+    Controller& controller = *simulator.start.controller;
     testsupport::NoWaitFactory factory;
     ConnectWorker* worker = controller.GetConnectWorker();
     worker->SetInterfaceFactory(&factory);
@@ -467,19 +478,9 @@ void TestRadar::cloudStateReachesTheRadar()
 // made; then the pictures come.
 void TestRadar::withoutSimulatorSaysNotConnected()
 {
-    platform::SetDebugOutputSink([](const std::string&) {});
-    simconnect::SimulatedSimulator sim;
-    sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
-    sim.SetVariable("PLANE LATITUDE", 50.0);
-    sim.SetVariable("PLANE LONGITUDE", 8.5);
-    const std::vector<unsigned char> grid = BandedGrid();
-    sim.SetCloudState(grid);
-
-    WindowStart start;
-    start.SetIni(QStringLiteral("interface/interfacetype"), 2);
-    start.SetIni(QStringLiteral("startup/clearwx"), false);
-    start.Open();
-    Controller& controller = *start.controller;
+    SimConnectStart simulator;
+    const std::vector<unsigned char>& grid = simulator.grid;
+    Controller& controller = *simulator.start.controller;
     ConnectWorker* worker = controller.GetConnectWorker();
     controller.OnTestFunction();
     WidgetRadar* radar = OpenRadar();
