@@ -10,7 +10,6 @@
 
 #include "aviation/aircraft.h"
 #include "fsinterface/newweather.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "services/xplaneweather.h"
 #include "support/fixedclock.h"
@@ -117,10 +116,7 @@ void TestReportThroughBuilders::initTestCase()
     m_clock = std::make_unique<testsupport::FixedClock>(2026, 12, 16, 14, 0);
     m_home = std::make_unique<testsupport::TemporaryHome>();
     QVERIFY(m_home->isValid());
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    m_settings = weatherfixtures::MakeSettings();
     m_settings->setGustySurfaceWind(true);
 }
 
