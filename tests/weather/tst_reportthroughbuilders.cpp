@@ -61,6 +61,8 @@ struct Outputs
     XPlaneWeather xplane12;
     WeatherModelPoint point;
     std::vector<XPlaneWindLayer> directWind;
+    // The direct wind control's wind for an aircraft standing at the station.
+    aviation::weather::Wind directWindAtStation;
 };
 
 // The SimConnect cloud group of the layer based at the given hundreds of feet.
@@ -152,11 +154,14 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     settings.simulatorId = SimulatorId::XPlane12;
     XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, Synop(), grib, &out.xplane12, 0.0f, aircraft);
 
-    ModelDirectWindControl directWind(m_settings.get(), [] { return qint64(0); });
+    const qint64 nowMs = m_clock->Now() * 1000;
+    ModelDirectWindControl directWind(m_settings.get(), [nowMs] { return nowMs; });
     directWind.SetWeather(metar, Synop(), grib);
     directWind.SetAircraftData(aircraft);
     directWind.UpdateWindLayers();
     out.directWind = directWind.GetWindLayers();
+    directWind.Update();
+    out.directWindAtStation = directWind.GetTargetWind();
     return out;
 }
 
@@ -277,6 +282,7 @@ void TestReportThroughBuilders::calmStaysCalm()
     }
     QCOMPARE(out.directWind.front().Speed, 0.0f);
     QCOMPARE(out.directWind.front().ShearSpeed, 0.0f);
+    QCOMPARE(out.directWindAtStation.GetSpeed(), 0.0);
 }
 
 void TestReportThroughBuilders::directions_data()
@@ -311,6 +317,8 @@ void TestReportThroughBuilders::directions()
     QVERIFY2(out.simConnect.contains("Z " + group), qPrintable(out.simConnect));
     QVERIFY2(out.metarLine.contains(" " + QString::asprintf("%03i", direction)), qPrintable(out.metarLine));
     QCOMPARE(out.xplane11.WindLayer.front().Dir, float(direction));
+    QCOMPARE(out.directWind.front().Dir, float(direction));
+    QCOMPARE(out.directWindAtStation.GetDirection(), double(direction));
     if (!sector.isEmpty()) {
         QVERIFY2(out.simConnect.contains("G " + sector + " "), qPrintable(out.simConnect));
         QVERIFY2(out.metarLine.contains(" " + sector + " "), qPrintable(out.metarLine));
@@ -396,6 +404,9 @@ void TestReportThroughBuilders::belowSeaLevel()
     QCOMPARE(int(out.record.WindLayer[1].UpperAlt), 297);
     QCOMPARE(int(out.record.TempLayer[0].Alt), 7);
     QCOMPARE(int(out.record.TempLayer[1].Alt), 207);
+    // The theme file counts its heights from the same station, 3 m below sea level.
+    QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
+    QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
     QVERIFY2(out.simConnect.startsWith("EHAM 161325Z 24012G17KT&D97LG "), qPrintable(out.simConnect));
     // The rain's base lies 2 m below sea level in the record; the group holds no sign.
     QCOMPARE(int(out.record.CloudLayer[0].PrecipBase), -2);
