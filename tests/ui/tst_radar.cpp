@@ -507,9 +507,10 @@ void TestRadar::withoutSimulatorSaysNotConnected()
     QCOMPARE(radar->GetStateText(), QString());
     QVERIFY(!state->isVisible());
     radar->OnRefreshClouds();
-    QVERIFY(testsupport::SettleWorkers(controller));
-    QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
-    QCOMPARE(radar->GetClouds(), grid);
+    // The radar's own tick keeps asking while connected, so the workers need not fall idle: wait
+    // for the picture instead.
+    QTRY_COMPARE_WITH_TIMEOUT(LastCloudJob(finished).value(2).toInt(), 20, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(radar->GetClouds(), grid, 20000);
 
     worker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
     worker->start();
