@@ -7,12 +7,10 @@
 #include <QPushButton>
 
 #include "core/controllerhistorywx.h"
-#include "core/upperairfetcher.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlghistorywx.h"
 #include "ui/timeeditstep.h"
-#include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
@@ -301,8 +299,6 @@ void TestHistoryPicker::presetTimeHasWeather()
     }
     NimbravaView& view = start.Open();
     Controller* controller = view.GetController();
-    QSignalSpy decoded(controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
-    QSignalSpy fetched(controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
 
     QString offered;
     start.runner.onDialog = [&](QDialog& shown) {
@@ -318,13 +314,15 @@ void TestHistoryPicker::presetTimeHasWeather()
     view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
     QCOMPARE(offered, QStringLiteral("2026-12-13 10:30|Weather exists for 2026-12-13 09:30 to 11:00 UTC."));
-    QVERIFY(decoded.count() == 1 || decoded.wait(30000));
-    QVERIFY(fetched.count() == 1 || fetched.wait(30000));
+    // The start's own decode and fetch may end first: wait for what the history brings.
+    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetMetarCount() >= 2, 30000);
+    aviation::weather::Grib upperAir;
+    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), upperAir),
+                             30000);
 
     ControllerHistoryWX* history = controller->GetHistory();
     QVERIFY(history->IsHistoryWeather());
     QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 30), Qt::UTC));
-    QVERIFY(controller->GetWeatherWrapper()->GetMetarCount() >= 2);
     QVERIFY(start.prompt.shown.isEmpty());
     QString gribRequests;
     for (const auto& request : start.server.requests()) {
@@ -333,8 +331,6 @@ void TestHistoryPicker::presetTimeHasWeather()
         }
     }
     QVERIFY2(!gribRequests.isEmpty(), "the upper air of 10:30 was not requested");
-    aviation::weather::Grib upperAir;
-    QVERIFY(controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), upperAir));
     QVERIFY(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().contains(QStringLiteral("10:30:00")));
 }
 
