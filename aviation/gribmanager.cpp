@@ -40,4 +40,11 @@ void GribManager::AddGrib(const Grib& report)
     m_gribPositions.Invalidate();
 }
 
+void GribManager::ClearGribs()
+{
+    m_gribs.clear();
+    m_gribIndex.clear();
+    m_gribPositions.Invalidate();
+}
+
 } // namespace aviation::weather

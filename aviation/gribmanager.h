@@ -30,6 +30,8 @@ public:
     // one, an empty report and its status 1.
     int GetGrib(const aviation::Position& position, Grib& out) const;
     void AddGrib(const Grib& report);
+    // Drops every report: upper air of another time no longer applies.
+    void ClearGribs();
 
 protected:
     virtual void NotifyProgress(int value, int total, const std::wstring& text) = 0;

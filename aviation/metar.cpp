@@ -66,6 +66,7 @@ Metar& Metar::operator=(const Metar& other)
     m_cavok = other.m_cavok;
     m_runwayVisualRange = other.m_runwayVisualRange;
     m_weatherText = other.m_weatherText;
+    m_reportedWeatherText = other.m_reportedWeatherText;
     m_intensity = other.m_intensity;
     m_nsc = other.m_nsc;
     m_temperatureSeaLevel = other.m_temperatureSeaLevel;
@@ -375,6 +376,7 @@ int Metar::DecodeWeather(std::wstring& text)
 {
     m_intensity = 2;
     m_weatherText.clear();
+    m_reportedWeatherText.clear();
     std::wsmatch match;
     while (AtFront(Expressions().weather, text, match)) {
         std::wstring group = match.str(0);
@@ -391,16 +393,20 @@ int Metar::DecodeWeather(std::wstring& text)
             m_nsc = 1;
             AddCloud(CloudLayer(5000, 3, 0, m_elevation + 2000));
         }
+        std::wstring sign;
         if (group[0] == L'-') {
             m_intensity = 1;
+            sign = L"-";
             group.erase(0, 1);
         } else if (group[0] == L'+') {
             m_intensity = 3;
+            sign = L"+";
             group.erase(0, 1);
         } else if (group[0] == L'/') {
             group.erase(0, 2);
         }
         m_weatherText += group;
+        m_reportedWeatherText += sign + group;
         text.erase(0, length);
         // The six-letter form leaves its blank in front; a further weather group behind it
         // would otherwise stop the loop and hide clouds, temperature and pressure.
@@ -408,6 +414,7 @@ int Metar::DecodeWeather(std::wstring& text)
             std::wsmatch next;
             if (AtFront(Expressions().weather, text, next, 1)) {
                 m_weatherText += L' ';
+                m_reportedWeatherText += L' ';
                 text.erase(0, 1);
             }
         }

@@ -30,6 +30,8 @@ public:
     bool IsCavok() const { return m_cavok != 0; }
     std::wstring GetRunwayVisualRange() const { return m_runwayVisualRange; }
     std::wstring GetWeatherText() const { return m_weatherText; }
+    // The same groups with their intensity signs as reported ("-TSRA BR ").
+    std::wstring GetReportedWeatherText() const { return m_reportedWeatherText; }
     // 1 light, 2 moderate, 3 heavy.
     int GetIntensity() const { return m_intensity; }
     bool IsNsc() const { return m_nsc != 0; }
@@ -93,6 +95,7 @@ private:
     std::uint8_t m_cavok;
     std::wstring m_runwayVisualRange;
     std::wstring m_weatherText;
+    std::wstring m_reportedWeatherText;
     std::uint8_t m_intensity;
     std::uint8_t m_nsc;
     float m_temperatureSeaLevel;

@@ -132,8 +132,9 @@ public:
 
     // Modal dialogs: each returns when the user has closed it, with the answer.
     virtual UpdaterChoice RunUpdater(const UpdateOffer& offer) = 0;
-    // The history picker over the dates for which history exists (in list order).
-    virtual HistoryPick PickHistoryTime(const QVector<QDate>& dates) = 0;
+    // The history picker over the dates for which history exists, opened at a time that has
+    // weather; it takes only a time inside the offer's spans.
+    virtual HistoryPick PickHistoryTime(const HistoryOffer& offer) = 0;
     // The save dialog of a stored weather, filled with the preset; nothing when cancelled.
     virtual std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) = 0;
     // The list of stored weathers (newest first); deleting one goes back to the history controller.

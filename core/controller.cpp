@@ -101,8 +101,11 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     // come queued from the worker's thread, ahead of the end of their job.
     connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, this, &Controller::sigWeatherSearchMetar);
     connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, [this](int job, QString, int) {
-        if (job == WeatherWorkerJob::JobWeatherSearch)
-            emit sigWeatherSearchFinished();
+        if (job != WeatherWorkerJob::JobWeatherSearch)
+            return;
+        // The search counted the METARs through on the bar; done, it leaves none standing full.
+        m_window->OnProgressBar(0, 0, QString());
+        emit sigWeatherSearchFinished();
     });
 
     // The history knows the stores and the window, but not the controller: its log lines go out as
@@ -138,7 +141,12 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         UpperAirFetcher::State state;
         state.historical = m_history->IsHistoryWeather();
         state.stored = m_history->IsStoredWeather();
-        state.gribFileFound = m_history->getGribFilename(state.gribFile);
+        // Current weather reads no history file: asking would only report one missing.
+        if (state.historical || state.stored) {
+            state.gribFileFound = m_history->getGribFilename(state.gribFile);
+            if (!state.gribFileFound)
+                state.gribMissing = m_history->NoGribFileText();
+        }
         return state;
     });
     m_upperAir->SetPrompt(m_prompt);

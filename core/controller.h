@@ -79,6 +79,9 @@ public:
     UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
     Updater* GetUpdater() const { return m_updater; }
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
+    // Why the radar can get no cloud picture now ("not connected", or an interface without cloud
+    // pictures); empty when it can.
+    QString CloudPicturesUnavailable() const;
 
     // Seam for every message box of the core; not owned. The window sets its own; null leaves the
     // core without one: questions are then answered No and messages only logged.

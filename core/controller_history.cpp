@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/controllerhistorywx.h"
+#include "core/upperairfetcher.h"
 #include "core/weatherdownloads.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
@@ -51,14 +52,22 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
         if (m_history->showDialog() == 1) {
             m_history->SetHistoryWeather(true);
             DownloadWeather(m_settings->getWeatherSource());
+            // The upper air of the picked time, not the one in use until now (unless the pick
+            // found no weather and current weather stayed).
+            if (m_history->IsHistoryWeather())
+                m_upperAir->ReplaceForWeatherInUse(m_aircraft.position);
         }
     });
 }
 
 void Controller::OnLoadWX()
 {
-    if (m_history->LoadWX())
-        DownloadWeather(1);
+    if (!m_history->LoadWX())
+        return;
+    DownloadWeather(1);
+    // The stored wind file's upper air, not the one in use until now.
+    if (m_history->IsStoredWeather())
+        m_upperAir->ReplaceForWeatherInUse(m_aircraft.position);
 }
 
 void Controller::OnSaveWX()

@@ -10,12 +10,24 @@
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
 #include "services/jobpayload.h"
+#include "services/simulatorids.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 
 void Controller::OnTestFunction()
 {
     m_window->ShowRadar();
+}
+
+QString Controller::CloudPicturesUnavailable() const
+{
+    if (!m_connectWorker->IsConnected())
+        return tr("not connected");
+    // Only SimConnect, alone or with FSUIPC, gives cloud pictures.
+    const InterfaceType type = ConnectedInterfaceType();
+    if (type != InterfaceType::SimConnect && type != InterfaceType::FsuipcSimConnect)
+        return tr("no cloud pictures through %1").arg(m_connectWorker->GetInterfaceName());
+    return QString();
 }
 
 void Controller::OnRequestCloudsRGB(int range, int tilt)

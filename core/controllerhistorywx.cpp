@@ -4,12 +4,16 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QStringList>
 #include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 #include "aviation/clock.h"
 #include "core/backendbase.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -172,15 +176,57 @@ int ControllerHistoryWX::CountHistoryEntries(int type) const
     return count;
 }
 
+QVector<HistorySpan> ControllerHistoryWX::Spans(const QVector<HistoryEntry>& list)
+{
+    QVector<HistorySpan> files;
+    for (int i = 0; i + 1 < list.size(); ++i) {
+        // A list out of time order has spans that hold no time.
+        if (list[i].time.isValid() && list[i].time < list[i + 1].time)
+            files.append({list[i].time, list[i + 1].time});
+    }
+    std::sort(files.begin(), files.end(), [](const HistorySpan& a, const HistorySpan& b) { return a.from < b.from; });
+    QVector<HistorySpan> spans;
+    for (const HistorySpan& file : files) {
+        if (!spans.isEmpty() && file.from <= spans.last().to)
+            spans.last().to = std::max(spans.last().to, file.to);
+        else
+            spans.append(file);
+    }
+    return spans;
+}
+
+QString ControllerHistoryWX::SpansText(const QVector<HistorySpan>& spans)
+{
+    if (spans.isEmpty())
+        return QStringLiteral("no time");
+    QStringList texts;
+    for (const HistorySpan& span : spans) {
+        const QDateTime from = span.from.toUTC();
+        const QDateTime to = span.to.toUTC();
+        const QString end = to.date() == from.date() ? to.toString(QStringLiteral("hh:mm"))
+                                                     : to.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        texts << from.toString(QStringLiteral("yyyy-MM-dd hh:mm")) + QStringLiteral(" to ") + end +
+                     QStringLiteral(" UTC");
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
 int ControllerHistoryWX::showDialog()
 {
     m_stored = false;
-    QVector<QDate> dates;
+    HistoryOffer offer;
     for (const HistoryEntry& entry : m_metarHistory) {
         if (entry.type >= 1 && entry.type <= 3)
-            dates.append(entry.time.date());
+            offer.dates.append(entry.time.date());
     }
-    const HistoryPick pick = m_parts.view->PickHistoryTime(dates);
+    offer.spans = Spans(m_metarHistory);
+    // The latest file that has weather: the start of the last span that holds a file.
+    for (int i = 0; i + 1 < m_metarHistory.size(); ++i) {
+        const QDateTime& from = m_metarHistory[i].time;
+        if (from.isValid() && from < m_metarHistory[i + 1].time && (offer.preset.isNull() || from > offer.preset))
+            offer.preset = from;
+    }
+    const HistoryPick pick = m_parts.view->PickHistoryTime(offer);
     m_withSynop = pick.downloadSynop;
     if (pick.result == 1) {
         SetHistoryTime(pick.dateTime);
@@ -242,6 +288,52 @@ bool ControllerHistoryWX::FileForNow(const QVector<HistoryEntry>& list, QString&
     }
     qDebug() << function << "File not found";
     return false;
+}
+
+QString ControllerHistoryWX::NoFileText(const QVector<HistoryEntry>& list, const QString& what,
+                                        const QString& storedName) const
+{
+    if (m_stored)
+        return storedName.isEmpty()
+                   ? QStringLiteral("the stored weather %1 names no %2 file").arg(m_selectedStored.fileName, what)
+                   : QString();
+    const QDateTime now = GetHistoryTime();
+    if (!now.isValid())
+        return QStringLiteral("no history time is picked");
+    return QStringLiteral("no historical %1 file for %2 UTC; the history list has %1 files for %3")
+        .arg(what, now.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm")), SpansText(Spans(list)));
+}
+
+QString ControllerHistoryWX::NoMetarFileText() const
+{
+    return NoFileText(m_metarHistory, QStringLiteral("METAR"), m_selectedStored.filewx);
+}
+
+QString ControllerHistoryWX::NoSynopFileText() const
+{
+    return NoFileText(m_synopHistory, QStringLiteral("SYNOP"), m_selectedStored.filewx);
+}
+
+QString ControllerHistoryWX::NoGribFileText() const
+{
+    return NoFileText(m_gribHistory, QStringLiteral("upper-air"), m_selectedStored.filewind);
+}
+
+QDateTime ControllerHistoryWX::WeatherInUseTime() const
+{
+    if (m_stored) {
+        const QDateTime& time = m_selectedStored.time;
+        // The stored time is written as the save dialog showed it, which is UTC.
+        return time.isValid() ? QDateTime(time.date(), time.time(), Qt::UTC) : QDateTime();
+    }
+    if (m_historical)
+        return GetHistoryTime();
+    return QDateTime();
+}
+
+QString ControllerHistoryWX::StoredWxFolder() const
+{
+    return m_parts.settings->getStoredWxFolder();
 }
 
 bool ControllerHistoryWX::StoredFile(const QString& name, QString& out) const

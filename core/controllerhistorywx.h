@@ -74,8 +74,20 @@ public:
     const QVector<HistoryEntry>& GetSynopHistory() const { return m_synopHistory; }
     const QVector<HistoryEntry>& GetGribHistory() const { return m_gribHistory; }
 
-    // Has the window run the history picker over the list's METAR dates; 1 when accepted.
+    // Has the window run the history picker over the list's METAR dates, opened at the latest
+    // time that has weather; 1 when accepted.
     int showDialog();
+    // The spans in which a list has a file (each entry up to the next one's time), joined where
+    // they meet.
+    static QVector<HistorySpan> Spans(const QVector<HistoryEntry>& list);
+    // The spans as the user reads them: "2026-12-13 09:30 to 11:00 UTC", several joined by ", ".
+    static QString SpansText(const QVector<HistorySpan>& spans);
+    // Why getMetarFilename, getSynopFilename or getGribFilename found no file, for the log.
+    QString NoMetarFileText() const;
+    QString NoSynopFileText() const;
+    QString NoGribFileText() const;
+    // The time of the weather in use, historical or stored (UTC); null for current weather.
+    QDateTime WeatherInUseTime() const;
     // The picked time (taken as UTC) plus what has elapsed since; null when none was picked.
     QDateTime GetHistoryTime() const;
     // Sets the picked time and starts the history clock at the program's UTC now.
@@ -121,6 +133,7 @@ public slots:
 
 private:
     bool FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const;
+    QString NoFileText(const QVector<HistoryEntry>& list, const QString& what, const QString& storedName) const;
     bool StoredFile(const QString& name, QString& out) const;
     QString StoredWxFolder() const;
     // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.

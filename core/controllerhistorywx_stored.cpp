@@ -58,11 +58,6 @@ QString BundleOf(const std::vector<aviation::weather::Metar>& metars,
 
 } // namespace
 
-QString ControllerHistoryWX::StoredWxFolder() const
-{
-    return m_parts.settings->getStoredWxFolder();
-}
-
 void ControllerHistoryWX::SaveWX()
 {
     BackendBase* view = m_parts.view;
@@ -74,7 +69,11 @@ void ControllerHistoryWX::SaveWX()
     StoredWeatherDescription preset;
     preset.title = QStringLiteral("Weather for ") + icao;
     preset.location = icao;
-    preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    // The snapshot is named by the time of the weather it holds: historical or stored weather has
+    // its own time, current weather is that of now.
+    preset.time = WeatherInUseTime();
+    if (!preset.time.isValid())
+        preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
     const std::optional<StoredWeatherDescription> described = view->DescribeStoredWeather(preset);
     if (!described)
         return;

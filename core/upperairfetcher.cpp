@@ -183,13 +183,24 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
         return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib())};
     if (state.historical) {
         // Without a file for the history time there is nothing on the server to ask for.
-        return {Source::History, state.gribFileFound
-                                     ? m_settings->getWeatherServerAddress(QStringLiteral("history/") + state.gribFile)
-                                     : QString()};
+        return {Source::History,
+                state.gribFileFound ? m_settings->getWeatherServerAddress(QStringLiteral("history/") + state.gribFile)
+                                    : QString(),
+                state.gribMissing};
     }
     if (state.stored)
-        return {Source::Stored, state.gribFileFound ? state.gribFile : QString()};
+        return {Source::Stored, state.gribFileFound ? state.gribFile : QString(), state.gribMissing};
     return {Source::Server, m_settings->getWeatherServerAddress(m_settings->getGribUrl(position, single))};
+}
+
+void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
+{
+    if (UsesOwnAddress())
+        return;
+    m_stores->ClearGribs();
+    const State state = TakeState();
+    if (state.historical || state.stored)
+        FetchGrib(position, false);
 }
 
 int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool single)
@@ -348,16 +359,24 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
     switch (request.source) {
     case Source::History:
         if (request.address.isEmpty()) {
-            Log(QStringLiteral("(WeatherManager) Download Grib - no upper-air file for the history time"), 3);
+            Log(QStringLiteral("(WeatherManager) Download Grib - no upper-air file for the history time") +
+                    (request.missing.isEmpty() ? QString() : QStringLiteral(": ") + request.missing),
+                3);
             emit sigProgress(0, 0, QString());
             done(0);
             return;
         }
         FetchServerGrib(request.address, true, owner, std::move(done));
         return;
-    case Source::Stored:
-        done(ReadStoredGrib(request.address));
+    case Source::Stored: {
+        const int result = ReadStoredGrib(request.address);
+        if (result < 0)
+            Log(QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") +
+                    (request.address.isEmpty() ? request.missing : request.address),
+                3);
+        done(result);
         return;
+    }
     default: {
         bool withheld = false;
         const QString address = KeyOnlyWhereSafe(request.address, &withheld);

@@ -39,6 +39,8 @@ public:
         bool stored = false;
         bool gribFileFound = false;
         QString gribFile;
+        // Why there is no file, for the log.
+        QString gribMissing;
     };
     // Reads the history controller; called on the GUI thread only.
     using StateSource = std::function<State()>;
@@ -57,6 +59,8 @@ public:
         Source source = Source::Server;
         // The address or local file; empty when the history names none for now.
         QString address;
+        // Then why not.
+        QString missing;
     };
 
     // None of the parts is owned; the weather stores lock themselves.
@@ -100,6 +104,12 @@ public:
     // The server address of an upper-air request as it is sent: its access key (key=) only over
     // https or to this computer; keyWithheld tells when it was taken out.
     static QString KeyOnlyWhereSafe(const QString& address, bool* keyWithheld = nullptr);
+    // GUI thread: the weather in use changed to another time (a history pick, stored weather, back
+    // to current weather). The upper air in the stores is of the old time and goes; that of the
+    // new time is fetched at once when it comes from a history or stored file (one file for every
+    // place), else with the next weather lookup that needs it. The user's own address serves
+    // every time alike: its upper air stays.
+    void ReplaceForWeatherInUse(const aviation::Position& position);
     // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
     // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();

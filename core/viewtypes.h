@@ -1,10 +1,28 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 // Values that pass between the core and the window: what a dialog is to show and what the user
 // answered in it.
+
+// A time span (UTC) for which historical weather exists: from its start up to, not including, its end.
+struct HistorySpan
+{
+    QDateTime from;
+    QDateTime to;
+};
+
+// What the history picker offers: the dates with history files (in list order) for the calendar,
+// the time it opens at (UTC, one that has weather), and the spans that have weather.
+struct HistoryOffer
+{
+    QVector<QDate> dates;
+    QDateTime preset;
+    QVector<HistorySpan> spans;
+};
 
 // The history picker's answer: the dialog's result (1 = accepted), the chosen date and time (as
 // shown, meant as UTC) and whether the SYNOPs are to come with the historical METARs.

@@ -20,6 +20,7 @@
 
 #include "aviation/clock.h"
 #include "aviation/metar.h"
+#include "aviation/position.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/nestedloopguard.h"
@@ -173,6 +174,8 @@ void WeatherDownloads::OnDownloadWeather()
             return;
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
+        // Current weather has current upper air, fetched where the weather lookups need it.
+        m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
     }
     // What the user asked for gets one box if it fails, however many retries follow.
     m_userAsked = true;
@@ -349,7 +352,8 @@ void WeatherDownloads::DownloadHistoryWeather()
     ControllerHistoryWX* history = m_parts.history;
     // The same box for either file. A pick that found no file leaves nothing behind: the weather
     // in use stays current weather, no bar stays busy and the buttons work again.
-    const auto notFound = [this, history] {
+    const auto notFound = [this, history](const QString& why) {
+        Log(QStringLiteral("(Controller) - History Weather: ") + why, 3);
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
         m_downloadRunning = false;
@@ -362,7 +366,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     };
     QString metarFile;
     if (!history->getMetarFilename(metarFile)) {
-        notFound();
+        notFound(history->NoMetarFileText());
         return;
     }
     const auto historyAddress = [this](const QString& file) {
@@ -372,13 +376,16 @@ void WeatherDownloads::DownloadHistoryWeather()
     if (history->IsSynopWanted()) {
         QString synopFile;
         if (!history->getSynopFilename(synopFile)) {
-            notFound();
+            notFound(history->NoSynopFileText());
             return;
         }
         synopAddress = historyAddress(synopFile);
     }
     // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
     m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
+
+    // The window shows the time of the weather being loaded, historical or stored.
+    m_view->SetWeatherTime(history->WeatherInUseTime().toString());
 
     if (history->IsStoredWeather()) {
         m_downloadRunning = false;
@@ -397,7 +404,6 @@ void WeatherDownloads::DownloadHistoryWeather()
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
-    m_view->SetWeatherTime(historyTime.toString());
     DownloadManager* manager = StartBundleFetch();
     // A file that failed gives an empty section.
     manager->fetch(historyAddress(metarFile), [this, manager, synopAddress, historyTime](int, const QByteArray& metar) {

@@ -118,6 +118,7 @@ void DlgWeatherSearch::OnPushButtonSearchWeather()
 {
     ui->pushButton_searchWeather->setEnabled(false);
     ui->listWidget_metars->clear();
+    ui->label_result->setText(tr("Searching..."));
     emit sigStartWeatherSearch();
 }
 
@@ -129,4 +130,11 @@ void DlgWeatherSearch::OnAddMetarToList(QString metarText)
 void DlgWeatherSearch::OnFinishedWeatherSearch()
 {
     ui->pushButton_searchWeather->setEnabled(true);
+    const int found = ui->listWidget_metars->count();
+    ui->label_result->setText(found == 0 ? tr("No METAR matches the search.") : tr("%n METAR(s) found.", "", found));
+}
+
+QString DlgWeatherSearch::GetResultText() const
+{
+    return ui->label_result->text();
 }

@@ -29,6 +29,8 @@ public:
     int GetMaxWindSpeed() const;
     int GetMinVisibility() const;
     int GetMaxVisibility() const;
+    // What the last search found, in words ("No METAR matches the search.").
+    QString GetResultText() const;
 
     // Every way of leaving the dialog (frame, Close button, Esc) ends here and emits sigClosed.
     void done(int result) override;

@@ -353,9 +353,9 @@ UpdaterChoice MainWindowBackend::RunUpdater(const UpdateOffer& offer)
     return m_parts.dialogs->RunUpdater(offer);
 }
 
-HistoryPick MainWindowBackend::PickHistoryTime(const QVector<QDate>& dates)
+HistoryPick MainWindowBackend::PickHistoryTime(const HistoryOffer& offer)
 {
-    return m_parts.dialogs->PickHistoryTime(dates);
+    return m_parts.dialogs->PickHistoryTime(offer);
 }
 
 std::optional<StoredWeatherDescription> MainWindowBackend::DescribeStoredWeather(const StoredWeatherDescription& preset)

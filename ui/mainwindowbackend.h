@@ -80,7 +80,7 @@ public:
     void CloseFlights() override;
 
     UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
-    HistoryPick PickHistoryTime(const QVector<QDate>& dates) override;
+    HistoryPick PickHistoryTime(const HistoryOffer& offer) override;
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
     StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
     void ShowWeatherEvents(const QByteArray& events) override;

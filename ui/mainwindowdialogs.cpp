@@ -164,11 +164,12 @@ UpdaterChoice MainWindowDialogs::RunUpdater(const UpdateOffer& offer)
     return choice;
 }
 
-HistoryPick MainWindowDialogs::PickHistoryTime(const QVector<QDate>& dates)
+HistoryPick MainWindowDialogs::PickHistoryTime(const HistoryOffer& offer)
 {
     // Without parent, as the history code has always opened it.
     DlgHistoryWX dialog;
-    dialog.SetDateRange(dates);
+    dialog.SetDateRange(offer.dates);
+    dialog.SetAvailable(offer.spans, offer.preset);
     HistoryPick pick;
     pick.result = RunDialog(dialog);
     pick.dateTime = dialog.GetDateTime();

@@ -52,7 +52,7 @@ public:
     void ShowAbout();
 
     UpdaterChoice RunUpdater(const UpdateOffer& offer);
-    HistoryPick PickHistoryTime(const QVector<QDate>& dates);
+    HistoryPick PickHistoryTime(const HistoryOffer& offer);
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset);
     StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files);
     void ShowWeatherEvents(const QByteArray& events);

@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QPen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -19,9 +21,19 @@ constexpr double kSceneSize = 400.0;
 } // namespace
 
 WidgetRadar::WidgetRadar(QWidget* parent, Controller* controller)
-    : QWidget(parent), ui(new Ui::WidgetRadar), m_scene(new QGraphicsScene(this)), m_controller(controller)
+    : QWidget(parent), ui(new Ui::WidgetRadar), m_scene(new QGraphicsScene(this)), m_controller(controller),
+      m_stateLabel(nullptr)
 {
     ui->setupUi(this);
+    // Over the picture, unturned by the view's heading turns.
+    m_stateLabel = new QLabel(ui->graphicsView->viewport());
+    m_stateLabel->setObjectName(QStringLiteral("label_state"));
+    m_stateLabel->setAlignment(Qt::AlignCenter);
+    m_stateLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    m_stateLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* overlay = new QVBoxLayout(ui->graphicsView->viewport());
+    overlay->addWidget(m_stateLabel);
+    m_stateLabel->hide();
     m_scene->setSceneRect(0, 0, kSceneSize, kSceneSize);
     ui->graphicsView->setScene(m_scene);
     const double cellWidth = m_scene->width() / kGridSize;
@@ -40,6 +52,9 @@ WidgetRadar::WidgetRadar(QWidget* parent, Controller* controller)
 
     connect(ui->checkBox_refreshClouds, &QCheckBox::clicked, this, &WidgetRadar::OnSetTimer);
     connect(&m_timer, &QTimer::timeout, this, &WidgetRadar::OnRefreshClouds);
+    if (m_controller) {
+        connect(m_controller, &Controller::sigIsConnected, this, &WidgetRadar::OnConnected);
+    }
     // The value labels show their dials from the start, not only once a dial has moved.
     ui->label_valueRange->setNum(ui->dial_range->value());
     ui->label_valueTilt->setNum(ui->dial_tilt->value());
@@ -71,17 +86,46 @@ QColor WidgetRadar::CellColor(unsigned char value)
 void WidgetRadar::OnSetTimer()
 {
     if (ui->checkBox_refreshClouds->isChecked()) {
-        m_timer.start(kRefreshMs);
+        if (PicturesAvailable()) {
+            m_timer.start(kRefreshMs);
+        }
     } else {
         m_timer.stop();
+        m_stateLabel->hide();
     }
 }
 
 void WidgetRadar::OnRefreshClouds()
 {
-    if (m_controller) {
+    if (m_controller && PicturesAvailable()) {
         m_controller->OnRequestCloudsRGB(ui->dial_range->value(), ui->dial_tilt->value());
     }
+}
+
+void WidgetRadar::OnConnected()
+{
+    if (ui->checkBox_refreshClouds->isChecked() && !m_timer.isActive() && PicturesAvailable()) {
+        m_timer.start(kRefreshMs);
+    }
+}
+
+bool WidgetRadar::PicturesAvailable()
+{
+    const QString reason = m_controller ? m_controller->CloudPicturesUnavailable() : QString();
+    if (reason.isEmpty()) {
+        m_stateLabel->hide();
+        return true;
+    }
+    // Asking again every 2 s would only log the same failure: the requests wait for a connection.
+    m_timer.stop();
+    m_stateLabel->setText(reason);
+    m_stateLabel->show();
+    return false;
+}
+
+QString WidgetRadar::GetStateText() const
+{
+    return m_stateLabel->isHidden() ? QString() : m_stateLabel->text();
 }
 
 void WidgetRadar::setCloudsRGB(std::vector<unsigned char>& cloudsRGB)
@@ -126,6 +170,7 @@ void WidgetRadar::closeEvent(QCloseEvent* event)
     // when "request" is checked anew.
     m_timer.stop();
     ui->checkBox_refreshClouds->setChecked(false);
+    m_stateLabel->hide();
     QWidget::closeEvent(event);
 }
 

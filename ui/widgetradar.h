@@ -11,6 +11,7 @@ class Controller;
 class QGraphicsRectItem;
 class QGraphicsScene;
 class QGraphicsView;
+class QLabel;
 
 namespace Ui {
 class WidgetRadar;
@@ -34,6 +35,8 @@ public:
     QGraphicsRectItem* GetCell(int x, int y) const { return m_cells[y][x]; }
     const QTimer& GetRefreshTimer() const { return m_timer; }
     const std::vector<unsigned char>& GetClouds() const { return m_clouds; }
+    // What the window says instead of a picture ("not connected"); empty while pictures come.
+    QString GetStateText() const;
     int GetMaxValue() const { return m_maxValue; }
     // The colour of a cloud-state byte.
     static QColor CellColor(unsigned char value);
@@ -41,6 +44,8 @@ public:
 public slots:
     void OnSetTimer();
     void OnRefreshClouds();
+    // A connection was made: requests paused for want of one start again.
+    void OnConnected();
     // Any size is taken: the first 4096 bytes colour the cells row by row, the rest is ignored,
     // and cells that a short picture does not reach keep their colours.
     void setCloudsRGB(std::vector<unsigned char>& cloudsRGB);
@@ -52,10 +57,15 @@ protected:
     virtual double CurrentHeading() const;
 
 private:
+    // False, with the reason shown in the window and the requests paused, when no picture can
+    // come now.
+    bool PicturesAvailable();
+
     QTimer m_timer;
     Ui::WidgetRadar* ui;
     QGraphicsScene* m_scene;
     Controller* m_controller;
+    QLabel* m_stateLabel;
     std::vector<unsigned char> m_clouds;
     std::array<std::array<QGraphicsRectItem*, kGridSize>, kGridSize> m_cells{};
     // The heading turn applied with the last picture, taken back before the next one, so that

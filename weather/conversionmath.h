@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "aviation/metar.h"
 #include "aviation/units.h"
 
 // Unit helpers shared by the weather converters.
@@ -39,15 +40,45 @@ inline std::uint16_t FeetToMetresUp(double feet)
     return ClampU16(std::ceil(aviation::units::FeetToMetres(feet)));
 }
 
-// Degrees in the record's unit (65536 = 360), truncated; a full turn wraps like a compass.
+// The record's encoding of a variable wind: from one degree, over a sector of 359 degrees.
+constexpr std::uint16_t kVariableDir = 182;
+constexpr std::uint16_t kVariableVariance = 65353;
+
+// Degrees in the record's unit (65536 = 360), rounded to the nearest unit, so that reading it back
+// with DirectionDegrees gives the same whole degree; a full turn wraps like a compass.
 inline std::uint16_t DirectionUnits(double degrees)
 {
-    const double units = std::trunc(degrees * 65536.0 / 360.0);
+    const double units = std::round(degrees * 65536.0 / 360.0);
     if (!std::isfinite(units)) {
         return 0;
     }
     const auto whole = static_cast<std::int64_t>(std::fmod(units, 65536.0));
     return static_cast<std::uint16_t>(whole & 0xFFFF);
+}
+
+// Whole degrees [0, 360) of a direction in the record's unit, rounded.
+inline int DirectionDegrees(int units)
+{
+    return static_cast<int>(std::lround(units * 360.0 / 65536.0)) % 360;
+}
+
+// Whole degrees of a sector width in the record's unit, rounded.
+inline int WidthDegrees(int units)
+{
+    return static_cast<int>(std::lround(units * 360.0 / 65536.0));
+}
+
+// A sector width in the record's unit, rounded (a whole circle is held at the largest value).
+inline std::uint16_t WidthUnits(double degrees)
+{
+    return ClampU16(std::round(degrees * 65536.0 / 360.0));
+}
+
+// The report's wind group says calm (00000KT): no wind, no gust, not variable.
+inline bool IsReportedCalm(const aviation::weather::Metar& report)
+{
+    const aviation::weather::Wind wind = report.GetWind();
+    return report.IsWindKnown() && wind.GetSpeed() == 0.0 && wind.GetGust() <= 0.0 && !wind.IsVariable();
 }
 
 inline bool Contains(const std::wstring& text, const wchar_t* part)

@@ -161,7 +161,9 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     int direction = static_cast<int>(std::trunc(reported.GetDirection()));
     int speed = static_cast<int>(std::trunc(reported.GetSpeed()));
     bool variable = reported.IsVariable();
-    if ((direction == 0 && speed == 0) || speed == -1) {
+    // An observed calm is weather as much as a wind: nothing near stands in for it.
+    const bool calm = IsReportedCalm(report);
+    if (!calm && ((direction == 0 && speed == 0) || speed == -1)) {
         const Wind synopWind = synop.GetWind();
         if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synopWind.GetDirection() >= 0.0 &&
             synopWind.GetSpeed() > 0.0) {
@@ -189,7 +191,8 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     surface.Speed = ClampU16(speed);
     surface.CapAbove = 500;
 
-    const bool gusty = m_settings.gustySurfaceWind;
+    // Gusts and a sector of the setting's own make would turn a calm into a breeze.
+    const bool gusty = m_settings.gustySurfaceWind && !calm;
     if (reported.GetGust() > 0.0 && gusty) {
         // A gust below the mean wind is a broken report; it gives no gust rather than a wrapped one.
         surface.Gust = ClampU16(std::trunc(reported.GetGust()) - std::trunc(reported.GetSpeed()));
@@ -205,35 +208,36 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     if (from != -1 && to != -1) {
         const auto difference = static_cast<std::int16_t>(from - to);
         const int width = difference <= 179 ? difference : 360 - difference;
-        surface.Variance = ClampU16(std::trunc(std::abs(width) * 65536 / 360.0));
+        surface.Variance = WidthUnits(std::abs(width));
     } else if (gusty) {
         surface.Variance = 3640;
     }
     // A variable wind blows from one degree over a sector of 359 degrees, all round.
     if (variable) {
-        surface.Dir = 182;
-        surface.Variance = 65353;
+        surface.Dir = kVariableDir;
+        surface.Variance = kVariableVariance;
     }
     surface.SpeedFract = 65000;
 
-    int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
-    if (height < 0) {
-        height = 200;
-    }
+    // Heights from the station's own elevation, also below sea level; a layer never lies below 0 m.
+    const int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
     surface.UpperAlt = ClampU16(height + 100);
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
-    // The report's own direction, -1 for a variable one (so 14 degrees).
-    double turned = (reported.IsVariable() ? -1.0 : reported.GetDirection()) + 15.0;
+    // Turned 15 degrees from the wind layer 0 blows from (-1 for a variable one, so 14 degrees),
+    // 2 kt stronger; a calm stays calm above it.
+    double turned = (variable ? -1.0 : direction) + 15.0;
     if (turned >= 360.0) {
         turned -= 360.0;
     } else if (turned < 0.0) {
         turned += 360.0;
     }
-    second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
     second.UpperAlt = ClampU16(surface.UpperAlt + 200);
-    second.Speed = ClampU16(surface.Speed + 2);
+    if (surface.Speed > 0 || variable) {
+        second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
+        second.Speed = ClampU16(surface.Speed + 2);
+    }
 
     const double temperature = std::trunc(NotReported::Temperature(report));
     const double dewPoint = NotReported::DewPoint(report);
@@ -275,22 +279,42 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     record->nWindCtr = count;
 }
 
+namespace {
+
+struct VisibilityLadderStep
+{
+    int from;
+    int to;
+    int step;
+};
+// The simulator's visibility steps (hundredths of a statute mile: about 6, 8, 16, 35, 48, 64, 80
+// and 100 km) and the values moved up to each.
+constexpr VisibilityLadderStep kVisibilityLadder[] = {{200, 371, 372},    {373, 496, 497},    {498, 993, 994},
+                                                      {995, 2170, 2175},  {2176, 2982, 2983}, {2984, 3976, 3977},
+                                                      {3978, 4970, 4971}, {4972, 65535, 6214}};
+
+} // namespace
+
 int FsuipcWeatherBuilder::VisibilityStep(int range)
 {
-    struct Step
-    {
-        int from;
-        int to;
-        int step;
-    };
-    static constexpr Step kLadder[] = {{200, 371, 372},    {373, 496, 497},    {498, 993, 994},    {995, 2170, 2175},
-                                       {2176, 2982, 2983}, {2984, 3976, 3977}, {3978, 4970, 4971}, {4972, 65535, 6214}};
-    for (const Step& step : kLadder) {
+    for (const VisibilityLadderStep& step : kVisibilityLadder) {
         if (range >= step.from && range <= step.to) {
             return step.step;
         }
     }
     return range;
+}
+
+int FsuipcWeatherBuilder::VisibilityStepAtOrBelow(int range)
+{
+    // Under the lowest step the value stays as it is: no step lies at or below it.
+    int stepped = range;
+    for (const VisibilityLadderStep& step : kVisibilityLadder) {
+        if (step.step <= range) {
+            stepped = step.step;
+        }
+    }
+    return stepped;
 }
 
 void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop& synop, const Grib& /*grib*/,
@@ -321,7 +345,13 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     if (base.Range < lowest) {
         base.Range = lowest;
     }
-    base.Range = static_cast<std::uint16_t>(VisibilityStep(base.Range));
+    // Never better than reported: the step at or below the visibility. A 9999 says 10 km or more,
+    // so it never goes below the first step that reaches 10 km.
+    base.Range = static_cast<std::uint16_t>(VisibilityStepAtOrBelow(base.Range));
+    if (report.GetVisibility() == 9999) {
+        base.Range =
+            std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));
+    }
 
     const std::uint16_t firstTop = base.UpperAlt;
     const std::vector<aviation::weather::CloudLayer> clouds = report.GetClouds();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "weather/conversionsettings.h"
 
@@ -35,8 +36,14 @@ public:
                              const aviation::weather::Grib& grib, NewWeather* record) const;
     void SetFsuipcCloudLayers(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
                               const aviation::weather::Grib& grib, NewWeather* record) const;
+    // stormCloud: the entry belongs to the layer a thunderstorm in the phenomena makes a storm
+    // cloud (StormLayers); other entries only get its precipitation.
     void SetCloudPrecipitation(const aviation::weather::Metar& report, const aviation::weather::Grib& grib,
-                               NewWeatherCloudLayer& entry) const;
+                               NewWeatherCloudLayer& entry, bool stormCloud) const;
+    // Which of the report's layers are thunderstorm clouds: each whose own group says CB; without
+    // one, and with a thunderstorm in the phenomena, only the lowest layer under 30000 ft.
+    static std::vector<bool> StormLayers(const std::vector<aviation::weather::CloudLayer>& clouds,
+                                         const std::wstring& phenomena);
 
     // Raises the top through the moist upper-air levels above the base (metres above sea level).
     static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry);
@@ -48,8 +55,12 @@ public:
     // The METAR when it is at most three hours old, else the SYNOP as a METAR when one was decoded.
     static aviation::weather::Metar ReportInUse(const aviation::weather::Metar& metar,
                                                 const aviation::weather::Synop& synop);
-    // Visibility in hundredths of a statute mile moved up to the simulator's next visibility step.
+    // Visibility in hundredths of a statute mile moved up to the simulator's next visibility step
+    // (the layers above the surface, which grow clearer with height).
     static int VisibilityStep(int range);
+    // The simulator's step at or below the visibility (the surface); below the lowest step the
+    // value stays.
+    static int VisibilityStepAtOrBelow(int range);
 
 private:
     // One SYNOP cloud-code row applied to entry j; returns the extra entry's index, or -1.

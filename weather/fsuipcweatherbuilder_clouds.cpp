@@ -148,6 +148,27 @@ void ApplyToEntry(const CloudCodeRow& row, NewWeatherCloudLayer& entry, int b)
 
 } // namespace
 
+std::vector<bool> FsuipcWeatherBuilder::StormLayers(const std::vector<CloudLayer>& clouds,
+                                                    const std::wstring& phenomena)
+{
+    std::vector<bool> storm(clouds.size(), false);
+    bool reportedCb = false;
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        storm[i] = clouds[i].GetType() == kMetarTypeCb;
+        reportedCb = reportedCb || storm[i];
+    }
+    // A thunderstorm without a CB group has one storm cloud: the lowest layer under 30000 ft.
+    if (!reportedCb && Contains(phenomena, L"TS")) {
+        for (std::size_t i = 0; i < clouds.size(); ++i) {
+            if (clouds[i].GetBase() < 30000) {
+                storm[i] = true;
+                break;
+            }
+        }
+    }
+    return storm;
+}
+
 void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop& synop, const Grib& grib,
                                                 NewWeather* record) const
 {
@@ -166,6 +187,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
     for (const CloudLayer& cloud : clouds) {
         lowCloud = lowCloud || cloud.GetBase() < 1000;
     }
+    const std::vector<bool> storm = StormLayers(clouds, phenomena);
 
     int inserted = 0;
     if ((Contains(phenomena, L"FG") || Contains(phenomena, L"BR")) && report.GetVisibility() < 2000 &&
@@ -244,7 +266,8 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         entry.PrecipBase = ClampI16(std::trunc(aviation::units::FeetToMetres(elevation) + 1.0));
         entry.TopShape = 0;
         entry.Type = kTypeCumulus;
-        if (Contains(phenomena, L"TS") && base < 30000) {
+        const bool stormStep = storm[i] && Contains(phenomena, L"TS") && base < 30000;
+        if (stormStep) {
             entry.PrecipType = 1;
             entry.PrecipRate = static_cast<std::uint8_t>(std::trunc(intensity * 1.6));
             SetTop(entry, 10000);
@@ -274,10 +297,13 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             SetTop(entry, b + 4000);
             break;
         case kMetarTypeCb:
-            entry.Type = kTypeCumulus;
-            entry.Turbulence = 1;
+            // The report's own CB: a thunderstorm cloud, as tall as the storm makes it.
+            entry.Type = kTypeStorm;
             entry.TopShape = 2;
-            SetTop(entry, b + 2000);
+            if (!stormStep) {
+                entry.Turbulence = 1;
+                SetTop(entry, b + 2000);
+            }
             break;
         case kTypeCumulus:
             entry.Type = kTypeCumulus;
@@ -296,7 +322,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             const int code = synop.GetCloudTypeLow();
             if (code == 9) {
                 ApplyLowCloudCode(code, record, j, b);
-                SetCloudPrecipitation(report, grib, entry);
+                SetCloudPrecipitation(report, grib, entry, storm[i]);
                 if (m_settings.mixedClouds && AddExtraEntry(record, j, kTypeStratus, 300, 2, 0) >= 0) {
                     ++inserted;
                 }
@@ -305,9 +331,9 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             const int extra = ApplyLowCloudCode(code, record, j, b);
             if (extra >= 0) {
                 ++inserted;
-                SetCloudPrecipitation(report, grib, record->CloudLayer[extra]);
+                SetCloudPrecipitation(report, grib, record->CloudLayer[extra], storm[i]);
             } else if (code >= 0 && code <= 8) {
-                SetCloudPrecipitation(report, grib, entry);
+                SetCloudPrecipitation(report, grib, entry, storm[i]);
             }
         } else if (base > 8000 && base <= 25000 && cloud.GetType() == 0) {
             if (ApplyMiddleCloudCode(synop.GetCloudTypeMiddle(), record, j) >= 0) {
@@ -424,8 +450,8 @@ void FsuipcWeatherBuilder::ApplyHighCloudCode(int code, NewWeatherCloudLayer& en
     ApplyToEntry(kHighRows[code], entry, entry.LowerAlt);
 }
 
-void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib,
-                                                 NewWeatherCloudLayer& entry) const
+void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib, NewWeatherCloudLayer& entry,
+                                                 bool stormCloud) const
 {
     if (entry.LowerAlt > 3000) {
         entry.PrecipRate = 0;
@@ -449,11 +475,13 @@ void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib
     }
     if (Contains(phenomena, L"TS")) {
         entry.PrecipType = cold ? 2 : 1;
-        entry.Type = kTypeStorm;
-        SetTop(entry, entry.LowerAlt + intensity * 3000);
-        entry.Dev = 100;
-        if (m_settings.turbulenceInCloud) {
-            entry.Turbulence = 3;
+        if (stormCloud) {
+            entry.Type = kTypeStorm;
+            SetTop(entry, entry.LowerAlt + intensity * 3000);
+            entry.Dev = 100;
+            if (m_settings.turbulenceInCloud) {
+                entry.Turbulence = 3;
+            }
         }
     }
     if (Contains(phenomena, L"SH")) {

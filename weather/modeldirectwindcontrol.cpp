@@ -293,7 +293,8 @@ void ModelDirectWindControl::BuildWindLayers()
 
     const Wind wind = m_metar->GetWind();
     XPlaneWindLayer surface = Layer(m_metar->GetElevation(), wind);
-    if (m_settings->getGustySurfaceWind()) {
+    // An observed calm gets no gusts of the setting's own make.
+    if (m_settings->getGustySurfaceWind() && !conversionmath::IsReportedCalm(*m_metar)) {
         surface.Turbulence = static_cast<float>(wind.GetSpeed() / 30.0);
         surface.ShearSpeed = wind.GetGust() > 10.0 ? static_cast<float>(wind.GetGust() - wind.GetSpeed()) : 1.0f;
         const double synopGust = m_synop->GetWind().GetGust();
@@ -302,8 +303,8 @@ void ModelDirectWindControl::BuildWindLayers()
         }
         const int from = m_metar->GetWindVariableFrom();
         const int to = m_metar->GetWindVariableTo();
-        // A sector across north (350V020) is 30 degrees wide, not -330.
-        surface.ShearDir = from > 0 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
+        // A sector across north (350V020) is 30 degrees wide, not -330; one may start at 000.
+        surface.ShearDir = from != -1 && to != -1 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
     }
     // Reported weather, not added gusts: a variable wind varies all round whatever the setting.
     if (wind.IsVariable()) {

@@ -7,6 +7,8 @@
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "services/stringhelpers.h"
+#include "weather/conversionmath.h"
+#include "weather/fsuipcweatherbuilder.h"
 
 using aviation::weather::Grib;
 using aviation::weather::Metar;
@@ -25,9 +27,11 @@ QString Icing(int value)
     return Letter(kTable, 5, value, "");
 }
 
+// The record's rate is the report's intensity (1 light, 2 moderate, 3 heavy), raised for a
+// thunderstorm (4 for a heavy one); 0 is none.
 QString PrecipRate(int value)
 {
-    static const char* const kTable[] = {"V", "V", "L", "M", "H", "D"};
+    static const char* const kTable[] = {"V", "L", "M", "H", "D", "D"};
     return Letter(kTable, 6, value, "");
 }
 
@@ -48,12 +52,6 @@ QString TopShape(int value)
 {
     static const char* const kTable[] = {"F", "R", "A"};
     return Letter(kTable, 3, value, "F");
-}
-
-// Whole degrees of a record direction.
-int Degrees(int units)
-{
-    return static_cast<int>(units * 360 / 65536);
 }
 
 int Wrapped(int degrees)
@@ -83,6 +81,24 @@ int Count(std::int32_t counter, int capacity)
     return std::clamp<std::int32_t>(counter, 0, capacity);
 }
 
+// The weather groups as reported, intensity signs kept, each a group of its own; recent rain
+// counts as rain, and patches (BC) and NSC are left out.
+QString WeatherGroups(const QString& reported)
+{
+    QStringList groups;
+    for (QString group : reported.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        group.remove(QStringLiteral("BC"))
+            .remove(QStringLiteral("NSC"))
+            .replace(QStringLiteral("RERA"), QStringLiteral("RA"));
+        QString letters = group;
+        letters.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
+        if (letters.size() > 1) {
+            groups << group;
+        }
+    }
+    return groups.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
@@ -91,13 +107,16 @@ QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
     return Letter(kTable, 5, code, "N");
 }
 
-QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& /*synop*/, const Grib& /*grib*/,
+QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& synop, const Grib& /*grib*/,
                                                       const NewWeather& record)
 {
     QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
 
     const NewWeatherWindLayer& surface = record.WindLayer[0];
-    const int direction = Degrees(surface.Dir);
+    // A variable wind is written from 000, all round it.
+    const bool variable =
+        surface.Dir == conversionmath::kVariableDir && surface.Variance == conversionmath::kVariableVariance;
+    const int direction = variable ? 0 : conversionmath::DirectionDegrees(surface.Dir);
     if (surface.Gust != 0) {
         text += QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed, surface.Speed + surface.Gust,
                                   surface.UpperAlt, qPrintable(GetIntensityCode(surface.Turbulence)));
@@ -105,12 +124,15 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         text += QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, surface.UpperAlt,
                                   qPrintable(GetIntensityCode(surface.Turbulence)));
     }
-    if (surface.Variance != 0) {
-        const double width = std::trunc(surface.Variance / 65536.0 * 360.0);
-        const double half = width * 0.5;
-        const double centre = std::trunc(surface.Dir / 65536.0 * 360.0);
-        const int from = Wrapped(static_cast<int>(std::trunc(centre - half)));
-        const int to = Wrapped(static_cast<int>(std::trunc(centre + half)));
+    // A reported sector goes as reported, in true degrees like the METAR's wind; only a sector the
+    // record made itself (gusty surface wind, a variable wind) is built around the wind.
+    const aviation::weather::Metar inUse = FsuipcWeatherBuilder::ReportInUse(metar, synop);
+    if (inUse.GetWindVariableFrom() != -1 && inUse.GetWindVariableTo() != -1) {
+        text += QString::asprintf("%03iV%03i ", inUse.GetWindVariableFrom(), inUse.GetWindVariableTo());
+    } else if (surface.Variance != 0) {
+        const double half = conversionmath::WidthDegrees(surface.Variance) * 0.5;
+        const int from = Wrapped(static_cast<int>(std::trunc(direction - half)));
+        const int to = Wrapped(static_cast<int>(std::trunc(direction + half)));
         text += QString::asprintf("%03iV%03i ", from, to);
     }
 
@@ -127,9 +149,8 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         text += VisibilityGroup(record.VisLayer[i]);
     }
     if (!cavokText) {
-        QString groups = phenomena.trimmed();
-        groups.remove("BC").remove("NSC").replace("RERA", "RA").remove('+').remove('-').remove(' ');
-        if (groups.size() > 1) {
+        const QString groups = WeatherGroups(WStringToQString(metar.GetReportedWeatherText()));
+        if (!groups.isEmpty()) {
             text += groups + " ";
         }
     }
@@ -147,7 +168,8 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
             QString::asprintf("%i%s%03i&%s%03i%s%s%s%s%03i%s ", cloud.Cover, qPrintable(type), base, qPrintable(type),
                               0, qPrintable(TopShape(cloud.TopShape)), qPrintable(GetIntensityCode(cloud.Turbulence)),
                               qPrintable(PrecipRate(cloud.PrecipRate)), qPrintable(PrecipType(cloud.PrecipType)),
-                              cloud.PrecipBase, qPrintable(Icing(cloud.Icing)));
+                              // A station below sea level has its base under 0, which the group cannot hold.
+                              std::max(0, static_cast<int>(cloud.PrecipBase)), qPrintable(Icing(cloud.Icing)));
     }
 
     const int temperatures = Count(record.nTempCtr, NewWeather::kTempLayers);
@@ -172,7 +194,7 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         text += QString("%1 %2 %3 %4")
                     .arg(static_cast<int>(std::trunc(aviation::units::MetresToFeet(layer.UpperAlt) / 100.0)))
                     .arg(record.TempLayer[k].Day)
-                    .arg(Degrees(layer.Dir))
+                    .arg(conversionmath::DirectionDegrees(layer.Dir))
                     .arg(layer.Speed);
         if (k != winds - 1) {
             text += " | ";

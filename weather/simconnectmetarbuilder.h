@@ -18,7 +18,8 @@ class SimConnectMetarBuilder
 {
 public:
     // The record built from that METAR, rendered with the METAR's station, time, CAVOK flag,
-    // phenomena, elevation and QNH; the SYNOP and the upper-air report are not read.
+    // phenomena (intensity signs as reported), elevation and QNH; the SYNOP only decides, as for the
+    // record, whether the METAR's variable sector is the one in use. The upper air is not read.
     static QString CreateSimConnectMetar(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                                          const aviation::weather::Grib& grib, const NewWeather& record);
     // Turbulence letter: N, L, M, H, S for 0 to 4, N otherwise.

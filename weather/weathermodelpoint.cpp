@@ -4,6 +4,7 @@
 
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
+#include "weather/conversionmath.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
         block.height = static_cast<float>(layer.UpperAlt - e);
         block.speed = layer.Speed;
         block.gust = layer.Gust;
-        // Whole degrees in the layer blocks.
-        block.direction = static_cast<float>((layer.Dir * 360) / 65536);
-        block.variance = static_cast<float>((layer.Variance * 360) / 65536);
+        // Whole degrees in the layer blocks, rounded: 310 degrees stay 310.
+        block.direction = static_cast<float>(conversionmath::DirectionDegrees(layer.Dir));
+        block.variance = static_cast<float>(conversionmath::WidthDegrees(layer.Variance));
         block.turbulence = layer.Turbulence;
         block.shear = layer.Shear;
     }

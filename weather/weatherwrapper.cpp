@@ -272,6 +272,12 @@ bool WeatherWrapper::GetGrib(const aviation::Position& position, aviation::weath
     return NearestGrib(position, out);
 }
 
+void WeatherWrapper::ClearGribs()
+{
+    QMutexLocker lock(&m_lock);
+    GribManager::ClearGribs();
+}
+
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
 {
     QMutexLocker lock(&m_lock);

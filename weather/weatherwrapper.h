@@ -78,6 +78,8 @@ public:
     bool GetSynop(const aviation::Position& position, aviation::weather::Synop& out);
     // Nothing while the upper air is switched off (see SetUpperAirOff).
     bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
+    // Drops the upper air: the weather in use changed to another time.
+    void ClearGribs();
     // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
     // come from the surface reports only. Without one the upper air is used.
     void SetUpperAirOff(std::function<bool()> off);

@@ -251,7 +251,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         const double spread = synopWind.GetGust() - wind.GetSpeed();
         surface.ShearSpeed = static_cast<float>(twelve ? spread / 2.0 : spread);
     }
-    if (metar.GetWindVariableFrom() > 0) {
+    // A reported sector may start at 000.
+    if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
         double shear = surface.Dir - metar.GetWindVariableFrom();
         if (shear < 0.0) {
             shear += 360.0;
@@ -260,7 +261,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         }
         surface.ShearDir = static_cast<float>(shear);
     }
-    if (!m_settings.gustySurfaceWind) {
+    // Gusts of the setting's own make would turn an observed calm into a breeze.
+    if (!m_settings.gustySurfaceWind || conversionmath::IsReportedCalm(metar)) {
         surface.Turbulence = 0.0f;
         surface.ShearDir = 0.0f;
         surface.ShearSpeed = 0.0f;
@@ -327,7 +329,7 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     }
     out->RateChangePercent = twelve ? 0.0f : 0.6f;
     if (twelve) {
-        out->WX = WeatherText(phenomena);
+        out->WX = WeatherText(metar.GetReportedWeatherText());
     }
     note.Log(m_log);
 }

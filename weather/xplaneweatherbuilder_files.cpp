@@ -14,6 +14,7 @@
 #include "aviation/synop.h"
 #include "services/stringhelpers.h"
 #include "weather/notreported.h"
+#include "weather/conversionmath.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -70,7 +71,9 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     // The wind the line gives: the METAR's, or the SYNOP's where the METAR states none; its gust and
     // sector go with it.
     const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : synopWind;
-    double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + 2.0 : wind.GetGust();
+    // Every group carries a gust; an observed calm gets none.
+    double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0)
+                                        : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
@@ -111,7 +114,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         visibility = !known           ? QString()
                      : metres < 10000 ? Digits(metres, 4)
                                       : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
-        phenomena = WStringToQString(metar.GetWeatherText());
+        phenomena = WStringToQString(metar.GetReportedWeatherText());
 
         std::vector<CloudLayer> layers = metar.GetClouds();
         const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
@@ -150,7 +153,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         temperatures = Temperature(Truncated(metar.GetTemperature())) + "/" +
                        (metar.IsDewPointKnown() ? Temperature(Truncated(metar.GetDewPoint())) : QString());
     }
-    const QString pressure = metar.IsQnhKnown() ? " Q" + Digits(Truncated(metar.GetQNH()), 4) : QString();
+    const QString pressure = metar.IsQnhKnown() ? " Q" + Digits(static_cast<int>(std::lround(metar.GetQNH())), 4) : QString();
     NotReported note(airport.GetICAO(), L"METAR.rwx");
     const std::wstring leftOut = L"group left out: X-Plane keeps its own";
     if (windGroup.isEmpty()) {

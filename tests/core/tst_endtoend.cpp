@@ -199,7 +199,7 @@ const NewWeather* Find(const std::vector<NewWeather>& records, const char* icao)
 
 int Units(double degrees)
 {
-    return static_cast<int>(degrees * 65536.0 / 360.0);
+    return static_cast<int>(std::lround(degrees * 65536.0 / 360.0));
 }
 
 int Metres(double feet)
@@ -320,7 +320,7 @@ void TestEndToEnd::weatherFilesForXPlane()
     const QByteArray metarText = metars.readAll();
     // The variable wind is written as one, with no sector around a north it does not have.
     QVERIFY2(metarText.contains("EDDF 131220Z  VRB03G05KT  "), metarText.constData());
-    QVERIFY2(metarText.contains("EDFM 131220Z  25016G28KT 240V260 6000 RA "), metarText.constData());
+    QVERIFY2(metarText.contains("EDFM 131220Z  25016G28KT 240V260 6000 -RA "), metarText.constData());
     QVERIFY(QFile::exists(road.sim.filePath(QStringLiteral("WINDS.rwx"))));
     // Written into the folder, not sent; the global winds followed them.
     QCOMPARE(peer.Received(9).size(), 0);
@@ -464,7 +464,8 @@ void TestEndToEnd::weatherReachesFsuipc()
     QCOMPARE(eddf->nWindCtr, layer);
     QCOMPARE(eddf->nTempCtr, layer);
     // 9999 with Frankfurt's SYNOP reporting 10 km beside it: 10000 m at 15.92 m a hundredth is
-    // 628, up the ladder to 994; one cloud layer at 4000 ft above the station.
+    // 628, between the 8 and 16 km steps; a 9999 says 10 km or more, so 994; one cloud layer at
+    // 4000 ft above the station.
     QCOMPARE(int(eddf->Vis.Range), 994);
     QCOMPARE(eddf->nCloudCtr, 1);
     QCOMPARE(int(eddf->CloudLayer[0].Cover), 2);
@@ -483,8 +484,8 @@ void TestEndToEnd::weatherReachesFsuipc()
     QCOMPARE(int(edfm->TempLayer[0].Day), 7);
     QCOMPARE(int(edfm->TempLayer[0].Dew), 4);
     QCOMPARE(edfm->nWindCtr, layer);
-    // 6000 m is 373 hundredths of a mile, up the ladder to 497.
-    QCOMPARE(int(edfm->Vis.Range), 497);
+    // 6000 m is 373 hundredths of a mile: the step at or below it is 372.
+    QCOMPARE(int(edfm->Vis.Range), 372);
     // Both layers carry the light rain.
     QCOMPARE(edfm->nCloudCtr, 2);
     QCOMPARE(int(edfm->CloudLayer[0].Cover), 7);
@@ -506,21 +507,21 @@ void TestEndToEnd::CheckSimConnectWeather(const SimulatedSimulator& simulator)
     QVERIFY(QString::fromStdString(simulator.Observations().front().metar).startsWith(QStringLiteral("GLOB ")));
 
     // Frankfurt: the variable wind all round, 10 km of visibility, 8/3 degrees at the station, and
-    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, 13 degrees
-    // as the record's 14 reads back, 5 kt).
+    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, 14 degrees,
+    // 5 kt).
     const QString eddf = Observation(simulator, QStringLiteral("EDDF"));
     QVERIFY2(eddf.startsWith(QStringLiteral("EDDF 131220Z 00003G08KT&D210NG 181V179 16KM&B-500&D1830 ")),
              qPrintable(eddf));
     QVERIFY2(eddf.contains(QStringLiteral(" 2CU040&CU000")), qPrintable(eddf));
     QVERIFY2(eddf.contains(QStringLiteral(" 08/03&A00120 ")), qPrintable(eddf));
-    QVERIFY2(eddf.contains(QStringLiteral(" Q1012 @@@ 13 7 13 5 | ")), qPrintable(eddf));
+    QVERIFY2(eddf.contains(QStringLiteral(" Q1012 @@@ 13 7 14 5 | ")), qPrintable(eddf));
 
-    // Mannheim: the gust on its mean wind, light rain, two layers with rain (the rain's base 0, as
-    // the precipitation step sets it), 7/4 degrees.
+    // Mannheim: the gust on its mean wind, 6000 m at the step below it, light rain (L), two layers
+    // with rain (the rain's base 0, as the precipitation step sets it), 7/4 degrees.
     const QString edfm = Observation(simulator, QStringLiteral("EDFM"));
-    QVERIFY2(edfm.startsWith(QStringLiteral("EDFM 131220Z 24916G28KT&D193MG 239V258 7912M&B-500&D1000 ")),
+    QVERIFY2(edfm.startsWith(QStringLiteral("EDFM 131220Z 25016G28KT&D193MG 240V260 5922M&B-500&D1000 ")),
              qPrintable(edfm));
-    QVERIFY2(edfm.contains(QStringLiteral(" RA 7CU012&CU000FMVR000N 8CU")), qPrintable(edfm));
+    QVERIFY2(edfm.contains(QStringLiteral(" -RA 7CU012&CU000FMLR000N 8CU")), qPrintable(edfm));
     QVERIFY2(edfm.contains(QStringLiteral(" 07/04&A00103 ")), qPrintable(edfm));
     QVERIFY2(edfm.contains(QStringLiteral(" Q1011 @@@ ")), qPrintable(edfm));
 }

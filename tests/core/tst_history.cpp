@@ -9,6 +9,7 @@
 #include "aviation/station.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/upperairfetcher.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
@@ -65,6 +66,24 @@ struct Rig : testsupport::ProgramStart
         server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
                             QStringLiteral("history/metar_1000.gz"));
         view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), true}};
+    }
+
+    // Downloads the history list and answers its picker, until the picked weather is decoded and
+    // the upper air of its time has been fetched (or found missing).
+    bool DownloadHistory()
+    {
+        QSignalSpy decoded(controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+        QSignalSpy fetched(controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
+        controller->OnDownloadHistoryXML();
+        return (decoded.count() == 1 || decoded.wait(30000)) && (fetched.count() == 1 || fetched.wait(30000));
+    }
+
+    QStringList RequestedPaths() const
+    {
+        QStringList paths;
+        for (const auto& request : server.requests())
+            paths.append(QString::fromUtf8(request.path));
+        return paths;
     }
 
     // The stored-weather list accepted with its XML file name selected.
@@ -153,6 +172,9 @@ private slots:
     void failedPickLeavesNothing();
     void historyFileOnFullDisk();
     void historicalUpperAir();
+    void pickReplacesUpperAir_data();
+    void pickReplacesUpperAir();
+    void saveNamedByWeatherTime();
     void storedUpperAir();
     void saveAndLoadRoundTrip();
     void saveSaysWhatIsMissing_data();
@@ -375,6 +397,13 @@ void TestHistory::pickerGetsMetarDates()
     QCOMPARE(history->showDialog(), 1);
     // Types 1 to 3 only: the type-7 file is chosen by time but never offered.
     QCOMPARE(rig.view->historyDates.first(), QVector<QDate>(3, QDate(2026, 12, 13)));
+    // The picker opens at the latest file's time, and knows the METAR files run from 09:30 to 11:00.
+    const HistoryOffer offer = rig.view->historyOffers.first();
+    QCOMPARE(offer.preset, Utc(10, 30));
+    QCOMPARE(offer.spans.size(), 1);
+    QCOMPARE(offer.spans.first().from, Utc(9, 30));
+    QCOMPARE(offer.spans.first().to, Utc(11, 0));
+    QCOMPARE(ControllerHistoryWX::SpansText(offer.spans), QStringLiteral("2026-12-13 09:30 to 11:00 UTC"));
     QVERIFY(!history->IsStoredWeather());
     QVERIFY(history->IsSynopWanted());
     QCOMPARE(history->GetHistoryTime(), Utc(10, 15));
@@ -481,16 +510,19 @@ void TestHistory::historicalDownloadAndDecode()
     rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
     QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
 
-    rig.controller->OnDownloadHistoryXML();
-    QVERIFY(decoded.wait(30000) || decoded.count() == 1);
+    QVERIFY(rig.DownloadHistory());
     QVERIFY(rig.history()->IsHistoryWeather());
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - size history data: 1"), 1));
-    QStringList paths;
-    for (const auto& request : rig.server.requests())
-        paths.append(QString::fromUtf8(request.path));
-    QCOMPARE(paths, QStringList({QStringLiteral("/nimbrava_v3_history.php"),
-                                 QStringLiteral("/history/2026-12-13/metar_1000.gz"),
-                                 QStringLiteral("/history/synop/synop_1000.gz")}));
+    QStringList paths = rig.RequestedPaths();
+    // The METARs, then the SYNOPs, and beside them the upper air of 10:15.
+    QCOMPARE(paths.first(), QStringLiteral("/nimbrava_v3_history.php"));
+    QVERIFY(paths.indexOf(QStringLiteral("/history/2026-12-13/metar_1000.gz")) <
+            paths.indexOf(QStringLiteral("/history/synop/synop_1000.gz")));
+    paths.sort();
+    QCOMPARE(
+        paths,
+        QStringList({QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("/history/grib/grib_0600.gz"),
+                     QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("/nimbrava_v3_history.php")}));
 
     const QString bundle =
         QStringLiteral("[METAR]\n") + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) +
@@ -535,6 +567,85 @@ void TestHistory::historicalUpperAir()
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
 }
 
+void TestHistory::pickReplacesUpperAir_data()
+{
+    QTest::addColumn<QTime>("picked");
+    QTest::addColumn<bool>("requested");
+    QTest::newRow("10:15: the 06:00 file") << QTime(10, 15) << true;
+    // With a list whose upper air ends at 10:00 the log says why none is fetched.
+    QTest::newRow("10:15 without an upper-air file") << QTime(10, 15) << false;
+}
+
+// Picking a history time drops the upper air of the weather in use and fetches that of the
+// picked time, even with no weather job running to ask for it.
+void TestHistory::pickReplacesUpperAir()
+{
+    QFETCH(QTime, picked);
+    QFETCH(bool, requested);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    // The current upper air, from before the pick.
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))), 3);
+    QVERIFY(HasGrib(rig));
+    QString list = HistoryList();
+    if (!requested)
+        list.replace(QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("2026-12-13 10:00:00"));
+    rig.server.serveData(QStringLiteral("/nimbrava_v3_history.php"), list.toUtf8());
+    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+    rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), false}};
+
+    QVERIFY(rig.DownloadHistory());
+    QVERIFY(rig.history()->IsHistoryWeather());
+    QCOMPARE(rig.RequestedPaths().contains(QStringLiteral("/history/grib/grib_0600.gz")), requested);
+    // Upper air only of the picked time: the current one is gone either way.
+    QCOMPARE(HasGrib(rig), requested);
+    if (!requested) {
+        QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time: no historical "
+                                                     "upper-air file for 2026-12-13 10:15 UTC; the history list "
+                                                     "has upper-air files for 2026-12-13 06:00 to 10:00 UTC"),
+                                      3));
+    }
+}
+
+// Saved while historical or stored weather is in use, a snapshot is named by that weather's time.
+void TestHistory::saveNamedByWeatherTime()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    ControllerHistoryWX* history = rig.history();
+    QCOMPARE(Parse(*history, HistoryList()), 1);
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
+    history->SetHistoryWeather(true);
+    // Five minutes of the history clock later.
+    clock.Set(clock.Now() + 300);
+
+    // The dialog offers the weather's time; saved as offered, the files carry it.
+    rig.controller->OnSaveWX();
+    QCOMPARE(rig.view->descriptionPresets.last().time, Utc(10, 20));
+    rig.view->descriptionAnswers = {rig.view->descriptionPresets.last()};
+    rig.controller->OnSaveWX();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    for (const QString& name : {"202612131020.xml", "202612131020.wx", "202612131020.gz"})
+        QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
+
+    // Stored weather in use: the snapshot's own time.
+    QVERIFY(rig.home.writeFile(rig.stored() + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    rig.ChooseStored(QStringLiteral("202612131150.xml"));
+    QVERIFY(history->LoadWX());
+    rig.controller->OnSaveWX();
+    QCOMPARE(rig.view->descriptionPresets.last().time, Utc(11, 50));
+
+    // Back to current weather: now.
+    history->SetStoredWeather(false);
+    rig.controller->OnSaveWX();
+    QCOMPARE(rig.view->descriptionPresets.last().time, Utc(12, 5));
+}
+
 void TestHistory::storedUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
@@ -550,6 +661,9 @@ void TestHistory::storedUpperAir()
     QVERIFY(QFile::remove(folder + "202612131150.gz"));
     QCOMPARE(DownloadGribOnWorkerThread(rig), -1);
     QCOMPARE(rig.server.requestCount(), 0);
+    // The log says why no upper air came.
+    QTRY_VERIFY(rig.view->HasLine(
+        QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") + folder + "202612131150.gz", 3));
 }
 
 void TestHistory::saveAndLoadRoundTrip()
@@ -695,8 +809,14 @@ void TestHistory::failedPickLeavesNothing()
     QCoreApplication::processEvents();
     const bool picked = pick.result == 1;
     QCOMPARE(rig.prompt.notices.size(), picked ? 1 : 0);
-    if (picked)
+    if (picked) {
         QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
+        // The log says which times have weather.
+        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: no historical METAR file for "
+                                                 "2026-11-02 10:15 UTC; the history list has METAR files for "
+                                                 "2026-12-13 09:30 to 11:00 UTC"),
+                                  3));
+    }
     // No busy bar, no historical weather, the METAR button as it was.
     QVERIFY(!rig.view->progress.isEmpty());
     QCOMPARE(rig.view->progress.last().total, qint64(0));

@@ -170,8 +170,9 @@ void TestUpperAirFetcher::downloadBySource_data()
         << "(WeatherManager) Download Grib - no upper-air file for the history time";
     QTest::newRow("stored file, never the network")
         << false << true << QStringLiteral("<stored>") << 1 << QByteArray() << true << "(WeatherManager) Grib decoded";
+    // The log says why no upper air came.
     QTest::newRow("stored file missing") << false << true << QStringLiteral("<missing>") << -1 << QByteArray() << false
-                                         << "(WeatherManager) Download Grib, position: 50.03, 8.57";
+                                         << "(WeatherManager) Download Grib - no stored wind file: <missing>";
 }
 
 void TestUpperAirFetcher::downloadBySource()
@@ -190,7 +191,9 @@ void TestUpperAirFetcher::downloadBySource()
     const QString storedFile = fetcher.home.workingDirectory() + QStringLiteral("/storedwx/1150.gz");
     QVERIFY(fetcher.home.writeFile(storedFile, testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
     file.replace(QStringLiteral("<stored>"), storedFile);
-    file.replace(QStringLiteral("<missing>"), fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz"));
+    const QString missing = fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz");
+    file.replace(QStringLiteral("<missing>"), missing);
+    lastLine.replace(QStringLiteral("<missing>"), missing);
     fetcher.fetcher->SetStateSource([&] { return HistoryState(historical, stored, file); });
 
     QCOMPARE(testsupport::FetchGribNow(*fetcher.fetcher, kFrankfurt), result);

@@ -372,9 +372,10 @@ UpdaterChoice FakeView::RunUpdater(const UpdateOffer& offer)
     return updaterAnswers.isEmpty() ? UpdaterChoice() : updaterAnswers.takeFirst();
 }
 
-HistoryPick FakeView::PickHistoryTime(const QVector<QDate>& dates)
+HistoryPick FakeView::PickHistoryTime(const HistoryOffer& offer)
 {
-    historyDates.append(dates);
+    historyDates.append(offer.dates);
+    historyOffers.append(offer);
     return historyAnswers.isEmpty() ? HistoryPick() : historyAnswers.takeFirst();
 }
 

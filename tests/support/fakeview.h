@@ -133,7 +133,7 @@ public:
     void CloseFlights() override;
 
     UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
-    HistoryPick PickHistoryTime(const QVector<QDate>& dates) override;
+    HistoryPick PickHistoryTime(const HistoryOffer& offer) override;
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
     StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
     void ShowWeatherEvents(const QByteArray& events) override;
@@ -186,6 +186,7 @@ public:
     QList<UpdateOffer> updateOffers;
     QList<UpdaterChoice> updaterAnswers;
     QList<QVector<QDate>> historyDates;
+    QList<HistoryOffer> historyOffers;
     QList<HistoryPick> historyAnswers;
     QList<StoredWeatherDescription> descriptionPresets;
     QList<std::optional<StoredWeatherDescription>> descriptionAnswers;

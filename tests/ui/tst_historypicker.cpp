@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/controllerhistorywx.h"
@@ -10,6 +11,7 @@
 #include "support/testdata.h"
 #include "ui/dlghistorywx.h"
 #include "ui/timeeditstep.h"
+#include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
 class TestHistoryPicker : public QObject
@@ -27,6 +29,8 @@ private slots:
     void buttons();
     void windowRunsPicker_data();
     void windowRunsPicker();
+    void timeWithoutWeatherRefused();
+    void presetTimeHasWeather();
 };
 
 void TestHistoryPicker::form()
@@ -227,6 +231,107 @@ void TestHistoryPicker::windowRunsPicker()
     } else if (!accept) {
         QVERIFY(history->GetHistoryTime().isNull());
     }
+}
+
+// OK at a time without weather keeps the picker open and says which times have weather.
+void TestHistoryPicker::timeWithoutWeatherRefused()
+{
+    const auto utc = [](int hour, int minute) { return QDateTime(QDate(2026, 12, 13), QTime(hour, minute), Qt::UTC); };
+    DlgHistoryWX dialog;
+    dialog.SetDateRange({QDate(2026, 12, 13), QDate(2026, 12, 13)});
+    dialog.SetAvailable({HistorySpan{utc(9, 30), utc(11, 0)}}, utc(10, 30));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("label_available"));
+    auto* edit = dialog.findChild<TimeEditStep*>(QStringLiteral("timeEdit"));
+    QCOMPARE(edit->time(), QTime(10, 30));
+    QCOMPARE(label->text(), QStringLiteral("Weather exists for 2026-12-13 09:30 to 11:00 UTC."));
+
+    // Two half hours on: 11:30, past the last file.
+    edit->setFocus();
+    edit->setCurrentSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->time(), QTime(11, 30));
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(label->text(), QStringLiteral("No weather for 2026-12-13 11:30 UTC. Weather exists for 2026-12-13 "
+                                           "09:30 to 11:00 UTC."));
+
+    // Back into the span, it is taken.
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->time(), QTime(10, 0));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.GetDateTime().time(), QTime(10, 0));
+
+    // A list without weather offers nothing to take.
+    DlgHistoryWX empty;
+    empty.SetAvailable({}, QDateTime());
+    empty.show();
+    QTest::mouseClick(empty.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(empty.isVisible());
+    const QString refused = empty.findChild<QLabel*>(QStringLiteral("label_available"))->text();
+    QVERIFY2(refused.startsWith(QStringLiteral("No weather for ")) &&
+                 refused.endsWith(QStringLiteral(" UTC. The history list holds no weather.")),
+             qPrintable(refused));
+}
+
+// The user's journey against the server's history list: OK at the picker's own time finds weather,
+// the window's time label shows it, and the upper air of that time is fetched.
+void TestHistoryPicker::presetTimeHasWeather()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0, 0);
+    WindowStart start;
+    const QByteArray list = testsupport::ReadData(QStringLiteral("history/history_list.xml"));
+    const QByteArray metar = testsupport::ReadData(QStringLiteral("history/metar_1000.gz"));
+    const QByteArray synop = testsupport::ReadData(QStringLiteral("history/synop_1000.gz"));
+    const QByteArray grib = testsupport::ReadData(QStringLiteral("history/grib_0600.gz"));
+    for (const QString server : {"/wx1/", "/wx2/"}) {
+        start.server.serveData(server + "nimbrava_v3_history.php", list);
+        start.server.serveData(server + "history/2026%2012/13/metar%201030%23b%3F.gz", metar);
+        start.server.serveData(server + "history/synop/synop_1000.gz", synop);
+        start.server.serveData(server + "history/grib/grib_0600.gz", grib);
+    }
+    NimbravaView& view = start.Open();
+    Controller* controller = view.GetController();
+
+    QString offered;
+    start.runner.onDialog = [&](QDialog& shown) {
+        auto* picker = qobject_cast<DlgHistoryWX*>(&shown);
+        if (!picker) {
+            return int(QDialog::Rejected);
+        }
+        offered = picker->GetDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) + QLatin1Char('|') +
+                  picker->findChild<QLabel*>(QStringLiteral("label_available"))->text();
+        QTest::mouseClick(picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return picker->result();
+    };
+    view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
+    QCOMPARE(offered, QStringLiteral("2026-12-13 10:30|Weather exists for 2026-12-13 09:30 to 11:00 UTC."));
+    // The start's own decode and fetch may end first: wait for what the history brings.
+    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetMetarCount() >= 2, 30000);
+    aviation::weather::Grib upperAir;
+    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), upperAir),
+                             30000);
+
+    ControllerHistoryWX* history = controller->GetHistory();
+    QVERIFY(history->IsHistoryWeather());
+    QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 30), Qt::UTC));
+    QVERIFY(start.prompt.shown.isEmpty());
+    QString gribRequests;
+    for (const auto& request : start.server.requests()) {
+        if (request.path.endsWith("grib_0600.gz")) {
+            gribRequests += QString::fromUtf8(request.path);
+        }
+    }
+    QVERIFY2(!gribRequests.isEmpty(), "the upper air of 10:30 was not requested");
+    QVERIFY(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().contains(QStringLiteral("10:30:00")));
 }
 
 QTEST_MAIN(TestHistoryPicker)

@@ -91,6 +91,28 @@ QColor PixelAtCell(QGraphicsView* view, const QImage& image, int x, int y)
     return image.pixelColor(at);
 }
 
+// A simulator that answers over SimConnect with the banded cloud picture, and a window set to
+// reach it (not yet connected).
+struct SimConnectStart
+{
+    SimConnectStart()
+    {
+        platform::SetDebugOutputSink([](const std::string&) {});
+        sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
+        sim.SetVariable("PLANE LATITUDE", 50.0);
+        sim.SetVariable("PLANE LONGITUDE", 8.5);
+        sim.SetCloudState(grid);
+        start.SetIni(QStringLiteral("interface/interfacetype"), 2);
+        start.SetIni(QStringLiteral("startup/clearwx"), false);
+        start.Open();
+    }
+
+    const std::vector<unsigned char> grid = BandedGrid();
+    // Declared before the window: the simulator outlives the connection the window takes down.
+    simconnect::SimulatedSimulator sim;
+    WindowStart start;
+};
+
 } // namespace
 
 class TestRadar : public QObject
@@ -115,6 +137,7 @@ private slots:
     void openedOnceShownEachTime();
     void openRadarDoesNotKeepTheProgramRunning();
     void cloudStateReachesTheRadar();
+    void withoutSimulatorSaysNotConnected();
 };
 
 void TestRadar::emptyGridBeforeFirstPicture()
@@ -311,7 +334,16 @@ void TestRadar::languageChange()
 
 void TestRadar::refreshRequestsCloudState()
 {
-    testsupport::ControllerRig rig(Ini());
+    platform::SetDebugOutputSink([](const std::string&) {});
+    simconnect::SimulatedSimulator sim;
+    sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
+    const std::vector<unsigned char> grid = BandedGrid();
+    sim.SetCloudState(grid);
+    testsupport::ControllerRig rig(Ini("[interface]\ninterfacetype=2\n"));
+    testsupport::NoWaitFactory factory;
+    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    QVERIFY(testsupport::ConnectNow(*rig.controller));
+
     WidgetRadar radar(nullptr, rig.controller);
     radar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&radar));
@@ -322,6 +354,7 @@ void TestRadar::refreshRequestsCloudState()
     request->click();
     QVERIFY(radar.GetRefreshTimer().isActive());
     QCOMPARE(radar.GetRefreshTimer().interval(), 2000);
+    QCOMPARE(radar.GetStateText(), QString());
     request->click();
     QVERIFY(!radar.GetRefreshTimer().isActive());
     request->click();
@@ -329,24 +362,23 @@ void TestRadar::refreshRequestsCloudState()
     // Stopped again, so that only the tick below asks for a picture.
     request->click();
 
-    std::vector<unsigned char> last(4096, 20);
-    radar.setCloudsRGB(last);
     QSignalSpy finished(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
     radar.findChild<QDial*>(QStringLiteral("dial_range"))->setValue(120);
     radar.findChild<QDial*>(QStringLiteral("dial_tilt"))->setValue(-300);
     radar.OnRefreshClouds();
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toInt(), 30);
-    QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("120:-300"));
-    // Not connected: no picture, and the radar keeps its last one.
-    QVERIFY(finished.at(0).at(2).toInt() != 20);
-    QCOMPARE(radar.GetClouds(), last);
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QCOMPARE(LastCloudJob(finished).value(1).toString(), QStringLiteral("120:-300"));
+    QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
+
+    rig.controller->GetConnectWorker()->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
+    rig.controller->GetConnectWorker()->start();
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
 }
 
 void TestRadar::closingStopsRequests()
 {
-    testsupport::ControllerRig rig(Ini());
-    WidgetRadar radar(nullptr, rig.controller);
+    // Without a controller nothing holds the requests back.
+    WidgetRadar radar(nullptr, nullptr);
     radar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&radar));
     auto* request = radar.findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
@@ -406,20 +438,9 @@ void TestRadar::openRadarDoesNotKeepTheProgramRunning()
 
 void TestRadar::cloudStateReachesTheRadar()
 {
-    platform::SetDebugOutputSink([](const std::string&) {});
-    // Declared first: the simulator outlives the connection the rig's window takes down.
-    simconnect::SimulatedSimulator sim;
-    sim.SetApplication("Lockheed Martin Prepar3D v4", {4, 5, 12, 30293}, {4, 5, 0, 0});
-    sim.SetVariable("PLANE LATITUDE", 50.0);
-    sim.SetVariable("PLANE LONGITUDE", 8.5);
-    const std::vector<unsigned char> grid = BandedGrid();
-    sim.SetCloudState(grid);
-
-    WindowStart start;
-    start.SetIni(QStringLiteral("interface/interfacetype"), 2);
-    start.SetIni(QStringLiteral("startup/clearwx"), false);
-    start.Open();
-    Controller& controller = *start.controller;
+    SimConnectStart simulator;
+    const std::vector<unsigned char>& grid = simulator.grid;
+    Controller& controller = *simulator.start.controller;
     testsupport::NoWaitFactory factory;
     ConnectWorker* worker = controller.GetConnectWorker();
     worker->SetInterfaceFactory(&factory);
@@ -451,6 +472,53 @@ void TestRadar::cloudStateReachesTheRadar()
     worker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
     worker->start();
     QVERIFY(testsupport::SettleWorkers(controller));
+}
+
+// "request" ticked with no simulator: the window says so and asks nothing until a connection is
+// made; then the pictures come.
+void TestRadar::withoutSimulatorSaysNotConnected()
+{
+    SimConnectStart simulator;
+    const std::vector<unsigned char>& grid = simulator.grid;
+    Controller& controller = *simulator.start.controller;
+    ConnectWorker* worker = controller.GetConnectWorker();
+    controller.OnTestFunction();
+    WidgetRadar* radar = OpenRadar();
+    QVERIFY(radar);
+    QVERIFY(QTest::qWaitForWindowExposed(radar));
+    auto* request = radar->findChild<QCheckBox*>(QStringLiteral("checkBox_refreshClouds"));
+    auto* state = radar->findChild<QLabel*>(QStringLiteral("label_state"));
+
+    request->click();
+    QVERIFY(request->isChecked());
+    QCOMPARE(radar->GetStateText(), QStringLiteral("not connected"));
+    QVERIFY(state->isVisible());
+    QVERIFY(!radar->GetRefreshTimer().isActive());
+    // A tick that still comes asks nothing of the simulator.
+    radar->OnRefreshClouds();
+    QCOMPARE(worker->GetJobCount(), 0);
+    QVERIFY(!worker->isRunning());
+
+    testsupport::NoWaitFactory factory;
+    worker->SetInterfaceFactory(&factory);
+    QSignalSpy finished(worker, &ConnectWorker::sigJobFinish);
+    QVERIFY(testsupport::ConnectNow(controller));
+    QVERIFY(radar->GetRefreshTimer().isActive());
+    QCOMPARE(radar->GetStateText(), QString());
+    QVERIFY(!state->isVisible());
+    radar->OnRefreshClouds();
+    // The radar's own tick keeps asking while connected, so the workers need not fall idle: wait
+    // for the picture instead.
+    QTRY_COMPARE_WITH_TIMEOUT(LastCloudJob(finished).value(2).toInt(), 20, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(radar->GetClouds(), grid, 20000);
+
+    worker->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
+    worker->start();
+    QVERIFY(testsupport::SettleWorkers(controller));
+    // The connection gone, the next tick says so again and stops.
+    radar->OnRefreshClouds();
+    QCOMPARE(radar->GetStateText(), QStringLiteral("not connected"));
+    QVERIFY(!radar->GetRefreshTimer().isActive());
 }
 
 QTEST_MAIN(TestRadar)

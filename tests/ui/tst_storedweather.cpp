@@ -5,20 +5,24 @@
 #include <QtTest>
 
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "aviation/grib.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/upperairfetcher.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/shownlabel.h"
 #include "support/testdata.h"
 #include "ui/dlgwxfiledlg.h"
 #include "ui/dlgwxfileselect.h"
+#include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
 namespace {
@@ -59,6 +63,7 @@ private slots:
     void deleteFromTheList_data();
     void deleteFromTheList();
     void outsideTextShownAsText();
+    void loadFollowsTheWeather();
 };
 
 void TestStoredWeather::saveDialog()
@@ -218,6 +223,34 @@ void TestStoredWeather::outsideTextShownAsText()
     QCOMPARE(testsupport::ShownToolTip(list->item(0)->toolTip(), *list),
              data.title + QLatin1Char('\n') + data.desc + QStringLiteral("\nLocation: ") + data.location +
                  QStringLiteral("\nDate: 2026-12-13 11:50"));
+}
+
+// Load WX while historical weather is shown: the window's time label follows the stored weather,
+// and its upper air is that of the stored wind file, not the one in use before.
+void TestStoredWeather::loadFollowsTheWeather()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    StoredStart start(false);
+    start.home.writeFile(start.folder + QStringLiteral("202612131150.gz"),
+                         testsupport::ReadData(QStringLiteral("history/grib_0600.gz")));
+    ControllerHistoryWX* history = start.History();
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15), Qt::UTC));
+    history->SetHistoryWeather(true);
+    auto* label = start.view->findChild<QLabel*>(QStringLiteral("label_weatherTime"));
+    start.view->SetWeatherTime(history->GetHistoryTime().toString());
+    QSignalSpy fetched(start.controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
+
+    start.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    start.view->FindAction(QStringLiteral("action_loadwx"))->trigger();
+    QVERIFY(history->IsStoredWeather());
+    QCOMPARE(label->text(), QDateTime(QDate(2026, 12, 13), QTime(11, 50), Qt::UTC).toString());
+    QVERIFY(fetched.count() == 1 || fetched.wait(30000));
+    QCOMPARE(fetched.first().first().toInt(), 1);
+    aviation::weather::Grib grib;
+    QVERIFY(start.controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), grib));
 }
 
 QTEST_MAIN(TestStoredWeather)

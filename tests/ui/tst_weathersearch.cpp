@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -18,6 +19,7 @@
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlgweathersearch.h"
+#include "ui/mystatusbar.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 #include "windowstart.h"
@@ -280,6 +282,10 @@ void TestWeatherSearch::resultsListed()
     QStringList listed = Listed(dialog);
     listed.sort();
     QCOMPARE(listed, expected);
+    // Said in words, and the window's bar, which counted the METARs through, is gone.
+    QCOMPARE(dialog->GetResultText(), stations.isEmpty() ? QStringLiteral("No METAR matches the search.")
+                                                         : QStringLiteral("%1 METAR(s) found.").arg(stations.size()));
+    QVERIFY(rig.view->GetStatusBar()->GetProgressBar()->isHidden());
 }
 
 void TestWeatherSearch::searchFillsEveryOpenDialog()

@@ -174,9 +174,11 @@ void TestFsuipcCloudLayers::phenomena_data()
                                          << QList<int>{
                                                 MetresUp(11000) + 500, MetresUp(11000), 0, 7, 9, 1, 0, 1, 0, 0, 0};
     QTest::newRow("thunderstorm") << "9999 +TSRA BKN020 22/19" << QList<int>{10000, l2000, 0, 7, 10, 3, 0, 1, 1, 4, 2};
-    // The layer type step comes after the thunderstorm step.
+    // A CB group makes its layer a thunderstorm cloud; under a thunderstorm as tall as the storm.
     QTest::newRow("CB under a thunderstorm")
-        << "9999 +TSRA BKN015CB 22/19" << QList<int>{Metres(1500) + 2000, MetresUp(1500), 0, 7, 9, 1, 0, 1, 1, 4, 2};
+        << "9999 +TSRA BKN015CB 22/19" << QList<int>{10000, MetresUp(1500), 0, 7, 10, 3, 0, 1, 1, 4, 2};
+    QTest::newRow("CB without a thunderstorm")
+        << "9999 BKN015CB 22/19" << QList<int>{Metres(1500) + 2000, MetresUp(1500), 0, 7, 10, 1, 0, 1, 0, 0, 2};
     QTest::newRow("TCU") << "9999 SCT030TCU 22/19"
                          << QList<int>{Metres(3000) + 4000, MetresUp(3000), 0, 4, 9, 3, 0, 1, 0, 0, 1};
     QTest::newRow("high layer") << "9999 FEW290 22/19"
@@ -310,8 +312,9 @@ void TestFsuipcCloudLayers::middleAndHighCodes_data()
     QTest::newRow("CM 7") << "BKN120" << 7 << 0 << QList<int>{9, 500, 0, 8, 500};
     QTest::newRow("CM 8") << "BKN120" << 8 << 0 << QList<int>{9, 1000, 1, 0, 0};
     QTest::newRow("CM 9") << "BKN120" << 9 << 0 << QList<int>{9, 2000, 1, 8, 2000};
-    // Not a plain layer: the CB row applies, B + 2000 with B rounded down and the base up.
-    QTest::newRow("CM for a CB layer") << "BKN120CB" << 2 << 0 << QList<int>{9, 1999, 2, 0, 0};
+    // Not a plain layer: the CB row applies, a storm cloud B + 2000 with B rounded down and the
+    // base up.
+    QTest::newRow("CM for a CB layer") << "BKN120CB" << 2 << 0 << QList<int>{10, 1999, 2, 0, 0};
     QTest::newRow("CH 0") << "SCT300" << 0 << 0 << QList<int>{1, 50, 0, 0, 0};
     QTest::newRow("CH 1") << "SCT300" << 0 << 1 << QList<int>{1, 50, 0, 0, 0};
     QTest::newRow("CH 2") << "SCT300" << 0 << 2 << QList<int>{1, 300, 0, 0, 0};

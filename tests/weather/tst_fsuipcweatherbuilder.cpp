@@ -1,6 +1,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "support/fixedclock.h"
@@ -53,7 +55,7 @@ Built Build(const Metar& metar, const ConversionSettings& settings = Quiet())
 
 int Units(double degrees)
 {
-    return static_cast<int>(degrees * 65536.0 / 360.0);
+    return static_cast<int>(std::lround(degrees * 65536.0 / 360.0));
 }
 
 } // namespace
@@ -210,11 +212,16 @@ void TestFsuipcWeatherBuilder::surfaceWind_data()
 
     // -1 for the SYNOP distance: none; an empty upper-air wind: no upper-air report.
     QTest::newRow("reported") << "27010KT" << -1.0 << "" << 0.0f << Units(270) << 10 << Units(285) << 12;
-    QTest::newRow("calm, SYNOP within 20 NM") << "00000KT" << 10.0 << "" << 0.0f << Units(270) << 10 << Units(15) << 12;
-    QTest::newRow("calm, SYNOP 25 NM away")
-        << "00000KT" << 25.0 << "09020" << 0.0f << Units(90) << 20 << Units(15) << 22;
-    QTest::newRow("calm, nothing else") << "00000KT" << -1.0 << "" << 0.0f << 0 << 0 << Units(15) << 2;
-    QTest::newRow("calm upper-air surface") << "00000KT" << -1.0 << "00000" << 0.0f << 0 << 0 << Units(15) << 2;
+    // An observed calm stays calm in both surface layers, whatever blows near it.
+    QTest::newRow("calm, SYNOP within 20 NM") << "00000KT" << 10.0 << "" << 0.0f << 0 << 0 << 0 << 0;
+    QTest::newRow("calm, upper-air surface wind") << "00000KT" << 25.0 << "09020" << 0.0f << 0 << 0 << 0 << 0;
+    QTest::newRow("calm, nothing else") << "00000KT" << -1.0 << "" << 0.0f << 0 << 0 << 0 << 0;
+    // A wind not reported takes the SYNOP's or the upper air's; the second layer turns from that.
+    QTest::newRow("not reported, SYNOP within 20 NM")
+        << "/////KT" << 10.0 << "" << 0.0f << Units(270) << 10 << Units(285) << 12;
+    QTest::newRow("not reported, upper-air surface wind")
+        << "/////KT" << 25.0 << "09020" << 0.0f << Units(90) << 20 << Units(105) << 22;
+    QTest::newRow("not reported, nothing else") << "/////KT" << -1.0 << "" << 0.0f << 0 << 0 << 0 << 0;
     // A variable wind blows from 1 degree all round, the second layer from -1 + 15 degrees; with a
     // speed it keeps it, whatever the SYNOP says.
     QTest::newRow("variable") << "VRB03KT" << 10.0 << "" << 0.0f << 182 << 3 << Units(14) << 5;
@@ -294,9 +301,9 @@ void TestFsuipcWeatherBuilder::variance_data()
     QTest::addColumn<bool>("gusty");
     QTest::addColumn<int>("variance");
 
-    QTest::newRow("sector across north") << "35010KT 350V030" << true << 7281;
-    QTest::newRow("sector 180 to 240") << "21010KT 180V240" << true << 10922;
-    QTest::newRow("sector, gusty off") << "21010KT 180V240" << false << 10922;
+    QTest::newRow("sector across north") << "35010KT 350V030" << true << 7282;
+    QTest::newRow("sector 180 to 240") << "21010KT 180V240" << true << 10923;
+    QTest::newRow("sector, gusty off") << "21010KT 180V240" << false << 10923;
     QTest::newRow("no sector") << "27010KT" << true << 3640;
     QTest::newRow("no sector, gusty off") << "27010KT" << false << 0;
     QTest::newRow("variable") << "VRB03KT" << true << 65353;
@@ -332,10 +339,12 @@ void TestFsuipcWeatherBuilder::temperatureLayers()
     QCOMPARE(int(record.WindLayer[0].UpperAlt), 404);
     QCOMPARE(int(record.WindLayer[1].UpperAlt), 604);
 
-    // A station below sea level is treated as 200 m high.
+    // A station below sea level (-11 ft, -3 m) has its layers from there.
     record = Build(MakeMetar("EHAM 131150Z 27010KT 9999 FEW030 15/08 Q1013", -11)).record;
-    QCOMPARE(int(record.TempLayer[0].Alt), 210);
-    QCOMPARE(int(record.WindLayer[0].UpperAlt), 300);
+    QCOMPARE(int(record.TempLayer[0].Alt), 7);
+    QCOMPARE(int(record.WindLayer[0].UpperAlt), 97);
+    QCOMPARE(int(record.TempLayer[1].Alt), 207);
+    QCOMPARE(int(record.WindLayer[1].UpperAlt), 297);
 }
 
 void TestFsuipcWeatherBuilder::upperLevels_data()
@@ -402,18 +411,23 @@ void TestFsuipcWeatherBuilder::visibility_data()
     QTest::addColumn<int>("range");
     QTest::addColumn<int>("upperAlt");
 
+    // The step at or below: 30 km (1865) takes the 16 km step (994); a 9999 says 10 km or more,
+    // so 10 km (622) takes the 16 km step too, not the 8 km one.
     QTest::newRow("9999, 10 km") << "9999 FEW070" << 0 << 10 << 0 << 0 << 0.0 << 994 << 609;
-    QTest::newRow("9999, 30 km") << "9999 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 2175 << 609;
+    QTest::newRow("9999, 30 km") << "9999 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 994 << 609;
+    QTest::newRow("9999, 35 km") << "9999 FEW070" << 0 << 35 << 0 << 0 << 0.0 << 2175 << 609;
     QTest::newRow("800 m stays below the ladder") << "0800 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 50 << 609;
-    QTest::newRow("5000 m") << "5000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 372 << 609;
+    QTest::newRow("5000 m stays below the ladder") << "5000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 311 << 609;
+    QTest::newRow("6000 m") << "6000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 372 << 609;
     QTest::newRow("lower bound") << "0800 FEW070" << 0 << 30 << 1000 << 0 << 0.0 << 63 << 609;
-    QTest::newRow("SYNOP 40 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 40.0 << 2983 << 609;
+    QTest::newRow("SYNOP 12 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 12000 << 40.0 << 994 << 609;
+    QTest::newRow("SYNOP 40 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 40.0 << 2175 << 609;
     QTest::newRow("SYNOP 40 km 60 NM away") << "9999 FEW070" << 0 << 10 << 0 << 40000 << 60.0 << 994 << 609;
     QTest::newRow("SYNOP visibility to ignore") << "9999 FEW070" << 0 << 10 << 0 << 99999 << 10.0 << 994 << 609;
     QTest::newRow("SYNOP not above 9999") << "9999 FEW070" << 0 << 10 << 0 << 9999 << 10.0 << 994 << 609;
-    QTest::newRow("low first base") << "9999 BKN012" << 0 << 30 << 0 << 0 << 0.0 << 2175 << 500;
-    QTest::newRow("first base 3000 ft") << "9999 BKN030" << 0 << 30 << 0 << 0 << 0.0 << 2175 << 914;
-    QTest::newRow("station at 9000 ft, base 2000 ft") << "9999 BKN020" << 9000 << 30 << 0 << 0 << 0.0 << 2175 << 500;
+    QTest::newRow("low first base") << "9999 BKN012" << 0 << 30 << 0 << 0 << 0.0 << 994 << 500;
+    QTest::newRow("first base 3000 ft") << "9999 BKN030" << 0 << 30 << 0 << 0 << 0.0 << 994 << 914;
+    QTest::newRow("station at 9000 ft, base 2000 ft") << "9999 BKN020" << 9000 << 30 << 0 << 0 << 0.0 << 994 << 500;
     QTest::newRow("station at 31000 ft") << "9999 FEW070" << 31000 << 30 << 0 << 0 << 0.0 << 622 << 0;
 }
 
@@ -453,7 +467,8 @@ void TestFsuipcWeatherBuilder::upperVisibility_data()
     QTest::addColumn<QList<int>>("layers");
     QTest::addColumn<QString>("log");
 
-    const QList<int> five{610, 732, 2983, 732, 854, 4971, 854, 976, 6214, 976, 1098, 6214, 1098, 1220, 6214};
+    // From the surface's 16 km step (994) upwards, each layer moved up to the next step.
+    const QList<int> five{610, 732, 2175, 732, 854, 3977, 854, 976, 6214, 976, 1098, 6214, 1098, 1220, 6214};
     QTest::newRow("id 6") << SimulatorId::P3dV4 << 0 << 100000 << InterfaceType::Fsuipc << five << "";
     QTest::newRow("id 3") << SimulatorId::Fsx << 0 << 100000 << InterfaceType::Fsuipc << five << "";
     QTest::newRow("id 8") << SimulatorId::XPlaneUpTo11Code8 << 0 << 100000 << InterfaceType::Fsuipc << five << "";
@@ -467,7 +482,7 @@ void TestFsuipcWeatherBuilder::upperVisibility_data()
     QTest::newRow("limit, FSUIPC") << SimulatorId::P3dV4 << 0 << 50500 << InterfaceType::Fsuipc
                                    << five + QList<int>{1220, 30470, 9352} << "0:(WeatherWrapper) - set max vis: 50km";
     QTest::newRow("high station, one layer")
-        << SimulatorId::P3dV4 << 15000 << 100000 << InterfaceType::Fsuipc << QList<int>{5182, 6219, 2983} << "";
+        << SimulatorId::P3dV4 << 15000 << 100000 << InterfaceType::Fsuipc << QList<int>{5182, 6219, 2175} << "";
 }
 
 void TestFsuipcWeatherBuilder::upperVisibility()
@@ -506,11 +521,11 @@ void TestFsuipcWeatherBuilder::textOfKnownRecord()
     const Built built = Build(MakeMetar("EDDF 131150Z 27010KT 9999 BKN012 15/10 Q1013"));
     const QString expected =
         "Command=2:Flag=0:Signature=0:Icao=EDDF:Dynamic=0:Seconds=0:Lat=0.000000:Lon=0.000000:Elev=0:Timestamp=0:"
-        "Press=16208:Drift=0:UpperAlt=500:LowerAlt=-500:Range=2175:"
+        "Press=16208:Drift=0:UpperAlt=500:LowerAlt=-500:Range=994:"
         "nTempCtr=2:nWindCtr=2:nCloudCtr=1:nUpperVisCtr=0:"
         "TempLayer{Alt=10:Day=15:DayNightVar=0:Dew=10|Alt=210:Day=14:DayNightVar=0:Dew=9|}:"
         "WindLayer{UpperAlt=100:Speed=10:Gust=5:Dir=49152:Turbulence=1:Shear=0:Variance=3640:SpeedFract=65000:"
-        "CapAbove=500|UpperAlt=300:Speed=12:Gust=5:Dir=51882:Turbulence=1:Shear=0:Variance=3640:"
+        "CapAbove=500|UpperAlt=300:Speed=12:Gust=5:Dir=51883:Turbulence=1:Shear=0:Variance=3640:"
         "SpeedFract=65000:CapAbove=500|}:"
         "VisLayer{}:"
         "CloudLayer{UpperAlt=866:LowerAlt=366:Dev=0:Cover=7:Type=9:Turbulence=1:Icing=0:PrecipBase=1:"

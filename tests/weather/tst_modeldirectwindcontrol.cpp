@@ -8,11 +8,11 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/temporaryhome.h"
 #include "weather/modeldirectwindcontrol.h"
+#include "weatherfixtures.h"
 
 using aviation::weather::Grib;
 using aviation::weather::Metar;
@@ -104,10 +104,7 @@ void TestModelDirectWindControl::init()
 {
     m_home = std::make_unique<testsupport::TemporaryHome>();
     QVERIFY(m_home->isValid());
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    m_settings = weatherfixtures::MakeSettings();
     m_settings->setGustySurfaceWind(false);
     m_nowMs = testsupport::FixedClock::Seconds(2026, 12, 14, 12, 0) * 1000;
     m_heightAboveGround = 500;

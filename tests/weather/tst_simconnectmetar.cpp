@@ -79,10 +79,11 @@ void TestSimConnectMetar::groups_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("group");
 
+    // The record's own 20 degrees (3640) around the wind, rounded once.
     QTest::newRow("wind and sector") << ""
-                                     << " 27010KT&D110LG 260V279 ";
+                                     << " 27010KT&D110LG 260V280 ";
     QTest::newRow("gust") << "gust"
-                          << " 27010G15KT&D110LG 260V279 ";
+                          << " 27010G15KT&D110LG 260V280 ";
     QTest::newRow("variable") << "variable"
                               << " 00003KT&D110LG 181V179 ";
     QTest::newRow("no sector") << "nosector"
@@ -95,12 +96,17 @@ void TestSimConnectMetar::groups_data()
                                       << " 16KM&B-500&D1709 4728M&B1210&D0122 ";
     QTest::newRow("cloud") << "cloud"
                            << " 7CU012&CU000FLVN001N ";
+    // Rate 3 is heavy rain, H.
     QTest::newRow("storm cloud") << "storm"
-                                 << " 8CB020&CB000AHMR001L ";
+                                 << " 8CB020&CB000AHHR001L ";
+    QTest::newRow("precipitation base below sea level") << "below"
+                                                        << " 7CU012&CU000FLLR000N ";
+    QTest::newRow("direction rounded once") << "310"
+                                            << "Z 31010KT&D110LG 300V320 ";
     QTest::newRow("temperature below zero") << "cold"
                                             << " -05/-08&A01234 Q1013 @@@ ";
     QTest::newRow("winds aloft") << "aloft"
-                                 << " @@@ 9 14 284 12 | 32 -2 299 25";
+                                 << " @@@ 9 14 285 12 | 32 -2 300 25";
     QTest::newRow("no winds aloft") << ""
                                     << " Q1013 @@@ ";
 }
@@ -131,6 +137,12 @@ void TestSimConnectMetar::groups()
     } else if (change == "storm") {
         record.nCloudCtr = 1;
         record.CloudLayer[0] = NewWeatherCloudLayer{10000, 610, 100, 8, 10, 3, 2, 1, 1, 3, 2, 0};
+    } else if (change == "below") {
+        record.nCloudCtr = 1;
+        record.CloudLayer[0] = NewWeatherCloudLayer{866, 366, 0, 7, 9, 1, 0, -2, 1, 1, 0, 0};
+    } else if (change == "310") {
+        // 310 degrees, as the record builder writes them.
+        record.WindLayer[0].Dir = 56434;
     } else if (change == "cold") {
         record.nTempCtr = 1;
         record.TempLayer[0] = NewWeatherTempLayer{1234, -5, 0, -8};
@@ -151,10 +163,13 @@ void TestSimConnectMetar::cavok()
 {
     const Metar metar = MakeMetar("EDDF 131150Z 27010KT CAVOK 15/08 Q1013");
     const QString text = Render(metar, Record());
-    QCOMPARE(text, QString("EDDF 131150Z 27010KT&D110LG 260V279 CAVOK 16KM&B-500&D1709 Q1013 @@@ "));
+    QCOMPARE(text, QString("EDDF 131150Z 27010KT&D110LG 260V280 CAVOK 16KM&B-500&D1709 Q1013 @@@ "));
 
+    // Each weather group stays a group of its own, its sign kept; recent rain counts as rain.
     const Metar rain = MakeMetar("EDDF 131150Z 27010KT 9999 RERA BR FEW030 15/08 Q1013");
-    QVERIFY2(Render(rain, Record()).contains(" 16KM&B-500&D1709 RABR "), qPrintable(Render(rain, Record())));
+    QVERIFY2(Render(rain, Record()).contains(" 16KM&B-500&D1709 RA BR "), qPrintable(Render(rain, Record())));
+    const Metar heavy = MakeMetar("EDDF 131150Z 27010KT 3000 +SHRA BCFG FEW030 15/08 Q1013");
+    QVERIFY2(Render(heavy, Record()).contains(" 16KM&B-500&D1709 +SHRA FG "), qPrintable(Render(heavy, Record())));
 }
 
 void TestSimConnectMetar::builtRecord()
@@ -167,8 +182,8 @@ void TestSimConnectMetar::builtRecord()
     aviation::weather::Station station;
     FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, Synop(), Grib(), &record, 0.0f, &station);
     QCOMPARE(SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), Grib(), record),
-             QString("EDDF 131150Z 27010G15KT&D100LG 260V279 35KM&B-500&D1000 RA 7CU012&CU000FMVR001N "
-                     "15/10&A00010 14/09&A00210 Q1013 @@@ 9 14 284 12"));
+             QString("EDDF 131150Z 27010G15KT&D100LG 260V280 16KM&B-500&D1000 -RA 7CU012&CU000FMLR001N "
+                     "15/10&A00010 14/09&A00210 Q1013 @@@ 9 14 285 12"));
 }
 
 QTEST_GUILESS_MAIN(TestSimConnectMetar)

@@ -86,10 +86,10 @@ void TestWeatherModel::pointFromRecord()
     QCOMPARE(surface.variance, float(1820 * 360.0 / 65536.0));
     QCOMPARE(surface.turbulence, 2u);
     QCOMPARE(surface.shear, 1u);
-    // Layers: the gust alone, whole degrees.
+    // Layers: the gust alone, whole degrees rounded (9.997 give 10, 180.55 give 181).
     QCOMPARE(point.GetWindLayer(0).gust, 5.0f);
-    QCOMPARE(point.GetWindLayer(0).variance, 9.0f);
-    QCOMPARE(point.GetWindLayer(1).direction, 180.0f);
+    QCOMPARE(point.GetWindLayer(0).variance, 10.0f);
+    QCOMPARE(point.GetWindLayer(1).direction, 181.0f);
     QCOMPARE(point.GetWindLayer(1).height, 2900.0f);
 
     // Visibility keeps its altitudes; ranges in metres.

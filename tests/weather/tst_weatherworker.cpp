@@ -15,7 +15,6 @@
 #include "aviation/synop.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "support/fakegribdownloader.h"
 #include "support/fixedclock.h"
@@ -25,6 +24,7 @@
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
+#include "weatherfixtures.h"
 
 using aviation::Position;
 using aviation::weather::Station;
@@ -156,10 +156,7 @@ void TestWeatherWorker::init()
     m_clock = std::make_unique<FixedClock>(2026, 12, 13, 12, 30);
     m_home = std::make_unique<testsupport::TemporaryHome>();
     QVERIFY(m_home->isValid());
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    m_settings = std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
+    m_settings = weatherfixtures::MakeSettings();
     m_weather = std::make_unique<WeatherWrapper>();
     const QStringList lines = Fixture(QStringLiteral("airports.txt")).split(QLatin1Char('\n'));
     for (const QString& line : lines) {

@@ -1,6 +1,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+
 #include "aviation/aircraft.h"
 #include "aviation/station.h"
 #include "fsinterface/newweather.h"
@@ -34,7 +36,7 @@ ConversionSettings Settings(SimulatorId simulatorId)
 
 int Units(double degrees)
 {
-    return static_cast<int>(degrees * 65536.0 / 360.0);
+    return static_cast<int>(std::lround(degrees * 65536.0 / 360.0));
 }
 
 aviation::structs::AircraftData Aircraft()
@@ -123,19 +125,21 @@ void TestWindConversion::throughEveryConverter_data()
         << "00003G15KT&D100NG 181V179 "
         << 0.0f << 180.0f << 12.0f << 180.0f
         << "VRB03G15KT  9999";
+    // An observed calm gets no gusts or sector of the setting's own make.
     QTest::newRow("calm") << "00000KT" << "131150" << ""
-        << 0 << 0 << 5 << 3640 << Units(15)
-        << "00000G05KT&D100NG 351V009 "
-        << 0.0f << 5.0f << 5.0f << 0.0f
-        << "00000G02KT 350V010 9999";
+        << 0 << 0 << 0 << 0 << 0
+        << "00000KT&D100NG 16KM"
+        << 0.0f << 0.0f << 0.0f << 0.0f
+        << "00000G00KT 350V010 9999";
+    // The reported sector goes as reported.
     QTest::newRow("sector") << "27010KT 240V300" << "131150" << ""
-        << Units(270) << 10 << 5 << 10922 << Units(285)
-        << "27010G15KT&D100LG 240V299 "
+        << Units(270) << 10 << 5 << 10923 << Units(285)
+        << "27010G15KT&D100LG 240V300 "
         << 270.0f << 30.0f << 5.0f << 30.0f
         << "27010G12KT 240V300 9999";
     QTest::newRow("gust") << "27010G25KT" << "131150" << ""
         << Units(270) << 10 << 15 << 3640 << Units(285)
-        << "27010G25KT&D100LG 260V279 "
+        << "27010G25KT&D100LG 260V280 "
         << 270.0f << 5.0f << 15.0f << 0.0f
         << "27010G25KT 260V280 9999";
     // A speed to report: the SYNOP's steady wind does not stand in for the variable one. (X-Plane's
@@ -145,12 +149,12 @@ void TestWindConversion::throughEveryConverter_data()
         << "00003G08KT&D100NG 181V179 "
         << 0.0f << 180.0f << 5.0f << 180.0f
         << "VRB03G05KT  13SM";
-    // A calm METAR takes the SYNOP's wind, variable too, for the FSUIPC record.
+    // An observed calm stays calm, whatever the SYNOP near it says.
     QTest::newRow("calm near a variable SYNOP wind") << "00000KT" << "131150" << "69910"
-        << variableDir << 10 << 5 << allRound << Units(15)
-        << "00010G15KT&D100LG 181V179 "
-        << 0.0f << 5.0f << 5.0f << 0.0f
-        << "00000G02KT 350V010 13SM";
+        << 0 << 0 << 0 << 0 << 0
+        << "00000KT&D100NG 16KM"
+        << 0.0f << 0.0f << 0.0f << 0.0f
+        << "00000G00KT 350V010 13SM";
     // An old METAR gives way to the SYNOP, written as a METAR with its variable wind.
     QTest::newRow("old METAR, variable SYNOP") << "27010KT" << "130850" << "69904"
         << variableDir << 4 << 5 << allRound << Units(14)

@@ -238,7 +238,8 @@ void TestXPlaneWeather::thunderstorm()
         Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 +TSRA BKN020CB 22/19 Q1013"), true);
     QCOMPARE(out.ThunderstromPercent, 0.8f);
     QCOMPARE(out.RainPercent, 1.0f);
-    QCOMPARE(QString::fromStdString(out.WX).trimmed(), QString("TSRA"));
+    // The weather as reported, its intensity kept.
+    QCOMPARE(QString::fromStdString(out.WX).trimmed(), QString("+TSRA"));
     out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 SHRA BKN020 22/19 Q1013"), true);
     QCOMPARE(out.ThunderstromPercent, 0.0f);
     QCOMPARE(out.RainPercent, 0.25f);

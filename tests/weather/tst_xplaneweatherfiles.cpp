@@ -81,7 +81,7 @@ void TestXPlaneWeatherFiles::metarLine_data()
     QTest::newRow("gust") << "27015G25KT 9999 FEW030 12/08 Q1013"
                           << "EDDF 011150Z  27015G25KT 260V280 9999  FEW030  12/08 Q1013";
     QTest::newRow("calm") << "00000KT 9999 FEW030 12/08 Q1013"
-                          << "EDDF 011150Z  00000G02KT 350V010 9999  FEW030  12/08 Q1013";
+                          << "EDDF 011150Z  00000G00KT 350V010 9999  FEW030  12/08 Q1013";
     QTest::newRow("reported sector") << "27015KT 240V300 9999 FEW030 12/08 Q1013"
                                      << "EDDF 011150Z  27015G17KT 240V300 9999  FEW030  12/08 Q1013";
     QTest::newRow("CAVOK") << "27015KT CAVOK 12/08 Q1013"
@@ -91,7 +91,7 @@ void TestXPlaneWeatherFiles::metarLine_data()
     QTest::newRow("mixed signs, QNH") << "27015KT 9999 FEW030 02/M03 Q0998"
                                       << "EDDF 011150Z  27015G17KT 260V280 9999  FEW030  02/M03 Q0998";
     QTest::newRow("weather and layers") << "27015KT 4000 -RA BR FEW030 BKN045 OVC080 12/08 Q1013"
-                                        << "EDDF 011150Z  27015G17KT 260V280 4000 RA BR  FEW030 BKN045 OVC080  "
+                                        << "EDDF 011150Z  27015G17KT 260V280 4000 -RA BR  FEW030 BKN045 OVC080  "
                                            "12/08 Q1013";
     QTest::newRow("no cloud group, CAVOK cover") << "27015KT 9999 12/08 Q1013"
                                                  << "EDDF 011150Z  27015G17KT 260V280 9999  FEW050  12/08 Q1013";

@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
+#include "services/memorycredentialstore.h"
+#include "services/settings.h"
 
 // Reports for the converter tests, built from text the way the stores decode them, and the record
 // behind the golden theme files.
@@ -64,6 +68,15 @@ inline aviation::weather::Grib MakeGrib(const QStringList& levels, const QString
 inline int LevelFeet(int metres)
 {
     return static_cast<int>(aviation::units::MetresToFeet(metres));
+}
+
+// The settings object on "nimbrava.ini" of the current (temporary) home, credentials kept in memory.
+inline std::unique_ptr<Settings> MakeSettings()
+{
+    Settings::Environment environment;
+    environment.credentials = std::make_shared<MemoryCredentialStore>();
+    environment.random = [] { return 0u; };
+    return std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
 }
 
 // The record behind the golden files (tests/data/weather/wtb/make_golden.py): station at 100 m.

@@ -16,9 +16,9 @@ def point():
     out = struct.pack('<8HI4si', 2, 0, 2, 0, 1, 0, 2, 0, 0, b'    ', 127)
     # Surface: gust = speed + gust, directions in exact degrees.
     out += wind(600 - e, 10, 15, 16384 * 360 * (1 / 65536), 1820 * 360 * (1 / 65536), 2, 1)
-    # Layers: gust alone, whole degrees.
-    out += wind(600 - e, 10, 5, (16384 * 360) // 65536, (1820 * 360) // 65536, 2, 1)
-    out += wind(3000 - e, 30, 0, (32868 * 360) // 65536, 0, 0, 0)
+    # Layers: gust alone, whole degrees rounded (180.55 degrees give 181).
+    out += wind(600 - e, 10, 5, round(16384 * 360 / 65536), round(1820 * 360 / 65536), 2, 1)
+    out += wind(3000 - e, 30, 0, round(32868 * 360 / 65536), 0, 0, 0)
     # Visibility: hundredths of a statute mile to metres, no elevation taken off.
     out += struct.pack('<3f', 1000 / 100 * 1609.344, -100, 500)
     out += struct.pack('<3f', 2000 / 100 * 1609.344, 5000, 9000)

@@ -1,0 +1,420 @@
+// One METAR through every way it reaches a simulator: the FSUIPC record, the SimConnect string,
+// X-Plane's METAR.rwx and WINDS.rwx lines and values, the weather-model theme point and the direct
+// wind control's layers. Each value must say what the report says.
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "aviation/aircraft.h"
+#include "fsinterface/newweather.h"
+#include "services/settings.h"
+#include "services/xplaneweather.h"
+#include "support/fixedclock.h"
+#include "support/temporaryhome.h"
+#include "weather/fsuipcweatherbuilder.h"
+#include "weather/modeldirectwindcontrol.h"
+#include "weather/simconnectmetarbuilder.h"
+#include "weather/weathermodelpoint.h"
+#include "weather/xplaneweatherbuilder.h"
+#include "weatherfixtures.h"
+
+using aviation::weather::Grib;
+using aviation::weather::Metar;
+using aviation::weather::Station;
+using aviation::weather::Synop;
+using namespace weatherfixtures;
+
+namespace {
+
+const QString kThunderstorm = "KJFK 161320Z 31022G35KT 3SM -TSRA BR FEW008 SCT025CB BKN040TCU OVC100 18/16 A2992";
+const QString kCalmFog = "EGLL 161320Z 00000KT 0200 R27L/0350N FG VV/// 05/05 Q1025";
+
+// Upper air with a surface wind of 270/15 and winds aloft of 280/30 at 2000 m and 290/40 at 3500 m.
+Grib UpperAir()
+{
+    return MakeGrib({Level(2000, 2, 3, 280, 30), Level(3500, -8, 4, 290, 40)}, "27015");
+}
+
+// Record degrees in whole degrees, as any reader of the record takes them.
+int Degrees(int units)
+{
+    return static_cast<int>(std::lround(units * 360.0 / 65536.0)) % 360;
+}
+
+// The metres of a visibility in hundredths of a statute mile.
+double Metres(int range)
+{
+    return range * 16.09344;
+}
+
+// What each way makes of one report.
+struct Outputs
+{
+    NewWeather record;
+    QString simConnect;
+    QString metarLine;
+    QString windsLine;
+    XPlaneWeather xplane11;
+    XPlaneWeather xplane12;
+    WeatherModelPoint point;
+    std::vector<XPlaneWindLayer> directWind;
+    // The direct wind control's wind for an aircraft standing at the station.
+    aviation::weather::Wind directWindAtStation;
+};
+
+// The SimConnect cloud group of the layer based at the given hundreds of feet.
+QRegularExpressionMatch CloudGroup(const QString& text, const QString& hundreds)
+{
+    // Cover, type, base & type, 000, top shape, turbulence, rate, precipitation type, base, icing.
+    static const QRegularExpression group(
+        QStringLiteral(" (\\d)([A-Z]*)(\\d{3})&\\g{2}000([FRA])([NLMHS])([VLMHD]?)([NRS]?)(\\d{3})([NTLMS]?) "));
+    QRegularExpressionMatchIterator it = group.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(3) == hundreds) {
+            return match;
+        }
+    }
+    return QRegularExpressionMatch();
+}
+
+} // namespace
+
+class TestReportThroughBuilders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cloudTypes_data();
+    void cloudTypes();
+    void intensity_data();
+    void intensity();
+    void calmStaysCalm_data();
+    void calmStaysCalm();
+    void directions_data();
+    void directions();
+    void visibility_data();
+    void visibility();
+    void pressure_data();
+    void pressure();
+    void belowSeaLevel();
+
+private:
+    Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
+                ConversionSettings settings = ConversionSettings());
+
+    std::unique_ptr<testsupport::FixedClock> m_clock;
+    std::unique_ptr<testsupport::TemporaryHome> m_home;
+    std::unique_ptr<Settings> m_settings;
+};
+
+void TestReportThroughBuilders::initTestCase()
+{
+    m_clock = std::make_unique<testsupport::FixedClock>(2026, 12, 16, 14, 0);
+    m_home = std::make_unique<testsupport::TemporaryHome>();
+    QVERIFY(m_home->isValid());
+    m_settings = weatherfixtures::MakeSettings();
+    m_settings->setGustySurfaceWind(true);
+}
+
+void TestReportThroughBuilders::cleanupTestCase()
+{
+    m_settings.reset();
+    m_home.reset();
+}
+
+Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const Grib& grib,
+                                       ConversionSettings settings)
+{
+    Outputs out;
+    const Metar metar = MakeMetar(text, elevation);
+    settings.generateCirrus = false;
+    settings.simulatorId = SimulatorId::P3dV4;
+    QRandomGenerator random(3);
+    Station station;
+    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, Synop(), grib, &out.record, 0.0f, &station);
+    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), grib, out.record);
+    out.point.FillFromRecord(out.record, metar.GetQNH());
+
+    const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = aviation::Position(kLatitude, kLongitude);
+    aircraft.altitude = elevation;
+    XPlaneWeatherBuilder files(settings, random);
+    files.CreateXPlaneMetarLine(airport, metar, Synop(), grib, out.metarLine, 0.0f, aircraft);
+    out.metarLine = out.metarLine.section(QLatin1Char('\n'), 1);
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, Synop(), grib, out.windsLine, 0.0f, aircraft);
+    settings.simulatorId = SimulatorId::XPlaneUpTo11Code8;
+    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, Synop(), grib, &out.xplane11, 0.0f, aircraft);
+    settings.simulatorId = SimulatorId::XPlane12;
+    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, Synop(), grib, &out.xplane12, 0.0f, aircraft);
+
+    const qint64 nowMs = m_clock->Now() * 1000;
+    ModelDirectWindControl directWind(m_settings.get(), [nowMs] { return nowMs; });
+    directWind.SetWeather(metar, Synop(), grib);
+    directWind.SetAircraftData(aircraft);
+    directWind.UpdateWindLayers();
+    out.directWind = directWind.GetWindLayers();
+    directWind.Update();
+    out.directWindAtStation = directWind.GetTargetWind();
+    return out;
+}
+
+void TestReportThroughBuilders::cloudTypes_data()
+{
+    QTest::addColumn<QString>("metar");
+    // Per layer: the record's type, the SimConnect group's start, the group in METAR.rwx.
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QStringList>("simConnect");
+    QTest::addColumn<QString>("metarFile");
+
+    QTest::newRow("CB and TCU on their own layers")
+        << kThunderstorm << QList<int>{9, 10, 9, 9} << QStringList{"2CU008&", "4CB025&", "7CU040&", "8CU100&"}
+        << "FEW008 SCT025CB BKN040TCU OVC100";
+    QTest::newRow("thunderstorm without a CB group: the lowest layer")
+        << "EDDF 161320Z 27010KT 9999 TSRA FEW030 BKN080 18/16 Q1013" << QList<int>{10, 9}
+        << QStringList{"2CB030&", "7CU080&"} << "FEW030 BKN080";
+    QTest::newRow("CB without a thunderstorm")
+        << "EDDF 161320Z 27010KT 9999 SCT030CB BKN080 18/16 Q1013" << QList<int>{10, 9}
+        << QStringList{"4CB030&", "7CU080&"} << "SCT030CB BKN080";
+    QTest::newRow("no thunderstorm") << "EDDF 161320Z 27010KT 9999 -RA FEW030 BKN080 18/16 Q1013" << QList<int>{9, 9}
+                                     << QStringList{"2CU030&", "7CU080&"} << "FEW030 BKN080";
+}
+
+void TestReportThroughBuilders::cloudTypes()
+{
+    QFETCH(QString, metar);
+    QFETCH(QList<int>, types);
+    QFETCH(QStringList, simConnect);
+    QFETCH(QString, metarFile);
+    const Outputs out = Run(metar);
+
+    QCOMPARE(out.record.nCloudCtr, types.size());
+    for (int i = 0; i < types.size(); ++i) {
+        QCOMPARE(int(out.record.CloudLayer[i].Type), types[i]);
+        // The theme file takes the record's layers as they are.
+        QCOMPARE(int(out.point.GetCloudLayer(i).type), types[i]);
+        QVERIFY2(out.simConnect.contains(" " + simConnect[i]), qPrintable(out.simConnect));
+    }
+    QVERIFY2(out.metarLine.contains(" " + metarFile + " "), qPrintable(out.metarLine));
+    // X-Plane 12 draws the reported CB layers as storm clouds (type 3) and only those.
+    const QStringList groups = metarFile.split(' ');
+    for (int i = 0; i < std::min<int>(types.size(), 3); ++i) {
+        QCOMPARE(out.xplane12.Cloudlayer[i].Type == 3, groups[i].endsWith("CB"));
+    }
+}
+
+void TestReportThroughBuilders::intensity_data()
+{
+    QTest::addColumn<QString>("weather");
+    QTest::addColumn<QString>("rate");
+
+    QTest::newRow("light thunderstorm with rain, mist") << "-TSRA BR"
+                                                        << "L";
+    QTest::newRow("light rain") << "-RA"
+                                << "L";
+    QTest::newRow("moderate rain") << "RA"
+                                   << "M";
+    QTest::newRow("heavy rain") << "+RA"
+                                << "H";
+    QTest::newRow("heavy snow, mist") << "+SN BR"
+                                      << "H";
+}
+
+void TestReportThroughBuilders::intensity()
+{
+    QFETCH(QString, weather);
+    QFETCH(QString, rate);
+    const Outputs out = Run("EDDF 161320Z 27010KT 4000 " + weather + " BKN012 02/01 Q1013");
+
+    // The groups as reported, each with its own sign.
+    QVERIFY2(out.simConnect.contains(" " + weather + " "), qPrintable(out.simConnect));
+    QVERIFY2(out.metarLine.contains(" " + weather + " "), qPrintable(out.metarLine));
+    QCOMPARE(QString::fromStdString(out.xplane12.WX).trimmed(), weather);
+    // The rain or snow from the layer at its reported rate: L light, M moderate, H heavy.
+    const QRegularExpressionMatch group = CloudGroup(out.simConnect, "012");
+    QVERIFY2(group.hasMatch(), qPrintable(out.simConnect));
+    QCOMPARE(group.captured(6), rate);
+    QVERIFY(group.captured(7) == "R" || group.captured(7) == "S");
+}
+
+void TestReportThroughBuilders::calmStaysCalm_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<bool>("gusty");
+    QTest::newRow("calm fog, gusty surface wind on") << kCalmFog << true;
+    QTest::newRow("calm fog, gusty surface wind off") << kCalmFog << false;
+}
+
+// An upper-air surface wind of 270/15 stands in for no observed calm.
+void TestReportThroughBuilders::calmStaysCalm()
+{
+    QFETCH(QString, metar);
+    QFETCH(bool, gusty);
+    ConversionSettings settings;
+    settings.gustySurfaceWind = gusty;
+    m_settings->setGustySurfaceWind(gusty);
+    const Outputs out = Run(metar, 80, UpperAir(), settings);
+    m_settings->setGustySurfaceWind(true);
+
+    for (int layer : {0, 1}) {
+        QCOMPARE(int(out.record.WindLayer[layer].Speed), 0);
+        QCOMPARE(int(out.record.WindLayer[layer].Gust), 0);
+        QCOMPARE(int(out.record.WindLayer[layer].Variance), 0);
+    }
+    // The winds aloft start above the surface layers, as the upper air gives them.
+    QCOMPARE(Degrees(out.record.WindLayer[2].Dir), 280);
+    QCOMPARE(int(out.record.WindLayer[2].Speed), 30);
+    QVERIFY2(out.simConnect.startsWith("EGLL 161320Z 00000KT&D124NG 0207M"), qPrintable(out.simConnect));
+    QVERIFY2(out.metarLine.startsWith("EGLL 161320Z  00000G00KT "), qPrintable(out.metarLine));
+    QCOMPARE(out.point.GetSurfaceWind().speed, 0.0f);
+    QCOMPARE(out.point.GetSurfaceWind().gust, 0.0f);
+    for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
+        const XPlaneWindLayer& surface = values->WindLayer.front();
+        QCOMPARE(surface.Speed, 0.0f);
+        QCOMPARE(surface.ShearSpeed, 0.0f);
+        QCOMPARE(surface.Turbulence, 0.0f);
+    }
+    QCOMPARE(out.directWind.front().Speed, 0.0f);
+    QCOMPARE(out.directWind.front().ShearSpeed, 0.0f);
+    QCOMPARE(out.directWindAtStation.GetSpeed(), 0.0);
+}
+
+void TestReportThroughBuilders::directions_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<int>("direction");
+    // The sector as reported (true degrees, as the METAR's wind), empty for none.
+    QTest::addColumn<QString>("sector");
+    QTest::addColumn<int>("sectorWidth");
+
+    QTest::newRow("310 with gusts") << "31022G35KT" << 310 << "" << 0;
+    QTest::newRow("250") << "25010KT" << 250 << "" << 0;
+    QTest::newRow("sector 220V290") << "25012KT 220V290" << 250 << "220V290" << 70;
+    QTest::newRow("sector 240V300") << "27010KT 240V300" << 270 << "240V300" << 60;
+    QTest::newRow("sector from 000") << "03010KT 000V060" << 30 << "000V060" << 60;
+    QTest::newRow("sector across north") << "35010KT 340V020" << 350 << "340V020" << 40;
+}
+
+void TestReportThroughBuilders::directions()
+{
+    QFETCH(QString, wind);
+    QFETCH(int, direction);
+    QFETCH(QString, sector);
+    QFETCH(int, sectorWidth);
+    const Outputs out = Run("EDDF 161320Z " + wind + " 9999 FEW030 18/10 Q1013");
+
+    // Rounded once through the record's 65536/360 unit.
+    QCOMPARE(Degrees(out.record.WindLayer[0].Dir), direction);
+    QCOMPARE(qRound(out.point.GetSurfaceWind().direction), direction);
+    QCOMPARE(int(out.point.GetWindLayer(0).direction), direction);
+    const QString group = QString::asprintf("%03i", direction) + wind.mid(3, wind.indexOf("KT") - 3);
+    QVERIFY2(out.simConnect.contains("Z " + group), qPrintable(out.simConnect));
+    QVERIFY2(out.metarLine.contains(" " + QString::asprintf("%03i", direction)), qPrintable(out.metarLine));
+    QCOMPARE(out.xplane11.WindLayer.front().Dir, float(direction));
+    QCOMPARE(out.directWind.front().Dir, float(direction));
+    QCOMPARE(out.directWindAtStation.GetDirection(), double(direction));
+    if (!sector.isEmpty()) {
+        QVERIFY2(out.simConnect.contains("G " + sector + " "), qPrintable(out.simConnect));
+        QVERIFY2(out.metarLine.contains(" " + sector + " "), qPrintable(out.metarLine));
+        QCOMPARE(qRound(out.record.WindLayer[0].Variance * 360.0 / 65536.0), sectorWidth);
+        QCOMPARE(out.directWind.front().ShearDir, float(sectorWidth));
+        // X-Plane's shear runs from the sector's start to the wind.
+        const int start = sector.left(3).toInt();
+        QCOMPARE(out.xplane11.WindLayer.front().ShearDir, float((direction - start + 360) % 360));
+    }
+
+    // Winds aloft 280 and 290 go as 280 and 290.
+    QVERIFY2(out.simConnect.contains(QRegularExpression(" \\d+ -?\\d+ 280 30 \\| \\d+ -?\\d+ 290 40$")),
+             qPrintable(out.simConnect));
+    QCOMPARE(Degrees(out.record.WindLayer[2].Dir), 280);
+    QCOMPARE(Degrees(out.record.WindLayer[3].Dir), 290);
+    QCOMPARE(int(out.point.GetWindLayer(2).direction), 280);
+    QCOMPARE(int(out.point.GetWindLayer(3).direction), 290);
+    QVERIFY2(out.windsLine.contains(" 2830") && out.windsLine.contains(" 2940"), qPrintable(out.windsLine));
+}
+
+void TestReportThroughBuilders::visibility_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<int>("reported");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QString>("simConnect");
+
+    // The simulator's steps lie at 372 (6 km), 497 (8 km) and 994 (16 km) hundredths of a mile;
+    // below the first one the value is taken as it is.
+    QTest::newRow("3SM") << "3SM" << 4827 << 300 << " 4776M&B-500&D";
+    QTest::newRow("0200 m") << "0200" << 200 << 13 << " 0207M&B-500&D";
+    QTest::newRow("5000 m") << "5000" << 5000 << 311 << " 4951M&B-500&D";
+    QTest::newRow("6000 m") << "6000" << 6000 << 372 << " 5922M&B-500&D";
+    QTest::newRow("8000 m") << "8000" << 8000 << 497 << " 7912M&B-500&D";
+    QTest::newRow("9000 m") << "9000" << 9000 << 497 << " 7912M&B-500&D";
+    QTest::newRow("9999 taken as 30 km") << "9999" << 30000 << 994 << " 16KM&B-500&D";
+}
+
+void TestReportThroughBuilders::visibility()
+{
+    QFETCH(QString, groups);
+    QFETCH(int, reported);
+    const Outputs out = Run("EDDF 161320Z 27010KT " + groups + " FEW070 18/10 Q1013");
+    QTEST(int(out.record.Vis.Range), "range");
+    // Never more than the report says, up to the one hundredth of a mile the unit rounds up.
+    QVERIFY(Metres(out.record.Vis.Range) < reported + 16.1);
+    QFETCH(QString, simConnect);
+    QVERIFY2(out.simConnect.contains(simConnect), qPrintable(out.simConnect));
+    // The theme file's surface visibility is the record's.
+    QCOMPARE(qRound(out.point.GetVisibilityLayer(0).range), qRound(Metres(out.record.Vis.Range)));
+}
+
+void TestReportThroughBuilders::pressure_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<double>("inches");
+
+    QTest::newRow("A3012 is 1019.99 hPa") << "A3012"
+                                          << "Q1020" << 30.12;
+    QTest::newRow("A2992") << "A2992"
+                           << "Q1013" << 29.92;
+    QTest::newRow("Q0998") << "Q0998"
+                           << "Q0998" << 29.47;
+}
+
+void TestReportThroughBuilders::pressure()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, q);
+    QFETCH(double, inches);
+    const Outputs out = Run("KJFK 161320Z 27010KT 9999 FEW030 18/10 " + group);
+    QVERIFY2(out.metarLine.endsWith(" " + q), qPrintable(out.metarLine));
+    QVERIFY2(out.simConnect.contains(" " + q + " @@@"), qPrintable(out.simConnect));
+    QVERIFY(qAbs(out.xplane11.Press - inches) < 0.01);
+}
+
+// Schiphol lies 11 ft below sea level: its surface layers start there, not 200 m up.
+void TestReportThroughBuilders::belowSeaLevel()
+{
+    const Outputs out = Run("EHAM 161325Z 24012KT 9999 -RA BKN012 08/06 Q1012", -11);
+    QCOMPARE(int(out.record.WindLayer[0].UpperAlt), 97);
+    QCOMPARE(int(out.record.WindLayer[1].UpperAlt), 297);
+    QCOMPARE(int(out.record.TempLayer[0].Alt), 7);
+    QCOMPARE(int(out.record.TempLayer[1].Alt), 207);
+    // The theme file counts its heights from the same station, 3 m below sea level.
+    QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
+    QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
+    QVERIFY2(out.simConnect.startsWith("EHAM 161325Z 24012G17KT&D97LG "), qPrintable(out.simConnect));
+    // The rain's base lies 2 m below sea level in the record; the group holds no sign.
+    QCOMPARE(int(out.record.CloudLayer[0].PrecipBase), -2);
+    const QRegularExpressionMatch cloud = CloudGroup(out.simConnect, "012");
+    QVERIFY2(cloud.hasMatch(), qPrintable(out.simConnect));
+    QCOMPARE(cloud.captured(8), QStringLiteral("000"));
+    QVERIFY2(out.simConnect.contains(" 08/06&A00007 "), qPrintable(out.simConnect));
+}
+
+QTEST_GUILESS_MAIN(TestReportThroughBuilders)
+#include "tst_reportthroughbuilders.moc"
