@@ -629,7 +629,7 @@ void TestHistory::saveNamedByWeatherTime()
     QCOMPARE(rig.view->descriptionPresets.last().time, Utc(10, 20));
     rig.view->descriptionAnswers = {rig.view->descriptionPresets.last()};
     rig.controller->OnSaveWX();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.shown.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
     for (const QString& name : {"202612131020.xml", "202612131020.wx", "202612131020.gz"})
         QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
 
