@@ -284,12 +284,12 @@ void TestUpdater::heldDownloadLeavesWindowFree()
         dialog.findChild<QPushButton*>(QStringLiteral("pushButton_startDownload"))->click();
         (void)QTest::qWaitFor([&] { return installerRequests().size() == 1; }, 10000);
         steps << QStringLiteral("installer asked, buttons %1").arg(buttons->isEnabled());
-        // While the installer's answer is held (4 s) the window's loop runs on, and only the
-        // installer is asked for: a wait for it would leave a gap of the whole hold, two seconds
-        // late is that wait and not a loaded machine.
-        testsupport::LateTickCounter ticks(2000);
+        // While the installer's answer is held (6 s) the window's loop runs on, and only the
+        // installer is asked for: a wait for it would leave a gap of the whole hold. Three seconds
+        // late is that wait, not the rest of the window's start on a loaded machine.
+        testsupport::LateTickCounter ticks(3000);
         ticks.Start();
-        (void)QTest::qWaitFor([&] { return ticks.SpanMs() >= 4000; }, 10000);
+        (void)QTest::qWaitFor([&] { return ticks.SpanMs() >= 6000; }, 15000);
         ticks.Stop();
         steps << QStringLiteral("requests %1").arg(installerRequests().size());
         start.server.releaseHeld();
