@@ -178,7 +178,8 @@ void RouteFPD::ReplyFinished()
     m_stall.stop();
     reply->deleteLater();
     int code = reply->error();
-    QString error = DownloadManager::ErrorText(reply->errorString(), reply->url());
+    // The server's HTTP status and Qt's words: Qt's error number reads like a status and is none.
+    QString error = DownloadManager::ReplyErrorText(*reply, reply->url());
     if (m_timedOut) {
         code = QNetworkReply::TimeoutError;
         error = kTimeoutText;
@@ -207,7 +208,7 @@ bool RouteFPD::checkRouteDataBase()
         if (code != 0) {
             // The check runs at start, unasked: a service out of reach (no network yet) is told, not
             // shown as an error; the user meets it as an error when asking for a plan.
-            OnDebugString(kTag + QStringLiteral("Check Error %1 : %2").arg(code).arg(error), 1);
+            OnDebugString(kTag + QStringLiteral("Check Error: ") + error, 1);
             emit sigServiceChecked(false);
             return;
         }
@@ -241,7 +242,7 @@ int RouteFPD::fetchUser()
     OnDebugString(kTag + QStringLiteral("check user"), 1);
     Get(ApiAddress(QStringLiteral("/me")), true, false, [this](int code, const QString& error, const QString& body) {
         if (code != 0) {
-            OnDebugString(kTag + QStringLiteral("User Error %1 : %2").arg(code).arg(error), 3);
+            OnDebugString(kTag + QStringLiteral("User Error: ") + error, 3);
             UserFinished(2);
             return;
         }
@@ -289,7 +290,7 @@ int RouteFPD::getFlightplans(const QString& from, const QString& to, QList<QFlig
             QList<QFlightplan> found;
             int result = 0;
             if (code != 0) {
-                OnDebugString(kTag + QStringLiteral("Search Error %1 : %2").arg(code).arg(error), 3);
+                OnDebugString(kTag + QStringLiteral("Search Error: ") + error, 3);
                 result = 2;
             } else {
                 WriteDebug(body);

@@ -169,9 +169,9 @@ void TestRouteFpd::serviceCheck_data()
                               << "3 (FlightPlanDatabase) - Unreadable reply of /: the reply is not an object";
     // The check runs unasked at start: a service out of reach is a notification, not an error.
     QTest::newRow("server error") << "root.json" << Fault::ServerError << false
-                                  << "1 (FlightPlanDatabase) - Check Error 401 : ";
+                                  << "1 (FlightPlanDatabase) - Check Error: HTTP 500 - ";
     QTest::newRow("stalled") << "root.json" << Fault::Stall << false
-                             << "1 (FlightPlanDatabase) - Check Error 4 : Transfer timed out";
+                             << "1 (FlightPlanDatabase) - Check Error: Transfer timed out";
 }
 
 void TestRouteFpd::serviceCheck()
@@ -245,7 +245,7 @@ void TestRouteFpd::failingUserQueryKeepsCheck()
     QVERIFY(testsupport::CheckService(rig.provider));
     QCOMPARE(rig.fpd.Paths(), (QStringList{"/", "/me"}));
     QCOMPARE(rig.log.size(), 4);
-    QVERIFY2(rig.log.value(2).startsWith("3 (FlightPlanDatabase) - User Error 401 : "), qPrintable(rig.log.value(2)));
+    QVERIFY2(rig.log.value(2).startsWith("3 (FlightPlanDatabase) - User Error: HTTP 500 - "), qPrintable(rig.log.value(2)));
     QCOMPARE(rig.log.value(3), QString("1 (FlightPlanDatabase) - no auth key in settings"));
     QCOMPARE(rig.provider.GetUserId(), RouteFactoryBase::kUserUnknown);
     QCOMPARE(rig.provider.GetUserName(), QString());
@@ -270,7 +270,7 @@ void TestRouteFpd::userReply_data()
     QTest::newRow("an array") << "plans_empty.json" << Fault::None << 0 << unknown << QString() << QString()
                               << "3 (FlightPlanDatabase) - Unreadable reply of /me: the reply is not an object";
     QTest::newRow("truncated") << "me.json" << Fault::Truncate << 2 << unknown << QString() << QString()
-                               << "3 (FlightPlanDatabase) - User Error ";
+                               << "3 (FlightPlanDatabase) - User Error: ";
 }
 
 void TestRouteFpd::userReply()
@@ -512,10 +512,10 @@ void TestRouteFpd::searchFailures_data()
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<bool>("closedPort");
     QTest::addColumn<QString>("errorLine");
-    QTest::newRow("server error") << Fault::ServerError << false << "3 (FlightPlanDatabase) - Search Error 401 : ";
-    QTest::newRow("truncated") << Fault::Truncate << false << "3 (FlightPlanDatabase) - Search Error ";
-    QTest::newRow("stalled") << Fault::Stall << false << "3 (FlightPlanDatabase) - Search Error 4 : Transfer timed out";
-    QTest::newRow("connection refused") << Fault::None << true << "3 (FlightPlanDatabase) - Search Error 1 : ";
+    QTest::newRow("server error") << Fault::ServerError << false << "3 (FlightPlanDatabase) - Search Error: HTTP 500 - ";
+    QTest::newRow("truncated") << Fault::Truncate << false << "3 (FlightPlanDatabase) - Search Error: ";
+    QTest::newRow("stalled") << Fault::Stall << false << "3 (FlightPlanDatabase) - Search Error: Transfer timed out";
+    QTest::newRow("connection refused") << Fault::None << true << "3 (FlightPlanDatabase) - Search Error: ";
 }
 
 void TestRouteFpd::searchFailures()
