@@ -24,6 +24,8 @@ function(nimbrava_library name)
 endfunction()
 
 # nimbrava_tests(<folder> LIBS <libs>...)
+# LIBS names the library under test and the test-support library of its layer
+# (tests/support/CMakeLists.txt), so that a test does not link the layers above it.
 function(nimbrava_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -32,7 +34,7 @@ function(nimbrava_tests folder)
     set(target ${folder}_${base})
     add_executable(${target} ${source})
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} nimbrava_testsupport Qt5::Test)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
     add_test(NAME ${folder}/${base} COMMAND ${target})
     set_tests_properties(${folder}/${base} PROPERTIES
       TIMEOUT 300
