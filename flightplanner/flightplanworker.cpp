@@ -147,12 +147,12 @@ bool FlightplanWorker::LoadWaypointsAndNavaids()
         OnDebugString(QStringLiteral("(Flightplanner) - no waypoints data available. Import an airac."), 2);
         return false;
     }
-    waypoints.clear();
+    m_waypoints.clear();
     OnDebugString(QStringLiteral("(Flightplanner) - get waypoints from airac"), 1);
-    waypoints = navdata->Waypoints();
-    if (waypoints.isEmpty()) {
+    m_waypoints = navdata->Waypoints();
+    if (m_waypoints.isEmpty()) {
         navdata->LoadWaypoints(QString());
-        waypoints = navdata->Waypoints();
+        m_waypoints = navdata->Waypoints();
     }
     OnDebugString(QStringLiteral("(Flightplanner) - get navaids from airac"), 1);
     QVector<QWaypoint> navaids = navdata->Navaids();
@@ -164,6 +164,6 @@ bool FlightplanWorker::LoadWaypointsAndNavaids()
         OnDebugString(QStringLiteral("(Flightplanner) - no waypoints found"), 3);
         return false;
     }
-    waypoints += navaids;
+    m_waypoints += navaids;
     return true;
 }

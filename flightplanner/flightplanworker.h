@@ -104,26 +104,29 @@ public:
 
     // What a calculation may take over from the plan the engine calculated last.
     using Reuse = LegCalculator::Reuse;
+    // The aircraft profile a calculation flies: cruise speed as true airspeed, fuel flow in pounds
+    // per hour, cruise and maximum altitude.
+    using Aircraft = aviation::structs::Aircraft;
     // Checks the plan's cruise level (CheckCruiseLevel), sets every point's altitude
     // (SetAltitudes), attaches the weather at those altitudes to every point (wind speed -1 where
     // no report answers: no wind shown, the leg flown in calm air) and computes each leg's course,
     // distance, heading, ground speed, time and fuel (pounds; -1 when the profile has no fuel flow),
     // kept on the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in true
     // airspeed, heading, ground speed, time and fuel. The finished plan is written back into plan,
-    // copied into flightplan and handed out by sigFlightplanCalculated. False for a plan without
+    // kept (LastPlan) and handed out by sigFlightplanCalculated. False for a plan without
     // points, or while a calculation or route lookup already runs (the plan unchanged); false too
     // when the plan has no cruise level, the plan then handed out by sigFlightplanNotCalculated.
-    bool Calculate(QFlightplan& plan, Reuse reuse = Reuse::Nothing);
+    bool Calculate(QFlightplan& plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
     // Calculate as a job: the plan is prepared here, its weather looked up on the job thread and
     // its legs calculated back here; the plan is then kept and handed out by sigFlightplanCalculated
     // as Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
-    bool StartCalculation(QFlightplan plan, Reuse reuse = Reuse::Nothing);
+    bool StartCalculation(QFlightplan plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
     // The cruise level a calculation flies: a level above the profile's maximum altitude (0: none
     // set) is capped to the profile's cruise level (or that maximum), and a plan with points between
     // its airports but no cruise level above the departure's field elevation takes the profile's
     // cruise level; each change is said in a line. False, with a line naming the missing level,
     // when neither gives one.
-    bool CheckCruiseLevel(QFlightplan& plan, int departureElevation);
+    bool CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft, int departureElevation);
     // The leg and weather values of a calculation taken off the points: none is shown or summed.
     static void ClearCalculation(QVector<QWaypoint>& points);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
@@ -172,11 +175,11 @@ public:
 
     // Reads a plan file with the reader of its format (an XML file FSX/Prepar3D, any other FS2004),
     // resolves its points (ResolvePlanPoints, the idents left out into leftOut) and calculates the
-    // plan read: 1, else 0.
-    int Import(const QString& fileName, LeftOutList* leftOut = nullptr);
+    // plan read with the aircraft: 1, else 0.
+    int Import(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut = nullptr);
     // Import with the calculation as a job (StartCalculation): 1 once a plan was read, its
     // calculation started; sigFlightplanCalculated hands the plan out when the job ends.
-    int StartImport(const QString& fileName, LeftOutList* leftOut = nullptr);
+    int StartImport(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut = nullptr);
     // Why the last Import read no plan, naming the file; empty after a plan was read.
     QString LastImportError() const { return m_importError; }
     // The plan readers (PlanFiles): false for a file that is no such plan, too large or unreadable.
@@ -186,13 +189,14 @@ public:
     bool ReadFs9Pln(QIODevice& device, QFlightplan& plan);
     static constexpr qint64 kMaxPlanFileBytes = PlanFiles::kMaxPlanFileBytes;
 
-    // The airports and the fixes followed by the navaids of the navigation data.
+    // The airports of the navigation data (LoadAirports, StartLoadAirports).
+    const QVector<QAirport>& Airports() const { return airports; }
+    // The fixes followed by the navaids of the navigation data (LoadWaypointsAndNavaids).
+    const QVector<QWaypoint>& Waypoints() const { return m_waypoints; }
+    // The last plan a calculation finished; a calculation with Reuse takes over from it.
+    const QFlightplan& LastPlan() const { return flightplan; }
+    // The same two, as the controller reads them; the planner's own code uses the getters above.
     QVector<QAirport> airports;
-    QVector<QWaypoint> waypoints;
-    // The profile the leg calculation works with: cruise speed as true airspeed, fuel flow in
-    // pounds per hour, cruise and maximum altitude.
-    aviation::structs::Aircraft aircraft;
-    // The last plan the leg calculation finished.
     QFlightplan flightplan;
     // A profile's name as the planner lists it: manufacturer and type; empty for a record of none.
     static QString ProfileName(const aviation::structs::Aircraft& aircraft);
@@ -234,9 +238,10 @@ private:
     void StartRouteJob(QList<QWaypoint> waypoints, LegCalculator::RouteFill fill, RouteSignal done);
     // The leg calculator's preparation; false (the plan handed out without legs) when the plan has
     // no cruise level.
-    bool PrepareCalculation(QFlightplan& plan, Reuse reuse, LegCalculator::Prepared& prepared);
+    bool PrepareCalculation(QFlightplan& plan, const Aircraft& aircraft, Reuse reuse,
+                            LegCalculator::Prepared& prepared);
     // The legs over the prepared points; the plan kept and handed out.
-    void FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared);
+    void FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared, const Aircraft& aircraft);
     // The plan the engine calculated last and the aircraft that flew it.
     LegCalculator::Kept KeptCalculation() const;
     // A plan refused for want of a cruise level, handed out without legs.
@@ -254,6 +259,7 @@ private:
     void EmitProgress(qlonglong value, qlonglong maximum, const QString& text);
 
     PlannerServices* m_services;
+    QVector<QWaypoint> m_waypoints;
     QString m_importError;
     RouteResolver m_resolver;
     LegCalculator m_legs;

@@ -13,7 +13,7 @@ QString FlightplanWorker::ProfileName(const aviation::structs::Aircraft& aircraf
     return LegCalculator::ProfileName(aircraft);
 }
 
-bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, int departureElevation)
+bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft, int departureElevation)
 {
     QString why;
     if (m_legs.CheckCruiseLevel(plan, aircraft, departureElevation, why)) {
@@ -35,7 +35,7 @@ void FlightplanWorker::ClearCalculation(QVector<QWaypoint>& points)
     LegCalculator::ClearCalculation(points);
 }
 
-bool FlightplanWorker::Calculate(QFlightplan& plan, Reuse reuse)
+bool FlightplanWorker::Calculate(QFlightplan& plan, const Aircraft& aircraft, Reuse reuse)
 {
     if (WeatherRunRefused()) {
         return false;
@@ -45,15 +45,16 @@ bool FlightplanWorker::Calculate(QFlightplan& plan, Reuse reuse)
         return false;
     }
     LegCalculator::Prepared prepared;
-    if (!PrepareCalculation(plan, reuse, prepared)) {
+    if (!PrepareCalculation(plan, aircraft, reuse, prepared)) {
         return false;
     }
     m_legs.AttachWeather(prepared.points, prepared.lookUp);
-    FinishCalculation(plan, prepared);
+    FinishCalculation(plan, prepared, aircraft);
     return true;
 }
 
-bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, LegCalculator::Prepared& prepared)
+bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, const Aircraft& aircraft, Reuse reuse,
+                                          LegCalculator::Prepared& prepared)
 {
     QString why;
     if (m_legs.Prepare(plan, aircraft, reuse, KeptCalculation(), prepared, why)) {
@@ -68,7 +69,8 @@ LegCalculator::Kept FlightplanWorker::KeptCalculation() const
     return {flightplan, m_keptCruiseSpeed, m_keptFuelFlow};
 }
 
-void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared)
+void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared,
+                                         const Aircraft& aircraft)
 {
     m_legs.Finish(plan, prepared, aircraft, KeptCalculation());
     flightplan = plan;
@@ -77,25 +79,25 @@ void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepa
     emit sigFlightplanCalculated(plan);
 }
 
-bool FlightplanWorker::StartCalculation(QFlightplan plan, Reuse reuse)
+bool FlightplanWorker::StartCalculation(QFlightplan plan, const Aircraft& aircraft, Reuse reuse)
 {
     if (WeatherRunRefused() || plan.waypoints.isEmpty()) {
         return false;
     }
     LegCalculator::Prepared prepared;
-    if (!PrepareCalculation(plan, reuse, prepared)) {
+    if (!PrepareCalculation(plan, aircraft, reuse, prepared)) {
         return false;
     }
     std::shared_ptr<std::atomic_bool> cancel;
     const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, plan, prepared]() mutable {
+    RunOnJobThread([this, job, cancel, plan, prepared, aircraft]() mutable {
         if (!m_legs.AttachWeather(prepared.points, prepared.lookUp, cancel.get())) {
             return;
         }
         // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.
-        Deliver(job, [this, plan, prepared]() mutable {
+        Deliver(job, [this, plan, prepared, aircraft]() mutable {
             // Handed out while the job still counts as running, as Calculate does.
-            FinishCalculation(plan, prepared);
+            FinishCalculation(plan, prepared, aircraft);
             EndJob();
             emit sigJobEnded(true);
         });

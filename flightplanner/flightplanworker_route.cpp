@@ -43,22 +43,22 @@ bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& proc
     return m_sources.InsertProcedure(plan, procedure);
 }
 
-int FlightplanWorker::Import(const QString& fileName, LeftOutList* leftOut)
+int FlightplanWorker::Import(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut)
 {
     QFlightplan plan;
     if (!m_sources.ReadImport(fileName, plan, leftOut, m_importError)) {
         return 0;
     }
-    Calculate(plan);
+    Calculate(plan, aircraft);
     return 1;
 }
 
-int FlightplanWorker::StartImport(const QString& fileName, LeftOutList* leftOut)
+int FlightplanWorker::StartImport(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut)
 {
     QFlightplan plan;
     if (!m_sources.ReadImport(fileName, plan, leftOut, m_importError)) {
         return 0;
     }
-    StartCalculation(plan);
+    StartCalculation(plan, aircraft);
     return 1;
 }
