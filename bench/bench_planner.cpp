@@ -225,12 +225,12 @@ void BM_LoadAirportsFromDatabase(benchmark::State& state)
     FlightplanWorker worker(&services, nullptr);
     for (auto _ : state) {
         worker.LoadAirports();
-        if (worker.airports.size() != Data().airportIdents.size() || worker.airports.first().runways.isEmpty()) {
+        if (worker.Airports().size() != Data().airportIdents.size() || worker.Airports().first().runways.isEmpty()) {
             state.SkipWithError("airports or runways missing");
             break;
         }
     }
-    state.counters["airports"] = static_cast<double>(worker.airports.size());
+    state.counters["airports"] = static_cast<double>(worker.Airports().size());
 }
 BENCHMARK(BM_LoadAirportsFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -267,7 +267,7 @@ void BM_StartAirportsFromDatabase(benchmark::State& state)
         jobMs += job.elapsed();
         ++loads;
         const bool complete =
-            worker->airports.size() == Data().airportIdents.size() && !worker->airports.first().runways.isEmpty();
+            worker->Airports().size() == Data().airportIdents.size() && !worker->Airports().first().runways.isEmpty();
         worker.reset();
         navdata.reset();
         state.ResumeTiming();
@@ -354,16 +354,17 @@ struct CalculationRig
     CalculationRig()
     {
         LoadStores(stores);
-        worker.aircraft.cruiseSpeed = 450;
-        worker.aircraft.fuelFlow = 5000.0f;
-        worker.aircraft.cruiseAltitude = 35000;
-        worker.aircraft.maxAltitude = 41000;
+        aircraft.cruiseSpeed = 450;
+        aircraft.fuelFlow = 5000.0f;
+        aircraft.cruiseAltitude = 35000;
+        aircraft.maxAltitude = 41000;
     }
 
     noaabundle::Clock clock;
     WeatherWrapper stores;
     NavdataOnly services{&Data().pmdg, &stores};
     FlightplanWorker worker{&services, nullptr};
+    FlightplanWorker::Aircraft aircraft;
 };
 
 void BM_Calculate200Legs(benchmark::State& state)
@@ -376,7 +377,7 @@ void BM_Calculate200Legs(benchmark::State& state)
     const QFlightplan start = CalculationPlan();
     for (auto _ : state) {
         QFlightplan plan = start;
-        if (!rig.worker.Calculate(plan) || plan.waypoints.last().legMinutes < 0) {
+        if (!rig.worker.Calculate(plan, rig.aircraft) || plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;
         }
@@ -402,7 +403,7 @@ void BM_RecalculateLegsAfterEdit(benchmark::State& state)
     CalculationRig rig;
     const QFlightplan calculated = CalculationPlan(static_cast<int>(state.range(0)));
     QFlightplan kept = calculated;
-    if (!rig.worker.Calculate(kept)) {
+    if (!rig.worker.Calculate(kept, rig.aircraft)) {
         state.SkipWithError("plan not calculated");
         return;
     }
@@ -417,7 +418,7 @@ void BM_RecalculateLegsAfterEdit(benchmark::State& state)
         const QWaypoint moved = plan.waypoints.takeAt(at);
         plan.waypoints.insert(at + 1 < plan.waypoints.size() ? at + 1 : at, moved);
         state.ResumeTiming();
-        if (!rig.worker.Calculate(plan, FlightplanWorker::Reuse::UnchangedPoints) ||
+        if (!rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints) ||
             plan.waypoints.last().legMinutes < 0) {
             state.SkipWithError("plan not calculated");
             break;

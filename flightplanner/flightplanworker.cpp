@@ -1,4 +1,4 @@
-// The engine's lists and lookups: airports, fixes and navaids of the active navigation data.
+// The engine's wiring and its lists: the airports, fixes and navaids of the active navigation data.
 
 #include "flightplanner/flightplanworker.h"
 
@@ -7,13 +7,21 @@
 #include "aviation/station.h"
 #include "flightplanner/plannerservices.h"
 #include "navdata/navdatabase.h"
-#include "navdata/navdatacarenado.h"
-#include "services/settings.h"
 
 FlightplanWorker::FlightplanWorker(PlannerServices* services, QObject* parent)
-    : QObject(parent), m_services(services)
+    : QObject(parent),
+      m_services(services),
+      m_resolver(services, Output()),
+      m_legs(services, Output(), [this](const QString& ident) { return m_resolver.FindAirport(ident).elevation; }),
+      m_files(services, Output()),
+      m_sources(services, Output(), m_resolver, m_files)
 {
-    SetRouteMeasures(Measure(), Measure());
+}
+
+PlannerOutput FlightplanWorker::Output()
+{
+    return {[this](const QString& text, int level) { OnDebugString(text, level); },
+            [this](qlonglong value, qlonglong maximum, const QString& text) { EmitProgress(value, maximum, text); }};
 }
 
 FlightplanWorker::~FlightplanWorker()
@@ -139,12 +147,12 @@ bool FlightplanWorker::LoadWaypointsAndNavaids()
         OnDebugString(QStringLiteral("(Flightplanner) - no waypoints data available. Import an airac."), 2);
         return false;
     }
-    waypoints.clear();
+    m_waypoints.clear();
     OnDebugString(QStringLiteral("(Flightplanner) - get waypoints from airac"), 1);
-    waypoints = navdata->Waypoints();
-    if (waypoints.isEmpty()) {
+    m_waypoints = navdata->Waypoints();
+    if (m_waypoints.isEmpty()) {
         navdata->LoadWaypoints(QString());
-        waypoints = navdata->Waypoints();
+        m_waypoints = navdata->Waypoints();
     }
     OnDebugString(QStringLiteral("(Flightplanner) - get navaids from airac"), 1);
     QVector<QWaypoint> navaids = navdata->Navaids();
@@ -156,75 +164,6 @@ bool FlightplanWorker::LoadWaypointsAndNavaids()
         OnDebugString(QStringLiteral("(Flightplanner) - no waypoints found"), 3);
         return false;
     }
-    waypoints += navaids;
+    m_waypoints += navaids;
     return true;
-}
-
-bool FlightplanWorker::FindAirport(const QString& ident, QAirport& out)
-{
-    NavdataBase* navdata = m_services->GetNavdata();
-    if (!navdata) {
-        aviation::weather::Station station;
-        if (m_services->GetAirport(ident, station)) {
-            out = QAirport(station);
-            return true;
-        }
-        OnDebugString(QStringLiteral("(Flightplanworker) - No nav data enabled"), 1);
-        return false;
-    }
-    if (!navdata->FindAirport(ident, out)) {
-        return false;
-    }
-    if (!out.runways.isEmpty()) {
-        return true;
-    }
-    return FindAirportWithRunways(ident, out);
-}
-
-bool FlightplanWorker::FindAirportWithRunways(const QString& ident, QAirport& out)
-{
-    const Settings* settings = m_services->GetSettings();
-    if (!settings) {
-        return false;
-    }
-    QString folder;
-    if (settings->getAiracCarenado()) {
-        folder = settings->getAiracCarenadoPath();
-    } else if (settings->getAiracAerosoft()) {
-        folder = settings->getAiracAerosoftPath();
-    } else {
-        return false;
-    }
-    // Without a folder the reader would look for "/airports.txt" at the root.
-    if (folder.isEmpty()) {
-        return false;
-    }
-    // A reader of its own for this one look, gone when the look ends whatever it found.
-    NavdataCarenado files;
-    files.SetPath(folder + QLatin1Char('/'));
-    return files.FindAirport(ident, out);
-}
-
-QAirport FlightplanWorker::FindAirport(const QString& ident)
-{
-    QAirport airport;
-    FindAirport(ident, airport);
-    return airport;
-}
-
-bool FlightplanWorker::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
-{
-    NavdataBase* navdata = m_services->GetNavdata();
-    if (!navdata) {
-        OnDebugString(QStringLiteral("(Flightplanworker) - No nav data enabled"), 3);
-        return false;
-    }
-    const bool fix = navdata->FindWaypoint(ident, out);
-    const bool navaid = navdata->FindNavaid(ident, out);
-    QAirport airport;
-    const bool airportFound = navdata->FindAirport(ident, airport);
-    if (airportFound) {
-        out.append(QWaypoint(airport));
-    }
-    return fix || navaid || airportFound;
 }

@@ -1,213 +1,64 @@
-// Route texts and the en-route part of a plan: direct, or a greedy search from VOR to VOR.
+// The engine's route sources: route texts, built routes, procedures and imported plan files.
 
 #include "flightplanner/flightplanworker.h"
 
-#include <QSet>
-#include <QStringList>
-
-#include <algorithm>
-
-#include "aviation/position.h"
-#include "flightplanner/plannerservices.h"
-#include "navdata/qwaypoint.h"
-#include "navdata/navdatabase.h"
-
-namespace {
-
-// A source this small has not read its navaid file yet.
-constexpr int kMinimumNavaids = 10;
-constexpr double kFirstWindowMinimum = 10.0;
-constexpr double kFirstWindowMaximum = 200.0;
-constexpr double kWindowMinimum = 50.0;
-constexpr double kWindowMaximum = 300.0;
-constexpr double kMaximumTurn = 60.0;
-constexpr double kStartScore = 10000.0;
-// A station this near the destination is no step on the way.
-constexpr double kMinimumRest = 20.0;
-// The search ends once its choice lies this near the destination.
-constexpr double kArrivalDistance = 100.0;
-constexpr int kDefaultStationAltitude = 5000;
-
-double GreatCircleDistance(const QStation& from, const QStation& to)
-{
-    return from.DistanceTo(to);
-}
-
-double GreatCircleCourse(const QStation& from, const QStation& to)
-{
-    return from.CourseTo(to);
-}
-
-bool IsVor(const QWaypoint& navaid)
-{
-    return navaid.type == WaypointKind::Vor || navaid.type == WaypointKind::VorDme;
-}
-
-} // namespace
-
 void FlightplanWorker::SetRouteMeasures(Measure distance, Measure course)
 {
-    m_distance = distance ? std::move(distance) : Measure(&GreatCircleDistance);
-    m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
+    m_sources.SetMeasures(distance, course);
+    m_legs.SetMeasures(std::move(distance), std::move(course));
 }
 
 bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, LeftOutList* leftOut)
 {
-    QStringList parts = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
-    if (parts.size() < 2) {
-        parts = text.split(QLatin1Char('-'), Qt::KeepEmptyParts);
-    }
-    if (parts.size() < 2) {
-        return false;
-    }
-    QVector<RoutePoint> points;
-    points.reserve(parts.size());
-    for (const QString& part : qAsConst(parts)) {
-        points.append({part.toUpper(), false, QWaypoint()});
-    }
-    const LeftOutList left = ResolveRoute(points, plan);
-    if (leftOut) {
-        *leftOut = left;
-    }
-    return true;
-}
-
-namespace {
-
-QStringList RouteIdents(const QString& text)
-{
-    return text.simplified().toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-} // namespace
-
-bool FlightplanWorker::IsOwnRoute(const QString& text, const QFlightplan& plan)
-{
-    const QString departure = plan.departure.ident.trimmed().toUpper();
-    const QString destination = plan.destination.ident.trimmed().toUpper();
-    const QStringList idents = RouteIdents(text);
-    return std::any_of(idents.cbegin(), idents.cend(), [&](const QString& ident) {
-        return ident != departure && ident != destination;
-    });
+    return m_sources.ParseRouteText(text, plan, leftOut);
 }
 
 bool FlightplanWorker::RouteBetweenAirports(const QString& text, QFlightplan& plan, LeftOutList* leftOut)
 {
-    QStringList idents = RouteIdents(text);
-    if (idents.isEmpty()) {
-        return false;
-    }
-    QAirport airport;
-    const QString departure = plan.departure.ident.trimmed().toUpper();
-    const QString destination = plan.destination.ident.trimmed().toUpper();
-    if (!departure.isEmpty() && idents.first() != departure && !FindRouteAirport(idents.first(), airport)) {
-        idents.prepend(departure);
-    }
-    if (!destination.isEmpty() && idents.last() != destination && !FindRouteAirport(idents.last(), airport)) {
-        idents.append(destination);
-    }
-    if (idents.size() < 2) {
-        return false;
-    }
-    QFlightplan route = plan;
-    route.waypoints.clear();
-    if (!ParseRouteText(idents.join(QLatin1Char(' ')), route, leftOut)) {
-        return false;
-    }
-    plan = route;
-    return true;
+    return m_sources.RouteBetweenAirports(text, plan, leftOut);
+}
+
+bool FlightplanWorker::IsOwnRoute(const QString& text, const QFlightplan& plan)
+{
+    return RouteSources::IsOwnRoute(text, plan);
 }
 
 bool FlightplanWorker::BuildRoute(int routeType, QFlightplan& plan)
 {
-    if (routeType == RouteDirectGps) {
-        return true;
-    }
-    if (routeType != RouteVorToVor) {
-        return false;
-    }
-    NavdataBase* navdata = m_services->GetNavdata();
-    if (!navdata) {
-        return false;
-    }
-    QVector<QWaypoint> navaids = navdata->Navaids();
-    if (navaids.size() < kMinimumNavaids) {
-        if (!navdata->LoadNavaids(QString())) {
-            return false;
-        }
-        navaids = navdata->Navaids();
-    }
-    // A source that reads but holds no navaid builds no VOR route either: the caller says so, as for
-    // one that cannot be read.
-    if (navaids.isEmpty()) {
-        return false;
-    }
+    return m_sources.BuildRoute(routeType, plan);
+}
 
-    const QWaypoint departure(plan.departure);
-    QWaypoint destination(plan.destination);
-    QVector<QWaypoint> route{departure};
-    // The idents of the route so far: a station is never chosen twice.
-    QSet<QString> used{departure.ident};
-    QWaypoint current = departure;
-    double accumulated = 0.0;
-    double minimum = kFirstWindowMinimum;
-    double maximum = kFirstWindowMaximum;
+bool FlightplanWorker::ReadSIDs(const QString& ident, QAirport& airport)
+{
+    return m_sources.ReadSIDs(ident, airport);
+}
 
-    for (;;) {
-        double bestScore = kStartScore;
-        int choice = -1;
-        for (int i = 0; i < navaids.size(); ++i) {
-            const QWaypoint& candidate = navaids.at(i);
-            if (!IsVor(candidate)) {
-                continue;
-            }
-            const double distance = m_distance(current, candidate);
-            if (distance < minimum || distance >= maximum || used.contains(candidate.ident)) {
-                continue;
-            }
-            const double courseOut = m_course(current, candidate);
-            const double courseOn = m_course(candidate, destination);
-            const double turn = aviation::Position::AngleDifference(courseOn, courseOut);
-            if (turn < -kMaximumTurn || turn > kMaximumTurn) {
-                continue;
-            }
-            const double rest = m_distance(candidate, destination);
-            const double score = distance + accumulated + rest;
-            if (score < bestScore && rest > kMinimumRest) {
-                bestScore = score;
-                // A later candidate must lie strictly nearer to win.
-                maximum = distance;
-                choice = i;
-            }
-        }
-        if (choice < 0) {
-            break;
-        }
-        QWaypoint chosen = navaids.at(choice);
-        if (m_distance(chosen, destination) < kArrivalDistance) {
-            break;
-        }
-        chosen.legCourse = static_cast<float>(m_course(current, chosen));
-        if (plan.cruisingAltitude == 0) {
-            chosen.elevation = kDefaultStationAltitude;
-        } else if (chosen.elevation == 0) {
-            chosen.elevation = plan.cruisingAltitude;
-        }
-        route.append(chosen);
-        used.insert(chosen.ident);
-        current = chosen;
-        minimum = kWindowMinimum;
-        maximum = kWindowMaximum;
-        accumulated = 0.0;
-        for (const QWaypoint& point : qAsConst(route)) {
-            if (point.ident != departure.ident) {
-                accumulated += m_distance(departure, point);
-            }
-        }
+bool FlightplanWorker::ReadSTARs(const QString& ident, QAirport& airport)
+{
+    return m_sources.ReadSTARs(ident, airport);
+}
+
+bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& procedure)
+{
+    return m_sources.InsertProcedure(plan, procedure);
+}
+
+int FlightplanWorker::Import(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut)
+{
+    QFlightplan plan;
+    if (!m_sources.ReadImport(fileName, plan, leftOut, m_importError)) {
+        return 0;
     }
+    Calculate(plan, aircraft);
+    return 1;
+}
 
-    destination.legCourse = static_cast<float>(m_course(current, destination));
-    route.append(destination);
-    plan.waypoints = route;
-    return true;
+int FlightplanWorker::StartImport(const QString& fileName, const Aircraft& aircraft, LeftOutList* leftOut)
+{
+    QFlightplan plan;
+    if (!m_sources.ReadImport(fileName, plan, leftOut, m_importError)) {
+        return 0;
+    }
+    StartCalculation(plan, aircraft);
+    return 1;
 }

@@ -19,7 +19,7 @@ class Synop;
 } // namespace aviation::weather
 
 // What the planner engine needs of the program around it: the navigation data, the weather and
-// the settings. The controller provides it; tests provide their own. The plans the engine
+// the settings. The program's EngineHost provides it; tests provide their own. The plans the engine
 // calculates go back to its caller, not through here. GUI thread only, but for the weather lookup.
 class PlannerServices
 {

@@ -39,8 +39,8 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     m_ui->setupUi(this);
     m_map = std::make_unique<PlannerMapPanel>(this, *m_ui, m_settings, m_plan, m_busy, mapFactory);
     m_entry = std::make_unique<PlannerAirportEntry>(*m_ui, m_plan, m_busy);
-    m_log = std::make_unique<PlannerFlightLog>(this, *m_ui, m_plan, m_busy);
-    m_sources = std::make_unique<PlannerRouteSources>(this, *m_ui, m_settings, m_plan, m_busy);
+    m_log = std::make_unique<PlannerFlightLog>(this, *m_ui, m_plan, m_aircraft, m_busy);
+    m_sources = std::make_unique<PlannerRouteSources>(this, *m_ui, m_settings, m_plan, m_aircraft, m_busy);
 
     m_ui->progressBar->setAlignment(Qt::AlignCenter);
     m_ui->progressBar->hide();
@@ -155,10 +155,13 @@ void MainWidgetFlightplanner::SetWorker(FlightplanWorker* worker)
     if (m_worker) {
         disconnect(m_worker, nullptr, this, nullptr);
     }
+    if (worker != m_worker) {
+        // A profile is chosen for the engine it flies with.
+        m_aircraft = aviation::structs::Aircraft();
+    }
     m_worker = worker;
     m_ui->tableWidget_waypoints->SetWorker(worker);
     m_entry->SetWorker(worker);
-    m_log->SetWorker(worker);
     m_sources->SetWorker(worker);
     m_map->SetWorker(worker);
     if (!m_worker) {
@@ -253,8 +256,8 @@ void MainWidgetFlightplanner::ShowEngineAirports()
         return;
     }
     QStringList idents;
-    idents.reserve(m_worker->airports.size());
-    for (const QAirport& airport : qAsConst(m_worker->airports)) {
+    idents.reserve(m_worker->Airports().size());
+    for (const QAirport& airport : qAsConst(m_worker->Airports())) {
         idents << airport.ident;
     }
     auto* completer = new QCompleter(idents, this);
@@ -305,7 +308,7 @@ void MainWidgetFlightplanner::OnChangeAircraft(int index)
         m_ui->comboBox_aircraft_variant->addItems(entries.at(index - 1).variations);
         aviation::structs::Aircraft aircraft;
         if (m_worker && LoadChosenProfile(index, aircraft)) {
-            m_worker->aircraft = aircraft;
+            m_aircraft = aircraft;
             ShowFlightLevel(aircraft.cruiseAltitude);
         }
     }
@@ -473,7 +476,7 @@ void MainWidgetFlightplanner::Calculate(FlightplanWorker::Reuse reuse)
     const int index = m_ui->comboBox_aircraft_type->currentIndex();
     aviation::structs::Aircraft aircraft;
     if (LoadChosenProfile(index, aircraft)) {
-        m_worker->aircraft = aircraft;
+        m_aircraft = aircraft;
     }
     m_plan.cruisingAltitude = ParseCruiseAltitude();
     // What the user typed into the route box is the route to calculate.
@@ -496,7 +499,7 @@ void MainWidgetFlightplanner::Calculate(FlightplanWorker::Reuse reuse)
     // The engine shows its result through SetFlightplan; until then the window takes no action
     // that would change the plan.
     m_busy.BeginJob();
-    if (!m_worker->StartCalculation(m_plan, reuse)) {
+    if (!m_worker->StartCalculation(m_plan, m_aircraft, reuse)) {
         m_busy.EndJob();
     }
 }

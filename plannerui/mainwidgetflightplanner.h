@@ -63,6 +63,8 @@ public:
     void SetAircraftData(aviation::structs::AircraftData& data);
     void LoadAircraftList();
     QFlightplan GetFlightplan() const { return m_plan; }
+    // The aircraft profile the planner's calculations fly: the one last loaded from the type combo.
+    aviation::structs::Aircraft GetAircraft() const { return m_aircraft; }
 
     // Feet from the altitude field: a number below 1000 is a flight level.
     int ParseCruiseAltitude();
@@ -158,11 +160,12 @@ private:
     // A log line in the window's status label only.
     void ShowStatusLine(const QString& item, int level);
     void ShowBox(int icon, const QString& title, const QString& text);
-    // Replaces the engine's aircraft by the profile of the type combo's entry; false when none loads.
+    // The profile of the type combo's entry; false when none loads.
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);
     // The plan's fuel units from the fuel-unit choice.
     void ApplyFuelUnits();
-    // OnCalculateFP, taking over from the engine's last plan what the reuse allows.
+    // OnCalculateFP, taking over from the engine's last plan what the reuse allows: the window's
+    // plan and aircraft go to the engine's StartCalculation, as from every other door.
     void Calculate(FlightplanWorker::Reuse reuse);
     // The plan's route by the route menu's type; says why when VOR to VOR finds no navaids.
     void BuildRouteOfType();
@@ -172,6 +175,7 @@ private:
     PlannerBusy m_busy;
     FlightplanWorker* m_worker = nullptr;
     QFlightplan m_plan;
+    aviation::structs::Aircraft m_aircraft;
     AircraftConfigStore m_store;
     QVector<QAirport> m_airports;
     UserPrompt* m_prompt = nullptr;

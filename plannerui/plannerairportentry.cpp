@@ -48,9 +48,9 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
     }
     name->clear();
 
-    const auto found = std::find_if(m_worker->airports.cbegin(), m_worker->airports.cend(),
+    const auto found = std::find_if(m_worker->Airports().cbegin(), m_worker->Airports().cend(),
                                     [&ident](const QAirport& airport) { return airport.ident == ident; });
-    if (found == m_worker->airports.cend()) {
+    if (found == m_worker->Airports().cend()) {
         return;
     }
     const QAirport airport = *found;

@@ -52,8 +52,8 @@ QString ZeroFilled(int value, int width)
 } // namespace
 
 PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
-                                   PlannerBusy& busy)
-    : m_window(window), m_ui(form), m_plan(plan), m_busy(busy)
+                                   const aviation::structs::Aircraft& aircraft, PlannerBusy& busy)
+    : m_window(window), m_ui(form), m_plan(plan), m_aircraft(aircraft), m_busy(busy)
 {
     m_ui.textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_ui.textBrowser_flightplan, &QWidget::customContextMenuRequested, this, &PlannerFlightLog::OnContextMenu);
@@ -169,7 +169,7 @@ QString PlannerFlightLog::Html() const
     const int weightUnit = plan.fuelWeightUnit;
     const int volumeUnit = weightUnit != 0 ? 0 : (plan.fuelVolumeUnit == 1 ? 1 : 2);
     const auto summary = [weightUnit, volumeUnit](float pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
-    const aviation::structs::Aircraft aircraft = m_worker ? m_worker->aircraft : aviation::structs::Aircraft();
+    const aviation::structs::Aircraft& aircraft = m_aircraft;
     const DisplayedFuel route = summary(float(totals.fuel));
     const DisplayedFuel taxi = summary(aircraft.taxiFuel);
     const DisplayedFuel holding = summary(aircraft.holdingFuel);

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class FlightplanWorker;
+#include "aviation/aircraft.h"
+
 class ModalRunner;
 class PlannerBusy;
 class QFlightplan;
@@ -24,12 +25,12 @@ class PlannerFlightLog : public QObject
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    // The plan is the window's, read at each use; nothing is owned.
-    PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan, PlannerBusy& busy);
+    // The plan and the aircraft are the window's, read at each use (the log takes the aircraft's
+    // taxi, holding and extra fuel); nothing is owned.
+    PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
+                     const aviation::structs::Aircraft& aircraft, PlannerBusy& busy);
 
-    // None is owned. The log takes the fuel of the engine's aircraft; without a prompt no PDF is
-    // written, without a runner no menu shows.
-    void SetWorker(FlightplanWorker* worker) { m_worker = worker; }
+    // None is owned. Without a prompt no PDF is written, without a runner no menu shows.
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
     void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -52,8 +53,8 @@ private:
     QWidget* m_window;
     Ui_Form_Flightplanner& m_ui;
     const QFlightplan& m_plan;
+    const aviation::structs::Aircraft& m_aircraft;
     PlannerBusy& m_busy;
-    FlightplanWorker* m_worker = nullptr;
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
     UrlOpener m_openUrl;

@@ -172,17 +172,17 @@ qint64 PlannerMapPanel::Elapsed() const
 
 void PlannerMapPanel::ShowEngineAirports()
 {
-    if (!m_worker || m_engineAirportsShown || m_worker->airports.isEmpty()) {
+    if (!m_worker || m_engineAirportsShown || m_worker->Airports().isEmpty()) {
         return;
     }
     m_engineAirportsShown = true;
     if (m_onlineMap) {
-        m_onlineMap->ShowAirports(m_worker->airports, SymbolPen());
+        m_onlineMap->ShowAirports(m_worker->Airports(), SymbolPen());
         const QGeoCoordinate last = m_settings->getMapLastPos();
         m_onlineMap->Recenter(last.latitude(), last.longitude());
     }
     if (m_vectorMap) {
-        m_vectorMap->ShowAirports(m_worker->airports, SymbolPen());
+        m_vectorMap->ShowAirports(m_worker->Airports(), SymbolPen());
     }
 }
 
@@ -438,7 +438,7 @@ void PlannerMapPanel::ShowNavaidLayer(bool toggle, bool intersections)
             button->setChecked(false);
             return;
         }
-        m_vectorMap->ShowNavaids(m_worker->waypoints, SymbolPen());
+        m_vectorMap->ShowNavaids(m_worker->Waypoints(), SymbolPen());
         m_ui.label_progress->clear();
     }
     if (intersections) {

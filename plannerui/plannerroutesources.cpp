@@ -17,8 +17,9 @@
 #include "ui_mainwidgetflightplanner.h"
 
 PlannerRouteSources::PlannerRouteSources(QWidget* window, Ui_Form_Flightplanner& form, Settings* settings,
-                                         const QFlightplan& plan, PlannerBusy& busy)
-    : m_window(window), m_ui(form), m_settings(settings), m_plan(plan), m_busy(busy)
+                                         const QFlightplan& plan, const aviation::structs::Aircraft& aircraft,
+                                         PlannerBusy& busy)
+    : m_window(window), m_ui(form), m_settings(settings), m_plan(plan), m_aircraft(aircraft), m_busy(busy)
 {
     // The search waits for the check of the service.
     m_ui.toolButton_RouteFlightPlanDatabase->setEnabled(false);
@@ -135,7 +136,7 @@ void PlannerRouteSources::OnImportFP()
     }
     {
         PlannerBusy::Scope busy(m_busy);
-        RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, m_window).ImportFile();
+        RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window).ImportFile();
     }
     FollowCalculation(nullptr);
 }
@@ -153,7 +154,7 @@ void PlannerRouteSources::OnLinkRouteFinder()
     }
     {
         PlannerBusy::Scope busy(m_busy);
-        if (!RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, m_window).PasteRouteFinder(plan)) {
+        if (!RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window).PasteRouteFinder(plan)) {
             return;
         }
     }
@@ -170,7 +171,7 @@ void PlannerRouteSources::OnRoutesFromFlightPlanDatabsae()
     if (!m_worker || !m_routeProvider || m_busy.IsBusy() || !m_prompt || !m_runner) {
         return;
     }
-    const bool started = RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, m_window)
+    const bool started = RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window)
                              .StartSearch(
                                  *m_routeProvider, m_ui.lineEdit_dep->text(), m_ui.lineEdit_dest->text(),
                                  [this](const QString& text) {
@@ -212,7 +213,7 @@ void PlannerRouteSources::SearchAnswered(int result, const QList<QFlightplan>& p
     RouteImport::SearchEnd end = RouteImport::SearchEnd::Failed;
     {
         PlannerBusy::Scope busy(m_busy);
-        end = RouteImport(m_worker, *m_settings, *m_prompt, *m_runner, m_window)
+        end = RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window)
                   .TakeSearchResult(*m_routeProvider, result, plans, plan);
     }
     if (end != RouteImport::SearchEnd::Calculated) {

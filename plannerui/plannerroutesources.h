@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "aviation/aircraft.h"
+
 class DownloadManager;
 class FlightplanWorker;
 class ModalRunner;
@@ -26,9 +28,10 @@ class PlannerRouteSources : public QObject
     Q_OBJECT
 
 public:
-    // The plan is the window's, read when a route source starts; nothing is owned.
+    // The plan and the aircraft are the window's, read when a route source starts (the plan it
+    // brings is calculated with that aircraft); nothing is owned.
     PlannerRouteSources(QWidget* window, Ui_Form_Flightplanner& form, Settings* settings, const QFlightplan& plan,
-                        PlannerBusy& busy);
+                        const aviation::structs::Aircraft& aircraft, PlannerBusy& busy);
 
     // None is owned; no route source runs without all three.
     void SetWorker(FlightplanWorker* worker) { m_worker = worker; }
@@ -82,6 +85,7 @@ private:
     Ui_Form_Flightplanner& m_ui;
     Settings* m_settings;
     const QFlightplan& m_plan;
+    const aviation::structs::Aircraft& m_aircraft;
     PlannerBusy& m_busy;
     FlightplanWorker* m_worker = nullptr;
     UserPrompt* m_prompt = nullptr;

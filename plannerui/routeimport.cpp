@@ -33,9 +33,10 @@ void WriteDebug(const QString& text)
 const QString RouteImport::kImportFilter =
     QStringLiteral("FS2004/FSX/XPlane Flightplan files (*.pln *.fms *.PLN *.FMS)");
 
-RouteImport::RouteImport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
-                         QWidget* parent)
-    : m_worker(worker), m_settings(settings), m_prompt(prompt), m_runner(runner), m_parent(parent)
+RouteImport::RouteImport(FlightplanWorker* worker, const aviation::structs::Aircraft& aircraft, Settings& settings,
+                         UserPrompt& prompt, ModalRunner& runner, QWidget* parent)
+    : m_worker(worker), m_aircraft(aircraft), m_settings(settings), m_prompt(prompt), m_runner(runner),
+      m_parent(parent)
 {
 }
 
@@ -51,7 +52,7 @@ bool RouteImport::ImportFile()
     }
     m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
     LeftOutList leftOut;
-    if (m_worker->StartImport(path, &leftOut) == 0) {
+    if (m_worker->StartImport(path, m_aircraft, &leftOut) == 0) {
         const QString why = m_worker->LastImportError();
         m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QObject::tr("Flight plan Error"),
                                why.isEmpty() ? QObject::tr("Wrong flight plan format") : why);
@@ -93,7 +94,7 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
     pasted.fuelVolumeUnit = plan.fuelVolumeUnit;
     plan = pasted;
     const LeftOutList leftOut = m_worker->ResolvePlanPoints(plan);
-    m_worker->StartCalculation(plan);
+    m_worker->StartCalculation(plan, m_aircraft);
     ReportLeftOut(m_prompt, leftOut);
     return true;
 }
@@ -155,7 +156,7 @@ RouteImport::SearchEnd RouteImport::TakeSearchResult(const RouteFactoryBase& pro
         }
     }
     if (m_worker) {
-        m_worker->StartCalculation(plan);
+        m_worker->StartCalculation(plan, m_aircraft);
     }
     ReportLeftOut(m_prompt, leftOut);
     return SearchEnd::Calculated;

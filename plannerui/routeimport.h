@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "aviation/aircraft.h"
+
 #include "flightplanner/leftout.h"
 
 class FlightplanWorker;
@@ -29,9 +31,10 @@ public:
     // The search asks the service for at most this many plans.
     static constexpr int kSearchLimit = 10;
 
-    // Nothing is owned; all of it outlives the import. Without a worker nothing is imported.
-    RouteImport(FlightplanWorker* worker, Settings& settings, UserPrompt& prompt, ModalRunner& runner,
-                QWidget* parent);
+    // Nothing is owned; all of it outlives the import. Without a worker nothing is imported; the
+    // plans it brings are calculated with the aircraft.
+    RouteImport(FlightplanWorker* worker, const aviation::structs::Aircraft& aircraft, Settings& settings,
+                UserPrompt& prompt, ModalRunner& runner, QWidget* parent);
 
     // Asks for a plan file starting in the remembered folder, remembers the chosen file's folder
     // (even when the file cannot be read) and imports it: the engine's job calculates the plan and
@@ -75,6 +78,7 @@ public:
 
 private:
     FlightplanWorker* m_worker;
+    const aviation::structs::Aircraft& m_aircraft;
     Settings& m_settings;
     UserPrompt& m_prompt;
     ModalRunner& m_runner;

@@ -130,11 +130,10 @@ void TestFlightplanWorker::startsEmpty()
     QObject owner;
     auto* worker = new FlightplanWorker(&services, &owner);
     QCOMPARE(worker->parent(), &owner);
-    QVERIFY(worker->airports.isEmpty());
-    QVERIFY(worker->waypoints.isEmpty());
-    QVERIFY(worker->flightplan.waypoints.isEmpty());
-    QCOMPARE(worker->flightplan.planId, -1);
-    QCOMPARE(QString::fromStdWString(worker->aircraft.atcType), QStringLiteral("unknown"));
+    QVERIFY(worker->Airports().isEmpty());
+    QVERIFY(worker->Waypoints().isEmpty());
+    QVERIFY(worker->LastPlan().waypoints.isEmpty());
+    QCOMPARE(worker->LastPlan().planId, -1);
 }
 
 void TestFlightplanWorker::logAndProgressRelays()
@@ -164,15 +163,15 @@ void TestFlightplanWorker::loadAirportsFromTheSource()
 
     QVERIFY(rig.worker.LoadAirports());
     QStringList idents;
-    for (const QAirport& airport : qAsConst(rig.worker.airports)) {
+    for (const QAirport& airport : qAsConst(rig.worker.Airports())) {
         idents << airport.ident;
     }
     QCOMPARE(idents, (QStringList{"EDDF", "EGLL", "EDFH", "EDDM", "LFPG"}));
     QCOMPARE(rig.navdata.RunwayReads(), 1);
-    QCOMPARE(rig.worker.airports.at(0).runways.size(), 2);
-    QCOMPARE(rig.worker.airports.at(3).runways.size(), 1);
-    QCOMPARE(rig.worker.airports.at(3).runways.at(0).designator, QStringLiteral("08L"));
-    QVERIFY(rig.worker.airports.at(4).runways.isEmpty());
+    QCOMPARE(rig.worker.Airports().at(0).runways.size(), 2);
+    QCOMPARE(rig.worker.Airports().at(3).runways.size(), 1);
+    QCOMPARE(rig.worker.Airports().at(3).runways.at(0).designator, QStringLiteral("08L"));
+    QVERIFY(rig.worker.Airports().at(4).runways.isEmpty());
     // The source keeps its own list.
     QVERIFY(rig.navdata.Airports().at(3).runways.isEmpty());
     QCOMPARE(LogLines(log), QStringList{"1 (Flightplanner) - get airports from airac"});
@@ -186,17 +185,17 @@ void TestFlightplanWorker::loadAirportsWithoutSource()
     FlightplanWorker worker(&services, nullptr);
     QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
     QVERIFY(worker.LoadAirports());
-    QCOMPARE(worker.airports.size(), 2);
-    QCOMPARE(worker.airports.at(0).ident, QStringLiteral("EDDB"));
-    QCOMPARE(worker.airports.at(0).name, QStringLiteral("EDDB STATION"));
-    QCOMPARE(worker.airports.at(0).region, QStringLiteral("Testland"));
-    QCOMPARE(worker.airports.at(0).elevation, 157);
-    QCOMPARE(worker.airports.at(1).lat, 53.63);
+    QCOMPARE(worker.Airports().size(), 2);
+    QCOMPARE(worker.Airports().at(0).ident, QStringLiteral("EDDB"));
+    QCOMPARE(worker.Airports().at(0).name, QStringLiteral("EDDB STATION"));
+    QCOMPARE(worker.Airports().at(0).region, QStringLiteral("Testland"));
+    QCOMPARE(worker.Airports().at(0).elevation, 157);
+    QCOMPARE(worker.Airports().at(1).lat, 53.63);
     QCOMPARE(LogLines(log), QStringList{"2 (Flightplanner) - no airports data available. Import an airac."});
 
     services.stations.clear();
     QVERIFY(worker.LoadAirports());
-    QVERIFY(worker.airports.isEmpty());
+    QVERIFY(worker.Airports().isEmpty());
 }
 
 void TestFlightplanWorker::loadWaypointsAndNavaids_data()
@@ -246,11 +245,18 @@ void TestFlightplanWorker::loadWaypointsAndNavaids()
         navdata.SetNavaidFile({MakeNavaid(QStringLiteral("VORB"), 50, 9)});
     }
     FlightplanWorker worker(&services, nullptr);
-    worker.waypoints.append(MakeFix(QStringLiteral("OLD"), 1, 1));
+    // A list loaded before, from other data, is replaced.
+    MemoryNavdata earlier;
+    earlier.AddFix(MakeFix(QStringLiteral("OLD"), 1, 1));
+    earlier.AddNavaid(MakeNavaid(QStringLiteral("OLDV"), 1, 2));
+    services.navdata = &earlier;
+    QVERIFY(worker.LoadWaypointsAndNavaids());
+    QCOMPARE(Idents(worker.Waypoints()), (QStringList{"OLD", "OLDV"}));
+    services.navdata = &navdata;
     QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
 
     QCOMPARE(worker.LoadWaypointsAndNavaids(), result);
-    QCOMPARE(Idents(worker.waypoints), idents);
+    QCOMPARE(Idents(worker.Waypoints()), idents);
     QCOMPARE(LogLines(log).first(), QStringLiteral("1 (Flightplanner) - get waypoints from airac"));
     QCOMPARE(LogLines(log).last(), lastLine);
 }

@@ -32,10 +32,10 @@ struct LegRig : testsupport::PlannerSampleRig
         stores.Initialize(Fixture(QStringLiteral("route_metars.txt")), 1);
         stores.Initialize(Fixture(QStringLiteral("route_upperair.txt")), 3);
         services.AnswerFrom(stores);
-        worker.aircraft.cruiseSpeed = 400;
-        worker.aircraft.fuelFlow = 5000.0f;
-        worker.aircraft.cruiseAltitude = 35000;
-        worker.aircraft.maxAltitude = 41000;
+        aircraft.cruiseSpeed = 400;
+        aircraft.fuelFlow = 5000.0f;
+        aircraft.cruiseAltitude = 35000;
+        aircraft.maxAltitude = 41000;
     }
 
     static QString Fixture(const QString& name)
@@ -75,6 +75,9 @@ struct LegRig : testsupport::PlannerSampleRig
     // The weather time of the fixtures.
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     WeatherWrapper stores;
+
+    // The profile the calculations fly.
+    aviation::structs::Aircraft aircraft;
 };
 
 QWaypoint At(QWaypoint point, int altitude)
@@ -187,7 +190,7 @@ void TestLegCalculation::twoAirports()
     const QWaypoint egll = rig.Airport(QStringLiteral("EGLL"));
     QFlightplan plan = rig.Plan({eddf, egll});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(plan.waypoints.size(), 2);
     const QWaypoint& first = plan.waypoints.at(0);
     QCOMPARE(first.legCourse, -1.0f);
@@ -230,8 +233,8 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(int(second.dewPoint), -7);
 
     // The engine keeps the plan and hands it to the planner window.
-    QCOMPARE(testsupport::Idents(rig.worker.flightplan.waypoints), (QStringList{"EDDF", "EGLL"}));
-    QCOMPARE(rig.worker.flightplan.waypoints.at(1).legMinutes, 55);
+    QCOMPARE(testsupport::Idents(rig.worker.LastPlan().waypoints), (QStringList{"EDDF", "EGLL"}));
+    QCOMPARE(rig.worker.LastPlan().waypoints.at(1).legMinutes, 55);
     QCOMPARE(rig.calculatedPlans.size(), 1);
     QCOMPARE(rig.calculatedPlans.first().waypoints.at(1).fuel, 4527);
 }
@@ -273,13 +276,13 @@ void TestLegCalculation::legValues()
     QFETCH(QString, failure);
     LegRig rig;
     rig.services.weather = MetarWind(wind);
-    rig.worker.aircraft.cruiseSpeed = cruiseSpeed;
+    rig.aircraft.cruiseSpeed = cruiseSpeed;
     rig.worker.SetRouteMeasures([distance](const QStation&, const QStation&) { return distance; },
                                 [](const QStation&, const QStation&) { return 0.0; });
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QWaypoint& leg = plan.waypoints.at(1);
     QCOMPARE(leg.legCourse, 0.0f);
     QCOMPARE(leg.legDistance, float(distance));
@@ -323,13 +326,13 @@ void TestLegCalculation::failedLegAfterAGoodOne()
         return position == Position(eddf.lat, eddf.lon) ? calm(position, metar, synop, grib)
                                                         : windy(position, metar, synop, grib);
     };
-    rig.worker.aircraft.cruiseSpeed = 40;
+    rig.aircraft.cruiseSpeed = 40;
     rig.worker.SetRouteMeasures([](const QStation&, const QStation&) { return 100.0; },
                                 [](const QStation&, const QStation&) { return 0.0; });
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({eddf, rig.Airport(QStringLiteral("EDFH")), rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QWaypoint& first = plan.waypoints.at(1);
     QCOMPARE(first.heading, 0);
     QCOMPARE(first.groundSpeed, 40);
@@ -375,19 +378,19 @@ void TestLegCalculation::cruiseCap()
     QFETCH(int, cruise);
     QFETCH(QString, line);
     LegRig rig;
-    rig.worker.aircraft.manufacturer = L"Cessna";
-    rig.worker.aircraft.atcType = L"172 Skyhawk";
-    rig.worker.aircraft.maxAltitude = maximum;
-    rig.worker.aircraft.cruiseAltitude = profileCruise;
+    rig.aircraft.manufacturer = L"Cessna";
+    rig.aircraft.atcType = L"172 Skyhawk";
+    rig.aircraft.maxAltitude = maximum;
+    rig.aircraft.cruiseAltitude = profileCruise;
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
                                  rig.Airport(QStringLiteral("EGLL"))},
                                 planCruise);
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
     QCOMPARE(plan.cruisingAltitude, cruise);
-    QCOMPARE(rig.worker.flightplan.cruisingAltitude, cruise);
+    QCOMPARE(rig.worker.LastPlan().cruisingAltitude, cruise);
     QCOMPARE(plan.waypoints.at(0).elevation, 364);
     QCOMPARE(plan.waypoints.at(1).elevation, cruise);
     QCOMPARE(plan.waypoints.at(2).elevation, 83);
@@ -426,7 +429,7 @@ void TestLegCalculation::missingCruiseLevel()
     QFETCH(int, cruise);
     QFETCH(QString, line);
     LegRig rig;
-    rig.worker.aircraft.cruiseAltitude = profileCruise;
+    rig.aircraft.cruiseAltitude = profileCruise;
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QSignalSpy notCalculated(&rig.worker, &FlightplanWorker::sigFlightplanNotCalculated);
     // From EDFH, 1,649 ft.
@@ -437,7 +440,7 @@ void TestLegCalculation::missingCruiseLevel()
     QFlightplan plan = rig.Plan(points, planCruise);
 
     const bool refused = line.startsWith(QLatin1Char('3'));
-    QCOMPARE(rig.worker.Calculate(plan), !refused);
+    QCOMPARE(rig.worker.Calculate(plan, rig.aircraft), !refused);
     QStringList lines = LogLines(log);
     lines.removeAll(kNoWeather);
     QCOMPARE(lines, line.isEmpty() ? QStringList() : QStringList{line});
@@ -483,14 +486,14 @@ void TestLegCalculation::profileWithoutFuelFlow()
     QFETCH(QString, name);
     QFETCH(QString, line);
     LegRig rig;
-    rig.worker.aircraft.fuelFlow = fuelFlow;
-    rig.worker.aircraft.manufacturer = name.section(QLatin1Char('|'), 0, 0).toStdWString();
-    rig.worker.aircraft.atcType = name.section(QLatin1Char('|'), 1).toStdWString();
+    rig.aircraft.fuelFlow = fuelFlow;
+    rig.aircraft.manufacturer = name.section(QLatin1Char('|'), 0, 0).toStdWString();
+    rig.aircraft.atcType = name.section(QLatin1Char('|'), 1).toStdWString();
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
                                  rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
     for (int i = 1; i < plan.waypoints.size(); ++i) {
         const QWaypoint& leg = plan.waypoints.at(i);
@@ -527,7 +530,7 @@ void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("TAU"), 50.27, 8.26),
                                  grid.at(0), MakeNavaid(QStringLiteral("MID"), 51.05, -0.63),
                                  rig.Airport(QStringLiteral("EGLL"))});
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
 
     if (edit == QLatin1String("delete")) {
         plan.waypoints.remove(2);
@@ -540,7 +543,7 @@ void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
     }
     QFlightplan fresh = plan;
     rig.services.weatherAsked.clear();
-    QVERIFY(rig.worker.Calculate(plan, FlightplanWorker::Reuse::UnchangedPoints));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
 
     // Only the points the edit changed asked for their weather.
     QStringList asked;
@@ -555,7 +558,7 @@ void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
 
     // And the plan is the one a calculation from scratch gives.
     FlightplanWorker::ClearCalculation(fresh.waypoints);
-    QVERIFY(rig.worker.Calculate(fresh));
+    QVERIFY(rig.worker.Calculate(fresh, rig.aircraft));
     VerifySameCalculation(plan, fresh);
 }
 
@@ -569,7 +572,7 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
                                  rig.Airport(QStringLiteral("EDFH")), MakeNavaid(QStringLiteral("MID"), 50.0, 8.6),
                                  At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000)});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QWaypoint& fixA = plan.waypoints.at(0);
     QCOMPARE(int(fixA.weatherSource), 3);
     QCOMPARE(fixA.upperAirText, rig.UpperAirNear(50.5, 4.0));
@@ -616,12 +619,12 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
                                  rig.Airport(QStringLiteral("EGLL"))},
                                 34000);
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QFlightplan first = plan;
     QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection).arg(first.waypoints.at(1).windSpeed),
              QStringLiteral("274/34"));
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     VerifySameCalculation(plan, first);
     int minutes = 0;
     int fuel = 0;
@@ -639,7 +642,7 @@ void TestLegCalculation::singlePoint()
     QSignalSpy progress(&rig.worker, &FlightplanWorker::sigProgressBar);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDFH"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(rig.services.weatherAsked.size(), 1);
     QCOMPARE(Steps(progress), (QList<Progress>{{0, 0, QString()}}));
     const QWaypoint& point = plan.waypoints.first();
@@ -653,19 +656,19 @@ void TestLegCalculation::singlePoint()
 void TestLegCalculation::emptyPlan()
 {
     LegRig rig;
-    rig.worker.aircraft.maxAltitude = 25000;
-    rig.worker.aircraft.cruiseAltitude = 22000;
+    rig.aircraft.maxAltitude = 25000;
+    rig.aircraft.cruiseAltitude = 22000;
     QSignalSpy progress(&rig.worker, &FlightplanWorker::sigProgressBar);
     QFlightplan plan = rig.Plan({});
     plan.departure = QAirport(QStringLiteral("EDDF"));
 
-    QVERIFY(!rig.worker.Calculate(plan));
+    QVERIFY(!rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(plan.cruisingAltitude, 35000);
     QVERIFY(plan.waypoints.isEmpty());
     QVERIFY(rig.services.weatherAsked.isEmpty());
     QVERIFY(rig.calculatedPlans.isEmpty());
     QCOMPARE(progress.count(), 0);
-    QVERIFY(rig.worker.flightplan.departure.ident.isEmpty());
+    QVERIFY(rig.worker.LastPlan().departure.ident.isEmpty());
 }
 
 void TestLegCalculation::progress()
@@ -675,7 +678,7 @@ void TestLegCalculation::progress()
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
                                  rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(Steps(progress), (QList<Progress>{{1, 2, QStringLiteral("Calculate waypoint: EDDF")},
                                                {2, 2, QStringLiteral("Calculate waypoint: MID")},
                                                {0, 0, QString()}}));
@@ -698,7 +701,7 @@ void TestLegCalculation::pointsWithoutMetarShowNoneOfAnothers()
     QFlightplan plan =
         rig.Plan({eddf, MakeNavaid(QStringLiteral("MID"), 50.8, 4.0), rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(LogLines(log), (QStringList{kNoWeather, kNoWeather}));
     QVERIFY(plan.waypoints.first().metarText.startsWith(QStringLiteral("EDDF ")));
     QCOMPARE(int(plan.waypoints.first().windDirection), 240);
@@ -720,7 +723,7 @@ void TestLegCalculation::pointsWithoutWeatherHaveNoWind()
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), MakeNavaid(QStringLiteral("MID"), 50.8, 4.0),
                                  rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     for (const QWaypoint& point : qAsConst(plan.waypoints)) {
         // No wind is shown as a wind: the table, the log and the map leave it out.
         QCOMPARE(int(point.windSpeed), -1);
@@ -749,7 +752,7 @@ void TestLegCalculation::nestedCallRefused()
     QList<QWaypoint> route = other.waypoints.toList();
     const auto callInner = [&rig, &other, &route, inner] {
         if (inner == 0) {
-            return rig.worker.Calculate(other);
+            return rig.worker.Calculate(other, rig.aircraft);
         }
         return inner == 1 ? rig.worker.GetRouteMetars(route) : rig.worker.GetRouteWinds(route);
     };
@@ -767,7 +770,7 @@ void TestLegCalculation::nestedCallRefused()
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))});
 
-    QVERIFY(rig.worker.Calculate(plan));
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     QCOMPARE(innerResults, QList<bool>{false});
     QCOMPARE(LogLines(log),
              QStringList{QStringLiteral("2 (Flightplanworker) - Calculation already under way, not started again")});
@@ -775,7 +778,7 @@ void TestLegCalculation::nestedCallRefused()
     QVERIFY(other.waypoints.at(1).metarText.isEmpty());
     QVERIFY(route.at(0).reportText.isEmpty());
     QCOMPARE(rig.calculatedPlans.size(), 1);
-    QCOMPARE(rig.worker.flightplan.waypoints.first().ident, QStringLiteral("EDDF"));
+    QCOMPARE(rig.worker.LastPlan().waypoints.first().ident, QStringLiteral("EDDF"));
 
     // Once the calculation has ended, the same call runs.
     rig.services.weather = answer;

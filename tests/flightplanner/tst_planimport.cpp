@@ -342,7 +342,7 @@ void TestPlanImport::import()
     file.close();
 
     QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
-    QCOMPARE(m_worker->Import(path), result);
+    QCOMPARE(m_worker->Import(path, FlightplanWorker::Aircraft()), result);
     // A plan read is handed to the calculation, which shows it.
     QCOMPARE(m_calculated->size(), result);
     // Each file meets only the reader of its format: a file read logs no error of the other.

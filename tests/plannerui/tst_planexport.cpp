@@ -443,8 +443,8 @@ void TestPlanExport::importedBack()
     QFETCH(QList<int>, types);
 
     QFlightplan plan = testsupport::PacificPlan();
-    QVERIFY(m_worker->Calculate(plan));
-    const QFlightplan calculated = m_worker->flightplan;
+    QVERIFY(m_worker->Calculate(plan, FlightplanWorker::Aircraft()));
+    const QFlightplan calculated = m_worker->LastPlan();
     Tick({box});
     const QString path = Chosen(QStringLiteral("roundtrip.pln"));
     m_prompt.paths = QStringList{path};
@@ -454,7 +454,7 @@ void TestPlanExport::importedBack()
 
     // The import calculates the plan it read and shows it.
     m_calculated->clear();
-    QCOMPARE(m_worker->Import(path), 1);
+    QCOMPARE(m_worker->Import(path, FlightplanWorker::Aircraft()), 1);
     QCOMPARE(m_calculated->size(), 1);
     const QFlightplan back = m_calculated->first();
 

@@ -150,7 +150,7 @@ void VerifyFreshCalculation(testsupport::PlannerWindowRig& rig, const QFlightpla
         QCOMPARE(shown.waypoints.at(i).elevation, cruise);
     }
     QFlightplan fresh = Fresh(shown);
-    QVERIFY(rig.worker.Calculate(fresh));
+    QVERIFY(rig.worker.Calculate(fresh, rig.window->GetAircraft()));
     QCOMPARE(Legs(shown), Legs(fresh));
 }
 

@@ -179,7 +179,7 @@ void TestPlannerMap::engineAirportsShownOnce()
     MapRig rig(type);
     const QList<RecordingMap::Call> shown = rig.map->Calls("ShowAirports");
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().airports.size(), rig.rig.worker.airports.size());
+    QCOMPARE(shown.first().airports.size(), rig.rig.worker.Airports().size());
     QVERIFY(!shown.first().airports.isEmpty());
     QVERIFY(IsSymbolPen(shown.first().pen));
     // The online map goes back to where the user left it.
@@ -507,7 +507,7 @@ void TestPlannerMap::navaidsLoadedOnce()
     const QList<RecordingMap::Call> shown = rig.map->Calls("ShowNavaids");
     QCOMPARE(shown.size(), 1);
     // Fixes and navaids together, as the engine holds them.
-    QCOMPARE(shown.first().points.size(), rig.rig.worker.waypoints.size());
+    QCOMPARE(shown.first().points.size(), rig.rig.worker.Waypoints().size());
     QVERIFY(shown.first().points.size() >= 10);
     QVERIFY(IsSymbolPen(shown.first().pen));
     QVERIFY(rig.map->showNavaids);

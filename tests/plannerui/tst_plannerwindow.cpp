@@ -225,7 +225,7 @@ void TestPlannerWindow::airportsReadAwayFromTheWindow()
     QTRY_VERIFY(!rig.worker.AirportsLoading());
     QVERIFY(rig.Edit("lineEdit_dep")->isEnabled());
     QVERIFY(rig.Edit("lineEdit_dep")->completer());
-    QCOMPARE(rig.Edit("lineEdit_dep")->completer()->model()->rowCount(), rig.worker.airports.size());
+    QCOMPARE(rig.Edit("lineEdit_dep")->completer()->model()->rowCount(), rig.worker.Airports().size());
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDDM"));
     QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EDDM"));
     QCOMPARE(rig.Items("comboBox_DestRunway"), QStringList{"08L"});
@@ -456,13 +456,15 @@ void TestPlannerWindow::buttonStates()
     QVERIFY(exportPlan->isEnabled());
     QVERIFY(!calculate->isEnabled());
 
+    // Before a choice the planner flies the record of no profile.
+    QCOMPARE(QString::fromStdWString(rig.window->GetAircraft().atcType), QStringLiteral("unknown"));
     // Choosing the aircraft with a route shown calculates it.
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.WaitForJob());
     QVERIFY(calculate->isEnabled());
     QCOMPARE(rig.Items("comboBox_aircraft_variant"),
              (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
-    QCOMPARE(rig.worker.aircraft.cruiseSpeed, 122);
+    QCOMPARE(rig.window->GetAircraft().cruiseSpeed, 122);
     QCOMPARE(rig.calculatedPlans.size(), 1);
 
     rig.window->OnClearFP();
@@ -653,7 +655,7 @@ void TestPlannerWindow::cancelKeepsThePlan()
     QVERIFY(rig.WaitForJob());
     QCOMPARE(rig.calculatedPlans.size(), 1);
     const QString log = rig.Log();
-    const QFlightplan kept = rig.worker.flightplan;
+    const QFlightplan kept = rig.worker.LastPlan();
 
     rig.services.weather = SlowWeather(rig.services.settings.get(), server.url(QStringLiteral("/upperair")));
     QSignalSpy engineLog(&rig.worker, &FlightplanWorker::sigDebugString);
@@ -669,7 +671,7 @@ void TestPlannerWindow::cancelKeepsThePlan()
     QVERIFY(testsupport::LogLines(engineLog).contains(
         QStringLiteral("1 (Flightplanworker) - Cancelled: the plan and its totals stay as they were")));
     QCOMPARE(rig.Log(), log);
-    QCOMPARE(rig.worker.flightplan.waypoints.last().legMinutes, kept.waypoints.last().legMinutes);
+    QCOMPARE(rig.worker.LastPlan().waypoints.last().legMinutes, kept.waypoints.last().legMinutes);
     QCOMPARE(rig.calculatedPlans.size(), 1);
 
     // The cancelled lookup ends first and shows nothing; the next calculation gives the first plan.

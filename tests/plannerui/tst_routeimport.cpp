@@ -59,12 +59,17 @@ private slots:
 
 private:
     SearchEnd Search(const QString& departure, const QString& destination);
-    RouteImport Import() { return RouteImport(&m_rig->worker, *m_rig->services.settings, m_prompt, m_runner, nullptr); }
+    RouteImport Import()
+    {
+        return RouteImport(&m_rig->worker, m_aircraft, *m_rig->services.settings, m_prompt, m_runner, nullptr);
+    }
 
     std::unique_ptr<testsupport::PlannerSearchRig> m_rig;
     FakePrompt m_prompt;
     testsupport::ScriptedRunner m_runner;
     QFlightplan m_plan;
+    // The profile the imported plans are calculated with: none chosen.
+    FlightplanWorker::Aircraft m_aircraft;
     QStringList m_messages;
     QStringList m_log;
 };
@@ -159,7 +164,7 @@ void TestRouteImport::importFile()
         QCOMPARE(shown.size(), 1);
         QCOMPARE(testsupport::Idents(shown.first().waypoints),
                  testsupport::Idents(testsupport::PacificPlan().waypoints));
-        QCOMPARE(m_rig->worker.flightplan.departure.ident, QStringLiteral("YSSY"));
+        QCOMPARE(m_rig->worker.LastPlan().departure.ident, QStringLiteral("YSSY"));
     } else {
         QVERIFY(shown.isEmpty());
         QCOMPARE(m_prompt.shown.size(), 1);

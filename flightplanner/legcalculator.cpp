@@ -1,11 +1,9 @@
 // The flown plan: the weather at every point and per leg the wind-corrected heading, ground speed,
 // time and fuel at the aircraft's cruise speed; and the weather the planner map shows on a route.
 
-#include "flightplanner/flightplanworker.h"
+#include "flightplanner/legcalculator.h"
 
 #include <QHash>
-#include <QScopedValueRollback>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +37,16 @@ aviation::Position PositionOf(const QWaypoint& point)
     return aviation::Position(point.lat, point.lon);
 }
 
+double GreatCircleDistance(const QStation& from, const QStation& to)
+{
+    return from.DistanceTo(to);
+}
+
+double GreatCircleCourse(const QStation& from, const QStation& to)
+{
+    return from.CourseTo(to);
+}
+
 // The stored wind: direction and speed truncated toward zero.
 void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 {
@@ -48,7 +56,7 @@ void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 
 } // namespace
 
-QString FlightplanWorker::ProfileName(const aviation::structs::Aircraft& aircraft)
+QString LegCalculator::ProfileName(const aviation::structs::Aircraft& aircraft)
 {
     QString name = QString::fromStdWString(aircraft.manufacturer) + QLatin1Char(' ') +
                    QString::fromStdWString(aircraft.atcType);
@@ -94,7 +102,7 @@ QString Level(int feet)
 // How the lines of a calculation name the aircraft profile, at the start of a sentence or within.
 QString ProfileText(const aviation::structs::Aircraft& aircraft, bool sentenceStart)
 {
-    const QString name = FlightplanWorker::ProfileName(aircraft);
+    const QString name = LegCalculator::ProfileName(aircraft);
     if (name.isEmpty()) {
         return sentenceStart ? QStringLiteral("The aircraft profile") : QStringLiteral("the aircraft profile");
     }
@@ -103,14 +111,27 @@ QString ProfileText(const aviation::structs::Aircraft& aircraft, bool sentenceSt
 
 } // namespace
 
-bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, int departureElevation)
+LegCalculator::LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation)
+    : m_services(services), m_output(std::move(output)), m_elevation(std::move(elevation))
+{
+    SetMeasures(Measure(), Measure());
+}
+
+void LegCalculator::SetMeasures(Measure distance, Measure course)
+{
+    m_distance = distance ? std::move(distance) : Measure(&GreatCircleDistance);
+    m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
+}
+
+bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft,
+                                     int departureElevation, QString& why)
 {
     // A maximum altitude of 0 is none set.
     if (aircraft.maxAltitude > 0 && plan.cruisingAltitude > aircraft.maxAltitude) {
         const int capped = aircraft.cruiseAltitude > 0 && aircraft.cruiseAltitude <= aircraft.maxAltitude
                                ? aircraft.cruiseAltitude
                                : aircraft.maxAltitude;
-        OnDebugString(QStringLiteral("(Flightplanworker) - %1 lies above the maximum altitude %2 of %3: the plan "
+        m_output.log(QStringLiteral("(Flightplanworker) - %1 lies above the maximum altitude %2 of %3: the plan "
                                      "flies %4")
                           .arg(Level(plan.cruisingAltitude), Level(aircraft.maxAltitude),
                                ProfileText(aircraft, false), Level(capped)),
@@ -128,14 +149,14 @@ bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, int departureElevatio
                                       .arg(departureElevation)
                                 : QStringLiteral("No cruise level set");
     if (aircraft.cruiseAltitude > 0 && aircraft.cruiseAltitude >= departureElevation) {
-        OnDebugString(QStringLiteral("(Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft "
+        m_output.log(QStringLiteral("(Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft "
                                      "profile")
                           .arg(missing, Level(aircraft.cruiseAltitude)),
                       2);
         plan.cruisingAltitude = aircraft.cruiseAltitude;
         return true;
     }
-    const QString why = plan.cruisingAltitude > 0
+    why = plan.cruisingAltitude > 0
                             ? QStringLiteral("(Flightplanworker) - %1. Please enter a cruise level above it and "
                                              "calculate again")
                                   .arg(missing)
@@ -144,14 +165,11 @@ bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, int departureElevatio
                                              "cruise level and calculate again")
                                   .arg(missing)
                                   .arg(departureElevation);
-    OnDebugString(why, 3);
-    QFlightplan shown = plan;
-    ClearCalculation(shown.waypoints);
-    emit sigFlightplanNotCalculated(shown, why);
+    m_output.log(why, 3);
     return false;
 }
 
-void FlightplanWorker::ClearCalculation(QVector<QWaypoint>& points)
+void LegCalculator::ClearCalculation(QVector<QWaypoint>& points)
 {
     for (QWaypoint& point : points) {
         point.legCourse = -1.0f;
@@ -170,33 +188,15 @@ void FlightplanWorker::ClearCalculation(QVector<QWaypoint>& points)
     }
 }
 
-bool FlightplanWorker::Calculate(QFlightplan& plan, Reuse reuse)
-{
-    if (WeatherRunRefused()) {
-        return false;
-    }
-    const QScopedValueRollback<bool> running(m_weatherRunning, true);
-    if (plan.waypoints.isEmpty()) {
-        return false;
-    }
-    QVector<QWaypoint> points;
-    QVector<int> lookUp;
-    QVector<int> keptAt;
-    if (!PrepareCalculation(plan, reuse, points, lookUp, keptAt)) {
-        return false;
-    }
-    AttachWeather(points, lookUp);
-    FinishCalculation(plan, points, keptAt);
-    return true;
-}
 
-bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVector<QWaypoint>& points,
-                                          QVector<int>& lookUp, QVector<int>& keptAt)
+bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, Reuse reuse,
+                            const Kept& kept, Prepared& out, QString& why)
 {
+    QVector<QWaypoint>& points = out.points;
     points = plan.waypoints;
     // The departure's field elevation is where the points between the airports must lie above.
     SetAltitudes(points, plan.cruisingAltitude);
-    if (!CheckCruiseLevel(plan, points.first().elevation)) {
+    if (!CheckCruiseLevel(plan, aircraft, points.first().elevation, why)) {
         return false;
     }
     // The altitudes this calculation flies come first: the winds and temperatures are read there,
@@ -205,26 +205,27 @@ bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVecto
         points[i].elevation = plan.cruisingAltitude;
     }
 
-    QHash<PlacedPoint, int> kept;
+    const QVector<QWaypoint>& keptPoints = kept.plan.waypoints;
+    QHash<PlacedPoint, int> found;
     if (reuse == Reuse::UnchangedPoints) {
-        kept.reserve(flightplan.waypoints.size());
-        for (int i = 0; i < flightplan.waypoints.size(); ++i) {
+        found.reserve(keptPoints.size());
+        for (int i = 0; i < keptPoints.size(); ++i) {
             // A point the kept calculation found no report for is looked up again.
-            if (flightplan.waypoints.at(i).weatherSource != 0) {
-                kept.insert(PlacedPoint(flightplan.waypoints.at(i)), i);
+            if (keptPoints.at(i).weatherSource != 0) {
+                found.insert(PlacedPoint(keptPoints.at(i)), i);
             }
         }
     }
-    lookUp.clear();
-    keptAt.fill(-1, points.size());
+    out.lookUp.clear();
+    out.keptAt.fill(-1, points.size());
     for (int i = 0; i < points.size(); ++i) {
-        const auto found = kept.isEmpty() ? kept.constEnd() : kept.constFind(PlacedPoint(points.at(i)));
-        if (found == kept.constEnd()) {
-            lookUp.append(i);
+        const auto at = found.isEmpty() ? found.constEnd() : found.constFind(PlacedPoint(points.at(i)));
+        if (at == found.constEnd()) {
+            out.lookUp.append(i);
             continue;
         }
-        keptAt[i] = found.value();
-        const QWaypoint& was = flightplan.waypoints.at(found.value());
+        out.keptAt[i] = at.value();
+        const QWaypoint& was = keptPoints.at(at.value());
         QWaypoint& point = points[i];
         point.upperAirText = was.upperAirText;
         point.metarText = was.metarText;
@@ -238,149 +239,26 @@ bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, Reuse reuse, QVecto
     return true;
 }
 
-void FlightplanWorker::FinishCalculation(QFlightplan& plan, QVector<QWaypoint>& points, const QVector<int>& keptAt)
+void LegCalculator::Finish(QFlightplan& plan, Prepared& prepared, const aviation::structs::Aircraft& aircraft,
+                           const Kept& kept)
 {
-    CalculateLegs(points, keptAt);
-    emit sigProgressBar(0, 0, QString());
-    plan.waypoints = points;
-    flightplan = plan;
-    m_keptCruiseSpeed = aircraft.cruiseSpeed;
-    m_keptFuelFlow = aircraft.fuelFlow;
-    emit sigFlightplanCalculated(plan);
+    CalculateLegs(prepared.points, prepared.keptAt, aircraft, kept);
+    m_output.progress(0, 0, QString());
+    plan.waypoints = prepared.points;
 }
 
-bool FlightplanWorker::StartCalculation(QFlightplan plan, Reuse reuse)
-{
-    if (WeatherRunRefused() || plan.waypoints.isEmpty()) {
-        return false;
-    }
-    QVector<QWaypoint> points;
-    QVector<int> lookUp;
-    QVector<int> keptAt;
-    if (!PrepareCalculation(plan, reuse, points, lookUp, keptAt)) {
-        return false;
-    }
-    std::shared_ptr<std::atomic_bool> cancel;
-    const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, plan, points, lookUp, keptAt]() mutable {
-        if (!AttachWeather(points, lookUp, cancel.get())) {
-            return;
-        }
-        // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.
-        Deliver(job, [this, plan, points, keptAt]() mutable {
-            // Handed out while the job still counts as running, as Calculate does.
-            FinishCalculation(plan, points, keptAt);
-            EndJob();
-            emit sigJobEnded(true);
-        });
-    });
-    return true;
-}
-
-bool FlightplanWorker::StartRouteWinds(QList<QWaypoint> waypoints)
-{
-    if (WeatherRunRefused()) {
-        return false;
-    }
-    ClearWinds(waypoints);
-    StartRouteJob(std::move(waypoints), &FlightplanWorker::FillWind, &FlightplanWorker::sigRouteWinds);
-    return true;
-}
-
-bool FlightplanWorker::StartRouteMetars(QList<QWaypoint> waypoints)
-{
-    if (WeatherRunRefused()) {
-        return false;
-    }
-    StartRouteJob(std::move(waypoints), &FlightplanWorker::FillMetar, &FlightplanWorker::sigRouteMetars);
-    return true;
-}
-
-void FlightplanWorker::StartRouteJob(QList<QWaypoint> waypoints, RouteWeatherFill fill, RouteSignal done)
-{
-    std::shared_ptr<std::atomic_bool> cancel;
-    const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, waypoints, fill, done]() mutable {
-        const bool looked = LookUpRoute(waypoints, fill, cancel.get());
-        if (cancel->load()) {
-            return;
-        }
-        Deliver(job, [this, waypoints, looked, done] {
-            EndJob();
-            emit(this->*done)(waypoints, looked);
-            emit sigJobEnded(true);
-        });
-    });
-}
-
-quint64 FlightplanWorker::BeginJob(std::shared_ptr<std::atomic_bool>& cancel)
-{
-    cancel = std::make_shared<std::atomic_bool>(false);
-    m_jobCancel = cancel;
-    m_weatherRunning = true;
-    m_runningJob = ++m_jobSerial;
-    return m_runningJob;
-}
-
-void FlightplanWorker::EndJob()
-{
-    m_runningJob = 0;
-    m_weatherRunning = false;
-    emit sigProgressBar(0, 0, QString());
-}
-
-void FlightplanWorker::RunOnJobThread(std::function<void()> work)
-{
-    if (!m_jobThread) {
-        m_jobThread = new QThread(this);
-        m_jobThread->setObjectName(QStringLiteral("planner jobs"));
-        m_jobContext = new QObject;
-        m_jobContext->moveToThread(m_jobThread);
-        m_jobThread->start();
-    }
-    // One job after the other: one cancelled but still in a lookup finishes before the next starts.
-    QMetaObject::invokeMethod(m_jobContext, std::move(work), Qt::QueuedConnection);
-}
-
-void FlightplanWorker::Deliver(quint64 job, std::function<void()> finish)
-{
-    // Posted to the engine; dropped with it when the engine is gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this, job, finish = std::move(finish)] {
-            if (job == m_runningJob) {
-                finish();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-void FlightplanWorker::CancelJob()
-{
-    if (m_runningJob == 0) {
-        return;
-    }
-    m_jobCancel->store(true);
-    // A lookup waiting for its download ends now, so the next job does not wait behind it.
-    if (m_jobThread)
-        m_services->CancelWeatherLookups(m_jobThread);
-    EndJob();
-    OnDebugString(QStringLiteral("(Flightplanworker) - Cancelled: the plan and its totals stay as they were"), 1);
-    emit sigJobEnded(false);
-}
-
-void FlightplanWorker::SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude)
+void LegCalculator::SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude)
 {
     for (int i = 1; i + 1 < points.size(); ++i) {
         points[i].elevation = cruisingAltitude;
     }
     // A first or last point that is no airport lies at 0 ft.
-    points.first().elevation = FindAirport(points.first().ident).elevation;
-    points.last().elevation = FindAirport(points.last().ident).elevation;
+    points.first().elevation = m_elevation(points.first().ident);
+    points.last().elevation = m_elevation(points.last().ident);
 }
 
-bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const QVector<int>& indexes,
-                                     const std::atomic_bool* cancel)
+bool LegCalculator::AttachWeather(QVector<QWaypoint>& points, const QVector<int>& indexes,
+                                  const std::atomic_bool* cancel)
 {
     for (int n = 0; n < indexes.size(); ++n) {
         if (cancel && cancel->load()) {
@@ -389,7 +267,7 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const QVector<i
         QWaypoint& point = points[indexes.at(n)];
         // A job shows how far its lookups got; Calculate's bar counts the legs alone.
         if (cancel) {
-            EmitProgress(n + 1, indexes.size(), QStringLiteral("Weather at waypoint: ") + point.ident);
+            m_output.progress(n + 1, indexes.size(), QStringLiteral("Weather at waypoint: ") + point.ident);
         }
         // Reports of the point's own: a point no report answers for shows none, never those of the
         // point before.
@@ -397,7 +275,7 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const QVector<i
         aviation::weather::Synop synop;
         aviation::weather::Grib grib;
         if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
-            OnDebugString(NoWeatherLine(), 2);
+            m_output.log(NoWeatherLine(), 2);
         }
         point.upperAirText = Raw(grib);
         point.metarText = Raw(metar);
@@ -425,7 +303,8 @@ bool FlightplanWorker::AttachWeather(QVector<QWaypoint>& points, const QVector<i
     return true;
 }
 
-void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt)
+void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt,
+                                  const aviation::structs::Aircraft& aircraft, const Kept& kept)
 {
     const int legs = points.size() - 1;
     const int tas = aircraft.cruiseSpeed;
@@ -433,20 +312,20 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<i
     const bool fuelFlowSet = aircraft.fuelFlow > 0.0f;
     const double fuelFlow = aircraft.fuelFlow;
     if (legs > 0 && !fuelFlowSet) {
-        OnDebugString(QStringLiteral("(Flightplanworker) - %1 has no fuel flow set (Fuel/FuelFlow): the fuel is not "
+        m_output.log(QStringLiteral("(Flightplanworker) - %1 has no fuel flow set (Fuel/FuelFlow): the fuel is not "
                                      "calculated")
                           .arg(ProfileText(aircraft, true)),
                       2);
     }
     // A leg between two points that follow each other unchanged in the kept plan, flown by the same
     // aircraft, has the values it had there.
-    const bool sameAircraft = m_keptCruiseSpeed == aircraft.cruiseSpeed && m_keptFuelFlow == aircraft.fuelFlow;
+    const bool sameAircraft = kept.cruiseSpeed == aircraft.cruiseSpeed && kept.fuelFlow == aircraft.fuelFlow;
     for (int i = 0; i < legs; ++i) {
         const int was = sameAircraft && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
         const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
         // Legs that could not be flown are calculated again, so that their line is logged again.
-        if (was >= 0 && wasTo == was + 1 && flightplan.waypoints.at(wasTo).groundSpeed > 0) {
-            const QWaypoint& leg = flightplan.waypoints.at(wasTo);
+        if (was >= 0 && wasTo == was + 1 && kept.plan.waypoints.at(wasTo).groundSpeed > 0) {
+            const QWaypoint& leg = kept.plan.waypoints.at(wasTo);
             QWaypoint& to = points[i + 1];
             to.legCourse = leg.legCourse;
             to.legDistance = leg.legDistance;
@@ -467,7 +346,7 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<i
         }
         QWaypoint from = points.at(i);
         QWaypoint to = points.at(i + 1);
-        emit sigProgressBar(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
+        m_output.progress(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
         const double course = m_course(from, to);
         const double distance = m_distance(from, to);
 
@@ -509,7 +388,7 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<i
             to.groundSpeed = -1;
             to.legMinutes = -1;
             to.fuel = -1;
-            OnDebugString(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
+            m_output.log(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
                               .arg(from.ident, to.ident, failure),
                           2);
         }
@@ -517,28 +396,7 @@ void FlightplanWorker::CalculateLegs(QVector<QWaypoint>& points, const QVector<i
     }
 }
 
-bool FlightplanWorker::WeatherRunRefused()
-{
-    if (!m_weatherRunning) {
-        return false;
-    }
-    // The lookup's upper-air download spins a nested event loop: a click in it must not start
-    // another pass over a plan the running one is filling.
-    OnDebugString(QStringLiteral("(Flightplanworker) - Calculation already under way, not started again"), 2);
-    return true;
-}
-
-bool FlightplanWorker::RouteWeather(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill)
-{
-    if (WeatherRunRefused()) {
-        return false;
-    }
-    const QScopedValueRollback<bool> running(m_weatherRunning, true);
-    return LookUpRoute(waypoints, fill, nullptr);
-}
-
-bool FlightplanWorker::LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeatherFill& fill,
-                                   const std::atomic_bool* cancel)
+bool LegCalculator::LookUpRoute(QList<QWaypoint>& waypoints, const RouteFill& fill, const std::atomic_bool* cancel)
 {
     for (QWaypoint& point : waypoints) {
         if (cancel && cancel->load()) {
@@ -548,7 +406,7 @@ bool FlightplanWorker::LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeath
         aviation::weather::Synop synop;
         aviation::weather::Grib grib;
         if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
-            OnDebugString(NoWeatherLine(), 2);
+            m_output.log(NoWeatherLine(), 2);
             return false;
         }
         fill(point, metar, grib);
@@ -556,18 +414,14 @@ bool FlightplanWorker::LookUpRoute(QList<QWaypoint>& waypoints, const RouteWeath
     return true;
 }
 
-void FlightplanWorker::FillMetar(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib&)
+void LegCalculator::FillMetar(QWaypoint& point, aviation::weather::Metar& metar, aviation::weather::Grib&)
 {
     point.reportText = Raw(metar);
     point.weatherSource = kSourceMetar;
 }
 
-bool FlightplanWorker::GetRouteMetars(QList<QWaypoint>& waypoints)
-{
-    return RouteWeather(waypoints, &FlightplanWorker::FillMetar);
-}
 
-void FlightplanWorker::ClearWinds(QList<QWaypoint>& waypoints)
+void LegCalculator::ClearWinds(QList<QWaypoint>& waypoints)
 {
     // A point without an upper-air report has no wind (-1), never a calm one.
     for (QWaypoint& point : waypoints) {
@@ -575,16 +429,10 @@ void FlightplanWorker::ClearWinds(QList<QWaypoint>& waypoints)
     }
 }
 
-void FlightplanWorker::FillWind(QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib)
+void LegCalculator::FillWind(QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib)
 {
     const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
     if (grib.GetLayerCount() > 0) {
         SetWind(point, layer.GetWind());
     }
-}
-
-bool FlightplanWorker::GetRouteWinds(QList<QWaypoint>& waypoints)
-{
-    ClearWinds(waypoints);
-    return RouteWeather(waypoints, &FlightplanWorker::FillWind);
 }

@@ -1,7 +1,7 @@
 // Plan files read back: the FSX/Prepar3D XML plan and the FS2004 INI plan. They come from anywhere,
 // so they are read bounded, in one pass, and a damaged file ends as "not read".
 
-#include "flightplanner/flightplanworker.h"
+#include "flightplanner/planfiles.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -120,7 +120,7 @@ bool LooksLikeXml(const QByteArray& bytes)
 
 } // namespace
 
-bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
+bool PlanFiles::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) {
         return false;
@@ -138,7 +138,7 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     }
     if (tooLarge) {
         bytes.clear();
-        OnDebugString(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
+        m_output.log(QStringLiteral("(Flightplanner) - flight plan refused: larger than %1 bytes")
                           .arg(kMaxPlanFileBytes),
                       3);
         return false;
@@ -146,32 +146,12 @@ bool FlightplanWorker::ReadPlanBytes(QIODevice& device, QByteArray& bytes)
     return true;
 }
 
-int FlightplanWorker::Import(const QString& fileName, LeftOutList* leftOut)
-{
-    QFlightplan plan;
-    if (!ReadImport(fileName, plan, leftOut)) {
-        return 0;
-    }
-    Calculate(plan);
-    return 1;
-}
-
-int FlightplanWorker::StartImport(const QString& fileName, LeftOutList* leftOut)
-{
-    QFlightplan plan;
-    if (!ReadImport(fileName, plan, leftOut)) {
-        return 0;
-    }
-    StartCalculation(plan);
-    return 1;
-}
-
-bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, LeftOutList* leftOut)
+bool PlanFiles::ReadPlanFile(const QString& fileName, QFlightplan& plan, QString& why)
 {
     const QString shownName = QDir::toNativeSeparators(fileName);
-    const auto refuse = [this](const QString& why) {
-        m_importError = why;
-        OnDebugString(QStringLiteral("(Flightplanner) - ") + why, 3);
+    const auto refuse = [this, &why](const QString& text) {
+        why = text;
+        m_output.log(QStringLiteral("(Flightplanner) - ") + text, 3);
         return false;
     };
     QFile file(fileName);
@@ -197,15 +177,11 @@ bool FlightplanWorker::ReadImport(const QString& fileName, QFlightplan& plan, Le
     if (plan.waypoints.isEmpty()) {
         return refuse(QStringLiteral("No waypoints in flight plan %1").arg(shownName));
     }
-    const LeftOutList left = ResolvePlanPoints(plan);
-    if (leftOut) {
-        *leftOut = left;
-    }
-    m_importError.clear();
+    why.clear();
     return true;
 }
 
-bool FlightplanWorker::ReadFsxPln(const QString& fileName, QFlightplan& plan)
+bool PlanFiles::ReadFsxPln(const QString& fileName, QFlightplan& plan)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -214,19 +190,19 @@ bool FlightplanWorker::ReadFsxPln(const QString& fileName, QFlightplan& plan)
     return ReadFsxPln(file, plan);
 }
 
-bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
+bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
 {
     QByteArray bytes;
     if (!ReadPlanBytes(device, bytes)) {
         return false;
     }
     QXmlStreamReader reader(bytes);
-    OnDebugString(QStringLiteral("Parse Flightplan"), 1);
+    m_output.log(QStringLiteral("Parse Flightplan"), 1);
 
     const auto failed = [this, &reader](bool beforeFirstToken) {
         qDebug().noquote() << "TabFlightplanner: XMLError - " + reader.errorString();
         if (beforeFirstToken) {
-            OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: XMLError - ") + reader.errorString(), 3);
+            m_output.log(QStringLiteral("(FlightplanWorker) - Flightplanner: XMLError - ") + reader.errorString(), 3);
         }
         return false;
     };
@@ -248,7 +224,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         firstToken = firstToken && token == QXmlStreamReader::StartDocument;
         if (token == QXmlStreamReader::DTD) {
             // Entity declarations could make a small file expand without bound.
-            OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: a flight plan with a DTD is refused"), 3);
+            m_output.log(QStringLiteral("(FlightplanWorker) - Flightplanner: a flight plan with a DTD is refused"), 3);
             return false;
         }
         if (token != QXmlStreamReader::StartElement) {
@@ -310,7 +286,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
             if (reader.atEnd()) {
                 break;
             }
-            OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
+            m_output.log(QStringLiteral("Waypoint: ") + ident, 1);
             plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
                                             position.elevation, QString()));
         }
@@ -322,7 +298,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         return failed(firstToken);
     }
     if (!inPlan) {
-        OnDebugString(QStringLiteral("(FlightplanWorker) - Flightplanner: no flight plan in the file"), 3);
+        m_output.log(QStringLiteral("(FlightplanWorker) - Flightplanner: no flight plan in the file"), 3);
         return false;
     }
     plan.departure = AirportAt(departureId, departureName, departurePosition);
@@ -330,7 +306,7 @@ bool FlightplanWorker::ReadFsxPln(QIODevice& device, QFlightplan& plan)
     return true;
 }
 
-bool FlightplanWorker::ReadFs9Pln(const QString& fileName, QFlightplan& plan)
+bool PlanFiles::ReadFs9Pln(const QString& fileName, QFlightplan& plan)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -339,7 +315,7 @@ bool FlightplanWorker::ReadFs9Pln(const QString& fileName, QFlightplan& plan)
     return ReadFs9Pln(file, plan);
 }
 
-bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
+bool PlanFiles::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
 {
     QByteArray bytes;
     if (!ReadPlanBytes(device, bytes)) {
@@ -357,7 +333,7 @@ bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
     const auto airport = [this, &keys](const char* idKey, const char* nameKey, QAirport& out) {
         const QStringList id = Items(keys.value(QLatin1String(idKey)));
         if (id.size() < 4) {
-            OnDebugString(QStringLiteral("(Flightplanner) - Not FS9 flight plan"), 3);
+            m_output.log(QStringLiteral("(Flightplanner) - Not FS9 flight plan"), 3);
             return false;
         }
         out = AirportAt(id.at(0), keys.value(QLatin1String(nameKey)), ParseCoordinate(Position(id, 1)));
@@ -380,7 +356,7 @@ bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         }
         const int count = items.size();
         if (count < 4) {
-            OnDebugString(QStringLiteral("(FlightPlanner) - can not explode waypoint: ") + found.value(), 3);
+            m_output.log(QStringLiteral("(FlightPlanner) - can not explode waypoint: ") + found.value(), 3);
             break;
         }
         const QString letter = items.at(count - 4);
@@ -389,7 +365,7 @@ bool FlightplanWorker::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         const QString ident = count > 4 ? items.at(count - 5) : QString();
         const WaypointKind type = Fs9Type(letter);
         const int altitude = type == WaypointKind::Airport ? position.elevation : plan.cruisingAltitude;
-        OnDebugString(QStringLiteral("Waypoint: ") + ident, 1);
+        m_output.log(QStringLiteral("Waypoint: ") + ident, 1);
         plan.waypoints.append(
             QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()));
     }

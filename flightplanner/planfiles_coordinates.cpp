@@ -1,6 +1,6 @@
 // Coordinate texts of the simulators' plan files: "N47* 30' 0\",W122* 15' 0\",+429.00".
 
-#include "flightplanner/flightplanworker.h"
+#include "flightplanner/planfiles.h"
 
 #include <QStringList>
 
@@ -55,7 +55,7 @@ QString TakePart(QString& rest, QChar delimiter)
 
 } // namespace
 
-double FlightplanWorker::DmsToDecimal(QString text, QChar degreeMark)
+double PlanFiles::DmsToDecimal(QString text, QChar degreeMark)
 {
     text = text.trimmed();
     if (text.isEmpty()) {
@@ -76,7 +76,7 @@ double FlightplanWorker::DmsToDecimal(QString text, QChar degreeMark)
     return value;
 }
 
-QString FlightplanWorker::DecimalToDms(double value, QChar degreeMark)
+QString PlanFiles::DecimalToDms(double value, QChar degreeMark)
 {
     const double degrees = std::trunc(value);
     const double fraction = value - degrees;
@@ -87,7 +87,7 @@ QString FlightplanWorker::DecimalToDms(double value, QChar degreeMark)
            QLatin1Char('"');
 }
 
-QString FlightplanWorker::FormatPlnPosition(const QWaypoint& waypoint, QChar degreeMark, bool spacedSeparator)
+QString PlanFiles::FormatPlnPosition(const QWaypoint& waypoint, QChar degreeMark, bool spacedSeparator)
 {
     const QLatin1String separator(spacedSeparator ? ", " : ",");
     QString text = QLatin1String(waypoint.lat < 0 ? "S" : "N") + DecimalToDms(std::fabs(waypoint.lat), degreeMark) +
@@ -100,7 +100,7 @@ QString FlightplanWorker::FormatPlnPosition(const QWaypoint& waypoint, QChar deg
     return text + QString::number(static_cast<double>(waypoint.elevation), 'f', 2);
 }
 
-QWaypoint FlightplanWorker::ParseCoordinate(QString text)
+QWaypoint PlanFiles::ParseCoordinate(QString text)
 {
     const QChar mark = text.contains(kDegreeSign) ? kDegreeSign : QLatin1Char('*');
     // A text of fewer than three parts reads its missing parts as 0.

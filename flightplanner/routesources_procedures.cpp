@@ -1,9 +1,10 @@
 // SIDs and STARs: an airport's procedures from the navigation data's procedure files, and a chosen
 // SID's legs in a plan.
 
-#include "flightplanner/flightplanworker.h"
+#include "flightplanner/routesources.h"
 
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/routeresolver.h"
 #include "navdata/navdatabase.h"
 #include "navdata/procedurereader.h"
 
@@ -14,17 +15,17 @@ constexpr int kSeededIdentLength = 4;
 
 } // namespace
 
-bool FlightplanWorker::ReadSIDs(const QString& ident, QAirport& airport)
+bool RouteSources::ReadSIDs(const QString& ident, QAirport& airport)
 {
     return ReadProcedures(ident, QStringLiteral("SID"), airport);
 }
 
-bool FlightplanWorker::ReadSTARs(const QString& ident, QAirport& airport)
+bool RouteSources::ReadSTARs(const QString& ident, QAirport& airport)
 {
     return ReadProcedures(ident, QStringLiteral("STAR"), airport);
 }
 
-bool FlightplanWorker::ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport)
+bool RouteSources::ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport)
 {
     NavdataBase* navdata = m_services->GetNavdata();
     if (!navdata) {
@@ -39,7 +40,7 @@ bool FlightplanWorker::ReadProcedures(const QString& ident, const QString& keywo
     return true;
 }
 
-bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& procedure)
+bool RouteSources::InsertProcedure(QFlightplan& plan, const QProcedure& procedure)
 {
     QVector<QWaypoint> points = plan.waypoints;
     if (points.isEmpty()) {
@@ -60,7 +61,7 @@ bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& proc
 
     if (procedure.kind == kSid) {
         for (const QString& ident : procedure.unreadable) {
-            OnDebugString(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, its position cannot be read")
+            m_output.log(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, its position cannot be read")
                               .arg(procedure.name, ident.trimmed()),
                           2);
         }
@@ -71,8 +72,8 @@ bool FlightplanWorker::InsertProcedure(QFlightplan& plan, const QProcedure& proc
         // After the first point; a plan that holds none is made of the legs alone.
         int at = kept.isEmpty() ? 0 : 1;
         for (QWaypoint leg : procedure.legs) {
-            if (onRoute && !AcceptLeg(kept.at(at - 1), leg, routeLength, nullptr)) {
-                OnDebugString(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, too far from the route")
+            if (onRoute && !m_resolver.AcceptLeg(kept.at(at - 1), leg, routeLength, nullptr)) {
+                m_output.log(QStringLiteral("(Flightplanworker) - SID %1: point %2 left out, too far from the route")
                                   .arg(procedure.name, leg.ident.trimmed()),
                               2);
                 continue;
