@@ -82,9 +82,7 @@ Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
     ReportPair reports;
     reports.metarCurrent = WeatherWrapper::IsFresh(metar.GetTimeText());
     reports.synopUsable = synop.IsDecoded();
-    ReportLimits limits;
-    limits.oldMetarGivesWay = true;
-    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
+    if (ChooseReport(reports, ReportLimits::OldMetarOnly()) == ChosenReport::Synop) {
         synop.ToMetar(report);
     }
     return report;
