@@ -16,7 +16,7 @@ void Controller::OnDownloadHistoryXML()
 {
     if (!m_downloads->RequireWeatherServer(true))
         return;
-    const int type = m_settings->getWeatherSource() == 2 ? 3 : 1;
+    const int type = m_settings->getWeatherSource() == ToInt(WeatherSource::Ivao) ? 3 : 1;
     const QString url =
         m_settings->getWeatherServerAddress(QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type));
     // The chain deletes itself after its finished signal.

@@ -184,7 +184,7 @@ void Controller::SayNoUpperAir()
         return;
     m_noUpperAirSaid = true;
     QString text;
-    if (m_settings->getWxServerType() == 3 && m_settings->getUrlExternGrib().size() >= 6)
+    if (m_settings->usesOwnUpperAirAddress())
         text = QStringLiteral("the upper-air address gave no data within 250 NM of the aircraft, so no winds aloft "
                               "reach the simulator; check the area and levels of its file");
     else

@@ -34,7 +34,7 @@ void Controller::OnStart()
     onDownloadFileInfo();
 
     // What is true of the weather's source, in the words of the settings dialog.
-    if (m_settings->getWxServerType() == 3) {
+    if (m_settings->usesOwnAddresses()) {
         EmitDebugString(QStringLiteral("(Controller) - Weather server: none needed, the weather comes from your own "
                                        "addresses (Settings, tab \"Expert\", \"Extern Url\")"),
                         1);

@@ -208,7 +208,7 @@ void Controller::UpdateWindAtAircraft()
 
     m_cycle->CountBaseWeather();
 
-    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == 1) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == ToInt(WeatherMode::File)) {
         m_window->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }

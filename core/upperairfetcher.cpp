@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int OwnAddressServerType = 3;
-constexpr int ShortestOwnAddress = 6;
 constexpr int ShortestSimFolder = 3;
 
 } // namespace
@@ -171,8 +169,7 @@ QString UpperAirFetcher::ForLog(const QString& text, const QString& address) con
 
 bool UpperAirFetcher::UsesOwnAddress() const
 {
-    return m_settings->getWxServerType() == OwnAddressServerType &&
-           m_settings->getUrlExternGrib().size() >= ShortestOwnAddress;
+    return m_settings->usesOwnUpperAirAddress();
 }
 
 UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& position, bool single,
@@ -462,7 +459,7 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path)
 void UpperAirFetcher::HandGribToStores(const QString& text)
 {
     // Weather jobs call the download with no lock held, like the GUI thread.
-    m_stores->Initialize(text, 3);
+    m_stores->Initialize(text, aviation::weather::WeatherManager::SectionGrib);
 }
 
 void UpperAirFetcher::DownloadOwnGrib(const QString& address, QObject* owner, Done done)

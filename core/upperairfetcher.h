@@ -80,7 +80,8 @@ public:
     // How long the GRIB converter may run before it counts as failed (100 s).
     void SetConverterTimeout(int milliseconds) { m_converterTimeoutMs = milliseconds; }
 
-    // The user's own upper-air address is set and wins over every other source.
+    // The user's own upper-air address is set (Settings::usesOwnUpperAirAddress) and wins over
+    // every other source.
     bool UsesOwnAddress() const;
     // GUI thread: a fetch started there has not ended yet.
     bool DownloadRunning() const { return m_fetchRunning; }

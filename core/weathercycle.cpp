@@ -254,7 +254,7 @@ QString WeatherCycle::DownloadCountdown(int remainingSeconds)
 
 int WeatherCycle::UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, int weatherMode)
 {
-    const bool fileMode = weatherMode == 1;
+    const bool fileMode = weatherMode == ToInt(WeatherMode::File);
     switch (interfaceType) {
     case InterfaceType::Fsuipc:
         return WeatherWorkerJob::JobWeatherFsuipcList;

@@ -43,10 +43,9 @@
 
 namespace {
 
-constexpr int OwnAddressServerType = 3;
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
-constexpr int LastDataSet = 3;
+constexpr int LastDataSet = ToInt(WeatherSource::Noaa);
 
 // Addresses and error texts as they may be logged or shown: user info, query and fragment of
 // every address in the text are taken out, as they can carry a password or an access key.
@@ -214,8 +213,7 @@ void WeatherDownloads::StartDownload(int source)
     const QScopedValueRollback<bool> starting(m_starting, true);
     // Only a stored file and the user's own addresses need no weather-data server.
     const bool stored = m_parts.history->IsStoredWeather();
-    const bool ownAddresses =
-        !stored && !m_parts.history->IsHistoryWeather() && m_settings->getWxServerType() == OwnAddressServerType;
+    const bool ownAddresses = OwnAddressesInUse();
     if (!stored && !ownAddresses && !RequireWeatherServer())
         return;
     // This download takes the place of a retry that waits, and the next scheduled one counts from
@@ -238,7 +236,7 @@ void WeatherDownloads::StartDownload(int source)
         DownloadHistoryWeather();
         return;
     }
-    if (m_settings->getWxServerType() == OwnAddressServerType) {
+    if (m_settings->usesOwnAddresses()) {
         DownloadUserAddresses();
         return;
     }
@@ -247,13 +245,13 @@ void WeatherDownloads::StartDownload(int source)
     if (IsFs2020Connected()) {
         address = m_settings->getUrlWeatherFs2020();
         Log(QStringLiteral("(Controller Weather) - Download weather from MSFS2020"), 1);
-    } else if (source == 1) {
+    } else if (source == ToInt(WeatherSource::Vatsim)) {
         address = m_settings->getUrlWeatherVatsim(true);
         Log(QStringLiteral("(Controller Weather) - Download weather from VATSIM"), 1);
-    } else if (source == 2) {
+    } else if (source == ToInt(WeatherSource::Ivao)) {
         address = m_settings->getUrlWeatherIvao(true);
         Log(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1);
-    } else if (source == 3) {
+    } else if (source == ToInt(WeatherSource::Noaa)) {
         address = m_settings->getUrlWeatherNoaa(true);
         Log(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
     }
@@ -283,6 +281,12 @@ void WeatherDownloads::EndBundleFetch()
         m_bundleFetch->deleteLater();
     m_bundleFetch = nullptr;
     m_downloadRunning = false;
+}
+
+bool WeatherDownloads::OwnAddressesInUse() const
+{
+    return m_settings->usesOwnAddresses() && !m_parts.history->IsHistoryWeather() &&
+           !m_parts.history->IsStoredWeather();
 }
 
 void WeatherDownloads::DownloadUserAddresses()
@@ -539,8 +543,7 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
     m_retrySource = m_settings->getWeatherSource();
     const qint64 intervalMs = static_cast<qint64>(m_settings->getWeatherDownloadUpdateTime()) * 1000;
     // The own addresses have no other server to go to: their first retry waits already.
-    const bool ownAddresses = m_settings->getWxServerType() == OwnAddressServerType &&
-                              !m_parts.history->IsHistoryWeather() && !m_parts.history->IsStoredWeather();
+    const bool ownAddresses = OwnAddressesInUse();
     const qint64 delayMs = RetryDelayMs(m_retries + (ownAddresses ? 1 : 0), m_firstRetryDelayMs, intervalMs);
     ++m_retries;
     if (delayMs == 0) {

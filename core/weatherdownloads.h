@@ -119,6 +119,9 @@ private:
     // The user's own METAR and SYNOP addresses, fetched one after the other without waiting, then
     // decoded as one bundle; a section is absent when its address is refused.
     void DownloadUserAddresses();
+    // The next download is of the user's own addresses: they are set, and neither historical nor
+    // stored weather is in use.
+    bool OwnAddressesInUse() const;
     void DecodeUserAddresses(const std::optional<QByteArray>& metar, const std::optional<QByteArray>& synop,
                              const QString& metarAddress);
     // The manager of a bundle built here (own addresses, history files); EndBundleFetch when its

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -290,25 +289,6 @@ int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool tim
     return code;
 }
 
-int DownloadManager::get(const QString& address, const QByteArray& authorization, QByteArray* body,
-                         QList<QByteArray>* headerNames, QFile* file)
-{
-    const QUrl url(address, QUrl::TolerantMode);
-    QEventLoop loop;
-    int code = 0;
-    bool ended = false;
-    startGet(url, authorization, [&](QNetworkReply* reply, bool timedOut) {
-        code = concludeGet(reply, url, timedOut, body, headerNames, file);
-        delete reply;
-        ended = true;
-        loop.quit();
-    });
-    if (!ended) {
-        loop.exec();
-    }
-    return code;
-}
-
 void DownloadManager::fetch(const QString& url, FetchDone done)
 {
     const QUrl address(url, QUrl::TolerantMode);
@@ -345,64 +325,25 @@ void DownloadManager::fetchToFile(const QString& url, const QString& fileName, s
              });
 }
 
-int DownloadManager::downloadToFile(const QString& url, const QString& fileName)
+void DownloadManager::fetchWithAuth(const QString& url, const QString& key, AuthFetchDone done)
 {
-    // The file is opened before anything is sent, so a failure leaves no request behind.
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_lastErrorText = CannotWriteText(fileName, file.errorString());
-        warn(QStringLiteral("Nimbrava - Download Error"),
-             QStringLiteral("Can not open file ") + fileName + QStringLiteral(" (%1)").arg(file.errorString()));
-        return -1;
-    }
-    int code = get(url, QByteArray(), nullptr, nullptr, &file);
-    file.close();
-    if (code == QNetworkReply::NoError && file.error() != QFileDevice::NoError) {
-        code = kLocalFileError;
-        m_lastErrorText = CannotWriteText(fileName, file.errorString());
-    }
-    return code;
-}
-
-int DownloadManager::download(const QString& url, QString& text)
-{
-    m_lastErrorCode = 0;
-    QByteArray body;
-    const int code = get(url, QByteArray(), &body, nullptr, nullptr);
-    if (code == QNetworkReply::NoError) {
-        text = QString::fromUtf8(body);
-    }
-    return code;
-}
-
-int DownloadManager::download(const QString& url, QByteArray& data)
-{
-    m_lastErrorCode = 0;
-    QByteArray body;
-    const int code = get(url, QByteArray(), &body, nullptr, nullptr);
-    if (code == QNetworkReply::NoError) {
-        data = body;
-    }
-    return code;
-}
-
-int DownloadManager::downloadWithAuth(const QString& url, const QString& key, QString& body,
-                                      QList<QByteArray>& headerNames)
-{
-    m_lastErrorCode = 0;
-    if (!MayCarryCredentials(QUrl(url, QUrl::TolerantMode))) {
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!MayCarryCredentials(address)) {
         m_lastErrorCode = QNetworkReply::ProtocolInvalidOperationError;
         m_lastErrorText = QStringLiteral("(Downloader) - The key is only sent over an encrypted connection (https)");
-        qDebug().noquote() << QStringLiteral("Download of %1 refused: %2")
-                                  .arg(LogAddress(QUrl(url, QUrl::TolerantMode)), m_lastErrorText);
-        return m_lastErrorCode;
+        qDebug().noquote() << QStringLiteral("Download of %1 refused: %2").arg(LogAddress(address), m_lastErrorText);
+        QTimer::singleShot(0, this, [done = std::move(done)] {
+            done(QNetworkReply::ProtocolInvalidOperationError, QByteArray(), QList<QByteArray>());
+        });
+        return;
     }
-    QByteArray data;
     // Without a key no Authorization header goes out at all; an empty "Basic " is refused by servers.
     const QByteArray authorization = key.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + key.toLocal8Bit();
-    const int code = get(url, authorization, &data, &headerNames, nullptr);
-    if (code == QNetworkReply::NoError) {
-        body = QString::fromUtf8(data);
-    }
-    return code;
+    startGet(address, authorization, [this, address, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
+        QByteArray body;
+        QList<QByteArray> headerNames;
+        const int code = concludeGet(reply, address, timedOut, &body, &headerNames, nullptr);
+        reply->deleteLater();
+        done(code, code == QNetworkReply::NoError ? body : QByteArray(), headerNames);
+    });
 }

@@ -18,9 +18,9 @@ class QNetworkRequest;
 class Settings;
 class UserPrompt;
 
-// The program's HTTP fetcher. Blocking downloads wait in a local event loop on the calling thread;
-// fetches end by calling back on the manager's thread, without waiting; a chain downloads appended addresses one after another into the temp folder, emits finished once
-// and deletes itself. Every request gives up after a stretch without data (a timeout error). A
+// The program's HTTP fetcher; nothing here waits. A fetch ends by calling back on the manager's
+// thread; a chain downloads appended addresses one after another into the temp folder, emits
+// finished once and deletes itself. Every request gives up after a stretch without data (a timeout error). A
 // chain download is written aside and put in place under its own name only when whole, so a
 // failed one leaves no file behind and the next download of that name reuses it.
 class DownloadManager : public QObject
@@ -31,23 +31,24 @@ public:
     DownloadManager(Settings* settings, QObject* parent = nullptr);
     ~DownloadManager() override;
 
-    // The network error code (0 success); -1 when the file cannot be opened or written (the last
-    // error then says "cannot write <file>: <reason>").
-    int downloadToFile(const QString& url, const QString& fileName);
-    int download(const QString& url, QString& text);
-    int download(const QString& url, QByteArray& data);
-    // Sends "Authorization: Basic <key>", but only over https (or plain http to this computer).
-    int downloadWithAuth(const QString& url, const QString& key, QString& body, QList<QByteArray>& headerNames);
     QString getLastError() const;
 
-    // One GET without waiting: done runs on the manager's thread when the transfer has ended, with
-    // the code as download() returns it and the body (empty unless the code is 0). A manager
-    // deleted first drops the request and never calls done.
+    // One GET: done runs on the manager's thread when the transfer has ended (never inside the
+    // call), with the network error code (0 success) and the body (empty unless the code is 0). A
+    // manager deleted first drops the request and never calls done.
     using FetchDone = std::function<void(int code, const QByteArray& body)>;
     void fetch(const QString& url, FetchDone done);
-    // As downloadToFile(), without waiting: the file is opened (truncated) at once, a failure to
-    // open it comes to done as -1 from the event loop.
+    // As fetch(), into a file: the file is opened (truncated) at once. done gets the network error
+    // code, or -1 when the file cannot be opened or written (the last error then says "cannot write
+    // <file>: <reason>"); a failure to open it comes from the event loop and sends nothing.
     void fetchToFile(const QString& url, const QString& fileName, std::function<void(int code)> done);
+    // As fetch(), sending "Authorization: Basic <key>" (no header without a key), but only over
+    // https or plain http to this computer: elsewhere nothing is sent and done gets
+    // ProtocolInvalidOperationError from the event loop. done also gets the reply's header names;
+    // their values are logged, those of secret ones hidden.
+    using AuthFetchDone =
+        std::function<void(int code, const QByteArray& body, const QList<QByteArray>& headerNames)>;
+    void fetchWithAuth(const QString& url, const QString& key, AuthFetchDone done);
 
     // Adds an address to the chain; the text is not used.
     void append(const QUrl& url, const QString& unused = QString());
@@ -98,9 +99,6 @@ private:
     // else into body.
     int concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,
                     QList<QByteArray>* headerNames, QFile* file);
-    // One blocking GET; the body goes to the file when one is given, else into body.
-    int get(const QString& address, const QByteArray& authorization, QByteArray* body, QList<QByteArray>* headerNames,
-            QFile* file);
     QNetworkRequest makeRequest(const QUrl& url) const;
     QString chainTargetFile(const QUrl& url);
     void warn(const QString& title, const QString& text);

@@ -199,17 +199,17 @@ void Settings::chooseWeatherServer()
 {
     QString url;
     switch (getWxServerType()) {
-    case 0:
-    case 3: {
+    case ToInt(WxServerType::Automatic):
+    case ToInt(WxServerType::OwnAddresses): {
         const quint32 r = m_environment.random() % 100;
         qDebug() << r;
         url = r >= 50 ? getWeatherServerUrl2() : getWeatherServerUrl1();
         break;
     }
-    case 1:
+    case ToInt(WxServerType::Primary):
         url = getWeatherServerUrl1();
         break;
-    case 2:
+    case ToInt(WxServerType::Secondary):
         url = getWeatherServerUrl2();
         break;
     default:

@@ -18,6 +18,7 @@
 
 #include "services/credentialstore.h"
 #include "services/settingskey.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 
 #include "services/inifile.h"
@@ -275,6 +276,11 @@ public:
     void setWeatherSource(int value);
     int getWxServerType() const;
     void setWxServerType(int value);
+    // The one test of the user's own addresses: the weather comes from them, not from a server.
+    bool usesOwnAddresses() const;
+    // The one test of the user's own upper-air address: own addresses, and an upper-air address of
+    // at least 6 characters (a shorter one leaves the upper air to the server).
+    bool usesOwnUpperAirAddress() const;
     QString getUrlExternMetar() const;
     void setUrlExternMetar(const QString& value);
     QString getUrlExternSynop() const;

@@ -568,6 +568,17 @@ void Settings::setWxServerType(int value)
     setValue(SettingKey::WxServerType, value);
 }
 
+bool Settings::usesOwnAddresses() const
+{
+    return getWxServerType() == ToInt(WxServerType::OwnAddresses);
+}
+
+bool Settings::usesOwnUpperAirAddress() const
+{
+    constexpr int kShortestAddress = 6;
+    return usesOwnAddresses() && getUrlExternGrib().size() >= kShortestAddress;
+}
+
 QString Settings::getUrlExternMetar() const
 {
     return value(SettingKey::UrlExternMetar).toString();

@@ -1,7 +1,6 @@
 #include "services/siteaccount.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -183,16 +182,6 @@ bool SiteRequest::Post(const QUrl& url, const QByteArray& body, int timeoutMs, b
     connect(m_reply, &QNetworkReply::finished, this, &SiteRequest::OnReplyFinished);
     m_timer.start(timeoutMs);
     return true;
-}
-
-void SiteRequest::Wait()
-{
-    if (!m_reply)
-        return;
-    QEventLoop loop;
-    connect(this, &SiteRequest::finished, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void SiteRequest::Abort()

@@ -75,8 +75,6 @@ public:
     // credentials goes only where DownloadManager::MayCarryCredentials allows; otherwise nothing
     // is sent, false comes back and ErrorText() says why.
     bool Post(const QUrl& url, const QByteArray& body, int timeoutMs, bool carriesCredentials);
-    // Waits in a local event loop (the window keeps working) until the post has ended.
-    void Wait();
     void Abort();
     bool IsRunning() const { return m_reply != nullptr; }
 

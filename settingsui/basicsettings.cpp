@@ -21,9 +21,6 @@ constexpr int kPageWeather = 3;
 // Entries of the simulator choice; the interface choice is numbered as the interface type.
 constexpr int kFs2004 = 1;
 
-enum WeatherSource { Vatsim = 1, Ivao = 2, Noaa = 3 };
-enum WeatherMode { Direct = 0, File = 1 };
-
 } // namespace
 
 BasicSettings::BasicSettings(Settings* settings, QWidget* parent)
@@ -162,14 +159,15 @@ void BasicSettings::Store()
 {
     m_settings->setPathSim(m_ui->lineEdit_pathFS->text());
     m_settings->setInterfaceType(InterfaceTypeFromInt(m_ui->comboBox_interface->currentIndex()));
-    int source = Noaa;
+    WeatherSource source = WeatherSource::Noaa;
     if (m_ui->radioButton_vatsim->isChecked()) {
-        source = Vatsim;
+        source = WeatherSource::Vatsim;
     } else if (m_ui->radioButton_ivao->isChecked()) {
-        source = Ivao;
+        source = WeatherSource::Ivao;
     }
-    m_settings->setWeatherSource(source);
-    m_settings->setWeatherMode(m_ui->radioButton_weathermode_file->isChecked() ? File : Direct);
+    m_settings->setWeatherSource(ToInt(source));
+    m_settings->setWeatherMode(
+        ToInt(m_ui->radioButton_weathermode_file->isChecked() ? WeatherMode::File : WeatherMode::Direct));
 
     // As the settings dialog saves: "nimbrava.ini", and the chosen profile when its file exists.
     m_settings->save(kMainFile);

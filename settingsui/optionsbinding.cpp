@@ -241,9 +241,9 @@ void OptionsBinding::ShowAll()
     ui.checkBox_synopDisable->setChecked(s.getSynopOff());
     ui.checkBox_gribDisable->setChecked(s.getGribOff());
     const int mode = s.getWeatherMode();
-    if (mode == 0) {
+    if (mode == ToInt(WeatherMode::Direct)) {
         ui.radioButton_weathermode_direct->setChecked(true);
-    } else if (mode == 1) {
+    } else if (mode == ToInt(WeatherMode::File)) {
         ui.radioButton_weathermode_file->setChecked(true);
     }
     ui.checkBox_noWeatherApproach->setChecked(s.getNoUpdateApproach());
@@ -323,15 +323,15 @@ void OptionsBinding::StoreAll()
     s.setMinimizeToTray(ui.checkBox_minimizeToTray->isChecked());
 
     if (ui.radioButton_vatsim->isChecked()) {
-        s.setWeatherSource(1);
+        s.setWeatherSource(ToInt(WeatherSource::Vatsim));
     } else if (ui.radioButton_ivao->isChecked()) {
-        s.setWeatherSource(2);
+        s.setWeatherSource(ToInt(WeatherSource::Ivao));
     } else if (ui.radioButton_noaa->isChecked()) {
-        s.setWeatherSource(3);
+        s.setWeatherSource(ToInt(WeatherSource::Noaa));
     }
     s.setSynopOff(ui.checkBox_synopDisable->isChecked());
     s.setGribOff(ui.checkBox_gribDisable->isChecked());
-    s.setWeatherMode(ui.radioButton_weathermode_file->isChecked() ? 1 : 0);
+    s.setWeatherMode(ToInt(ui.radioButton_weathermode_file->isChecked() ? WeatherMode::File : WeatherMode::Direct));
     s.setNoUpdateApproach(ui.checkBox_noWeatherApproach->isChecked());
     s.setGustySurfaceWind(ui.checkBox_FSWindSlightGustySurfaceWind->isChecked());
     s.setTurbulenceInCloud(ui.checkBox_FSWindTurbulenceInCloud->isChecked());
@@ -381,13 +381,13 @@ void OptionsBinding::StoreAll()
     if (ui.lineEdit_FPD_authkey->text() != m_shownAuthKey)
         s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
 
-    int serverType = 0;
+    int serverType = ToInt(WxServerType::Automatic);
     if (ui.radioButton_wxserver1->isChecked()) {
-        serverType = 1;
+        serverType = ToInt(WxServerType::Primary);
     } else if (ui.radioButton_wxserver2->isChecked()) {
-        serverType = 2;
+        serverType = ToInt(WxServerType::Secondary);
     } else if (ui.radioButton_wxserver_externurl->isChecked()) {
-        serverType = 3;
+        serverType = ToInt(WxServerType::OwnAddresses);
     }
     // Without a server "Extern Url" is shown whatever the file holds; it is stored once there is
     // an address of the user's, so that opening and OK alone change nothing.

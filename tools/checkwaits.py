@@ -6,8 +6,9 @@ Four kinds of waits are looked for in the product's source folders (not tests, b
 - "nested wait": a QEventLoop, a socket's or process's waitFor...() or a sleep (msleep, usleep,
   sleep_for), allowed only in the files of WORKER_SIDE, which run on worker threads or before the
   window exists;
-- "blocking download": DownloadManager's download(), downloadToFile() and downloadWithAuth() and
-  SiteRequest's Wait(), which spin a nested loop until the transfer ends;
+- "blocking download": a call of download(), downloadToFile(), downloadWithAuth() or Wait(), the
+  names a transfer that spins a nested loop until it ends would have; DownloadManager and
+  SiteRequest offer none, they end by callback or signal;
 - "modal from automatic work": a modal box or dialog (a prompt's Show, ShowPlainText, Ask or
   choosers, a runner's Exec, exec(), QMessageBox's static boxes, the updater dialog) in a function
   that a timer's slot or a job's or download's result reaches, following calls within a class and
@@ -52,8 +53,6 @@ WORKER_SIDE = {
     "fsinterface/fsuipcwrapper.cpp": "FSUIPC's weather acknowledgement is polled on the connection worker's thread",
     "weather/weathermodeljob.cpp": "the weather model's pauses run on the weather worker",
     "services/runninginstance.cpp": "the handshake with a running instance comes at start, before the window",
-    "services/downloadmanager.cpp": "the blocking transfer itself; its callers are checked",
-    "services/siteaccount.cpp": "SiteRequest's Wait itself; its callers are checked",
 }
 
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name

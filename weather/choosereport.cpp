@@ -25,6 +25,30 @@ ReportLimits ReportLimits::AtPlace()
     return limits;
 }
 
+ReportLimits ReportLimits::ModelPoint()
+{
+    ReportLimits limits;
+    limits.farMetar = 20;
+    limits.nearSynop = 20;
+    return limits;
+}
+
+ReportLimits ReportLimits::OldMetarOnly()
+{
+    ReportLimits limits;
+    limits.oldMetarGivesWay = true;
+    return limits;
+}
+
+ReportLimits ReportLimits::WindlessMetar()
+{
+    ReportLimits limits;
+    // The METAR without wind stands at distance kNoReport, any other at 0.
+    limits.farMetar = 0;
+    limits.nearSynop = 50;
+    return limits;
+}
+
 bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& metar,
                  const aviation::weather::Synop& synop)
 {

@@ -9,7 +9,8 @@ class Synop;
 } // namespace aviation
 
 // Which report stands for the weather at a place: the nearest METAR, or the nearest SYNOP made
-// into a METAR. The rules are the same everywhere; each place that chooses keeps its own limits.
+// into a METAR. The rules are the same everywhere; the limits of each place that chooses are named
+// presets of ReportLimits.
 
 // What one choice knows of the two reports. Distances are in nautical miles from the place; a
 // report that is missing is kNoReport away.
@@ -42,6 +43,14 @@ struct ReportLimits
     // nearer and the METAR lies more than 10 NM away, when the METAR lies beyond 100 NM and the
     // SYNOP within 50 NM, or when the METAR is old.
     static ReportLimits AtPlace();
+    // A point of the weather model: the SYNOP when the METAR lies beyond 20 NM and the SYNOP within
+    // 20 NM of the point.
+    static ReportLimits ModelPoint();
+    // The FSUIPC record and the base weather of the direct wind: only an old METAR gives way.
+    static ReportLimits OldMetarOnly();
+    // The direct wind's layers, seen from the METAR's station: a METAR without wind gives way to a
+    // SYNOP within 50 NM.
+    static ReportLimits WindlessMetar();
 };
 
 enum class ChosenReport {

@@ -14,6 +14,7 @@
 #include "aviation/units.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/newweather.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 #include "weather/choosereport.h"
 #include "weather/conversionmath.h"
@@ -82,9 +83,7 @@ Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
     ReportPair reports;
     reports.metarCurrent = WeatherWrapper::IsFresh(metar.GetTimeText());
     reports.synopUsable = synop.IsDecoded();
-    ReportLimits limits;
-    limits.oldMetarGivesWay = true;
-    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
+    if (ChooseReport(reports, ReportLimits::OldMetarOnly()) == ChosenReport::Synop) {
         synop.ToMetar(report);
     }
     return report;
@@ -256,7 +255,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     const std::vector<GribLayer> levels = grib.GetLayers();
     const int lowest = report.GetElevation() + 1000;
     for (std::size_t i = 0; i < levels.size() && count < NewWeather::kWindLayers; ++i) {
-        if (m_settings.weatherMode == 1 && i < 10 && i % 2 == 1) {
+        if (m_settings.weatherMode == ToInt(WeatherMode::File) && i < 10 && i % 2 == 1) {
             continue;
         }
         const GribLayer& level = levels[i];

@@ -139,9 +139,7 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     ReportPair reports;
     reports.metarCurrent = IsMetarCurrent();
     reports.synopUsable = true;
-    ReportLimits limits;
-    limits.oldMetarGivesWay = true;
-    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
+    if (ChooseReport(reports, ReportLimits::OldMetarOnly()) == ChosenReport::Synop) {
         m_synop->ToMetar(*m_metar);
     }
 
@@ -284,10 +282,7 @@ void ModelDirectWindControl::BuildWindLayers()
     reports.metarDistance = metarWind.GetSpeed() == -1.0 ? ReportPair::kNoReport : 0.0;
     reports.synopDistance = m_synop->GetDistance(*m_metar, 0);
     reports.synopUsable = m_synop->IsDecoded();
-    ReportLimits limits;
-    limits.farMetar = 0.0;
-    limits.nearSynop = 50.0;
-    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
+    if (ChooseReport(reports, ReportLimits::WindlessMetar()) == ChosenReport::Synop) {
         m_synop->ToMetar(*m_metar);
     }
 

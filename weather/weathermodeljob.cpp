@@ -21,7 +21,6 @@ namespace {
 
 // 16 km in nautical miles.
 constexpr double kSpacingNm = 16.0 / aviation::units::kKmPerNm;
-constexpr double kReplaceByRange = 20.0;
 constexpr double kCarryOverRange = 50.0;
 constexpr double kSearchRange = 400.0;
 
@@ -164,10 +163,7 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     reports.metarDistance = metarFound ? place.DistanceTo(metar) : ReportPair::kNoReport;
     reports.synopDistance = synopFound ? place.DistanceTo(synop) : ReportPair::kNoReport;
     reports.synopUsable = synop.IsDecoded();
-    ReportLimits limits;
-    limits.farMetar = kReplaceByRange;
-    limits.nearSynop = kReplaceByRange;
-    if (ChooseReport(reports, limits) == ChosenReport::Synop) {
+    if (ChooseReport(reports, ReportLimits::ModelPoint()) == ChosenReport::Synop) {
         synop.ToMetar(metar);
     }
 

@@ -8,13 +8,13 @@
 #include "aviation/position.h"
 #include "aviation/wstringhelpers.h"
 #include "navdata/qairport.h"
+#include "services/settingsweather.h"
 #include "services/stringhelpers.h"
 
 namespace {
 
 constexpr std::int64_t kFreshSeconds = 3 * 3600;
 constexpr int kNearestAirportNm = 20;
-constexpr int kNoaaWeatherSource = 3;
 
 QStringList ToStringList(const std::vector<std::wstring>& texts)
 {
@@ -175,7 +175,7 @@ void StagedWeather::NotifyDebugString(const std::wstring& text, int level)
 
 bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)
 {
-    return weatherSource == kNoaaWeatherSource;
+    return weatherSource == ToInt(WeatherSource::Noaa);
 }
 
 void WeatherWrapper::DecodeWeatherStations(const QString& text)

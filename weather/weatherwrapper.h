@@ -38,7 +38,7 @@ public:
     void NotifyProgress(int value, int total, const std::wstring& text) override;
     void NotifyDebugString(const std::wstring& text, int level) override;
 
-    // Kinds: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF. dropDuplicates stores a repeated METAR line once;
+    // Kinds as WeatherManager::SectionKind names them. dropDuplicates stores a repeated METAR line once;
     // the other kinds ignore it. Upper air merges into what is stored, one report per place.
     void Initialize(const QString& text, int kind, bool dropDuplicates = false);
     // A whole weather bundle: its "[METAR]", "[SYNOP]" (unless withSynops is false, which leaves the

@@ -943,7 +943,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
         return response;
     };
     if (ownAddresses) {
-        rig.settings->setWxServerType(3);
+        rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
         rig.settings->setUrlExternMetar(rig.server.url(QStringLiteral("/own_metar.txt")));
         rig.settings->setUrlExternSynop(rig.server.url(QStringLiteral("/own_synop.txt")));
         rig.server.setResponse(QStringLiteral("/own_metar.txt"), slow(metars));

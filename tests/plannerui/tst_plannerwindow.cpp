@@ -586,8 +586,9 @@ testsupport::FakePlannerServices::WeatherAnswer SlowWeather(Settings* settings, 
     return [settings, address](const aviation::Position&, aviation::weather::Metar&, aviation::weather::Synop&,
                                aviation::weather::Grib&) {
         DownloadManager manager(settings);
-        QByteArray reply;
-        manager.download(address, reply);
+        QEventLoop ended;
+        manager.fetch(address, [&ended](int, const QByteArray&) { ended.quit(); });
+        ended.exec();
         return 1;
     };
 }

@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include <QEventLoop>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSemaphore>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 #include "services/downloadmanager.h"
@@ -45,6 +47,58 @@ private:
 
 QStringList LogCapture::s_lines;
 
+// The end of one transfer, as its callback gave it.
+struct Ended
+{
+    bool ended = false;
+    int code = -100;
+    QByteArray body;
+    QList<QByteArray> headerNames;
+};
+
+// Starts a transfer with start and runs the loop until it has called back (30 s at most). The
+// state is shared, so that a callback after a failed wait finds it still there.
+Ended RunToEnd(const std::function<void(const std::shared_ptr<Ended>&)>& start)
+{
+    const auto ended = std::make_shared<Ended>();
+    start(ended);
+    QTest::qWaitFor([&ended] { return ended->ended; }, 30000);
+    return *ended;
+}
+
+Ended Fetch(DownloadManager& manager, const QString& url)
+{
+    return RunToEnd([&](const std::shared_ptr<Ended>& ended) {
+        manager.fetch(url, [ended](int code, const QByteArray& body) {
+            ended->code = code;
+            ended->body = body;
+            ended->ended = true;
+        });
+    });
+}
+
+Ended FetchToFile(DownloadManager& manager, const QString& url, const QString& file)
+{
+    return RunToEnd([&](const std::shared_ptr<Ended>& ended) {
+        manager.fetchToFile(url, file, [ended](int code) {
+            ended->code = code;
+            ended->ended = true;
+        });
+    });
+}
+
+Ended FetchWithAuth(DownloadManager& manager, const QString& url, const QString& key)
+{
+    return RunToEnd([&](const std::shared_ptr<Ended>& ended) {
+        manager.fetchWithAuth(url, key, [ended](int code, const QByteArray& body, const QList<QByteArray>& names) {
+            ended->code = code;
+            ended->body = body;
+            ended->headerNames = names;
+            ended->ended = true;
+        });
+    });
+}
+
 } // namespace
 
 class TestDownloadManager : public QObject
@@ -55,10 +109,9 @@ private slots:
     void init();
     void cleanup();
 
-    void blockingDownloads_data();
-    void blockingDownloads();
+    void fetchResults_data();
+    void fetchResults();
     void everyRequestCarriesUserAgent();
-    void downloadToFile();
     void unopenableFileSendsNothing_data();
     void unopenableFileSendsNothing();
     void stalledServerTimesOut();
@@ -66,7 +119,7 @@ private slots:
     void authorizationHeader();
     void noKeyOverPlainRemoteHttp();
     void queryNeverLogged();
-    void blockingDownloadOnWorkerThread();
+    void fetchOnWorkerThread();
     void chainFinishesOnceAndDeletesItself();
     void chainReusesItsFileName();
     void fileFaults_data();
@@ -112,7 +165,7 @@ void TestDownloadManager::cleanup()
     m_home.reset();
 }
 
-void TestDownloadManager::blockingDownloads_data()
+void TestDownloadManager::fetchResults_data()
 {
     QTest::addColumn<HttpResponse>("response");
     QTest::addColumn<int>("code");
@@ -121,14 +174,12 @@ void TestDownloadManager::blockingDownloads_data()
                          << QByteArray("METAR EDDF 141250Z");
     QTest::newRow("200 empty") << HttpResponse::Data("") << int(QNetworkReply::NoError) << QByteArray();
     QTest::newRow("404") << HttpResponse::Error(404, "gone") << int(QNetworkReply::ContentNotFoundError)
-                         << QByteArray("unchanged");
-    QTest::newRow("500") << HttpResponse::Error(500) << int(QNetworkReply::InternalServerError)
-                         << QByteArray("unchanged");
-    QTest::newRow("401") << HttpResponse::Error(401) << int(QNetworkReply::AuthenticationRequiredError)
-                         << QByteArray("unchanged");
+                         << QByteArray();
+    QTest::newRow("500") << HttpResponse::Error(500) << int(QNetworkReply::InternalServerError) << QByteArray();
+    QTest::newRow("401") << HttpResponse::Error(401) << int(QNetworkReply::AuthenticationRequiredError) << QByteArray();
 }
 
-void TestDownloadManager::blockingDownloads()
+void TestDownloadManager::fetchResults()
 {
     QFETCH(HttpResponse, response);
     QFETCH(int, code);
@@ -136,12 +187,11 @@ void TestDownloadManager::blockingDownloads()
     m_server->setResponse("/file", response);
     DownloadManager manager(m_settings.get());
 
-    QByteArray bytes("unchanged");
-    QCOMPARE(manager.download(m_server->url("/file"), bytes), code);
-    QCOMPARE(bytes, body);
-    QString text("unchanged");
-    QCOMPARE(manager.download(m_server->url("/file"), text), code);
-    QCOMPARE(text.toUtf8(), body);
+    const Ended ended = Fetch(manager, m_server->url("/file"));
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, code);
+    // A failed transfer hands on no body.
+    QCOMPARE(ended.body, code == 0 ? body : QByteArray());
     if (code == 0) {
         QCOMPARE(manager.getLastError(), QString("Unknown error"));
     } else {
@@ -153,34 +203,17 @@ void TestDownloadManager::everyRequestCarriesUserAgent()
 {
     m_server->serveData("/a", "x");
     DownloadManager manager(m_settings.get());
-    QByteArray bytes;
-    QString text;
-    QList<QByteArray> names;
-    manager.download(m_server->url("/a"), bytes);
-    manager.download(m_server->url("/a"), text);
-    manager.downloadToFile(m_server->url("/a"), m_home->workingDirectory() + "/a.txt");
-    manager.downloadWithAuth(m_server->url("/a"), "k", text, names);
+    QVERIFY(Fetch(manager, m_server->url("/a")).ended);
+    QVERIFY(FetchToFile(manager, m_server->url("/a"), m_home->workingDirectory() + "/a.txt").ended);
+    QVERIFY(FetchWithAuth(manager, m_server->url("/a"), "k").ended);
     manager.append(QUrl(m_server->url("/a")));
     QSignalSpy finished(&manager, &DownloadManager::finished);
     QVERIFY(finished.wait(10000));
-    QCOMPARE(m_server->requestCount(), 5);
+    QCOMPARE(m_server->requestCount(), 4);
     for (const auto& request : m_server->requests()) {
         QCOMPARE(request.header("User-Agent"), QByteArray("Nimbrava 3.0"));
         QCOMPARE(request.method, QByteArray("GET"));
     }
-}
-
-void TestDownloadManager::downloadToFile()
-{
-    const QByteArray gzip = testsupport::ReadData("services/bundle.txt.gz");
-    m_server->serveData("/weather_noaa.gz", gzip);
-    DownloadManager manager(m_settings.get());
-    const QString target = m_home->workingDirectory() + "/weather.gz";
-    QCOMPARE(manager.downloadToFile(m_server->url("/weather_noaa.gz"), target), 0);
-    QCOMPARE(testsupport::ReadFile(target), gzip);
-
-    QCOMPARE(manager.downloadToFile(m_server->url("/missing"), target), int(QNetworkReply::ContentNotFoundError));
-    QCOMPARE(testsupport::ReadFile(target), QByteArray());
 }
 
 void TestDownloadManager::unopenableFileSendsNothing_data()
@@ -200,7 +233,9 @@ void TestDownloadManager::unopenableFileSendsNothing()
         manager.setPrompt(&prompt);
     const QString target = m_home->workingDirectory() + "/no/such/folder/a.txt";
     LogCapture log;
-    QCOMPARE(manager.downloadToFile(m_server->url("/a"), target), -1);
+    const Ended ended = FetchToFile(manager, m_server->url("/a"), target);
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, -1);
     const QString warning = "Can not open file " + target + " (";
     QCOMPARE(prompt.shown.size(), withPrompt ? 1 : 0);
     if (withPrompt) {
@@ -218,21 +253,24 @@ void TestDownloadManager::stalledServerTimesOut()
     m_server->setResponse("/stall", HttpResponse::Stalled());
     DownloadManager manager(m_settings.get());
     manager.setTransferTimeout(300);
-    QByteArray bytes("unchanged");
-    QCOMPARE(manager.download(m_server->url("/stall"), bytes), int(QNetworkReply::TimeoutError));
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    const Ended fetched = Fetch(manager, m_server->url("/stall"));
+    QVERIFY(fetched.ended);
+    QCOMPARE(fetched.code, int(QNetworkReply::TimeoutError));
+    QCOMPARE(fetched.body, QByteArray());
     QVERIFY(manager.getLastError().contains("timed out"));
-    QCOMPARE(manager.downloadToFile(m_server->url("/stall"), m_home->workingDirectory() + "/s.txt"),
-             int(QNetworkReply::TimeoutError));
+    const Ended written = FetchToFile(manager, m_server->url("/stall"), m_home->workingDirectory() + "/s.txt");
+    QVERIFY(written.ended);
+    QCOMPARE(written.code, int(QNetworkReply::TimeoutError));
 }
 
 void TestDownloadManager::truncatedBodyIsAnError()
 {
     m_server->setResponse("/cut", HttpResponse::Truncated(QByteArray(20000, 'w')));
     DownloadManager manager(m_settings.get());
-    QByteArray bytes("unchanged");
-    QVERIFY(manager.download(m_server->url("/cut"), bytes) != 0);
-    QCOMPARE(bytes, QByteArray("unchanged"));
+    const Ended ended = Fetch(manager, m_server->url("/cut"));
+    QVERIFY(ended.ended);
+    QVERIFY(ended.code != 0);
+    QCOMPARE(ended.body, QByteArray());
 }
 
 void TestDownloadManager::authorizationHeader()
@@ -242,14 +280,14 @@ void TestDownloadManager::authorizationHeader()
     response.headers.append(qMakePair(QByteArray("X-Rate-Limit"), QByteArray("100")));
     m_server->setResponse("/me", response);
     DownloadManager manager(m_settings.get());
-    QString body;
-    QList<QByteArray> names;
     LogCapture log;
     // The key goes as it is, not encoded further.
-    QCOMPARE(manager.downloadWithAuth(m_server->url("/me"), "user:key-123", body, names), 0);
-    QCOMPARE(body, QString("{\"id\":1}"));
-    QVERIFY(names.contains("Set-Cookie"));
-    QVERIFY(names.contains("X-Rate-Limit"));
+    const Ended ended = FetchWithAuth(manager, m_server->url("/me"), "user:key-123");
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, 0);
+    QCOMPARE(ended.body, QByteArray("{\"id\":1}"));
+    QVERIFY(ended.headerNames.contains("Set-Cookie"));
+    QVERIFY(ended.headerNames.contains("X-Rate-Limit"));
     QCOMPARE(m_server->requests().value(0).header("Authorization"), QByteArray("Basic user:key-123"));
     QVERIFY(log.all().contains("X-Rate-Limit:100"));
     QVERIFY(!log.all().contains("cookie-secret-value"));
@@ -258,12 +296,11 @@ void TestDownloadManager::authorizationHeader()
 void TestDownloadManager::noKeyOverPlainRemoteHttp()
 {
     DownloadManager manager(m_settings.get());
-    QString body("unchanged");
-    QList<QByteArray> names;
     LogCapture log;
-    const int code = manager.downloadWithAuth("http://flightplans.example/me?key=abc", "user:key-123", body, names);
-    QCOMPARE(code, int(QNetworkReply::ProtocolInvalidOperationError));
-    QCOMPARE(body, QString("unchanged"));
+    const Ended ended = FetchWithAuth(manager, "http://flightplans.example/me?key=abc", "user:key-123");
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, int(QNetworkReply::ProtocolInvalidOperationError));
+    QCOMPARE(ended.body, QByteArray());
     QVERIFY(manager.getLastError().contains("https"));
     QVERIFY(!log.all().contains("key-123"));
     QVERIFY(!log.all().contains("key=abc"));
@@ -272,9 +309,8 @@ void TestDownloadManager::noKeyOverPlainRemoteHttp()
 void TestDownloadManager::queryNeverLogged()
 {
     DownloadManager manager(m_settings.get());
-    QByteArray bytes;
     LogCapture log;
-    QCOMPARE(manager.download(m_server->url("/get_gribv3.php?lat=1.00&lon=2.00&mode=single&key=60718"), bytes),
+    QCOMPARE(Fetch(manager, m_server->url("/get_gribv3.php?lat=1.00&lon=2.00&mode=single&key=60718")).code,
              int(QNetworkReply::ContentNotFoundError));
     manager.append(QUrl(m_server->url("/weather_noaa.gz?key=60718")));
     // Nor a password in the address of a chain download that failed.
@@ -287,7 +323,8 @@ void TestDownloadManager::queryNeverLogged()
     QVERIFY(!log.all().contains("hunter2"));
 }
 
-void TestDownloadManager::blockingDownloadOnWorkerThread()
+// A manager made on a worker thread calls back there, in that thread's loop.
+void TestDownloadManager::fetchOnWorkerThread()
 {
     m_server->serveData("/upper", "GRIB text");
     int code = -100;
@@ -300,8 +337,16 @@ void TestDownloadManager::blockingDownloadOnWorkerThread()
     QThread* worker = QThread::create([&] {
         DownloadManager manager(settings);
         manager.setPrompt(&prompt);
-        code = manager.download(url, bytes);
-        fileCode = manager.downloadToFile(url, badFile);
+        QEventLoop loop;
+        manager.fetch(url, [&](int result, const QByteArray& body) {
+            code = result;
+            bytes = body;
+            manager.fetchToFile(url, badFile, [&](int written) {
+                fileCode = written;
+                loop.quit();
+            });
+        });
+        loop.exec();
     });
     worker->start();
     QVERIFY(worker->wait(30000));
@@ -360,7 +405,7 @@ void TestDownloadManager::chainReusesItsFileName()
 }
 
 // A download this computer cannot keep fails in words that name the file and the reason, in the
-// chain and in the blocking form, and leaves neither a cut file nor a temporary one behind.
+// chain and in a fetch into a file, and leaves neither a cut file nor a temporary one behind.
 void TestDownloadManager::fileFaults_data()
 {
     QTest::addColumn<QString>("fault");
@@ -396,11 +441,14 @@ void TestDownloadManager::fileFaults()
     QCOMPARE(errors[0][1].toString(), text);
     QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());
 
-    // The blocking form into a file of its own.
+    // A fetch into a file of its own.
     const QString own = fault == "folder" ? target : temp + "grib.grib";
-    DownloadManager blocking(m_settings.get());
-    QCOMPARE(blocking.downloadToFile(m_server->url("/weather_noaa.gz"), own), DownloadManager::kLocalFileError);
-    QVERIFY2(blocking.getLastError().startsWith("cannot write " + own + ": " + reason), qPrintable(blocking.getLastError()));
+    DownloadManager single(m_settings.get());
+    const Ended ended = FetchToFile(single, m_server->url("/weather_noaa.gz"), own);
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, DownloadManager::kLocalFileError);
+    QVERIFY2(single.getLastError().startsWith("cannot write " + own + ": " + reason),
+             qPrintable(single.getLastError()));
 }
 
 void TestDownloadManager::chainErrorThenSuccess()
@@ -541,10 +589,10 @@ void TestDownloadManager::progressText()
 
 void TestDownloadManager::fetches_data()
 {
-    blockingDownloads_data();
+    fetchResults_data();
 }
 
-// A fetch ends like the blocking download, by calling back, never inside the call.
+// A fetch ends by calling back, never inside the call.
 void TestDownloadManager::fetches()
 {
     QFETCH(HttpResponse, response);

@@ -205,6 +205,8 @@ private slots:
     void valuesSurviveSaveAndLoad();
     void profileFileGetsOnlyProfileBlock();
     void loadingProfileKeepsApplicationBlock();
+    void ownAddresses_data();
+    void ownAddresses();
     void fileNameDecidesApplicationBlock_data();
     void fileNameDecidesApplicationBlock();
     void setterWithoutSaveLeavesFile();
@@ -442,6 +444,50 @@ void TestSettings::loadingProfileKeepsApplicationBlock()
     QCOMPARE(settings->getRecorderEnable(), true);
     QCOMPARE(settings->getExportMetarFile(), QString("/tmp/export/"));
     QCOMPARE(settings->getWorkFolder(), home.workFolder());
+}
+
+// The stored numbers read as the weather choices they name; the own addresses are asked in one
+// place each, for the weather and for the upper air.
+void TestSettings::ownAddresses_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("grib");
+    QTest::addColumn<bool>("ownAddresses");
+    QTest::addColumn<bool>("ownUpperAir");
+    QTest::addColumn<int>("serverType");
+    const QString grib = "http://grib.example/a.grb2";
+    const int own = ToInt(WxServerType::OwnAddresses);
+    QTest::newRow("automatic") << "0" << grib << false << false << ToInt(WxServerType::Automatic);
+    QTest::newRow("primary") << "1" << grib << false << false << ToInt(WxServerType::Primary);
+    QTest::newRow("secondary") << "2" << grib << false << false << ToInt(WxServerType::Secondary);
+    QTest::newRow("own, upper-air address") << "3" << grib << true << true << own;
+    QTest::newRow("own, upper air of 6 characters") << "3" << "abcdef" << true << true << own;
+    QTest::newRow("own, upper air of 5 characters") << "3" << "abcde" << true << false << own;
+    QTest::newRow("own, no upper-air address") << "3" << "" << true << false << own;
+    QTest::newRow("out of range: automatic") << "7" << grib << false << false << ToInt(WxServerType::Automatic);
+}
+
+void TestSettings::ownAddresses()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, grib);
+    QFETCH(bool, ownAddresses);
+    QFETCH(bool, ownUpperAir);
+    QFETCH(int, serverType);
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    const QString file = settings->getProfilesFolder() + "own.ini";
+    QVERIFY(home.writeFile(file, QStringLiteral("[weather]\nsource=2\nmode=1\nwxservertype=%1\n"
+                                                "[waather]\nurlexterngrib=%2\n")
+                                     .arg(stored, grib)
+                                     .toUtf8()));
+    settings->load(file);
+
+    QCOMPARE(settings->getWxServerType(), serverType);
+    QCOMPARE(settings->usesOwnAddresses(), ownAddresses);
+    QCOMPARE(settings->usesOwnUpperAirAddress(), ownUpperAir);
+    QCOMPARE(settings->getWeatherSource(), ToInt(WeatherSource::Ivao));
+    QCOMPARE(settings->getWeatherMode(), ToInt(WeatherMode::File));
 }
 
 void TestSettings::fileNameDecidesApplicationBlock_data()

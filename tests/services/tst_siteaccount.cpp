@@ -163,7 +163,7 @@ void TestSiteAccount::postDecodesBackAtTheServer()
     QSignalSpy finished(&request, &SiteRequest::finished);
     QVERIFY(request.Post(QUrl(server.url(QStringLiteral("/check"))), siteaccount::AccountCheckBody(kUserId, kHash),
                          15000, true));
-    request.Wait();
+    QVERIFY(finished.wait(15000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(request.Error(), 0);
     QCOMPARE(request.Body(), QByteArray("Login=success"));
@@ -182,7 +182,8 @@ void TestSiteAccount::postRefusedWithoutEncryption()
     QVERIFY(!request.Post(QUrl(QStringLiteral("http://site.example/check")), "userid=1&", 15000, true));
     QCOMPARE(request.ErrorText(), siteaccount::RefusalText());
     QVERIFY(!request.IsRunning());
-    request.Wait();
+    // Nothing was sent, so nothing ends later either.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(finished.count(), 0);
 }
 
@@ -191,8 +192,9 @@ void TestSiteAccount::postTimesOut()
     LocalHttpServer server;
     server.setResponse(QStringLiteral("/check"), HttpResponse::Stalled());
     SiteRequest request;
+    QSignalSpy finished(&request, &SiteRequest::finished);
     QVERIFY(request.Post(QUrl(server.url(QStringLiteral("/check"))), "userid=1&", 100, true));
-    request.Wait();
+    QVERIFY(finished.wait(15000));
     QCOMPARE(request.Error(), int(QNetworkReply::TimeoutError));
     QCOMPARE(request.ErrorText(), QStringLiteral("The server did not answer in time."));
     QVERIFY(request.Body().isEmpty());
@@ -203,8 +205,9 @@ void TestSiteAccount::postReportsTheServerError()
     LocalHttpServer server;
     server.setResponse(QStringLiteral("/newfile.php"), HttpResponse::Error(500, "broken"));
     SiteRequest request;
+    QSignalSpy finished(&request, &SiteRequest::finished);
     QVERIFY(request.Post(QUrl(server.url(QStringLiteral("/newfile.php?token=1"))), "?empty=1", 15000, false));
-    request.Wait();
+    QVERIFY(finished.wait(15000));
     QCOMPARE(request.Error(), int(QNetworkReply::InternalServerError));
     QVERIFY2(request.ErrorText().contains(QStringLiteral("Internal Server Error")), qPrintable(request.ErrorText()));
     QVERIFY(!request.ErrorText().contains(QStringLiteral("token")));

@@ -6,36 +6,6 @@ namespace {
 
 constexpr double kNone = ReportPair::kNoReport;
 
-// The limits each place that chooses passes; the weather at a place (panel and simulator) has
-// them as a named rule.
-ReportLimits ShownNearest()
-{
-    return ReportLimits::AtPlace();
-}
-
-ReportLimits ModelPoint()
-{
-    ReportLimits limits;
-    limits.farMetar = 20;
-    limits.nearSynop = 20;
-    return limits;
-}
-
-ReportLimits OldMetarOnly()
-{
-    ReportLimits limits;
-    limits.oldMetarGivesWay = true;
-    return limits;
-}
-
-ReportLimits WindlessMetar()
-{
-    ReportLimits limits;
-    limits.farMetar = 0;
-    limits.nearSynop = 50;
-    return limits;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(ReportLimits)
@@ -59,40 +29,47 @@ void TestChooseReport::choose_data()
     QTest::addColumn<bool>("synop");
 
     // The METAR panel's nearest weather.
-    QTest::newRow("shown: METAR nearer") << ShownNearest() << 5.0 << true << 30.0 << true << false;
-    QTest::newRow("shown: SYNOP nearer, METAR within 10") << ShownNearest() << 10.0 << true << 2.0 << true << false;
-    QTest::newRow("shown: SYNOP nearer, METAR beyond 10") << ShownNearest() << 10.5 << true << 2.0 << true << true;
-    QTest::newRow("shown: SYNOP nearer, not decoded") << ShownNearest() << 40.0 << true << 2.0 << false << false;
-    QTest::newRow("shown: equally far") << ShownNearest() << 40.0 << true << 40.0 << true << false;
-    QTest::newRow("shown: old METAR, usable SYNOP") << ShownNearest() << 1.0 << false << 300.0 << true << true;
-    QTest::newRow("shown: old METAR, no usable SYNOP") << ShownNearest() << 1.0 << false << 300.0 << false << false;
-    QTest::newRow("shown: METAR 120, SYNOP 30") << ShownNearest() << 120.0 << true << 30.0 << true << true;
-    QTest::newRow("shown: METAR 120, SYNOP 30 not decoded") << ShownNearest() << 120.0 << true << 30.0 << false
-                                                            << true;
-    QTest::newRow("shown: METAR 100, SYNOP 30 not decoded") << ShownNearest() << 100.0 << true << 30.0 << false
-                                                            << false;
-    QTest::newRow("shown: METAR 120, SYNOP 50 not decoded") << ShownNearest() << 120.0 << true << 50.0 << false
-                                                            << false;
+    QTest::newRow("shown: METAR nearer") << ReportLimits::AtPlace() << 5.0 << true << 30.0 << true << false;
+    QTest::newRow("shown: SYNOP nearer, METAR within 10")
+        << ReportLimits::AtPlace() << 10.0 << true << 2.0 << true << false;
+    QTest::newRow("shown: SYNOP nearer, METAR beyond 10")
+        << ReportLimits::AtPlace() << 10.5 << true << 2.0 << true << true;
+    QTest::newRow("shown: SYNOP nearer, not decoded")
+        << ReportLimits::AtPlace() << 40.0 << true << 2.0 << false << false;
+    QTest::newRow("shown: equally far") << ReportLimits::AtPlace() << 40.0 << true << 40.0 << true << false;
+    QTest::newRow("shown: old METAR, usable SYNOP") << ReportLimits::AtPlace() << 1.0 << false << 300.0 << true << true;
+    QTest::newRow("shown: old METAR, no usable SYNOP")
+        << ReportLimits::AtPlace() << 1.0 << false << 300.0 << false << false;
+    QTest::newRow("shown: METAR 120, SYNOP 30") << ReportLimits::AtPlace() << 120.0 << true << 30.0 << true << true;
+    QTest::newRow("shown: METAR 120, SYNOP 30 not decoded")
+        << ReportLimits::AtPlace() << 120.0 << true << 30.0 << false << true;
+    QTest::newRow("shown: METAR 100, SYNOP 30 not decoded")
+        << ReportLimits::AtPlace() << 100.0 << true << 30.0 << false << false;
+    QTest::newRow("shown: METAR 120, SYNOP 50 not decoded")
+        << ReportLimits::AtPlace() << 120.0 << true << 50.0 << false << false;
 
     // A point of the weather model.
-    QTest::newRow("model: METAR 25, SYNOP 15") << ModelPoint() << 25.0 << true << 15.0 << true << true;
-    QTest::newRow("model: METAR 20, SYNOP 15") << ModelPoint() << 20.0 << true << 15.0 << true << false;
-    QTest::newRow("model: METAR 25, SYNOP 20") << ModelPoint() << 25.0 << true << 20.0 << true << false;
-    QTest::newRow("model: no METAR, SYNOP 5") << ModelPoint() << kNone << true << 5.0 << true << true;
-    QTest::newRow("model: METAR 25, no SYNOP") << ModelPoint() << 25.0 << true << kNone << false << false;
-    QTest::newRow("model: old METAR stays") << ModelPoint() << 1.0 << false << 5.0 << true << false;
-    QTest::newRow("model: nearer SYNOP within 20 of both") << ModelPoint() << 19.0 << true << 1.0 << true << false;
+    QTest::newRow("model: METAR 25, SYNOP 15") << ReportLimits::ModelPoint() << 25.0 << true << 15.0 << true << true;
+    QTest::newRow("model: METAR 20, SYNOP 15") << ReportLimits::ModelPoint() << 20.0 << true << 15.0 << true << false;
+    QTest::newRow("model: METAR 25, SYNOP 20") << ReportLimits::ModelPoint() << 25.0 << true << 20.0 << true << false;
+    QTest::newRow("model: no METAR, SYNOP 5") << ReportLimits::ModelPoint() << kNone << true << 5.0 << true << true;
+    QTest::newRow("model: METAR 25, no SYNOP") << ReportLimits::ModelPoint() << 25.0 << true << kNone << false << false;
+    QTest::newRow("model: old METAR stays") << ReportLimits::ModelPoint() << 1.0 << false << 5.0 << true << false;
+    QTest::newRow("model: nearer SYNOP within 20 of both")
+        << ReportLimits::ModelPoint() << 19.0 << true << 1.0 << true << false;
 
     // The FSUIPC record and the direct wind's base weather: only an old METAR gives way.
-    QTest::newRow("old only: current METAR") << OldMetarOnly() << kNone << true << kNone << true << false;
-    QTest::newRow("old only: old METAR") << OldMetarOnly() << kNone << false << kNone << true << true;
-    QTest::newRow("old only: old METAR, SYNOP not decoded") << OldMetarOnly() << kNone << false << kNone << false
-                                                           << false;
+    QTest::newRow("old only: current METAR") << ReportLimits::OldMetarOnly() << kNone << true << kNone << true << false;
+    QTest::newRow("old only: old METAR") << ReportLimits::OldMetarOnly() << kNone << false << kNone << true << true;
+    QTest::newRow("old only: old METAR, SYNOP not decoded")
+        << ReportLimits::OldMetarOnly() << kNone << false << kNone << false << false;
 
     // The direct wind's layers, seen from the METAR's station.
-    QTest::newRow("windless: METAR with wind") << WindlessMetar() << 0.0 << true << 10.0 << true << false;
-    QTest::newRow("windless: no wind, SYNOP 49") << WindlessMetar() << kNone << true << 49.0 << true << true;
-    QTest::newRow("windless: no wind, SYNOP 50") << WindlessMetar() << kNone << true << 50.0 << true << false;
+    QTest::newRow("windless: METAR with wind") << ReportLimits::WindlessMetar() << 0.0 << true << 10.0 << true << false;
+    QTest::newRow("windless: no wind, SYNOP 49")
+        << ReportLimits::WindlessMetar() << kNone << true << 49.0 << true << true;
+    QTest::newRow("windless: no wind, SYNOP 50")
+        << ReportLimits::WindlessMetar() << kNone << true << 50.0 << true << false;
 
     // Limits left at their defaults never pick the SYNOP.
     QTest::newRow("defaults") << ReportLimits() << kNone << false << 0.0 << true << false;
