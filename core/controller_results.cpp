@@ -110,8 +110,8 @@ void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
         // The simulator is given a second before it is told to load the new files.
-        After(1000, [this, jobname = result.name] {
-            m_connectWorker->AddJob(connectjobs::SetWeatherTheme(jobname + QStringLiteral(".WTB")));
+        After(1000, [this, themeFile = result.themeFile.value_or(QString())] {
+            m_connectWorker->AddJob(connectjobs::SetWeatherTheme(themeFile + QStringLiteral(".WTB")));
             m_connectWorker->start();
         });
         break;
@@ -121,7 +121,7 @@ void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
         }
         break;
     case WeatherWorkerJob::JobNearestWeatherStation:
-        ShowStationWeather(result.name, error, result.nearest.value_or(NearestReports()));
+        ShowStationWeather(result.station.value_or(QString()), error, result.nearest.value_or(NearestReports()));
         break;
     case WeatherWorkerJob::JobNearestMetar:
         ShowNearestWeather(error, result.nearest.value_or(NearestReports()));

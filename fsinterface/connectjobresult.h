@@ -25,6 +25,7 @@ struct ConnectJobResult
     std::optional<aviation::structs::RadioFrequencys> radios;  // job 36
     std::optional<std::vector<unsigned char>> clouds;          // job 30, when they arrived
     std::optional<QString> simMetar;                           // job 29
+    std::optional<QString> configFile;                         // job 39, the bridge's answer
     // Job 40: the port the bridge sends its datagrams to; none when the answer was no port.
     std::optional<quint16> udpPort;
 };

@@ -18,7 +18,6 @@ class FsInterfaceBase;
 class FsInterfaceFactory;
 struct Job;
 class Settings;
-struct NewWeather;
 
 // The thread that talks to the simulator: it owns the simulator interface and runs the simulator
 // jobs of its queue one after another, so calls that block for seconds never block the window.
@@ -36,7 +35,9 @@ public:
     int AddJob(const Job& job);
     int GetJobCount() const;
 
-    // The connect step; also called directly, without the thread, to test a connection.
+    // The connect step of job 1: creates the interface the settings choose when none is held and
+    // connects it; returns the code. It runs on the calling thread: the program runs it only as
+    // job 1 on the worker's thread (the settings dialog's test too, on a worker of its own).
     int Connect();
     bool IsConnected() const;
 
@@ -69,23 +70,16 @@ protected:
 
 private:
     struct Shared;
+    // One handler per kind of job and the table that picks it by the job's id.
+    struct Handlers;
 
+    // Runs the job's handler; a job that needs the interface and finds none answers 14 here.
     void RunJob(const Job& job, ConnectJobResult& outcome);
     InterfaceType CreateInterface(InterfaceType type);
     FsInterfaceBase* NewInterface(InterfaceType type);
     void ReleaseInterface();
     void DeliverNext();
     void Log(const QString& text, int level);
-
-    int RunSetWeather(const Job& job);
-    int SendMetarLines(const QStringList& metarLines, const QStringList& windLines);
-    int SendFsuipcRecords(std::vector<NewWeather> records);
-    int RunSetTheme(const Job& job);
-    int RunCreateStation(const Job& job);
-    int RunGetSimMetar(const Job& job, ConnectJobResult& outcome);
-    int RunSetWindAtAircraft(const Job& job);
-    int RunGetClouds(const Job& job, ConnectJobResult& outcome);
-    int RunRequestUdpPort(const Job& job, ConnectJobResult& outcome);
 
     Settings* m_settings;
     std::unique_ptr<Shared> m_shared;

@@ -30,7 +30,7 @@ FsInterfaceBase* ConnectWorker::NewInterface(InterfaceType type)
 {
     FsInterfaceParams params;
     if (m_settings) {
-        // Older settings dialogs stored the address with the input mask's leading blank.
+        // A file may hold the address with a leading blank (an input mask put it there): trimmed.
         params.host = m_settings->getInterfaceIp().trimmed();
         params.port = static_cast<std::uint16_t>(m_settings->getInterfacePort());
         params.clientName = QStringLiteral("Nimbrava v.") + m_settings->getProgramVersion();

@@ -11,9 +11,8 @@
 #include "services/xplaneweather.h"
 #include "services/xplanewindlayer.h"
 
-// A unit of work for a worker thread: an id, a name (what is logged; also the text argument where
-// the job takes a text, and the answer of the jobs that return one) and what the work needs. Jobs
-// are values: copied into a queue and out of it.
+// A unit of work for a worker thread: an id, a name (only what is logged) and what the work needs,
+// typed. Jobs are values: copied into a queue and out of it.
 struct Job
 {
     // The default job is the queue's empty answer: id -1, "no job".

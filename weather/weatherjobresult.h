@@ -45,6 +45,10 @@ struct WeatherJobResult
     std::optional<QStringList> xplaneWindLines;    // job 10
     std::optional<NearestReports> nearest;         // jobs 13 to 15 and 17
     std::optional<WeatherDecodeResult> decode;     // job 1
+    // The theme files' path without suffix (job 11) and the station asked for (job 14), as the job
+    // brought them.
+    std::optional<QString> themeFile;
+    std::optional<QString> station;
 };
 
 Q_DECLARE_METATYPE(WeatherJobResult)

@@ -107,9 +107,14 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
         outcome.xplaneWindLines = s.xplaneWindLines;
         return code;
     case WeatherWorkerJob::JobWeatherFile:
+        outcome.themeFile = s.place;
         return NewJobWeatherFile();
-    case WeatherWorkerJob::JobNearestWeatherDwc:
     case WeatherWorkerJob::JobNearestWeatherStation:
+        outcome.station = s.place;
+        code = SearchNearstWeather(job);
+        outcome.nearest = s.last;
+        return code;
+    case WeatherWorkerJob::JobNearestWeatherDwc:
     case WeatherWorkerJob::JobNearestMetar:
     case WeatherWorkerJob::JobNearestWeatherLatLon:
         code = SearchNearstWeather(job);

@@ -69,6 +69,8 @@ private slots:
     void queuedJobsKeepTheirOwnInputs_data();
     void queuedJobsKeepTheirOwnInputs();
     void resultsTravelWithTheirJob();
+    void configFileAnswer_data();
+    void configFileAnswer();
     void cloudBox();
 };
 
@@ -778,6 +780,29 @@ void TestConnectWorker::resultsTravelWithTheirJob()
     // Only the fields of the job's kind are set.
     QVERIFY(!rig.ResultOf(JobGetFuel).aircraft);
     QVERIFY(!rig.ResultOf(JobAircraftData).radios);
+}
+
+void TestConnectWorker::configFileAnswer_data()
+{
+    QTest::addColumn<InterfaceType>("type");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("configFile");
+    // The bridge client hands back no text: the answer is there, and empty.
+    QTest::newRow("bridge") << InterfaceType::Bridge << 0 << "";
+    QTest::newRow("SimConnect") << InterfaceType::SimConnect << 200 << "<none>";
+}
+
+// The answer travels in its own field; the name stays what the log shows.
+void TestConnectWorker::configFileAnswer()
+{
+    QFETCH(InterfaceType, type);
+    QFETCH(int, code);
+    QFETCH(QString, configFile);
+    Rig rig(type);
+    QVERIFY(rig.Run({Job(JobConnect, QStringLiteral("Connect")), Job(JobGetConfigFile, QStringLiteral("config"))}));
+    QCOMPARE(rig.LastCode(), code);
+    QCOMPARE(rig.ResultOf(JobGetConfigFile).configFile.value_or(QStringLiteral("<none>")), configFile);
+    QCOMPARE(rig.ResultOf(JobGetConfigFile).name, rig.LastName());
 }
 
 void TestConnectWorker::cloudBox()

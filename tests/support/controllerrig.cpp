@@ -104,6 +104,12 @@ WeatherJobResult WeatherJobEnd(int job, const QString& name, int code)
     end.id = job;
     end.name = name;
     end.code = code;
+    // The controller names these jobs by the theme file or the station they bring.
+    if (job == WeatherWorkerJob::JobWeatherFile) {
+        end.themeFile = name;
+    } else if (job == WeatherWorkerJob::JobNearestWeatherStation) {
+        end.station = name;
+    }
     return end;
 }
 

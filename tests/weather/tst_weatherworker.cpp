@@ -108,6 +108,8 @@ private slots:
     void finishedSignalsInOrder();
     void jobAppendedWhileRunEnds();
     void resultsStayWithTheirJob();
+    void placeTravelsBesideTheName_data();
+    void placeTravelsBesideTheName();
     void queuedJobsKeepTheirAircraft_data();
     void queuedJobsKeepTheirAircraft();
     void nearestWeatherCodes_data();
@@ -528,6 +530,47 @@ void TestWeatherWorker::resultsStayWithTheirJob()
     QCOMPARE(seen.size(), 0);
     QTRY_COMPARE(seen.size(), 3);
     QCOMPARE(seen, (QStringList{"50.03,8.57=EDDF", "-33.95,151.18=YSSY", "EGLL=EGLL"}));
+}
+
+void TestWeatherWorker::placeTravelsBesideTheName_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<QString>("themeFile");
+    const QString none = QStringLiteral("<none>");
+    QTest::newRow("station's nearest weather") << int(WeatherWorkerJob::JobNearestWeatherStation) << "EGLL"
+                                               << "EGLL" << none;
+    QTest::newRow("unknown station") << int(WeatherWorkerJob::JobNearestWeatherStation) << "ZZZZ"
+                                     << "ZZZZ" << none;
+    QTest::newRow("weather-model files") << int(WeatherWorkerJob::JobWeatherFile) << "{home}/nimbrava" << none
+                                         << "{home}/nimbrava";
+    QTest::newRow("weather-model files through the bridge")
+        << int(WeatherWorkerJob::JobWeatherFile) << "" << none << "";
+    QTest::newRow("nearest METAR") << int(WeatherWorkerJob::JobNearestMetar) << "EDDF" << none << none;
+}
+
+void TestWeatherWorker::placeTravelsBesideTheName()
+{
+    QFETCH(int, job);
+    QFETCH(QString, place);
+    QFETCH(QString, station);
+    QFETCH(QString, themeFile);
+    const QString home = m_home->workingDirectory();
+    place.replace(QStringLiteral("{home}"), home);
+    themeFile.replace(QStringLiteral("{home}"), home);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    SetAircraft(kFrankfurt);
+    // The name is only what the log shows: the place comes from the job's record.
+    const QString name = QStringLiteral("the log's name");
+    m_worker->AddJob(WeatherWorkerJob::WithAircraft(job, name, m_aircraft, place));
+    m_worker->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 20000);
+    const WeatherJobResult& result = m_results.first();
+    QCOMPARE(result.name, name);
+    QCOMPARE(result.station.value_or(QStringLiteral("<none>")), station);
+    QCOMPARE(result.themeFile.value_or(QStringLiteral("<none>")), themeFile);
+    QCOMPARE(m_finished->first().at(1).toString(), name);
 }
 
 void TestWeatherWorker::queuedJobsKeepTheirAircraft_data()
