@@ -2,7 +2,10 @@
 // of every option between the widgets and the settings store.
 #include "settingsui/optionsbinding.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QNetworkInterface>
 
 #include "recorder/recorderworker.h"
@@ -65,8 +68,8 @@ QStringList OptionsBinding::ComputerAddresses()
 void OptionsBinding::FillFixedLists()
 {
     m_ui.comboBox_interface->addItems({QStringLiteral("Auto"), QStringLiteral("FSUIPC"), QStringLiteral("SimConnect"),
-                                        QStringLiteral("FSUIPC & SimConnect"),
-                                        QStringLiteral("Nimbrava-Bridge (Corvalis)")});
+                                       QStringLiteral("FSUIPC & SimConnect"),
+                                       QStringLiteral("Nimbrava-Bridge (Corvalis)")});
     m_ui.comboBox_debugLevel->addItems(
         {QStringLiteral("Debug"), QStringLiteral("Notification"), QStringLiteral("Warning"), QStringLiteral("Error")});
     m_ui.comboBox_document_root->addItems(PathsPage::WorkFolderRoots());
@@ -75,14 +78,13 @@ void OptionsBinding::FillFixedLists()
     m_ui.comboBox_myIp->addItems(ComputerAddresses());
 
     // Tools that come later are shown but cannot be used yet.
-    for (QWidget* waiting : std::initializer_list<QWidget*>{
-             m_ui.toolButton_restoreFile}) {
+    for (QWidget* waiting : std::initializer_list<QWidget*>{m_ui.toolButton_restoreFile}) {
         waiting->setProperty("nimbravaWaiting", true);
         waiting->setEnabled(false);
         waiting->setToolTip(tr(kToolNotBuilt));
     }
-    for (QWidget* unused : std::initializer_list<QWidget*>{m_ui.checkBox_storepositionbyaircraft, m_ui.groupBox_10,
-                                                           m_ui.groupBox_11}) {
+    for (QWidget* unused :
+         std::initializer_list<QWidget*>{m_ui.checkBox_storepositionbyaircraft, m_ui.groupBox_10, m_ui.groupBox_11}) {
         unused->setEnabled(false);
         unused->setToolTip(tr(kOptionNotUsed));
     }
@@ -104,7 +106,8 @@ void OptionsBinding::ConnectCouplings()
             simulator.isEmpty() ? QString() : simulator + QStringLiteral("/") + m_settings->getPmdgWxFolder());
     });
 
-    const struct {
+    const struct
+    {
         QAbstractButton* source;
         QLineEdit* field;
         QAbstractButton* chooser;
@@ -158,121 +161,280 @@ void OptionsBinding::ShowServerChoice()
     m_ui.pushButton_ownAddresses->setVisible(noServer);
 }
 
+QVector<OptionsBinding::Option> OptionsBinding::Options()
+{
+    Ui_DialogSettings* const ui = &m_ui;
+    Settings* const s = m_settings;
+    // Shown in this order: the interface before the weather mode, whose FSUIPC check would
+    // otherwise see the mode of the file before.
+    return {
+        Index(SettingKey::LoggerLevel, ui->comboBox_debugLevel, &Settings::getLoggerLevel, &Settings::setLoggerLevel),
+        Check(SettingKey::ShowSystemTrayMessage, ui->checkBox_systemTrayMessage, &Settings::getShowSystemTrayMessage,
+              &Settings::setShowSystemTrayMessage),
+        Check(SettingKey::MinimizeToTray, ui->checkBox_minimizeToTray, &Settings::getMinimizeToTray,
+              &Settings::setMinimizeToTray),
+        {SettingKey::WorkFolder, ui->comboBox_document_root,
+         [this, s] { m_paths.SelectWorkFolder(s->getWorkFolder()); },
+         [s, ui] { s->setWorkFolder(ui->comboBox_document_root->currentText()); }},
+        Choice(SettingKey::UnitsWeight, {{ui->radioButton_unit_weight_lbs, 1}, {ui->radioButton_unit_weight_kg, 2}},
+               &Settings::getUnitsWeight, &Settings::setUnitsWeight),
+        Choice(SettingKey::UnitsVolume, {{ui->radioButton_unit_volume_gal, 1}, {ui->radioButton_unit_volume_liter, 2}},
+               &Settings::getUnitsVolume, &Settings::setUnitsVolume),
+        Check(SettingKey::StartupClearWx, ui->checkBox_startup_clearwx, &Settings::getStartupClearWx,
+              &Settings::setStartupClearWx),
+        Check(SettingKey::StartupDownloadWx, ui->checkBox_startup_downloadweather, &Settings::getStartupDownloadWx,
+              &Settings::setStartupDownloadWx),
+        Check(SettingKey::StartupWindowsGeometry, ui->checkBox_startup_windowrestore,
+              &Settings::getStartupWindowsGeometry, &Settings::setStartupWindowsGeometry),
+        Check(SettingKey::StartupNewVersion, ui->checkBox_checkNewVersion, &Settings::getStartupNewVersion,
+              &Settings::setStartupNewVersion),
+        Check(SettingKey::StartupNewVersionBeta, ui->checkBox_checkNewVersionBETA, &Settings::getStartupNewVersionBeta,
+              &Settings::setStartupNewVersionBeta),
+        Check(SettingKey::StartupAutoConnect, ui->checkBox_autoconnect, &Settings::getStartupAutoConnect,
+              &Settings::setStartupAutoConnect),
+        Check(SettingKey::FsMessage, ui->checkBox_fsmessage, &Settings::getFsMessage, &Settings::setFsMessage),
+        Number(SettingKey::FsMessageTime, ui->spinBox_fsmessage_duration),
+        Check(SettingKey::ShowTaf, ui->checkBox_showTaf, &Settings::getShowTaf, &Settings::setShowTaf),
+
+        Check(SettingKey::AiracUse, ui->groupBox_UseAirac, &Settings::getAiracUse, &Settings::setAiracUse),
+        AiracSource(SettingKey::AiracPmdg, ui->radioButton_airac_pmdg, &Settings::getAiracPmdg,
+                    &Settings::setAiracPmdg),
+        Text(SettingKey::AiracPmdgPath, ui->lineEdit_airac_path_pmdg, &Settings::getAiracPmdgPath,
+             &Settings::setAiracPmdgPath),
+        AiracSource(SettingKey::AiracCarenado, ui->radioButton_airac_carenado, &Settings::getAiracCarenado,
+                    &Settings::setAiracCarenado),
+        Text(SettingKey::AiracCarenadoPath, ui->lineEdit_airac_path_carenado, &Settings::getAiracCarenadoPath,
+             &Settings::setAiracCarenadoPath),
+        AiracSource(SettingKey::AiracAerosoft, ui->radioButton_airac_aerosoft, &Settings::getAiracAerosoft,
+                    &Settings::setAiracAerosoft),
+        Text(SettingKey::AiracAerosoftPath, ui->lineEdit_airac_path_aerosoft, &Settings::getAiracAerosoftPath,
+             &Settings::setAiracAerosoftPath),
+        Check(SettingKey::AiracUseDb, ui->groupBox_useDB, &Settings::getAiracUseDb, &Settings::setAiracUseDb),
+        Choice(SettingKey::MapType, {{ui->radioButton_mapNimbrava, 0}, {ui->radioButton_mapOpenStreet, 1}},
+               &Settings::getMapType, &Settings::setMapType),
+
+        Text(SettingKey::PathSim, ui->lineEdit_path_sim, &Settings::getPathSim, &Settings::setPathSim),
+        // Without a folder of its own the export goes below the simulator's, shown as placeholder;
+        // stored only when edited.
+        {SettingKey::PathExportPmdg, ui->lineEdit_pathExportPDMG,
+         [s, ui] { ui->lineEdit_pathExportPDMG->setText(s->getPathExportPmdg()); },
+         [this, s, ui] {
+             if (ui->lineEdit_pathExportPDMG->text() != m_shownPmdgExport) {
+                 s->setPathExportPmdg(ui->lineEdit_pathExportPDMG->text());
+             }
+         }},
+        Text(SettingKey::PathExportAerosoftAirbusFp, ui->lineEdit_pathExportAerosoftAirbus,
+             &Settings::getPathExportAerosoftAirbusFp, &Settings::setPathExportAerosoftAirbusFp),
+        Text(SettingKey::ExportMetarFile, ui->lineEdit_pathExportMetar, &Settings::getExportMetarFile,
+             &Settings::setExportMetarFile),
+        Token(SettingKey::FlightplanDatabaseAuthKey, ui->lineEdit_FPD_authkey, &Settings::getFlightplanDatabaseAuthKey,
+              &Settings::setFlightplanDatabaseAuthKey, m_shownAuthKey),
+
+        {SettingKey::InterfaceType, ui->comboBox_interface,
+         [s, ui] {
+             const int type = ToInt(s->getInterfaceType());
+             if (type >= 0 && type < ui->comboBox_interface->count()) {
+                 ui->comboBox_interface->setCurrentIndex(type);
+             }
+         },
+         [s, ui] { s->setInterfaceType(InterfaceTypeFromInt(ui->comboBox_interface->currentIndex())); }},
+        // Checked before saving where the user can edit them; a field the interface disables keeps
+        // the setting when it holds no address or port.
+        {SettingKey::InterfaceIp, ui->lineEdit_ip, [s, ui] { ui->lineEdit_ip->setText(s->getInterfaceIp()); },
+         [s, ui] {
+             const QString ip = ui->lineEdit_ip->text().trimmed();
+             if (TypedFields::IsServerAddress(ip)) {
+                 s->setInterfaceIp(ip);
+             }
+         }},
+        {SettingKey::InterfacePort, ui->lineEdit_port,
+         [s, ui] { ui->lineEdit_port->setText(QString::number(s->getInterfacePort())); },
+         [s, ui] {
+             if (const std::optional<int> port = TypedFields::PortOf(ui->lineEdit_port->text())) {
+                 s->setInterfacePort(*port);
+             }
+         }},
+        Number(SettingKey::ServerUpdateTimeMax, ui->spinBox_servertimemax),
+        Number(SettingKey::ServerUpdateTimeMin, ui->spinBox_servertimemin),
+        {SettingKey::InterfaceMyIp, ui->comboBox_myIp,
+         [s, ui] {
+             // An address this computer does not list now (another network, a cable out) is kept
+             // as the user set it.
+             int address = ui->comboBox_myIp->findText(s->getInterfaceMyIp());
+             if (address < 0 && !s->getInterfaceMyIp().isEmpty()) {
+                 ui->comboBox_myIp->addItem(s->getInterfaceMyIp());
+                 address = ui->comboBox_myIp->count() - 1;
+             }
+             if (address >= 0) {
+                 ui->comboBox_myIp->setCurrentIndex(address);
+             }
+         },
+         [s, ui] { s->setInterfaceMyIp(ui->comboBox_myIp->currentText()); }},
+
+        Choice(SettingKey::WeatherSource,
+               {{ui->radioButton_vatsim, ToInt(WeatherSource::Vatsim)},
+                {ui->radioButton_ivao, ToInt(WeatherSource::Ivao)},
+                {ui->radioButton_noaa, ToInt(WeatherSource::Noaa)}},
+               &Settings::getWeatherSource, &Settings::setWeatherSource),
+        {SettingKey::WxServerType, ui->radioButton_wxserver_auto, [this] { ShowServerType(); },
+         [this] { StoreServerType(); }},
+        Text(SettingKey::UrlExternMetar, ui->lineEdit_weatherMetarExternUrl, &Settings::getUrlExternMetar,
+             &Settings::setUrlExternMetar),
+        Text(SettingKey::UrlExternSynop, ui->lineEdit_weatherSynopExternUrl, &Settings::getUrlExternSynop,
+             &Settings::setUrlExternSynop),
+        Text(SettingKey::UrlExternGrib, ui->lineEdit_weatherGribUrl, &Settings::getUrlExternGrib,
+             &Settings::setUrlExternGrib),
+        Check(SettingKey::SynopOff, ui->checkBox_synopDisable, &Settings::getSynopOff, &Settings::setSynopOff),
+        Check(SettingKey::GribOff, ui->checkBox_gribDisable, &Settings::getGribOff, &Settings::setGribOff),
+        Choice(SettingKey::WeatherMode,
+               {{ui->radioButton_weathermode_direct, ToInt(WeatherMode::Direct)},
+                {ui->radioButton_weathermode_file, ToInt(WeatherMode::File)}},
+               &Settings::getWeatherMode, &Settings::setWeatherMode),
+        Check(SettingKey::NoUpdateApproach, ui->checkBox_noWeatherApproach, &Settings::getNoUpdateApproach,
+              &Settings::setNoUpdateApproach),
+        Number(SettingKey::WeatherRange, ui->spinBox_weather_range),
+        Number(SettingKey::WeatherUpdateTime, ui->spinBox_weather_update_time),
+        Number(SettingKey::WeatherDownloadUpdateTime, ui->spinBox_downloadupdatetime),
+        Number(SettingKey::CavokCover, ui->spinBox_cavok_cover),
+        Number(SettingKey::CavokHeight, ui->spinBox_cavok_height),
+        Check(SettingKey::GenerateCirrus, ui->checkBox_generate_cirrus, &Settings::getGenerateCirrus,
+              &Settings::setGenerateCirrus),
+        Check(SettingKey::GenerateStratus, ui->checkBox_generateStratusAsFog, &Settings::getGenerateStratus,
+              &Settings::setGenerateStratus),
+        Check(SettingKey::IcingInClouds, ui->checkBox_icingInClouds, &Settings::getIcingInClouds,
+              &Settings::setIcingInClouds),
+        Number(SettingKey::Vis9999, ui->spinBox_metar_9999),
+        Number(SettingKey::VisMin, ui->spinBox_vis_min),
+        Number(SettingKey::VisMax, ui->spinBox_vis_max),
+        Check(SettingKey::MixedClouds, ui->checkBox_mixedclouds, &Settings::getMixedClouds, &Settings::setMixedClouds),
+        Check(SettingKey::FsWindDwc, ui->groupBox_directWindControl, &Settings::getFsWindDwc, &Settings::setFsWindDwc),
+        Number(SettingKey::FsWindDegreesPerSecond, ui->spinBox_DWC_degreesPerSecond),
+        Number(SettingKey::FsWindKnotsPerSecond, ui->spinBox_DWC_knotsPerSecond),
+        Check(SettingKey::GustySurfaceWind, ui->checkBox_FSWindSlightGustySurfaceWind, &Settings::getGustySurfaceWind,
+              &Settings::setGustySurfaceWind),
+        Check(SettingKey::TurbulenceInCloud, ui->checkBox_FSWindTurbulenceInCloud, &Settings::getTurbulenceInCloud,
+              &Settings::setTurbulenceInCloud),
+
+        Text(SettingKey::RecUsername, ui->lineEdit_recorder_userid, &Settings::getRecUsername,
+             &Settings::setRecUsername),
+        Token(SettingKey::RecUserhash, ui->lineEdit_recorder_hash, &Settings::getRecUserhash, &Settings::setRecUserhash,
+              m_shownUserhash),
+        Text(SettingKey::RecCallsign, ui->lineEdit_rec_callsign, &Settings::getRecCallsign, &Settings::setRecCallsign),
+        // Two exclusive boxes: the simulator's time or the system's.
+        Either(SettingKey::RecUseFsTime, ui->checkBox_rec_fs_time, ui->checkBox_rec_system_time,
+               &Settings::getRecUseFsTime, &Settings::setRecUseFsTime),
+    };
+}
+
+OptionsBinding::Option OptionsBinding::Check(SettingKey key, QAbstractButton* box, bool (Settings::*get)() const,
+                                             void (Settings::*set)(bool))
+{
+    Settings* s = m_settings;
+    return {key, box, [s, box, get] { box->setChecked((s->*get)()); }, [s, box, set] { (s->*set)(box->isChecked()); }};
+}
+
+OptionsBinding::Option OptionsBinding::Check(SettingKey key, QGroupBox* group, bool (Settings::*get)() const,
+                                             void (Settings::*set)(bool))
+{
+    Settings* s = m_settings;
+    return {key, group, [s, group, get] { group->setChecked((s->*get)()); },
+            [s, group, set] { (s->*set)(group->isChecked()); }};
+}
+
+OptionsBinding::Option OptionsBinding::Text(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
+                                            void (Settings::*set)(const QString&))
+{
+    Settings* s = m_settings;
+    return {key, field, [s, field, get] { field->setText((s->*get)()); },
+            [s, field, set] { (s->*set)(field->text()); }};
+}
+
+OptionsBinding::Option OptionsBinding::Index(SettingKey key, QComboBox* box, int (Settings::*get)() const,
+                                             void (Settings::*set)(int))
+{
+    Settings* s = m_settings;
+    return {key, box, [s, box, get] { box->setCurrentIndex((s->*get)()); },
+            [s, box, set] { (s->*set)(box->currentIndex()); }};
+}
+
+OptionsBinding::Option OptionsBinding::Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, int>> buttons,
+                                              int (Settings::*get)() const, void (Settings::*set)(int))
+{
+    Settings* s = m_settings;
+    QWidget* first = buttons.front().first;
+    // A value no button stands for leaves the choice as it is; with no button checked nothing is
+    // stored.
+    auto show = [s, buttons, get] {
+        const int value = (s->*get)();
+        for (const auto& [button, buttonValue] : buttons) {
+            if (buttonValue == value) {
+                button->setChecked(true);
+            }
+        }
+    };
+    auto store = [s, buttons, set] {
+        for (const auto& [button, buttonValue] : buttons) {
+            if (button->isChecked()) {
+                (s->*set)(buttonValue);
+                return;
+            }
+        }
+    };
+    return {key, first, show, store};
+}
+
+OptionsBinding::Option OptionsBinding::Either(SettingKey key, QAbstractButton* yes, QAbstractButton* no,
+                                              bool (Settings::*get)() const, void (Settings::*set)(bool))
+{
+    Settings* s = m_settings;
+    return {key, yes, [s, yes, no, get] { ((s->*get)() ? yes : no)->setChecked(true); },
+            [s, yes, set] { (s->*set)(yes->isChecked()); }};
+}
+
+OptionsBinding::Option OptionsBinding::AiracSource(SettingKey key, QAbstractButton* source,
+                                                   bool (Settings::*get)() const, void (Settings::*set)(bool))
+{
+    Settings* s = m_settings;
+    // The form checks one source even when none is set; only the user's choice sets one.
+    return {key, source,
+            [s, source, get] {
+                if ((s->*get)()) {
+                    source->setChecked(true);
+                }
+            },
+            [this, s, source, set] {
+                if (CheckedAiracSource() != m_shownAiracSource) {
+                    (s->*set)(source->isChecked());
+                }
+            }};
+}
+
+OptionsBinding::Option OptionsBinding::Token(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
+                                             void (Settings::*set)(const QString&), QString& shown)
+{
+    Settings* s = m_settings;
+    return {key, field, [this, s, field, get, &shown] { ShowToken(field, (s->*get)(), shown, false); },
+            [s, field, set, &shown] {
+                if (field->text() != shown) {
+                    (s->*set)(field->text());
+                }
+            }};
+}
+
+OptionsBinding::Option OptionsBinding::Number(SettingKey key, TypedSpinBox* box)
+{
+    // The typed fields store every box the user changed at once (StoreAll).
+    return {key, box, [this, box] { m_fields.ShowField(box); }, nullptr};
+}
+
 void OptionsBinding::ShowAll()
 {
-    const Settings& s = *m_settings;
-    Ui_DialogSettings& ui = m_ui;
-
-    ui.comboBox_debugLevel->setCurrentIndex(s.getLoggerLevel());
-    ui.checkBox_systemTrayMessage->setChecked(s.getShowSystemTrayMessage());
-    ui.checkBox_minimizeToTray->setChecked(s.getMinimizeToTray());
-    m_paths.SelectWorkFolder(s.getWorkFolder());
-    (s.getUnitsWeight() == 1 ? ui.radioButton_unit_weight_lbs : ui.radioButton_unit_weight_kg)->setChecked(true);
-    (s.getUnitsVolume() == 1 ? ui.radioButton_unit_volume_gal : ui.radioButton_unit_volume_liter)->setChecked(true);
-    ui.checkBox_startup_clearwx->setChecked(s.getStartupClearWx());
-    ui.checkBox_startup_downloadweather->setChecked(s.getStartupDownloadWx());
-    ui.checkBox_startup_windowrestore->setChecked(s.getStartupWindowsGeometry());
-    ui.checkBox_checkNewVersion->setChecked(s.getStartupNewVersion());
-    ui.checkBox_checkNewVersionBETA->setChecked(s.getStartupNewVersionBeta());
-    ui.checkBox_autoconnect->setChecked(s.getStartupAutoConnect());
-    ui.checkBox_fsmessage->setChecked(s.getFsMessage());
-    m_fields.ShowField(ui.spinBox_fsmessage_duration);
-    ui.checkBox_showTaf->setChecked(s.getShowTaf());
-
-    ui.groupBox_UseAirac->setChecked(s.getAiracUse());
-    if (s.getAiracPmdg()) {
-        ui.radioButton_airac_pmdg->setChecked(true);
-    }
-    ui.lineEdit_airac_path_pmdg->setText(s.getAiracPmdgPath());
-    if (s.getAiracCarenado()) {
-        ui.radioButton_airac_carenado->setChecked(true);
-    }
-    ui.lineEdit_airac_path_carenado->setText(s.getAiracCarenadoPath());
-    if (s.getAiracAerosoft()) {
-        ui.radioButton_airac_aerosoft->setChecked(true);
-    }
-    ui.lineEdit_airac_path_aerosoft->setText(s.getAiracAerosoftPath());
-    ui.groupBox_useDB->setChecked(s.getAiracUseDb());
-    if (s.getMapType() != 0) {
-        ui.radioButton_mapOpenStreet->setChecked(true);
-    }
-
-    ui.lineEdit_path_sim->setText(s.getPathSim());
-    // Without a folder of its own the export goes below the simulator's, shown as placeholder.
-    ui.lineEdit_pathExportPDMG->setText(s.getPathExportPmdg());
-    ui.lineEdit_pathExportAerosoftAirbus->setText(s.getPathExportAerosoftAirbusFp());
-    ui.lineEdit_pathExportMetar->setText(s.getExportMetarFile());
-    ShowToken(ui.lineEdit_FPD_authkey, s.getFlightplanDatabaseAuthKey(), m_shownAuthKey, false);
-
-    const int interfaceType = ToInt(s.getInterfaceType());
-    if (interfaceType >= 0 && interfaceType < ui.comboBox_interface->count()) {
-        ui.comboBox_interface->setCurrentIndex(interfaceType);
-    }
-    ui.lineEdit_ip->setText(s.getInterfaceIp());
-    ui.lineEdit_port->setText(QString::number(s.getInterfacePort()));
-    m_fields.ShowField(ui.spinBox_servertimemax);
-    m_fields.ShowField(ui.spinBox_servertimemin);
-    // An address this computer does not list now (another network, a cable out) is kept as the
-    // user set it.
-    int address = ui.comboBox_myIp->findText(s.getInterfaceMyIp());
-    if (address < 0 && !s.getInterfaceMyIp().isEmpty()) {
-        ui.comboBox_myIp->addItem(s.getInterfaceMyIp());
-        address = ui.comboBox_myIp->count() - 1;
-    }
-    if (address >= 0) {
-        ui.comboBox_myIp->setCurrentIndex(address);
-    }
-
-    QAbstractButton* const sources[] = {ui.radioButton_vatsim, ui.radioButton_ivao, ui.radioButton_noaa};
-    const int source = s.getWeatherSource();
-    if (source >= 1 && source <= 3) {
-        sources[source - 1]->setChecked(true);
-    }
-    QAbstractButton* const servers[] = {ui.radioButton_wxserver_auto, ui.radioButton_wxserver1,
-                                        ui.radioButton_wxserver2, ui.radioButton_wxserver_externurl};
-    const int server = s.getWxServerType();
-    if (server >= 0 && server <= 3) {
-        servers[server]->setChecked(true);
-    }
-    ShowServerChoice();
-    ui.lineEdit_weatherMetarExternUrl->setText(s.getUrlExternMetar());
-    ui.lineEdit_weatherSynopExternUrl->setText(s.getUrlExternSynop());
-    ui.lineEdit_weatherGribUrl->setText(s.getUrlExternGrib());
-    ui.checkBox_synopDisable->setChecked(s.getSynopOff());
-    ui.checkBox_gribDisable->setChecked(s.getGribOff());
-    const int mode = s.getWeatherMode();
-    if (mode == ToInt(WeatherMode::Direct)) {
-        ui.radioButton_weathermode_direct->setChecked(true);
-    } else if (mode == ToInt(WeatherMode::File)) {
-        ui.radioButton_weathermode_file->setChecked(true);
-    }
-    ui.checkBox_noWeatherApproach->setChecked(s.getNoUpdateApproach());
-    m_fields.ShowField(ui.spinBox_weather_range);
-    m_fields.ShowField(ui.spinBox_weather_update_time);
-    m_fields.ShowField(ui.spinBox_downloadupdatetime);
-    m_fields.ShowField(ui.spinBox_cavok_cover);
-    m_fields.ShowField(ui.spinBox_cavok_height);
-    ui.checkBox_generate_cirrus->setChecked(s.getGenerateCirrus());
-    ui.checkBox_generateStratusAsFog->setChecked(s.getGenerateStratus());
-    ui.checkBox_icingInClouds->setChecked(s.getIcingInClouds());
-    m_fields.ShowField(ui.spinBox_metar_9999);
-    m_fields.ShowField(ui.spinBox_vis_min);
-    m_fields.ShowField(ui.spinBox_vis_max);
-    ui.checkBox_mixedclouds->setChecked(s.getMixedClouds());
-    ui.groupBox_directWindControl->setChecked(s.getFsWindDwc());
-    m_fields.ShowField(ui.spinBox_DWC_degreesPerSecond);
-    m_fields.ShowField(ui.spinBox_DWC_knotsPerSecond);
-    ui.checkBox_FSWindSlightGustySurfaceWind->setChecked(s.getGustySurfaceWind());
-    ui.checkBox_FSWindTurbulenceInCloud->setChecked(s.getTurbulenceInCloud());
-    ui.lineEdit_recorder_userid->setText(s.getRecUsername());
-    ShowToken(ui.lineEdit_recorder_hash, s.getRecUserhash(), m_shownUserhash, false);
-    ui.lineEdit_rec_callsign->setText(s.getRecCallsign());
-    if (s.getRecUseFsTime()) {
-        ui.checkBox_rec_fs_time->setChecked(true);
+    for (const Option& option : Options()) {
+        option.show();
     }
     // What the setting shows as: a box a coupling changed while loading counts as changed.
     m_fields.RememberShown();
-    m_shownPmdgExport = ui.lineEdit_pathExportPDMG->text();
+    m_shownPmdgExport = m_ui.lineEdit_pathExportPDMG->text();
     m_shownAiracSource = CheckedAiracSource();
 }
 
@@ -303,84 +465,29 @@ const QAbstractButton* OptionsBinding::CheckedAiracSource() const
 
 void OptionsBinding::StoreAll()
 {
-    Settings& s = *m_settings;
-    const Ui_DialogSettings& ui = m_ui;
-
-    s.setPathSim(ui.lineEdit_path_sim->text());
-    s.setWorkFolder(ui.comboBox_document_root->currentText());
-    s.setUnitsWeight(ui.radioButton_unit_weight_lbs->isChecked() ? 1 : 2);
-    s.setUnitsVolume(ui.radioButton_unit_volume_gal->isChecked() ? 1 : 2);
-    s.setLoggerLevel(ui.comboBox_debugLevel->currentIndex());
-    s.setStartupClearWx(ui.checkBox_startup_clearwx->isChecked());
-    s.setStartupDownloadWx(ui.checkBox_startup_downloadweather->isChecked());
-    s.setStartupNewVersion(ui.checkBox_checkNewVersion->isChecked());
-    s.setStartupNewVersionBeta(ui.checkBox_checkNewVersionBETA->isChecked());
-    s.setStartupWindowsGeometry(ui.checkBox_startup_windowrestore->isChecked());
-    s.setStartupAutoConnect(ui.checkBox_autoconnect->isChecked());
-    s.setFsMessage(ui.checkBox_fsmessage->isChecked());
-    s.setShowTaf(ui.checkBox_showTaf->isChecked());
-    s.setShowSystemTrayMessage(ui.checkBox_systemTrayMessage->isChecked());
-    s.setMinimizeToTray(ui.checkBox_minimizeToTray->isChecked());
-
-    if (ui.radioButton_vatsim->isChecked()) {
-        s.setWeatherSource(ToInt(WeatherSource::Vatsim));
-    } else if (ui.radioButton_ivao->isChecked()) {
-        s.setWeatherSource(ToInt(WeatherSource::Ivao));
-    } else if (ui.radioButton_noaa->isChecked()) {
-        s.setWeatherSource(ToInt(WeatherSource::Noaa));
+    for (const Option& option : Options()) {
+        if (option.store) {
+            option.store();
+        }
     }
-    s.setSynopOff(ui.checkBox_synopDisable->isChecked());
-    s.setGribOff(ui.checkBox_gribDisable->isChecked());
-    s.setWeatherMode(ToInt(ui.radioButton_weathermode_file->isChecked() ? WeatherMode::File : WeatherMode::Direct));
-    s.setNoUpdateApproach(ui.checkBox_noWeatherApproach->isChecked());
-    s.setGustySurfaceWind(ui.checkBox_FSWindSlightGustySurfaceWind->isChecked());
-    s.setTurbulenceInCloud(ui.checkBox_FSWindTurbulenceInCloud->isChecked());
-    s.setMixedClouds(ui.checkBox_mixedclouds->isChecked());
-    s.setGenerateCirrus(ui.checkBox_generate_cirrus->isChecked());
-    s.setGenerateStratus(ui.checkBox_generateStratusAsFog->isChecked());
-    s.setIcingInClouds(ui.checkBox_icingInClouds->isChecked());
-    s.setFsWindDwc(ui.groupBox_directWindControl->isChecked());
     m_fields.StoreChanged();
+}
 
-    s.setInterfaceType(InterfaceTypeFromInt(ui.comboBox_interface->currentIndex()));
-    // Checked before saving where the user can edit them; a field the interface disables keeps
-    // the setting when it holds no address or port.
-    const QString ip = ui.lineEdit_ip->text().trimmed();
-    if (TypedFields::IsServerAddress(ip)) {
-        s.setInterfaceIp(ip);
+void OptionsBinding::ShowServerType()
+{
+    const Ui_DialogSettings& ui = m_ui;
+    QAbstractButton* const servers[] = {ui.radioButton_wxserver_auto, ui.radioButton_wxserver1,
+                                        ui.radioButton_wxserver2, ui.radioButton_wxserver_externurl};
+    const int server = m_settings->getWxServerType();
+    if (server >= 0 && server <= 3) {
+        servers[server]->setChecked(true);
     }
-    if (const std::optional<int> port = TypedFields::PortOf(ui.lineEdit_port->text())) {
-        s.setInterfacePort(*port);
-    }
-    s.setInterfaceMyIp(ui.comboBox_myIp->currentText());
+    ShowServerChoice();
+}
 
-    s.setRecUsername(ui.lineEdit_recorder_userid->text());
-    if (ui.lineEdit_recorder_hash->text() != m_shownUserhash)
-        s.setRecUserhash(ui.lineEdit_recorder_hash->text());
-    s.setRecCallsign(ui.lineEdit_rec_callsign->text());
-    s.setRecUseFsTime(ui.checkBox_rec_fs_time->isChecked());
-
-    s.setAiracUse(ui.groupBox_UseAirac->isChecked());
-    // The form checks one source even when none is set; only the user's choice sets one.
-    if (CheckedAiracSource() != m_shownAiracSource) {
-        s.setAiracPmdg(ui.radioButton_airac_pmdg->isChecked());
-        s.setAiracCarenado(ui.radioButton_airac_carenado->isChecked());
-        s.setAiracAerosoft(ui.radioButton_airac_aerosoft->isChecked());
-    }
-    s.setAiracPmdgPath(ui.lineEdit_airac_path_pmdg->text());
-    s.setAiracCarenadoPath(ui.lineEdit_airac_path_carenado->text());
-    s.setAiracAerosoftPath(ui.lineEdit_airac_path_aerosoft->text());
-    s.setAiracUseDb(ui.groupBox_useDB->isChecked());
-    s.setMapType(ui.radioButton_mapOpenStreet->isChecked() ? 1 : 0);
-
-    if (ui.lineEdit_pathExportPDMG->text() != m_shownPmdgExport) {
-        s.setPathExportPmdg(ui.lineEdit_pathExportPDMG->text());
-    }
-    s.setPathExportAerosoftAirbusFp(ui.lineEdit_pathExportAerosoftAirbus->text());
-    s.setExportMetarFile(ui.lineEdit_pathExportMetar->text());
-    if (ui.lineEdit_FPD_authkey->text() != m_shownAuthKey)
-        s.setFlightplanDatabaseAuthKey(ui.lineEdit_FPD_authkey->text());
-
+void OptionsBinding::StoreServerType()
+{
+    const Ui_DialogSettings& ui = m_ui;
     int serverType = ToInt(WxServerType::Automatic);
     if (ui.radioButton_wxserver1->isChecked()) {
         serverType = ToInt(WxServerType::Primary);
@@ -395,9 +502,6 @@ void OptionsBinding::StoreAll()
                                  !ui.lineEdit_weatherSynopExternUrl->text().trimmed().isEmpty() ||
                                  !ui.lineEdit_weatherGribUrl->text().trimmed().isEmpty();
     if (HasWeatherServer() || ownAddressGiven) {
-        s.setWxServerType(serverType);
+        m_settings->setWxServerType(serverType);
     }
-    s.setUrlExternMetar(ui.lineEdit_weatherMetarExternUrl->text());
-    s.setUrlExternSynop(ui.lineEdit_weatherSynopExternUrl->text());
-    s.setUrlExternGrib(ui.lineEdit_weatherGribUrl->text());
 }

@@ -3,10 +3,20 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "services/settingskey.h"
 
 class PathsPage;
 class QAbstractButton;
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class TypedSpinBox;
 class QWidget;
 class Settings;
 class TypedFields;
@@ -21,8 +31,7 @@ class OptionsBinding : public QObject
 public:
     // A child of dialog; the form's widgets, the typed fields and the paths page live as long as
     // the dialog. settings is not owned.
-    OptionsBinding(QWidget* dialog, Settings* settings, Ui_DialogSettings& ui, TypedFields& fields,
-                   PathsPage& paths);
+    OptionsBinding(QWidget* dialog, Settings* settings, Ui_DialogSettings& ui, TypedFields& fields, PathsPage& paths);
     ~OptionsBinding() override;
 
     // The IPv4 addresses of this computer's running interfaces.
@@ -42,6 +51,39 @@ public:
     void ShowTokens();
 
 private:
+    // One option: the setting, the widget that edits it, and how the value goes each way. store
+    // is empty for the number boxes, which the typed fields store together.
+    struct Option
+    {
+        SettingKey key;
+        QWidget* widget;
+        std::function<void()> show;
+        std::function<void()> store;
+    };
+
+    // Every option of the seven tabs, in the order they are shown and stored.
+    QVector<Option> Options();
+    // The kinds of option.
+    Option Check(SettingKey key, QAbstractButton* box, bool (Settings::*get)() const, void (Settings::*set)(bool));
+    Option Check(SettingKey key, QGroupBox* group, bool (Settings::*get)() const, void (Settings::*set)(bool));
+    Option Text(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
+                void (Settings::*set)(const QString&));
+    Option Index(SettingKey key, QComboBox* box, int (Settings::*get)() const, void (Settings::*set)(int));
+    // Radio buttons, each standing for one value.
+    Option Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, int>> buttons, int (Settings::*get)() const,
+                  void (Settings::*set)(int));
+    // Two exclusive buttons, yes standing for true.
+    Option Either(SettingKey key, QAbstractButton* yes, QAbstractButton* no, bool (Settings::*get)() const,
+                  void (Settings::*set)(bool));
+    Option AiracSource(SettingKey key, QAbstractButton* source, bool (Settings::*get)() const,
+                       void (Settings::*set)(bool));
+    // An account token: stored only when its field was changed; shown is what the field showed.
+    Option Token(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
+                 void (Settings::*set)(const QString&), QString& shown);
+    Option Number(SettingKey key, TypedSpinBox* box);
+    void ShowServerType();
+    void StoreServerType();
+
     // A weather-data server address is set in the ini.
     bool HasWeatherServer() const;
     // The server choice leads to the user's own addresses when no server is set.

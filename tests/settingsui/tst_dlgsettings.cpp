@@ -150,6 +150,8 @@ private slots:
     void placeholderHelp();
     void untouchedDialogKeepsTheFiles_data();
     void untouchedDialogKeepsTheFiles();
+    void loadedFileShowsEveryChoice_data();
+    void loadedFileShowsEveryChoice();
     void editedBoxOfOtherUnit();
     void pmdgExportFolder();
     void intervalCoupling_data();
@@ -645,6 +647,38 @@ void TestDlgSettings::untouchedDialogKeepsTheFiles()
     QVERIFY(rig.prompt.shown.isEmpty());
     QCOMPARE(testsupport::ReadFile(rig.MainIni()), mainBefore);
     QCOMPARE(testsupport::ReadFile(rig.ProfileIni()), profileBefore);
+}
+
+void TestDlgSettings::loadedFileShowsEveryChoice_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shownFirst");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("recorder's time") << "rec/usefstime" << "true" << "false";
+    QTest::newRow("map") << "map/type" << "1" << "0";
+    QTest::newRow("weight unit") << "units/weight" << "1" << "2";
+    QTest::newRow("volume unit") << "units/volume" << "2" << "1";
+    QTest::newRow("weather source") << "weather/source" << "1" << "3";
+    QTest::newRow("TAF") << "main/showtaf" << "false" << "true";
+}
+
+// A file loaded while the dialog is open shows each value as it is, also one that only the
+// other button of a pair stands for; OK stores what is shown.
+void TestDlgSettings::loadedFileShowsEveryChoice()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, shownFirst);
+    QFETCH(QString, loaded);
+    Rig rig({key + QLatin1Char('=') + shownFirst});
+    DlgSettings& dialog = rig.Open();
+    {
+        QSettings ini(rig.MainIni(), QSettings::IniFormat);
+        ini.setValue(key, loaded);
+    }
+    dialog.LoadSettings(rig.MainIni());
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.MainValue(key), loaded);
 }
 
 void TestDlgSettings::editedBoxOfOtherUnit()
