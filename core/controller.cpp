@@ -171,6 +171,13 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_updater->SetPrompt(m_prompt);
     relayLog(m_updater);
 
+    RegisterSimulatorWeatherHandlers();
+    RegisterNearestWeatherHandlers();
+    RegisterConnectionHandlers();
+    RegisterAircraftHandlers();
+    RegisterWeatherSetHandlers();
+    RegisterPlannerHandlers();
+
     QTimer::singleShot(200, this, &Controller::OnStart);
 
     CheckFolders();

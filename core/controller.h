@@ -7,11 +7,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "core/jobhandlers.h"
 #include "fsinterface/connectjobresult.h"
 #include "services/job.h"
 #include "services/simulatorids.h"
@@ -366,6 +368,18 @@ private:
     bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     // The common end; the result carries the code its finish line reports.
     void FinishConnectJob(const ConnectJobResult& result);
+
+    // What each job's end means, by job kind; filled once by one registration per concern. A
+    // connection job's handler gives the code its finish line reports, or none when the handling
+    // ends without the common end.
+    void RegisterSimulatorWeatherHandlers();
+    void RegisterNearestWeatherHandlers();
+    void RegisterConnectionHandlers();
+    void RegisterAircraftHandlers();
+    void RegisterWeatherSetHandlers();
+    void RegisterPlannerHandlers();
+    JobHandlers<WeatherJobResult, void> m_weatherHandlers;
+    JobHandlers<ConnectJobResult, std::optional<int>> m_connectHandlers;
 
     DelayFunction m_pause;
     std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;

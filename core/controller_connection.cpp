@@ -149,6 +149,20 @@ void Controller::OnConnectWorkerJobEnded(const ConnectJobResult& result)
     OnJobConnectWorkerFinished(result);
 }
 
+void Controller::RegisterConnectionHandlers()
+{
+    m_connectHandlers.Add({JobConnect}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        return HandleConnectResult(result.code);
+    });
+    m_connectHandlers.Add({JobDisconnect}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        return HandleDisconnectResult(result.code) ? FsInterfaceBase::NoError : result.code;
+    });
+    m_connectHandlers.Add({JobRequestString}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        HandleUdpPortResult(result);
+        return result.code;
+    });
+}
+
 int Controller::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
