@@ -15,6 +15,7 @@
 #include "aviation/position.h"
 #include "core/jobhandlers.h"
 #include "fsinterface/connectjobresult.h"
+#include "recorder/flightsaver.h"
 #include "services/job.h"
 #include "services/simulatorids.h"
 
@@ -65,21 +66,8 @@ public:
     Controller(BackendBase* window, Settings* settings, QObject* parent = nullptr);
     ~Controller() override;
 
-    // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
-    Settings* GetSettings() const { return m_settings; }
-    BackendBase* GetView() const { return m_window; }
-    ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
-    // Null until the start step has opened a source.
-    NavdataBase* GetNavdata() const;
-    WeatherWrapper* GetWeatherWrapper() const { return m_weather; }
-    WeatherWorker* GetWeatherWorker() const { return m_weatherWorker; }
-    FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
-    RecorderWorker* GetRecorder() const { return m_recorder; }
-    ControllerHistoryWX* GetHistory() const { return m_history; }
-    WeatherCycle* GetWeatherCycle() const { return m_cycle; }
-    WeatherDownloads* GetWeatherDownloads() const { return m_downloads; }
-    UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
-    Updater* GetUpdater() const { return m_updater; }
+    // The aircraft record last received (the radar's heading). Tests reach the parts through
+    // ControllerTestAccess (core/controllertestseam.h).
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
     // Why the radar can get no cloud picture now ("not connected", or an interface without cloud
     // pictures); empty when it can.
@@ -141,7 +129,8 @@ signals:
     void sigWeatherSearchFinished();
     // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
     // the words for the user; the window offers another folder while flights are kept.
-    void sigFlightsUnsaved(QString text, int kept);
+    // The saver keeps them and takes another folder.
+    void sigFlightsUnsaved(QString text, int kept, FlightSaver* saver);
     // Whole flights found at the start in temporary files of a save the program's end cut off.
     void sigInterruptedFlightSaves(QStringList paths);
 
@@ -212,6 +201,8 @@ public:
     void StartWeatherSearch(const WeatherSearchPayload& criteria);
 
 private:
+    friend struct ControllerTestAccess;
+
     void CheckFolders();
     // Files that a save of the settings killed half-way left behind.
     void RemoveInterruptedSettingsSaves();

@@ -296,12 +296,12 @@ void Controller::RegisterAircraftHandlers()
 
 void Controller::RegisterWeatherSetHandlers()
 {
-    m_connectHandlers.Add({JobSetWeather, JobSetWeatherTheme, JobSetXPlaneWeather, JobSetXPlaneWeather12,
-                           JobSetXPlaneWeatherText},
-                          [this](const ConnectJobResult& result) -> std::optional<int> {
-                              m_cycle->StartWeatherTimer();
-                              return result.code;
-                          });
+    m_connectHandlers.Add(
+        {JobSetWeather, JobSetWeatherTheme, JobSetXPlaneWeather, JobSetXPlaneWeather12, JobSetXPlaneWeatherText},
+        [this](const ConnectJobResult& result) -> std::optional<int> {
+            m_cycle->StartWeatherTimer();
+            return result.code;
+        });
     m_connectHandlers.Add({JobSetTurbulenceFile}, [this](const ConnectJobResult& result) -> std::optional<int> {
         EmitDebugString(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
         m_connectWorker->AddJob(Job(JobActivateXPlaneWeather, QStringLiteral("activate weather xplane")));
@@ -478,14 +478,14 @@ void Controller::FinishConnectJob(const ConnectJobResult& result)
 
 void Controller::OnNewJobConnectworker(const Job& job)
 {
-    // The set jobs carry what the editor shows now; without the editor, what the controller holds.
+    // The load editor's set jobs carry its values, kept for a set job that comes without any.
     if (job.getId() == JobSetFuel) {
-        if (const auto fuel = m_window->GetLoadEditorFuel())
-            m_fuel = *fuel;
+        if (const auto* fuel = job.getPayload<FuelPayload>(); fuel && fuel->fuel)
+            m_fuel = *fuel->fuel;
         m_connectWorker->AddJob(connectjobs::SetFuel(m_fuel, job.getName()));
     } else if (job.getId() == JobSetPayload) {
-        if (const auto payload = m_window->GetLoadEditorPayload())
-            m_payload = *payload;
+        if (const auto* payload = job.getPayload<LoadPayload>(); payload && payload->payload)
+            m_payload = *payload->payload;
         m_connectWorker->AddJob(connectjobs::SetPayload(m_payload, job.getName()));
     } else {
         m_connectWorker->AddJob(job);

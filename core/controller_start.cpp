@@ -185,7 +185,7 @@ void Controller::LoadResources()
     // A flight that cannot be saved is kept: the user hears of it and of its later save.
     connect(m_recorder->GetSaver(), &FlightSaver::sigNotice, this, [this](const QString& text, int kept) {
         m_window->OnStatusbarStatus(text);
-        emit sigFlightsUnsaved(text, kept);
+        emit sigFlightsUnsaved(text, kept, m_recorder->GetSaver());
     });
     OfferInterruptedFlightSaves();
 
