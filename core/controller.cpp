@@ -1,3 +1,6 @@
+// The controller's wiring: it creates the workers, the weather facade and their collaborators,
+// connects them and registers what each job's end means; the folders at the start and the log relay.
+
 #include "core/controller.h"
 
 #include <QDateTime>

@@ -53,9 +53,9 @@ class Synop;
 
 // The application core: owns the two worker threads, the weather facade, the navigation data and
 // its collaborators (the weather cycle with the timers, the weather downloads, the upper-air
-// fetcher and the updater), and every menu action and job result ends in one of its slots, which
-// act themselves or hand over to a collaborator. Its implementation is split by concern into
-// controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
+// fetcher and the updater) and wires them. Every menu action ends in one of its slots; every job
+// result goes to the handler registered for its job kind. Its implementation is split by concern
+// into controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
 // upper-air fetches) reach the program through its engine host, never through the controller.
 class Controller : public QObject
 {
@@ -97,8 +97,8 @@ public:
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 
-    // Upper-air data for a position (blocking, on the caller's thread): 1 fetched, 0 failed,
-    // -1 stored wind file missing.
+    // Upper-air data for a position: 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI
+    // thread it waits on that thread for the fetch; on the GUI thread it starts it and returns 0.
     int DownloadGrib(const aviation::Position& position, bool single);
     void DownloadXPlaneGribFiles();
 
@@ -276,8 +276,8 @@ public:
     bool ConnectWaitRunning() const { return m_connectWaiting; }
 
 private slots:
-    // Every end of a connection job comes here first: during a connect wait it is held back, so
-    // the results are handled after the wait as they were when the wait blocked the window.
+    // Every end of a connection job comes here first: during a connect wait it is held back and
+    // handled after the wait, in the order the ends came.
     void OnConnectWorkerJobEnded(const ConnectJobResult& result);
 
 private:
@@ -329,7 +329,6 @@ private:
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();
 
-    // Areas where a weather lookup's upper-air download lately brought nothing.
 
     // Job results and the user's weather actions.
 public:

@@ -104,7 +104,7 @@ void Controller::OnConnectClicked()
         m_connectWorker->start();
     }
 
-    // The worker's results are handled once the wait has ended, as they were when it blocked.
+    // The worker's results are held until the wait has ended and handled then, in order.
     m_connectWaiting = true;
     WaitForConnectWorker();
 }

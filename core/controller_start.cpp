@@ -120,7 +120,7 @@ void Controller::LoadResources()
 
     if (airports.size() < MinimumAirports) {
         EmitDebugString(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3);
-        // The first source stays a child of the controller; only the built-in list is used now.
+        // The first source stays a child of the controller; the built-in list is the one in use.
         navdata = new NavdataIntern(this);
         m_engines->SetNavdata(navdata);
         connect(navdata, &NavdataBase::sigProgressBar, this,
