@@ -329,7 +329,6 @@ private:
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();
 
-
     // Job results and the user's weather actions.
 public:
     // Seam for the GUI thread's waits before the X-Plane and theme hand-overs (milliseconds); an
