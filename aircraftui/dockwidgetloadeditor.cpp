@@ -565,9 +565,9 @@ void DockWidgetLoadeditor::RequestLoad()
 
 void DockWidgetLoadeditor::SendLoad()
 {
-    // Each job's values are taken while it is being emitted: those shown at the click.
-    emit sigConnectWorkerNewJob(Job(JobSetFuel, QStringLiteral("Loadeditor set fuel")));
-    emit sigConnectWorkerNewJob(Job(JobSetPayload, QStringLiteral("Loadeditor set payload")));
+    // The jobs carry the load shown at the click.
+    emit sigConnectWorkerNewJob(connectjobs::SetFuel(m_fuel, QStringLiteral("Loadeditor set fuel")));
+    emit sigConnectWorkerNewJob(connectjobs::SetPayload(m_payload, QStringLiteral("Loadeditor set payload")));
     emit sigConnectWorkerNewJob(connectjobs::ShowText(QStringLiteral("Set Fuel and Payload")));
 }
 

@@ -109,15 +109,13 @@ public:
     virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
     virtual void LoadPlannerAircraftList() = 0;
 
-    // The load editor: fuel and payload go to it only while it is shown; without a load editor
-    // the getters give nothing.
+    // The load editor: fuel and payload go to it only while it is shown; its set jobs carry its
+    // own values.
     virtual bool IsLoadEditorShown() = 0;
     // Has the load editor read the aircraft list again.
     virtual void LoadLoadEditorAircraftList() = 0;
     virtual void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) = 0;
     virtual void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) = 0;
-    virtual std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() = 0;
-    virtual std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() = 0;
 
     // Windows the window opens on the core's request.
     virtual void ShowRadar() = 0;
@@ -137,8 +135,9 @@ public:
     virtual HistoryPick PickHistoryTime(const HistoryOffer& offer) = 0;
     // The save dialog of a stored weather, filled with the preset; nothing when cancelled.
     virtual std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) = 0;
-    // The list of stored weathers (newest first); deleting one goes back to the history controller.
-    virtual StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) = 0;
+    // The list of stored weathers (newest first); reading and deleting one go through the actions.
+    virtual StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files,
+                                                    const StoredWeatherFiles& actions) = 0;
     // The weather-events dialog with the event list as the web site sent it.
     virtual void ShowWeatherEvents(const QByteArray& events) = 0;
 

@@ -1,3 +1,6 @@
+// The controller's wiring: it creates the workers, the weather facade and their collaborators,
+// connects them and registers what each job's end means; the folders at the start and the log relay.
+
 #include "core/controller.h"
 
 #include <QDateTime>
@@ -170,6 +173,13 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_updater = new Updater(m_settings, m_window, this);
     m_updater->SetPrompt(m_prompt);
     relayLog(m_updater);
+
+    RegisterSimulatorWeatherHandlers();
+    RegisterNearestWeatherHandlers();
+    RegisterConnectionHandlers();
+    RegisterAircraftHandlers();
+    RegisterWeatherSetHandlers();
+    RegisterPlannerHandlers();
 
     QTimer::singleShot(200, this, &Controller::OnStart);
 

@@ -7,12 +7,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "core/jobhandlers.h"
 #include "fsinterface/connectjobresult.h"
+#include "recorder/flightsaver.h"
 #include "services/job.h"
 #include "services/simulatorids.h"
 
@@ -50,9 +53,9 @@ class Synop;
 
 // The application core: owns the two worker threads, the weather facade, the navigation data and
 // its collaborators (the weather cycle with the timers, the weather downloads, the upper-air
-// fetcher and the updater), and every menu action and job result ends in one of its slots, which
-// act themselves or hand over to a collaborator. Its implementation is split by concern into
-// controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
+// fetcher and the updater) and wires them. Every menu action ends in one of its slots; every job
+// result goes to the handler registered for its job kind. Its implementation is split by concern
+// into controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
 // upper-air fetches) reach the program through its engine host, never through the controller.
 class Controller : public QObject
 {
@@ -63,21 +66,8 @@ public:
     Controller(BackendBase* window, Settings* settings, QObject* parent = nullptr);
     ~Controller() override;
 
-    // Accessors for the window, panels, dialogs and the planner, load editor and recorder.
-    Settings* GetSettings() const { return m_settings; }
-    BackendBase* GetView() const { return m_window; }
-    ConnectWorker* GetConnectWorker() const { return m_connectWorker; }
-    // Null until the start step has opened a source.
-    NavdataBase* GetNavdata() const;
-    WeatherWrapper* GetWeatherWrapper() const { return m_weather; }
-    WeatherWorker* GetWeatherWorker() const { return m_weatherWorker; }
-    FlightplanWorker* GetFlightplanWorker() const { return m_flightplanWorker; }
-    RecorderWorker* GetRecorder() const { return m_recorder; }
-    ControllerHistoryWX* GetHistory() const { return m_history; }
-    WeatherCycle* GetWeatherCycle() const { return m_cycle; }
-    WeatherDownloads* GetWeatherDownloads() const { return m_downloads; }
-    UpperAirFetcher* GetUpperAirFetcher() const { return m_upperAir; }
-    Updater* GetUpdater() const { return m_updater; }
+    // The aircraft record last received (the radar's heading). Tests reach the parts through
+    // ControllerTestAccess (core/controllertestseam.h).
     const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
     // Why the radar can get no cloud picture now ("not connected", or an interface without cloud
     // pictures); empty when it can.
@@ -107,8 +97,8 @@ public:
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 
-    // Upper-air data for a position (blocking, on the caller's thread): 1 fetched, 0 failed,
-    // -1 stored wind file missing.
+    // Upper-air data for a position: 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI
+    // thread it waits on that thread for the fetch; on the GUI thread it starts it and returns 0.
     int DownloadGrib(const aviation::Position& position, bool single);
     void DownloadXPlaneGribFiles();
 
@@ -139,7 +129,8 @@ signals:
     void sigWeatherSearchFinished();
     // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
     // the words for the user; the window offers another folder while flights are kept.
-    void sigFlightsUnsaved(QString text, int kept);
+    // The saver keeps them and takes another folder.
+    void sigFlightsUnsaved(QString text, int kept, FlightSaver* saver);
     // Whole flights found at the start in temporary files of a save the program's end cut off.
     void sigInterruptedFlightSaves(QStringList paths);
 
@@ -210,6 +201,8 @@ public:
     void StartWeatherSearch(const WeatherSearchPayload& criteria);
 
 private:
+    friend struct ControllerTestAccess;
+
     void CheckFolders();
     // Files that a save of the settings killed half-way left behind.
     void RemoveInterruptedSettingsSaves();
@@ -283,8 +276,8 @@ public:
     bool ConnectWaitRunning() const { return m_connectWaiting; }
 
 private slots:
-    // Every end of a connection job comes here first: during a connect wait it is held back, so
-    // the results are handled after the wait as they were when the wait blocked the window.
+    // Every end of a connection job comes here first: during a connect wait it is held back and
+    // handled after the wait, in the order the ends came.
     void OnConnectWorkerJobEnded(const ConnectJobResult& result);
 
 private:
@@ -336,8 +329,6 @@ private:
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();
 
-    // Areas where a weather lookup's upper-air download lately brought nothing.
-
     // Job results and the user's weather actions.
 public:
     // Seam for the GUI thread's waits before the X-Plane and theme hand-overs (milliseconds); an
@@ -366,6 +357,18 @@ private:
     bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     // The common end; the result carries the code its finish line reports.
     void FinishConnectJob(const ConnectJobResult& result);
+
+    // What each job's end means, by job kind; filled once by one registration per concern. A
+    // connection job's handler gives the code its finish line reports, or none when the handling
+    // ends without the common end.
+    void RegisterSimulatorWeatherHandlers();
+    void RegisterNearestWeatherHandlers();
+    void RegisterConnectionHandlers();
+    void RegisterAircraftHandlers();
+    void RegisterWeatherSetHandlers();
+    void RegisterPlannerHandlers();
+    JobHandlers<WeatherJobResult, void> m_weatherHandlers;
+    JobHandlers<ConnectJobResult, std::optional<int>> m_connectHandlers;
 
     DelayFunction m_pause;
     std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;

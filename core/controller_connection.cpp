@@ -104,7 +104,7 @@ void Controller::OnConnectClicked()
         m_connectWorker->start();
     }
 
-    // The worker's results are handled once the wait has ended, as they were when it blocked.
+    // The worker's results are held until the wait has ended and handled then, in order.
     m_connectWaiting = true;
     WaitForConnectWorker();
 }
@@ -147,6 +147,20 @@ void Controller::OnConnectWorkerJobEnded(const ConnectJobResult& result)
         return;
     }
     OnJobConnectWorkerFinished(result);
+}
+
+void Controller::RegisterConnectionHandlers()
+{
+    m_connectHandlers.Add({JobConnect}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        return HandleConnectResult(result.code);
+    });
+    m_connectHandlers.Add({JobDisconnect}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        return HandleDisconnectResult(result.code) ? FsInterfaceBase::NoError : result.code;
+    });
+    m_connectHandlers.Add({JobRequestString}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        HandleUdpPortResult(result);
+        return result.code;
+    });
 }
 
 int Controller::HandleConnectResult(int error)

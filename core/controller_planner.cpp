@@ -21,8 +21,3 @@ bool Controller::GetAirport(const QString& ident, aviation::weather::Station& ou
 {
     return m_engines->GetAirport(ident, out);
 }
-
-NavdataBase* Controller::GetNavdata() const
-{
-    return m_engines->GetNavdata();
-}

@@ -63,50 +63,46 @@ AircraftConfigStore* Controller::GetAircraftConfigs()
     return m_aircraftConfigs.get();
 }
 
-void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
+void Controller::RegisterSimulatorWeatherHandlers()
 {
-    const int error = result.code;
-    switch (result.id) {
-    case WeatherWorkerJob::JobDecodeWeatherData:
-        if (result.decode)
-            OnJobWeatherWorkerFinishedDecodeWeatherdata(*result.decode);
-        break;
-    case WeatherWorkerJob::JobWeatherFsuipcList:
-    case WeatherWorkerJob::JobWeatherFsuipcStation:
-    case WeatherWorkerJob::JobWeatherFsuipcStation2:
-        // Forwarded whatever the code: an empty list then sets no stations.
-        EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
-        m_window->setSystrayMessage(UpdateWeatherInFs());
-        m_connectWorker->AddJob(connectjobs::SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>())));
-        m_connectWorker->start();
-        break;
-    case WeatherWorkerJob::JobWeatherSimConnectList:
-    case WeatherWorkerJob::JobWeatherSimConnectStation:
-    case WeatherWorkerJob::JobWeatherSimConnectStation2:
-        EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
-        m_window->setSystrayMessage(UpdateWeatherInFs());
-        m_connectWorker->AddJob(connectjobs::SetSimConnectWeather(result.simConnect.value_or(QStringList())));
-        m_connectWorker->start();
-        break;
-    case WeatherWorkerJob::JobWeatherXPlane:
+    // Forwarded whatever the code: an empty list then sets no stations.
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherFsuipcList, WeatherWorkerJob::JobWeatherFsuipcStation,
+                           WeatherWorkerJob::JobWeatherFsuipcStation2},
+                          [this](const WeatherJobResult& result) {
+                              EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
+                              m_window->setSystrayMessage(UpdateWeatherInFs());
+                              m_connectWorker->AddJob(
+                                  connectjobs::SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>())));
+                              m_connectWorker->start();
+                          });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherSimConnectList, WeatherWorkerJob::JobWeatherSimConnectStation,
+                           WeatherWorkerJob::JobWeatherSimConnectStation2},
+                          [this](const WeatherJobResult& result) {
+                              EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
+                              m_window->setSystrayMessage(UpdateWeatherInFs());
+                              m_connectWorker->AddJob(
+                                  connectjobs::SetSimConnectWeather(result.simConnect.value_or(QStringList())));
+                              m_connectWorker->start();
+                          });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlane}, [this](const WeatherJobResult& result) {
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"),
                             result.xplane.value_or(XPlaneWeather()));
-        break;
-    case WeatherWorkerJob::JobWeatherXPlane12:
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlane12}, [this](const WeatherJobResult& result) {
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather XPlane12 created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"),
                             result.xplane.value_or(XPlaneWeather()));
-        break;
-    case WeatherWorkerJob::JobWeatherXPlaneFiles:
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlaneFiles}, [this](const WeatherJobResult& result) {
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneFiles(result.xplaneMetarLines.value_or(QStringList()),
                            result.xplaneWindLines.value_or(QStringList()));
-        break;
-    case WeatherWorkerJob::JobWeatherFile:
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherFile}, [this](const WeatherJobResult& result) {
         m_window->setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
         // The simulator is given a second before it is told to load the new files.
@@ -114,22 +110,33 @@ void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
             m_connectWorker->AddJob(connectjobs::SetWeatherTheme(themeFile + QStringLiteral(".WTB")));
             m_connectWorker->start();
         });
-        break;
-    case WeatherWorkerJob::JobNearestWeatherDwc:
-        if (error == WeatherWorkerJob::NoError && m_directWind && result.nearest) {
+    });
+}
+
+void Controller::RegisterNearestWeatherHandlers()
+{
+    m_weatherHandlers.Add({WeatherWorkerJob::JobDecodeWeatherData}, [this](const WeatherJobResult& result) {
+        if (result.decode)
+            OnJobWeatherWorkerFinishedDecodeWeatherdata(*result.decode);
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobNearestWeatherDwc}, [this](const WeatherJobResult& result) {
+        if (result.code == WeatherWorkerJob::NoError && m_directWind && result.nearest) {
             m_directWind->SetWeather(result.nearest->metar, result.nearest->synop, result.nearest->grib);
         }
-        break;
-    case WeatherWorkerJob::JobNearestWeatherStation:
-        ShowStationWeather(result.station.value_or(QString()), error, result.nearest.value_or(NearestReports()));
-        break;
-    case WeatherWorkerJob::JobNearestMetar:
-        ShowNearestWeather(error, result.nearest.value_or(NearestReports()));
-        break;
-    default:
-        // The search's end has a handler of its own; a position's nearest weather is shown nowhere.
-        break;
-    }
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobNearestWeatherStation}, [this](const WeatherJobResult& result) {
+        ShowStationWeather(result.station.value_or(QString()), result.code, result.nearest.value_or(NearestReports()));
+    });
+    m_weatherHandlers.Add({WeatherWorkerJob::JobNearestMetar}, [this](const WeatherJobResult& result) {
+        ShowNearestWeather(result.code, result.nearest.value_or(NearestReports()));
+    });
+    // The search's end has a handler of its own; a position's nearest weather is shown nowhere.
+}
+
+void Controller::OnJobWeatherWorkerFinished(const WeatherJobResult& result)
+{
+    if (const auto* handler = m_weatherHandlers.Find(result.id))
+        (*handler)(result);
 }
 
 void Controller::ForwardXPlaneValues(int connectJob, const QString& jobName, XPlaneWeather values)
@@ -255,59 +262,58 @@ void Controller::ShowStationWeather(const QString& icao, int error, NearestRepor
     OnTableGribUpdate(last.grib);
 }
 
-void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
+void Controller::RegisterAircraftHandlers()
 {
-    const int jobId = result.id;
-    const QString& jobName = result.name;
-    int error = result.code;
-    switch (jobId) {
-    case JobConnect:
-        error = HandleConnectResult(error);
-        break;
-    case JobDisconnect:
-        if (HandleDisconnectResult(error))
-            error = FsInterfaceBase::NoError;
-        break;
-    case JobRequestString:
-        HandleUdpPortResult(result);
-        break;
-    case JobAircraftData:
-        // A time-out always reaches the common end, which disconnects.
-        if (!HandleAircraftResult(result) && error != FsInterfaceBase::TimeOut)
-            return;
-        break;
-    case JobGetFuel:
-        // Without an interface the job read nothing; what the editor shows stays.
-        if (!result.fuel)
-            break;
-        m_fuel = *result.fuel;
-        if (m_window->IsLoadEditorShown())
-            m_window->SetLoadEditorFuel(m_fuel);
-        break;
-    case JobGetPayload:
-        if (!result.payload)
-            break;
-        m_payload = *result.payload;
-        if (m_window->IsLoadEditorShown())
-            m_window->SetLoadEditorPayload(m_payload);
-        break;
-    case JobSetWeather:
-    case JobSetWeatherTheme:
-    case JobSetXPlaneWeather:
-    case JobSetXPlaneWeather12:
-    case JobSetXPlaneWeatherText:
-        m_cycle->StartWeatherTimer();
-        break;
-    case JobSetTurbulenceFile:
+    // A time-out always reaches the common end, which disconnects.
+    m_connectHandlers.Add({JobAircraftData}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (!HandleAircraftResult(result) && result.code != FsInterfaceBase::TimeOut)
+            return std::nullopt;
+        return result.code;
+    });
+    // Without an interface the job read nothing; what the editor shows stays.
+    m_connectHandlers.Add({JobGetFuel}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (result.fuel) {
+            m_fuel = *result.fuel;
+            if (m_window->IsLoadEditorShown())
+                m_window->SetLoadEditorFuel(m_fuel);
+        }
+        return result.code;
+    });
+    m_connectHandlers.Add({JobGetPayload}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (result.payload) {
+            m_payload = *result.payload;
+            if (m_window->IsLoadEditorShown())
+                m_window->SetLoadEditorPayload(m_payload);
+        }
+        return result.code;
+    });
+    m_connectHandlers.Add({JobGetRadios}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (result.radios)
+            m_window->SetFrequencys(*result.radios);
+        return result.code;
+    });
+}
+
+void Controller::RegisterWeatherSetHandlers()
+{
+    m_connectHandlers.Add(
+        {JobSetWeather, JobSetWeatherTheme, JobSetXPlaneWeather, JobSetXPlaneWeather12, JobSetXPlaneWeatherText},
+        [this](const ConnectJobResult& result) -> std::optional<int> {
+            m_cycle->StartWeatherTimer();
+            return result.code;
+        });
+    m_connectHandlers.Add({JobSetTurbulenceFile}, [this](const ConnectJobResult& result) -> std::optional<int> {
         EmitDebugString(QStringLiteral("(ConnectWorker) Activate weather XPlane"), 1);
         m_connectWorker->AddJob(Job(JobActivateXPlaneWeather, QStringLiteral("activate weather xplane")));
         m_connectWorker->start();
-        break;
-    case JobCreateStations:
-        if (!HandleStationCreated(jobName, result.values))
-            return;
-        break;
-    case JobGetSimMetar: {
+        return result.code;
+    });
+    m_connectHandlers.Add({JobCreateStations}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (!HandleStationCreated(result.name, result.values))
+            return std::nullopt;
+        return result.code;
+    });
+    m_connectHandlers.Add({JobGetSimMetar}, [this](const ConnectJobResult& result) -> std::optional<int> {
         const QString metar = result.simMetar.value_or(QString());
         if (metar.length() < 4) {
             EmitDebugString(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
@@ -317,13 +323,25 @@ void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
             m_window->SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
             EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + metar, 0);
         }
-        break;
-    }
-    case JobGetCloudsRGB:
-        if (error == FsInterfaceBase::CloudsReceived && result.clouds)
+        return result.code;
+    });
+    m_connectHandlers.Add({JobGetCloudsRGB}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (result.code == FsInterfaceBase::CloudsReceived && result.clouds)
             DeliverCloudsToRadar(*result.clouds);
-        break;
-    case JobLoadFlightplan:
+        return result.code;
+    });
+    m_connectHandlers.Add({JobSetWindAtAircraft}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        if (result.code != FsInterfaceBase::NoError)
+            EmitDebugString(QStringLiteral("(Controller) DWC-ErrorNum:%1").arg(result.code), 3);
+        return result.code;
+    });
+}
+
+void Controller::RegisterPlannerHandlers()
+{
+    m_connectHandlers.Add({JobLoadFlightplan}, [this](const ConnectJobResult& result) -> std::optional<int> {
+        const int error = result.code;
+        const QString& jobName = result.name;
         if (error == FsInterfaceBase::NoError) {
             EmitDebugString(QStringLiteral("(Flightplanner) - flight plan sent: %1").arg(jobName), 1);
             m_connectWorker->AddJob(connectjobs::ShowText(QStringLiteral("Nimbrava: flight plan imported")));
@@ -333,24 +351,24 @@ void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
                                 .arg(QString::number(error), jobName),
                             3);
         }
-        break;
-    case JobSetWindAtAircraft:
-        if (error != FsInterfaceBase::NoError)
-            EmitDebugString(QStringLiteral("(Controller) DWC-ErrorNum:%1").arg(error), 3);
-        break;
-    case JobGetRadios:
-        if (result.radios)
-            m_window->SetFrequencys(*result.radios);
-        break;
-    default:
-        break;
-    }
-    if (error == result.code) {
+        return error;
+    });
+}
+
+void Controller::OnJobConnectWorkerFinished(const ConnectJobResult& result)
+{
+    std::optional<int> error = result.code;
+    if (const auto* handler = m_connectHandlers.Find(result.id))
+        error = (*handler)(result);
+    // The handling ended without the common end.
+    if (!error)
+        return;
+    if (*error == result.code) {
         FinishConnectJob(result);
         return;
     }
     ConnectJobResult reported = result;
-    reported.code = error;
+    reported.code = *error;
     FinishConnectJob(reported);
 }
 
@@ -460,14 +478,14 @@ void Controller::FinishConnectJob(const ConnectJobResult& result)
 
 void Controller::OnNewJobConnectworker(const Job& job)
 {
-    // The set jobs carry what the editor shows now; without the editor, what the controller holds.
+    // The load editor's set jobs carry its values, kept for a set job that comes without any.
     if (job.getId() == JobSetFuel) {
-        if (const auto fuel = m_window->GetLoadEditorFuel())
-            m_fuel = *fuel;
+        if (const auto* fuel = job.getPayload<FuelPayload>(); fuel && fuel->fuel)
+            m_fuel = *fuel->fuel;
         m_connectWorker->AddJob(connectjobs::SetFuel(m_fuel, job.getName()));
     } else if (job.getId() == JobSetPayload) {
-        if (const auto payload = m_window->GetLoadEditorPayload())
-            m_payload = *payload;
+        if (const auto* payload = job.getPayload<LoadPayload>(); payload && payload->payload)
+            m_payload = *payload->payload;
         m_connectWorker->AddJob(connectjobs::SetPayload(m_payload, job.getName()));
     } else {
         m_connectWorker->AddJob(job);

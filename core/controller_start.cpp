@@ -120,7 +120,7 @@ void Controller::LoadResources()
 
     if (airports.size() < MinimumAirports) {
         EmitDebugString(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3);
-        // The first source stays a child of the controller; only the built-in list is used now.
+        // The first source stays a child of the controller; the built-in list is the one in use.
         navdata = new NavdataIntern(this);
         m_engines->SetNavdata(navdata);
         connect(navdata, &NavdataBase::sigProgressBar, this,
@@ -185,7 +185,7 @@ void Controller::LoadResources()
     // A flight that cannot be saved is kept: the user hears of it and of its later save.
     connect(m_recorder->GetSaver(), &FlightSaver::sigNotice, this, [this](const QString& text, int kept) {
         m_window->OnStatusbarStatus(text);
-        emit sigFlightsUnsaved(text, kept);
+        emit sigFlightsUnsaved(text, kept, m_recorder->GetSaver());
     });
     OfferInterruptedFlightSaves();
 

@@ -48,8 +48,7 @@ void Controller::OnClickedSetWX()
 
 void Controller::OnTimerOneSecond()
 {
-    // While a connect or disconnect settles, nothing is queued behind it (the wait once blocked
-    // the ticks).
+    // While a connect or disconnect settles, nothing is queued behind it.
     if (m_connectWaiting || !m_connectWorker->IsConnected())
         return;
 

@@ -19,8 +19,8 @@
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "core/backendbase.h"
-#include "services/replacefile.h"
 #include "services/downloadmanager.h"
+#include "services/replacefile.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
 #include "services/userprompt.h"
@@ -189,7 +189,10 @@ bool ControllerHistoryWX::LoadWX()
         files.append(data);
     }
 
-    const StoredWeatherChoice choice = m_parts.view->ChooseStoredWeather(files);
+    StoredWeatherFiles actions;
+    actions.read = [this](const QString& path, WXFileData& data) { return ReadWxFile(path, data); };
+    actions.remove = [this](const QString& name, const QString& folder) { return DeleteWxFile(name, folder); };
+    const StoredWeatherChoice choice = m_parts.view->ChooseStoredWeather(files, actions);
     if (!choice.accepted)
         return false;
     if (choice.fileName.isEmpty())

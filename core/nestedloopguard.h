@@ -3,9 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// Marks work that spins a nested event loop on the GUI thread (a blocking download, an outside
-// program's wait): while it spins, timers and clicks still run, and the same work must not start
-// again from inside that loop. Entered() is false for such a second start, which then does nothing.
+// Marks work of the GUI thread that must not start again while it is under way: a dialog it opens
+// spins a nested event loop in which timers and clicks still run. Entered() is false for such a
+// second start, which then does nothing.
 class NestedLoopGuard
 {
 public:

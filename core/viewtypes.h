@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+struct WXFileData;
+
 // Values that pass between the core and the window: what a dialog is to show and what the user
 // answered in it.
 
@@ -58,6 +62,14 @@ struct UpdateOffer
     QString newVersion;
     QString installerUrl;
     QString outputLine;
+};
+
+// What the stored-weather list does with a file while it is open: reads it to show it (false when
+// it cannot), deletes it by its name in the folder (false when it stays).
+struct StoredWeatherFiles
+{
+    std::function<bool(const QString& path, WXFileData& data)> read;
+    std::function<bool(const QString& name, const QString& folder)> remove;
 };
 
 // The updater's answer: whether the user wants the installer at installerPath started now.

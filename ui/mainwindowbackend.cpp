@@ -292,22 +292,6 @@ void MainWindowBackend::SetLoadEditorPayload(const aviation::structs::AircraftPa
     }
 }
 
-std::optional<aviation::structs::AircraftFuel> MainWindowBackend::GetLoadEditorFuel()
-{
-    if (!m_parts.loadEditor) {
-        return std::nullopt;
-    }
-    return m_parts.loadEditor->GetFuel();
-}
-
-std::optional<aviation::structs::AircraftPayload> MainWindowBackend::GetLoadEditorPayload()
-{
-    if (!m_parts.loadEditor) {
-        return std::nullopt;
-    }
-    return m_parts.loadEditor->GetPayload();
-}
-
 void MainWindowBackend::ShowRadar()
 {
     m_parts.dialogs->ShowRadar();
@@ -363,9 +347,10 @@ std::optional<StoredWeatherDescription> MainWindowBackend::DescribeStoredWeather
     return m_parts.dialogs->DescribeStoredWeather(preset);
 }
 
-StoredWeatherChoice MainWindowBackend::ChooseStoredWeather(const QList<WXFileData>& files)
+StoredWeatherChoice MainWindowBackend::ChooseStoredWeather(const QList<WXFileData>& files,
+                                                           const StoredWeatherFiles& actions)
 {
-    return m_parts.dialogs->ChooseStoredWeather(files);
+    return m_parts.dialogs->ChooseStoredWeather(files, actions);
 }
 
 void MainWindowBackend::ShowWeatherEvents(const QByteArray& events)

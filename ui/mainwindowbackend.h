@@ -67,8 +67,6 @@ public:
     void LoadLoadEditorAircraftList() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
     void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
-    std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() override;
-    std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() override;
 
     void ShowRadar() override;
     void SetCloudsRGB(const std::vector<unsigned char>& clouds) override;
@@ -82,7 +80,7 @@ public:
     UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
     HistoryPick PickHistoryTime(const HistoryOffer& offer) override;
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
-    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files, const StoredWeatherFiles& actions) override;
     void ShowWeatherEvents(const QByteArray& events) override;
 
     void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) override;

@@ -195,31 +195,31 @@ std::optional<StoredWeatherDescription> MainWindowDialogs::DescribeStoredWeather
     return described;
 }
 
-StoredWeatherChoice MainWindowDialogs::ChooseStoredWeather(const QList<WXFileData>& files)
+StoredWeatherChoice MainWindowDialogs::ChooseStoredWeather(const QList<WXFileData>& files,
+                                                           const StoredWeatherFiles& actions)
 {
-    ControllerHistoryWX* history = m_controller->GetHistory();
     const QString folder = m_settings->getStoredWxFolder();
     DlgWxFileSelect dialog(nullptr);
     QListWidget* list = dialog.GetFileList();
     dialog.OnSetFileOnListwidget(files);
     // The file is read again when selected: it shows what is on disk now.
-    connect(list, &QListWidget::itemSelectionChanged, &dialog, [history, list, &dialog, folder] {
+    connect(list, &QListWidget::itemSelectionChanged, &dialog, [actions, list, &dialog, folder] {
         const QList<QListWidgetItem*> selected = list->selectedItems();
         if (selected.isEmpty()) {
             return;
         }
         WXFileData data;
-        history->ReadWxFile(folder + selected.first()->text(), data);
+        actions.read(folder + selected.first()->text(), data);
         dialog.ShowFileData(data);
     });
-    connect(list, &QListWidget::customContextMenuRequested, &dialog, [this, history, list, folder](const QPoint& at) {
+    connect(list, &QListWidget::customContextMenuRequested, &dialog, [this, actions, list, folder](const QPoint& at) {
         QMenu menu;
         QAction* remove = menu.addAction(QStringLiteral("Delete"));
         if (m_runner.Exec(menu, list->viewport()->mapToGlobal(at)) != remove) {
             return;
         }
         QListWidgetItem* item = list->itemAt(at);
-        if (item && history->DeleteWxFile(item->text(), folder)) {
+        if (item && actions.remove(item->text(), folder)) {
             delete list->takeItem(list->row(item));
         }
     });

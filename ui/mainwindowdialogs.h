@@ -54,7 +54,7 @@ public:
     UpdaterChoice RunUpdater(const UpdateOffer& offer);
     HistoryPick PickHistoryTime(const HistoryOffer& offer);
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset);
-    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files);
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files, const StoredWeatherFiles& actions);
     void ShowWeatherEvents(const QByteArray& events);
 
     void ShowProgressDialog(BackendBase::ProgressDialog which, const QString& title, const QString& label, int maximum);

@@ -243,7 +243,7 @@ void NimbravaView::ConnectController()
     connect(m_parts.dockData->GetRecorderRestartButton(), &QToolButton::clicked, c, &Controller::OnRestartRecorder);
     DockWidgetLoadeditor* loadEditor = m_parts.loadEditor;
     connect(loadEditor, &DockWidgetLoadeditor::sigDebugstring, c, qOverload<QString, int>(&Controller::OnDebugString));
-    // Direct: the controller takes the edited fuel and payload while the job is being emitted.
+    // Direct: the jobs reach the connection worker in the order the dock emits them.
     connect(loadEditor, &DockWidgetLoadeditor::sigConnectWorkerNewJob, c, &Controller::OnNewJobConnectworker,
             Qt::DirectConnection);
     loadEditor->SetPromptSource([c = QPointer<Controller>(c)] { return c ? c->GetPrompt() : nullptr; });
@@ -255,9 +255,8 @@ void NimbravaView::ConnectController()
             if (c)
                 c->OnDebugString(text, level);
         });
-    connect(c, &Controller::sigFlightsUnsaved, this, [this](const QString& text, int kept) {
-        RecorderWorker* recorder = m_controller ? m_controller->GetRecorder() : nullptr;
-        m_flightNotices->ShowUnsaved(text, kept, recorder ? recorder->GetSaver() : nullptr);
+    connect(c, &Controller::sigFlightsUnsaved, this, [this](const QString& text, int kept, FlightSaver* saver) {
+        m_flightNotices->ShowUnsaved(text, kept, saver);
     });
     connect(c, &Controller::sigInterruptedFlightSaves, this,
             [this](const QStringList& paths) { m_flightNotices->ShowInterrupted(paths); });

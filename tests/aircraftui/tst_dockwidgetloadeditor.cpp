@@ -119,9 +119,15 @@ struct DockRig
         dock->SetPromptSource([this] { return &prompt; });
         QObject::connect(dock.get(), &DockWidgetLoadeditor::sigConnectWorkerNewJob, dock.get(), [this](const Job& job) {
             jobs << QStringLiteral("%1 %2").arg(job.getId()).arg(job.getName());
-            // What the controller would take at this moment.
-            fuelAtJob << dock->GetFuel();
-            payloadAtJob << dock->GetPayload();
+            // The set jobs' own values; with the other jobs, what the dock shows at that moment.
+            const auto* fuel = job.getPayload<FuelPayload>();
+            const auto* payload = job.getPayload<LoadPayload>();
+            if (job.getId() == JobSetFuel)
+                QVERIFY(fuel && fuel->fuel);
+            if (job.getId() == JobSetPayload)
+                QVERIFY(payload && payload->payload);
+            fuelAtJob << (fuel && fuel->fuel ? *fuel->fuel : dock->GetFuel());
+            payloadAtJob << (payload && payload->payload ? *payload->payload : dock->GetPayload());
         });
         QObject::connect(
             dock.get(), &DockWidgetLoadeditor::sigDebugstring, dock.get(),

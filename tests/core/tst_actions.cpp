@@ -7,6 +7,7 @@
 #include "aviation/metar.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -55,14 +56,14 @@ struct ConnectedRig
         aircraft.altitude = 3000;
         factory.Script(InterfaceType::Fsuipc,
                        [record = aircraft](testsupport::ScriptedFsState& state) { state.SetAircraftData(record); });
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     }
 
     bool Start()
     {
         if (!rig.WaitForStart() || !rig.Connect())
             return false;
-        ConnectWorker* worker = rig.controller->GetConnectWorker();
+        ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
         worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         worker->start();
         return rig.Settle();
@@ -70,7 +71,7 @@ struct ConnectedRig
 
     bool RunWeatherJob(int id, const QString& name)
     {
-        WeatherWorker* worker = rig.controller->GetWeatherWorker();
+        WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
         worker->AddJob(WeatherWorkerJob::WithAircraft(id, name, aircraft, name));
         worker->start();
         return rig.Settle();
@@ -232,9 +233,11 @@ void TestActions::metarRequest_data()
     // What the status bar says when there is nothing to look up.
     QTest::addColumn<QString>("told");
     QTest::newRow("known in lower case") << "eddf"
-                                         << "EDDF" << "";
+                                         << "EDDF"
+                                         << "";
     QTest::newRow("three letters") << "EDD"
-                                   << "" << "No METAR for \"EDD\": an airport code (ICAO) has four letters.";
+                                   << ""
+                                   << "No METAR for \"EDD\": an airport code (ICAO) has four letters.";
     QTest::newRow("unknown") << "zzzq"
                              << ""
                              << "No METAR for ZZZQ: it is not a known airport code (ICAO). Check the code; airports "
@@ -252,7 +255,7 @@ void TestActions::metarRequest()
     QVERIFY(rig.WaitForStart());
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
                     Section(QStringLiteral("upperair_section.txt")));
-    QSignalSpy jobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+    QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
 
     rig.controller->OnGetMetarClicked(typed);
     QVERIFY(rig.Settle());
@@ -312,7 +315,7 @@ void TestActions::clearWeather()
     QVERIFY(rig.WaitForStart());
     if (connect)
         QVERIFY(rig.Connect());
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
     QSignalSpy ends(worker, &ConnectWorker::sigJobFinish);
 
     rig.controller->OnClearWX();
@@ -358,7 +361,7 @@ void TestActions::failedStations()
     QVERIFY(rig.WaitForStart());
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")));
     QVERIFY(rig.Settle());
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     const QStringList metars = weather->GetMetarStationsFailed();
     const QStringList synops = weather->GetSynopStationsFailed();
     QVERIFY(!metars.isEmpty());
@@ -417,7 +420,8 @@ void TestActions::aircraftEditor()
     // the load editor are read again.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     rig.controller->OnDlgAircraftconfigClosed();
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(), QStringList{QStringLiteral("Cessna 172 Skyhawk")});
+    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(),
+             QStringList{QStringLiteral("Cessna 172 Skyhawk")});
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 1);
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadLoadEditorAircraftList")), 1);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsinterfacefactory.h"
@@ -71,7 +72,7 @@ bool ServesWhileWaiting(ControllerRig& rig)
 bool EndConnectWait(ControllerRig& rig, testsupport::HeldPause& pause)
 {
     while (rig.controller->ConnectWaitRunning()) {
-        if (!rig.controller->GetConnectWorker()->wait(20000))
+        if (!ControllerTestAccess::GetConnectWorker(rig.controller)->wait(20000))
             return false;
         QCoreApplication::sendPostedEvents();
         if (!pause.ReleaseOne())
@@ -142,7 +143,7 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
         rig.controller->OnTimerOneSecond();
     QVERIFY(rig.SettleConnection());
     QVERIFY(bridge.peer.Received(2).isEmpty());
-    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(rig.controller)->GetJobCount(), 0);
 
     // The aircraft comes as a datagram instead.
     bridge.peer.SetAircraft(Climbing());
@@ -293,7 +294,7 @@ void TestConnection::failedConnectKeepsConnectText()
     });
     ControllerRig rig(bridge ? BridgeIni(closedPort) : QByteArray("[interface]\ninterfacetype=1\n"));
     if (!bridge)
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     rig.view->statusTexts.clear();
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
@@ -302,7 +303,7 @@ void TestConnection::failedConnectKeepsConnectText()
     const auto lines = rig.view->LinesWith(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished, Error: "));
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().level, 3);
-    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     const QString expected = bridge ? told.arg(closedPort) : told;
     QVERIFY2(rig.view->statusTexts.contains(expected), qPrintable(rig.view->statusTexts.join('\n')));
 }
@@ -347,7 +348,7 @@ void TestConnection::disconnectThenFsuipc()
 
     // Same run, now FSUIPC: no datagram socket, so the tick polls through the worker again.
     rig.settings->setInterfaceType(InterfaceType::Fsuipc);
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     factory.Script(InterfaceType::Fsuipc, [](testsupport::ScriptedFsState& state) {
         state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5"));
     });
@@ -367,7 +368,7 @@ void TestConnection::disconnectThenFsuipc()
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     rig.settings->setInterfaceType(InterfaceType::Bridge);
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(FsInterfaceFactory::Default());
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(FsInterfaceFactory::Default());
     rig.view->logLines.clear();
     QVERIFY(ConnectBridge(rig));
     QVERIFY(rig.view->HasLine(QStringLiteral("UDP bind IP:127.0.0.1 Port:%1 ").arg(bridge.udpPort), 1));
@@ -393,7 +394,7 @@ void TestConnection::directWindAvailability()
         state.SetFsVersion(simulatorId, QStringLiteral("Sim %1").arg(ToInt(simulatorId)));
     });
     ControllerRig rig("[interface]\ninterfacetype=2\n[startup]\nclearwx=false\n");
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     rig.view->SetDirectWindControl(QStringLiteral("left over"), false);
 
     rig.controller->OnConnectClicked();
@@ -414,7 +415,7 @@ void TestConnection::alreadyConnectedCountsAsConnected()
         state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX"));
     });
     ControllerRig rig("[interface]\ninterfacetype=0\n[startup]\nclearwx=false\n[main]\nfsmessage=false\n");
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QSignalSpy connected(rig.controller, &Controller::sigIsConnected);
 
     rig.controller->OnConnectClicked();
@@ -426,7 +427,7 @@ void TestConnection::alreadyConnectedCountsAsConnected()
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - JobID:1 JobName:Connect  Finished"), 0));
     QVERIFY(rig.view->LinesWith(QStringLiteral("Finished, Error")).isEmpty());
     // Without main/fsmessage no greeting waits in the queue.
-    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(rig.controller)->GetJobCount(), 0);
 }
 
 void TestConnection::lostConnectionDisconnects()
@@ -438,7 +439,7 @@ void TestConnection::lostConnectionDisconnects()
         state.QueueResults(QStringLiteral("GetAircraftData"), {0, 13});
     });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=false\n");
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
@@ -460,8 +461,9 @@ void TestConnection::lostConnectionDisconnects()
     // Said in words where the user looks, not only in the log.
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));
     QCOMPARE(DockText(rig, "flightStatus"), QStringLiteral("connection lost"));
-    QVERIFY(rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
-    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(
+        rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
 
     // Connected again, the window shows the simulator; a disconnect by the user is no loss.
     rig.controller->OnConnectClicked();
@@ -512,7 +514,8 @@ void TestConnection::silentBridgeIsAsked()
     }
     QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
     QCOMPARE(DockText(rig, "simInterfaceInfo"), QStringLiteral("connection lost"));
-    QVERIFY(rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
+    QVERIFY(
+        rig.view->statusTexts.contains(QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
     QVERIFY(!rig.controller->findChild<QUdpSocket*>());
     // The failed question brought no record: the last datagram's aircraft stays.
     QCOMPARE(rig.controller->GetAircraftData().title, BridgePeer::DefaultAircraft().title);
@@ -526,13 +529,13 @@ void TestConnection::connectGreetsAndClearsWeather()
         state.SetFsVersion(SimulatorId::XPlaneUpTo11Code8, QStringLiteral("FSX"));
     });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=true\n[main]\nfsmessage=true\n");
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
 
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     // The clearing started the worker, which ran the greeting waiting before it; the clearing's own
     // message runs with the worker's next start at the latest.
-    rig.controller->GetConnectWorker()->start();
+    ControllerTestAccess::GetConnectWorker(rig.controller)->start();
     QVERIFY(rig.SettleConnection());
     QStringList done;
     for (const testsupport::ScriptedCall& call : factory.Last()->Calls()) {

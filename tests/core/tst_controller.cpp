@@ -12,6 +12,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -194,7 +195,8 @@ void TestController::interruptedSettingsSavesRemoved()
     rig.CreateSettings();
     const QString here = rig.home.workingDirectory() + QLatin1Char('/');
     const QString profiles = rig.settings->getProfilesFolder() + QLatin1Char('/');
-    const QStringList stale{here + QStringLiteral("nimbrava.ini.Xq3zT9"), here + QStringLiteral("nimbrava.ini.Xq3zT9.lock"),
+    const QStringList stale{here + QStringLiteral("nimbrava.ini.Xq3zT9"),
+                            here + QStringLiteral("nimbrava.ini.Xq3zT9.lock"),
                             profiles + QStringLiteral("night.ini.a7QpLm")};
     const QStringList kept{here + QStringLiteral("nimbrava.ini.backup"), profiles + QStringLiteral("day.ini.b8RqMn"),
                            here + QStringLiteral("notes.txt.Ab12Cd")};
@@ -216,7 +218,9 @@ void TestController::interruptedSettingsSavesRemoved()
         QVERIFY2(!QFile::exists(path), qPrintable(path));
         const QString name = QFileInfo(path).fileName();
         QVERIFY2(std::any_of(told.cbegin(), told.cend(),
-                             [&name](const auto& line) { return line.text.endsWith(QLatin1Char('/') + name) && line.level == 1; }),
+                             [&name](const auto& line) {
+                                 return line.text.endsWith(QLatin1Char('/') + name) && line.level == 1;
+                             }),
                  qPrintable(name));
     }
     for (const QString& path : kept)
@@ -343,7 +347,7 @@ void TestController::destructionWhileAJobRuns()
     std::shared_ptr<testsupport::ScriptedFsState> state;
     {
         Rig rig("[interface]\ninterfacetype=1\n");
-        ConnectWorker* worker = rig.controller->GetConnectWorker();
+        ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
         worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
         worker->start();
         QVERIFY(entered.tryAcquire(1, 10000));
@@ -365,7 +369,7 @@ void TestController::weatherAtPosition()
 {
     Rig rig;
     QVERIFY(rig.WaitForStart());
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     const QString bundle = QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/weather_airports.txt")));
     const int from = bundle.indexOf(QStringLiteral("[METAR]\n")) + 8;
     weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from), 1,
@@ -396,7 +400,7 @@ void TestController::builtInListAndStations()
     Rig rig;
     QVERIFY(rig.WaitForStart());
     const QStringList texts = rig.view->Texts();
-    NavdataBase* navdata = rig.controller->GetNavdata();
+    NavdataBase* navdata = ControllerTestAccess::GetNavdata(rig.controller);
     QVERIFY(navdata);
     QCOMPARE(QString::fromLatin1(navdata->metaObject()->className()), QStringLiteral("NavdataIntern"));
     // The built-in list is chosen without a selection line.
@@ -404,7 +408,7 @@ void TestController::builtInListAndStations()
     QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - no additional airports"), 1));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
 
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     QCOMPARE(weather->GetAirportCount(), navdata->Airports().size());
     QVERIFY(weather->GetAirportCount() >= 10);
     QVERIFY(texts.contains(QStringLiteral("(Controller Weather) - Airports: %1").arg(weather->GetAirportCount())));
@@ -417,14 +421,14 @@ void TestController::builtInListAndStations()
 
     // The planner engine and the recorder exist; the planner window has the engine, whose
     // airport line reached the log.
-    QVERIFY(rig.controller->GetFlightplanWorker());
-    QCOMPARE(rig.controller->GetFlightplanWorker()->parent(), rig.controller);
-    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), navdata->Airports().size());
-    QCOMPARE(rig.view->plannerEngine, rig.controller->GetFlightplanWorker());
+    QVERIFY(ControllerTestAccess::GetFlightplanWorker(rig.controller));
+    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->parent(), rig.controller);
+    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(), navdata->Airports().size());
+    QCOMPARE(rig.view->plannerEngine, ControllerTestAccess::GetFlightplanWorker(rig.controller));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Flightplanner) - get airports from airac")).size(), 1);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Flightplanner) - get airports from airac"), 1));
-    QVERIFY(rig.controller->GetRecorder());
-    QCOMPARE(rig.controller->GetRecorder()->parent(), rig.controller);
+    QVERIFY(ControllerTestAccess::GetRecorder(rig.controller));
+    QCOMPARE(ControllerTestAccess::GetRecorder(rig.controller)->parent(), rig.controller);
 
     // The ICAO field offers every airport's identifier; the request button waits for weather.
     QCOMPARE(rig.view->airportIdents.size(), navdata->Airports().size());
@@ -444,7 +448,7 @@ void TestController::extraAirports()
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - read additional airports"), 1));
     aviation::weather::Station station;
-    QVERIFY(rig.controller->GetWeatherWrapper()->GetAirport(QStringLiteral("ZZA2"), station));
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetAirport(QStringLiteral("ZZA2"), station));
     QCOMPARE(QString::fromStdWString(station.GetName()), QStringLiteral("Extra 2"));
 }
 
@@ -495,7 +499,8 @@ void TestController::navigationSource()
     QVERIFY(rig.WaitForStart());
     if (line.isEmpty()) {
         QVERIFY(rig.view->LinesWith(QStringLiteral("selected")).isEmpty());
-        QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()), className);
+        QCOMPARE(QString::fromLatin1(ControllerTestAccess::GetNavdata(rig.controller)->metaObject()->className()),
+                 className);
         return;
     }
     QVERIFY(rig.view->HasLine(line, 1));
@@ -504,7 +509,7 @@ void TestController::navigationSource()
     QCOMPARE(QString::fromLatin1(sources.first()->metaObject()->className()), className);
     QCOMPARE(sources.first()->Path(), path);
     QVERIFY(rig.view->HasLine(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3));
-    QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+    QCOMPARE(QString::fromLatin1(ControllerTestAccess::GetNavdata(rig.controller)->metaObject()->className()),
              QStringLiteral("NavdataIntern"));
 }
 
@@ -532,11 +537,11 @@ void TestController::fallbackToBuiltInList()
     rig.CreateController();
     QVERIFY(rig.WaitForStart());
 
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     aviation::weather::Station station;
     QCOMPARE(rig.view->HasLine(QStringLiteral("(NavData) - no airport founded. Use intern ressource"), 3), fallback);
     if (fallback) {
-        QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+        QCOMPARE(QString::fromLatin1(ControllerTestAccess::GetNavdata(rig.controller)->metaObject()->className()),
                  QStringLiteral("NavdataIntern"));
         // The extra airports are not added to the built-in list.
         QVERIFY(!weather->GetAirport(QStringLiteral("ZZA0"), station));
@@ -544,7 +549,7 @@ void TestController::fallbackToBuiltInList()
     } else {
         QCOMPARE(weather->GetAirportCount(), 10);
         QVERIFY(weather->GetAirport(QStringLiteral("ZZA9"), station));
-        QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), 10);
+        QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(), 10);
     }
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
 }
@@ -562,13 +567,14 @@ void TestController::metarsOfAirportsTheNavigationDataLack()
     rig.CreateSettings();
     rig.CreateController();
     QVERIFY(rig.WaitForStart());
-    QCOMPARE(QString::fromLatin1(rig.controller->GetNavdata()->metaObject()->className()),
+    QCOMPARE(QString::fromLatin1(ControllerTestAccess::GetNavdata(rig.controller)->metaObject()->className()),
              QStringLiteral("NavdataPMDG"));
-    QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack "
-                                                "are placed by the built-in list"))
+    QVERIFY(!rig.view
+                 ->LinesWith(QStringLiteral("(Controller Weather) - METARs of airports the navigation data lack "
+                                            "are placed by the built-in list"))
                  .isEmpty());
 
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     weather->Initialize(QStringLiteral("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"
                                        "EGLL 131220Z 22018G28KT 9999 -RA BKN012 10/08 Q1006\n"
                                        "LFPG 131230Z 23010KT 9999 SCT030 09/04 Q1010\n"
@@ -666,7 +672,7 @@ void TestController::startStepDownloadAndConnect()
         if (connect) {
             // The connect runs on the worker and the click's wait ends after the start step.
             QTRY_COMPARE_WITH_TIMEOUT(rig.view->connectText, QStringLiteral("Disconnect"), 20000);
-            QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
+            QVERIFY(ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
             QVERIFY(factory.Last());
             QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
         } else {
@@ -687,19 +693,21 @@ void TestController::plannerServices()
     Rig rig;
     QVERIFY(rig.WaitForStart());
     Controller* services = rig.controller;
-    QCOMPARE(services->GetNavdata(), rig.controller->GetNavdata());
-    QCOMPARE(services->GetSettings(), rig.controller->GetSettings());
+    // The engines reach the navigation data and the settings through the engine host.
+    const EngineHost* engines = ControllerTestAccess::GetEngines(rig.controller);
+    QCOMPARE(engines->GetNavdata(), ControllerTestAccess::GetNavdata(rig.controller));
+    QCOMPARE(engines->GetSettings(), rig.settings.get());
 
     // The weather-station airports are the weather facade's.
     const std::vector<aviation::weather::Station> stations = services->GetAirports();
-    QCOMPARE(int(stations.size()), rig.controller->GetWeatherWrapper()->GetAirportCount());
+    QCOMPARE(int(stations.size()), ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetAirportCount());
     aviation::weather::Station station;
     QVERIFY(services->GetAirport(QStringLiteral("EDDF"), station));
     QCOMPARE(QString::fromStdWString(station.GetICAO()), QStringLiteral("EDDF"));
     QVERIFY(!services->GetAirport(QStringLiteral("ZZZZ"), station));
 
     // The engine finds the built-in list's airports through the engine host.
-    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QFlightplan plan;
     QVERIFY(engine->ParseRouteText(QStringLiteral("EDDF EGLL"), plan));
     QCOMPARE(plan.RouteString(), QStringLiteral("EDDF EGLL"));
@@ -717,10 +725,11 @@ void TestController::flightplannerResource()
     QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 0);
 
     // An engine with fewer than 10 airports is refilled and the window gets them, under the splash.
-    rig.controller->GetFlightplanWorker()->airports.resize(9);
+    ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.resize(9);
     QVERIFY(rig.controller->LoadFlightplannerResource());
-    QCOMPARE(rig.view->plannerAirports.size(), rig.controller->GetNavdata()->Airports().size());
-    QCOMPARE(rig.controller->GetFlightplanWorker()->airports.size(), rig.view->plannerAirports.size());
+    QCOMPARE(rig.view->plannerAirports.size(), ControllerTestAccess::GetNavdata(rig.controller)->Airports().size());
+    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(),
+             rig.view->plannerAirports.size());
     QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 1);
     QCOMPARE(rig.view->splashTexts, QStringList{QStringLiteral("Loading Flight planner resource")});
     QVERIFY(!rig.view->splashShown);

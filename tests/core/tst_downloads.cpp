@@ -11,6 +11,7 @@
 #include "aviation/position.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/controllertestseam.h"
 #include "core/weatherbundle.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
@@ -221,8 +222,9 @@ void TestDownloads::dataSetFiles()
     QVERIFY(rig.started);
     if (simulatorId != SimulatorId::None) {
         rig.controller->OnConnectClicked();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetConnectWorker()->IsConnected(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), simulatorId, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ControllerTestAccess::GetConnectWorker(rig.controller)->GetSimulatorId(), simulatorId,
+                                  20000);
     }
 
     rig.controller->DownloadWeather(source);
@@ -266,7 +268,7 @@ void TestDownloads::decodeIntoStores()
     QCOMPARE(rig.view->CallsOf(QStringLiteral("SetPlannerMetars")).last(), QVariantList{12});
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
 
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     aviation::weather::Metar metar;
     QVERIFY(weather->GetMetar(aviation::Position(50.03, 8.56), metar));
     QCOMPARE(WStringToQString(metar.GetICAO()), QStringLiteral("EDDF"));
@@ -362,10 +364,9 @@ void TestDownloads::userAddresses_data()
         << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
         << "(Controller) - Download Synop Error: " << 1;
     // Without the METARs nothing is decoded: the weather in use stays and a retry waits.
-    QTest::newRow("METAR download fails")
-        << "@/user/missing.txt?key=SECRET"
-        << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"} << QString()
-        << "(Controller) - Download Metar Error: " << 0;
+    QTest::newRow("METAR download fails") << "@/user/missing.txt?key=SECRET"
+                                          << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"}
+                                          << QString() << "(Controller) - Download Metar Error: " << 0;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -395,7 +396,7 @@ void TestDownloads::userAddresses()
 
     rig.controller->DownloadWeather(3);
     if (decodes == 0) {
-        WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+        WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
         QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
         QCoreApplication::processEvents();
         QCOMPARE(Paths(*m_server), paths);
@@ -439,7 +440,7 @@ void TestDownloads::userAddresses()
     }
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
     QVERIFY(rig.view->LinesWith(QStringLiteral("VATSIM")).isEmpty());
-    QCOMPARE(rig.controller->GetWeatherDownloads()->FailureCount(), 0);
+    QCOMPARE(ControllerTestAccess::GetWeatherDownloads(rig.controller)->FailureCount(), 0);
 }
 
 void TestDownloads::ownAddressBodies_data()
@@ -487,7 +488,9 @@ void TestDownloads::ownAddressBodies_data()
     // A zero byte on a report's last line costs that line; the report ends there and the next one
     // stays its own.
     QByteArray zero = mixed;
-    zero.replace("333 82630 =", QByteArray("333 8\0" "2630 =", 12));
+    zero.replace("333 82630 =", QByteArray("333 8\0"
+                                           "2630 =",
+                                           12));
     QTest::newRow("zero byte on a SYNOP's last line")
         << plain << zero << three << 9 << QStringLiteral("SYNOP: 1 line(s) holding a zero byte left out");
 }
@@ -517,10 +520,10 @@ void TestDownloads::ownAddressBodies()
         QVERIFY2(!rig.view->LinesWith(QStringLiteral("(Controller) - Own address ") + note).isEmpty(),
                  qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
     QStringList stored;
-    for (const aviation::weather::Metar& metar : rig.controller->GetWeatherWrapper()->GetMetars())
+    for (const aviation::weather::Metar& metar : ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetars())
         stored << WStringToQString(metar.GetRawText());
     QCOMPARE(stored, metars);
-    QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetSynopCount(), synops);
 }
 
 // A failed download is tried again on the other server at once, then there after a growing delay,
@@ -534,7 +537,7 @@ void TestDownloads::failuresRetryLaterEachTime()
                                 .replace(QStringLiteral("http://"), QStringLiteral("http://nimbrava:hunter2@"));
     Rig rig(*m_server, {{QStringLiteral("server/weatherurl1"), primary}});
     QVERIFY(rig.started);
-    WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     downloads->SetRetryDelay(50);
 
     rig.controller->DownloadWeather(3);
@@ -551,11 +554,13 @@ void TestDownloads::failuresRetryLaterEachTime()
     QVERIFY2(rig.view->statusTexts.last().startsWith(QStringLiteral("No weather yet: the server reported an error - ")),
              qPrintable(rig.view->statusTexts.last()));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: HTTP 500")).size(), paths.size());
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: HTTP 500")).size(),
+             paths.size());
     // Each wait is told, with the count of failures in a row; no weather is there to keep.
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - 2 weather downloads failed in a row; no weather to "
-                                             "send yet, next try at "),
-                              2));
+    QVERIFY(
+        rig.view->HasLine(QStringLiteral("(Controller Weather) - 2 weather downloads failed in a row; no weather to "
+                                         "send yet, next try at "),
+                          2));
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - 4 weather downloads failed in a row"), 2));
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
@@ -571,9 +576,10 @@ void TestDownloads::failuresRetryLaterEachTime()
     const auto& notice = rig.prompt.notices.first();
     QCOMPARE(notice.icon, UserPrompt::Icon::Warning);
     QCOMPARE(notice.title, QStringLiteral("Nimbrava - Download error"));
-    QVERIFY2(notice.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
-                 notice.text.contains(QStringLiteral("\n\nHTTP 500 - ")),
-             qPrintable(notice.text));
+    QVERIFY2(
+        notice.text.startsWith(QStringLiteral("The weather could not be downloaded: the server reported an error.")) &&
+            notice.text.contains(QStringLiteral("\n\nHTTP 500 - ")),
+        qPrintable(notice.text));
     QVERIFY(!notice.text.contains(QStringLiteral("hunter2")));
     QVERIFY(rig.prompt.shown.isEmpty());
     QCOMPARE(m_server->requestCount(), requests + 1);
@@ -589,13 +595,21 @@ void TestDownloads::downloadFaultsKeepWeather_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("download file not writable") << "folder" << "weather_noaa.gz" << "cannot write %1: ";
-    QTest::newRow("disk full") << "full" << "weather_noaa.gz" << "cannot write %1: File too large";
-    QTest::newRow("cut gzip") << "cut" << "weather_noaa.gz"
+    QTest::newRow("download file not writable") << "folder"
+                                                << "weather_noaa.gz"
+                                                << "cannot write %1: ";
+    QTest::newRow("disk full") << "full"
+                               << "weather_noaa.gz"
+                               << "cannot write %1: File too large";
+    QTest::newRow("cut gzip") << "cut"
+                              << "weather_noaa.gz"
                               << "%1 is broken: the compressed data ends before its end (the download was cut short)";
-    QTest::newRow("not gzip") << "garbage" << "weather_noaa.gz"
+    QTest::newRow("not gzip") << "garbage"
+                              << "weather_noaa.gz"
                               << "%1 is broken: the data is not compressed data or is damaged";
-    QTest::newRow("weather.txt not writable") << "folder" << "weather.txt" << "cannot write %1: ";
+    QTest::newRow("weather.txt not writable") << "folder"
+                                              << "weather.txt"
+                                              << "cannot write %1: ";
 }
 
 void TestDownloads::downloadFaultsKeepWeather()
@@ -629,7 +643,7 @@ void TestDownloads::downloadFaultsKeepWeather()
         if (fault == QLatin1String("full"))
             limit.Apply(100);
         rig.controller->DownloadWeather(3);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.controller->GetWeatherDownloads()->RetryPending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherDownloads(rig.controller)->RetryPending(), 30000);
         QVERIFY(testsupport::SettleWorkers(*rig.controller));
     }
 
@@ -648,7 +662,7 @@ void TestDownloads::downloadFaultsKeepWeather()
     QCOMPARE(rig.view->LinesWith(kFinished).size(), 1);
     QVERIFY(rig.WeatherTimer()->isActive());
     {
-        WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+        WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
         QCOMPARE(weather->GetMetarCount(), 12);
         aviation::weather::Metar metar;
         QVERIFY(weather->GetMetar(aviation::Position(50.03, 8.56), metar));
@@ -671,7 +685,8 @@ void TestDownloads::oversizeBundleNotRead()
     Rig rig(*m_server, {{QStringLiteral("interface/interfacetype"), 2}});
     QVERIFY(rig.started);
     rig.controller->OnConnectClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.controller->GetConnectWorker()->GetSimulatorId(), SimulatorId::Fs2020, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ControllerTestAccess::GetConnectWorker(rig.controller)->GetSimulatorId(),
+                              SimulatorId::Fs2020, 20000);
 
     const QString path = rig.settings->getTempFolder() + QStringLiteral("metar_fs2020.txt");
     QFile file(path);
@@ -680,7 +695,7 @@ void TestDownloads::oversizeBundleNotRead()
     QVERIFY(file.resize(kMaxInflatedSize + 1));
     file.close();
 
-    rig.controller->GetWeatherDownloads()->OnDownloadWeatherFinished(path, 0);
+    ControllerTestAccess::GetWeatherDownloads(rig.controller)->OnDownloadWeatherFinished(path, 0);
     // The log lines reach the window queued.
     QCoreApplication::processEvents();
     QVERIFY(rig.view->HasLine(
@@ -824,8 +839,8 @@ void TestDownloads::exportOnFullDisk()
     Rig rig(*m_server, {{QStringLiteral("paths/exportmetarfile"), dir.path()}});
     QVERIFY(rig.started);
     WeatherDecodeResult decoded;
-    QObject::connect(rig.controller->GetWeatherWorker(), &WeatherWorker::sigJobResult, rig.controller,
-                     [&decoded](const WeatherJobResult& result) {
+    QObject::connect(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigJobResult,
+                     rig.controller, [&decoded](const WeatherJobResult& result) {
                          if (result.decode)
                              decoded = *result.decode;
                      });
@@ -870,7 +885,7 @@ void TestDownloads::discardHistoricalWeather()
     m_server->serveFixture(QStringLiteral("/one/weather_ivao.gz"), QStringLiteral("downloads/bundle.gz"));
     Rig rig(*m_server, {{QStringLiteral("weather/source"), 2}});
     QVERIFY(rig.started);
-    ControllerHistoryWX* history = rig.controller->GetHistory();
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(rig.controller);
     if (stored)
         history->SetStoredWeather(true);
     else

@@ -14,6 +14,7 @@
 #include "aviation/griblayer.h"
 #include "aviation/units.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsuipcwrapper.h"
@@ -85,7 +86,7 @@ struct WeatherRoad
                 return HttpResponse::Data(wind);
             return HttpResponse::Error(404);
         });
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&interfaces);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&interfaces);
         if (sim.isValid() && QDir(sim.path()).mkpath(QStringLiteral("Weather"))) {
             QFile stations(sim.filePath(QStringLiteral("Weather/wxstationlist.bin")));
             if (stations.open(QIODevice::WriteOnly))
@@ -104,7 +105,7 @@ struct WeatherRoad
         if (!QTest::qWaitFor([this] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000))
             return false;
         rig.controller->OnConnectClicked();
-        if (!rig.Settle() || !rig.controller->GetConnectWorker()->IsConnected())
+        if (!rig.Settle() || !ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected())
             return false;
         if (!aircraftArrives())
             return false;
@@ -155,8 +156,7 @@ void PlaceAircraft(SimulatedFsuipc& fsuipc)
     const aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
     const double twoTo32 = 4294967296.0;
     fsuipc.SetI64(0x0560, static_cast<std::int64_t>(aircraft.position.GetLatitude() * 10001750.0 * twoTo32 / 90.0));
-    fsuipc.SetI64(0x0568,
-                  static_cast<std::int64_t>(aircraft.position.GetLongitude() / 360.0 * twoTo32 * twoTo32));
+    fsuipc.SetI64(0x0568, static_cast<std::int64_t>(aircraft.position.GetLongitude() / 360.0 * twoTo32 * twoTo32));
     fsuipc.SetI64(0x0570, static_cast<std::int64_t>(aviation::units::FeetToMetres(aircraft.altitude) * twoTo32));
     fsuipc.SetI32(0x31E4, static_cast<std::int32_t>(aviation::units::FeetToMetres(aircraft.heightAboveGround) * 65536));
     fsuipc.SetI32(0x02B4, static_cast<std::int32_t>(aircraft.groundSpeed * 1852.0 / 3600.0 * 65536));
@@ -300,8 +300,8 @@ void TestEndToEnd::weatherReachesTheBridge()
     QVERIFY2(text.startsWith(QStringLiteral("Press=")), qPrintable(text));
     // Frankfurt's variable wind: nominally from the north, turning all round; the SYNOP beside it
     // has a steady wind and no gust, which changes neither.
-    QVERIFY2(text.contains(QStringLiteral(
-                 "WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
+    QVERIFY2(text.contains(
+                 QStringLiteral("WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
              qPrintable(text));
     QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1));
     QVERIFY(road.rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
@@ -345,15 +345,15 @@ void TestEndToEnd::weatherAfterEveryConnect()
     // Connect, with the weather cycle running again; the aircraft arrives; one weather tick.
     const auto connectAndTick = [&] {
         controller->OnConnectClicked();
-        return road.rig.Settle() && controller->GetConnectWorker()->IsConnected() && weatherTimer->isActive() &&
-               peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) && road.rig.Settle() &&
-               (controller->OnTimerWeather(), road.rig.Settle());
+        return road.rig.Settle() && ControllerTestAccess::GetConnectWorker(controller)->IsConnected() &&
+               weatherTimer->isActive() && peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) &&
+               road.rig.Settle() && (controller->OnTimerWeather(), road.rig.Settle());
     };
 
     // The user disconnects and connects again a few seconds later.
     controller->OnConnectClicked();
     QVERIFY(road.rig.Settle());
-    QVERIFY(!controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(controller)->IsConnected());
     road.rig.Advance(5000);
     QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 2);
@@ -365,7 +365,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
     QVERIFY(road.rig.Settle());
     QTRY_VERIFY(road.rig.view->statusTexts.contains(
         QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
-    QVERIFY(!controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(controller)->IsConnected());
     peer.ClearFaults();
     QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 3);
@@ -408,7 +408,9 @@ void TestEndToEnd::preferredSynopNamesItsStation()
     // The surface layer at the station's 48 m: 240 degrees, 23 kt.
     QVERIFY2(frame.contains(QStringLiteral("WindLayer{48:240.0:23:")), qPrintable(frame));
     QVERIFY2(road.rig.view->HasLine(QStringLiteral("(WeatherWorker) - the SYNOP of 10385 stands for the weather "
-                                                   "here: ") + shown, 1),
+                                                   "here: ") +
+                                        shown,
+                                    1),
              qPrintable(road.rig.view->Texts().join('\n')));
 }
 
@@ -416,7 +418,7 @@ void TestEndToEnd::weatherReachesFsuipc()
 {
     WeatherRoad road(InterfaceType::Fsuipc, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetSimulatorId(), SimulatorId::P3dV4);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(road.rig.controller)->GetSimulatorId(), SimulatorId::P3dV4);
 
     // The global record (a copy of the first station's) and one per listed station near the aircraft.
     const std::vector<NewWeather> records = Records(*m_fsuipc);
@@ -530,7 +532,8 @@ void TestEndToEnd::weatherReachesSimConnect()
 {
     WeatherRoad road(InterfaceType::SimConnect, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), InterfaceType::SimConnect);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(road.rig.controller)->GetInterfaceType(),
+             InterfaceType::SimConnect);
     CheckSimConnectWeather(*m_simConnect);
     // Nothing went the FSUIPC way.
     QVERIFY(m_fsuipc->WeatherRecords().empty());
@@ -547,7 +550,8 @@ void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
     m_simConnect->SetTextVariable("TITLE", "not read through SimConnect");
     WeatherRoad road(InterfaceType::FsuipcSimConnect, 0);
     QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
-    QCOMPARE(road.rig.controller->GetConnectWorker()->GetInterfaceType(), InterfaceType::FsuipcSimConnect);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(road.rig.controller)->GetInterfaceType(),
+             InterfaceType::FsuipcSimConnect);
     QCOMPARE(road.rig.controller->GetAircraftData().title, std::wstring(L"Cessna 172 Skyhawk"));
     CheckSimConnectWeather(*m_simConnect);
     QVERIFY(m_fsuipc->WeatherRecords().empty());
@@ -568,15 +572,13 @@ void TestEndToEnd::flightIsRecorded_data()
     // The part before the loss is saved unfinished; the flight that goes on after the reconnect
     // keeps its departure and take-off and replaces it.
     QTest::newRow("a reconnect in the cruise")
-        << "reconnect"
-        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "connection lost", "Climb",
-                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
+        << "reconnect" << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "connection lost", "Climb",
+                                      "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
         << QStringList{"EDDF>EDDK -180"};
     // The user disconnects in the cruise and connects again: the same, and the status bar follows.
     QTest::newRow("a disconnect by the user in the cruise")
-        << "user reconnect"
-        << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "",          "Climb",
-                       "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
+        << "user reconnect" << QStringList{"Parking", "Taxi",    "Take-Off", "Climb",   "Cruise", "",       "Climb",
+                                           "Cruise",  "Descent", "Approach", "Landing", "Landed", "Parking"}
         << QStringList{"EDDF>EDDK -180"};
     // Two flights one after the other, disconnected between them; the second cruises below the
     // first one's field.
@@ -626,7 +628,7 @@ void TestEndToEnd::flightIsRecorded()
     rig.settings->setFsMessage(true);
     QVERIFY(rig.WaitForStart());
     qint64 wallClock = 1765712400000;
-    rig.controller->GetRecorder()->SetWallClock([&wallClock] { return wallClock; });
+    ControllerTestAccess::GetRecorder(rig.controller)->SetWallClock([&wallClock] { return wallClock; });
     rig.controller->DownloadWeather(3);
     QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
 
@@ -639,7 +641,7 @@ void TestEndToEnd::flightIsRecorded()
     };
     auto connect = [&] {
         rig.controller->OnConnectClicked();
-        return rig.Settle() && rig.controller->GetConnectWorker()->IsConnected();
+        return rig.Settle() && ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected();
     };
     // Flies the peer's flight on to its end, or until the stage when one is given.
     auto fly = [&](int until) {
@@ -663,7 +665,7 @@ void TestEndToEnd::flightIsRecorded()
     };
     auto disconnect = [&] {
         rig.controller->OnConnectClicked();
-        if (!rig.Settle() || rig.controller->GetConnectWorker()->IsConnected())
+        if (!rig.Settle() || ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected())
             return false;
         showPhase();
         return true;
@@ -751,7 +753,7 @@ void TestEndToEnd::keptFlightSavedWhenRoomAgain()
     rig.settings->setRecorderEnable(true);
     rig.settings->setRecCallsign(QStringLiteral("NB1"));
     QVERIFY(rig.WaitForStart());
-    rig.controller->GetRecorder()->GetSaver()->SetRetryInterval(50);
+    ControllerTestAccess::GetRecorder(rig.controller)->GetSaver()->SetRetryInterval(50);
     QSignalSpy notices(rig.controller, &Controller::sigFlightsUnsaved);
     rig.controller->OnConnectClicked();
     QVERIFY(rig.Settle());

@@ -9,6 +9,7 @@
 #include "aviation/station.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -55,7 +56,7 @@ struct Rig : testsupport::ProgramStart
 
     bool WaitForStart() { return ProgramStart::WaitForStart(30000); }
 
-    ControllerHistoryWX* history() const { return controller->GetHistory(); }
+    ControllerHistoryWX* history() const { return ControllerTestAccess::GetHistory(controller); }
     QString stored() const { return settings->getStoredWxFolder(); }
 
     // Serves the history list and its 10:15 METAR file (the SYNOP file is the test's), and picks
@@ -72,8 +73,9 @@ struct Rig : testsupport::ProgramStart
     // the upper air of its time has been fetched (or found missing).
     bool DownloadHistory()
     {
-        QSignalSpy decoded(controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
-        QSignalSpy fetched(controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
+        QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(controller),
+                           &WeatherWorker::sigFinishedDecodeWeatherData);
+        QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(controller), &UpperAirFetcher::sigGribFetched);
         controller->OnDownloadHistoryXML();
         return (decoded.count() == 1 || decoded.wait(30000)) && (fetched.count() == 1 || fetched.wait(30000));
     }
@@ -137,7 +139,7 @@ int Parse(ControllerHistoryWX& history, const QString& text)
 bool HasGrib(Rig& rig)
 {
     aviation::weather::Grib grib;
-    return rig.controller->GetWeatherWrapper()->GetGrib(Frankfurt, grib);
+    return ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(Frankfurt, grib);
 }
 
 // The download as a weather job runs it: on the worker's thread, with no lock held.
@@ -236,8 +238,8 @@ void TestHistory::standsOnItsParts()
     testsupport::LocalHttpServer server;
     testsupport::TemporaryHome home;
     const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
-    QVERIFY(home.writeFile(QStringLiteral("nimbrava.ini"),
-                           "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n[weather]\nwxservertype=1\n"));
+    QVERIFY(home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                                                               "\n[weather]\nwxservertype=1\n"));
     const std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
     const QString folder = settings->getStoredWxFolder();
     QVERIFY(QDir().mkpath(folder));
@@ -319,9 +321,10 @@ void TestHistory::parseBesideWindow()
     Rig rig(3, true);
     QVERIFY(rig.started);
     ControllerHistoryWX* history = rig.history();
-    const QString date = QStringLiteral("<date time=\"2026-12-13 10:00:00\"><type>2</type><filename>m.gz</filename></date>\n");
-    const QString longList = QStringLiteral("<dates_available>") + date.repeated(60000) +
-                             QStringLiteral("</dates_available>");
+    const QString date =
+        QStringLiteral("<date time=\"2026-12-13 10:00:00\"><type>2</type><filename>m.gz</filename></date>\n");
+    const QString longList =
+        QStringLiteral("<dates_available>") + date.repeated(60000) + QStringLiteral("</dates_available>");
 
     // The parse on the window's thread would be one gap as long as the parse.
     testsupport::LateTickCounter ticks(1000);
@@ -508,7 +511,8 @@ void TestHistory::historicalDownloadAndDecode()
     QVERIFY(rig.started);
     rig.ServeAndPickHistory();
     rig.server.serveFixture(QStringLiteral("/history/synop/synop_1000.gz"), QStringLiteral("history/synop_1000.gz"));
-    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+    QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(rig.controller),
+                       &WeatherWorker::sigFinishedDecodeWeatherData);
 
     QVERIFY(rig.DownloadHistory());
     QVERIFY(rig.history()->IsHistoryWeather());
@@ -531,7 +535,7 @@ void TestHistory::historicalDownloadAndDecode()
     const QString written =
         rig.settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(Utc(10, 15).toSecsSinceEpoch());
     QCOMPARE(QString::fromUtf8(testsupport::ReadFile(written)), bundle);
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     QVERIFY(weather->GetMetarCount() >= 2);
     QVERIFY(weather->GetSynopCount() >= 2);
 
@@ -585,7 +589,7 @@ void TestHistory::pickReplacesUpperAir()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig(3, true);
     QVERIFY(rig.started);
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     // The current upper air, from before the pick.
     weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))), 3);
     QVERIFY(HasGrib(rig));
@@ -673,7 +677,7 @@ void TestHistory::saveAndLoadRoundTrip()
     QVERIFY(rig.started);
     const QByteArray wind("global wind, stored unchanged");
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), wind);
-    WeatherWrapper* weather = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))), 1,
                         WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/synop_section.txt"))), 2);
@@ -713,7 +717,7 @@ void TestHistory::saveAndLoadRoundTrip()
     // The next run: cancelling the list changes nothing, opening the file decodes it.
     rig.NewController();
     QVERIFY(rig.WaitForStart());
-    QCOMPARE(rig.controller->GetWeatherWrapper()->GetMetarCount(), 0);
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount(), 0);
     rig.view->storedAnswers = {StoredWeatherChoice{false, QStringLiteral("202612131150.xml")}};
     QVERIFY(!rig.history()->LoadWX());
     QVERIFY(!rig.history()->IsStoredWeather());
@@ -728,7 +732,8 @@ void TestHistory::saveAndLoadRoundTrip()
 
     rig.ChooseStored(QStringLiteral("202612131150.xml"));
     rig.history()->SetHistoryWeather(true);
-    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+    QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(rig.controller),
+                       &WeatherWorker::sigFinishedDecodeWeatherData);
     rig.controller->OnLoadWX();
     QVERIFY(rig.history()->IsStoredWeather());
     QVERIFY(!rig.history()->IsHistoryWeather());
@@ -738,8 +743,8 @@ void TestHistory::saveAndLoadRoundTrip()
     QVERIFY(rig.history()->getGribFilename(file));
     QCOMPARE(file, rig.stored() + QStringLiteral("202612131150.gz"));
     QVERIFY(decoded.count() == 1 || decoded.wait(30000));
-    QCOMPARE(rig.controller->GetWeatherWrapper()->GetMetarCount(), metars);
-    QCOMPARE(rig.controller->GetWeatherWrapper()->GetSynopCount(), synops);
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount(), metars);
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetSynopCount(), synops);
     QCOMPARE(rig.server.requestCount(), 1);
 }
 
@@ -844,7 +849,8 @@ void TestHistory::historyFileOnFullDisk()
         limit->Apply(4);
         return testsupport::HttpResponse::Data(synop);
     });
-    QSignalSpy decoded(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedDecodeWeatherData);
+    QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(rig.controller),
+                       &WeatherWorker::sigFinishedDecodeWeatherData);
 
     rig.controller->OnDownloadHistoryXML();
     QVERIFY(decoded.wait(30000) || decoded.count() == 1);
@@ -855,7 +861,7 @@ void TestHistory::historyFileOnFullDisk()
     const auto failed = rig.view->LinesWith(QStringLiteral("(WeatherManager) - can't write file, "));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().level, 3);
-    QVERIFY(rig.controller->GetWeatherWrapper()->GetMetarCount() >= 2);
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 2);
 }
 
 // Files the full disk cut short are not put in place, and the save says so.

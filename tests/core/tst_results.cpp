@@ -8,6 +8,7 @@
 #include "aviation/metar.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -102,7 +103,7 @@ struct TitleRig
         factory.Script(InterfaceType::Fsuipc, [title](testsupport::ScriptedFsState& state) {
             state.SetAircraftData(AircraftAt(50.0, 8.5, title));
         });
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     }
 
     bool Start() { return rig.WaitForStart() && rig.Connect(); }
@@ -114,7 +115,7 @@ struct TitleRig
 // One aircraft-data poll through the connection worker, run out and its result handled.
 bool PollAircraft(ControllerRig& rig)
 {
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
     worker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
     worker->start();
     return rig.Settle();
@@ -208,7 +209,7 @@ void TestResults::weatherResultBecomesConnectionJob()
     QFETCH(int, pause);
 
     ControllerRig rig(Ini());
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
     QVERIFY(!WeatherTimer(rig.controller)->isActive());
 
     // Forwarded whatever the code; without a connection the set job ends with its error.
@@ -236,10 +237,14 @@ void TestResults::handOverWaitsOnATimer_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("connectionJob");
 
-    QTest::newRow("x-plane") << 8 << "" << "15 Set XPWeather";
-    QTest::newRow("x-plane 12") << 9 << "" << "16 Set XPWeather12";
-    QTest::newRow("x-plane files through the bridge") << 10 << "" << "17 Set XPWeather";
-    QTest::newRow("theme") << 11 << "/tmp/nimbrava" << "14 /tmp/nimbrava.WTB";
+    QTest::newRow("x-plane") << 8 << ""
+                             << "15 Set XPWeather";
+    QTest::newRow("x-plane 12") << 9 << ""
+                                << "16 Set XPWeather12";
+    QTest::newRow("x-plane files through the bridge") << 10 << ""
+                                                      << "17 Set XPWeather";
+    QTest::newRow("theme") << 11 << "/tmp/nimbrava"
+                           << "14 /tmp/nimbrava.WTB";
 }
 
 void TestResults::handOverWaitsOnATimer()
@@ -253,13 +258,13 @@ void TestResults::handOverWaitsOnATimer()
     // The wait ends when the test lets it.
     testsupport::HeldPause pause;
     rig.controller->SetPauseFunction(pause.AsFunction());
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
 
     rig.controller->OnJobWeatherWorkerFinished(testsupport::WeatherJobEnd(job, name, 0));
     // The handler returns at once: the tray message is out, the set job not yet queued, a second's
     // wait asked for.
     QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
-    QCOMPARE(rig.controller->GetConnectWorker()->GetJobCount(), 0);
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(rig.controller)->GetJobCount(), 0);
     QCOMPARE(pause.Requested(), QList<int>{1000});
     // While it waits the window serves its events and nothing reaches the simulator.
     Controller* controller = rig.controller;
@@ -292,14 +297,14 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
         Ini("[interface]\ninterfacetype=4\n[weather]\nfswinddwc=" + QByteArray(directWind ? "true" : "false") + "\n"));
     rig.settings->setInterfacePort(peer.port());
     rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&bridges);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
     rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
                     Section(QStringLiteral("upperair_section.txt")));
 
-    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
     worker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobWeatherXPlane, QString(),
                                                   AircraftAt(50.03, 8.57), QString()));
     worker->start();
@@ -338,9 +343,9 @@ void TestResults::xplaneFiles()
     rig.settings->setSimulatorId(simulator);
     rig.LoadWeather(Section(QStringLiteral("metar_section.txt")), Section(QStringLiteral("synop_section.txt")),
                     Section(QStringLiteral("upperair_section.txt")));
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
 
-    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
     worker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(),
                                                   AircraftAt(50.03, 8.57), QString()));
     worker->start();
@@ -369,7 +374,7 @@ void TestResults::xplaneFileFailureResumesTheCycle()
     ControllerRig rig(Ini());
     rig.settings->setPathSim(sim.path());
     rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
 
     rig.controller->OnJobWeatherWorkerFinished(
         testsupport::WeatherJobEnd(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0));
@@ -442,8 +447,8 @@ void TestResults::connectionResults()
     QVERIFY(rig.WaitForStart());
     rig.view->logLines.clear();
     QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
-    QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
+    QSignalSpy weatherJobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
 
     rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(job, name, code));
     QVERIFY(rig.Settle());
@@ -532,14 +537,14 @@ void TestResults::profileLookup_data()
     QTest::newRow("letter case differs") << QByteArray() << "cessna 172 skyhawk" << false << QString() << QString()
                                          << 0;
     QTest::newRow("profile named outside the folder loads from it")
-        << QByteArray("[Up]\nfilename=../../C172.cfg\nvariations\\1\\name=Up\nvariations\\size=1\n") << "Up"
-        << true << checklist << QString() << 0;
+        << QByteArray("[Up]\nfilename=../../C172.cfg\nvariations\\1\\name=Up\nvariations\\size=1\n") << "Up" << true
+        << checklist << QString() << 0;
     QTest::newRow("listed without a profile")
-        << QByteArray("[Ghost]\nfilename=Ghost.cfg\nvariations\\1\\name=Ghost\nvariations\\size=1\n")
-        << "Ghost" << true << QString() << "(Controller) - Aircraft profile not found: %1Ghost.cfg" << 2;
+        << QByteArray("[Ghost]\nfilename=Ghost.cfg\nvariations\\1\\name=Ghost\nvariations\\size=1\n") << "Ghost" << true
+        << QString() << "(Controller) - Aircraft profile not found: %1Ghost.cfg" << 2;
     QTest::newRow("badly formed profile")
-        << QByteArray("[Broken]\nfilename=Broken.cfg\nvariations\\1\\name=Broken\nvariations\\size=1\n")
-        << "Broken" << true << QString() << "(Controller) - The aircraft profile %1Broken.cfg cannot be read" << 3;
+        << QByteArray("[Broken]\nfilename=Broken.cfg\nvariations\\1\\name=Broken\nvariations\\size=1\n") << "Broken"
+        << true << QString() << "(Controller) - The aircraft profile %1Broken.cfg cannot be read" << 3;
     QTest::newRow("badly formed list") << QByteArray("[C172\nfilename=C172.cfg\n") << "Cessna 172 Skyhawk" << false
                                        << QString() << "(Controller) - The aircraft list %1aircrafts.cfg cannot be read"
                                        << 3;
@@ -603,18 +608,18 @@ void TestResults::lostConnectionDisconnectsOnce()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
     ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
 
     // Two jobs were queued before the connection was lost; both end with 13.
     rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
-    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
 
-    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     QCOMPARE(factory.CreatedInterfaces().size(), std::size_t(1));
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Connect")), 1);
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
@@ -628,7 +633,7 @@ void TestResults::lostConnectionWithNewTitleDisconnects()
         state.SetAircraftData(AircraftAt(50.0, 8.5, QStringLiteral("Unlisted Twin")));
     });
     ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
 
@@ -636,7 +641,7 @@ void TestResults::lostConnectionWithNewTitleDisconnects()
     rig.controller->OnJobConnectWorkerFinished(
         testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
     QVERIFY(rig.Settle());
-    QVERIFY(!rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13")).size(), 1);
 }
@@ -645,9 +650,9 @@ void TestResults::landingRate()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
     ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
 
     // Not connected: nothing is queued.
     rig.controller->ShowLandingRate(10);
@@ -662,7 +667,7 @@ void TestResults::landingRate()
     testsupport::FlightProfile profile;
     profile.landingRate = -180;
     for (const auto& record : profile.Records(testsupport::FlightProfile::Parked, testsupport::FlightProfile::RollOut))
-        rig.controller->GetRecorder()->setAircraftData(record.data);
+        ControllerTestAccess::GetRecorder(rig.controller)->setAircraftData(record.data);
     QCOMPARE(worker->GetJobCount(), waiting + 1);
     QVERIFY(rig.Settle());
     QVERIFY(!ShownTexts(*factory.Last()).contains(QStringLiteral("Landing rate: -180 ft/min")));
@@ -675,10 +680,10 @@ void TestResults::jobsFromTheLoadEditor()
 {
     testsupport::ScriptedFsInterfaceFactory factory;
     ControllerRig rig(Ini("[interface]\ninterfacetype=1\n"));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
 
     // Without a load-editor dock the jobs still run, with what the worker holds.
     rig.controller->OnNewJobConnectworker(Job(JobSetFuel, QStringLiteral("Set fuel")));
@@ -712,17 +717,17 @@ void TestResults::stationCreatedAsksForItsWeather()
         state.SetFsVersion(SimulatorId::P3dV5, QStringLiteral("P3D v5"));
     });
     ControllerRig rig(Ini(QStringLiteral("[interface]\ninterfacetype=%1\n").arg(ToInt(interfaceType)).toUtf8()));
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(rig.WaitForStart());
     QVERIFY(rig.Connect());
-    QSignalSpy weatherJobs(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
-    QSignalSpy ends(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy weatherJobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
+    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
     QSignalSpy relay(rig.controller, &Controller::sigFinishJobForAircraftEditor);
 
     // The new station's weather is made for the connected interface and then set like an update.
-    rig.controller->GetConnectWorker()->AddJob(
-        connectjobs::CreateStation({QStringLiteral("EDDF"), QStringLiteral("Frankfurt"), 50.03, 8.57, 364}));
-    rig.controller->GetConnectWorker()->start();
+    ControllerTestAccess::GetConnectWorker(rig.controller)
+        ->AddJob(connectjobs::CreateStation({QStringLiteral("EDDF"), QStringLiteral("Frankfurt"), 50.03, 8.57, 364}));
+    ControllerTestAccess::GetConnectWorker(rig.controller)->start();
     QVERIFY(rig.Settle());
     QStringList jobs;
     for (const QList<QVariant>& job : weatherJobs)

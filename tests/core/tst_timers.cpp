@@ -10,6 +10,7 @@
 
 #include "aviation/station.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
 #include "recorder/recorderworker.h"
@@ -69,13 +70,15 @@ struct Session
             if (reportedInterface != InterfaceType::Automatic)
                 state.SetInterface(reportedInterface, QStringLiteral("Reported %1").arg(ToInt(reportedInterface)));
         });
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
-        jobs = std::make_unique<QSignalSpy>(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
+        jobs = std::make_unique<QSignalSpy>(ControllerTestAccess::GetWeatherWorker(rig.controller),
+                                            &WeatherWorker::sigFinishedJob);
         weatherTimer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
         oneSecond = rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"));
         // An update needs weather to send: one METAR at its airport.
-        rig.controller->GetWeatherWrapper()->AddAirport(aviation::weather::Station(
-            L"EDDF", L"Frankfurt Main", L"Germany", 364, aviation::Position(50.033333, 8.570556)));
+        ControllerTestAccess::GetWeatherWrapper(rig.controller)
+            ->AddAirport(aviation::weather::Station(L"EDDF", L"Frankfurt Main", L"Germany", 364,
+                                                    aviation::Position(50.033333, 8.570556)));
         rig.LoadWeather(kFrankfurtMetar, QString(),
                         withUpperAir
                             ? QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))
@@ -104,7 +107,7 @@ struct Session
         rig.controller->OnTimerWeather();
         // The end of a set job restarts it soon after.
         timerRanAfterTick = weatherTimer->isActive();
-        WeatherWorker* worker = rig.controller->GetWeatherWorker();
+        WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
         if (!QTest::qWaitFor([worker] { return !worker->isRunning(); }, 20000))
             return {QStringLiteral("<weather worker still busy>")};
         for (int i = 0; i < 3; ++i)
@@ -204,8 +207,8 @@ void TestTimers::noPollWhileNotConnected()
 {
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
     session.rig.controller->OnTimerOneSecond();
-    QCOMPARE(session.rig.controller->GetConnectWorker()->GetJobCount(), 0);
-    QVERIFY(!session.rig.controller->GetConnectWorker()->isRunning());
+    QCOMPARE(ControllerTestAccess::GetConnectWorker(session.rig.controller)->GetJobCount(), 0);
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(session.rig.controller)->isRunning());
     QVERIFY(!session.factory.Last());
 }
 
@@ -318,7 +321,7 @@ void TestTimers::downloadDueTimes()
     QCOMPARE(session.rig.view->trayMessages.count(QStringLiteral("Download weather")), 1);
     QCOMPARE(server.requests().size(), 1);
     server.releaseHeld();
-    QTRY_VERIFY(!session.rig.controller->GetWeatherDownloads()->DownloadRunning() ||
+    QTRY_VERIFY(!ControllerTestAccess::GetWeatherDownloads(session.rig.controller)->DownloadRunning() ||
                 session.rig.view->trayMessages.count(QStringLiteral("Download weather")) > 1);
 }
 
@@ -503,7 +506,7 @@ void TestTimers::approachExemption()
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
                     QStringLiteral("[weather]\nnoupdateapproach=%1\n").arg(setting).toUtf8());
     QVERIFY(session.rig.WaitForStart());
-    QVERIFY(session.rig.controller->GetRecorder());
+    QVERIFY(ControllerTestAccess::GetRecorder(session.rig.controller));
     QVERIFY(session.Connect());
     // A short flight: the recorder reaches the phase from the aircraft it is given.
     FlightProfile profile;
@@ -520,7 +523,7 @@ void TestTimers::approachExemption()
     }
     for (const aviation::structs::AircraftData& data : flight)
         QVERIFY(session.Fly(data));
-    QCOMPARE(session.rig.controller->GetRecorder()->GetPhase(), phase);
+    QCOMPARE(ControllerTestAccess::GetRecorder(session.rig.controller)->GetPhase(), phase);
     QCOMPARE(DockText(session.rig, "flightStatus"), RecorderWorker::StatusText(phase));
 
     QCOMPARE(session.Tick().contains(QStringLiteral("2:")), !exempt);
@@ -669,7 +672,7 @@ void TestTimers::windowTurnsWhileUpperAirIsFetched()
     // Released by the test below; the limit only bounds a hang.
     held.holdLimitMs = 120000;
     session.rig.server.setResponse(upperAirPath, held);
-    WeatherWorker* worker = session.rig.controller->GetWeatherWorker();
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(session.rig.controller);
     QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
 
     // Each tick sees a minute more than the last, so each hands the aircraft to the weather worker
@@ -723,7 +726,7 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
             count += request.path == metarPath.toUtf8() ? 1 : 0;
         return count;
     };
-    WeatherDownloads* downloads = session.rig.controller->GetWeatherDownloads();
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(session.rig.controller);
 
     // The tick returns with its download under way.
     session.rig.Advance(602000);

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
-#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "aviation/synop.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
 #include "core/upperairmisses.h"
 #include "core/weatherdownloads.h"
@@ -29,10 +30,13 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacefactory.h"
+#include "fsinterface/newweather.h"
 #include "navdata/qwaypoint.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/simulatorids.h"
+#include "services/xplaneweather.h"
 #include "support/controllerrig.h"
 #include "support/downloadwaits.h"
 #include "support/fakeview.h"
@@ -44,16 +48,13 @@
 #include "support/scriptedfsinterface.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
-#include "services/simulatorids.h"
-#include "services/xplaneweather.h"
-#include "fsinterface/newweather.h"
 #include "weather/conversionsettings.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/simconnectmetarbuilder.h"
 #include "weather/weatherworker.h"
-#include "weather/xplaneweatherbuilder.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
+#include "weather/xplaneweatherbuilder.h"
 
 using aviation::Position;
 using testsupport::HttpRequest;
@@ -82,7 +83,7 @@ struct Rig : testsupport::ProgramStart
     bool HasGrib(const Position& position)
     {
         aviation::weather::Grib grib;
-        return controller->GetWeatherWrapper()->GetGrib(position, grib);
+        return ControllerTestAccess::GetWeatherWrapper(controller)->GetGrib(position, grib);
     }
 
     // Lets the queued log and progress lines arrive.
@@ -131,7 +132,7 @@ private:
 // Upper air fetched from the GUI thread, the event loop turning until the fetch has ended.
 int Fetch(Controller& controller, const Position& position, bool single = false)
 {
-    return testsupport::FetchGribNow(*controller.GetUpperAirFetcher(), position, single);
+    return testsupport::FetchGribNow(*ControllerTestAccess::GetUpperAirFetcher(&controller), position, single);
 }
 
 int RequestsTo(const testsupport::LocalHttpServer& server, const QString& path);
@@ -151,7 +152,7 @@ bool ServeOwnGrib(Rig& rig, const QString& grib)
 
 bool GlobalWind(Controller& controller)
 {
-    return testsupport::DownloadGlobalWindNow(*controller.GetUpperAirFetcher());
+    return testsupport::DownloadGlobalWindNow(*ControllerTestAccess::GetUpperAirFetcher(&controller));
 }
 
 QByteArray SectionFrom(const QString& fixture, const QString& name)
@@ -311,7 +312,7 @@ void TestUpperAir::noLockHeldAcrossGuiDownload()
 {
     Rig rig;
     QVERIFY(rig.started);
-    WeatherWrapper* stores = rig.controller->GetWeatherWrapper();
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     std::atomic<bool> mutexFree{false};
     // The server thread answers only once it could take the stores' lock itself.
@@ -329,8 +330,8 @@ void TestUpperAir::insideWeatherJob()
 {
     Rig rig;
     QVERIFY(rig.started);
-    WeatherWorker* worker = rig.controller->GetWeatherWorker();
-    WeatherWrapper* stores = rig.controller->GetWeatherWrapper();
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     stores->Initialize(
         QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
         WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
@@ -368,10 +369,10 @@ void TestUpperAir::ownAddressRunsConverter()
     rig.server.serveData(QStringLiteral("/gfs_20261213_12.grib2"), grib);
     FakeConverter converter(*rig.settings, "write");
     // The own address is used even while historical weather is on.
-    rig.controller->GetHistory()->SetHistoryWeather(true);
+    ControllerTestAccess::GetHistory(rig.controller)->SetHistoryWeather(true);
 
     QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
-    rig.controller->GetHistory()->SetHistoryWeather(false);
+    ControllerTestAccess::GetHistory(rig.controller)->SetHistoryWeather(false);
     QCOMPARE(rig.server.requestCount(), 1);
     QCOMPARE(rig.server.requests().first().path, QByteArray("/gfs_20261213_12.grib2"));
     QFile saved(rig.TempFile(QStringLiteral("grib.grib")));
@@ -403,7 +404,7 @@ void TestUpperAir::ownAddressFetchesShareOneDownload()
     rig.server.setResponse(QStringLiteral("/own.grib2"),
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"))));
     FakeConverter converter(*rig.settings, "write");
-    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
+    UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(rig.controller);
 
     // A weather job's fetch holds the temp files; the window's fetch meanwhile takes its result
     // instead of overwriting them.
@@ -431,7 +432,9 @@ void TestUpperAir::closingDuringConversionCallsNothing()
     rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     FakeConverter converter(*rig.settings, "hang");
     bool called = false;
-    rig.controller->GetUpperAirFetcher()->FetchGrib(kFrankfurt, false, [&called](int) { called = true; });
+    ControllerTestAccess::GetUpperAirFetcher(rig.controller)->FetchGrib(kFrankfurt, false, [&called](int) {
+        called = true;
+    });
     QTRY_VERIFY_WITH_TIMEOUT(!converter.Arguments().isEmpty(), 20000);
 
     // The program ends while the converter runs: it is stopped, and nothing of what is going away
@@ -551,7 +554,7 @@ void TestUpperAir::realConversion()
     const Position point(latitude, longitude);
     QCOMPARE(Fetch(*rig.controller, point), 1);
     aviation::weather::Grib report;
-    QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(point, report));
     QCOMPARE(report.GetLatitude(), latitude);
     QCOMPARE(report.GetLongitude(), longitude);
     const std::vector<aviation::weather::GribLayer> layers = report.GetLayers();
@@ -619,7 +622,7 @@ void TestUpperAir::layersAtTheirLevels()
     const Position point(50.0, 8.0);
     QCOMPARE(Fetch(*rig.controller, point), 1);
     aviation::weather::Grib report;
-    QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(point, report));
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(point, report));
     QCOMPARE(int(report.GetLayerCount()), 2);
 
     // The levels where the file (or, without heights, the standard atmosphere) puts them.
@@ -659,8 +662,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values.
     XPlaneWeather xplane;
-    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0,
-                                                                 aircraft);
+    XPlaneWeatherBuilder(settings, random)
+        .CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0, aircraft);
     QCOMPARE(int(xplane.WindLayer.size()), 10);
     const int pressures[] = {900, 800, 700, 600, 500, 400, 300, 250, 200};
     const int standardFeet[] = {3244, 6394, 9881, 13799, 18287, 23572, 30065, 33999, 38661};
@@ -679,8 +682,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa.
     QString windsLine;
-    XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(),
-                                                report, windsLine, 0, aircraft);
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(), report,
+                                                windsLine, 0, aircraft);
     const QStringList groups = windsLine.split(QLatin1Char(' ')).mid(3);
     const int heights[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
     QCOMPARE(groups.size(), 9);
@@ -696,8 +699,8 @@ void TestUpperAir::layersAtTheirLevels()
 
     // FSUIPC and SimConnect: a layer at each level, with that level's values.
     NewWeather record;
-    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f,
-                                                               nullptr);
+    FsuipcWeatherBuilder(settings, random)
+        .CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f, nullptr);
     QCOMPARE(int(record.nWindCtr), 4);
     const Values levels[] = {{120.0, 27.0, 2}, {239.0, 57.0, -23}};
     const int levelFeet[] = {low, high};
@@ -709,8 +712,8 @@ void TestUpperAir::layersAtTheirLevels()
         QCOMPARE(int(record.TempLayer[2 + i].Day), levels[i].temperature);
         QCOMPARE(int(record.TempLayer[2 + i].Alt), int(wind.UpperAlt));
     }
-    const QString simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, aviation::weather::Synop(), report,
-                                                                            record);
+    const QString simConnect =
+        SimConnectMetarBuilder::CreateSimConnectMetar(metar, aviation::weather::Synop(), report, record);
     const QStringList aloft = simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
     QCOMPARE(aloft.size(), 3);
     for (int i = 0; i < 2; ++i) {
@@ -747,7 +750,7 @@ void TestUpperAir::globalFilesOncePerServer()
         QVERIFY(rig.started);
         // Connected, the one-second tick would poll the aircraft between the jobs looked at here.
         rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"))->stop();
-        ConnectWorker* worker = rig.controller->GetConnectWorker();
+        ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
         QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
         worker->AddJob(Job(JobConnect, QStringLiteral("Connect")));
         worker->start();
@@ -828,7 +831,7 @@ void TestUpperAir::globalFileDestinations()
     rig.settings->setPathSim(sim);
     rig.settings->setPathFlightplanXPlane(plans);
     rig.server.serveData(QStringLiteral("/global_wind.grib"), "GRIB wind bytes");
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
     QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
 
     QVERIFY(GlobalWind(*rig.controller));
@@ -863,7 +866,7 @@ void TestUpperAir::globalFileWriteFails()
     rig.settings->setPathFlightplanXPlane(plans);
     const QString target = sim + QStringLiteral("/global_winds.grib");
     QVERIFY(rig.home.writeFile(target, "last whole wind file"));
-    ConnectWorker* worker = rig.controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
     QSignalSpy jobs(worker, &ConnectWorker::sigJobFinish);
 
     {
@@ -912,7 +915,7 @@ void TestUpperAir::secondStartWhileOneRuns()
     rig.server.serveData(QStringLiteral("/own_synop.txt"), QByteArray());
     rig.server.setResponse(path,
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
-    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
+    UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(rig.controller);
     const auto start = [&rig, fetcher, work] {
         if (work == 0) {
             fetcher->FetchGrib(kFrankfurt, false);
@@ -928,7 +931,7 @@ void TestUpperAir::secondStartWhileOneRuns()
             return fetcher->DownloadRunning();
         if (work == 1)
             return fetcher->GlobalWindRunning();
-        return rig.controller->GetWeatherDownloads()->DownloadRunning();
+        return ControllerTestAccess::GetWeatherDownloads(rig.controller)->DownloadRunning();
     };
 
     // The first start returns at once; while its request is held the same work is started
@@ -956,7 +959,7 @@ int LookUp(Controller& controller, const Position& place, bool untilFetched = tr
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
     const int found = controller.GetWeatherAtPosition(place, metar, synop, grib);
-    UpperAirFetcher* fetcher = controller.GetUpperAirFetcher();
+    UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(&controller);
     if (untilFetched && !QTest::qWaitFor([fetcher] { return !fetcher->DownloadRunning(); }, 30000))
         return -100;
     return found;
@@ -1009,7 +1012,7 @@ void TestUpperAir::lookupMissesRemembered()
     if (source == 1) {
         // The download brought reports, for other places.
         aviation::weather::Grib grib;
-        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(kFrankfurt, grib));
+        QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(kFrankfurt, grib));
     }
 
     QCOMPARE(LookUp(*rig.controller, Position(55.5, 25.5)), 0);
@@ -1036,7 +1039,7 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
     rig.server.setResponse(kGribPath,
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     const Position sweden(61.0, 16.0);
-    UpperAirFetcher* fetcher = rig.controller->GetUpperAirFetcher();
+    UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(rig.controller);
 
     // While a download started on the window's thread runs, a lookup elsewhere downloads nothing
     // and remembers no miss.
@@ -1097,7 +1100,7 @@ void TestUpperAir::windGridDownloadsOncePerArea()
     rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
     if (serverCovers)
         rig.server.serveData(kGribPath, NorthernEuropeReply());
-    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QVERIFY(engine);
     const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000);
 
@@ -1209,9 +1212,9 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     } else {
         rig.server.setResponse(kGribPath, slow(NorthernEuropeReply()));
     }
-    WeatherWorker* worker = rig.controller->GetWeatherWorker();
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
     QSignalSpy weatherJobs(worker, &WeatherWorker::sigFinishedJob);
-    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QVERIFY(engine);
     QSignalSpy planned(engine, &FlightplanWorker::sigJobEnded);
 
@@ -1220,7 +1223,7 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     if (flow == 2) {
         rig.controller->OnGetMetarClicked(QStringLiteral("EDDF"));
         // The station's search waits for the upper air, which has not come yet.
-        QVERIFY(rig.controller->GetUpperAirFetcher()->DownloadRunning());
+        QVERIFY(ControllerTestAccess::GetUpperAirFetcher(rig.controller)->DownloadRunning());
         QVERIFY(!worker->isRunning());
         QVERIFY(weatherJobs.isEmpty());
         QVERIFY(weatherJobs.wait(30000));
@@ -1231,16 +1234,16 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     }
     ticks.Stop();
 
-    QVERIFY2(ticks.LateTicks() == 0,
-             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms")
-                            .arg(ticks.LateTicks())
-                            .arg(ticks.LongestGapMs())));
+    QVERIFY2(
+        ticks.LateTicks() == 0,
+        qPrintable(
+            QStringLiteral("%1 late ticks, the longest gap %2 ms").arg(ticks.LateTicks()).arg(ticks.LongestGapMs())));
     QCOMPARE(RequestsTo(rig.server, path), 1);
     if (flow == 2) {
         // The fetched upper air is in the table with the station's weather; nothing went missing.
         QVERIFY(rig.Settle());
         aviation::weather::Grib grib;
-        QVERIFY(rig.controller->GetWeatherWrapper()->GetGrib(kFrankfurt, grib));
+        QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(kFrankfurt, grib));
         QVERIFY(!rig.view->upperAirTables.isEmpty());
         QVERIFY(!rig.view->upperAirTables.last().isEmpty());
         QVERIFY(rig.view->LinesWith(QStringLiteral("Grib not found")).isEmpty());
@@ -1258,7 +1261,7 @@ void TestUpperAir::plannerJobEndsBeforeTheController()
     testsupport::HttpResponse held = testsupport::HttpResponse::Held(NorthernEuropeReply());
     held.holdLimitMs = 300;
     rig.server.setResponse(kGribPath, held);
-    FlightplanWorker* engine = rig.controller->GetFlightplanWorker();
+    FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QVERIFY(engine);
     QVERIFY(engine->StartRouteWinds(MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000)));
     QTRY_COMPARE(RequestsTo(rig.server, kGribPath), 1);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/bridgemessage.h"
@@ -59,7 +60,7 @@ struct TwoServers
               "\n[weather]\nsource=3\n")
     {
         started = rig.WaitForStart();
-        downloads = rig.controller->GetWeatherDownloads();
+        downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     }
 
     bool OnPrimary() const { return rig.settings->getWeatherServerUrl() == rig.server.url(QStringLiteral("/")); }
@@ -115,9 +116,9 @@ struct BridgeFlight
         peer.SetAircraft(BridgePeer::DefaultAircraft());
         rig.settings->setInterfaceIp(QStringLiteral("127.0.0.1"));
         rig.settings->setInterfacePort(peer.port());
-        rig.controller->GetConnectWorker()->SetInterfaceFactory(&bridges);
+        ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&bridges);
         server.Serve(rig.server);
-        downloads = rig.controller->GetWeatherDownloads();
+        downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     }
 
     // A download that meets a stalled server: it fails within half a second instead of a minute.
@@ -136,7 +137,7 @@ struct BridgeFlight
         if (!rig.WaitForStart())
             return false;
         rig.controller->OnConnectClicked();
-        if (!rig.Settle() || !rig.controller->GetConnectWorker()->IsConnected())
+        if (!rig.Settle() || !ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected())
             return false;
         if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
             return false;
@@ -300,7 +301,7 @@ void TestWeatherDownloads::failureCount()
     QVERIFY(servers.rig.prompt.notices.isEmpty());
     QVERIFY(!servers.downloads->Stale());
     QVERIFY(!servers.downloads->RetryPending());
-    QCOMPARE(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning(), decoded);
+    QCOMPARE(ControllerTestAccess::GetWeatherCycle(servers.rig.controller)->WeatherTimerRunning(), decoded);
     QVERIFY(!servers.downloads->DownloadRunning());
     QCOMPARE(requests.load(), failures + 1);
     QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
@@ -404,7 +405,7 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
 
     // Through all of it the simulator gets the weather of the good bundle, and the weather timer
     // runs on: "Set WX" alone brings the next update.
-    QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QVERIFY(ControllerTestAccess::GetWeatherCycle(flight.rig.controller)->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
     QCOMPARE(flight.LastWeatherValues(), good);
     QVERIFY(flight.rig.prompt.shown.isEmpty());
@@ -417,7 +418,8 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QCOMPARE(flight.downloads->FailureCount(), 0);
     QVERIFY(!flight.downloads->Stale());
     QVERIFY(flight.UpdateNow());
-    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")), qPrintable(flight.LastWeatherValues()));
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")),
+             qPrintable(flight.LastWeatherValues()));
     QVERIFY(flight.rig.prompt.shown.isEmpty());
 }
 
@@ -425,10 +427,14 @@ void TestWeatherDownloads::scheduledFaultsRecover_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("closed port") << "closed" << "the server refused the connection";
-    QTest::newRow("server error") << "500" << "the server reported an error";
-    QTest::newRow("cut gzip") << "cut" << "the compressed data ends before its end";
-    QTest::newRow("stall") << "stall" << "the server did not answer in time";
+    QTest::newRow("closed port") << "closed"
+                                 << "the server refused the connection";
+    QTest::newRow("server error") << "500"
+                                  << "the server reported an error";
+    QTest::newRow("cut gzip") << "cut"
+                              << "the compressed data ends before its end";
+    QTest::newRow("stall") << "stall"
+                           << "the server did not answer in time";
 }
 
 // A scheduled download meets a server that fails, both servers alike: the retries go on by
@@ -586,10 +592,9 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
     QVERIFY(flight.rig.Settle());
     QVERIFY(flight.rig.prompt.shown.isEmpty());
-    QVERIFY(flight.rig.view->HasLine(
-        QStringLiteral("(Downloader) - Weather download failed: HTTP 503 - "), 3));
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("(Downloader) - Weather download failed: HTTP 503 - "), 3));
     QVERIFY(!flight.rig.view->LinesWith(QStringLiteral("the server is not available at the moment")).isEmpty());
-    QVERIFY(flight.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QVERIFY(ControllerTestAccess::GetWeatherCycle(flight.rig.controller)->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
     QCOMPARE(flight.LastWeatherValues(), good);
 }
@@ -621,7 +626,7 @@ void TestWeatherDownloads::ownAddressFailureRetried()
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.rig.Settle());
     QVERIFY(!flight.downloads->Stale());
-    QVERIFY(flight.rig.controller->GetWeatherWrapper()->GetMetarCount() >= 10);
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(flight.rig.controller)->GetMetarCount() >= 10);
     QVERIFY(flight.rig.prompt.shown.isEmpty());
     QVERIFY(flight.rig.prompt.notices.isEmpty());
 }
@@ -713,7 +718,8 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
         QVERIFY(flight.rig.Settle());
         QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("no winds aloft reach the simulator")).size(), 1);
         // Every lookup finds no upper-air source: said once, below the warning, never as an error.
-        const auto noSource = flight.rig.view->LinesWith(QStringLiteral("(WeatherManager) Download Grib - no upper air"));
+        const auto noSource =
+            flight.rig.view->LinesWith(QStringLiteral("(WeatherManager) Download Grib - no upper air"));
         QVERIFY(noSource.size() <= 1);
         for (const auto& line : noSource)
             QCOMPARE(line.level, 1);
@@ -742,7 +748,7 @@ void TestWeatherDownloads::failuresNeverStopDownloads()
     QVERIFY(QTest::qWaitFor([&] { return servers.downloads->FailureCount() >= 8; }, 30000));
     QVERIFY(servers.rig.prompt.shown.isEmpty());
     QVERIFY(servers.rig.prompt.notices.isEmpty());
-    QVERIFY(servers.rig.controller->GetWeatherCycle()->WeatherTimerRunning());
+    QVERIFY(ControllerTestAccess::GetWeatherCycle(servers.rig.controller)->WeatherTimerRunning());
     QVERIFY(servers.downloads->Stale());
 
     // Asked for by the user: one notice, the reason in words first, however many retries follow.
@@ -904,7 +910,8 @@ void TestWeatherDownloads::failureSaysWhatFailed()
     const auto failed = servers.rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: "));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().level, 3);
-    QVERIFY2(failed.first().text.contains(QStringLiteral("(Downloader) - Weather download failed: HTTP %1 - ").arg(status)) &&
+    QVERIFY2(failed.first().text.contains(
+                 QStringLiteral("(Downloader) - Weather download failed: HTTP %1 - ").arg(status)) &&
                  failed.first().text.endsWith(QStringLiteral("(") + reason + ")"),
              qPrintable(failed.first().text));
     QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Network error")).isEmpty());
@@ -955,7 +962,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
             return request.path.endsWith("/weather_noaa.gz") ? slow(compressed) : HttpResponse::Error(404);
         });
     }
-    WeatherDownloads* downloads = rig.controller->GetWeatherDownloads();
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
 
     // A second: a wait for the answer would stall the loop for two, while a busy machine under the
     // sanitizers has held it up for three quarters of a second without any wait of the program.
@@ -966,15 +973,15 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(kFinished).isEmpty(), 30000);
     ticks.Stop();
 
-    QVERIFY2(ticks.LateTicks() == 0,
-             qPrintable(QStringLiteral("%1 late ticks, the longest gap %2 ms")
-                            .arg(ticks.LateTicks())
-                            .arg(ticks.LongestGapMs())));
+    QVERIFY2(
+        ticks.LateTicks() == 0,
+        qPrintable(
+            QStringLiteral("%1 late ticks, the longest gap %2 ms").arg(ticks.LateTicks()).arg(ticks.LongestGapMs())));
     QVERIFY(!downloads->DownloadRunning());
     QCOMPARE(rig.server.requestCount(), ownAddresses ? 2 : 1);
     if (ownAddresses)
         QVERIFY(rig.server.requests().first().path.endsWith("/own_metar.txt"));
-    QVERIFY(rig.controller->GetWeatherWrapper()->GetMetarCount() >= 10);
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 10);
 }
 
 QTEST_MAIN(TestWeatherDownloads)

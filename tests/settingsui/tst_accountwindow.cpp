@@ -14,6 +14,7 @@
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aircraftui/mainwindowaircraftconfig.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "platform/debugoutput.h"
 #include "support/bridgepeer.h"
@@ -33,7 +34,10 @@ class TestAccountWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { platform::SetDebugOutputSink([](const std::string&) {}); }
+    void initTestCase()
+    {
+        platform::SetDebugOutputSink([](const std::string&) {});
+    }
     void cleanupTestCase() { platform::SetDebugOutputSink(nullptr); }
     void connectionTestOfTheSavedBridge();
     void accountCheckAtTheSite();
@@ -92,14 +96,14 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
     QCOMPARE(results.size(), 2);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1Char('\n'))));
-    const QString tested = QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1\n")
-                               .arg(port);
+    const QString tested =
+        QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1\n").arg(port);
     QVERIFY2(results.at(0).startsWith(tested) && results.at(0).endsWith(QStringLiteral("\nConnected. ")),
              qPrintable(results.at(0)));
     QVERIFY2(results.at(1).startsWith(tested) && results.at(1).endsWith(QStringLiteral("\nFailed. Not Connected. ")),
              qPrintable(results.at(1)));
     // The program itself stayed as it was.
-    QVERIFY(!start.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(!ControllerTestAccess::GetConnectWorker(start.controller)->IsConnected());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "aviation/position.h"
+#include "core/controllertestseam.h"
 #include "core/weathercycle.h"
 #include "settingsui/dlgsettings.h"
 #include "support/navdbfile.h"
@@ -45,7 +46,8 @@ void TestSettingsWindow::changedOptionsReachFileAndProgram()
     QCOMPARE(ini.value(QStringLiteral("weather/source")).toInt(), 2);
     // The program works with the new values at once: the weather cycle counts to the new interval.
     QCOMPARE(view.GetSettings()->getWeatherUpdateTime(), 1500);
-    QCOMPARE(start.controller->GetWeatherCycle()->Count(aviation::Position(50.0, 8.5)).updateTime, 1500);
+    QCOMPARE(ControllerTestAccess::GetWeatherCycle(start.controller)->Count(aviation::Position(50.0, 8.5)).updateTime,
+             1500);
 
     // Opened again, the dialog shows them.
     int shownMinutes = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -56,7 +57,7 @@ void ProgramStart::CreateController()
     controller = new Controller(view.get(), settings.get());
     controller->SetPrompt(&prompt);
     // The connection worker does not pause between the stations it sets.
-    controller->GetConnectWorker()->SetPauseFunction([](int) {});
+    ControllerTestAccess::GetConnectWorker(controller)->SetPauseFunction([](int) {});
 }
 
 void ProgramStart::End()
@@ -124,8 +125,8 @@ ConnectJobResult ConnectJobEnd(int job, const QString& name, int code)
 
 bool SettleWorkers(Controller& controller)
 {
-    ConnectWorker* connection = controller.GetConnectWorker();
-    WeatherWorker* weather = controller.GetWeatherWorker();
+    ConnectWorker* connection = ControllerTestAccess::GetConnectWorker(&controller);
+    WeatherWorker* weather = ControllerTestAccess::GetWeatherWorker(&controller);
     // Each round delivers what the last one queued; a few rounds cover every chain of jobs here.
     for (int round = 0; round < 6; ++round) {
         if (!connection->wait(20000) || !weather->wait(20000))
@@ -146,7 +147,7 @@ bool ControllerRig::Settle()
 
 bool ControllerRig::SettleConnection(int timeoutMs)
 {
-    ConnectWorker* worker = controller->GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(controller);
     // Jobs may stay queued without a start (the greeting after a connect): only the run counts.
     Controller* owner = controller;
     auto idle = [worker, owner] { return !worker->isRunning() && !owner->ConnectWaitRunning(); };
@@ -173,7 +174,7 @@ bool ControllerRig::SettleConnection(int timeoutMs)
 
 bool ConnectNow(Controller& controller)
 {
-    ConnectWorker* connection = controller.GetConnectWorker();
+    ConnectWorker* connection = ControllerTestAccess::GetConnectWorker(&controller);
     connection->AddJob(Job(JobConnect, QStringLiteral("Connect")));
     connection->start();
     if (!SettleWorkers(controller))
@@ -195,7 +196,7 @@ bool ControllerRig::Connect()
 
 void ControllerRig::LoadWeather(const QString& metars, const QString& synops, const QString& upperAir)
 {
-    WeatherWrapper* weather = controller->GetWeatherWrapper();
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(controller);
     // As the decode job loads them: the weather source decides on repeated METAR lines.
     weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     if (!synops.isNull())

@@ -4,6 +4,7 @@
 
 #include "aviation/position.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
 #include "core/weatherdownloads.h"
 #include "support/controllerrig.h"
@@ -27,7 +28,7 @@ bool DownloadGlobalWindNow(UpperAirFetcher& fetcher, int timeoutMs)
 
 bool SettleDownload(Controller& controller, int timeoutMs)
 {
-    WeatherDownloads* downloads = controller.GetWeatherDownloads();
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(&controller);
     return QTest::qWaitFor([downloads] { return !downloads->DownloadRunning(); }, timeoutMs) &&
            SettleWorkers(controller);
 }

@@ -313,16 +313,6 @@ void FakeView::SetLoadEditorPayload(const aviation::structs::AircraftPayload&)
     Record(QStringLiteral("SetLoadEditorPayload"));
 }
 
-std::optional<aviation::structs::AircraftFuel> FakeView::GetLoadEditorFuel()
-{
-    return loadEditorFuel;
-}
-
-std::optional<aviation::structs::AircraftPayload> FakeView::GetLoadEditorPayload()
-{
-    return loadEditorPayload;
-}
-
 void FakeView::ShowRadar()
 {
     ++radarOpened;
@@ -385,7 +375,7 @@ std::optional<StoredWeatherDescription> FakeView::DescribeStoredWeather(const St
     return descriptionAnswers.isEmpty() ? std::nullopt : descriptionAnswers.takeFirst();
 }
 
-StoredWeatherChoice FakeView::ChooseStoredWeather(const QList<WXFileData>& files)
+StoredWeatherChoice FakeView::ChooseStoredWeather(const QList<WXFileData>& files, const StoredWeatherFiles&)
 {
     storedLists.append(files);
     if (onStoredList)

@@ -120,8 +120,6 @@ public:
     void LoadLoadEditorAircraftList() override;
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
     void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
-    std::optional<aviation::structs::AircraftFuel> GetLoadEditorFuel() override;
-    std::optional<aviation::structs::AircraftPayload> GetLoadEditorPayload() override;
 
     void ShowRadar() override;
     void SetCloudsRGB(const std::vector<unsigned char>& clouds) override;
@@ -135,7 +133,7 @@ public:
     UpdaterChoice RunUpdater(const UpdateOffer& offer) override;
     HistoryPick PickHistoryTime(const HistoryOffer& offer) override;
     std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override;
-    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files) override;
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files, const StoredWeatherFiles& actions) override;
     void ShowWeatherEvents(const QByteArray& events) override;
 
     void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) override;
@@ -176,10 +174,8 @@ public:
     std::vector<unsigned char> clouds;
     int cloudPictures = 0;
     bool flightsShown = false;
-    // Load editor: shown or not, what it got and what it hands back (nothing: no load editor).
+    // Load editor: shown or not.
     bool loadEditorShown = false;
-    std::optional<aviation::structs::AircraftFuel> loadEditorFuel;
-    std::optional<aviation::structs::AircraftPayload> loadEditorPayload;
 
     // The dialogs: what each was given, and the answers it gives in turn (once they run out:
     // cancelled, or the stored-weather list accepted without a choice when storedAnswers says so).

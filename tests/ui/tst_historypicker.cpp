@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/controllerhistorywx.h"
+#include "core/controllertestseam.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlghistorywx.h"
@@ -195,7 +196,7 @@ void TestHistoryPicker::windowRunsPicker()
     start.server.serveData(QStringLiteral("/wx1/nimbrava_v3_history.php"), list);
     start.server.serveData(QStringLiteral("/wx2/nimbrava_v3_history.php"), list);
     NimbravaView& view = start.Open();
-    ControllerHistoryWX* history = view.GetController()->GetHistory();
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(view.GetController());
 
     QDate minimum;
     QDate maximum;
@@ -315,12 +316,12 @@ void TestHistoryPicker::presetTimeHasWeather()
     QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
     QCOMPARE(offered, QStringLiteral("2026-12-13 10:30|Weather exists for 2026-12-13 09:30 to 11:00 UTC."));
     // The start's own decode and fetch may end first: wait for what the history brings.
-    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetMetarCount() >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherWrapper(controller)->GetMetarCount() >= 2, 30000);
     aviation::weather::Grib upperAir;
-    QTRY_VERIFY_WITH_TIMEOUT(controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), upperAir),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ControllerTestAccess::GetWeatherWrapper(controller)->GetGrib(aviation::Position(50.03, 8.57), upperAir), 30000);
 
-    ControllerHistoryWX* history = controller->GetHistory();
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
     QVERIFY(history->IsHistoryWeather());
     QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 30), Qt::UTC));
     QVERIFY(start.prompt.shown.isEmpty());

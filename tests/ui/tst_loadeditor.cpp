@@ -22,6 +22,7 @@
 #include "aircraftui/progressbar.h"
 #include "aircraftui/sliderwidgetload.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "platform/debugoutput.h"
@@ -190,7 +191,10 @@ public:
 
     int InterfaceType() const override { return 2; }
 
-    void Attach(Controller& controller) override { controller.GetConnectWorker()->SetInterfaceFactory(&m_factory); }
+    void Attach(Controller& controller) override
+    {
+        ControllerTestAccess::GetConnectWorker(&controller)->SetInterfaceFactory(&m_factory);
+    }
 
     bool Fly(Controller& controller) override
     {
@@ -254,7 +258,7 @@ DockWidgetLoadeditor* FlyWithLoadEditor(WindowStart& rig, Simulator& sim)
     DockWidgetLoadeditor* dock = view.GetDockWidgetLoadeditor();
     rig.controller->OnConnectClicked();
     if (!dock->isVisible() || !testsupport::SettleWorkers(*rig.controller) ||
-        !rig.controller->GetConnectWorker()->IsConnected() || !sim.Fly(*rig.controller))
+        !ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected() || !sim.Fly(*rig.controller))
         return nullptr;
     return dock;
 }
@@ -309,7 +313,7 @@ void TestLoadEditor::setFuelAndPayload()
 
     rig.controller->OnConnectClicked();
     QVERIFY(testsupport::SettleWorkers(*rig.controller));
-    QVERIFY(rig.controller->GetConnectWorker()->IsConnected());
+    QVERIFY(ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     QVERIFY(sim->Fly(*rig.controller));
 
     // The profile's stations and the simulator's tanks, with what the simulator holds.

@@ -31,6 +31,7 @@
 #include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/controllereventwx.h"
+#include "core/controllertestseam.h"
 #include "core/desktopshell.h"
 #include "flightplanner/flightplanworker.h"
 #include "plannerui/mainwidgetflightplanner.h"
@@ -197,7 +198,7 @@ void TestNimbravaView::construction()
              QStringLiteral("v") + view.GetSettings()->getProgramVersion());
     QVERIFY(!view.GetTrayIcon()->isVisible());
     QVERIFY(view.GetAircraftTitleEdit()->isReadOnly());
-    QCOMPARE(view.GetController()->GetView(), static_cast<BackendBase*>(&view));
+    QCOMPARE(ControllerTestAccess::GetView(view.GetController()), static_cast<BackendBase*>(&view));
 
     // The controller connects these to its own slots; each is the form's action of that name.
     const QList<QPair<BackendBase::FormAction, QString>> formActions{
@@ -315,8 +316,8 @@ void TestNimbravaView::toolbarReadable()
     auto* toolbar = view.findChild<QToolBar*>(QStringLiteral("mainToolBar"));
     const QImage bar = toolbar->grab().toImage();
     if (!qEnvironmentVariableIsEmpty("NIMBRAVA_SHOTS")) {
-        bar.save(qEnvironmentVariable("NIMBRAVA_SHOTS") + QStringLiteral("/toolbar-%1%2.png")
-                                                           .arg(style, dark ? QStringLiteral("-dark") : QString()));
+        bar.save(qEnvironmentVariable("NIMBRAVA_SHOTS") +
+                 QStringLiteral("/toolbar-%1%2.png").arg(style, dark ? QStringLiteral("-dark") : QString()));
     }
 
     for (const char* name : {"actionConnect", "actionDownload_WX", "action_flights"}) {
@@ -467,17 +468,21 @@ void TestNimbravaView::plannerLinesOnce()
     WindowStart rig;
     NimbravaView& view = rig.Open();
     MainWidgetFlightplanner* planner = view.GetMainWidgetFlightplanner();
-    QTRY_VERIFY(rig.controller->GetFlightplanWorker() && planner->GetWorker() == rig.controller->GetFlightplanWorker());
+    QTRY_VERIFY(ControllerTestAccess::GetFlightplanWorker(rig.controller) &&
+                planner->GetWorker() == ControllerTestAccess::GetFlightplanWorker(rig.controller));
     view.GetDockWidgetDebug()->OnClear();
     const QString engineLine = QStringLiteral("(Flightplanworker) - a line of the engine");
     const QString windowLine = QStringLiteral("(FlightPlanner) - a line of the window");
-    emit rig.controller->GetFlightplanWorker()->sigDebugString(engineLine, 3);
-    QVERIFY(planner->findChild<QLabel*>(QStringLiteral("label_progress"))->text().contains(QStringLiteral("a line of the engine")));
+    emit ControllerTestAccess::GetFlightplanWorker(rig.controller)->sigDebugString(engineLine, 3);
+    QVERIFY(planner->findChild<QLabel*>(QStringLiteral("label_progress"))
+                ->text()
+                .contains(QStringLiteral("a line of the engine")));
     planner->OnDebugString(windowLine, 3);
     QCoreApplication::processEvents();
     auto count = [&view](const QString& text) {
         const QStringList lines = view.GetDockWidgetDebug()->GetLines();
-        return std::count_if(lines.cbegin(), lines.cend(), [&text](const QString& line) { return line.contains(text); });
+        return std::count_if(lines.cbegin(), lines.cend(),
+                             [&text](const QString& line) { return line.contains(text); });
     };
     QCOMPARE(count(engineLine), 1);
     QCOMPARE(count(windowLine), 1);
@@ -850,7 +855,8 @@ void TestNimbravaView::aircraftEditor()
     // Closing one has the controller read the profile list again.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     editors.first()->close();
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(), QStringList{QStringLiteral("Cessna 172 Skyhawk")});
+    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(),
+             QStringList{QStringLiteral("Cessna 172 Skyhawk")});
 }
 
 // The action fetches the list (here refused: the site's address is plain http) and the window
@@ -993,10 +999,10 @@ void TestNimbravaView::viewCallsReachThePanels()
 
     view.ShowAircraftTitle(QStringLiteral("Cessna Skyhawk"));
     QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
-    // The load editor hands out what it holds: nothing yet.
+    // The load editor holds nothing yet.
     QVERIFY(!view.IsLoadEditorShown());
-    QVERIFY(view.GetLoadEditorFuel()->GetTanks().empty());
-    QCOMPARE(view.GetLoadEditorPayload()->GetStationCount(), 0);
+    QVERIFY(view.GetDockWidgetLoadeditor()->GetFuel().GetTanks().empty());
+    QCOMPARE(view.GetDockWidgetLoadeditor()->GetPayload().GetStationCount(), 0);
 }
 
 void TestNimbravaView::progressDialogs()

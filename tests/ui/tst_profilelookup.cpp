@@ -19,6 +19,7 @@
 #include "aircraftui/dlgaircraftassign.h"
 #include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
@@ -62,7 +63,8 @@ struct FlyingRig
     {
         rig.controller->OnConnectClicked();
         // The bridge sends the aircraft to the port it named once the program has asked for it.
-        return testsupport::SettleWorkers(*rig.controller) && rig.controller->GetConnectWorker()->IsConnected() &&
+        return testsupport::SettleWorkers(*rig.controller) &&
+               ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected() &&
                QTest::qWaitFor([this] { return !peer.UdpClientAddress().isEmpty(); }, 20000);
     }
 
@@ -71,8 +73,8 @@ struct FlyingRig
         aircraft.title = title;
         peer.SetAircraft(aircraft);
         return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) &&
-               QTest::qWaitFor(
-                   [&] { return view->GetAircraftTitleEdit()->text() == QString::fromStdWString(title); }, 20000);
+               QTest::qWaitFor([&] { return view->GetAircraftTitleEdit()->text() == QString::fromStdWString(title); },
+                               20000);
     }
 
     QString Picture() const { return view->GetChecklistButton()->property("picture").toString(); }

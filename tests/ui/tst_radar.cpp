@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "platform/debugoutput.h"
@@ -341,7 +342,7 @@ void TestRadar::refreshRequestsCloudState()
     sim.SetCloudState(grid);
     testsupport::ControllerRig rig(Ini("[interface]\ninterfacetype=2\n"));
     testsupport::NoWaitFactory factory;
-    rig.controller->GetConnectWorker()->SetInterfaceFactory(&factory);
+    ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
     QVERIFY(testsupport::ConnectNow(*rig.controller));
 
     WidgetRadar radar(nullptr, rig.controller);
@@ -362,7 +363,7 @@ void TestRadar::refreshRequestsCloudState()
     // Stopped again, so that only the tick below asks for a picture.
     request->click();
 
-    QSignalSpy finished(rig.controller->GetConnectWorker(), &ConnectWorker::sigJobFinish);
+    QSignalSpy finished(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
     radar.findChild<QDial*>(QStringLiteral("dial_range"))->setValue(120);
     radar.findChild<QDial*>(QStringLiteral("dial_tilt"))->setValue(-300);
     radar.OnRefreshClouds();
@@ -370,8 +371,8 @@ void TestRadar::refreshRequestsCloudState()
     QCOMPARE(LastCloudJob(finished).value(1).toString(), QStringLiteral("120:-300"));
     QCOMPARE(LastCloudJob(finished).value(2).toInt(), 20);
 
-    rig.controller->GetConnectWorker()->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
-    rig.controller->GetConnectWorker()->start();
+    ControllerTestAccess::GetConnectWorker(rig.controller)->AddJob(Job(JobDisconnect, QStringLiteral("Disconnect")));
+    ControllerTestAccess::GetConnectWorker(rig.controller)->start();
     QVERIFY(testsupport::SettleWorkers(*rig.controller));
 }
 
@@ -442,7 +443,7 @@ void TestRadar::cloudStateReachesTheRadar()
     const std::vector<unsigned char>& grid = simulator.grid;
     Controller& controller = *simulator.start.controller;
     testsupport::NoWaitFactory factory;
-    ConnectWorker* worker = controller.GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(&controller);
     worker->SetInterfaceFactory(&factory);
     QVERIFY(testsupport::ConnectNow(controller));
     QCOMPARE(worker->GetInterfaceType(), InterfaceType::SimConnect);
@@ -481,7 +482,7 @@ void TestRadar::withoutSimulatorSaysNotConnected()
     SimConnectStart simulator;
     const std::vector<unsigned char>& grid = simulator.grid;
     Controller& controller = *simulator.start.controller;
-    ConnectWorker* worker = controller.GetConnectWorker();
+    ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(&controller);
     controller.OnTestFunction();
     WidgetRadar* radar = OpenRadar();
     QVERIFY(radar);

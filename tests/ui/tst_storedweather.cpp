@@ -15,6 +15,7 @@
 #include "aviation/grib.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
+#include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
@@ -44,7 +45,7 @@ struct StoredStart : WindowStart
         }
     }
 
-    ControllerHistoryWX* History() const { return controller->GetHistory(); }
+    ControllerHistoryWX* History() const { return ControllerTestAccess::GetHistory(controller); }
 
     QString folder;
 };
@@ -104,7 +105,8 @@ void TestStoredWeather::saveDialog()
 
     // What the user typed is what the controller wrote.
     WXFileData data;
-    QVERIFY(start.controller->GetHistory()->ReadWxFile(start.settings->getStoredWxFolder() + kXml, data));
+    QVERIFY(ControllerTestAccess::GetHistory(start.controller)
+                ->ReadWxFile(start.settings->getStoredWxFolder() + kXml, data));
     QCOMPARE(data.title, QStringLiteral("Gusty Frankfurt"));
     QCOMPARE(data.desc, QStringLiteral("a & b"));
     QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(11, 50)));
@@ -238,7 +240,7 @@ void TestStoredWeather::loadFollowsTheWeather()
     history->SetHistoryWeather(true);
     auto* label = start.view->findChild<QLabel*>(QStringLiteral("label_weatherTime"));
     start.view->SetWeatherTime(history->GetHistoryTime().toString());
-    QSignalSpy fetched(start.controller->GetUpperAirFetcher(), &UpperAirFetcher::sigGribFetched);
+    QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(start.controller), &UpperAirFetcher::sigGribFetched);
 
     start.runner.onDialog = [](QDialog& dialog) {
         dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
@@ -250,7 +252,7 @@ void TestStoredWeather::loadFollowsTheWeather()
     QVERIFY(fetched.count() == 1 || fetched.wait(30000));
     QCOMPARE(fetched.first().first().toInt(), 1);
     aviation::weather::Grib grib;
-    QVERIFY(start.controller->GetWeatherWrapper()->GetGrib(aviation::Position(50.03, 8.57), grib));
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(start.controller)->GetGrib(aviation::Position(50.03, 8.57), grib));
 }
 
 QTEST_MAIN(TestStoredWeather)

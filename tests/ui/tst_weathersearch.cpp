@@ -15,6 +15,7 @@
 #include "aviation/position.h"
 #include "aviation/station.h"
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
@@ -35,7 +36,7 @@ struct Rig : WindowStart
 
     void LoadMetars()
     {
-        WeatherWrapper* weather = controller->GetWeatherWrapper();
+        WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(controller);
         const QList<QPair<QString, aviation::Position>> airports{{"EDDF", {50.033, 8.571}},
                                                                  {"EDDM", {48.354, 11.786}},
                                                                  {"EGLL", {51.471, -0.461}},
@@ -189,7 +190,7 @@ void TestWeatherSearch::criteriaText()
     QTest::keyClicks(Child<QLineEdit>(dialog, "lineEdit_weather"), typedWeather);
     QTest::keyClicks(Child<QLineEdit>(dialog, "lineEdit_icao"), typedIcao);
 
-    QSignalSpy finished(rig.controller->GetWeatherWorker(), &WeatherWorker::sigFinishedJob);
+    QSignalSpy finished(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
     QTest::mouseClick(SearchButton(dialog), Qt::LeftButton);
     QVERIFY(!SearchButton(dialog)->isEnabled());
     QTRY_COMPARE(finished.count(), 1);
