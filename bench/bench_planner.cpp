@@ -410,9 +410,8 @@ void BM_RecalculateLegsAfterEdit(benchmark::State& state)
     int edit = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Each edit starts from the plan as calculated, as the user's next edit would.
-        QFlightplan plan = kept;
-        rig.worker.flightplan = kept;
+        // Each edit starts from the plan the last calculation left, as the user's next edit would.
+        QFlightplan plan = rig.worker.LastPlan();
         // A different point each time, so that no leg's values are simply those of the last run.
         const int at = 1 + edit++ % (plan.waypoints.size() - 2);
         const QWaypoint moved = plan.waypoints.takeAt(at);

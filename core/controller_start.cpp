@@ -215,12 +215,12 @@ void Controller::OfferInterruptedFlightSaves()
 bool Controller::LoadFlightplannerResource()
 {
     if (!m_flightplanWorker || m_flightplanWorker->AirportsLoading() ||
-        m_flightplanWorker->airports.size() >= MinimumAirports)
+        m_flightplanWorker->Airports().size() >= MinimumAirports)
         return true;
     m_window->ShowSplash();
     ShowSplashText(QStringLiteral("Loading Flight planner resource"));
     m_flightplanWorker->LoadAirports();
-    m_window->SetPlannerAirports(m_flightplanWorker->airports);
+    m_window->SetPlannerAirports(m_flightplanWorker->Airports());
     m_window->CloseSplash();
     return true;
 }

@@ -178,7 +178,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     }
     m_cycle->StopWeatherTimer();
 
-    const QString station = m_flightplanWorker ? m_flightplanWorker->flightplan.destination.ident : QString();
+    const QString station = m_flightplanWorker ? m_flightplanWorker->LastPlan().destination.ident : QString();
     QString name = station;
     if (interfaceType == InterfaceType::Fsuipc && mode == 1) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "

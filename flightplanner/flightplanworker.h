@@ -195,9 +195,6 @@ public:
     const QVector<QWaypoint>& Waypoints() const { return m_waypoints; }
     // The last plan a calculation finished; a calculation with Reuse takes over from it.
     const QFlightplan& LastPlan() const { return flightplan; }
-    // The same two, as the controller reads them; the planner's own code uses the getters above.
-    QVector<QAirport> airports;
-    QFlightplan flightplan;
     // A profile's name as the planner lists it: manufacturer and type; empty for a record of none.
     static QString ProfileName(const aviation::structs::Aircraft& aircraft);
 
@@ -224,6 +221,8 @@ private slots:
     void OnDebugString(QString text, int level);
 
 private:
+    QVector<QAirport> airports;
+    QFlightplan flightplan;
     // The airports to load, taken from the source (or the weather stations) here, and the reader
     // of the runways the source keeps apart (empty when it keeps none).
     QVector<QAirport> TakeAirports(std::function<bool(QVector<QAirport>&, QString&)>& runways);

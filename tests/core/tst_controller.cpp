@@ -423,7 +423,7 @@ void TestController::builtInListAndStations()
     // airport line reached the log.
     QVERIFY(ControllerTestAccess::GetFlightplanWorker(rig.controller));
     QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->parent(), rig.controller);
-    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(), navdata->Airports().size());
+    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->Airports().size(), navdata->Airports().size());
     QCOMPARE(rig.view->plannerEngine, ControllerTestAccess::GetFlightplanWorker(rig.controller));
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Flightplanner) - get airports from airac")).size(), 1);
     QVERIFY(rig.view->HasLine(QStringLiteral("(Flightplanner) - get airports from airac"), 1));

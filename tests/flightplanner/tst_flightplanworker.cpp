@@ -158,8 +158,14 @@ void TestFlightplanWorker::loadAirportsFromTheSource()
     // As the database source: the runways kept apart come in one read for every airport.
     rig.navdata.SetRunways(QStringLiteral("EDDM"), {QRunway(QStringLiteral("08L"), 83, 13123, 48.34, 11.75, 1,
                                                             QStringLiteral("109.50"), 1460)});
+    // A list loaded before, from other data, is replaced.
+    MemoryNavdata earlier;
+    earlier.AddAirport(MakeAirport(QStringLiteral("OLD"), 1, 1, 0));
+    rig.services.navdata = &earlier;
+    QVERIFY(rig.worker.LoadAirports());
+    QCOMPARE(rig.worker.Airports().size(), 1);
+    rig.services.navdata = &rig.navdata;
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
-    rig.worker.airports.append(MakeAirport(QStringLiteral("OLD"), 1, 1, 0));
 
     QVERIFY(rig.worker.LoadAirports());
     QStringList idents;
