@@ -221,6 +221,8 @@ private slots:
     void OnDebugString(QString text, int level);
 
 private:
+    // Tests shorten the airport list to see the start refill it.
+    friend struct FlightplanWorkerTestAccess;
     QVector<QAirport> airports;
     QFlightplan flightplan;
     // The airports to load, taken from the source (or the weather stations) here, and the reader

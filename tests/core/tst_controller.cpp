@@ -30,6 +30,12 @@
 
 using aviation::Position;
 
+// The engine's airport list, for the test that shortens it.
+struct FlightplanWorkerTestAccess
+{
+    static QVector<QAirport>& Airports(FlightplanWorker& worker) { return worker.airports; }
+};
+
 namespace {
 
 // One program start: a temporary home with the given "nimbrava.ini", the settings, a fake window
@@ -549,7 +555,7 @@ void TestController::fallbackToBuiltInList()
     } else {
         QCOMPARE(weather->GetAirportCount(), 10);
         QVERIFY(weather->GetAirport(QStringLiteral("ZZA9"), station));
-        QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(), 10);
+        QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->Airports().size(), 10);
     }
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
 }
@@ -725,10 +731,10 @@ void TestController::flightplannerResource()
     QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 0);
 
     // An engine with fewer than 10 airports is refilled and the window gets them, under the splash.
-    ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.resize(9);
+    FlightplanWorkerTestAccess::Airports(*ControllerTestAccess::GetFlightplanWorker(rig.controller)).resize(9);
     QVERIFY(rig.controller->LoadFlightplannerResource());
     QCOMPARE(rig.view->plannerAirports.size(), ControllerTestAccess::GetNavdata(rig.controller)->Airports().size());
-    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->airports.size(),
+    QCOMPARE(ControllerTestAccess::GetFlightplanWorker(rig.controller)->Airports().size(),
              rig.view->plannerAirports.size());
     QCOMPARE(rig.view->CountOf(QStringLiteral("ShowSplash")), 1);
     QCOMPARE(rig.view->splashTexts, QStringList{QStringLiteral("Loading Flight planner resource")});
