@@ -746,7 +746,9 @@ void TestUpperAir::globalFilesOncePerServer()
     testsupport::ScriptedFsInterfaceFactory factory;
     FsInterfaceFactory::SetDefault(&factory);
     {
-        Rig rig("[interface]\ninterfacetype=4\n");
+        // No clearing at connect: its jobs (and the text after them, which waits for the worker's
+        // next start) would end among the jobs looked at here.
+        Rig rig("[interface]\ninterfacetype=4\n[startup]\nclearwx=false\n");
         QVERIFY(rig.started);
         // Connected, the one-second tick would poll the aircraft between the jobs looked at here.
         rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"))->stop();
