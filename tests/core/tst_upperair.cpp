@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QThread>
@@ -296,7 +297,11 @@ void TestUpperAir::networkErrorLogsNoKey()
     // The HTTP status and its reason in words, not the network layer's own number.
     QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - failed: HTTP 500 - "), 3));
     QVERIFY(rig.view->HasLine(QStringLiteral("(the server reported an error)"), 3));
-    QVERIFY(rig.view->LinesWith(QStringLiteral("401")).isEmpty());
+    // Not the network layer's number for it (401); a port of the loopback server may hold those digits.
+    const QRegularExpression networkNumber(QStringLiteral("(^|[^0-9])401([^0-9]|$)"));
+    for (const QString& text : rig.view->Texts()) {
+        QVERIFY2(!text.contains(networkNumber), qPrintable(text));
+    }
     QVERIFY(!rig.HasGrib(kFrankfurt));
     // Neither the access key nor the query reach the log; upper air switches no server.
     for (const QString& text : rig.view->Texts()) {
