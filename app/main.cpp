@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     const bool firstStart = NimbravaView::IsFirstStart();
     Settings settings(QStringLiteral("nimbrava.ini"));
     NimbravaView window(&settings);
-    Controller controller(&window, &settings);
+    Controller controller(&window.Backend(), &settings);
     window.AttachController(&controller);
     window.SetOptionsDialog(&DlgSettings::Run);
     window.SetBasicSettingsDialog(&BasicSettings::Create);

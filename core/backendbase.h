@@ -1,51 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QVector>
 
-#include <optional>
-#include <vector>
+#include "core/windowviews.h"
 
-#include "aviation/aircraft.h"
-#include "core/viewtypes.h"
-#include "core/wxfiledata.h"
-
-class FlightplanWorker;
-class QAirport;
-class QColor;
-class QDate;
-class QTime;
-
-namespace aviation::weather {
-class Grib;
-class Metar;
-class Wind;
-} // namespace aviation::weather
-
-// The main window as the application core sees it: what to show, what to enable, what to ask.
-// Every call takes and returns values and no call hands out a widget, so the core runs against any
-// window that provides them (tests use one that records the calls). GUI thread only.
+// The main window as the application core sees it: the connect action, the log, the status bar
+// and its progress, and the window's parts, each through an interface of its own (core/windowviews.h).
+// The core runs against any window that provides them (tests use one that records the calls).
+// GUI thread only.
 class BackendBase
 {
 public:
-    // The form actions whose state the core sets.
-    enum class FormAction {
-        LoadWx,        // action_loadwx
-        SaveWx,        // action_savewx
-        WeatherEvents, // action_weatherEvents
-        SetWxIcao,     // action_setWxIcao ("Set WX")
-        TestFunction,  // action_test_func (the radar)
-        Flights,       // action_flights
-        ClearWx,       // actionClear_WX
-    };
-    // The progress dialogs the core keeps open while it works.
-    enum class ProgressDialog {
-        HistoryParse, // parsing the history list
-        WindDownload, // the global wind file of a stored weather
-    };
+    using FormAction = MainFrameView::FormAction;
+    using ProgressDialog = DialogsView::ProgressDialog;
 
     virtual ~BackendBase();
 
@@ -57,92 +24,10 @@ public:
     // Called by the window itself as the last step of its construction.
     virtual bool checkStart() = 0;
 
-    // The METAR/TAF panel.
-    virtual void DisplayMetar(const aviation::weather::Metar& metar) = 0;
-    virtual void SetUpperAirTable(const aviation::weather::Grib& grib) = 0;
-    virtual void SetWeatherTime(const QString& text) = 0;
-    virtual void EnableGetMetarButton(bool enabled) = 0;
-    // Marks the ICAO request field as found or not found.
-    virtual void MarkMetarRequest(const QString& icao, bool found) = 0;
-    // The airport identifiers the ICAO field offers as the user types.
-    virtual void SetAirportIdents(const QStringList& idents) = 0;
-
-    // The live-data dock.
-    virtual void ClearData() = 0;
-    virtual void SetSimInterfaceInfo(const QString& text) = 0;
-    // hold true keeps computed target winds out of the field until the next release.
-    virtual void SetDirectWindControl(const QString& text, bool hold) = 0;
-    virtual void SetJobCount(int count) = 0;
-    virtual void SetInfo(const QString& text) = 0;
-    virtual void SetWeatherUpdateInfo(const QString& text) = 0;
-
-    // The window's own values.
-    virtual void SetAircraftData(const aviation::structs::AircraftData& data) = 0;
-    virtual void SetAircraftTitle(const QString& title, const QString& checklist, bool known) = 0;
-    // The toolbar's aircraft-title field.
-    virtual void ShowAircraftTitle(const QString& title) = 0;
-    virtual void setFlightStatus(QString status, QColor background, QColor foreground) = 0;
-    virtual void setFlightTime(QTime time) = 0;
-    virtual void SetFrequencys(const aviation::structs::RadioFrequencys& radios) = 0;
-    virtual void SetTargetWind(const QString& text) = 0;
-    virtual void SetTargetWind(const aviation::weather::Wind& wind) = 0;
-    virtual void SetTargetWindTooltip(const QString& text) = 0;
-    virtual void setSystrayMessage(const QString& text) = 0;
-    virtual void OnOpenOptionDlg() = 0;
-
-    virtual void SetActionEnabled(FormAction action, bool enabled) = 0;
-    virtual void SetActionChecked(FormAction action, bool checked) = 0;
-    virtual void SetActionText(FormAction action, const QString& text) = 0;
-
-    // Start-up: the splash (each call does nothing once the window has dropped it) and the window.
-    virtual void ShowSplashText(const QString& text) = 0;
-    // Moves the splash to the window's centre.
-    virtual void CenterSplash() = 0;
-    // Shows the splash again, white and slightly transparent.
-    virtual void ShowSplash() = 0;
-    virtual void CloseSplash() = 0;
-    virtual void ShowWindow() = 0;
-
-    // The flight planner's window.
-    virtual void SetPlannerEngine(FlightplanWorker* engine) = 0;
-    virtual void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) = 0;
-    virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
-    virtual void LoadPlannerAircraftList() = 0;
-
-    // The load editor: fuel and payload go to it only while it is shown; its set jobs carry its
-    // own values.
-    virtual bool IsLoadEditorShown() = 0;
-    // Has the load editor read the aircraft list again.
-    virtual void LoadLoadEditorAircraftList() = 0;
-    virtual void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) = 0;
-    virtual void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) = 0;
-
-    // Windows the window opens on the core's request.
-    virtual void ShowRadar() = 0;
-    // A cloud picture for the radar, when it is open.
-    virtual void SetCloudsRGB(const std::vector<unsigned char>& clouds) = 0;
-    virtual void OpenWeatherSearch() = 0;
-    virtual void OpenAirportList() = 0;
-    virtual void OpenAircraftEditor() = 0;
-    virtual bool IsFlightsShown() = 0;
-    virtual void ShowFlights() = 0;
-    virtual void CloseFlights() = 0;
-
-    // Modal dialogs: each returns when the user has closed it, with the answer.
-    virtual UpdaterChoice RunUpdater(const UpdateOffer& offer) = 0;
-    // The history picker over the dates for which history exists, opened at a time that has
-    // weather; it takes only a time inside the offer's spans.
-    virtual HistoryPick PickHistoryTime(const HistoryOffer& offer) = 0;
-    // The save dialog of a stored weather, filled with the preset; nothing when cancelled.
-    virtual std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) = 0;
-    // The list of stored weathers (newest first); reading and deleting one go through the actions.
-    virtual StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files,
-                                                    const StoredWeatherFiles& actions) = 0;
-    // The weather-events dialog with the event list as the web site sent it.
-    virtual void ShowWeatherEvents(const QByteArray& events) = 0;
-
-    // A progress dialog over the window; maximum <= 0 changes only the label.
-    virtual void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) = 0;
-    virtual void SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label) = 0;
-    virtual void CloseProgressDialog(ProgressDialog which) = 0;
+    virtual WeatherPanelView& WeatherPanel() = 0;
+    virtual LiveDataView& LiveData() = 0;
+    virtual MainFrameView& Frame() = 0;
+    virtual PlannerView& Planner() = 0;
+    virtual LoadEditorView& LoadEditor() = 0;
+    virtual DialogsView& Dialogs() = 0;
 };

@@ -24,14 +24,14 @@ void Controller::OnGetMetarClicked(QString icao)
 {
     // The field turns red; the status bar says why.
     if (icao.length() < 4) {
-        m_window->MarkMetarRequest(icao, false);
+        m_window->WeatherPanel().MarkMetarRequest(icao, false);
         m_window->OnStatusbarStatus(tr("No METAR for \"%1\": an airport code (ICAO) has four letters.").arg(icao));
         return;
     }
     const QString wanted = icao.toUpper();
     aviation::weather::Station airport;
     if (!m_weather->GetAirport(wanted, airport)) {
-        m_window->MarkMetarRequest(icao, false);
+        m_window->WeatherPanel().MarkMetarRequest(icao, false);
         m_window->OnStatusbarStatus(
             tr("No METAR for %1: it is not a known airport code (ICAO). Check the code; airports of your own are "
                "added under Tools > Airport List.")
@@ -39,7 +39,7 @@ void Controller::OnGetMetarClicked(QString icao)
         return;
     }
     const auto searchStation = [this, icao, wanted] {
-        m_window->MarkMetarRequest(icao, true);
+        m_window->WeatherPanel().MarkMetarRequest(icao, true);
         m_weatherWorker->AddJob(
             WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted, m_aircraft, wanted));
         m_weatherWorker->start();
@@ -59,7 +59,7 @@ void Controller::OnGetMetarClicked(QString icao)
 
 void Controller::DoDisplayMetar(aviation::weather::Metar metar)
 {
-    m_window->DisplayMetar(metar);
+    m_window->WeatherPanel().DisplayMetar(metar);
     if (!m_connectWorker->IsConnected())
         return;
     const QString raw = WStringToQString(metar.GetRawText());
@@ -107,25 +107,25 @@ void Controller::OnShowSynopStationsFailed()
 void Controller::OnOpenFlights()
 {
     // The window unchecks the action when the flights window closes, whoever closes it.
-    if (m_window->IsFlightsShown()) {
-        m_window->CloseFlights();
+    if (m_window->Dialogs().IsFlightsShown()) {
+        m_window->Dialogs().CloseFlights();
         return;
     }
-    m_window->SetActionChecked(BackendBase::FormAction::Flights, true);
-    m_window->ShowFlights();
+    m_window->Frame().SetActionChecked(BackendBase::FormAction::Flights, true);
+    m_window->Dialogs().ShowFlights();
 }
 
 void Controller::OnOpenAircraftEditor()
 {
     // Every call makes a new editor; its closing ends in OnDlgAircraftconfigClosed.
-    m_window->OpenAircraftEditor();
+    m_window->Dialogs().OpenAircraftEditor();
 }
 
 void Controller::OnDlgAircraftconfigClosed()
 {
     ReloadAircraftList();
-    m_window->LoadPlannerAircraftList();
-    m_window->LoadLoadEditorAircraftList();
+    m_window->Planner().LoadPlannerAircraftList();
+    m_window->LoadEditor().LoadLoadEditorAircraftList();
     // A profile may now be assigned to the aircraft flown: the next report looks its title up
     // again, not only a changed one.
     m_shownAircraftTitle.clear();
@@ -140,5 +140,5 @@ void Controller::OnRestartRecorder()
 
 void Controller::OnTableGribUpdate(aviation::weather::Grib grib)
 {
-    m_window->SetUpperAirTable(grib);
+    m_window->WeatherPanel().SetUpperAirTable(grib);
 }

@@ -130,7 +130,7 @@ void Controller::EndConnectWait()
         m_window->SetConnectActionText(QStringLiteral("Disconnect"));
     } else {
         m_window->SetConnectActionText(QStringLiteral("Connect"));
-        m_window->ClearData();
+        m_window->LiveData().ClearData();
     }
     // A result may click connect again (a lost connection): the rest then waits for that wait.
     while (!m_connectWaiting && !m_heldConnectResults.empty()) {
@@ -190,7 +190,7 @@ int Controller::HandleConnectResult(int error)
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
     const InterfaceType interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == InterfaceType::Bridge;
-    m_window->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
+    m_window->LiveData().SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
                                   m_connectWorker->GetInterfaceName());
     m_settings->setSimulatorId(simulatorId);
     emit sigIsConnected(interfaceSetting);
@@ -200,16 +200,16 @@ int Controller::HandleConnectResult(int error)
     }
     switch (simulatorId) {
     case SimulatorId::P3dV4:
-        m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
+        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
         break;
     case SimulatorId::P3dV5:
-        m_window->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
+        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
         break;
     case SimulatorId::Fs2020:
-        m_window->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
+        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
         break;
     default:
-        m_window->SetDirectWindControl(QString(), false);
+        m_window->LiveData().SetDirectWindControl(QString(), false);
         break;
     }
     if (m_bridgeConnection) {
@@ -219,7 +219,7 @@ int Controller::HandleConnectResult(int error)
     if (m_settings->getStartupClearWx())
         OnClearWX();
     if (m_downloads->DownloadRunning())
-        m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+        m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
     // Every connect, a reconnect too, gets the weather in use at once, as the first one does. A
     // weather job still under way restarts the timer itself; one whose set job went down with the
     // lost connection left the timer stopped.
@@ -243,10 +243,10 @@ bool Controller::HandleDisconnectResult(int error)
     }
     m_window->SetConnectActionText(QStringLiteral("Connect"));
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
-    m_window->ClearData();
-    m_window->SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
+    m_window->LiveData().ClearData();
+    m_window->LiveData().SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
     if (m_connectionLost)
-        m_window->setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
+        m_window->LiveData().setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
                                   QColor(QStringLiteral("black")));
     // Disconnected by the user in the middle of a flight: the flight so far is kept as after a loss
     // (after a loss it is saved already).
@@ -257,7 +257,7 @@ bool Controller::HandleDisconnectResult(int error)
                                        "flight; it goes on when you connect again while it flies."));
         m_flightCutByDisconnect = true;
     }
-    m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
+    m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();
     m_bridgeConnection = false;

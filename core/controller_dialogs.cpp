@@ -5,5 +5,5 @@
 // The extra-airport editor: the window runs it over the weather stores.
 void Controller::OnDialogAirportList()
 {
-    m_window->OpenAirportList();
+    m_window->Dialogs().OpenAirportList();
 }

@@ -16,7 +16,7 @@
 
 void Controller::OnTestFunction()
 {
-    m_window->ShowRadar();
+    m_window->Dialogs().ShowRadar();
 }
 
 QString Controller::CloudPicturesUnavailable() const
@@ -38,12 +38,12 @@ void Controller::OnRequestCloudsRGB(int range, int tilt)
 
 void Controller::DeliverCloudsToRadar(const std::vector<unsigned char>& clouds)
 {
-    m_window->SetCloudsRGB(clouds);
+    m_window->Dialogs().SetCloudsRGB(clouds);
 }
 
 void Controller::OnDlgWeatherSearch()
 {
-    m_window->OpenWeatherSearch();
+    m_window->Dialogs().OpenWeatherSearch();
 }
 
 void Controller::StartWeatherSearch(const WeatherSearchPayload& criteria)

@@ -70,7 +70,7 @@ void Controller::RegisterSimulatorWeatherHandlers()
                            WeatherWorkerJob::JobWeatherFsuipcStation2},
                           [this](const WeatherJobResult& result) {
                               EmitDebugString(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
-                              m_window->setSystrayMessage(UpdateWeatherInFs());
+                              m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
                               m_connectWorker->AddJob(
                                   connectjobs::SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>())));
                               m_connectWorker->start();
@@ -79,31 +79,31 @@ void Controller::RegisterSimulatorWeatherHandlers()
                            WeatherWorkerJob::JobWeatherSimConnectStation2},
                           [this](const WeatherJobResult& result) {
                               EmitDebugString(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
-                              m_window->setSystrayMessage(UpdateWeatherInFs());
+                              m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
                               m_connectWorker->AddJob(
                                   connectjobs::SetSimConnectWeather(result.simConnect.value_or(QStringList())));
                               m_connectWorker->start();
                           });
     m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlane}, [this](const WeatherJobResult& result) {
-        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"),
                             result.xplane.value_or(XPlaneWeather()));
     });
     m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlane12}, [this](const WeatherJobResult& result) {
-        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather XPlane12 created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"),
                             result.xplane.value_or(XPlaneWeather()));
     });
     m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherXPlaneFiles}, [this](const WeatherJobResult& result) {
-        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneFiles(result.xplaneMetarLines.value_or(QStringList()),
                            result.xplaneWindLines.value_or(QStringList()));
     });
     m_weatherHandlers.Add({WeatherWorkerJob::JobWeatherFile}, [this](const WeatherJobResult& result) {
-        m_window->setSystrayMessage(UpdateWeatherInFs());
+        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
         EmitDebugString(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
         // The simulator is given a second before it is told to load the new files.
         After(1000, [this, themeFile = result.themeFile.value_or(QString())] {
@@ -274,22 +274,22 @@ void Controller::RegisterAircraftHandlers()
     m_connectHandlers.Add({JobGetFuel}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.fuel) {
             m_fuel = *result.fuel;
-            if (m_window->IsLoadEditorShown())
-                m_window->SetLoadEditorFuel(m_fuel);
+            if (m_window->LoadEditor().IsLoadEditorShown())
+                m_window->LoadEditor().SetLoadEditorFuel(m_fuel);
         }
         return result.code;
     });
     m_connectHandlers.Add({JobGetPayload}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.payload) {
             m_payload = *result.payload;
-            if (m_window->IsLoadEditorShown())
-                m_window->SetLoadEditorPayload(m_payload);
+            if (m_window->LoadEditor().IsLoadEditorShown())
+                m_window->LoadEditor().SetLoadEditorPayload(m_payload);
         }
         return result.code;
     });
     m_connectHandlers.Add({JobGetRadios}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.radios)
-            m_window->SetFrequencys(*result.radios);
+            m_window->LiveData().SetFrequencys(*result.radios);
         return result.code;
     });
 }
@@ -317,10 +317,10 @@ void Controller::RegisterWeatherSetHandlers()
         const QString metar = result.simMetar.value_or(QString());
         if (metar.length() < 4) {
             EmitDebugString(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
-            m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
+            m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
         } else {
-            m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-            m_window->SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
+            m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+            m_window->Frame().SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
             EmitDebugString(QStringLiteral("(Controller) SimMetar: ") + metar, 0);
         }
         return result.code;
@@ -393,19 +393,19 @@ bool Controller::HandleAircraftResult(const ConnectJobResult& result)
 bool Controller::ShowAircraft()
 {
     m_aircraftDataReceived = true;
-    m_window->SetAircraftData(m_aircraft);
+    m_window->Frame().SetAircraftData(m_aircraft);
     if (m_recorder) {
         m_recorder->setAircraftData(m_aircraft);
-        m_window->setFlightStatus(m_recorder->GetStatusText(), QColor(QStringLiteral("white")),
+        m_window->LiveData().setFlightStatus(m_recorder->GetStatusText(), QColor(QStringLiteral("white")),
                                   QColor(QStringLiteral("black")));
-        m_window->setFlightTime(m_recorder->GetFlightTime());
+        m_window->LiveData().setFlightTime(m_recorder->GetFlightTime());
     }
 
     const QString title = WStringToQString(m_aircraft.title);
     if (title == m_shownAircraftTitle)
         return true;
     m_shownAircraftTitle = title;
-    m_window->ShowAircraftTitle(title);
+    m_window->Frame().ShowAircraftTitle(title);
     ReloadAircraftList();
     AircraftConfigStore* profiles = GetAircraftConfigs();
     const bool known = profiles->ContainsTitle(title);
@@ -421,7 +421,7 @@ bool Controller::ShowAircraft()
         EmitDebugString(QStringLiteral("(Controller) - ") + profiles->GetLastError(), 3);
     else
         EmitDebugString(QStringLiteral("(Controller) - Aircraft profile not found: ") + path, 2);
-    m_window->SetAircraftTitle(title, checklist, known);
+    m_window->Frame().SetAircraftTitle(title, checklist, known);
     return true;
 }
 

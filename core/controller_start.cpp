@@ -28,8 +28,8 @@ void Controller::OnStart()
 {
     LoadResources();
 
-    m_window->CloseSplash();
-    m_window->ShowWindow();
+    m_window->Frame().CloseSplash();
+    m_window->Frame().ShowWindow();
 
     onDownloadFileInfo();
 
@@ -56,7 +56,7 @@ void Controller::OnStart()
 
 void Controller::ShowSplashText(const QString& text)
 {
-    m_window->ShowSplashText(text);
+    m_window->Frame().ShowSplashText(text);
 }
 
 NavdataBase* Controller::CreateNavdataSource()
@@ -98,7 +98,7 @@ void Controller::LoadResources()
 {
     nimbrava::InitNimbravaResources();
 
-    m_window->CenterSplash();
+    m_window->Frame().CenterSplash();
     ShowSplashText(QStringLiteral("Loading Airport resource"));
 
     // The engine reads the active source through the engine host at every call, so it follows the
@@ -158,7 +158,7 @@ void Controller::LoadResources()
     else
         EmitDebugString(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1);
 
-    m_window->SetAirportIdents(idents);
+    m_window->WeatherPanel().SetAirportIdents(idents);
 
     EmitDebugString(QStringLiteral("(Controller Weather) - Airports: %1").arg(airportCount), 1);
 
@@ -178,7 +178,7 @@ void Controller::LoadResources()
     // The window has wired the planner's signals and the recorder's restart button to the
     // controller's slots; the planner window gets its engine here.
     m_recorder = new RecorderWorker(m_engines.get(), this);
-    m_window->SetPlannerEngine(m_flightplanWorker);
+    m_window->Planner().SetPlannerEngine(m_flightplanWorker);
     connect(m_recorder, &RecorderWorker::sigAircraftStatusChanged, this, &Controller::ShowLandingRate,
             Qt::DirectConnection);
     connect(m_recorder, &RecorderWorker::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString));
@@ -189,7 +189,7 @@ void Controller::LoadResources()
     });
     OfferInterruptedFlightSaves();
 
-    m_window->EnableGetMetarButton(false);
+    m_window->WeatherPanel().EnableGetMetarButton(false);
 
     m_downloads->SetDataSet(m_settings->getWeatherSource());
 }
@@ -217,10 +217,10 @@ bool Controller::LoadFlightplannerResource()
     if (!m_flightplanWorker || m_flightplanWorker->AirportsLoading() ||
         m_flightplanWorker->Airports().size() >= MinimumAirports)
         return true;
-    m_window->ShowSplash();
+    m_window->Frame().ShowSplash();
     ShowSplashText(QStringLiteral("Loading Flight planner resource"));
     m_flightplanWorker->LoadAirports();
-    m_window->SetPlannerAirports(m_flightplanWorker->Airports());
-    m_window->CloseSplash();
+    m_window->Planner().SetPlannerAirports(m_flightplanWorker->Airports());
+    m_window->Frame().CloseSplash();
     return true;
 }

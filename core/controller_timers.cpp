@@ -63,7 +63,7 @@ void Controller::OnTimerOneSecond()
         // Jobs queued without a start (the landing rate) would wait for the next weather job.
         m_connectWorker->start();
     }
-    m_window->SetJobCount(m_connectWorker->GetJobCount());
+    m_window->LiveData().SetJobCount(m_connectWorker->GetJobCount());
 }
 
 void Controller::OnTimerWeather()
@@ -77,7 +77,7 @@ void Controller::OnTimerWeather()
     if (!guard.Entered())
         return;
     if (!m_connectWorker->IsConnected()) {
-        m_window->setSystrayMessage(QStringLiteral("wait for connect"));
+        m_window->Frame().setSystrayMessage(QStringLiteral("wait for connect"));
         return;
     }
     if (!m_aircraftDataReceived) {
@@ -92,9 +92,9 @@ void Controller::OnTimerWeather()
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
 
     const WeatherCycle::Countdown countdown = m_cycle->Count(m_aircraft.position);
-    m_window->SetWeatherUpdateInfo(countdown.UpdateInfo());
+    m_window->LiveData().SetWeatherUpdateInfo(countdown.UpdateInfo());
     auto showInfo = [this](const QString& text) {
-        m_window->SetInfo(text);
+        m_window->LiveData().SetInfo(text);
         m_window->OnStatusbarStatus(text);
     };
     // While downloads fail, the status bar says since when the weather is stale and when the next
@@ -208,7 +208,7 @@ void Controller::UpdateWindAtAircraft()
     m_cycle->CountBaseWeather();
 
     if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == ToInt(WeatherMode::File)) {
-        m_window->SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
+        m_window->LiveData().SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
 
@@ -238,9 +238,9 @@ void Controller::UpdateWindAtAircraft()
             tooltip += LayerText(layer) + QLatin1Char(' ');
         }
         const QString text = texts.join(QLatin1Char(' '));
-        m_window->SetTargetWind(text);
+        m_window->LiveData().SetTargetWind(text);
         // After the build the layers to send are the model's layers.
-        m_window->SetTargetWindTooltip(text + QLatin1Char('\n') + tooltip);
+        m_window->LiveData().SetTargetWindTooltip(text + QLatin1Char('\n') + tooltip);
         return;
     }
 
@@ -248,7 +248,7 @@ void Controller::UpdateWindAtAircraft()
     const aviation::weather::Wind wind = m_directWind->GetWind();
     m_connectWorker->AddJob(connectjobs::SetWindAtAircraft(wind.GetDirection(), wind.GetSpeed()));
     m_connectWorker->start();
-    m_window->SetTargetWind(wind);
+    m_window->LiveData().SetTargetWind(wind);
 }
 
 void Controller::SetXPlaneVisibility()

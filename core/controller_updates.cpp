@@ -60,7 +60,7 @@ void Controller::OnWeatherEventsClicked()
     const auto show = [this](const QByteArray& events) {
         if (!m_eventWx) {
             m_eventWx = new ControllerEventWX(this);
-            m_eventWx->SetView(m_window);
+            m_eventWx->SetView(m_window ? &m_window->Dialogs() : nullptr);
         }
         m_eventWx->SetEventData(events);
         m_eventWx->Run();

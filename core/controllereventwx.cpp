@@ -1,6 +1,6 @@
 #include "core/controllereventwx.h"
 
-#include "core/backendbase.h"
+#include "core/windowviews.h"
 
 ControllerEventWX::ControllerEventWX(QObject* parent) : QObject(parent)
 {
@@ -11,7 +11,7 @@ void ControllerEventWX::SetEventData(const QByteArray& data)
     m_eventData = data;
 }
 
-void ControllerEventWX::SetView(BackendBase* view)
+void ControllerEventWX::SetView(DialogsView* view)
 {
     m_view = view;
 }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 
-class BackendBase;
+class DialogsView;
 
 // Keeps the weather-event list as the web site sent it and has the window show the weather-events
 // dialog.
@@ -18,12 +18,12 @@ public:
     const QByteArray& GetEventData() const { return m_eventData; }
 
     // The window that shows the dialog (not owned); without one Run shows nothing.
-    void SetView(BackendBase* view);
+    void SetView(DialogsView* view);
 
     // Shows the dialog modally; returns when it is closed.
     void Run();
 
 private:
     QByteArray m_eventData;
-    BackendBase* m_view = nullptr;
+    DialogsView* m_view = nullptr;
 };

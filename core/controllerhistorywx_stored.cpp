@@ -74,7 +74,7 @@ void ControllerHistoryWX::SaveWX()
     preset.time = WeatherInUseTime();
     if (!preset.time.isValid())
         preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
-    const std::optional<StoredWeatherDescription> described = view->DescribeStoredWeather(preset);
+    const std::optional<StoredWeatherDescription> described = view->Dialogs().DescribeStoredWeather(preset);
     if (!described)
         return;
 
@@ -83,10 +83,10 @@ void ControllerHistoryWX::SaveWX()
 
     Settings* settings = m_parts.settings;
     auto* manager = new DownloadManager(settings, this);
-    view->ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
+    view->Dialogs().ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
     connect(manager, &DownloadManager::sigDownloadProgress, this,
             [view](qlonglong received, qlonglong total, const QString& text) {
-                view->SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
+                view->Dialogs().SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
             });
     connect(manager, &DownloadManager::finished, this, &ControllerHistoryWX::OnDownloadWindFinished);
     manager->append(QUrl(settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"))),
@@ -148,7 +148,7 @@ void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& des
 void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
 {
     m_parts.view->OnProgressBar(0, 0, QString());
-    m_parts.view->CloseProgressDialog(WindProgress);
+    m_parts.view->Dialogs().CloseProgressDialog(WindProgress);
     if (m_windFileName.isEmpty())
         return;
     const QString folder = StoredWxFolder();
@@ -192,7 +192,7 @@ bool ControllerHistoryWX::LoadWX()
     StoredWeatherFiles actions;
     actions.read = [this](const QString& path, WXFileData& data) { return ReadWxFile(path, data); };
     actions.remove = [this](const QString& name, const QString& folder) { return DeleteWxFile(name, folder); };
-    const StoredWeatherChoice choice = m_parts.view->ChooseStoredWeather(files, actions);
+    const StoredWeatherChoice choice = m_parts.view->Dialogs().ChooseStoredWeather(files, actions);
     if (!choice.accepted)
         return false;
     if (choice.fileName.isEmpty())

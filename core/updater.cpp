@@ -207,7 +207,7 @@ bool Updater::RunUpdater(const QString& newVersion, const QString& installerUrl,
         else
             Log(QStringLiteral("(Controller) - download page not offered, not an https address"), 2);
     }
-    const UpdaterChoice choice = m_view->RunUpdater(offer);
+    const UpdaterChoice choice = m_view->Dialogs().RunUpdater(offer);
     installerPath = choice.installerPath;
     return choice.accepted;
 }

@@ -221,12 +221,12 @@ void WeatherDownloads::StartDownload(int source)
     m_retryTimer.stop();
     if (m_parts.cycle)
         m_parts.cycle->DownloadStarted();
-    m_view->EnableGetMetarButton(false);
+    m_view->WeatherPanel().EnableGetMetarButton(false);
     // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
     // simulator; the timer starts no second download while this one runs.
     m_downloadRunning = true;
-    m_view->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-    m_view->setSystrayMessage(QStringLiteral("Download weather"));
+    m_view->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+    m_view->Frame().setSystrayMessage(QStringLiteral("Download weather"));
     // Every change of the history or stored mode ends in a download: from here on the weather
     // worker's upper-air requests see the same mode as this download.
     m_parts.upperAir->PublishState();
@@ -255,7 +255,7 @@ void WeatherDownloads::StartDownload(int source)
         address = m_settings->getUrlWeatherNoaa(true);
         Log(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
     }
-    m_view->SetWeatherTime(QString());
+    m_view->WeatherPanel().SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     Configure(*manager);
@@ -363,7 +363,7 @@ void WeatherDownloads::DownloadHistoryWeather()
         m_downloadRunning = false;
         m_view->OnProgressBar(0, 0, QString());
         if (m_weatherDecoded)
-            m_view->EnableGetMetarButton(true);
+            m_view->WeatherPanel().EnableGetMetarButton(true);
         // Also a scheduled download finds it so: nothing waits for the answer.
         m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
         ResumeWeatherCycle();
@@ -389,7 +389,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
 
     // The window shows the time of the weather being loaded, historical or stored.
-    m_view->SetWeatherTime(history->WeatherInUseTime().toString());
+    m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
 
     if (history->IsStoredWeather()) {
         m_downloadRunning = false;
@@ -563,7 +563,7 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
             2);
         if (m_weatherDecoded) {
             ResumeWeatherCycle();
-            m_view->EnableGetMetarButton(true);
+            m_view->WeatherPanel().EnableGetMetarButton(true);
         }
     }
     m_view->OnStatusbarStatus(StaleText());
@@ -681,8 +681,8 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     if (!fallBackStatus.isEmpty())
         m_view->OnStatusbarStatus(fallBackStatus);
     ResumeWeatherCycle();
-    m_view->EnableGetMetarButton(true);
-    m_view->SetPlannerMetars(metars);
+    m_view->WeatherPanel().EnableGetMetarButton(true);
+    m_view->Planner().SetPlannerMetars(metars);
 
     const QString exportFolder = m_settings->getExportMetarFile();
     if (exportFolder.isEmpty())

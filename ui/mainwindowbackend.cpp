@@ -21,7 +21,295 @@
 #include "ui/mystatusbar.h"
 #include "ui/profileswitch.h"
 
-MainWindowBackend::MainWindowBackend(MainWindowParts& parts) : m_parts(parts)
+namespace {
+
+class WeatherPanelBackend : public WeatherPanelView
+{
+public:
+    explicit WeatherPanelBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    void DisplayMetar(const aviation::weather::Metar& metar) override { m_parts.weatherPanel->DisplayMetar(metar); }
+
+    void SetUpperAirTable(const aviation::weather::Grib& grib) override
+    {
+        m_parts.weatherPanel->SetUpperAirTable(grib);
+    }
+
+    void SetWeatherTime(const QString& text) override { m_parts.weatherPanel->SetWeatherTime(text); }
+
+    void EnableGetMetarButton(bool enabled) override { m_parts.weatherPanel->OnEnableGetMetarButton(enabled); }
+
+    void MarkMetarRequest(const QString& icao, bool found) override
+    {
+        m_parts.weatherPanel->OnBackgroundIcao(icao, found);
+    }
+
+    void SetAirportIdents(const QStringList& idents) override { m_parts.weatherPanel->SetAirportIdents(idents); }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+class LiveDataBackend : public LiveDataView
+{
+public:
+    explicit LiveDataBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    void ClearData() override { m_parts.dockData->ClearData(); }
+
+    void SetSimInterfaceInfo(const QString& text) override { m_parts.dockData->SetSimInterfaceInfo(text); }
+
+    void SetDirectWindControl(const QString& text, bool hold) override
+    {
+        m_parts.dockData->SetDirectWindControl(text, hold);
+    }
+
+    void SetJobCount(int count) override { m_parts.dockData->SetJobCount(count); }
+
+    void SetInfo(const QString& text) override { m_parts.dockData->SetInfo(text); }
+
+    void SetWeatherUpdateInfo(const QString& text) override { m_parts.dockData->SetWeatherUpdateInfo(text); }
+
+    void setFlightStatus(QString status, QColor background, QColor foreground) override
+    {
+        m_parts.dockData->SetFlightStatus(status, background, foreground);
+    }
+
+    void setFlightTime(QTime time) override { m_parts.dockData->SetFlightTime(time); }
+
+    void SetFrequencys(const aviation::structs::RadioFrequencys&) override
+    {
+        // The window shows no radio frequencies.
+    }
+
+    void SetTargetWind(const QString& text) override
+    {
+        if (m_parts.dockData->isVisible()) {
+            m_parts.dockData->SetTargetWind(text);
+        }
+    }
+
+    void SetTargetWind(const aviation::weather::Wind& wind) override
+    {
+        if (m_parts.dockData->isVisible()) {
+            m_parts.dockData->SetTargetWind(wind);
+        }
+    }
+
+    void SetTargetWindTooltip(const QString& text) override
+    {
+        if (m_parts.dockData->isVisible()) {
+            m_parts.dockData->SetTargetWindTooltip(text);
+        }
+    }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+class FrameBackend : public MainFrameView
+{
+public:
+    explicit FrameBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    void SetAircraftData(const aviation::structs::AircraftData& data) override
+    {
+        // The panels take the record by reference; each gets the same copy.
+        aviation::structs::AircraftData record = data;
+        if (m_parts.dockData && m_parts.dockData->isVisible()) {
+            m_parts.dockData->SetAircraftData(record);
+        }
+        if (m_parts.planner && m_parts.planner->isVisible()) {
+            m_parts.planner->SetAircraftData(record);
+        }
+        if (m_parts.loadEditor && m_parts.loadEditor->isVisible()) {
+            m_parts.loadEditor->SetAircraftData(record);
+        }
+    }
+
+    void SetAircraftTitle(const QString& title, const QString& checklist, bool known) override
+    {
+        m_parts.toolbar->SetAircraftTitle(title, checklist, known);
+    }
+
+    void ShowAircraftTitle(const QString& title) override { m_parts.toolbar->ShowAircraftTitle(title); }
+
+    void setSystrayMessage(const QString& text) override { m_parts.tray->ShowMessage(text); }
+
+    void OnOpenOptionDlg() override { m_parts.profiles->OnOpenOptionDlg(); }
+
+    void SetActionEnabled(FormAction action, bool enabled) override
+    {
+        m_parts.formActions.value(action)->setEnabled(enabled);
+    }
+
+    void SetActionChecked(FormAction action, bool checked) override
+    {
+        m_parts.formActions.value(action)->setChecked(checked);
+    }
+
+    void SetActionText(FormAction action, const QString& text) override
+    {
+        m_parts.formActions.value(action)->setText(text);
+    }
+
+    void ShowSplashText(const QString& text) override
+    {
+        if (m_parts.splash) {
+            m_parts.splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
+        }
+    }
+
+    void CenterSplash() override
+    {
+        QSplashScreen* splash = m_parts.splash;
+        const QMainWindow* window = m_parts.window;
+        if (splash) {
+            splash->move(window->x() + window->width() / 2 - splash->width() / 2,
+                         window->y() + window->height() / 2 - splash->height() / 2);
+        }
+    }
+
+    void ShowSplash() override
+    {
+        if (QSplashScreen* splash = m_parts.splash) {
+            splash->setStyleSheet(QStringLiteral("background-color:white"));
+            splash->setWindowOpacity(0.9);
+            splash->setFont(QFont(QStringLiteral("Times"), 10, 75));
+            splash->show();
+        }
+    }
+
+    void CloseSplash() override
+    {
+        if (m_parts.splash) {
+            m_parts.splash->close();
+        }
+    }
+
+    void ShowWindow() override { m_parts.window->show(); }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+class PlannerBackend : public PlannerView
+{
+public:
+    explicit PlannerBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    void SetPlannerEngine(FlightplanWorker* engine) override { m_parts.planner->SetWorker(engine); }
+
+    void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override
+    {
+        m_parts.planner->SetMetars(metars);
+    }
+
+    void SetPlannerAirports(const QVector<QAirport>& airports) override { m_parts.planner->SetAirports(airports); }
+
+    void LoadPlannerAircraftList() override
+    {
+        if (m_parts.planner) {
+            m_parts.planner->LoadAircraftList();
+        }
+    }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+class LoadEditorBackend : public LoadEditorView
+{
+public:
+    explicit LoadEditorBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    bool IsLoadEditorShown() override { return m_parts.loadEditor && m_parts.loadEditor->isVisible(); }
+
+    void LoadLoadEditorAircraftList() override
+    {
+        if (m_parts.loadEditor) {
+            m_parts.loadEditor->LoadAircraftList();
+        }
+    }
+
+    void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override
+    {
+        if (m_parts.loadEditor) {
+            m_parts.loadEditor->SetFuel(fuel);
+        }
+    }
+
+    void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override
+    {
+        if (m_parts.loadEditor) {
+            m_parts.loadEditor->SetPayload(payload);
+        }
+    }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+class DialogsBackend : public DialogsView
+{
+public:
+    explicit DialogsBackend(MainWindowParts& parts) : m_parts(parts) {}
+
+    void ShowRadar() override { m_parts.dialogs->ShowRadar(); }
+
+    void SetCloudsRGB(const std::vector<unsigned char>& clouds) override { m_parts.dialogs->SetCloudsRGB(clouds); }
+
+    void OpenWeatherSearch() override { m_parts.dialogs->OpenWeatherSearch(); }
+
+    void OpenAirportList() override { m_parts.dialogs->OpenAirportList(); }
+
+    void OpenAircraftEditor() override { m_parts.dialogs->OpenAircraftEditor(); }
+
+    bool IsFlightsShown() override { return m_parts.dialogs->Flights() != nullptr; }
+
+    void ShowFlights() override { m_parts.dialogs->ShowFlights(); }
+
+    void CloseFlights() override { m_parts.dialogs->CloseFlights(); }
+
+    UpdaterChoice RunUpdater(const UpdateOffer& offer) override { return m_parts.dialogs->RunUpdater(offer); }
+
+    HistoryPick PickHistoryTime(const HistoryOffer& offer) override { return m_parts.dialogs->PickHistoryTime(offer); }
+
+    std::optional<StoredWeatherDescription> DescribeStoredWeather(const StoredWeatherDescription& preset) override
+    {
+        return m_parts.dialogs->DescribeStoredWeather(preset);
+    }
+
+    StoredWeatherChoice ChooseStoredWeather(const QList<WXFileData>& files, const StoredWeatherFiles& actions) override
+    {
+        return m_parts.dialogs->ChooseStoredWeather(files, actions);
+    }
+
+    void ShowWeatherEvents(const QByteArray& events) override { m_parts.dialogs->ShowWeatherEvents(events); }
+
+    void ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label, int maximum) override
+    {
+        m_parts.dialogs->ShowProgressDialog(which, title, label, maximum);
+    }
+
+    void SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label) override
+    {
+        m_parts.dialogs->SetProgressDialog(which, value, maximum, label);
+    }
+
+    void CloseProgressDialog(ProgressDialog which) override { m_parts.dialogs->CloseProgressDialog(which); }
+
+private:
+    MainWindowParts& m_parts;
+};
+
+} // namespace
+
+MainWindowBackend::MainWindowBackend(MainWindowParts& parts)
+    : m_parts(parts), m_weatherPanel(std::make_unique<WeatherPanelBackend>(parts)),
+      m_liveData(std::make_unique<LiveDataBackend>(parts)), m_frame(std::make_unique<FrameBackend>(parts)),
+      m_planner(std::make_unique<PlannerBackend>(parts)), m_loadEditor(std::make_unique<LoadEditorBackend>(parts)),
+      m_dialogs(std::make_unique<DialogsBackend>(parts))
 {
 }
 
@@ -59,317 +347,32 @@ bool MainWindowBackend::checkStart()
     return m_parts.languages->Build();
 }
 
-void MainWindowBackend::DisplayMetar(const aviation::weather::Metar& metar)
+WeatherPanelView& MainWindowBackend::WeatherPanel()
 {
-    m_parts.weatherPanel->DisplayMetar(metar);
+    return *m_weatherPanel;
 }
 
-void MainWindowBackend::SetUpperAirTable(const aviation::weather::Grib& grib)
+LiveDataView& MainWindowBackend::LiveData()
 {
-    m_parts.weatherPanel->SetUpperAirTable(grib);
+    return *m_liveData;
 }
 
-void MainWindowBackend::SetWeatherTime(const QString& text)
+MainFrameView& MainWindowBackend::Frame()
 {
-    m_parts.weatherPanel->SetWeatherTime(text);
+    return *m_frame;
 }
 
-void MainWindowBackend::EnableGetMetarButton(bool enabled)
+PlannerView& MainWindowBackend::Planner()
 {
-    m_parts.weatherPanel->OnEnableGetMetarButton(enabled);
+    return *m_planner;
 }
 
-void MainWindowBackend::MarkMetarRequest(const QString& icao, bool found)
+LoadEditorView& MainWindowBackend::LoadEditor()
 {
-    m_parts.weatherPanel->OnBackgroundIcao(icao, found);
+    return *m_loadEditor;
 }
 
-void MainWindowBackend::SetAirportIdents(const QStringList& idents)
+DialogsView& MainWindowBackend::Dialogs()
 {
-    m_parts.weatherPanel->SetAirportIdents(idents);
-}
-
-void MainWindowBackend::ClearData()
-{
-    m_parts.dockData->ClearData();
-}
-
-void MainWindowBackend::SetSimInterfaceInfo(const QString& text)
-{
-    m_parts.dockData->SetSimInterfaceInfo(text);
-}
-
-void MainWindowBackend::SetDirectWindControl(const QString& text, bool hold)
-{
-    m_parts.dockData->SetDirectWindControl(text, hold);
-}
-
-void MainWindowBackend::SetJobCount(int count)
-{
-    m_parts.dockData->SetJobCount(count);
-}
-
-void MainWindowBackend::SetInfo(const QString& text)
-{
-    m_parts.dockData->SetInfo(text);
-}
-
-void MainWindowBackend::SetWeatherUpdateInfo(const QString& text)
-{
-    m_parts.dockData->SetWeatherUpdateInfo(text);
-}
-
-void MainWindowBackend::SetAircraftData(const aviation::structs::AircraftData& data)
-{
-    // The panels take the record by reference; each gets the same copy.
-    aviation::structs::AircraftData record = data;
-    if (m_parts.dockData && m_parts.dockData->isVisible()) {
-        m_parts.dockData->SetAircraftData(record);
-    }
-    if (m_parts.planner && m_parts.planner->isVisible()) {
-        m_parts.planner->SetAircraftData(record);
-    }
-    if (IsLoadEditorShown()) {
-        m_parts.loadEditor->SetAircraftData(record);
-    }
-}
-
-void MainWindowBackend::SetAircraftTitle(const QString& title, const QString& checklist, bool known)
-{
-    m_parts.toolbar->SetAircraftTitle(title, checklist, known);
-}
-
-void MainWindowBackend::ShowAircraftTitle(const QString& title)
-{
-    m_parts.toolbar->ShowAircraftTitle(title);
-}
-
-void MainWindowBackend::setFlightStatus(QString status, QColor background, QColor foreground)
-{
-    m_parts.dockData->SetFlightStatus(status, background, foreground);
-}
-
-void MainWindowBackend::setFlightTime(QTime time)
-{
-    m_parts.dockData->SetFlightTime(time);
-}
-
-void MainWindowBackend::SetFrequencys(const aviation::structs::RadioFrequencys&)
-{
-    // The window shows no radio frequencies.
-}
-
-void MainWindowBackend::SetTargetWind(const QString& text)
-{
-    if (m_parts.dockData->isVisible()) {
-        m_parts.dockData->SetTargetWind(text);
-    }
-}
-
-void MainWindowBackend::SetTargetWind(const aviation::weather::Wind& wind)
-{
-    if (m_parts.dockData->isVisible()) {
-        m_parts.dockData->SetTargetWind(wind);
-    }
-}
-
-void MainWindowBackend::SetTargetWindTooltip(const QString& text)
-{
-    if (m_parts.dockData->isVisible()) {
-        m_parts.dockData->SetTargetWindTooltip(text);
-    }
-}
-
-void MainWindowBackend::setSystrayMessage(const QString& text)
-{
-    m_parts.tray->ShowMessage(text);
-}
-
-void MainWindowBackend::OnOpenOptionDlg()
-{
-    m_parts.profiles->OnOpenOptionDlg();
-}
-
-void MainWindowBackend::SetActionEnabled(FormAction action, bool enabled)
-{
-    m_parts.formActions.value(action)->setEnabled(enabled);
-}
-
-void MainWindowBackend::SetActionChecked(FormAction action, bool checked)
-{
-    m_parts.formActions.value(action)->setChecked(checked);
-}
-
-void MainWindowBackend::SetActionText(FormAction action, const QString& text)
-{
-    m_parts.formActions.value(action)->setText(text);
-}
-
-void MainWindowBackend::ShowSplashText(const QString& text)
-{
-    if (m_parts.splash) {
-        m_parts.splash->showMessage(text, Qt::AlignBottom | Qt::AlignHCenter, Qt::black);
-    }
-}
-
-void MainWindowBackend::CenterSplash()
-{
-    QSplashScreen* splash = m_parts.splash;
-    const QMainWindow* window = m_parts.window;
-    if (splash) {
-        splash->move(window->x() + window->width() / 2 - splash->width() / 2,
-                     window->y() + window->height() / 2 - splash->height() / 2);
-    }
-}
-
-void MainWindowBackend::ShowSplash()
-{
-    if (QSplashScreen* splash = m_parts.splash) {
-        splash->setStyleSheet(QStringLiteral("background-color:white"));
-        splash->setWindowOpacity(0.9);
-        splash->setFont(QFont(QStringLiteral("Times"), 10, 75));
-        splash->show();
-    }
-}
-
-void MainWindowBackend::CloseSplash()
-{
-    if (m_parts.splash) {
-        m_parts.splash->close();
-    }
-}
-
-void MainWindowBackend::ShowWindow()
-{
-    m_parts.window->show();
-}
-
-void MainWindowBackend::SetPlannerEngine(FlightplanWorker* engine)
-{
-    m_parts.planner->SetWorker(engine);
-}
-
-void MainWindowBackend::SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars)
-{
-    m_parts.planner->SetMetars(metars);
-}
-
-void MainWindowBackend::SetPlannerAirports(const QVector<QAirport>& airports)
-{
-    m_parts.planner->SetAirports(airports);
-}
-
-void MainWindowBackend::LoadPlannerAircraftList()
-{
-    if (m_parts.planner) {
-        m_parts.planner->LoadAircraftList();
-    }
-}
-
-bool MainWindowBackend::IsLoadEditorShown()
-{
-    return m_parts.loadEditor && m_parts.loadEditor->isVisible();
-}
-
-void MainWindowBackend::LoadLoadEditorAircraftList()
-{
-    if (m_parts.loadEditor) {
-        m_parts.loadEditor->LoadAircraftList();
-    }
-}
-
-void MainWindowBackend::SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel)
-{
-    if (m_parts.loadEditor) {
-        m_parts.loadEditor->SetFuel(fuel);
-    }
-}
-
-void MainWindowBackend::SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload)
-{
-    if (m_parts.loadEditor) {
-        m_parts.loadEditor->SetPayload(payload);
-    }
-}
-
-void MainWindowBackend::ShowRadar()
-{
-    m_parts.dialogs->ShowRadar();
-}
-
-void MainWindowBackend::SetCloudsRGB(const std::vector<unsigned char>& clouds)
-{
-    m_parts.dialogs->SetCloudsRGB(clouds);
-}
-
-void MainWindowBackend::OpenWeatherSearch()
-{
-    m_parts.dialogs->OpenWeatherSearch();
-}
-
-void MainWindowBackend::OpenAirportList()
-{
-    m_parts.dialogs->OpenAirportList();
-}
-
-void MainWindowBackend::OpenAircraftEditor()
-{
-    m_parts.dialogs->OpenAircraftEditor();
-}
-
-bool MainWindowBackend::IsFlightsShown()
-{
-    return m_parts.dialogs->Flights() != nullptr;
-}
-
-void MainWindowBackend::ShowFlights()
-{
-    m_parts.dialogs->ShowFlights();
-}
-
-void MainWindowBackend::CloseFlights()
-{
-    m_parts.dialogs->CloseFlights();
-}
-
-UpdaterChoice MainWindowBackend::RunUpdater(const UpdateOffer& offer)
-{
-    return m_parts.dialogs->RunUpdater(offer);
-}
-
-HistoryPick MainWindowBackend::PickHistoryTime(const HistoryOffer& offer)
-{
-    return m_parts.dialogs->PickHistoryTime(offer);
-}
-
-std::optional<StoredWeatherDescription> MainWindowBackend::DescribeStoredWeather(const StoredWeatherDescription& preset)
-{
-    return m_parts.dialogs->DescribeStoredWeather(preset);
-}
-
-StoredWeatherChoice MainWindowBackend::ChooseStoredWeather(const QList<WXFileData>& files,
-                                                           const StoredWeatherFiles& actions)
-{
-    return m_parts.dialogs->ChooseStoredWeather(files, actions);
-}
-
-void MainWindowBackend::ShowWeatherEvents(const QByteArray& events)
-{
-    m_parts.dialogs->ShowWeatherEvents(events);
-}
-
-void MainWindowBackend::ShowProgressDialog(ProgressDialog which, const QString& title, const QString& label,
-                                           int maximum)
-{
-    m_parts.dialogs->ShowProgressDialog(which, title, label, maximum);
-}
-
-void MainWindowBackend::SetProgressDialog(ProgressDialog which, int value, int maximum, const QString& label)
-{
-    m_parts.dialogs->SetProgressDialog(which, value, maximum, label);
-}
-
-void MainWindowBackend::CloseProgressDialog(ProgressDialog which)
-{
-    m_parts.dialogs->CloseProgressDialog(which);
+    return *m_dialogs;
 }

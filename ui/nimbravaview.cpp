@@ -47,7 +47,7 @@ NimbravaView::NimbravaView(Settings* settings) : NimbravaView(settings, Environm
 }
 
 NimbravaView::NimbravaView(Settings* settings, Environment environment)
-    : QMainWindow(nullptr), MainWindowBackend(m_parts), m_environment(std::move(environment)),
+    : QMainWindow(nullptr), m_environment(std::move(environment)),
       m_defaultRunner(std::make_unique<WidgetModalRunner>()), m_prompt(std::make_unique<MessageBoxPrompt>(this)),
       m_settings(settings)
 {
@@ -64,17 +64,17 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
     m_parts.logFile = &m_logFile;
     m_parts.connectAction = m_ui->actionConnect;
     m_parts.statusBar = static_cast<MyStatusBar*>(m_ui->statusbar);
-    m_parts.formActions = {{FormAction::LoadWx, m_ui->action_loadwx},
-                           {FormAction::SaveWx, m_ui->action_savewx},
-                           {FormAction::WeatherEvents, m_ui->action_weatherEvents},
-                           {FormAction::SetWxIcao, m_ui->action_setWxIcao},
-                           {FormAction::TestFunction, m_ui->action_test_func},
-                           {FormAction::Flights, m_ui->action_flights},
-                           {FormAction::ClearWx, m_ui->actionClear_WX}};
+    m_parts.formActions = {{BackendBase::FormAction::LoadWx, m_ui->action_loadwx},
+                           {BackendBase::FormAction::SaveWx, m_ui->action_savewx},
+                           {BackendBase::FormAction::WeatherEvents, m_ui->action_weatherEvents},
+                           {BackendBase::FormAction::SetWxIcao, m_ui->action_setWxIcao},
+                           {BackendBase::FormAction::TestFunction, m_ui->action_test_func},
+                           {BackendBase::FormAction::Flights, m_ui->action_flights},
+                           {BackendBase::FormAction::ClearWx, m_ui->actionClear_WX}};
 
     CreateDocks();
 
-    const auto log = [this](const QString& text, int level) { OnOutputDebugstring(text, level); };
+    const auto log = [this](const QString& text, int level) { m_backend.OnOutputDebugstring(text, level); };
     m_parts.profiles = std::make_unique<ProfileSwitch>(m_settings, this, Runner(), log);
     m_parts.languages = std::make_unique<LanguageMenu>(m_ui->menuLanguage, m_settings, m_environment.languagesFolder,
                                                        m_environment.qtTranslationsFolder, log);
@@ -84,7 +84,7 @@ NimbravaView::NimbravaView(Settings* settings, Environment environment)
     m_parts.dialogs = std::make_unique<MainWindowDialogs>(this, m_settings, Runner(), m_ui->action_flights);
 
     connect(m_ui->menuWindows, &QMenu::triggered, this, &NimbravaView::OnSetMenuView);
-    connect(m_ui->actionSettings, &QAction::triggered, this, [this] { OnOpenOptionDlg(); });
+    connect(m_ui->actionSettings, &QAction::triggered, this, [this] { m_parts.profiles->OnOpenOptionDlg(); });
     connect(m_ui->actionBasic_Settings, &QAction::triggered, this, &NimbravaView::OnOpenBasicSettings);
     connect(m_ui->actionOpen_Configfile, &QAction::triggered, this, &NimbravaView::OnOpenNimbravaFolder);
     connect(m_ui->actionFlightplanner, &QAction::triggered, this, &NimbravaView::OnOpenFlightplanner);
@@ -194,7 +194,7 @@ void NimbravaView::AttachController(Controller* controller)
 
     WriteStartupLines();
     m_parts.profiles->ReportSettingsProblems();
-    checkStart();
+    m_backend.checkStart();
 }
 
 void NimbravaView::SetOptionsDialog(OptionsDialog dialog)
@@ -358,7 +358,7 @@ QAction* NimbravaView::FindAction(const QString& name) const
 
 void NimbravaView::OnProgressBar(qint64 value, qint64 total)
 {
-    OnProgressBar(value, total, QString());
+    m_backend.OnProgressBar(value, total, QString());
 }
 
 void NimbravaView::OnOpenBasicSettings()
@@ -451,8 +451,8 @@ void NimbravaView::changeEvent(QEvent* event)
         // The form's title lacks the ending the window adds.
         setWindowTitle(FullWindowTitle());
         // The form's text would say "Connect" while connected.
-        if (!ConnectText().isEmpty()) {
-            m_ui->actionConnect->setText(ConnectText());
+        if (!m_backend.ConnectText().isEmpty()) {
+            m_ui->actionConnect->setText(m_backend.ConnectText());
         }
         QMainWindow::changeEvent(event);
         return;

@@ -37,10 +37,10 @@ class WidgetRadar;
 
 // The program's one main window: menus, toolbar, the central METAR/TAF panel, the docks, the
 // separate planner window, splash, tray icon and status bar. It builds its parts and wires them;
-// the calls of the controller go through the backend it is built on, the profiles, languages,
-// tray and dialogs are helpers of their own. Once the controller exists, AttachController wires
-// the two together.
-class NimbravaView : public QMainWindow, public MainWindowBackend
+// the calls of the controller go through the backend it owns, the profiles, languages, tray and
+// dialogs are helpers of their own. Once the controller exists, AttachController wires the two
+// together.
+class NimbravaView : public QMainWindow
 {
     Q_OBJECT
 
@@ -82,7 +82,8 @@ public:
     // Opens the wizard without waiting for it, once the window shows: the start goes on meanwhile.
     void OpenFirstStartWizard();
 
-    using MainWindowBackend::OnProgressBar;
+    // The window as the controller sees it: what the controller is handed at its construction.
+    BackendBase& Backend() { return m_backend; }
 
     // The panels and windows, for tests.
     MainWidgetWeather* GetMainWidgetWeather() const { return m_parts.weatherPanel; }
@@ -92,7 +93,7 @@ public:
     // The splash shown while the program starts.
     QSplashScreen* GetSplashScreen() const { return m_parts.splash; }
     QLineEdit* GetAircraftTitleEdit() const;
-    QAction* GetFormAction(FormAction action) const { return m_parts.formActions.value(action); }
+    QAction* GetFormAction(BackendBase::FormAction action) const { return m_parts.formActions.value(action); }
     QAction* GetActionDownloadWX();
     // Null until first opened.
     WidgetRadar* GetRadar() const;
@@ -161,5 +162,6 @@ private:
     LogFile m_logFile;
     Ui_Nimbravav3Class* m_ui = nullptr;
     MainWindowParts m_parts;
+    MainWindowBackend m_backend{m_parts};
     bool m_terminating = false;
 };

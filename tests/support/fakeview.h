@@ -20,10 +20,20 @@ namespace testsupport {
 
 // A main window for core tests: it records what the core sends it as values (log lines, status
 // texts, progress, tray messages, the METAR panel's reports, the live-data dock's fields, the
-// actions' state, the windows and dialogs asked for) and answers the dialogs from queues.
-class FakeView : public BackendBase
+// actions' state, the windows and dialogs asked for) and answers the dialogs from queues. It is
+// every part of the window at once, so one call list keeps the order across the parts.
+class FakeView : public BackendBase,
+                 public WeatherPanelView,
+                 public LiveDataView,
+                 public MainFrameView,
+                 public PlannerView,
+                 public LoadEditorView,
+                 public DialogsView
 {
 public:
+    using FormAction = MainFrameView::FormAction;
+    using ProgressDialog = DialogsView::ProgressDialog;
+
     struct LogLine
     {
         QString text;
@@ -74,7 +84,14 @@ public:
     void OnStatusbarStatus(QString text) override;
     void OnProgressBar(qint64 value, qint64 total, QString text) override;
     bool checkStart() override;
+    WeatherPanelView& WeatherPanel() override { return *this; }
+    LiveDataView& LiveData() override { return *this; }
+    MainFrameView& Frame() override { return *this; }
+    PlannerView& Planner() override { return *this; }
+    LoadEditorView& LoadEditor() override { return *this; }
+    DialogsView& Dialogs() override { return *this; }
 
+    // The METAR panel.
     void DisplayMetar(const aviation::weather::Metar& metar) override;
     void SetUpperAirTable(const aviation::weather::Grib& grib) override;
     void SetWeatherTime(const QString& text) override;
@@ -82,22 +99,24 @@ public:
     void MarkMetarRequest(const QString& icao, bool found) override;
     void SetAirportIdents(const QStringList& idents) override;
 
+    // The live-data dock.
     void ClearData() override;
     void SetSimInterfaceInfo(const QString& text) override;
     void SetDirectWindControl(const QString& text, bool hold) override;
     void SetJobCount(int count) override;
     void SetInfo(const QString& text) override;
     void SetWeatherUpdateInfo(const QString& text) override;
-
-    void SetAircraftData(const aviation::structs::AircraftData& data) override;
-    void SetAircraftTitle(const QString& title, const QString& checklist, bool known) override;
-    void ShowAircraftTitle(const QString& title) override;
     void setFlightStatus(QString status, QColor background, QColor foreground) override;
     void setFlightTime(QTime time) override;
     void SetFrequencys(const aviation::structs::RadioFrequencys& radios) override;
     void SetTargetWind(const QString& text) override;
     void SetTargetWind(const aviation::weather::Wind& wind) override;
     void SetTargetWindTooltip(const QString& text) override;
+
+    // The frame.
+    void SetAircraftData(const aviation::structs::AircraftData& data) override;
+    void SetAircraftTitle(const QString& title, const QString& checklist, bool known) override;
+    void ShowAircraftTitle(const QString& title) override;
     void setSystrayMessage(const QString& text) override;
     void OnOpenOptionDlg() override;
 
@@ -111,6 +130,7 @@ public:
     void CloseSplash() override;
     void ShowWindow() override;
 
+    // The planner and the load editor.
     void SetPlannerEngine(FlightplanWorker* engine) override;
     void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
@@ -121,6 +141,7 @@ public:
     void SetLoadEditorFuel(const aviation::structs::AircraftFuel& fuel) override;
     void SetLoadEditorPayload(const aviation::structs::AircraftPayload& payload) override;
 
+    // The windows and dialogs.
     void ShowRadar() override;
     void SetCloudsRGB(const std::vector<unsigned char>& clouds) override;
     void OpenWeatherSearch() override;

@@ -198,7 +198,7 @@ void TestNimbravaView::construction()
              QStringLiteral("v") + view.GetSettings()->getProgramVersion());
     QVERIFY(!view.GetTrayIcon()->isVisible());
     QVERIFY(view.GetAircraftTitleEdit()->isReadOnly());
-    QCOMPARE(ControllerTestAccess::GetView(view.GetController()), static_cast<BackendBase*>(&view));
+    QCOMPARE(ControllerTestAccess::GetView(view.GetController()), &view.Backend());
 
     // The controller connects these to its own slots; each is the form's action of that name.
     const QList<QPair<BackendBase::FormAction, QString>> formActions{
@@ -219,7 +219,7 @@ void TestNimbravaView::construction()
     QVERIFY(view.GetFormAction(BackendBase::FormAction::Flights)->isCheckable());
     QCOMPARE(view.GetActionDownloadWX(), view.FindAction(QStringLiteral("actionDownload_WX")));
 
-    view.SetConnectActionText(QStringLiteral("Disconnect"));
+    view.Backend().SetConnectActionText(QStringLiteral("Disconnect"));
     QCOMPARE(view.FindAction(QStringLiteral("actionConnect"))->text(), QStringLiteral("Disconnect"));
 }
 
@@ -309,7 +309,7 @@ void TestNimbravaView::toolbarReadable()
     WindowStart rig;
     NimbravaView& view = rig.Open();
     view.resize(1000, 700);
-    view.SetAircraftTitle(QStringLiteral("Carenado C208B Grand Caravan EX G1000 - Livery 7 (a long repaint name)"),
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Carenado C208B Grand Caravan EX G1000 - Livery 7 (a long repaint name)"),
                           QString(), false);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -446,7 +446,7 @@ void TestNimbravaView::logLevels()
     const QStringList items{"d", "n", "w", "e", "u"};
     const QList<int> levels{0, 1, 2, 3, 5};
     for (int i = 0; i < items.size(); ++i) {
-        view.OnOutputDebugstring(QStringLiteral("x-") + items.at(i), levels.at(i));
+        view.Backend().OnOutputDebugstring(QStringLiteral("x-") + items.at(i), levels.at(i));
     }
     QStringList inDock;
     for (const QString& line : view.GetDockWidgetDebug()->GetText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -492,10 +492,10 @@ void TestNimbravaView::statusAndProgress()
 {
     WindowStart rig;
     NimbravaView& view = rig.Open();
-    view.OnStatusbarStatus(QStringLiteral("Weather loaded"));
+    view.Backend().OnStatusbarStatus(QStringLiteral("Weather loaded"));
     QCOMPARE(view.GetStatusBar()->GetStatusLabel()->text(), QStringLiteral("Weather loaded"));
     QProgressBar* bar = view.GetStatusBar()->GetProgressBar();
-    view.OnProgressBar(0, 0, QStringLiteral("Decoding"));
+    view.Backend().OnProgressBar(0, 0, QStringLiteral("Decoding"));
     QVERIFY(!bar->isHidden());
     QCOMPARE(bar->maximum(), 0);
     QCOMPARE(bar->format(), QStringLiteral("Decoding"));
@@ -521,7 +521,7 @@ void TestNimbravaView::trayWithoutTray()
     QVERIFY(!view.isHidden());
     QVERIFY(!view.GetTrayIcon()->isVisible());
     QVERIFY(rig.balloons.isEmpty());
-    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    view.Backend().Frame().setSystrayMessage(QStringLiteral("update weather in FS"));
     QVERIFY(rig.balloons.isEmpty());
 }
 
@@ -535,7 +535,7 @@ void TestNimbravaView::trayMessages()
     QVERIFY(rig.WaitForStartStep());
 
     // Not in the tray: not shown, not remembered.
-    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    view.Backend().Frame().setSystrayMessage(QStringLiteral("update weather in FS"));
     QVERIFY(rig.balloons.isEmpty());
 
     view.setWindowState(Qt::WindowMinimized);
@@ -545,11 +545,11 @@ void TestNimbravaView::trayMessages()
     QCOMPARE(rig.balloons,
              QStringList{"Nimbrava|The program will keep running in the system tray.\nClick icon to show Nimbrava"});
 
-    view.setSystrayMessage(QStringLiteral("update weather in FS"));
-    view.setSystrayMessage(QStringLiteral("update weather in FS"));
+    view.Backend().Frame().setSystrayMessage(QStringLiteral("update weather in FS"));
+    view.Backend().Frame().setSystrayMessage(QStringLiteral("update weather in FS"));
     QCOMPARE(rig.balloons.size(), 2);
     QCOMPARE(rig.balloons.last(), QStringLiteral("Nimbrava|update weather in FS"));
-    view.setSystrayMessage(QStringLiteral("other"));
+    view.Backend().Frame().setSystrayMessage(QStringLiteral("other"));
     QCOMPARE(rig.balloons.size(), 3);
 
     // "Show Nimbrava" brings the window back and hides the tray icon.
@@ -573,26 +573,26 @@ void TestNimbravaView::aircraftTitle()
     QToolButton* button = view.GetChecklistButton();
     auto picture = [button] { return button->property("picture").toString(); };
 
-    view.SetAircraftTitle(QStringLiteral("Cessna"), QString(), false);
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Cessna"), QString(), false);
     QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna"));
     QCOMPARE(picture(), QStringLiteral(":/images/search"));
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->icon().availableSizes().value(0).height(), 20);
 
     // The same title with a new checklist changes nothing.
-    view.SetAircraftTitle(QStringLiteral("Cessna"), QStringLiteral("/c.pdf"), true);
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Cessna"), QStringLiteral("/c.pdf"), true);
     QCOMPARE(picture(), QStringLiteral(":/images/search"));
     QCOMPARE(button->toolTip(), QString());
 
-    view.SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/c.pdf"), true);
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/c.pdf"), true);
     QCOMPARE(picture(), QStringLiteral(":/images/checklist"));
     QCOMPARE(button->toolTip(), QStringLiteral("/c.pdf"));
-    view.SetAircraftTitle(QStringLiteral("Dash"), QString(), true);
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Dash"), QString(), true);
     QCOMPARE(picture(), QStringLiteral(":/images/ok"));
 
     // The simulator's title is outside text: box and tooltip show it as it stands.
     const QString title = QStringLiteral("<b>Dash</b> 8 <a href=\"https://elsewhere.example/\">Q400</a> & co");
-    view.SetAircraftTitle(title, QString(), false);
+    view.Backend().Frame().SetAircraftTitle(title, QString(), false);
     QLineEdit* edit = view.GetAircraftTitleEdit();
     QCOMPARE(edit->text(), title);
     QCOMPARE(testsupport::ShownToolTip(edit->toolTip(), *edit), title);
@@ -606,11 +606,11 @@ void TestNimbravaView::windowsMenuAndPlanner()
     QMenu* windows = view.findChild<QMenu*>(QStringLiteral("menuWindows"));
     windows->actions().at(2)->trigger();
     QVERIFY(view.GetDockWidgetData()->isVisible());
-    QVERIFY(!view.IsLoadEditorShown());
+    QVERIFY(!view.Backend().LoadEditor().IsLoadEditorShown());
     windows->actions().at(1)->trigger();
     QVERIFY(view.GetDockWidgetLoadeditor()->isVisible());
-    QVERIFY(view.IsLoadEditorShown());
-    view.SetTargetWind(QStringLiteral("270/12"));
+    QVERIFY(view.Backend().LoadEditor().IsLoadEditorShown());
+    view.Backend().LiveData().SetTargetWind(QStringLiteral("270/12"));
 
     QVERIFY(!view.GetMainWidgetFlightplanner()->isVisible());
     view.FindAction(QStringLiteral("actionFlightplanner"))->trigger();
@@ -657,7 +657,7 @@ void TestNimbravaView::desktopHandlers()
     // Without a checklist path the button opens nothing.
     view.GetChecklistButton()->click();
     QCOMPARE(rig.opened.size(), 1);
-    view.SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/tmp/list.pdf"), true);
+    view.Backend().Frame().SetAircraftTitle(QStringLiteral("Baron"), QStringLiteral("/tmp/list.pdf"), true);
     view.GetChecklistButton()->click();
     QCOMPARE(rig.opened.size(), 2);
     QCOMPARE(rig.opened.at(1), QUrl::fromLocalFile(QStringLiteral("/tmp/list.pdf")));
@@ -957,50 +957,50 @@ void TestNimbravaView::viewCallsReachThePanels()
         return parent->findChild<QLineEdit*>(QLatin1String(name))->text();
     };
 
-    view.MarkMetarRequest(QStringLiteral("EDD"), false);
+    view.Backend().WeatherPanel().MarkMetarRequest(QStringLiteral("EDD"), false);
     QCOMPARE(field->palette().color(QPalette::Text), QColor(Qt::red));
-    view.MarkMetarRequest(QStringLiteral("EDDF"), true);
+    view.Backend().WeatherPanel().MarkMetarRequest(QStringLiteral("EDDF"), true);
     QVERIFY(field->palette().color(QPalette::Text) != QColor(Qt::red));
 
-    view.SetAirportIdents({QStringLiteral("EDDF"), QStringLiteral("EDDM"), QStringLiteral("LFPG")});
+    view.Backend().WeatherPanel().SetAirportIdents({QStringLiteral("EDDF"), QStringLiteral("EDDM"), QStringLiteral("LFPG")});
     QVERIFY(field->completer());
     QCOMPARE(field->completer()->caseSensitivity(), Qt::CaseInsensitive);
     field->completer()->setCompletionPrefix(QStringLiteral("edd"));
     QCOMPARE(field->completer()->completionCount(), 2);
 
     auto* request = panel->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"));
-    view.EnableGetMetarButton(false);
+    view.Backend().WeatherPanel().EnableGetMetarButton(false);
     QVERIFY(!request->isEnabled());
-    view.EnableGetMetarButton(true);
+    view.Backend().WeatherPanel().EnableGetMetarButton(true);
     QVERIFY(request->isEnabled());
-    view.SetWeatherTime(QStringLiteral("Sun Dec 13 10:15:00 2026"));
+    view.Backend().WeatherPanel().SetWeatherTime(QStringLiteral("Sun Dec 13 10:15:00 2026"));
     QCOMPARE(text(panel, "label_weatherTime"), QStringLiteral("Sun Dec 13 10:15:00 2026"));
 
-    view.SetSimInterfaceInfo(QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
-    view.SetJobCount(2);
-    view.SetInfo(QStringLiteral("No weather update in FS2020"));
-    view.SetWeatherUpdateInfo(QStringLiteral("Weather update in 600s / 50NM"));
-    view.SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
+    view.Backend().LiveData().SetSimInterfaceInfo(QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
+    view.Backend().LiveData().SetJobCount(2);
+    view.Backend().LiveData().SetInfo(QStringLiteral("No weather update in FS2020"));
+    view.Backend().LiveData().SetWeatherUpdateInfo(QStringLiteral("Weather update in 600s / 50NM"));
+    view.Backend().LiveData().SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
     QCOMPARE(text(dock, "label_sim_interface_info"), QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
     QCOMPARE(text(dock, "label_info_jobs"), QStringLiteral("Jobs: 2"));
     QCOMPARE(text(dock, "label_info1"), QStringLiteral("No weather update in FS2020"));
     QCOMPARE(text(dock, "label_weatherupdateinterval"), QStringLiteral("Weather update in 600s / 50NM"));
     QCOMPARE(text(dock, "lineEdit_dwc_wind"), QStringLiteral("is not available for P3Dv4"));
-    view.ClearData();
+    view.Backend().LiveData().ClearData();
     QCOMPARE(text(dock, "label_sim_interface_info"), QString());
 
     QAction* setWx = view.GetFormAction(BackendBase::FormAction::SetWxIcao);
-    view.SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-    view.SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX EDDF"));
+    view.Backend().Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+    view.Backend().Frame().SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX EDDF"));
     QVERIFY(setWx->isEnabled());
     QCOMPARE(setWx->text(), QStringLiteral("Set WX EDDF"));
-    view.SetActionChecked(BackendBase::FormAction::Flights, true);
+    view.Backend().Frame().SetActionChecked(BackendBase::FormAction::Flights, true);
     QVERIFY(view.GetFormAction(BackendBase::FormAction::Flights)->isChecked());
 
-    view.ShowAircraftTitle(QStringLiteral("Cessna Skyhawk"));
+    view.Backend().Frame().ShowAircraftTitle(QStringLiteral("Cessna Skyhawk"));
     QCOMPARE(view.GetAircraftTitleEdit()->text(), QStringLiteral("Cessna Skyhawk"));
     // The load editor holds nothing yet.
-    QVERIFY(!view.IsLoadEditorShown());
+    QVERIFY(!view.Backend().LoadEditor().IsLoadEditorShown());
     QVERIFY(view.GetDockWidgetLoadeditor()->GetFuel().GetTanks().empty());
     QCOMPARE(view.GetDockWidgetLoadeditor()->GetPayload().GetStationCount(), 0);
 }
@@ -1012,7 +1012,7 @@ void TestNimbravaView::progressDialogs()
     const auto dialogs = [&view] { return view.findChildren<QProgressDialog*>(); };
 
     // The history list's parse shows at once, without a cancel button.
-    view.ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
+    view.Backend().Dialogs().ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(), QStringLiteral("Parse history file"),
                             6);
     QCOMPARE(dialogs().size(), 1);
     QProgressDialog* parse = dialogs().first();
@@ -1020,30 +1020,30 @@ void TestNimbravaView::progressDialogs()
     QCOMPARE(parse->maximum(), 6);
     QCOMPARE(parse->labelText(), QStringLiteral("Parse history file"));
     QVERIFY(!parse->findChild<QPushButton*>());
-    view.SetProgressDialog(BackendBase::ProgressDialog::HistoryParse, 2, 6,
+    view.Backend().Dialogs().SetProgressDialog(BackendBase::ProgressDialog::HistoryParse, 2, 6,
                            QStringLiteral("Parse history file 2 of 6"));
     QCOMPARE(parse->value(), 2);
     QCOMPARE(parse->labelText(), QStringLiteral("Parse history file 2 of 6"));
     QPointer<QProgressDialog> gone = parse;
-    view.CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+    view.Backend().Dialogs().CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
     QVERIFY(!parse->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(gone.isNull());
 
     // The wind file's download follows the bytes once their total is known.
-    view.ShowProgressDialog(BackendBase::ProgressDialog::WindDownload, QStringLiteral("Nimbrava - Download Wind file"),
+    view.Backend().Dialogs().ShowProgressDialog(BackendBase::ProgressDialog::WindDownload, QStringLiteral("Nimbrava - Download Wind file"),
                             QString(), 0);
     QCOMPARE(dialogs().size(), 1);
     QProgressDialog* wind = dialogs().first();
     QCOMPARE(wind->windowTitle(), QStringLiteral("Nimbrava - Download Wind file"));
-    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 10, 0, QStringLiteral("Downloading..."));
+    view.Backend().Dialogs().SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 10, 0, QStringLiteral("Downloading..."));
     QCOMPARE(wind->labelText(), QStringLiteral("Downloading..."));
-    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 300, 1000, QStringLiteral("Downloading..."));
+    view.Backend().Dialogs().SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 300, 1000, QStringLiteral("Downloading..."));
     QCOMPARE(wind->maximum(), 1000);
     QCOMPARE(wind->value(), 300);
-    view.CloseProgressDialog(BackendBase::ProgressDialog::WindDownload);
+    view.Backend().Dialogs().CloseProgressDialog(BackendBase::ProgressDialog::WindDownload);
     // Closed, it takes no more progress.
-    view.SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 400, 1000, QStringLiteral("late"));
+    view.Backend().Dialogs().SetProgressDialog(BackendBase::ProgressDialog::WindDownload, 400, 1000, QStringLiteral("late"));
     QCOMPARE(wind->labelText(), QStringLiteral("Downloading..."));
 }
 

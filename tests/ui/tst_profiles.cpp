@@ -634,7 +634,7 @@ void TestProfiles::languageKeepsConnectionState()
     // Connected, the action offers to disconnect, whatever language comes next.
     start.LanguageAction(QString())->trigger();
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Tools"));
-    view.SetConnectActionText(QStringLiteral("Disconnect"));
+    view.Backend().SetConnectActionText(QStringLiteral("Disconnect"));
     start.LanguageAction(QStringLiteral("de"))->trigger();
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
     QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
@@ -677,9 +677,9 @@ void TestProfiles::languageLeavesCoreTextsAlone()
     QVERIFY(Copy(kBuilt + QStringLiteral("/nimbravav3_de.qm"), start.languages + QStringLiteral("/nimbravav3_de.qm")));
     NimbravaView& view = start.Open();
     // What the core put into the data dock while connected stays after the form is translated.
-    view.SetSimInterfaceInfo(QStringLiteral("X-Plane 11 - Nimbrava Bridge"));
-    view.SetWeatherUpdateInfo(QStringLiteral("Weather update in 540s / 50NM"));
-    view.SetJobCount(2);
+    view.Backend().LiveData().SetSimInterfaceInfo(QStringLiteral("X-Plane 11 - Nimbrava Bridge"));
+    view.Backend().LiveData().SetWeatherUpdateInfo(QStringLiteral("Weather update in 540s / 50NM"));
+    view.Backend().LiveData().SetJobCount(2);
     start.LanguageAction(QStringLiteral("de"))->trigger();
     QTRY_COMPARE(start.MenuTitle("menuTools"), QStringLiteral("Werkzeuge"));
     const auto label = [&view](const char* name) {

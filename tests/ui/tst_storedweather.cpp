@@ -239,7 +239,7 @@ void TestStoredWeather::loadFollowsTheWeather()
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15), Qt::UTC));
     history->SetHistoryWeather(true);
     auto* label = start.view->findChild<QLabel*>(QStringLiteral("label_weatherTime"));
-    start.view->SetWeatherTime(history->GetHistoryTime().toString());
+    start.view->Backend().WeatherPanel().SetWeatherTime(history->GetHistoryTime().toString());
     QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(start.controller), &UpperAirFetcher::sigGribFetched);
 
     start.runner.onDialog = [](QDialog& dialog) {

@@ -127,7 +127,7 @@ void TestUpdater::offerShown()
     start.runner.onDialog = Watch(seen, false, answer);
 
     const UpdaterChoice choice =
-        start.view->RunUpdater(Offer(QStringLiteral("https://downloads.nimbrava.example/setup.exe"), line));
+        start.view->Backend().Dialogs().RunUpdater(Offer(QStringLiteral("https://downloads.nimbrava.example/setup.exe"), line));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.first().title, QStringLiteral("Nimbrava -Updater"));
     QCOMPARE(seen.first().current, QStringLiteral("Current version: Nimbrava v3.0.0.1"));
@@ -170,7 +170,7 @@ void TestUpdater::installerDownload()
     QList<UpdaterSeen> seen;
     start.runner.onDialog = Watch(seen, true, QDialog::Accepted);
 
-    start.view->RunUpdater(Offer(start.server.url(kInstallerPath)));
+    start.view->Backend().Dialogs().RunUpdater(Offer(start.server.url(kInstallerPath)));
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().text.contains(output), qPrintable(seen.first().text));
     const QString path = start.InstallerPath();
@@ -208,7 +208,7 @@ void TestUpdater::links()
         emit dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowser_output"))->anchorClicked(QUrl(page));
         return int(QDialog::Rejected);
     };
-    start.view->RunUpdater(Offer(QStringLiteral("https://downloads.nimbrava.example/setup.exe")));
+    start.view->Backend().Dialogs().RunUpdater(Offer(QStringLiteral("https://downloads.nimbrava.example/setup.exe")));
     QCOMPARE(start.shell.opened, opens ? QList<QUrl>{QUrl(page)} : QList<QUrl>());
 }
 
@@ -226,7 +226,7 @@ void TestUpdater::versionsShownAsText()
         }
         return int(QDialog::Rejected);
     };
-    start.view->RunUpdater(UpdateOffer{QStringLiteral("Nimbrava v<i>3</i>"), offered,
+    start.view->Backend().Dialogs().RunUpdater(UpdateOffer{QStringLiteral("Nimbrava v<i>3</i>"), offered,
                                        QStringLiteral("https://downloads.nimbrava.example/setup.exe"), QString()});
     QCOMPARE(shown, (QStringList{QStringLiteral("Current version: Nimbrava v<i>3</i>"),
                                  QStringLiteral("New Version: ") + offered}));
@@ -299,7 +299,7 @@ void TestUpdater::heldDownloadLeavesWindowFree()
         steps << (output->toPlainText().contains(written) ? QStringLiteral("written") : output->toPlainText());
         return int(QDialog::Rejected);
     };
-    start.view->RunUpdater(Offer(start.server.url(kInstallerPath)));
+    start.view->Backend().Dialogs().RunUpdater(Offer(start.server.url(kInstallerPath)));
     QCOMPARE(steps, (QStringList{QStringLiteral("installer asked, buttons 0"), QStringLiteral("requests 1"),
                                  QStringLiteral("late ticks 0"), QStringLiteral("written")}));
     QVERIFY(ended);

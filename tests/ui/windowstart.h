@@ -87,7 +87,7 @@ struct WindowStart
         environment.runner = &runner;
         settings = testsupport::ProgramSettings();
         view = std::make_unique<NimbravaView>(settings.get(), environment);
-        controller = std::make_unique<Controller>(view.get(), settings.get());
+        controller = std::make_unique<Controller>(&view->Backend(), settings.get());
         view->AttachController(controller.get());
         view->SetOptionsDialog(&DlgSettings::Run);
         view->SetBasicSettingsDialog(&BasicSettings::Create);
