@@ -4,7 +4,7 @@
 
 #include "flightplanner/routefpd.h"
 #include "services/settings.h"
-#include "support/controllerrig.h"
+#include "support/programsettings.h"
 #include "support/fpdrequests.h"
 #include "support/temporaryhome.h"
 

@@ -8,7 +8,7 @@
 #include "flightplanner/routefpd.h"
 #include "platform/debugoutput.h"
 #include "services/settings.h"
-#include "support/controllerrig.h"
+#include "support/programsettings.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fpdrequests.h"
 #include "support/latetickcounter.h"

@@ -13,7 +13,7 @@
 #include "recorder/recorderhost.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
-#include "support/controllerrig.h"
+#include "support/programsettings.h"
 #include "support/filesizelimit.h"
 #include "support/flightprofile.h"
 #include "support/temporaryhome.h"

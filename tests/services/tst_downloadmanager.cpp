@@ -12,7 +12,7 @@
 #include "services/downloadmanager.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/filesizelimit.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"

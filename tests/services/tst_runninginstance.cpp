@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "services/runninginstance.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 
 class TestRunningInstance : public QObject
 {
