@@ -38,7 +38,8 @@ QString ConnectionLostText()
     return QStringLiteral("connection lost");
 }
 
-// The words for the user keep the controller's translations.
+// The words for the user keep their translations under "Controller", where they were first
+// written; texts the translation tool is to find spell out QCoreApplication::translate.
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("Controller", text);
@@ -117,8 +118,10 @@ int ConnectionResults::HandleConnectResult(int error)
         if (error == FsInterfaceBase::ApiVersionMismatch) {
             // A connect result, maybe of an automatic connect: the user must act, but nothing
             // waits for the answer.
-            const QString text = Tr("Not compatible Client-Server API Version!\nCheck the debug log.");
-            m_window->OnStatusbarStatus(Tr("Not connected: the bridge speaks another API version"));
+            const QString text = QCoreApplication::translate(
+                "Controller", "Not compatible Client-Server API Version!\nCheck the debug log.");
+            m_window->OnStatusbarStatus(
+                QCoreApplication::translate("Controller", "Not connected: the bridge speaks another API version"));
             m_prompt->Notify(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"), text);
         }
         return error;
@@ -126,7 +129,7 @@ int ConnectionResults::HandleConnectResult(int error)
 
     // The loss or cut flight told in the status bar is over.
     if (m_connectionLost || m_flightCutByDisconnect)
-        m_window->OnStatusbarStatus(Tr("Connected to the simulator again."));
+        m_window->OnStatusbarStatus(QCoreApplication::translate("Controller", "Connected to the simulator again."));
     m_connectionLost = false;
     m_flightCutByDisconnect = false;
     // What the simulator reports from now on starts the recorder's phases afresh (a connection that
@@ -200,8 +203,9 @@ bool ConnectionResults::HandleDisconnectResult(int error)
     RecorderWorker* recorder = m_recorder();
     if (recorder && !recorder->ConnectionLost(true).isEmpty()) {
         m_log(QStringLiteral("(Controller) - Disconnected: the flight so far is saved as an unfinished flight."), 1);
-        m_window->OnStatusbarStatus(Tr("Disconnected from the simulator. The flight so far is saved as an unfinished "
-                                       "flight; it goes on when you connect again while it flies."));
+        m_window->OnStatusbarStatus(QCoreApplication::translate(
+            "Controller", "Disconnected from the simulator. The flight so far is saved as an unfinished "
+                          "flight; it goes on when you connect again while it flies."));
         m_flightCutByDisconnect = true;
     }
     m_window->SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
