@@ -1,5 +1,6 @@
 // The controller's wiring: it creates the workers, the weather facade and their collaborators,
-// connects them and registers what each job's end means; the folders at the start and the log relay.
+// connects them and has the result classes register what each job's end means; the folders at the
+// start and the log relay.
 
 #include "core/controller.h"
 
@@ -14,14 +15,20 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "core/aircraftresults.h"
 #include "core/backendbase.h"
+#include "core/connectionresults.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllerplugin.h"
 #include "core/enginehost.h"
+#include "core/nearestweatherresults.h"
+#include "core/plannerresults.h"
+#include "core/simulatorweatherresults.h"
 #include "core/updater.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
+#include "core/weathersetresults.h"
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "services/inifile.h"
@@ -66,6 +73,17 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     qRegisterMetaType<InterfaceType>();
     m_cycle = new WeatherCycle(m_settings, this);
     m_directWind = new ModelDirectWindControl(m_settings);
+    const auto log = [this](const QString& text, int level) { EmitDebugString(text, level); };
+    const auto recorder = [this] { return m_recorder; };
+
+    // The one writer of the aircraft record, which the rest reads through it.
+    AircraftResults::Parts aircraft;
+    aircraft.window = m_window;
+    aircraft.settings = m_settings;
+    aircraft.recorder = recorder;
+    aircraft.recordFromBridge = [this] { return m_connection->UdpBound() && !m_connection->DatagramsSilent(); };
+    aircraft.log = log;
+    m_aircraftResults = std::make_unique<AircraftResults>(aircraft);
 
     // Queued even from the GUI thread: a line emitted here reaches the window after lines passed
     // to OnDebugString directly in the same handler, and lines from worker threads arrive safely.
@@ -117,7 +135,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     history.settings = m_settings;
     history.view = m_window;
     history.stores = m_weather;
-    history.aircraftPosition = [this] { return m_aircraft.position; };
+    history.aircraftPosition = [this] { return GetAircraftData().position; };
     m_history = new ControllerHistoryWX(history, this);
     m_history->SetPrompt(m_prompt);
     connect(m_history, &ControllerHistoryWX::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
@@ -174,12 +192,62 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     m_updater->SetPrompt(m_prompt);
     relayLog(m_updater);
 
-    RegisterSimulatorWeatherHandlers();
-    RegisterNearestWeatherHandlers();
-    RegisterConnectionHandlers();
-    RegisterAircraftHandlers();
-    RegisterWeatherSetHandlers();
-    RegisterPlannerHandlers();
+    SimulatorWeatherResults::Parts simulatorWeather;
+    simulatorWeather.window = m_window;
+    simulatorWeather.settings = m_settings;
+    simulatorWeather.connection = m_connectWorker;
+    simulatorWeather.cycle = m_cycle;
+    simulatorWeather.upperAir = m_upperAir;
+    simulatorWeather.log = log;
+    simulatorWeather.after = [this](int milliseconds, std::function<void()> then) {
+        After(milliseconds, std::move(then));
+    };
+    m_simulatorWeather = std::make_unique<SimulatorWeatherResults>(simulatorWeather);
+
+    NearestWeatherResults::Parts nearest;
+    nearest.window = m_window;
+    nearest.settings = m_settings;
+    nearest.connection = m_connectWorker;
+    nearest.stores = m_weather;
+    nearest.downloads = m_downloads;
+    nearest.directWind = m_directWind;
+    nearest.aircraft = m_aircraftResults.get();
+    nearest.log = log;
+    m_nearestWeather = std::make_unique<NearestWeatherResults>(nearest);
+
+    ConnectionResults::Parts connection;
+    connection.window = m_window;
+    connection.settings = m_settings;
+    connection.connection = m_connectWorker;
+    connection.worker = m_weatherWorker;
+    connection.cycle = m_cycle;
+    connection.downloads = m_downloads;
+    connection.aircraft = m_aircraftResults.get();
+    connection.recorder = recorder;
+    connection.log = log;
+    connection.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
+    connection.clearWeather = [this] { OnClearWX(); };
+    connection.connected = [this](InterfaceType interfaceType) { emit sigIsConnected(interfaceType); };
+    connection.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
+    m_connection = new ConnectionResults(connection, this);
+    m_connection->SetPrompt(m_prompt);
+
+    WeatherSetResults::Parts weatherSets;
+    weatherSets.window = m_window;
+    weatherSets.connection = m_connectWorker;
+    weatherSets.worker = m_weatherWorker;
+    weatherSets.cycle = m_cycle;
+    weatherSets.aircraft = m_aircraftResults.get();
+    weatherSets.log = log;
+    m_weatherSets = std::make_unique<WeatherSetResults>(weatherSets);
+    m_plannerResults = std::make_unique<PlannerResults>(m_connectWorker, log);
+
+    m_simulatorWeather->Register(m_weatherHandlers);
+    m_nearestWeather->Register(m_weatherHandlers);
+    m_connection->Register(m_connectHandlers);
+    m_aircraftResults->Register(m_connectHandlers);
+    m_weatherSets->Register(m_connectHandlers);
+    m_plannerResults->Register(m_connectHandlers);
 
     QTimer::singleShot(200, this, &Controller::OnStart);
 
@@ -210,6 +278,7 @@ void Controller::SetPrompt(UserPrompt* prompt)
     m_upperAir->SetPrompt(m_prompt);
     m_downloads->SetPrompt(m_prompt);
     m_updater->SetPrompt(m_prompt);
+    m_connection->SetPrompt(m_prompt);
 }
 
 UserPrompt* Controller::GetPrompt() const

@@ -20,8 +20,9 @@
 #include "services/simulatorids.h"
 
 class AircraftConfigStore;
+class AircraftResults;
 class BackendBase;
-class BridgeReceiver;
+class ConnectionResults;
 class ConnectWorker;
 class ControllerEventWX;
 class ControllerHistoryWX;
@@ -32,18 +33,20 @@ class FlightplanWorker;
 class InstallerVerifier;
 class ModelDirectWindControl;
 class NavdataBase;
+class NearestWeatherResults;
+class PlannerResults;
 class RecorderWorker;
 class Settings;
+class SimulatorWeatherResults;
 class Updater;
 class UpperAirFetcher;
 class UserPrompt;
 class WeatherCycle;
 class WeatherDownloads;
-struct NearestReports;
 struct WeatherDecodeResult;
 struct WeatherJobResult;
 struct WeatherSearchPayload;
-struct XPlaneWeather;
+class WeatherSetResults;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -54,9 +57,10 @@ class Synop;
 // The application core: owns the two worker threads, the weather facade, the navigation data and
 // its collaborators (the weather cycle with the timers, the weather downloads, the upper-air
 // fetcher and the updater) and wires them. Every menu action ends in one of its slots; every job
-// result goes to the handler registered for its job kind. Its implementation is split by concern
-// into controller_*.cpp files. The engines below it (the planner, the recorder and the weather worker's
-// upper-air fetches) reach the program through its engine host, never through the controller.
+// result goes to the handler that the result class of its concern (core/*results.h) registered for
+// its job kind. Its implementation is split by concern into controller_*.cpp files. The engines
+// below it (the planner, the recorder and the weather worker's upper-air fetches) reach the program
+// through its engine host, never through the controller.
 class Controller : public QObject
 {
     Q_OBJECT
@@ -68,7 +72,7 @@ public:
 
     // The aircraft record last received (the radar's heading). Tests reach the parts through
     // ControllerTestAccess (core/controllertestseam.h).
-    const aviation::structs::AircraftData& GetAircraftData() const { return m_aircraft; }
+    const aviation::structs::AircraftData& GetAircraftData() const;
     // Why the radar can get no cloud picture now ("not connected", or an interface without cloud
     // pictures); empty when it can.
     QString CloudPicturesUnavailable() const;
@@ -211,13 +215,9 @@ private:
     void OfferInterruptedFlightSaves();
     NavdataBase* CreateNavdataSource();
     void ShowSplashText(const QString& text);
-    // Hands the cloud-state bytes of a finished cloud-state job to the radar, when it is open.
-    void DeliverCloudsToRadar(const std::vector<unsigned char>& clouds);
 
     BackendBase* m_window;
     Settings* m_settings;
-    // The bridge's datagrams, from the UDP-port answer until the disconnect.
-    BridgeReceiver* m_bridgeReceiver = nullptr;
     ControllerHistoryWX* m_history = nullptr;
     ControllerPlugin* m_plugin = nullptr;
     ControllerEventWX* m_eventWx = nullptr;
@@ -233,19 +233,16 @@ private:
     WeatherDownloads* m_downloads = nullptr;
     Updater* m_updater = nullptr;
 
-    // Metres; -1 = no X-Plane weather sent yet.
-    float m_xplaneVisibility = -1.0F;
-    QString m_lastShownMetar;
-    // The missing upper air and the missing weather were told; again after they were there.
-    bool m_noUpperAirSaid = false;
+    // What the job results mean, by concern; each registers its handlers once.
+    std::unique_ptr<AircraftResults> m_aircraftResults;
+    ConnectionResults* m_connection = nullptr;
+    std::unique_ptr<SimulatorWeatherResults> m_simulatorWeather;
+    std::unique_ptr<NearestWeatherResults> m_nearestWeather;
+    std::unique_ptr<WeatherSetResults> m_weatherSets;
+    std::unique_ptr<PlannerResults> m_plannerResults;
+
+    // The missing weather was told; again after it was there.
     bool m_noWeatherSaid = false;
-    // The aircraft title last put into the window's title field.
-    QString m_shownAircraftTitle;
-    aviation::structs::AircraftData m_aircraft;
-    aviation::structs::AircraftPayload m_payload;
-    aviation::structs::AircraftFuel m_fuel;
-    bool m_aircraftDataReceived = false;
-    bool m_udpBound = false;
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     // What the engines call; it goes after them (they are stopped in the destructor).
@@ -284,36 +281,12 @@ private:
     // The connect slot's wait: a step of 500 ms, then more while the connection worker runs.
     void WaitForConnectWorker();
     void EndConnectWait();
-    // Each returns the code the job's finish line reports.
-    int HandleConnectResult(int error);
-    // True when the link was closed already (after a lost connection): no error then.
-    bool HandleDisconnectResult(int error);
-    void HandleUdpPortResult(const ConnectJobResult& result);
-    // Handled like the aircraft job's result.
-    void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);
-    void CloseBridgeReceiver();
-    // The bridge's datagrams stopped coming: the one-second tick asks the bridge itself, which
-    // either answers or shows the connection lost.
-    bool DatagramsSilent() const;
-    // A job found the simulator gone: the recorder keeps the flight so far and the window says
-    // so; the disconnect follows.
-    void OnConnectionLost();
-    // The open connection's interface type; the bridge stays the bridge whatever id it reports.
-    InterfaceType ConnectedInterfaceType() const;
     void QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId);
 
     DelayFunction m_connectPause;
     bool m_connectWaiting = false;
     // Ends of connection jobs held back during a connect wait, oldest first.
     std::deque<ConnectJobResult> m_heldConnectResults;
-    // The connection was opened through the bridge (the interface setting at connect).
-    bool m_bridgeConnection = false;
-    // Elapsed-clock time of the last datagram (or of the bind).
-    qint64 m_lastDatagramMs = 0;
-    // The connection ended by a loss, not by the user, until the next connect.
-    bool m_connectionLost = false;
-    // The status bar says a disconnect cut a flight, until the next connect.
-    bool m_flightCutByDisconnect = false;
 
 public:
     // What checks installers and addresses, and what the desktop does for the updater.
@@ -340,36 +313,14 @@ public:
 private:
     // Runs then after the milliseconds without blocking the GUI thread.
     void After(int milliseconds, std::function<void()> then);
-    void ForwardXPlaneValues(int connectJob, const QString& jobName, XPlaneWeather values);
-    void ForwardXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
-    // False when a file could not be written.
-    bool WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
-    void ShowNearestWeather(int error, NearestReports last);
-    // Once until upper air is found again: no winds aloft here, and what to set to get them.
-    void SayNoUpperAir();
-    void ShowStationWeather(const QString& icao, int error, NearestReports last);
-    // False when the result's handling ends without the common end.
-    bool HandleAircraftResult(const ConnectJobResult& result);
-    // The aircraft record in m_aircraft goes to the window, the recorder and the title check.
-    bool ShowAircraft();
-    // Reads the profile list from the aircraft files folder again; a list it cannot read is logged.
-    void ReloadAircraftList();
-    bool HandleStationCreated(const QString& jobName, const JobPayload& values);
     // The common end; the result carries the code its finish line reports.
     void FinishConnectJob(const ConnectJobResult& result);
 
-    // What each job's end means, by job kind; filled once by one registration per concern. A
-    // connection job's handler gives the code its finish line reports, or none when the handling
+    // What each job's end means, by job kind; filled once by the result classes, one per concern.
+    // A connection job's handler gives the code its finish line reports, or none when the handling
     // ends without the common end.
-    void RegisterSimulatorWeatherHandlers();
-    void RegisterNearestWeatherHandlers();
-    void RegisterConnectionHandlers();
-    void RegisterAircraftHandlers();
-    void RegisterWeatherSetHandlers();
-    void RegisterPlannerHandlers();
     JobHandlers<WeatherJobResult, void> m_weatherHandlers;
     JobHandlers<ConnectJobResult, std::optional<int>> m_connectHandlers;
 
     DelayFunction m_pause;
-    std::shared_ptr<AircraftConfigStore> m_aircraftConfigs;
 };

@@ -9,7 +9,9 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/station.h"
+#include "core/aircraftresults.h"
 #include "core/backendbase.h"
+#include "core/nearestweatherresults.h"
 #include "core/upperairfetcher.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -40,8 +42,8 @@ void Controller::OnGetMetarClicked(QString icao)
     }
     const auto searchStation = [this, icao, wanted] {
         m_window->WeatherPanel().MarkMetarRequest(icao, true);
-        m_weatherWorker->AddJob(
-            WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted, m_aircraft, wanted));
+        m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted,
+                                                               GetAircraftData(), wanted));
         m_weatherWorker->start();
     };
     aviation::weather::Grib grib;
@@ -59,15 +61,7 @@ void Controller::OnGetMetarClicked(QString icao)
 
 void Controller::DoDisplayMetar(aviation::weather::Metar metar)
 {
-    m_window->WeatherPanel().DisplayMetar(metar);
-    if (!m_connectWorker->IsConnected())
-        return;
-    const QString raw = WStringToQString(metar.GetRawText());
-    if (raw != m_lastShownMetar) {
-        m_connectWorker->AddJob(connectjobs::ShowText(raw));
-        m_connectWorker->start();
-    }
-    m_lastShownMetar = raw;
+    m_nearestWeather->DisplayMetar(metar);
 }
 
 void Controller::OnClearWX()
@@ -123,12 +117,12 @@ void Controller::OnOpenAircraftEditor()
 
 void Controller::OnDlgAircraftconfigClosed()
 {
-    ReloadAircraftList();
+    m_aircraftResults->ReloadAircraftList();
     m_window->Planner().LoadPlannerAircraftList();
     m_window->LoadEditor().LoadLoadEditorAircraftList();
     // A profile may now be assigned to the aircraft flown: the next report looks its title up
     // again, not only a changed one.
-    m_shownAircraftTitle.clear();
+    m_aircraftResults->ForgetShownTitle();
 }
 
 void Controller::OnRestartRecorder()

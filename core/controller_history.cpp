@@ -55,7 +55,7 @@ void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
             // The upper air of the picked time, not the one in use until now (unless the pick
             // found no weather and current weather stayed).
             if (m_history->IsHistoryWeather())
-                m_upperAir->ReplaceForWeatherInUse(m_aircraft.position);
+                m_upperAir->ReplaceForWeatherInUse(GetAircraftData().position);
         }
     });
 }
@@ -67,7 +67,7 @@ void Controller::OnLoadWX()
     DownloadWeather(1);
     // The stored wind file's upper air, not the one in use until now.
     if (m_history->IsStoredWeather())
-        m_upperAir->ReplaceForWeatherInUse(m_aircraft.position);
+        m_upperAir->ReplaceForWeatherInUse(GetAircraftData().position);
 }
 
 void Controller::OnSaveWX()

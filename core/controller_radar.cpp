@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/backendbase.h"
+#include "core/connectionresults.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -24,7 +25,7 @@ QString Controller::CloudPicturesUnavailable() const
     if (!m_connectWorker->IsConnected())
         return tr("not connected");
     // Only SimConnect, alone or with FSUIPC, gives cloud pictures.
-    const InterfaceType type = ConnectedInterfaceType();
+    const InterfaceType type = m_connection->ConnectedInterfaceType();
     if (type != InterfaceType::SimConnect && type != InterfaceType::FsuipcSimConnect)
         return tr("no cloud pictures through %1").arg(m_connectWorker->GetInterfaceName());
     return QString();
@@ -34,11 +35,6 @@ void Controller::OnRequestCloudsRGB(int range, int tilt)
 {
     m_connectWorker->AddJob(connectjobs::GetCloudsRGB(range, tilt));
     m_connectWorker->start();
-}
-
-void Controller::DeliverCloudsToRadar(const std::vector<unsigned char>& clouds)
-{
-    m_window->Dialogs().SetCloudsRGB(clouds);
 }
 
 void Controller::OnDlgWeatherSearch()

@@ -5,8 +5,11 @@
 
 
 #include "aviation/wind.h"
+#include "core/aircraftresults.h"
 #include "core/backendbase.h"
+#include "core/connectionresults.h"
 #include "core/nestedloopguard.h"
+#include "core/simulatorweatherresults.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "flightplanner/flightplanworker.h"
@@ -52,11 +55,11 @@ void Controller::OnTimerOneSecond()
     if (m_connectWaiting || !m_connectWorker->IsConnected())
         return;
 
-    m_cycle->FollowAircraft(m_aircraft.heightAboveGround, m_aircraft.groundSpeed);
+    m_cycle->FollowAircraft(GetAircraftData().heightAboveGround, GetAircraftData().groundSpeed);
 
     // With the bridge's datagrams bound the aircraft arrives by itself; when they stop, the bridge
     // is asked (once at a time), so that a bridge gone away is noticed.
-    if (!m_udpBound || (DatagramsSilent() && !m_connectWorker->isRunning())) {
+    if (!m_connection->UdpBound() || (m_connection->DatagramsSilent() && !m_connectWorker->isRunning())) {
         m_connectWorker->AddJob(Job(JobAircraftData, QStringLiteral("Aircraft data")));
         m_connectWorker->start();
     } else if (m_connectWorker->GetJobCount() > 0) {
@@ -80,18 +83,18 @@ void Controller::OnTimerWeather()
         m_window->Frame().setSystrayMessage(QStringLiteral("wait for connect"));
         return;
     }
-    if (!m_aircraftDataReceived) {
+    if (!m_aircraftResults->DataReceived()) {
         m_window->OnStatusbarStatus(tr("Sim not ready"));
         return;
     }
-    if (WeatherCycle::IsNoPosition(m_aircraft.position)) {
+    if (WeatherCycle::IsNoPosition(GetAircraftData().position)) {
         EmitDebugString(QStringLiteral("(Controller Weather) - no aircraft data from fs"), 0);
         return;
     }
-    const InterfaceType interfaceType = ConnectedInterfaceType();
+    const InterfaceType interfaceType = m_connection->ConnectedInterfaceType();
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
 
-    const WeatherCycle::Countdown countdown = m_cycle->Count(m_aircraft.position);
+    const WeatherCycle::Countdown countdown = m_cycle->Count(GetAircraftData().position);
     m_window->LiveData().SetWeatherUpdateInfo(countdown.UpdateInfo());
     auto showInfo = [this](const QString& text) {
         m_window->LiveData().SetInfo(text);
@@ -122,7 +125,7 @@ void Controller::OnTimerWeather()
     if (m_cycle->NearestDue()) {
         m_cycle->NearestQueued();
         m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(
-            WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar"), m_aircraft, QString()));
+            WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar"), GetAircraftData(), QString()));
         m_weatherWorker->start();
     }
 
@@ -163,7 +166,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
         return;
     }
     m_noWeatherSaid = false;
-    m_cycle->UpdateQueued(m_aircraft.position);
+    m_cycle->UpdateQueued(GetAircraftData().position);
 
     const int mode = m_settings->getWeatherMode();
     const int jobId = WeatherCycle::UpdateJob(interfaceType, simulatorId, mode);
@@ -193,7 +196,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
     }
-    m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(jobId, name, m_aircraft, name));
+    m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(jobId, name, GetAircraftData(), name));
     m_weatherWorker->start();
 }
 
@@ -201,8 +204,9 @@ void Controller::UpdateWindAtAircraft()
 {
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
     if (!m_settings->getFsWindDwc() || !m_downloads->WeatherDecoded() ||
-        WeatherCycle::IsNoPosition(m_aircraft.position) || ConnectedInterfaceType() == InterfaceType::SimConnect ||
-        simulatorId == SimulatorId::P3dV4 || simulatorId == SimulatorId::P3dV5 || simulatorId == SimulatorId::Fs2020)
+        WeatherCycle::IsNoPosition(GetAircraftData().position) ||
+        m_connection->ConnectedInterfaceType() == InterfaceType::SimConnect || simulatorId == SimulatorId::P3dV4 ||
+        simulatorId == SimulatorId::P3dV5 || simulatorId == SimulatorId::Fs2020)
         return;
 
     m_cycle->CountBaseWeather();
@@ -216,12 +220,12 @@ void Controller::UpdateWindAtAircraft()
         m_cycle->BaseWeatherRequested();
         m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherDwc,
                                                                QStringLiteral("search nearest weather for DWC"),
-                                                               m_aircraft, QString()));
+                                                               GetAircraftData(), QString()));
         m_weatherWorker->start();
         return;
     }
 
-    m_directWind->SetAircraftData(m_aircraft);
+    m_directWind->SetAircraftData(GetAircraftData());
     if (IsXPlaneUpTo11ForWind(simulatorId) || simulatorId == SimulatorId::XPlane12) {
         m_directWind->UpdateWindLayers();
         const std::vector<XPlaneWindLayer> layers = m_directWind->GetWindLayers();
@@ -254,12 +258,12 @@ void Controller::UpdateWindAtAircraft()
 void Controller::SetXPlaneVisibility()
 {
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
-    if (m_xplaneVisibility == -1.0F || ConnectedInterfaceType() != InterfaceType::Bridge ||
-        !IsXPlaneUpTo11(simulatorId))
+    if (m_simulatorWeather->XPlaneVisibility() == -1.0F ||
+        m_connection->ConnectedInterfaceType() != InterfaceType::Bridge || !IsXPlaneUpTo11(simulatorId))
         return;
 
-    const int visibility =
-        WeatherCycle::XPlaneVisibility(m_xplaneVisibility, m_aircraft.heightAboveGround, m_settings->getVisMax());
+    const int visibility = WeatherCycle::XPlaneVisibility(m_simulatorWeather->XPlaneVisibility(),
+                                                          GetAircraftData().heightAboveGround, m_settings->getVisMax());
     EmitDebugString(QStringLiteral("(WeatherManager)  set visibility xplane: %1 m").arg(visibility), 0);
     m_connectWorker->AddJob(connectjobs::SetXPlaneVisibility(visibility));
     m_connectWorker->start();

@@ -1,0 +1,147 @@
+// The weather worker's searches end here: the nearest weather and a station's weather become the
+// report of the METAR panel, by the same choice of METAR or SYNOP the simulator's weather follows.
+
+#include "core/nearestweatherresults.h"
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
+#include "core/aircraftresults.h"
+#include "core/backendbase.h"
+#include "core/weatherdownloads.h"
+#include "fsinterface/connectworker.h"
+#include "fsinterface/connectworkerjob.h"
+#include "services/job.h"
+#include "services/settings.h"
+#include "services/stringhelpers.h"
+#include "weather/choosereport.h"
+#include "weather/modeldirectwindcontrol.h"
+#include "weather/weatherjobresult.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
+
+namespace {
+
+aviation::weather::Metar NoWeather()
+{
+    return aviation::weather::Metar(L"NO WEATHER");
+}
+
+} // namespace
+
+NearestWeatherResults::NearestWeatherResults(Parts parts)
+    : m_window(parts.window), m_settings(parts.settings), m_connectWorker(parts.connection), m_weather(parts.stores),
+      m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
+      m_log(std::move(parts.log))
+{
+}
+
+void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
+{
+    table.Add({WeatherWorkerJob::JobDecodeWeatherData}, [this](const WeatherJobResult& result) {
+        if (result.decode)
+            m_downloads->OnDecodeFinished(*result.decode);
+    });
+    table.Add({WeatherWorkerJob::JobNearestWeatherDwc}, [this](const WeatherJobResult& result) {
+        if (result.code == WeatherWorkerJob::NoError && m_directWind && result.nearest) {
+            m_directWind->SetWeather(result.nearest->metar, result.nearest->synop, result.nearest->grib);
+        }
+    });
+    table.Add({WeatherWorkerJob::JobNearestWeatherStation}, [this](const WeatherJobResult& result) {
+        ShowStationWeather(result.station.value_or(QString()), result.code, result.nearest.value_or(NearestReports()));
+    });
+    table.Add({WeatherWorkerJob::JobNearestMetar}, [this](const WeatherJobResult& result) {
+        ShowNearestWeather(result.code, result.nearest.value_or(NearestReports()));
+    });
+    // The search's end has a handler of its own; a position's nearest weather is shown nowhere.
+}
+
+void NearestWeatherResults::DisplayMetar(aviation::weather::Metar metar)
+{
+    m_window->WeatherPanel().DisplayMetar(metar);
+    if (!m_connectWorker->IsConnected())
+        return;
+    const QString raw = WStringToQString(metar.GetRawText());
+    if (raw != m_lastShownMetar) {
+        m_connectWorker->AddJob(connectjobs::ShowText(raw));
+        m_connectWorker->start();
+    }
+    m_lastShownMetar = raw;
+}
+
+void NearestWeatherResults::SayNoUpperAir()
+{
+    if (m_noUpperAirSaid)
+        return;
+    m_noUpperAirSaid = true;
+    QString text;
+    if (m_settings->usesOwnUpperAirAddress())
+        text = QStringLiteral("the upper-air address gave no data within 250 NM of the aircraft, so no winds aloft "
+                              "reach the simulator; check the area and levels of its file");
+    else
+        text = QStringLiteral("no upper-air data here, so no winds aloft reach the simulator; set an upper-air "
+                              "address (waather/urlexterngrib, the weather settings' upper-air \"Extern Url\") to "
+                              "get them");
+    m_log(QStringLiteral("(Controller Weather) - ") + text, 2);
+    m_window->OnStatusbarStatus(QStringLiteral("No winds aloft - ") + text.section(QLatin1Char(';'), 1).trimmed());
+}
+
+void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
+{
+    if (error == WeatherWorkerJob::NoGribsFound)
+        SayNoUpperAir();
+    else if (error == WeatherWorkerJob::NoError)
+        m_noUpperAirSaid = false;
+    // Missing upper air leaves the surface weather that was found the weather here.
+    if (error != WeatherWorkerJob::NoError && error != WeatherWorkerJob::NoGribsFound) {
+        DisplayMetar(NoWeather());
+        return;
+    }
+    aviation::weather::Metar& metar = last.metar;
+    aviation::weather::Synop& synop = last.synop;
+    const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
+    const double synopDistance = aviation::Position::Distance(synop, m_aircraft->Aircraft().position);
+
+    if (!synop.IsDecoded())
+        synop.Decode();
+    if (synopDistance < 50)
+        metar.SetSynopVisibility(synop.GetVisibility());
+
+    // The rule the weather sent to the simulator follows too, so both name the same report.
+    if (!UseReportAt(m_aircraft->Aircraft().position, metar, synop) && !metarPlaced)
+        metar = NoWeather();
+    DisplayMetar(metar);
+    m_window->WeatherPanel().SetUpperAirTable(last.grib);
+}
+
+void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, NearestReports last)
+{
+    if (error == WeatherWorkerJob::NoWeather) {
+        DisplayMetar(NoWeather());
+        return;
+    }
+    aviation::weather::Metar& metar = last.metar;
+    aviation::weather::Synop& synop = last.synop;
+    const double synopDistance = aviation::Position::Distance(synop, m_aircraft->Aircraft().position);
+
+    const bool synopPlaced = synop.GetLatitude() != 0.0 || synop.GetLongitude() != 0.0;
+    if (error == WeatherWorkerJob::NoMetarsFound && synopPlaced)
+        synop.ToMetar(metar);
+    if (m_settings->getShowTaf()) {
+        const QString taf = m_weather->GetTaf(WStringToQString(metar.GetICAO()));
+        metar.SetTaf(QStringToWString(taf));
+    }
+    if (error != WeatherWorkerJob::NoSynopsFound) {
+        // An empty SYNOP would make a report of made-up values.
+        if (WStringToQString(metar.GetICAO()) != icao && synopPlaced)
+            synop.ToMetar(metar);
+        else if (synopDistance < 50)
+            metar.SetSynopVisibility(synop.GetVisibility());
+    }
+    if (error != WeatherWorkerJob::NoError)
+        m_log(QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
+    const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
+    DisplayMetar(metarPlaced ? metar : NoWeather());
+    m_window->WeatherPanel().SetUpperAirTable(last.grib);
+}

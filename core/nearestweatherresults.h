@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "core/jobhandlers.h"
+
+class AircraftResults;
+class BackendBase;
+class ConnectWorker;
+class ModelDirectWindControl;
+class Settings;
+class WeatherDownloads;
+class WeatherWrapper;
+struct NearestReports;
+struct WeatherJobResult;
+
+namespace aviation::weather {
+class Metar;
+}
+
+// The weather worker's searches end here: the decode goes to the weather downloads, the direct
+// wind's base weather to the direct wind, the nearest weather and a station's weather to the
+// METAR panel and the simulator's message line.
+class NearestWeatherResults
+{
+public:
+    using Log = std::function<void(const QString& text, int level)>;
+
+    struct Parts
+    {
+        BackendBase* window = nullptr;
+        Settings* settings = nullptr;
+        ConnectWorker* connection = nullptr;
+        WeatherWrapper* stores = nullptr;
+        WeatherDownloads* downloads = nullptr;
+        ModelDirectWindControl* directWind = nullptr;
+        const AircraftResults* aircraft = nullptr;
+        Log log;
+    };
+
+    // None of the parts is owned.
+    explicit NearestWeatherResults(Parts parts);
+
+    void Register(JobHandlers<WeatherJobResult, void>& table);
+
+    // The METAR panel shows the report; a connected simulator shows a new one in its message line.
+    void DisplayMetar(aviation::weather::Metar metar);
+
+private:
+    void ShowNearestWeather(int error, NearestReports last);
+    // Once until upper air is found again: no winds aloft here, and what to set to get them.
+    void SayNoUpperAir();
+    void ShowStationWeather(const QString& icao, int error, NearestReports last);
+
+    BackendBase* m_window;
+    Settings* m_settings;
+    ConnectWorker* m_connectWorker;
+    WeatherWrapper* m_weather;
+    WeatherDownloads* m_downloads;
+    ModelDirectWindControl* m_directWind;
+    const AircraftResults* m_aircraft;
+    Log m_log;
+
+    QString m_lastShownMetar;
+    // The missing upper air was told; again after it was there.
+    bool m_noUpperAirSaid = false;
+};
