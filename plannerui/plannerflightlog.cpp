@@ -3,10 +3,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -22,6 +24,7 @@
 #include "plannerui/plannerbusy.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
+#include "services/replacefile.h"
 #include "services/settingskey.h"
 #include "services/timehelpers.h"
 #include "services/userprompt.h"
@@ -213,11 +216,16 @@ void PlannerFlightLog::OnContextMenu(const QPoint& pos)
     }
 }
 
-bool PlannerFlightLog::WritePdf(const QString& fileName)
+bool PlannerFlightLog::WritePdf(const QString& fileName, QString& error)
 {
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
+    // The PDF is made in memory and put in place whole: the PDF engine does not notice a write
+    // that a full disk refused, and a file opened for it would have emptied the one it replaces.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QPdfWriter printer(&bytes);
+    // At the screen's resolution, as the log is shown.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    printer.setResolution(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 
@@ -243,8 +251,8 @@ bool PlannerFlightLog::WritePdf(const QString& fileName)
     document.setPageSize(page.size() * shrink);
 
     QPainter painter;
-    // The painter cannot start on a file that cannot be written.
     if (!painter.begin(&printer)) {
+        error = QStringLiteral("the PDF could not be begun");
         return false;
     }
     painter.scale(1.0 / shrink, 1.0 / shrink);
@@ -252,6 +260,7 @@ bool PlannerFlightLog::WritePdf(const QString& fileName)
     for (int index = 0; index < document.pageCount(); ++index) {
         if (index > 0 && !printer.newPage()) {
             painter.end();
+            error = QStringLiteral("page %1 could not be begun").arg(index + 1);
             return false;
         }
         const QRectF shown(0, pageHeight * index, page.width() * shrink, pageHeight);
@@ -263,7 +272,11 @@ bool PlannerFlightLog::WritePdf(const QString& fileName)
         document.documentLayout()->draw(&painter, context);
         painter.restore();
     }
-    return painter.end();
+    if (!painter.end()) {
+        error = QStringLiteral("the PDF could not be finished");
+        return false;
+    }
+    return ReplaceFile(fileName, bytes.data(), error);
 }
 
 void PlannerFlightLog::CreatePdf()
@@ -285,9 +298,10 @@ void PlannerFlightLog::CreatePdf()
     if (fileName.isEmpty()) {
         return;
     }
-    if (!WritePdf(fileName)) {
+    QString error;
+    if (!WritePdf(fileName, error)) {
         m_prompt->ShowPlainText(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Flight planner"),
-                                QStringLiteral("The PDF could not be written: ") + fileName);
+                                QStringLiteral("The PDF could not be written: ") + fileName + QStringLiteral(": ") + error);
         return;
     }
     if (m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),

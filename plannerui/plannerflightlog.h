@@ -46,9 +46,9 @@ public slots:
     void CreatePdf();
 
 private:
-    // Writes the shown log as an A4 PDF of as many pages as it needs; false when the file cannot
-    // be written.
-    bool WritePdf(const QString& fileName);
+    // Writes the shown log as an A4 PDF of as many pages as it needs, replacing the file whole;
+    // false with the reason when it cannot be written, the file as it was.
+    bool WritePdf(const QString& fileName, QString& error);
 
     QWidget* m_window;
     Ui_Form_Flightplanner& m_ui;

@@ -37,6 +37,7 @@
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
+#include "support/filesizelimit.h"
 #include "support/latetickcounter.h"
 #include "support/pdftext.h"
 #include "support/localhttpserver.h"
@@ -155,6 +156,7 @@ private slots:
     void pdfHoldsTheWholeLog_data();
     void pdfHoldsTheWholeLog();
     void pdfUnwritableGivesError();
+    void pdfOnFullDiskKeepsTheFile();
     void pdfOpenedOnYes();
 
     void searchWaitsForTheService();
@@ -1180,6 +1182,41 @@ void TestPlannerWindow::pdfUnwritableGivesError()
     QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
     QVERIFY(rig.prompt.questions.isEmpty());
     QVERIFY(rig.opened.isEmpty());
+}
+
+void TestPlannerWindow::pdfOnFullDiskKeepsTheFile()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->SetFlightplan(MeridianPlan({10.0}));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.pdf"));
+    const QByteArray before("the PDF of the last plan");
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(before), qint64(before.size()));
+    }
+    rig.prompt.paths << file;
+    rig.prompt.answers << true;
+    {
+        // No file may grow past 64 bytes: far less than any PDF.
+        testsupport::FileSizeLimit limit;
+        limit.Apply(64);
+        rig.window->createPdfFlightplan();
+    }
+    // Told, with the file and the reason; nothing offered to open, the last PDF whole, no leftover.
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
+    QVERIFY2(rig.prompt.shown.first().text.startsWith(QStringLiteral("The PDF could not be written: ") + file +
+                                                      QStringLiteral(": ")),
+             qPrintable(rig.prompt.shown.first().text));
+    QVERIFY(rig.prompt.questions.isEmpty());
+    QVERIFY(rig.opened.isEmpty());
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plan.pdf")});
 }
 
 void TestPlannerWindow::pdfOpenedOnYes()
