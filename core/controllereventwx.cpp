@@ -19,5 +19,5 @@ void ControllerEventWX::SetView(DialogsView* view)
 void ControllerEventWX::Run()
 {
     if (m_view)
-        m_view->Dialogs().ShowWeatherEvents(m_eventData);
+        m_view->ShowWeatherEvents(m_eventData);
 }
