@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QPair>
 #include <QFile>
+#include <QPair>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextStream>
@@ -133,15 +133,14 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
     // The server addresses are for those who run a server; everyone else downloads from
     // addresses of their own, set in the settings dialog.
     const QString text =
-        forHistory
-            ? tr("No weather server is set, so no historical weather can be downloaded: it comes only "
-                 "from a weather-data server.\n\nIf you run one, set its addresses as weatherurl1 and "
-                 "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README "
-                 "describes these settings.")
-            : tr("No weather source is set, so no weather can be downloaded.\n\n"
-                 "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
-                 "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
-                 "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
+        forHistory ? tr("No weather server is set, so no historical weather can be downloaded: it comes only "
+                        "from a weather-data server.\n\nIf you run one, set its addresses as weatherurl1 and "
+                        "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README "
+                        "describes these settings.")
+                   : tr("No weather source is set, so no weather can be downloaded.\n\n"
+                        "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
+                        "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
+                        "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
     m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
     return false;
 }
@@ -304,7 +303,11 @@ void WeatherDownloads::DownloadUserAddresses()
     const auto fetchSection = [this, manager, metarFailure](const QString& name, const QString& address, int shortest,
                                                             const SectionDone& done) {
         if (address.size() < shortest) {
-            Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
+            // The SYNOP address may be left empty: that is a choice, not a fault.
+            if (address.isEmpty() && name == QLatin1String("Synop"))
+                Log(QStringLiteral("(Controller) - Download Synop - no address set"), 1);
+            else
+                Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
             done(std::nullopt);
             return;
         }
@@ -388,16 +391,14 @@ void WeatherDownloads::DownloadHistoryWeather()
     // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
     m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
 
-    // The window shows the time of the weather being loaded, historical or stored.
-    m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
-
     if (history->IsStoredWeather()) {
-        m_downloadRunning = false;
         QFile file(metarFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            ResumeWeatherCycle();
+            notFound(QStringLiteral("cannot read the stored weather file %1: %2").arg(metarFile, file.errorString()));
             return;
         }
+        m_downloadRunning = false;
+        m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
         QString bundle;
         QTextStream in(&file);
         while (!in.atEnd())
@@ -405,6 +406,9 @@ void WeatherDownloads::DownloadHistoryWeather()
         DecodeBundle(bundle);
         return;
     }
+
+    // The window shows the time of the weather being loaded.
+    m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
@@ -598,6 +602,23 @@ void WeatherDownloads::DecodeBundle(const QString& bundle, bool ownAddresses)
     m_parts.worker->start();
 }
 
+void WeatherDownloads::PastWeatherRefused(int metars)
+{
+    ControllerHistoryWX* history = m_parts.history;
+    QString file;
+    history->getMetarFilename(file);
+    Log(QStringLiteral("(Controller) - History Weather: %1 holds %2 METARs; the weather in use stays and current "
+                       "weather comes with the next download")
+            .arg(file)
+            .arg(metars),
+        3);
+    history->SetHistoryWeather(false);
+    history->SetStoredWeather(false);
+    m_view->WeatherPanel().SetWeatherTime(QString());
+    // Also a scheduled download finds it so: nothing waits for the answer.
+    m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
+}
+
 void WeatherDownloads::ResumeWeatherCycle()
 {
     // The tick's download counter was reset when this download started, so the next automatic
@@ -636,6 +657,13 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
                 2);
             fallBackStatus = QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
                              (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
+        }
+    } else if (decode.metars < MinimumMetars && m_decodeHistorical) {
+        // Another data set would read the same past weather again.
+        if (decode.adopted && decode.metars > 0) {
+            Log(QStringLiteral("(WeatherManager) - the past weather holds only %1 METARs").arg(decode.metars), 2);
+        } else {
+            PastWeatherRefused(decode.metars);
         }
     } else if (decode.metars < MinimumMetars) {
         ++m_failureCount;

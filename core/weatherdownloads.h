@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -141,6 +141,9 @@ private:
     void ReportFailure(const QString& reason, const QString& details);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
+    // A past (historical or stored) bundle brought too few METARs to take over: back to current
+    // weather, the user told.
+    void PastWeatherRefused(int metars);
     void ResumeWeatherCycle();
 
     Parts m_parts;

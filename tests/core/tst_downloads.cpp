@@ -344,29 +344,33 @@ void TestDownloads::userAddresses_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("finished");
     QTest::addColumn<QString>("errorLine");
+    QTest::addColumn<int>("errorLevel");
     QTest::addColumn<int>("decodes");
 
     // "@" stands for the local server's address.
     QTest::newRow("both") << "@/user/metar.txt?key=SECRET&day=%d"
                           << "@/user/synop.txt" << QStringList{"/user/metar.txt", "/user/synop.txt"}
-                          << "12 Metars, additional WX:3" << QString() << 1;
+                          << "12 Metars, additional WX:3" << QString() << 3 << 1;
     // A METAR-less bundle has no data set to fall back to: the same addresses would bring the same.
     QTest::newRow("METAR address of 5 characters")
         << "abcde"
         << "@/user/synop.txt" << QStringList{"/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar - Url-Errorabcde" << 1;
+        << "(Controller) - Download Metar - Url-Errorabcde" << 3 << 1;
     QTest::newRow("SYNOP address of 3 characters")
         << "@/user/metar.txt"
         << "abc" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
-        << "(Controller) - Download Synop - Url-Errorabc" << 1;
+        << "(Controller) - Download Synop - Url-Errorabc" << 3 << 1;
+    QTest::newRow("no SYNOP address") << "@/user/metar.txt"
+                                      << "" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
+                                      << "(Controller) - Download Synop - no address set" << 1 << 1;
     QTest::newRow("SYNOP address of 4 characters is tried")
         << "@/user/metar.txt"
         << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
-        << "(Controller) - Download Synop Error: " << 1;
+        << "(Controller) - Download Synop Error: " << 3 << 1;
     // Without the METARs nothing is decoded: the weather in use stays and a retry waits.
     QTest::newRow("METAR download fails") << "@/user/missing.txt?key=SECRET"
                                           << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"}
-                                          << QString() << "(Controller) - Download Metar Error: " << 0;
+                                          << QString() << "(Controller) - Download Metar Error: " << 3 << 0;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -377,6 +381,7 @@ void TestDownloads::userAddresses()
     QFETCH(QStringList, paths);
     QFETCH(QString, finished);
     QFETCH(QString, errorLine);
+    QFETCH(int, errorLevel);
     QFETCH(int, decodes);
 
     QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
@@ -400,7 +405,7 @@ void TestDownloads::userAddresses()
         QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
         QCoreApplication::processEvents();
         QCOMPARE(Paths(*m_server), paths);
-        QVERIFY(rig.view->HasLine(errorLine, 3));
+        QVERIFY(rig.view->HasLine(errorLine, errorLevel));
         QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
         QVERIFY(!rig.HasText(QStringLiteral("SECRET")));
         QVERIFY(rig.view->LinesWith(QStringLiteral("Switch to Weather server")).isEmpty());
@@ -417,8 +422,10 @@ void TestDownloads::userAddresses()
     QCOMPARE(rig.LastFinishedLine(), kFinished + finished);
     QCOMPARE(rig.view->LinesWith(kFinished).size(), decodes);
     if (!errorLine.isEmpty()) {
-        QVERIFY(rig.view->HasLine(errorLine, 3));
+        QVERIFY(rig.view->HasLine(errorLine, errorLevel));
     }
+    // An address left empty on purpose is no error.
+    QCOMPARE(rig.view->HasLine(QStringLiteral("Url-Error"), 3), errorLine.contains(QLatin1String("Url-Error")));
     if (metarAddress.contains(QLatin1String("day=%d"))) {
         QCOMPARE(m_server->requests().first().target, QByteArray("/user/metar.txt?key=SECRET&day=13"));
         QVERIFY(rig.view->HasLine(

@@ -186,6 +186,8 @@ private slots:
     void deleteStoredWeather();
     void maliciousStoredXmlRefused_data();
     void maliciousStoredXmlRefused();
+    void unusableStoredWeather_data();
+    void unusableStoredWeather();
 };
 
 void TestHistory::historyListSizes()
@@ -974,6 +976,47 @@ void TestHistory::maliciousStoredXmlRefused()
     QVERIFY(!QFile::exists(folder + "evil.xml"));
     QVERIFY(QFile::exists(victim));
     QCOMPARE(testsupport::ReadFile(victim), QByteArray("[METAR]\nsecret\n[/METAR]\n"));
+}
+
+void TestHistory::unusableStoredWeather_data()
+{
+    QTest::addColumn<QByteArray>("bundle");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("weather file missing") << QByteArray() << QStringLiteral("cannot read the stored weather file ");
+    QTest::newRow("weather file of garbage") << QByteArray("garbage\n\x01\x02\n") << QStringLiteral("holds 0 METARs");
+}
+
+// A stored weather that cannot be used is said once, and current weather comes back: no data set
+// reads the same file again, no weather time of the stored weather stays.
+void TestHistory::unusableStoredWeather()
+{
+    QFETCH(QByteArray, bundle);
+    QFETCH(QString, why);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    const QString folder = rig.stored();
+    QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    if (!bundle.isEmpty())
+        QVERIFY(rig.home.writeFile(folder + "202612131150.wx", bundle));
+
+    rig.ChooseStored(QStringLiteral("202612131150.xml"));
+    rig.view->logLines.clear();
+    rig.controller->OnLoadWX();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
+    QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
+    // The log lines come queued.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: ")).size(), 1, 20000);
+    const auto said = rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: "));
+    QCOMPARE(said.first().level, 3);
+    QVERIFY2(said.first().text.contains(why) && said.first().text.contains(folder + "202612131150.wx"),
+             qPrintable(said.first().text));
+    QVERIFY(!rig.history()->IsStoredWeather());
+    QVERIFY(!rig.history()->IsHistoryWeather());
+    QCOMPARE(rig.view->weatherTime, QString());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("falling back")).isEmpty());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
+    const QTimer* timer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
+    QVERIFY(timer && timer->isActive());
 }
 
 QTEST_MAIN(TestHistory)
