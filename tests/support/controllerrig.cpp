@@ -13,7 +13,6 @@
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
-#include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
@@ -28,14 +27,6 @@ QByteArray QuietStart()
 QString OfflineInfoFileAddress()
 {
     return QStringLiteral("http://127.0.0.1:1/");
-}
-
-std::unique_ptr<Settings> ProgramSettings()
-{
-    Settings::Environment environment;
-    environment.credentials = std::make_shared<MemoryCredentialStore>();
-    environment.random = [] { return 0u; };
-    return std::make_unique<Settings>(QStringLiteral("nimbrava.ini"), environment);
 }
 
 bool WaitForStartLine(const FakeView& view, int timeoutMs)

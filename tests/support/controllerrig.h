@@ -8,6 +8,7 @@
 
 #include "support/fakeview.h"
 #include "support/localhttpserver.h"
+#include "support/programsettings.h"
 #include "support/temporaryhome.h"
 
 class Controller;
@@ -93,10 +94,6 @@ QByteArray QuietStart();
 // http, which the updater's address check refuses; where a test allows loopback http, nothing
 // listens there.
 QString OfflineInfoFileAddress();
-
-// The settings as the program reads them from "nimbrava.ini" in the working directory, with the
-// credentials in memory and a fixed random source.
-std::unique_ptr<Settings> ProgramSettings();
 
 // Runs the event loop until the controller's start step has logged its weather-server line.
 bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "services/settings.h"
-#include "support/controllerrig.h"
+#include "support/programsettings.h"
 #include "weather/weatherwrapper.h"
 
 namespace testsupport {
