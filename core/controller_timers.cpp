@@ -18,6 +18,7 @@
 #include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 #include "weather/modeldirectwindcontrol.h"
 #include "weather/weatherworker.h"
@@ -183,7 +184,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->LastPlan().destination.ident : QString();
     QString name = station;
-    if (interfaceType == InterfaceType::Fsuipc && mode == 1) {
+    if (interfaceType == InterfaceType::Fsuipc && mode == ToInt(WeatherMode::File)) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "
                                        "created. Please change Weather Mode or change the interface to "
                                        "\"Simconnect\" or \"FSUIPC & Simconnect\"."),
@@ -191,7 +192,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     }
     if (interfaceType == InterfaceType::Bridge) {
         name.clear();
-    } else if (HasSimConnect(interfaceType) && mode == 1) {
+    } else if (HasSimConnect(interfaceType) && mode == ToInt(WeatherMode::File)) {
         name = m_settings->getInterfaceType() == InterfaceType::Bridge
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");

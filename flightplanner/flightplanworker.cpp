@@ -12,9 +12,11 @@ FlightplanWorker::FlightplanWorker(PlannerServices* services, QObject* parent)
     : QObject(parent),
       m_services(services),
       m_resolver(services, Output()),
-      m_legs(services, Output(), [this](const QString& ident) { return m_resolver.FindAirport(ident).elevation; }),
+      m_legs(
+          services, Output(), [this](const QString& ident) { return m_resolver.FindAirport(ident).elevation; },
+          m_measures),
       m_files(services, Output()),
-      m_sources(services, Output(), m_resolver, m_files)
+      m_sources(services, Output(), m_resolver, m_files, m_measures)
 {
 }
 

@@ -98,7 +98,7 @@ public:
     // nautical miles and initial true course in degrees; the great circle of the records unless
     // set. The great circle cannot land on a search limit or a whole leg time exactly, so tests
     // that need one put in their own.
-    using Measure = LegCalculator::Measure;
+    using Measure = RouteMeasures::Measure;
     // An empty function puts the great circle back.
     void SetRouteMeasures(Measure distance, Measure course);
 
@@ -262,6 +262,7 @@ private:
     PlannerServices* m_services;
     QVector<QWaypoint> m_waypoints;
     QString m_importError;
+    RouteMeasures m_measures;
     RouteResolver m_resolver;
     LegCalculator m_legs;
     PlanFiles m_files;

@@ -4,8 +4,7 @@
 
 void FlightplanWorker::SetRouteMeasures(Measure distance, Measure course)
 {
-    m_sources.SetMeasures(distance, course);
-    m_legs.SetMeasures(std::move(distance), std::move(course));
+    m_measures.Set(std::move(distance), std::move(course));
 }
 
 bool FlightplanWorker::ParseRouteText(const QString& text, QFlightplan& plan, LeftOutList* leftOut)

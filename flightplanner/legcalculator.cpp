@@ -37,16 +37,6 @@ aviation::Position PositionOf(const QWaypoint& point)
     return aviation::Position(point.lat, point.lon);
 }
 
-double GreatCircleDistance(const QStation& from, const QStation& to)
-{
-    return from.DistanceTo(to);
-}
-
-double GreatCircleCourse(const QStation& from, const QStation& to)
-{
-    return from.CourseTo(to);
-}
-
 // The stored wind: direction and speed truncated toward zero.
 void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 {
@@ -111,16 +101,10 @@ QString ProfileText(const aviation::structs::Aircraft& aircraft, bool sentenceSt
 
 } // namespace
 
-LegCalculator::LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation)
-    : m_services(services), m_output(std::move(output)), m_elevation(std::move(elevation))
+LegCalculator::LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation,
+                             const RouteMeasures& measures)
+    : m_services(services), m_output(std::move(output)), m_elevation(std::move(elevation)), m_measures(measures)
 {
-    SetMeasures(Measure(), Measure());
-}
-
-void LegCalculator::SetMeasures(Measure distance, Measure course)
-{
-    m_distance = distance ? std::move(distance) : Measure(&GreatCircleDistance);
-    m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
 }
 
 bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft,
@@ -347,8 +331,8 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
         QWaypoint from = points.at(i);
         QWaypoint to = points.at(i + 1);
         m_output.progress(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
-        const double course = m_course(from, to);
-        const double distance = m_distance(from, to);
+        const double course = m_measures.course(from, to);
+        const double distance = m_measures.distance(from, to);
 
         // The wind where the leg begins.
         QString failure;

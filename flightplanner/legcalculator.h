@@ -9,6 +9,7 @@
 
 #include "aviation/aircraft.h"
 #include "flightplanner/planneroutput.h"
+#include "flightplanner/routemeasures.h"
 #include "navdata/qflightplan.h"
 #include "navdata/qwaypoint.h"
 
@@ -35,8 +36,7 @@ public:
         // legs between two such points that follow each other as they did, are kept.
         UnchangedPoints,
     };
-    // Distance in nautical miles or initial true course in degrees between two points.
-    using Measure = std::function<double(const QStation& from, const QStation& to)>;
+    using Measure = RouteMeasures::Measure;
     // The field elevation of the airport of an ident; 0 for none.
     using Elevation = std::function<int(const QString& ident)>;
 
@@ -59,13 +59,9 @@ public:
         QVector<int> keptAt;
     };
 
-    // The services are not owned and outlive the calculator.
-    LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation);
-
-    // An empty function puts the great circle back.
-    void SetMeasures(Measure distance, Measure course);
-    const Measure& Distance() const { return m_distance; }
-    const Measure& Course() const { return m_course; }
+    // The services and the measures are not owned and outlive the calculator.
+    LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation,
+                  const RouteMeasures& measures);
 
     // A profile's name as the planner lists it: manufacturer and type; empty for a record of none.
     static QString ProfileName(const aviation::structs::Aircraft& aircraft);
@@ -108,6 +104,5 @@ private:
     PlannerServices* m_services;
     PlannerOutput m_output;
     Elevation m_elevation;
-    Measure m_distance;
-    Measure m_course;
+    const RouteMeasures& m_measures;
 };

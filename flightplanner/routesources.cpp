@@ -36,28 +36,12 @@ bool IsVor(const QWaypoint& navaid)
     return navaid.type == WaypointKind::Vor || navaid.type == WaypointKind::VorDme;
 }
 
-double GreatCircleDistance(const QStation& from, const QStation& to)
-{
-    return from.DistanceTo(to);
-}
-
-double GreatCircleCourse(const QStation& from, const QStation& to)
-{
-    return from.CourseTo(to);
-}
-
 } // namespace
 
-RouteSources::RouteSources(PlannerServices* services, PlannerOutput output, RouteResolver& resolver, PlanFiles& files)
-    : m_services(services), m_output(std::move(output)), m_resolver(resolver), m_files(files)
+RouteSources::RouteSources(PlannerServices* services, PlannerOutput output, RouteResolver& resolver, PlanFiles& files,
+                           const RouteMeasures& measures)
+    : m_services(services), m_output(std::move(output)), m_resolver(resolver), m_files(files), m_measures(measures)
 {
-    SetMeasures(Measure(), Measure());
-}
-
-void RouteSources::SetMeasures(Measure distance, Measure course)
-{
-    m_distance = distance ? std::move(distance) : Measure(&GreatCircleDistance);
-    m_course = course ? std::move(course) : Measure(&GreatCircleCourse);
 }
 
 bool RouteSources::ReadImport(const QString& fileName, QFlightplan& plan, LeftOutList* leftOut, QString& why)
@@ -182,17 +166,17 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
             if (!IsVor(candidate)) {
                 continue;
             }
-            const double distance = m_distance(current, candidate);
+            const double distance = m_measures.distance(current, candidate);
             if (distance < minimum || distance >= maximum || used.contains(candidate.ident)) {
                 continue;
             }
-            const double courseOut = m_course(current, candidate);
-            const double courseOn = m_course(candidate, destination);
+            const double courseOut = m_measures.course(current, candidate);
+            const double courseOn = m_measures.course(candidate, destination);
             const double turn = aviation::Position::AngleDifference(courseOn, courseOut);
             if (turn < -kMaximumTurn || turn > kMaximumTurn) {
                 continue;
             }
-            const double rest = m_distance(candidate, destination);
+            const double rest = m_measures.distance(candidate, destination);
             const double score = distance + accumulated + rest;
             if (score < bestScore && rest > kMinimumRest) {
                 bestScore = score;
@@ -205,10 +189,10 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
             break;
         }
         QWaypoint chosen = navaids.at(choice);
-        if (m_distance(chosen, destination) < kArrivalDistance) {
+        if (m_measures.distance(chosen, destination) < kArrivalDistance) {
             break;
         }
-        chosen.legCourse = static_cast<float>(m_course(current, chosen));
+        chosen.legCourse = static_cast<float>(m_measures.course(current, chosen));
         if (plan.cruisingAltitude == 0) {
             chosen.elevation = kDefaultStationAltitude;
         } else if (chosen.elevation == 0) {
@@ -222,12 +206,12 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
         accumulated = 0.0;
         for (const QWaypoint& point : qAsConst(route)) {
             if (point.ident != departure.ident) {
-                accumulated += m_distance(departure, point);
+                accumulated += m_measures.distance(departure, point);
             }
         }
     }
 
-    destination.legCourse = static_cast<float>(m_course(current, destination));
+    destination.legCourse = static_cast<float>(m_measures.course(current, destination));
     route.append(destination);
     plan.waypoints = route;
     return true;

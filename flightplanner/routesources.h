@@ -6,6 +6,7 @@
 
 #include "flightplanner/leftout.h"
 #include "flightplanner/planneroutput.h"
+#include "flightplanner/routemeasures.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 #include "navdata/qprocedure.h"
@@ -15,7 +16,9 @@ class PlannerServices;
 class RouteResolver;
 
 // Where a plan's points come from: a typed route text, an imported plan file, a built route
-// (direct or VOR to VOR) and an airport's procedures. Every point goes through the resolver.
+// (direct or VOR to VOR) and an airport's procedures. The points of a text or a file go through
+// the resolver's rule and a procedure's legs through its leg limit; a VOR-to-VOR route takes the
+// navaids as the navigation data holds them.
 class RouteSources
 {
 public:
@@ -25,14 +28,9 @@ public:
         RouteVorToVor = 1,
         RouteAirways = 2,
     };
-    // Distance in nautical miles or initial true course in degrees between two points.
-    using Measure = std::function<double(const QStation& from, const QStation& to)>;
-
-    // None is owned; all outlive the sources.
-    RouteSources(PlannerServices* services, PlannerOutput output, RouteResolver& resolver, PlanFiles& files);
-
-    // What the VOR search measures with; an empty function puts the great circle back.
-    void SetMeasures(Measure distance, Measure course);
+    // None is owned; all outlive the sources. The VOR search measures with the measures.
+    RouteSources(PlannerServices* services, PlannerOutput output, RouteResolver& resolver, PlanFiles& files,
+                 const RouteMeasures& measures);
 
     // Appends the points of a route text (idents separated by blanks, or two joined by "-") to
     // the plan, resolved by the resolver's ResolveRoute; the first and last may be airports. False
@@ -73,6 +71,5 @@ private:
     PlannerOutput m_output;
     RouteResolver& m_resolver;
     PlanFiles& m_files;
-    Measure m_distance;
-    Measure m_course;
+    const RouteMeasures& m_measures;
 };

@@ -4,8 +4,8 @@
 
 #include "flightplanner/routefpd.h"
 #include "services/settings.h"
-#include "support/programsettings.h"
 #include "support/fpdrequests.h"
+#include "support/programsettings.h"
 #include "support/temporaryhome.h"
 
 // The stand-alone flight-plan database as a person runs it, met by the real provider.

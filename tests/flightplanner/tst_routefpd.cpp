@@ -8,11 +8,11 @@
 #include "flightplanner/routefpd.h"
 #include "platform/debugoutput.h"
 #include "services/settings.h"
-#include "support/programsettings.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fpdrequests.h"
 #include "support/latetickcounter.h"
 #include "support/outputcapture.h"
+#include "support/programsettings.h"
 #include "support/temporaryhome.h"
 
 using testsupport::FakeFlightPlanDatabase;

@@ -1,8 +1,8 @@
 #include "support/plannersearchrig.h"
 
 #include "services/settings.h"
-#include "support/controllerrig.h"
 #include "support/fpdrequests.h"
+#include "support/programsettings.h"
 
 namespace testsupport {
 
