@@ -261,7 +261,6 @@ void WeatherDownloads::StartDownload(int source)
     connect(manager, &DownloadManager::finished, this, &WeatherDownloads::OnDownloadWeatherFinished);
     ShowDownload(*manager);
     manager->append(QUrl(address));
-    m_decodeHistorical = false;
 }
 
 DownloadManager* WeatherDownloads::StartBundleFetch()
@@ -343,14 +342,13 @@ void WeatherDownloads::DownloadUserAddresses()
 void WeatherDownloads::DecodeUserAddresses(const std::optional<QByteArray>& metar,
                                            const std::optional<QByteArray>& synop, const QString& metarAddress)
 {
-    m_decodeHistorical = false;
     QStringList notes;
     const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
     for (const QString& note : notes)
         Log(QStringLiteral("(Controller) - Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
     // The decode's end names the address when it brings too few METARs.
     m_ownMetarAddress = metar ? LogSafe(metarAddress) : QString();
-    DecodeBundle(bundle, true);
+    DecodeBundle(bundle, BundleKind::OwnAddresses);
 }
 
 // Historical weather from the server's history files, or a stored weather file.
@@ -388,8 +386,6 @@ void WeatherDownloads::DownloadHistoryWeather()
         }
         synopAddress = historyAddress(synopFile);
     }
-    // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
-    m_decodeHistorical = history->IsHistoryWeather() || history->IsStoredWeather();
 
     if (history->IsStoredWeather()) {
         QFile file(metarFile);
@@ -403,7 +399,8 @@ void WeatherDownloads::DownloadHistoryWeather()
         QTextStream in(&file);
         while (!in.atEnd())
             bundle += in.readLine() + QLatin1Char('\n');
-        DecodeBundle(bundle);
+        // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
+        DecodeBundle(bundle, BundleKind::Past);
         return;
     }
 
@@ -457,8 +454,7 @@ void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QB
                 file.errorString(),
             3);
     }
-    m_decodeHistorical = true;
-    DecodeBundle(bundle);
+    DecodeBundle(bundle, BundleKind::Past);
 }
 
 void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
@@ -513,7 +509,7 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
                 3);
     }
     Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
-    DecodeBundle(WeatherBundle::FromDownload(bundle));
+    DecodeBundle(WeatherBundle::FromDownload(bundle), BundleKind::Server);
 }
 
 void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
@@ -595,10 +591,12 @@ bool WeatherDownloads::SwitchWeatherServer()
     return true;
 }
 
-void WeatherDownloads::DecodeBundle(const QString& bundle, bool ownAddresses)
+void WeatherDownloads::DecodeBundle(const QString& bundle, BundleKind kind)
 {
-    m_decodingOwnAddresses = ownAddresses;
-    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, m_decodeHistorical));
+    m_decodingOwnAddresses = kind == BundleKind::OwnAddresses;
+    // The decode carries its own kind: a server download that ends while a past weather is being
+    // fetched is still current weather.
+    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, kind == BundleKind::Past));
     m_parts.worker->start();
 }
 
@@ -658,11 +656,19 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
             fallBackStatus = QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
                              (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
         }
-    } else if (decode.metars < MinimumMetars && m_decodeHistorical) {
-        // Another data set would read the same past weather again.
-        if (decode.adopted && decode.metars > 0) {
-            Log(QStringLiteral("(WeatherManager) - the past weather holds only %1 METARs").arg(decode.metars), 2);
+    } else if (decode.metars < MinimumMetars && decode.historical && decode.adopted && decode.metars > 0) {
+        Log(QStringLiteral("(WeatherManager) - the past weather holds only %1 METARs").arg(decode.metars), 2);
+    } else if (decode.metars < MinimumMetars && decode.historical) {
+        // No data set plays a part: the same past weather is read again (the stations may still have
+        // been loading), and given up when it never brings METARs.
+        ++m_failureCount;
+        if (m_failureCount < MaxFallbacks) {
+            Log(QStringLiteral("(WeatherManager) - too few METARs (%1) in the past weather, reading it again")
+                    .arg(decode.metars),
+                1);
+            StartDownload(m_dataSet);
         } else {
+            m_failureCount = 0;
             PastWeatherRefused(decode.metars);
         }
     } else if (decode.metars < MinimumMetars) {

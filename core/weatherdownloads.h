@@ -128,8 +128,11 @@ private:
     // last file has come, which also ends the download.
     DownloadManager* StartBundleFetch();
     void EndBundleFetch();
-    // Queues the decode job for a bundle; ownAddresses: built from the user's own addresses.
-    void DecodeBundle(const QString& bundle, bool ownAddresses = false);
+    // Where a bundle comes from: a weather server, the user's own addresses, or past weather
+    // (historical or stored, whose old SYNOPs stay).
+    enum class BundleKind { Server, OwnAddresses, Past };
+    // Queues the decode job for a bundle.
+    void DecodeBundle(const QString& bundle, BundleKind kind);
     // A download manager with the transfer time-out of this object.
     void Configure(DownloadManager& manager) const;
     // Starts a download; a retry or fall-back keeps who asked for the first one.
@@ -176,8 +179,6 @@ private:
     qint32 m_dataSet = 0;
     // The decode under way comes from the user's own addresses (no data-set fall-back then).
     bool m_decodingOwnAddresses = false;
-    // Whether the next bundle to decode is historical or stored weather (its old SYNOPs stay).
-    bool m_decodeHistorical = false;
     // The METAR address of that download as it may be logged; empty when it was not set.
     QString m_ownMetarAddress;
     // Too few METARs from the own addresses were reported; again only after a good decode.

@@ -20,6 +20,8 @@ struct WeatherDecodeResult
     int synops = 0;
     // False: the bundle decoded too few METARs and the weather in use before stays.
     bool adopted = false;
+    // The bundle was past weather (historical or stored).
+    bool historical = false;
 };
 
 // The reports a nearest-weather job found; a report not found stays as the stores leave it.
