@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/routefpd.h"
@@ -155,8 +156,8 @@ private slots:
 
     void pdfHoldsTheWholeLog_data();
     void pdfHoldsTheWholeLog();
-    void pdfUnwritableGivesError();
-    void pdfOnFullDiskKeepsTheFile();
+    void pdfRefusedWriteGivesError_data();
+    void pdfRefusedWriteGivesError();
     void pdfOpenedOnYes();
 
     void searchWaitsForTheService();
@@ -1169,30 +1170,26 @@ void TestPlannerWindow::pdfHoldsTheWholeLog()
     }
 }
 
-void TestPlannerWindow::pdfUnwritableGivesError()
+void TestPlannerWindow::pdfRefusedWriteGivesError_data()
 {
-    WindowRig rig;
-    QVERIFY(rig.ready);
-    rig.window->SetFlightplan(MeridianPlan({10.0}));
-    QTemporaryDir folder;
-    rig.prompt.paths << folder.filePath(QStringLiteral("missing/plan.pdf"));
-    rig.prompt.answers << true;
-    rig.window->createPdfFlightplan();
-    QCOMPARE(rig.prompt.shown.size(), 1);
-    QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
-    QVERIFY(rig.prompt.questions.isEmpty());
-    QVERIFY(rig.opened.isEmpty());
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("folder missing") << QStringLiteral("missing/plan.pdf") << false;
+    // The last PDF of that name is there and must stay whole.
+    QTest::newRow("full disk") << QStringLiteral("plan.pdf") << true;
 }
 
-void TestPlannerWindow::pdfOnFullDiskKeepsTheFile()
+void TestPlannerWindow::pdfRefusedWriteGivesError()
 {
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.window->SetFlightplan(MeridianPlan({10.0}));
     QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("plan.pdf"));
+    const QString file = folder.filePath(name);
     const QByteArray before("the PDF of the last plan");
-    {
+    if (fullDisk) {
         QFile old(file);
         QVERIFY(old.open(QIODevice::WriteOnly));
         QCOMPARE(old.write(before), qint64(before.size()));
@@ -1201,11 +1198,14 @@ void TestPlannerWindow::pdfOnFullDiskKeepsTheFile()
     rig.prompt.answers << true;
     {
         // No file may grow past 64 bytes: far less than any PDF.
-        testsupport::FileSizeLimit limit;
-        limit.Apply(64);
+        std::optional<testsupport::FileSizeLimit> limit;
+        if (fullDisk) {
+            limit.emplace();
+            limit->Apply(64);
+        }
         rig.window->createPdfFlightplan();
     }
-    // Told, with the file and the reason; nothing offered to open, the last PDF whole, no leftover.
+    // Told, with the file and the reason; nothing offered to open.
     QCOMPARE(rig.prompt.shown.size(), 1);
     QCOMPARE(rig.prompt.shown.first().icon, UserPrompt::Icon::Critical);
     QVERIFY2(rig.prompt.shown.first().text.startsWith(QStringLiteral("The PDF could not be written: ") + file +
@@ -1213,6 +1213,9 @@ void TestPlannerWindow::pdfOnFullDiskKeepsTheFile()
              qPrintable(rig.prompt.shown.first().text));
     QVERIFY(rig.prompt.questions.isEmpty());
     QVERIFY(rig.opened.isEmpty());
+    if (!fullDisk)
+        return;
+    // The last PDF whole, no leftover.
     QFile kept(file);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), before);
