@@ -78,7 +78,7 @@ private slots:
     void cloudCoding();
     void cavokLayer();
     void moreThanThreeClouds();
-    void overlapInTwelve();
+    void overlapEndsBelowTheNextBase();
     void stratusAndRain();
     void thunderstorm();
     void surfaceWind_data();
@@ -209,13 +209,14 @@ void TestXPlaneWeather::moreThanThreeClouds()
     QCOMPARE(log, QStringList{"(Weather Converter) - XPlane clouds > 3"});
 }
 
-void TestXPlaneWeather::overlapInTwelve()
+void TestXPlaneWeather::overlapEndsBelowTheNextBase()
 {
     const Metar metar = Report("27010KT 9999 BKN010 BKN012 15/08 Q1013");
     XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), metar, true);
     QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
+    // Up to X-Plane 11 each layer has its own top as well.
     out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), metar, false);
-    QCOMPARE(qRound(out.Cloudlayer[0].Top), qRound(FeetToMetres(1500)));
+    QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
 }
 
 void TestXPlaneWeather::stratusAndRain()
