@@ -98,6 +98,8 @@ private slots:
     void calmStaysCalm();
     void directions_data();
     void directions();
+    void windlessReport_data();
+    void windlessReport();
     void visibility_data();
     void visibility();
     void pressure_data();
@@ -109,7 +111,7 @@ private slots:
 
 private:
     Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
-                ConversionSettings settings = ConversionSettings());
+                ConversionSettings settings = ConversionSettings(), const Synop& synop = Synop());
 
     std::unique_ptr<testsupport::FixedClock> m_clock;
     std::unique_ptr<testsupport::TemporaryHome> m_home;
@@ -132,7 +134,7 @@ void TestReportThroughBuilders::cleanupTestCase()
 }
 
 Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const Grib& grib,
-                                       ConversionSettings settings)
+                                       ConversionSettings settings, const Synop& synop)
 {
     Outputs out;
     const Metar metar = MakeMetar(text, elevation);
@@ -140,8 +142,8 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     settings.simulatorId = SimulatorId::P3dV4;
     QRandomGenerator random(3);
     Station station;
-    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, Synop(), grib, &out.record, 0.0f, &station);
-    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), grib, out.record);
+    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station);
+    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, out.record);
     out.point.FillFromRecord(out.record, metar.GetQNH());
 
     const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
@@ -149,17 +151,17 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     aircraft.position = aviation::Position(kLatitude, kLongitude);
     aircraft.altitude = elevation;
     XPlaneWeatherBuilder files(settings, random);
-    files.CreateXPlaneMetarLine(airport, metar, Synop(), grib, out.metarLine, 0.0f, aircraft);
+    files.CreateXPlaneMetarLine(airport, metar, synop, grib, out.metarLine, 0.0f, aircraft);
     out.metarLine = out.metarLine.section(QLatin1Char('\n'), 1);
-    XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, Synop(), grib, out.windsLine, 0.0f, aircraft);
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, synop, grib, out.windsLine, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlaneUpTo11Code8;
-    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, Synop(), grib, &out.xplane11, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, synop, grib, &out.xplane11, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlane12;
-    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, Synop(), grib, &out.xplane12, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, synop, grib, &out.xplane12, 0.0f, aircraft);
 
     const qint64 nowMs = m_clock->Now() * 1000;
     ModelDirectWindControl directWind(m_settings.get(), [nowMs] { return nowMs; });
-    directWind.SetWeather(metar, Synop(), grib);
+    directWind.SetWeather(metar, synop, grib);
     directWind.SetAircraftData(aircraft);
     directWind.UpdateWindLayers();
     out.directWind = directWind.GetWindLayers();
@@ -367,6 +369,54 @@ void TestReportThroughBuilders::directions()
     QCOMPARE(int(out.point.GetWindLayer(2).direction), 280);
     QCOMPARE(int(out.point.GetWindLayer(3).direction), 290);
     QVERIFY2(out.windsLine.contains(" 2830") && out.windsLine.contains(" 2940"), qPrintable(out.windsLine));
+}
+
+void TestReportThroughBuilders::windlessReport_data()
+{
+    QTest::addColumn<bool>("upperAir");
+    QTest::addColumn<bool>("synop");
+    QTest::addColumn<double>("direction");
+    // -1: none to be had, X-Plane keeps its own.
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("upper air's surface wind") << true << false << 270.0 << 15.0;
+    QTest::newRow("SYNOP 20 NM away") << true << true << 280.0 << 19.44;
+    QTest::newRow("nothing to stand in") << false << false << 0.0 << -1.0;
+}
+
+// A METAR without a wind group: X-Plane's weather values and the direct wind control's layers take
+// one wind, and no builder makes a turbulence or shear below zero of it.
+void TestReportThroughBuilders::windlessReport()
+{
+    QFETCH(bool, upperAir);
+    QFETCH(bool, synop);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+    const Synop near = synop ? MakeSynop("AAXX 16121 10637 11560 82810 10042 20011 30124 40149 58007=", 20.0) : Synop();
+    const Outputs out = Run("EDDF 161320Z 9999 FEW030 18/10 Q1013", 364, upperAir ? UpperAir() : Grib(),
+                            ConversionSettings(), near);
+
+    std::vector<const XPlaneWindLayer*> surfaces{&out.xplane11.WindLayer.front(), &out.xplane12.WindLayer.front()};
+    // Without upper air the direct wind has no layers to send at all.
+    QCOMPARE(out.directWind.empty(), !upperAir);
+    if (!out.directWind.empty()) {
+        surfaces.push_back(&out.directWind.front());
+    }
+    for (const XPlaneWindLayer* surface : surfaces) {
+        QCOMPARE(qRound(surface->Speed * 100), qRound(speed * 100));
+        if (speed >= 0.0) {
+            QCOMPARE(surface->Dir, float(direction));
+        }
+        QVERIFY2(surface->Turbulence >= 0.0f && surface->ShearDir >= 0.0f && surface->ShearSpeed >= 0.0f,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(surface->Turbulence).arg(surface->ShearDir).arg(surface->ShearSpeed)));
+        if (speed < 0.0) {
+            QCOMPARE(surface->Turbulence + surface->ShearDir + surface->ShearSpeed, 0.0f);
+        }
+    }
+    if (upperAir) {
+        QCOMPARE(qRound(out.directWindAtStation.GetSpeed() * 100), qRound(speed * 100));
+        QCOMPARE(out.directWindAtStation.GetDirection(), direction);
+    }
 }
 
 void TestReportThroughBuilders::visibility_data()
