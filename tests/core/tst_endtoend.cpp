@@ -144,6 +144,15 @@ quint16 SetUpBridge(WeatherRoad& road, BridgePeer& peer, const QString& address 
     return udpPort;
 }
 
+// The same with the peer as X-Plane 12.
+quint16 SetUpXPlane12(WeatherRoad& road, BridgePeer& peer)
+{
+    const quint16 udpPort = SetUpBridge(road, peer);
+    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
+    return udpPort;
+}
+
 // The road through the bridge runs to the update, the aircraft coming as one datagram.
 bool RunThroughBridge(WeatherRoad& road, BridgePeer& peer, const QString& address = QStringLiteral("127.0.0.1"))
 {
@@ -337,9 +346,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpBridge(road, peer);
-    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+    const quint16 udpPort = SetUpXPlane12(road, peer);
     QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
     QCOMPARE(peer.Received(28).size(), 1);
     Controller* controller = road.rig.controller;
@@ -379,9 +386,7 @@ void TestEndToEnd::preferredSynopNamesItsStation()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpBridge(road, peer);
-    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+    const quint16 udpPort = SetUpXPlane12(road, peer);
     // The METAR in use is shown in the simulator too.
     road.rig.settings->setFsMessage(true);
     aviation::structs::AircraftData nearBerlin = BridgePeer::DefaultAircraft();
@@ -423,9 +428,7 @@ void TestEndToEnd::oneStationForEveryDoor()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpBridge(road, peer);
-    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+    const quint16 udpPort = SetUpXPlane12(road, peer);
     QVERIFY(road.rig.settings->getFsWindDwc());
     QVERIFY(road.RunToUpdate([&] {
         road.rig.LoadWeather(QStringLiteral("EDDS 131220Z VRB04KT 9999 FEW030 08/03 Q1013\n"),
