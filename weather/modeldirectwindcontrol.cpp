@@ -120,44 +120,41 @@ std::vector<GribLayer> ModelDirectWindControl::LevelsAbove(int elevation) const
     return above;
 }
 
-void ModelDirectWindControl::CalcWeatherAtAircraft()
+bool ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, const std::vector<GribLayer>& above,
+                                          double directionOffset, GribLayer& surface) const
 {
-    aviation::weather::Metar report;
-    if (!ReportInUse(report)) {
-        return;
-    }
-    // A level at or below the field is under the ground here: the line starts at the station.
-    const int station = report.GetElevation();
-    const std::vector<GribLayer> above = LevelsAbove(station);
-
-    Wind surfaceWind = SurfaceWindOf(report, *m_synop, *m_grib);
-    double surfaceDirection = surfaceWind.GetDirection() + m_aircraft->magneticVariation;
-    if (surfaceWind.GetSpeed() < 0.0) {
+    Wind wind = SurfaceWindOf(report, *m_synop, *m_grib);
+    double direction = wind.GetDirection() + directionOffset;
+    if (wind.GetSpeed() < 0.0) {
         // No surface wind from anywhere: the lowest level's stands for it, so that the line below
         // that level stays level.
         if (above.empty()) {
-            return;
+            return false;
         }
-        surfaceWind = above.front().GetWind();
-        surfaceDirection = surfaceWind.GetDirection();
-    } else if (surfaceWind.IsVariable()) {
+        wind = above.front().GetWind();
+        direction = wind.GetDirection();
+    } else if (wind.IsVariable()) {
         // A variable wind has no direction to lean towards: the lowest level's stands for it (or the
         // one the wind has), so that the line below that level turns only its speed.
-        surfaceDirection = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
+        direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
-    const GribLayer surface(station, Wind(surfaceDirection, surfaceWind.GetSpeed(), -1.0, 0.0),
-                            static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
-                            report.GetQNH(), -1.0f);
-    if (above.empty()) {
-        m_targetWind = surface.GetWind();
-        return;
-    }
+    surface = GribLayer(report.GetElevation(), Wind(direction, wind.GetSpeed(), -1.0, 0.0),
+                        static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
+                        report.GetQNH(), -1.0f);
+    return true;
+}
 
-    // From the station up to the first level above it the line runs from the reported surface wind;
-    // above the last level, through the top two.
+bool ModelDirectWindControl::OnLine(const GribLayer& surface, const std::vector<GribLayer>& above, int altitude,
+                                    GribLayer& out)
+{
+    if (above.empty()) {
+        out = surface;
+        return true;
+    }
+    // From the station up to the first level above it the line runs from the surface level; above
+    // the last level, through the top two.
     std::vector<GribLayer> line{surface};
     line.insert(line.end(), above.begin(), above.end());
-    const int altitude = m_aircraft->altitude;
     const GribLayer* lower = &line[line.size() - 2];
     const GribLayer* upper = &line.back();
     for (std::size_t i = 1; i < line.size(); ++i) {
@@ -167,9 +164,21 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
             break;
         }
     }
+    return InterpolateLevel(*lower, *upper, altitude, out);
+}
 
+void ModelDirectWindControl::CalcWeatherAtAircraft()
+{
+    aviation::weather::Metar report;
+    if (!ReportInUse(report)) {
+        return;
+    }
+    // A level at or below the field is under the ground here: the line starts at the station.
+    const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
+    GribLayer surface;
     GribLayer atAircraft;
-    if (InterpolateLevel(*lower, *upper, altitude, atAircraft)) {
+    if (SurfaceLevel(report, above, m_aircraft->magneticVariation, surface) &&
+        OnLine(surface, above, m_aircraft->altitude, atAircraft)) {
         m_targetWind = atAircraft.GetWind();
     }
 }
@@ -294,19 +303,21 @@ void ModelDirectWindControl::BuildWindLayers()
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
 
-    // Only levels above the field take part; without one there is nothing aloft to send.
+    // Only levels above the field take part; without one there is nothing aloft to send. The layer
+    // about the aircraft lies on the line up from the report's wind, the highest level's above it.
     const int station = report.GetElevation();
     const std::vector<GribLayer> above = LevelsAbove(station);
-    if (above.empty()) {
+    GribLayer line;
+    if (above.empty() || !SurfaceLevel(report, above, 0.0, line)) {
         return;
     }
     const int altitude = m_aircraft->altitude;
     const int probe = altitude - station < 1000 ? altitude + 5000 : altitude;
-    GribLayer around = m_grib->GetLayer(probe);
-    if (around.GetAltitude() <= station) {
-        around = above.front();
-    }
     const GribLayer& top = above.back();
+    GribLayer around = top;
+    if (probe < top.GetAltitude() && !OnLine(line, above, probe, around)) {
+        return;
+    }
 
     m_windLayers = {surface, Layer(around.GetAltitude(), around.GetWind()), Layer(top.GetAltitude(), top.GetWind())};
 }

@@ -252,6 +252,12 @@ void TestModelDirectWindControl::targetWindAtRealFields()
         QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()));
         QVERIFY(Near(layers.front().Speed, report.GetWind().GetSpeed()));
     }
+    // 1000 ft or more above the field the layer about the aircraft is the wind there, on the same
+    // line up from the report.
+    if (levelAbove && altitude - elevation >= 1000) {
+        QVERIFY2(Near(Normalized(layers[1].Dir), direction) && qAbs(layers[1].Speed - speed) < 0.01,
+                 qPrintable(QStringLiteral("%1/%2").arg(layers[1].Dir).arg(layers[1].Speed)));
+    }
 }
 
 void TestModelDirectWindControl::changeIsLimitedPerSecond()
