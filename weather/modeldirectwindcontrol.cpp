@@ -120,10 +120,10 @@ std::vector<GribLayer> ModelDirectWindControl::LevelsAbove(int elevation) const
     return above;
 }
 
-bool ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, const std::vector<GribLayer>& above,
-                                          double directionOffset, GribLayer& surface) const
+bool ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, Wind wind,
+                                          const std::vector<GribLayer>& above, double directionOffset,
+                                          GribLayer& surface) const
 {
-    Wind wind = SurfaceWindOf(report, *m_synop, *m_grib);
     double direction = wind.GetDirection() + directionOffset;
     if (wind.GetSpeed() < 0.0) {
         // No surface wind from anywhere: the lowest level's stands for it, so that the line below
@@ -177,7 +177,8 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
     GribLayer surface;
     GribLayer atAircraft;
-    if (SurfaceLevel(report, above, m_aircraft->magneticVariation, surface) &&
+    if (SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation,
+                     surface) &&
         OnLine(surface, above, m_aircraft->altitude, atAircraft)) {
         m_targetWind = atAircraft.GetWind();
     }
@@ -308,7 +309,7 @@ void ModelDirectWindControl::BuildWindLayers()
     const int station = report.GetElevation();
     const std::vector<GribLayer> above = LevelsAbove(station);
     GribLayer line;
-    if (above.empty() || !SurfaceLevel(report, above, 0.0, line)) {
+    if (above.empty() || !SurfaceLevel(report, wind, above, 0.0, line)) {
         return;
     }
     const int altitude = m_aircraft->altitude;

@@ -64,10 +64,11 @@ private:
     bool ReportInUse(aviation::weather::Metar& report) const;
     // The upper-air levels above a field of that elevation (feet), lowest first.
     std::vector<aviation::weather::GribLayer> LevelsAbove(int elevation) const;
-    // The level at the report's field its wind makes (direction turned by the offset); false when
-    // no wind and no level above can give one.
-    bool SurfaceLevel(const aviation::weather::Metar& report, const std::vector<aviation::weather::GribLayer>& above,
-                      double directionOffset, aviation::weather::GribLayer& surface) const;
+    // The level at the report's field with its surface wind (direction turned by the offset); false
+    // when neither that wind nor a level above can give one.
+    bool SurfaceLevel(const aviation::weather::Metar& report, aviation::weather::Wind wind,
+                      const std::vector<aviation::weather::GribLayer>& above, double directionOffset,
+                      aviation::weather::GribLayer& surface) const;
     // The values at the altitude on the line from the surface level up through the levels above.
     static bool OnLine(const aviation::weather::GribLayer& surface,
                        const std::vector<aviation::weather::GribLayer>& above, int altitude,
