@@ -1,5 +1,6 @@
 #include "aviation/metar.h"
 
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 #include <utility>
@@ -44,6 +45,15 @@ const wchar_t* CoverWord(int coverage)
     }
 }
 
+// Less than the limit: the whole hundredths of a statute mile below it (the finest step the
+// simulators' records keep), in metres. M1/4SM gives 386 m, 24 hundredths, where 1/4SM gives 402.
+int BelowLimit(int metres)
+{
+    constexpr double kHundredthMile = 16.09344;
+    const double hundredths = std::ceil(metres / kHundredthMile) - 1.0;
+    return hundredths > 0.0 ? static_cast<int>(hundredths * kHundredthMile) : 0;
+}
+
 } // namespace
 
 Metar::Metar() : Metar(std::wstring())
@@ -74,6 +84,7 @@ Metar& Metar::operator=(const Metar& other)
     m_runwayState = other.m_runwayState;
     m_taf = other.m_taf;
     m_synopVisibility = other.m_synopVisibility;
+    m_cloudsOfUnknownBase = other.m_cloudsOfUnknownBase;
     return *this;
 }
 
@@ -167,6 +178,7 @@ int Metar::Decode()
     }
     m_decoded = 1;
     m_clouds.clear();
+    m_cloudsOfUnknownBase.clear();
     // Each decode says afresh what the report states.
     m_windKnown = 0;
     m_visibilityKnown = 0;
@@ -342,6 +354,10 @@ int Metar::DecodeVisibility(std::wstring& text)
     }
 
     if (found) {
+        // M says less than: the value goes under the limit, so that no builder sends the limit itself.
+        if (text[0] == L'M' && count > static_cast<std::size_t>(match.length(0))) {
+            m_visibility = BelowLimit(m_visibility);
+        }
         m_visibilityKnown = 1;
         EraseFront(text, count);
     } else {
@@ -448,17 +464,19 @@ int Metar::DecodeClouds(std::wstring& text)
         } else if (group.size() >= 6) {
             height = group.substr(3, 3);
         }
-        int base = ReadLeadingInt(height) * 100;
-        if (base == 0 && height.find(L"///") != std::wstring::npos) {
-            base = 100;
-        }
+        const int base = ReadLeadingInt(height) * 100;
         unsigned char type = 0;
         if (group.find(L"CB") != std::wstring::npos) {
             type = 10;
         } else if (group.find(L"TCU") != std::wstring::npos) {
             type = 11;
         }
-        if (coverage != 0) {
+        // A height of slashes (or none, ///CB) is not reported: such a layer has no base, and none is
+        // made up; its cover and type are kept apart.
+        const bool baseUnknown = height.empty() || height.find(L'/') != std::wstring::npos;
+        if (baseUnknown && (coverage != 0 || type != 0)) {
+            m_cloudsOfUnknownBase.emplace_back(0, static_cast<unsigned char>(coverage), type, m_elevation);
+        } else if (!baseUnknown && coverage != 0) {
             AddCloud(CloudLayer(base, static_cast<unsigned char>(coverage), type, base + m_elevation));
         }
         TrimWString(text);
@@ -582,6 +600,16 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
         info += L"Clouds: ";
         info += CoverWord(layer.GetCoverage());
         info += FormatWide(L" at %ift\n", layer.GetBase());
+    }
+    for (const CloudLayer& layer : m_cloudsOfUnknownBase) {
+        const std::wstring type = layer.GetType() == 10 ? L"CB" : layer.GetType() == 11 ? L"TCU" : L"";
+        info += L"Clouds: ";
+        if (layer.GetCoverage() == 0) {
+            info += type + L", amount and base " + notReported + L"\n";
+        } else {
+            info += CoverWord(layer.GetCoverage()) + (type.empty() ? L"" : L" " + type) + L", base " + notReported +
+                    L"\n";
+        }
     }
     const auto degrees = [&notReported](bool known, float value) {
         return known ? FormatWide(L"%i°", static_cast<int>(value)) : notReported;

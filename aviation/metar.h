@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "aviation/weatherbase.h"
 
@@ -45,6 +46,10 @@ public:
     // Visibility a SYNOP near the station reports, metres; -1 when none.
     int GetSynopVisibility() const { return m_synopVisibility; }
     void SetSynopVisibility(int metres) { m_synopVisibility = metres; }
+
+    // Cloud groups whose base the report leaves out (FEW///, //////CB): cover (0 when not given) and
+    // type, base 0. They are not among GetClouds(), so no base is made up for them.
+    std::vector<CloudLayer> GetCloudsOfUnknownBase() const { return m_cloudsOfUnknownBase; }
 
     // Multi-line description; a non-zero override replaces the visibility shown.
     std::wstring GetInfoText(unsigned int visibilityOverride) const;
@@ -103,6 +108,7 @@ private:
     std::wstring m_runwayState;
     std::wstring m_taf;
     int m_synopVisibility;
+    std::vector<CloudLayer> m_cloudsOfUnknownBase;
 };
 
 } // namespace aviation::weather

@@ -44,7 +44,9 @@ void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
             m_downloads->OnDecodeFinished(*result.decode);
     });
     table.Add({WeatherWorkerJob::JobNearestWeatherDwc}, [this](const WeatherJobResult& result) {
-        if (result.code == WeatherWorkerJob::NoError && m_directWind && result.nearest) {
+        // A METAR or a SYNOP is weather for the direct wind, with or without the other and upper air;
+        // it chooses between them as the panel does.
+        if (result.code != WeatherWorkerJob::NoWeather && m_directWind && result.nearest) {
             m_directWind->SetWeather(result.nearest->metar, result.nearest->synop, result.nearest->grib);
         }
     });

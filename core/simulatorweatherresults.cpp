@@ -13,6 +13,7 @@
 #include "fsinterface/newweather.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/xplanewindlayer.h"
 #include "weather/weatherjobresult.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/xplaneweatherfiles.h"
@@ -87,10 +88,7 @@ void SimulatorWeatherResults::ForwardXPlaneValues(int connectJob, const QString&
     m_after(1000, [this, connectJob, jobName, values]() mutable {
         if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
             // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
-            XPlaneWindLayer untouched;
-            untouched.Speed = -1;
-            untouched.Temperature = -100;
-            values.WindLayer[1] = untouched;
+            values.WindLayer[1] = LeftAloneWindLayer();
         }
         m_xplaneVisibility = values.Vis;
         m_connectWorker->AddJob(Job(connectJob, values, jobName));

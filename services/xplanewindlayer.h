@@ -17,3 +17,14 @@ struct XPlaneWindLayer
     float Reserved2 = 0;
     float Temperature = 0; // degrees C; the conversion uses -100 for "none"
 };
+
+// A layer X-Plane leaves as it is: a speed of -1, no temperature, no dew point.
+inline XPlaneWindLayer LeftAloneWindLayer(float altitudeMetres = 0)
+{
+    XPlaneWindLayer layer;
+    layer.Alt = altitudeMetres;
+    layer.Speed = -1;
+    layer.DewPoint = -100;
+    layer.Temperature = -100;
+    return layer;
+}

@@ -1,5 +1,7 @@
 #include "weather/choosereport.h"
 
+#include "aviation/grib.h"
+#include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/synop.h"
@@ -25,27 +27,10 @@ ReportLimits ReportLimits::AtPlace()
     return limits;
 }
 
-ReportLimits ReportLimits::ModelPoint()
-{
-    ReportLimits limits;
-    limits.farMetar = 20;
-    limits.nearSynop = 20;
-    return limits;
-}
-
 ReportLimits ReportLimits::OldMetarOnly()
 {
     ReportLimits limits;
     limits.oldMetarGivesWay = true;
-    return limits;
-}
-
-ReportLimits ReportLimits::WindlessMetar()
-{
-    ReportLimits limits;
-    // The METAR without wind stands at distance kNoReport, any other at 0.
-    limits.farMetar = 0;
-    limits.nearSynop = 50;
     return limits;
 }
 
@@ -72,4 +57,24 @@ bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& meta
     }
     decoded.ToMetar(metar);
     return true;
+}
+
+aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                                      const aviation::weather::Grib& grib)
+{
+    constexpr double kSynopWindRangeNm = 50.0;
+    const aviation::weather::Wind reported = report.GetWind();
+    if (reported.GetSpeed() >= 0.0) {
+        return reported;
+    }
+    const aviation::weather::Wind synopWind = synop.GetWind();
+    if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synop.IsWindKnown() && synopWind.GetSpeed() >= 0.0) {
+        return synopWind;
+    }
+    // An upper-air report that holds nothing has no surface wind to give, not a calm one.
+    const aviation::weather::Wind upperAir = grib.GetSurfaceLayer().GetWind();
+    if (grib.IsDecoded() && upperAir.GetSpeed() >= 0.0) {
+        return upperAir;
+    }
+    return aviation::weather::Wind(0.0, -1.0, 0.0, 0.0);
 }

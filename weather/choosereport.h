@@ -1,8 +1,11 @@
 #pragma once
 
+#include "aviation/wind.h"
+
 namespace aviation {
 class Position;
 namespace weather {
+class Grib;
 class Metar;
 class Synop;
 } // namespace weather
@@ -43,14 +46,8 @@ struct ReportLimits
     // nearer and the METAR lies more than 10 NM away, when the METAR lies beyond 100 NM and the
     // SYNOP within 50 NM, or when the METAR is old.
     static ReportLimits AtPlace();
-    // A point of the weather model: the SYNOP when the METAR lies beyond 20 NM and the SYNOP within
-    // 20 NM of the point.
-    static ReportLimits ModelPoint();
-    // The FSUIPC record and the base weather of the direct wind: only an old METAR gives way.
+    // The FSUIPC record: only an old METAR gives way.
     static ReportLimits OldMetarOnly();
-    // The direct wind's layers, seen from the METAR's station: a METAR without wind gives way to a
-    // SYNOP within 50 NM.
-    static ReportLimits WindlessMetar();
 };
 
 enum class ChosenReport {
@@ -62,6 +59,15 @@ ChosenReport ChooseReport(const ReportPair& reports, const ReportLimits& limits)
 
 // Makes metar the report that stands for the weather at place by the AtPlace rule: the SYNOP made
 // into a METAR (named by its own station) where the rule prefers it, else the METAR as it is.
-// True when the SYNOP was taken. The SYNOP is decoded on a copy when it is not yet.
+// True when the SYNOP was taken. The SYNOP is decoded on a copy when it is not yet. The panel, the
+// simulator's weather at the aircraft and at its stations, the theme file's points and the direct
+// wind all choose with it, so that they never name two stations for one place.
 bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& metar,
                  const aviation::weather::Synop& synop);
+
+// The surface wind of the report in use: its own when it states one; where it states none, the
+// nearest SYNOP's when that lies within 50 NM of the report's station and states one, else the
+// upper air's surface wind; a speed of -1 when none has one, which X-Plane takes as "keep your own".
+// X-Plane's weather values and the direct wind control take it from here alike.
+aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                                      const aviation::weather::Grib& grib);

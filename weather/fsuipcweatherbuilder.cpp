@@ -139,6 +139,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     if (!report.IsCloudsKnown()) {
         note.Add(L"clouds", L"none set");
     }
+    note.AddCloudBases(report);
     note.AddTemperatures(report);
     if (!report.IsQnhKnown()) {
         note.Add(L"QNH", L"1013 hPa used");
@@ -157,8 +158,9 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     record->nWindCtr = 20;
 
     const Wind reported = report.GetWind();
+    // Knots from metres per second keep their nearest whole knot (05008MPS is 16 kt, not 15).
     int direction = static_cast<int>(std::trunc(reported.GetDirection()));
-    int speed = static_cast<int>(std::trunc(reported.GetSpeed()));
+    int speed = static_cast<int>(std::lround(reported.GetSpeed()));
     bool variable = reported.IsVariable();
     // An observed calm is weather as much as a wind: nothing near stands in for it.
     const bool calm = IsReportedCalm(report);
@@ -167,7 +169,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
         if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synopWind.GetDirection() >= 0.0 &&
             synopWind.GetSpeed() > 0.0) {
             direction = static_cast<int>(std::trunc(synopWind.GetDirection()));
-            speed = static_cast<int>(std::trunc(synopWind.GetSpeed()));
+            speed = static_cast<int>(std::lround(synopWind.GetSpeed()));
             variable = synopWind.IsVariable();
         } else {
             const Wind surface = grib.GetSurfaceLayer().GetWind();
@@ -176,7 +178,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
                 speed = 0;
             } else {
                 direction = static_cast<int>(std::trunc(surface.GetDirection()));
-                speed = static_cast<int>(std::trunc(surface.GetSpeed()));
+                speed = static_cast<int>(std::lround(surface.GetSpeed()));
             }
             variable = false;
         }
@@ -194,7 +196,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     const bool gusty = m_settings.gustySurfaceWind && !calm;
     if (reported.GetGust() > 0.0 && gusty) {
         // A gust below the mean wind is a broken report; it gives no gust rather than a wrapped one.
-        surface.Gust = ClampU16(std::trunc(reported.GetGust()) - std::trunc(reported.GetSpeed()));
+        surface.Gust = ClampU16(std::round(reported.GetGust()) - std::round(reported.GetSpeed()));
     } else {
         surface.Gust = gusty ? 5 : 0;
     }
@@ -218,9 +220,12 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     }
     surface.SpeedFract = 65000;
 
-    // Heights from the station's own elevation, also below sea level; a layer never lies below 0 m.
+    // Each surface layer lies its own depth above the station, also below sea level. The record
+    // holds no height under 0 m: a station deeper than a layer is thick (LLMZ, -386 m) gets it that
+    // deep above sea level instead of a layer of no depth at 0 m.
     const int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
-    surface.UpperAlt = ClampU16(height + 100);
+    const auto aboveStation = [height](int depth) { return ClampU16(height + depth > 0 ? height + depth : depth); };
+    surface.UpperAlt = aboveStation(100);
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
@@ -241,7 +246,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     const double temperature = std::trunc(NotReported::Temperature(report));
     const double dewPoint = NotReported::DewPoint(report);
     NewWeatherTempLayer& ground = record->TempLayer[0];
-    ground.Alt = ClampU16(height + 10);
+    ground.Alt = aboveStation(10);
     ground.Day = ClampI16(temperature);
     ground.DayNightVar = 0;
     ground.Dew = ClampI16(std::trunc(dewPoint));

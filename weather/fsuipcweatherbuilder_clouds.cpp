@@ -15,6 +15,7 @@
 #include "fsinterface/newweather.h"
 #include "services/simulatorids.h"
 #include "weather/conversionmath.h"
+#include "weather/reportedclouds.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -157,14 +158,10 @@ std::vector<bool> FsuipcWeatherBuilder::StormLayers(const std::vector<CloudLayer
         storm[i] = clouds[i].GetType() == kMetarTypeCb;
         reportedCb = reportedCb || storm[i];
     }
-    // A thunderstorm without a CB group has one storm cloud: the lowest layer under 30000 ft.
-    if (!reportedCb && Contains(phenomena, L"TS")) {
-        for (std::size_t i = 0; i < clouds.size(); ++i) {
-            if (clouds[i].GetBase() < 30000) {
-                storm[i] = true;
-                break;
-            }
-        }
+    // A thunderstorm without a CB group has one storm cloud.
+    const int lowest = reportedclouds::ThunderstormLayer(clouds);
+    if (!reportedCb && Contains(phenomena, L"TS") && lowest >= 0) {
+        storm[static_cast<std::size_t>(lowest)] = true;
     }
     return storm;
 }
@@ -177,7 +174,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
     }
     const double synopDistance = synop.GetDistance(report, 0);
     const bool synopNear = synopDistance < kSynopCloudRangeNm;
-    const std::vector<CloudLayer> clouds = report.GetClouds();
+    const std::vector<CloudLayer> clouds = reportedclouds::LayersToSend(report);
     const int elevation = report.GetElevation();
     const std::wstring phenomena = report.GetWeatherText();
     const int intensity = report.GetIntensity();

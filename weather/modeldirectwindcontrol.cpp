@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 #include "aviation/aircraft.h"
 #include "aviation/grib.h"
@@ -14,7 +13,6 @@
 #include "aviation/position.h"
 #include "aviation/synop.h"
 #include "aviation/units.h"
-#include "aviation/wstringhelpers.h"
 #include "services/settings.h"
 #include "weather/choosereport.h"
 #include "weather/conversionmath.h"
@@ -42,14 +40,6 @@ double Limit(double value, double most)
 bool InBounds(double value, double low, double high)
 {
     return std::isfinite(value) && value >= low && value <= high;
-}
-
-std::tm UtcParts(qint64 seconds)
-{
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    return parts;
 }
 
 XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
@@ -111,73 +101,85 @@ qint64 ModelDirectWindControl::StepMilliseconds() const
     return m_clock() - *m_stepStart;
 }
 
-bool ModelDirectWindControl::IsMetarCurrent() const
+bool ModelDirectWindControl::ReportInUse(aviation::weather::Metar& report) const
 {
-    const std::wstring time = m_metar->GetTimeText();
-    const int day = aviation::TwoDigits(time, 0);
-    const int hour = aviation::TwoDigits(time, 2);
-    const qint64 now = NowSeconds();
-    const std::tm today = UtcParts(now);
-    const std::tm earlier = UtcParts(now - 3 * 3600);
-    if (day < 0 || hour < 0) {
-        return false;
+    report = *m_metar;
+    // The choice the panel and the simulator's weather make for the same place.
+    UseReportAt(m_aircraft->position, report, *m_synop);
+    return report.GetLatitude() != 0.0 || report.GetLongitude() != 0.0;
+}
+
+std::vector<GribLayer> ModelDirectWindControl::LevelsAbove(int elevation) const
+{
+    std::vector<GribLayer> above;
+    for (const GribLayer& level : m_grib->GetLayers()) {
+        if (level.GetAltitude() > elevation) {
+            above.push_back(level);
+        }
     }
-    if (earlier.tm_mday == today.tm_mday) {
-        return day == today.tm_mday && hour >= earlier.tm_hour;
+    return above;
+}
+
+bool ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, Wind wind,
+                                          const std::vector<GribLayer>& above, double directionOffset,
+                                          GribLayer& surface) const
+{
+    double direction = wind.GetDirection() + directionOffset;
+    if (wind.GetSpeed() < 0.0) {
+        // No surface wind from anywhere: the lowest level's stands for it, so that the line below
+        // that level stays level.
+        if (above.empty()) {
+            return false;
+        }
+        wind = above.front().GetWind();
+        direction = wind.GetDirection();
+    } else if (wind.IsVariable()) {
+        // A variable wind has no direction to lean towards: the lowest level's stands for it (or the
+        // one the wind has), so that the line below that level turns only its speed.
+        direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
-    // Three hours ago was yesterday: every hour of today counts, and yesterday's from that hour on.
-    return day == today.tm_mday || (day == earlier.tm_mday && hour >= earlier.tm_hour);
+    surface = GribLayer(report.GetElevation(), Wind(direction, wind.GetSpeed(), -1.0, 0.0),
+                        static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
+                        report.GetQNH(), -1.0f);
+    return true;
+}
+
+bool ModelDirectWindControl::OnLine(const GribLayer& surface, const std::vector<GribLayer>& above, int altitude,
+                                    GribLayer& out)
+{
+    if (above.empty()) {
+        out = surface;
+        return true;
+    }
+    // From the station up to the first level above it the line runs from the surface level; above
+    // the last level, through the top two.
+    std::vector<GribLayer> line{surface};
+    line.insert(line.end(), above.begin(), above.end());
+    const GribLayer* lower = &line[line.size() - 2];
+    const GribLayer* upper = &line.back();
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i].GetAltitude() > altitude) {
+            lower = &line[i - 1];
+            upper = &line[i];
+            break;
+        }
+    }
+    return InterpolateLevel(*lower, *upper, altitude, out);
 }
 
 void ModelDirectWindControl::CalcWeatherAtAircraft()
 {
-    const std::vector<GribLayer> levels = m_grib->GetLayers();
-    if (levels.size() < 2) {
+    aviation::weather::Metar report;
+    if (!ReportInUse(report)) {
         return;
     }
-    // The model is given weather only with a SYNOP found.
-    ReportPair reports;
-    reports.metarCurrent = IsMetarCurrent();
-    reports.synopUsable = true;
-    if (ChooseReport(reports, ReportLimits::OldMetarOnly()) == ChosenReport::Synop) {
-        m_synop->ToMetar(*m_metar);
-    }
-
-    Wind metarWind = m_metar->GetWind();
-    // A wind the report does not give: the lowest level's stands for it, so the line below that
-    // level stays level.
-    const bool noSurfaceWind = metarWind.GetSpeed() < 0.0;
-    if (noSurfaceWind) {
-        metarWind = levels.front().GetWind();
-    }
-    // A variable wind has no direction to lean towards: the lowest level's direction stands for it,
-    // so that the line below that level turns only its speed.
-    const double surfaceDirection = metarWind.IsVariable() || noSurfaceWind
-                                        ? levels.front().GetWind().GetDirection()
-                                        : metarWind.GetDirection() + m_aircraft->magneticVariation;
-    const GribLayer surface(m_metar->GetElevation(), Wind(surfaceDirection, metarWind.GetSpeed(), -1.0, 0.0),
-                            static_cast<short>(m_metar->GetTemperature()), static_cast<short>(m_metar->GetDewPoint()),
-                            m_metar->GetQNH(), -1.0f);
-
-    // Below the first level the line runs from the surface; above the last, through the top two.
-    const int altitude = m_aircraft->altitude;
-    const GribLayer* lower = &levels[levels.size() - 2];
-    const GribLayer* upper = &levels.back();
-    if (altitude < levels.front().GetAltitude()) {
-        lower = &surface;
-        upper = &levels.front();
-    } else {
-        for (std::size_t i = 1; i < levels.size(); ++i) {
-            if (levels[i].GetAltitude() > altitude) {
-                lower = &levels[i - 1];
-                upper = &levels[i];
-                break;
-            }
-        }
-    }
-
+    // A level at or below the field is under the ground here: the line starts at the station.
+    const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
+    GribLayer surface;
     GribLayer atAircraft;
-    if (InterpolateLevel(*lower, *upper, altitude, atAircraft)) {
+    if (SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation,
+                     surface) &&
+        OnLine(surface, above, m_aircraft->altitude, atAircraft)) {
         m_targetWind = atAircraft.GetWind();
     }
 }
@@ -276,28 +278,24 @@ Wind ModelDirectWindControl::CalcRandomVariation(const Wind& base)
 
 void ModelDirectWindControl::BuildWindLayers()
 {
-    const Wind metarWind = m_metar->GetWind();
-    // Seen from the METAR's station; a METAR without wind is no report for the wind.
-    ReportPair reports;
-    reports.metarDistance = metarWind.GetSpeed() == -1.0 ? ReportPair::kNoReport : 0.0;
-    reports.synopDistance = m_synop->GetDistance(*m_metar, 0);
-    reports.synopUsable = m_synop->IsDecoded();
-    if (ChooseReport(reports, ReportLimits::WindlessMetar()) == ChosenReport::Synop) {
-        m_synop->ToMetar(*m_metar);
+    aviation::weather::Metar report;
+    if (!ReportInUse(report)) {
+        return;
     }
-
-    const Wind wind = m_metar->GetWind();
-    XPlaneWindLayer surface = Layer(m_metar->GetElevation(), wind);
-    // An observed calm gets no gusts of the setting's own make.
-    if (m_settings->getGustySurfaceWind() && !conversionmath::IsReportedCalm(*m_metar)) {
+    // A METAR without wind takes the wind X-Plane's weather values take (a speed of -1: X-Plane
+    // keeps its own).
+    const Wind wind = SurfaceWindOf(report, *m_synop, *m_grib);
+    XPlaneWindLayer surface = Layer(report.GetElevation(), wind);
+    // An observed calm gets no gusts of the setting's own make, a wind left to X-Plane none at all.
+    if (m_settings->getGustySurfaceWind() && !conversionmath::IsReportedCalm(report) && wind.GetSpeed() >= 0.0) {
         surface.Turbulence = static_cast<float>(wind.GetSpeed() / 30.0);
         surface.ShearSpeed = wind.GetGust() > 10.0 ? static_cast<float>(wind.GetGust() - wind.GetSpeed()) : 1.0f;
         const double synopGust = m_synop->GetWind().GetGust();
-        if (wind.GetGust() == 0.0 && m_synop->GetDistance(*m_metar, 0) < 30.0 && synopGust > wind.GetSpeed()) {
+        if (wind.GetGust() == 0.0 && m_synop->GetDistance(report, 0) < 30.0 && synopGust > wind.GetSpeed()) {
             surface.ShearSpeed = static_cast<float>(synopGust - wind.GetSpeed());
         }
-        const int from = m_metar->GetWindVariableFrom();
-        const int to = m_metar->GetWindVariableTo();
+        const int from = report.GetWindVariableFrom();
+        const int to = report.GetWindVariableTo();
         // A sector across north (350V020) is 30 degrees wide, not -330; one may start at 000.
         surface.ShearDir = from != -1 && to != -1 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
     }
@@ -306,14 +304,21 @@ void ModelDirectWindControl::BuildWindLayers()
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
 
-    const std::vector<GribLayer> levels = m_grib->GetLayers();
-    if (levels.size() < 2) {
+    // Only levels above the field take part; without one there is nothing aloft to send. The layer
+    // about the aircraft lies on the line up from the report's wind, the highest level's above it.
+    const int station = report.GetElevation();
+    const std::vector<GribLayer> above = LevelsAbove(station);
+    GribLayer line;
+    if (above.empty() || !SurfaceLevel(report, wind, above, 0.0, line)) {
         return;
     }
     const int altitude = m_aircraft->altitude;
-    const int probe = altitude - m_metar->GetElevation() < 1000 ? altitude + 5000 : altitude;
-    const GribLayer around = m_grib->GetLayer(probe);
-    const GribLayer& top = levels.back();
+    const int probe = altitude - station < 1000 ? altitude + 5000 : altitude;
+    const GribLayer& top = above.back();
+    GribLayer around = top;
+    if (probe < top.GetAltitude() && !OnLine(line, above, probe, around)) {
+        return;
+    }
 
     m_windLayers = {surface, Layer(around.GetAltitude(), around.GetWind()), Layer(top.GetAltitude(), top.GetWind())};
 }

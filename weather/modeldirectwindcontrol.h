@@ -19,6 +19,7 @@ struct AircraftData;
 }
 namespace weather {
 class Grib;
+class GribLayer;
 class Metar;
 class Synop;
 } // namespace weather
@@ -58,9 +59,20 @@ private:
     aviation::weather::Wind LimitWindChange(const aviation::weather::Wind& goal, const aviation::weather::Wind& start);
     void BuildWindLayers();
 
-    // The METAR is current when of this UTC day (or of the day of three hours ago) no earlier than
-    // the hour three hours ago.
-    bool IsMetarCurrent() const;
+    // The report that stands for the weather at the aircraft, by the choice every other door makes;
+    // false without any (no base weather yet).
+    bool ReportInUse(aviation::weather::Metar& report) const;
+    // The upper-air levels above a field of that elevation (feet), lowest first.
+    std::vector<aviation::weather::GribLayer> LevelsAbove(int elevation) const;
+    // The level at the report's field with its surface wind (direction turned by the offset); false
+    // when neither that wind nor a level above can give one.
+    bool SurfaceLevel(const aviation::weather::Metar& report, aviation::weather::Wind wind,
+                      const std::vector<aviation::weather::GribLayer>& above, double directionOffset,
+                      aviation::weather::GribLayer& surface) const;
+    // The values at the altitude on the line from the surface level up through the levels above.
+    static bool OnLine(const aviation::weather::GribLayer& surface,
+                       const std::vector<aviation::weather::GribLayer>& above, int altitude,
+                       aviation::weather::GribLayer& out);
     qint64 StepMilliseconds() const;
     qint64 NowSeconds() const { return m_clock() / 1000; }
     // A value in [0, range) in steps of 0.01.

@@ -4,7 +4,9 @@
 
 #include "aviation/standardatmosphere.h"
 #include "aviation/units.h"
+#include "aviation/metar.h"
 #include "aviation/weatherbase.h"
+#include "weather/reportedclouds.h"
 
 NotReported::NotReported(std::wstring station, std::wstring builder)
     : m_station(std::move(station)), m_builder(std::move(builder))
@@ -58,5 +60,13 @@ void NotReported::AddTemperatures(const aviation::weather::WeatherBase& report)
     }
     if (!report.IsDewPointKnown()) {
         Add(L"dew point", degrees(DewPoint(report)) + L", 10 C below the temperature, used");
+    }
+}
+
+void NotReported::AddCloudBases(const aviation::weather::Metar& report)
+{
+    const std::wstring unknown = reportedclouds::UnknownBases(report);
+    if (!unknown.empty()) {
+        Add(L"cloud base", unknown);
     }
 }

@@ -7,8 +7,9 @@
 #include "weather/conversionsettings.h"
 
 namespace aviation::weather {
+class Metar;
 class WeatherBase;
-}
+} // namespace aviation::weather
 
 // What a report did not state and what a builder gives the simulator in its place, said once per
 // conversion in the log:
@@ -35,6 +36,8 @@ public:
     static double DewPoint(const aviation::weather::WeatherBase& report);
     // Notes temperature and dew point when the report lacks them, with the defaults used.
     void AddTemperatures(const aviation::weather::WeatherBase& report);
+    // Notes the cloud groups of unknown base and what became of them.
+    void AddCloudBases(const aviation::weather::Metar& report);
 
 private:
     std::wstring m_station;

@@ -158,14 +158,8 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
                 .arg(QString::fromStdWString(synop.GetRawText())),
             3);
     }
-    // A SYNOP close by beats a METAR from far away.
-    ReportPair reports;
-    reports.metarDistance = metarFound ? place.DistanceTo(metar) : ReportPair::kNoReport;
-    reports.synopDistance = synopFound ? place.DistanceTo(synop) : ReportPair::kNoReport;
-    reports.synopUsable = synop.IsDecoded();
-    if (ChooseReport(reports, ReportLimits::ModelPoint()) == ChosenReport::Synop) {
-        synop.ToMetar(metar);
-    }
+    // The report the panel and the simulator's other weather take for this place.
+    UseReportAt(place, metar, synop);
 
     if (!grib.IsDecoded() && grib.Decode() != 0) {
         Log(QStringLiteral("(Controller Weather) - Grib Error: %1").arg(grib.GetStatus()), 3);

@@ -17,9 +17,12 @@
 #include "aviation/units.h"
 #include "services/simulatorids.h"
 #include "services/xplaneweather.h"
+#include "services/xplanewindlayer.h"
 #include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/choosereport.h"
 #include "weather/notreported.h"
+#include "weather/reportedclouds.h"
 
 using aviation::units::FeetToMetres;
 using aviation::weather::CloudLayer;
@@ -160,7 +163,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         note.Add(L"visibility", L"weather/vis9999 sent");
     }
 
-    std::vector<CloudLayer> layers = metar.GetClouds();
+    std::vector<CloudLayer> layers = reportedclouds::LayersToSend(metar);
+    note.AddCloudBases(metar);
     bool highFromSynop = false;
     const int high = synop.GetCloudTypeHigh();
     if (high > 0 && high <= 9 && synop.GetDistance(aircraft.position, 0) < 50.0) {
@@ -191,7 +195,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         entry.Base = static_cast<float>(FeetToMetres(layer.GetBase() + elevation));
         entry.Top = static_cast<float>(FeetToMetres(layer.GetTop() + elevation));
         Classify(layer, elevation, id13, twelve, entry);
-        if (twelve && !entries.empty() && entries.back().Top > entry.Base) {
+        // Each layer ends below the next one's base, up to X-Plane 11 as for X-Plane 12.
+        if (!entries.empty() && entries.back().Top > entry.Base) {
             entries.back().Top = entry.Base - 10.0f;
         }
         entries.push_back(entry);
@@ -225,14 +230,9 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         Log(L"(Weather Converter) - XPlane clouds > 3", 0);
     }
 
-    Wind wind = metar.GetWind();
-    if (wind.GetSpeed() == -1.0) {
-        // An upper-air report that holds nothing has no surface wind to give, not a calm one.
-        if (synopDistance < 50.0) {
-            wind = synop.GetWind();
-        } else if (grib.IsDecoded() && grib.GetSurfaceLayer().GetWind().GetSpeed() != -1.0) {
-            wind = grib.GetSurfaceLayer().GetWind();
-        }
+    // The direct wind control's layers take the same wind.
+    const Wind wind = SurfaceWindOf(metar, synop, grib);
+    if (metar.GetWind().GetSpeed() < 0.0) {
         note.Add(L"wind", wind.GetSpeed() < 0.0 ? std::wstring(L"speed -1 sent: X-Plane keeps its own")
                                                 : L"the nearest SYNOP's or the upper air's surface wind sent");
     }
@@ -261,8 +261,9 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         }
         surface.ShearDir = static_cast<float>(shear);
     }
-    // Gusts of the setting's own make would turn an observed calm into a breeze.
-    if (!m_settings.gustySurfaceWind || conversionmath::IsReportedCalm(metar)) {
+    // Gusts of the setting's own make would turn an observed calm into a breeze; a wind left to
+    // X-Plane (speed -1) gets none either.
+    if (!m_settings.gustySurfaceWind || conversionmath::IsReportedCalm(metar) || wind.GetSpeed() < 0.0) {
         surface.Turbulence = 0.0f;
         surface.ShearDir = 0.0f;
         surface.ShearSpeed = 0.0f;
@@ -300,6 +301,16 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
                 layer.DewPoint = level.GetDewPoint() != kNotSet ? level.GetDewPoint() : -100.0f;
             }
             out->WindLayer.push_back(layer);
+        }
+        // Without upper air the layers aloft are left to X-Plane, as the direct wind leaves its
+        // own, rather than sent as a still sky of the standard atmosphere.
+        if (report.GetLayerCount() == 0) {
+            for (std::size_t i = 1; i < out->WindLayer.size(); ++i) {
+                out->WindLayer[i] = LeftAloneWindLayer(out->WindLayer[i].Alt);
+            }
+            Log(L"(Weather Converter) - " + metar.GetICAO() +
+                    L" for X-Plane 12: no upper air here: the layers aloft sent with speed -1, X-Plane keeps its own",
+                1);
         }
     } else if (report.GetLayerCount() > 2) {
         for (int altitude : {30000, 50000}) {

@@ -15,6 +15,7 @@
 #include "services/stringhelpers.h"
 #include "weather/notreported.h"
 #include "weather/conversionmath.h"
+#include "weather/reportedclouds.h"
 
 using aviation::weather::CloudLayer;
 using aviation::weather::Grib;
@@ -34,6 +35,11 @@ QString Digits(int value, int n)
 int Truncated(double value)
 {
     return static_cast<int>(std::trunc(value));
+}
+
+int Rounded(double value)
+{
+    return static_cast<int>(std::lround(value));
 }
 
 int Wrapped(int degrees)
@@ -80,7 +86,8 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     // A variable wind is written VRB, and a sector around its nominal north would only narrow it.
     auto windGroupOf = [gust](const aviation::weather::Wind& used) {
         const QString direction = used.IsVariable() ? QStringLiteral("VRB") : Digits(Truncated(used.GetDirection()), 3);
-        return direction + Digits(Truncated(used.GetSpeed()), 2) + "G" + Digits(Truncated(gust), 2) + "KT";
+        // Knots from metres per second keep their nearest whole knot (05008MPS is 16 kt, not 15).
+        return direction + Digits(Rounded(used.GetSpeed()), 2) + "G" + Digits(Rounded(gust), 2) + "KT";
     };
     QString windGroup;
     bool variable = false;
@@ -116,7 +123,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
                                       : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
         phenomena = WStringToQString(metar.GetReportedWeatherText());
 
-        std::vector<CloudLayer> layers = metar.GetClouds();
+        std::vector<CloudLayer> layers = reportedclouds::LayersToSend(metar);
         const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
         if (layers.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
             layers.emplace_back(2000, 4, 9, 2000);
@@ -170,6 +177,9 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     }
     if (!metar.IsQnhKnown()) {
         note.Add(L"QNH", leftOut);
+    }
+    if (!metar.IsCavok()) {
+        note.AddCloudBases(metar);
     }
     note.Log(m_log);
     out += " " + windGroup + " " + sector + " " + visibility + " " + phenomena + " " + clouds + " " + temperatures +

@@ -11,12 +11,16 @@ using aviation::weather::Metar;
 
 namespace {
 
-// Layers as "coverage@base/type", blank-separated, so a table row can hold them.
+// Layers as "coverage@base/type", blank-separated, so a table row can hold them; a group of
+// unknown base follows as "coverage@?/type".
 QString CloudsText(const Metar& report)
 {
     QStringList layers;
     for (const CloudLayer& layer : report.GetClouds()) {
         layers << QString("%1@%2/%3").arg(layer.GetCoverage()).arg(layer.GetBase()).arg(layer.GetType());
+    }
+    for (const CloudLayer& layer : report.GetCloudsOfUnknownBase()) {
+        layers << QString("%1@?/%2").arg(layer.GetCoverage()).arg(layer.GetType());
     }
     return layers.join(' ');
 }
@@ -51,6 +55,7 @@ private slots:
     void copyCarriesOwnFields();
     void infoText();
     void infoTextSaysNotReported();
+    void infoTextSaysUnknownBases();
     void infoTextWithoutRawText();
     void sectionErrorTexts_data();
     void sectionErrorTexts();
@@ -105,7 +110,10 @@ void TestMetar::decode_data()
         << 0 << 270.0 << 5.0 << 0.0 << 1206 << "7@800/0" << 10.0 << 9.0 << 1013.2 << "SHRA BR " << 1 << "";
     QTest::newRow("sixteenths SM") << "KXYZ 131151Z 27005KT 1/16SM FG VV001 10/10 A2992"
         << 0 << 270.0 << 5.0 << 0.0 << 100 << "8@100/0" << 10.0 << 10.0 << 1013.2 << "FG " << 2 << "";
+    // Less than a quarter mile stays under it: 24 hundredths of a mile, where 1/4SM is 402 m.
     QTest::newRow("less than quarter SM") << "KXYZ 131151Z 27005KT M1/4SM FG VV001 M01/M01 A2990"
+        << 0 << 270.0 << 5.0 << 0.0 << 386 << "8@100/0" << -1.0 << -1.0 << 1012.5 << "FG " << 2 << "";
+    QTest::newRow("quarter SM") << "KXYZ 131151Z 27005KT 1/4SM FG VV001 M01/M01 A2990"
         << 0 << 270.0 << 5.0 << 0.0 << 402 << "8@100/0" << -1.0 << -1.0 << 1012.5 << "FG " << 2 << "";
     QTest::newRow("more than 6SM") << "KXYZ 131151Z 27005KT P6SM FEW250 20/10 A3001"
         << 0 << 270.0 << 5.0 << 0.0 << 9654 << "2@25000/0" << 20.0 << 10.0 << 1016.3 << "" << 2 << "";
@@ -123,10 +131,16 @@ void TestMetar::decode_data()
         << 0 << 240.0 << 15.0 << 30.0 << 3000 << "7@1500/10" << 22.0 << 19.0 << 1005.0 << "TSRA " << 3 << "";
     QTest::newRow("TCU") << "EDDF 131150Z 24015KT 9999 FEW030TCU SCT050 22/19 Q1005"
         << 0 << 240.0 << 15.0 << 0.0 << 9999 << "2@3000/11 4@5000/0" << 22.0 << 19.0 << 1005.0 << "" << 2 << "";
+    // A base the report leaves out is not made up: the group is kept apart, with no base.
     QTest::newRow("unknown height after another layer") << "EDDF 131150Z 27010KT 9999 FEW010 BKN/// 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@1000/0 7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "2@1000/0 7@?/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
     QTest::newRow("unknown height first") << "EDDF 131150Z 27010KT 9999 BKN/// 15/08 Q1013"
-        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "7@100/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
+        << 0 << 270.0 << 10.0 << 0.0 << 9999 << "7@?/0" << 15.0 << 8.0 << 1013.0 << "" << 2 << "";
+    QTest::newRow("FEW of unknown height, CB of unknown amount and height")
+        << "ENBR 131150Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995"
+        << 0 << 140.0 << 12.0 << 0.0 << 9999 << "7@2000/0 2@?/0 0@?/10" << 8.0 << 6.0 << 995.0 << "" << 2 << "";
+    QTest::newRow("vertical visibility not measured") << "EGLL 131150Z 00000KT 0100 FG VV/// 05/05 Q1020"
+        << 0 << 0.0 << 0.0 << 0.0 << 100 << "8@?/0" << 5.0 << 5.0 << 1020.0 << "FG " << 2 << "";
     QTest::newRow("vertical visibility") << "EGLL 131150Z 00000KT 0100 FG VV002 05/05 Q1020"
         << 0 << 0.0 << 0.0 << 0.0 << 100 << "8@200/0" << 5.0 << 5.0 << 1020.0 << "FG " << 2 << "";
     QTest::newRow("no significant cloud") << "EDDF 131150Z 27010KT 9999 NSC 15/08 Q1013"
@@ -419,6 +433,20 @@ void TestMetar::infoTextSaysNotReported()
     QVERIFY2(info.contains("Clouds: not reported\n"), qPrintable(info));
     QVERIFY2(info.contains(QString::fromUtf8("Temperature/Dewpoint: -5°/not reported\n")), qPrintable(info));
     QVERIFY2(info.contains("QNH: not reported\n"), qPrintable(info));
+}
+
+void TestMetar::infoTextSaysUnknownBases()
+{
+    Metar report(L"ENBR 131150Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995");
+    report.Decode();
+    const QString info = Q(report.GetInfoText(0));
+    QVERIFY2(info.contains("Clouds: Broken at 2000ft\nClouds: Few, base not reported\n"
+                           "Clouds: CB, amount and base not reported\n"),
+             qPrintable(info));
+    // A copy (as the stores hand out) keeps them.
+    Metar copy;
+    copy = report;
+    QCOMPARE(CloudsText(copy), CloudsText(report));
 }
 
 void TestMetar::infoTextWithoutRawText()

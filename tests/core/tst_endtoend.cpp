@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,6 +144,15 @@ quint16 SetUpBridge(WeatherRoad& road, BridgePeer& peer, const QString& address 
     return udpPort;
 }
 
+// The same with the peer as X-Plane 12.
+quint16 SetUpXPlane12(WeatherRoad& road, BridgePeer& peer)
+{
+    const quint16 udpPort = SetUpBridge(road, peer);
+    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
+                      QStringLiteral("Nimbrava Bridge"));
+    return udpPort;
+}
+
 // The road through the bridge runs to the update, the aircraft coming as one datagram.
 bool RunThroughBridge(WeatherRoad& road, BridgePeer& peer, const QString& address = QStringLiteral("127.0.0.1"))
 {
@@ -235,6 +245,7 @@ private slots:
     void weatherFilesForXPlane();
     void weatherAfterEveryConnect();
     void preferredSynopNamesItsStation();
+    void oneStationForEveryDoor();
     void weatherReachesFsuipc();
     void weatherReachesSimConnect();
     void combinedInterfaceReadsFsuipcAndSetsSimConnect();
@@ -335,9 +346,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpBridge(road, peer);
-    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+    const quint16 udpPort = SetUpXPlane12(road, peer);
     QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
     QCOMPARE(peer.Received(28).size(), 1);
     Controller* controller = road.rig.controller;
@@ -377,9 +386,7 @@ void TestEndToEnd::preferredSynopNamesItsStation()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpBridge(road, peer);
-    peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
-                      QStringLiteral("Nimbrava Bridge"));
+    const quint16 udpPort = SetUpXPlane12(road, peer);
     // The METAR in use is shown in the simulator too.
     road.rig.settings->setFsMessage(true);
     aviation::structs::AircraftData nearBerlin = BridgePeer::DefaultAircraft();
@@ -412,6 +419,43 @@ void TestEndToEnd::preferredSynopNamesItsStation()
                                         shown,
                                     1),
              qPrintable(road.rig.view->Texts().join('\n')));
+}
+
+// At Frankfurt without a METAR of its own, Stuttgart's 83 NM away and Frankfurt's SYNOP beside the
+// aircraft: the rule takes the SYNOP, and the panel, X-Plane 12's weather and the direct wind
+// control's layers all carry that one report, not Stuttgart's variable wind.
+void TestEndToEnd::oneStationForEveryDoor()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    QVERIFY(road.rig.settings->getFsWindDwc());
+    QVERIFY(road.RunToUpdate([&] {
+        road.rig.LoadWeather(QStringLiteral("EDDS 131220Z VRB04KT 9999 FEW030 08/03 Q1013\n"),
+                             QStringLiteral("AAXX 13124 10637 41560 81506 10080 20040 39987 40123 58012 60001=\n"));
+        peer.ClearReceived();
+        return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort);
+    }));
+    // The first tick asked for the direct wind's base weather; the next one sets the wind.
+    road.rig.Advance(1100);
+    road.rig.controller->OnTimerWeather();
+    QVERIFY(road.rig.Settle());
+
+    // 150 degrees at 6 kt.
+    const QString shown = road.rig.ShownMetar();
+    QVERIFY2(shown.startsWith(QStringLiteral("EDDF 131200Z 15006KT ")), qPrintable(shown));
+    const QList<BridgeMessage> writes = peer.Received(28);
+    QCOMPARE(writes.size(), 1);
+    const QString frame = QString::fromStdString(writes.first().GetDataString());
+    const QRegularExpressionMatch weather =
+        QRegularExpression(QStringLiteral("WindLayer\\{(-?\\d+):150\\.0:6:")).match(frame);
+    QVERIFY2(weather.hasMatch(), qPrintable(frame));
+    const QList<BridgeMessage> winds = peer.Received(13);
+    QVERIFY(!winds.isEmpty());
+    const QString layers = QString::fromStdString(winds.last().GetDataString());
+    QVERIFY2(layers.startsWith(QStringLiteral("WindLayer{Alt=") + weather.captured(1) +
+                               QStringLiteral(":Dir=150.0:Speed=6:")),
+             qPrintable(layers));
 }
 
 void TestEndToEnd::weatherReachesFsuipc()

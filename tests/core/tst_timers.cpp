@@ -602,9 +602,10 @@ void TestTimers::directWind_data()
                             << 2;
     QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray()
                           << "SetWindAtAircraft" << 2;
-    // The stores hold no upper air here, so there are no wind layers, and nothing is sent for them.
-    QTest::newRow("X-Plane 12 without upper air")
-        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 0;
+    // The bundle has no SYNOP near the aircraft: the METAR and the upper air are base weather
+    // enough, and the wind layers go out as the wind steps do.
+    QTest::newRow("X-Plane 12, no SYNOP near")
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 2;
     QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray()
                                       << "" << 0;
     QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;

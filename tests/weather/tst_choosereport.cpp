@@ -1,6 +1,10 @@
 #include <QtTest>
 
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/synop.h"
 #include "weather/choosereport.h"
+#include "weatherfixtures.h"
 
 namespace {
 
@@ -17,6 +21,8 @@ class TestChooseReport : public QObject
 private slots:
     void choose_data();
     void choose();
+    void surfaceWind_data();
+    void surfaceWind();
 };
 
 void TestChooseReport::choose_data()
@@ -48,28 +54,24 @@ void TestChooseReport::choose_data()
     QTest::newRow("shown: METAR 120, SYNOP 50 not decoded")
         << ReportLimits::AtPlace() << 120.0 << true << 50.0 << false << false;
 
-    // A point of the weather model.
-    QTest::newRow("model: METAR 25, SYNOP 15") << ReportLimits::ModelPoint() << 25.0 << true << 15.0 << true << true;
-    QTest::newRow("model: METAR 20, SYNOP 15") << ReportLimits::ModelPoint() << 20.0 << true << 15.0 << true << false;
-    QTest::newRow("model: METAR 25, SYNOP 20") << ReportLimits::ModelPoint() << 25.0 << true << 20.0 << true << false;
-    QTest::newRow("model: no METAR, SYNOP 5") << ReportLimits::ModelPoint() << kNone << true << 5.0 << true << true;
-    QTest::newRow("model: METAR 25, no SYNOP") << ReportLimits::ModelPoint() << 25.0 << true << kNone << false << false;
-    QTest::newRow("model: old METAR stays") << ReportLimits::ModelPoint() << 1.0 << false << 5.0 << true << false;
-    QTest::newRow("model: nearer SYNOP within 20 of both")
-        << ReportLimits::ModelPoint() << 19.0 << true << 1.0 << true << false;
+    // A point of the theme file takes the same choice as the panel for its place: one station for
+    // the weather there, whichever way it reaches the simulator.
+    QTest::newRow("theme point: METAR 25, SYNOP 15") << ReportLimits::AtPlace() << 25.0 << true << 15.0 << true << true;
+    QTest::newRow("theme point: METAR 20, SYNOP 15") << ReportLimits::AtPlace() << 20.0 << true << 15.0 << true << true;
+    QTest::newRow("theme point: METAR 25, SYNOP 20") << ReportLimits::AtPlace() << 25.0 << true << 20.0 << true << true;
+    QTest::newRow("theme point: no METAR, SYNOP 5") << ReportLimits::AtPlace() << kNone << true << 5.0 << true << true;
+    QTest::newRow("theme point: METAR 25, no SYNOP")
+        << ReportLimits::AtPlace() << 25.0 << true << kNone << false << false;
+    QTest::newRow("theme point: old METAR gives way")
+        << ReportLimits::AtPlace() << 1.0 << false << 5.0 << true << true;
+    QTest::newRow("theme point: nearer SYNOP, METAR within 10")
+        << ReportLimits::AtPlace() << 9.0 << true << 1.0 << true << false;
 
-    // The FSUIPC record and the direct wind's base weather: only an old METAR gives way.
+    // The FSUIPC record: only an old METAR gives way.
     QTest::newRow("old only: current METAR") << ReportLimits::OldMetarOnly() << kNone << true << kNone << true << false;
     QTest::newRow("old only: old METAR") << ReportLimits::OldMetarOnly() << kNone << false << kNone << true << true;
     QTest::newRow("old only: old METAR, SYNOP not decoded")
         << ReportLimits::OldMetarOnly() << kNone << false << kNone << false << false;
-
-    // The direct wind's layers, seen from the METAR's station.
-    QTest::newRow("windless: METAR with wind") << ReportLimits::WindlessMetar() << 0.0 << true << 10.0 << true << false;
-    QTest::newRow("windless: no wind, SYNOP 49")
-        << ReportLimits::WindlessMetar() << kNone << true << 49.0 << true << true;
-    QTest::newRow("windless: no wind, SYNOP 50")
-        << ReportLimits::WindlessMetar() << kNone << true << 50.0 << true << false;
 
     // Limits left at their defaults never pick the SYNOP.
     QTest::newRow("defaults") << ReportLimits() << kNone << false << 0.0 << true << false;
@@ -90,6 +92,47 @@ void TestChooseReport::choose()
     reports.synopDistance = synopDistance;
     reports.synopUsable = synopUsable;
     QCOMPARE(ChooseReport(reports, limits) == ChosenReport::Synop, synop);
+}
+
+void TestChooseReport::surfaceWind_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<double>("synopDistance");
+    QTest::addColumn<bool>("synopWind");
+    QTest::addColumn<bool>("upperAir");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    // The METAR's own wind before anything else; without one the SYNOP's within 50 NM of its
+    // station (280 degrees, 10 m/s), else the upper air's surface wind (270/15), else none: speed -1, which
+    // X-Plane's values and the direct wind alike send as "keep your own".
+    QTest::newRow("METAR with wind") << "24012KT" << 10.0 << true << true << 240.0 << 12.0;
+    QTest::newRow("calm METAR") << "00000KT" << 10.0 << true << true << 0.0 << 0.0;
+    QTest::newRow("no wind, SYNOP 49 NM") << "" << 49.0 << true << true << 280.0 << 19.44;
+    QTest::newRow("no wind, SYNOP 50 NM") << "" << 50.0 << true << true << 270.0 << 15.0;
+    QTest::newRow("no wind, SYNOP without wind") << "" << 10.0 << false << true << 270.0 << 15.0;
+    QTest::newRow("no wind, no SYNOP, no upper air") << "" << -1.0 << false << false << 0.0 << -1.0;
+}
+
+void TestChooseReport::surfaceWind()
+{
+    QFETCH(QString, wind);
+    QFETCH(double, synopDistance);
+    QFETCH(bool, synopWind);
+    QFETCH(bool, upperAir);
+
+    using namespace weatherfixtures;
+    const aviation::weather::Metar metar = MakeMetar("EDDF 131150Z " + wind + " 9999 FEW030 08/03 Q1015");
+    aviation::weather::Synop synop;
+    if (synopDistance >= 0.0) {
+        synop = MakeSynop(synopWind ? "AAXX 13121 10637 11560 82810 10042 20011 30124 40149 58007="
+                                    : "AAXX 13121 10637 11560 8//// 10042 20011 30124 40149 58007=",
+                          synopDistance);
+    }
+    const aviation::weather::Grib grib = upperAir ? MakeGrib({Level(2000, 2, 3, 280, 30)}) : aviation::weather::Grib();
+    const aviation::weather::Wind surface = SurfaceWindOf(metar, synop, grib);
+    QTEST(surface.GetDirection(), "direction");
+    QTEST(qRound(surface.GetSpeed() * 100) / 100.0, "speed");
 }
 
 QTEST_APPLESS_MAIN(TestChooseReport)

@@ -54,6 +54,17 @@ Synop MakeSynop()
     return synop;
 }
 
+// The server's levels as it sends them for a real place: 1000 hPa at 111 m (364 ft), 925 hPa at
+// 762 m (2500 ft), 850 hPa at 1457 m (4780 ft), 700 hPa at 3012 m (9882 ft) and on up.
+const QStringList kServerLevels = {"0000111 15038 26012", "9200762 11034 26515", "8501457 06527 27020",
+                                   "7003012 00152 27525", "6004206 07755 28030", "5005574 17358 28535",
+                                   "4007185 29359 29040", "3009164 44561 29550", "2510363 51363 30055"};
+
+Grib ServerGrib(const QStringList& levels)
+{
+    return Grib(("GRIB 13120 12000 99500 10086 99012 08224 24012 " + levels.join(' ')).toStdWString(), true);
+}
+
 bool Near(double a, double b)
 {
     return qAbs(a - b) < 0.01;
@@ -76,6 +87,8 @@ private slots:
 
     void targetWindAtAltitude_data();
     void targetWindAtAltitude();
+    void targetWindAtRealFields_data();
+    void targetWindAtRealFields();
     void changeIsLimitedPerSecond();
     void turnsTheShortWayThroughNorth();
     void randomVariationNearTheGround();
@@ -95,6 +108,7 @@ private:
 
     std::unique_ptr<testsupport::TemporaryHome> m_home;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<testsupport::FixedClock> m_clock;
     qint64 m_nowMs = 0;
     int m_heightAboveGround = 500;
     float m_magneticVariation = 0.0f;
@@ -107,12 +121,15 @@ void TestModelDirectWindControl::init()
     m_settings = weatherfixtures::MakeSettings();
     m_settings->setGustySurfaceWind(false);
     m_nowMs = testsupport::FixedClock::Seconds(2026, 12, 14, 12, 0) * 1000;
+    // The program's freshness check of the METAR reads the aviation clock.
+    m_clock = std::make_unique<testsupport::FixedClock>(m_nowMs / 1000);
     m_heightAboveGround = 500;
     m_magneticVariation = 0.0f;
 }
 
 void TestModelDirectWindControl::cleanup()
 {
+    m_clock.reset();
     m_settings.reset();
     m_home.reset();
 }
@@ -166,6 +183,81 @@ void TestModelDirectWindControl::targetWindAtAltitude()
              qPrintable(QString::number(model->GetTargetWind().GetDirection())));
     QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed),
              qPrintable(QString::number(model->GetTargetWind().GetSpeed())));
+}
+
+void TestModelDirectWindControl::targetWindAtRealFields_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<int>("elevation");
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    // At the field the wind is the report's, whatever the levels under it say.
+    QTest::newRow("LFPG 392 ft, 05008MPS") << "LFPG 141200Z 05008MPS 9999 FEW030 08/03 Q1015" << 392 << kServerLevels
+                                            << 392 << 50.0 << 15.55;
+    QTest::newRow("KORD 672 ft, 03012KT") << "KORD 141151Z 03012KT 10SM FEW050 08/03 A3002" << 672 << kServerLevels
+                                          << 672 << 30.0 << 12.0;
+    QTest::newRow("EDDM 1487 ft, 08004MPS") << "EDDM 141150Z 08004MPS 9999 FEW030 08/03 Q1015" << 1487
+                                            << kServerLevels << 1487 << 80.0 << 7.78;
+    QTest::newRow("KDEN 5434 ft, 36010KT") << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434
+                                           << kServerLevels << 5434 << 0.0 << 10.0;
+    // Both levels lie under the field: none takes part, the report's wind holds above it too.
+    QTest::newRow("KDEN, two levels under the field") << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434
+                                                      << QStringList(kServerLevels.mid(0, 2)) << 5434 << 0.0 << 10.0;
+    QTest::newRow("KDEN, two levels under the field, 9000 ft")
+        << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434 << QStringList(kServerLevels.mid(0, 2)) << 9000 << 0.0 << 10.0;
+    // Half way from the field (392 ft, 050/15.55) to 925 hPa (2500 ft, 265/15), the short way round;
+    // 1000 hPa at 364 ft lies under the field.
+    QTest::newRow("LFPG, half way to the first level above") << "LFPG 141200Z 05008MPS 9999 FEW030 08/03 Q1015" << 392
+                                                             << kServerLevels << 1446 << 337.5 << 15.27;
+}
+
+// The aircraft at a real field with upper air at the server's level heights.
+void TestModelDirectWindControl::targetWindAtRealFields()
+{
+    QFETCH(QString, metar);
+    QFETCH(int, elevation);
+    QFETCH(QStringList, levels);
+    QFETCH(int, altitude);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    Metar report(metar.toStdWString());
+    report.SetElevation(elevation);
+    report.Decode();
+    report.SetLatitude(48.0);
+    report.SetLongitude(2.5);
+    auto model = MakeModel();
+    model->SetWeather(report, Synop(), ServerGrib(levels));
+    m_heightAboveGround = altitude - elevation;
+    Step(*model, altitude);
+    const Wind target = model->GetTargetWind();
+    QVERIFY2(Near(Normalized(target.GetDirection()), direction) && qAbs(target.GetSpeed() - speed) < 0.01,
+             qPrintable(QStringLiteral("%1/%2").arg(target.GetDirection()).arg(target.GetSpeed())));
+
+    // X-Plane's layers: the report's wind at the field, and nothing under it.
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = altitude;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const bool levelAbove = levels.size() > 2;
+    QCOMPARE(layers.empty(), !levelAbove);
+    for (const XPlaneWindLayer& layer : layers) {
+        QVERIFY2(layer.Alt >= float(aviation::units::FeetToMetres(elevation)) - 0.5f, qPrintable(QString::number(layer.Alt)));
+    }
+    if (levelAbove) {
+        QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()));
+        QVERIFY(Near(layers.front().Speed, report.GetWind().GetSpeed()));
+    }
+    // 1000 ft or more above the field the layer about the aircraft is the wind there, on the same
+    // line up from the report.
+    if (levelAbove && altitude - elevation >= 1000) {
+        QVERIFY2(Near(Normalized(layers[1].Dir), direction) && qAbs(layers[1].Speed - speed) < 0.01,
+                 qPrintable(QStringLiteral("%1/%2").arg(layers[1].Dir).arg(layers[1].Speed)));
+    }
 }
 
 void TestModelDirectWindControl::changeIsLimitedPerSecond()
@@ -313,6 +405,7 @@ void TestModelDirectWindControl::staleMetarReplacedBySynop()
     QFETCH(double, direction);
 
     m_nowMs = now * 1000;
+    m_clock->Set(now);
     auto model = MakeModel();
     Metar metar = MakeMetar(QStringLiteral("EDDF %1Z 25010KT 9999 FEW030 08/03 Q1015").arg(timeGroup));
     model->SetWeather(metar, MakeSynop(), MakeGrib(10, 20, 30, 40, 90, 60));

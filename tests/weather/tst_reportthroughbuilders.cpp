@@ -98,15 +98,20 @@ private slots:
     void calmStaysCalm();
     void directions_data();
     void directions();
+    void windlessReport_data();
+    void windlessReport();
     void visibility_data();
     void visibility();
     void pressure_data();
     void pressure();
+    void mpsWinds_data();
+    void mpsWinds();
     void belowSeaLevel();
+    void farBelowSeaLevel();
 
 private:
     Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
-                ConversionSettings settings = ConversionSettings());
+                ConversionSettings settings = ConversionSettings(), const Synop& synop = Synop());
 
     std::unique_ptr<testsupport::FixedClock> m_clock;
     std::unique_ptr<testsupport::TemporaryHome> m_home;
@@ -129,7 +134,7 @@ void TestReportThroughBuilders::cleanupTestCase()
 }
 
 Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const Grib& grib,
-                                       ConversionSettings settings)
+                                       ConversionSettings settings, const Synop& synop)
 {
     Outputs out;
     const Metar metar = MakeMetar(text, elevation);
@@ -137,8 +142,8 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     settings.simulatorId = SimulatorId::P3dV4;
     QRandomGenerator random(3);
     Station station;
-    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, Synop(), grib, &out.record, 0.0f, &station);
-    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, Synop(), grib, out.record);
+    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station);
+    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, out.record);
     out.point.FillFromRecord(out.record, metar.GetQNH());
 
     const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
@@ -146,17 +151,17 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     aircraft.position = aviation::Position(kLatitude, kLongitude);
     aircraft.altitude = elevation;
     XPlaneWeatherBuilder files(settings, random);
-    files.CreateXPlaneMetarLine(airport, metar, Synop(), grib, out.metarLine, 0.0f, aircraft);
+    files.CreateXPlaneMetarLine(airport, metar, synop, grib, out.metarLine, 0.0f, aircraft);
     out.metarLine = out.metarLine.section(QLatin1Char('\n'), 1);
-    XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, Synop(), grib, out.windsLine, 0.0f, aircraft);
+    XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, synop, grib, out.windsLine, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlaneUpTo11Code8;
-    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, Synop(), grib, &out.xplane11, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, synop, grib, &out.xplane11, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlane12;
-    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, Synop(), grib, &out.xplane12, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, synop, grib, &out.xplane12, 0.0f, aircraft);
 
     const qint64 nowMs = m_clock->Now() * 1000;
     ModelDirectWindControl directWind(m_settings.get(), [nowMs] { return nowMs; });
-    directWind.SetWeather(metar, Synop(), grib);
+    directWind.SetWeather(metar, synop, grib);
     directWind.SetAircraftData(aircraft);
     directWind.UpdateWindLayers();
     out.directWind = directWind.GetWindLayers();
@@ -184,6 +189,18 @@ void TestReportThroughBuilders::cloudTypes_data()
         << QStringList{"4CB030&", "7CU080&"} << "SCT030CB BKN080";
     QTest::newRow("no thunderstorm") << "EDDF 161320Z 27010KT 9999 -RA FEW030 BKN080 18/16 Q1013" << QList<int>{9, 9}
                                      << QStringList{"2CU030&", "7CU080&"} << "FEW030 BKN080";
+    // A layer of unknown base is not sent 100 ft up; the CB of unknown base and amount is not lost:
+    // it makes the layer the thunderstorm rule picks its storm cloud.
+    QTest::newRow("FEW///, CB of unknown base") << "ENBR 161320Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995"
+                                                << QList<int>{10} << QStringList{"7CB020&"} << "BKN020CB";
+    QTest::newRow("CB of unknown base over the lowest layer")
+        << "ENBR 161320Z 14012KT 9999 -SHRA SCT015 BKN030 //////CB 08/06 Q0995" << QList<int>{10, 9}
+        << QStringList{"4CB015&", "7CU030&"} << "SCT015CB BKN030";
+    QTest::newRow("CB of unknown base, a CB layer reported")
+        << "ENBR 161320Z 14012KT 9999 SCT015 BKN030CB //////CB 08/06 Q0995" << QList<int>{9, 10}
+        << QStringList{"4CU015&", "7CB030&"} << "SCT015 BKN030CB";
+    QTest::newRow("only layers of unknown base") << "ENBR 161320Z 14012KT 9999 FEW/// //////CB 08/06 Q0995"
+                                                 << QList<int>{} << QStringList{} << "";
 }
 
 void TestReportThroughBuilders::cloudTypes()
@@ -202,10 +219,25 @@ void TestReportThroughBuilders::cloudTypes()
         QVERIFY2(out.simConnect.contains(" " + simConnect[i]), qPrintable(out.simConnect));
     }
     QVERIFY2(out.metarLine.contains(" " + metarFile + " "), qPrintable(out.metarLine));
+    // Nothing at 100 ft made up for a base not reported.
+    QVERIFY2(!out.simConnect.contains(QRegularExpression(" \\d[A-Z]*001&")), qPrintable(out.simConnect));
+    QVERIFY2(!out.metarLine.contains("001 ") && !out.metarLine.contains("001CB"), qPrintable(out.metarLine));
     // X-Plane 12 draws the reported CB layers as storm clouds (type 3) and only those.
-    const QStringList groups = metarFile.split(' ');
+    const QStringList groups = metarFile.split(' ', Qt::SkipEmptyParts);
     for (int i = 0; i < std::min<int>(types.size(), 3); ++i) {
         QCOMPARE(out.xplane12.Cloudlayer[i].Type == 3, groups[i].endsWith("CB"));
+    }
+    // X-Plane gets the layers reported, no more; each ends below the next one's base, up to
+    // X-Plane 11 as for X-Plane 12 (the storm's top does not carry FEW008 to 6,100 m).
+    for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
+        for (int i = 0; i < 3; ++i) {
+            const XPlaneCloudLayer& layer = values->Cloudlayer[i];
+            QCOMPARE(layer.Base > 0.0f, i < types.size());
+            if (i + 1 < std::min<int>(types.size(), 3)) {
+                QVERIFY2(layer.Top < values->Cloudlayer[i + 1].Base,
+                         qPrintable(QStringLiteral("layer %1 top %2").arg(i).arg(layer.Top)));
+            }
+        }
     }
 }
 
@@ -339,6 +371,54 @@ void TestReportThroughBuilders::directions()
     QVERIFY2(out.windsLine.contains(" 2830") && out.windsLine.contains(" 2940"), qPrintable(out.windsLine));
 }
 
+void TestReportThroughBuilders::windlessReport_data()
+{
+    QTest::addColumn<bool>("upperAir");
+    QTest::addColumn<bool>("synop");
+    QTest::addColumn<double>("direction");
+    // -1: none to be had, X-Plane keeps its own.
+    QTest::addColumn<double>("speed");
+
+    QTest::newRow("upper air's surface wind") << true << false << 270.0 << 15.0;
+    QTest::newRow("SYNOP 20 NM away") << true << true << 280.0 << 19.44;
+    QTest::newRow("nothing to stand in") << false << false << 0.0 << -1.0;
+}
+
+// A METAR without a wind group: X-Plane's weather values and the direct wind control's layers take
+// one wind, and no builder makes a turbulence or shear below zero of it.
+void TestReportThroughBuilders::windlessReport()
+{
+    QFETCH(bool, upperAir);
+    QFETCH(bool, synop);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+    const Synop near = synop ? MakeSynop("AAXX 16121 10637 11560 82810 10042 20011 30124 40149 58007=", 20.0) : Synop();
+    const Outputs out = Run("EDDF 161320Z 9999 FEW030 18/10 Q1013", 364, upperAir ? UpperAir() : Grib(),
+                            ConversionSettings(), near);
+
+    std::vector<const XPlaneWindLayer*> surfaces{&out.xplane11.WindLayer.front(), &out.xplane12.WindLayer.front()};
+    // Without upper air the direct wind has no layers to send at all.
+    QCOMPARE(out.directWind.empty(), !upperAir);
+    if (!out.directWind.empty()) {
+        surfaces.push_back(&out.directWind.front());
+    }
+    for (const XPlaneWindLayer* surface : surfaces) {
+        QCOMPARE(qRound(surface->Speed * 100), qRound(speed * 100));
+        if (speed >= 0.0) {
+            QCOMPARE(surface->Dir, float(direction));
+        }
+        QVERIFY2(surface->Turbulence >= 0.0f && surface->ShearDir >= 0.0f && surface->ShearSpeed >= 0.0f,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(surface->Turbulence).arg(surface->ShearDir).arg(surface->ShearSpeed)));
+        if (speed < 0.0) {
+            QCOMPARE(surface->Turbulence + surface->ShearDir + surface->ShearSpeed, 0.0f);
+        }
+    }
+    if (upperAir) {
+        QCOMPARE(qRound(out.directWindAtStation.GetSpeed() * 100), qRound(speed * 100));
+        QCOMPARE(out.directWindAtStation.GetDirection(), direction);
+    }
+}
+
 void TestReportThroughBuilders::visibility_data()
 {
     QTest::addColumn<QString>("groups");
@@ -355,6 +435,9 @@ void TestReportThroughBuilders::visibility_data()
     QTest::newRow("8000 m") << "8000" << 8000 << 497 << " 7912M&B-500&D";
     QTest::newRow("9000 m") << "9000" << 9000 << 497 << " 7912M&B-500&D";
     QTest::newRow("9999 taken as 30 km") << "9999" << 30000 << 994 << " 16KM&B-500&D";
+    // Less than a quarter mile stays under 402 m in every builder.
+    QTest::newRow("M1/4SM") << "M1/4SM" << 386 << 24 << " 0382M&B-500&D";
+    QTest::newRow("1/4SM") << "1/4SM" << 402 << 25 << " 0398M&B-500&D";
 }
 
 void TestReportThroughBuilders::visibility()
@@ -369,6 +452,50 @@ void TestReportThroughBuilders::visibility()
     QVERIFY2(out.simConnect.contains(simConnect), qPrintable(out.simConnect));
     // The theme file's surface visibility is the record's.
     QCOMPARE(qRound(out.point.GetVisibilityLayer(0).range), qRound(Metres(out.record.Vis.Range)));
+    // Below 10 km X-Plane's values and METAR.rwx carry the reported metres.
+    if (reported < 9999) {
+        QCOMPARE(out.xplane11.Vis, float(reported));
+        QCOMPARE(out.xplane12.Vis, float(reported));
+        QVERIFY2(out.metarLine.contains(QString::asprintf(" %04d ", reported)), qPrintable(out.metarLine));
+    }
+}
+
+void TestReportThroughBuilders::mpsWinds_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<double>("knots");
+    // The whole knots the text builders write: speed and gust.
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("gust");
+
+    // 8 m/s is 15.55 kt: 16, not 15; 4 m/s is 7.78 kt: 8, not 7.
+    QTest::newRow("05008MPS") << "05008MPS" << 15.55 << 16 << 0;
+    QTest::newRow("08004MPS") << "08004MPS" << 7.78 << 8 << 0;
+    QTest::newRow("18005G10MPS") << "18005G10MPS" << 9.72 << 10 << 19;
+}
+
+void TestReportThroughBuilders::mpsWinds()
+{
+    QFETCH(QString, wind);
+    QFETCH(double, knots);
+    QFETCH(int, speed);
+    QFETCH(int, gust);
+    const Outputs out = Run("UUEE 161320Z " + wind + " 9999 FEW030 18/10 Q1013");
+
+    const QString direction = wind.left(3);
+    QCOMPARE(int(out.record.WindLayer[0].Speed), speed);
+    QCOMPARE(int(out.record.WindLayer[0].Gust), gust > 0 ? gust - speed : 5);
+    // With gusty surface wind on, a wind without its own gust gets 5 kt of gusts.
+    const QString group = direction + QString::asprintf("%02dG%02d", speed, gust > 0 ? gust : speed + 5);
+    QVERIFY2(out.simConnect.contains("Z " + group + "KT&D"), qPrintable(out.simConnect));
+    // METAR.rwx writes every wind with a gust: the reported one, else the speed + 2.
+    const int fileGust = gust > 0 ? gust : qRound(knots + 2.0);
+    QVERIFY2(out.metarLine.contains(" " + direction + QString::asprintf("%02dG%02dKT ", speed, fileGust)),
+             qPrintable(out.metarLine));
+    // The values keep the fraction.
+    QVERIFY(qAbs(out.xplane12.WindLayer.front().Speed - knots) < 0.01);
+    QVERIFY(qAbs(out.directWind.front().Speed - knots) < 0.01);
+    QVERIFY(qAbs(out.directWindAtStation.GetSpeed() - knots) < 0.01);
 }
 
 void TestReportThroughBuilders::pressure_data()
@@ -394,6 +521,26 @@ void TestReportThroughBuilders::pressure()
     QVERIFY2(out.metarLine.endsWith(" " + q), qPrintable(out.metarLine));
     QVERIFY2(out.simConnect.contains(" " + q + " @@@"), qPrintable(out.simConnect));
     QVERIFY(qAbs(out.xplane11.Press - inches) < 0.01);
+}
+
+// The Dead Sea's airfield lies 1,266 ft (386 m) below sea level, deeper than the surface layers are
+// thick: they keep their depth above sea level rather than collapse to 0 m.
+void TestReportThroughBuilders::farBelowSeaLevel()
+{
+    const Outputs out = Run("LLMZ 161320Z 28012KT 9999 FEW040 28/10 Q1012", -1266);
+    QCOMPARE(int(out.record.WindLayer[0].UpperAlt), 100);
+    QCOMPARE(int(out.record.WindLayer[1].UpperAlt), 300);
+    QCOMPARE(int(out.record.TempLayer[0].Alt), 10);
+    QCOMPARE(int(out.record.TempLayer[1].Alt), 210);
+    QVERIFY2(out.simConnect.startsWith("LLMZ 161320Z 28012G17KT&D100LG "), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(" 28/10&A00010 "), qPrintable(out.simConnect));
+    // The theme file counts from the station, 385 m under sea level.
+    QCOMPARE(out.point.GetSurfaceWind().height, 485.0f);
+    QCOMPARE(out.point.GetTemperatureLayer(0).height, 395.0f);
+    // X-Plane and the direct wind put the surface where the station is.
+    QCOMPARE(qRound(out.xplane12.WindLayer.front().Alt), -386);
+    QCOMPARE(qRound(out.directWind.front().Alt), -386);
+    QCOMPARE(out.directWindAtStation.GetSpeed(), 12.0);
 }
 
 // Schiphol lies 11 ft below sea level: its surface layers start there, not 200 m up.

@@ -239,8 +239,11 @@ void TestWeatherModelJob::nearSynopReplacesFarMetar_data()
 
     // Minutes of latitude north of the aircraft (one minute is one NM); the SYNOP station is 10 NM south.
     // The METAR made from the SYNOP is named by the SYNOP's own station and stands at its place.
+    // The point chooses as the panel does for its place: the nearer SYNOP once the METAR lies
+    // more than 10 NM away.
     QTest::newRow("METAR 25 NM, SYNOP 10 NM: the SYNOP") << 25 << "XSYN 49.83";
-    QTest::newRow("METAR 15 NM: the METAR") << 15 << "XFAR 50.25";
+    QTest::newRow("METAR 15 NM, SYNOP 10 NM: the SYNOP") << 15 << "XSYN 49.83";
+    QTest::newRow("METAR 8 NM: the METAR") << 8 << "XFAR 50.13";
 }
 
 void TestWeatherModelJob::nearSynopReplacesFarMetar()
@@ -258,7 +261,7 @@ void TestWeatherModelJob::nearSynopReplacesFarMetar()
     QCOMPARE(MakeJob().Run(m_dir.filePath(QStringLiteral("nimbrava")), Aircraft(kAircraft), 17, model), 0);
     QCOMPARE(m_metarPlaces, (QStringList{used, used}));
     // The point's pressure is that of the report in use.
-    QCOMPARE(model.GetPoint(0).GetPressure() == 1020.0f, metarMinutes == 15);
+    QCOMPARE(model.GetPoint(0).GetPressure() == 1020.0f, used.startsWith(QLatin1String("XFAR")));
 }
 
 void TestWeatherModelJob::carryOverOnTheSecondRun()

@@ -78,12 +78,13 @@ private slots:
     void cloudCoding();
     void cavokLayer();
     void moreThanThreeClouds();
-    void overlapInTwelve();
+    void overlapEndsBelowTheNextBase();
     void stratusAndRain();
     void thunderstorm();
     void surfaceWind_data();
     void surfaceWind();
     void upperWinds();
+    void noUpperAirLeavesTheLayersAloft();
 
 private:
     std::unique_ptr<testsupport::FixedClock> m_clock;
@@ -209,13 +210,14 @@ void TestXPlaneWeather::moreThanThreeClouds()
     QCOMPARE(log, QStringList{"(Weather Converter) - XPlane clouds > 3"});
 }
 
-void TestXPlaneWeather::overlapInTwelve()
+void TestXPlaneWeather::overlapEndsBelowTheNextBase()
 {
     const Metar metar = Report("27010KT 9999 BKN010 BKN012 15/08 Q1013");
     XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), metar, true);
     QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
+    // Up to X-Plane 11 each layer has its own top as well.
     out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), metar, false);
-    QCOMPARE(qRound(out.Cloudlayer[0].Top), qRound(FeetToMetres(1500)));
+    QCOMPARE(out.Cloudlayer[0].Top, out.Cloudlayer[1].Base - 10.0f);
 }
 
 void TestXPlaneWeather::stratusAndRain()
@@ -298,6 +300,32 @@ void TestXPlaneWeather::upperWinds()
     for (int i = 1; i < 10; ++i) {
         QCOMPARE(out.WindLayer[i].Temperature, -100.0f);
         QCOMPARE(out.WindLayer[i].TempDeviation, 0.0f);
+    }
+}
+
+// Without upper air X-Plane 12's nine layers aloft are left to X-Plane (speed -1, as the direct
+// wind leaves its own), not sent as a still sky of the standard atmosphere; the log says so.
+void TestXPlaneWeather::noUpperAirLeavesTheLayersAloft()
+{
+    QStringList log;
+    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true,
+                                Synop(), Grib(), &log);
+    QCOMPARE(int(out.WindLayer.size()), 10);
+    QCOMPARE(out.WindLayer[0].Speed, 10.0f);
+    for (int i = 1; i < 10; ++i) {
+        QCOMPARE(out.WindLayer[i].Speed, -1.0f);
+        QCOMPARE(out.WindLayer[i].Turbulence, 0.0f);
+        QCOMPARE(out.WindLayer[i].DewPoint, -100.0f);
+        QVERIFY(out.WindLayer[i].Alt > out.WindLayer[i - 1].Alt);
+    }
+    QCOMPARE(log.filter(QStringLiteral("for X-Plane 12: no upper air here: the layers aloft sent with speed -1")).size(),
+             1);
+
+    // With upper air they carry it.
+    const Grib grib = MakeGrib({Level(1000, 5, 2, 280, 30), Level(5000, -20, 4, 290, 60)});
+    out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true, Synop(), grib);
+    for (int i = 1; i < 10; ++i) {
+        QVERIFY(out.WindLayer[i].Speed >= 30.0f);
     }
 }
 
