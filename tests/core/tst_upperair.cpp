@@ -19,6 +19,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/standardatmosphere.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "core/controller.h"
@@ -188,6 +189,7 @@ private slots:
     void realConversion();
     void layersAtTheirLevels_data();
     void layersAtTheirLevels();
+    void everyLevelOfTheFileToXPlane12();
     void matchPatternAndDefaultProgram();
     void globalFilesOncePerServer();
     void globalFileDestinations_data();
@@ -732,14 +734,136 @@ void TestUpperAir::layersAtTheirLevels()
     }
 }
 
+// An own GRIB2 file of 850, 700, 500 and 250 hPa, made here with ecCodes, through the real
+// converter into the stores and on into X-Plane 12's nine layers: 250 hPa, the jet level, reaches
+// the layers at and above it, and every layer takes its own level or the line between the two
+// levels around its height. A level that cannot be used is named in the log.
+void TestUpperAir::everyLevelOfTheFileToXPlane12()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    const auto u = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::sin(from * M_PI / 180.0); };
+    const auto v = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::cos(from * M_PI / 180.0); };
+    struct Level
+    {
+        int hpa;
+        double from;
+        double knots;
+        int celsius;
+    };
+    const Level levels[] = {{850, 180, 20, 5}, {700, 200, 30, -3}, {500, 228, 52, -24}, {250, 276, 88, -50}};
+    std::vector<testsupport::GribField> fields;
+    for (const Level& level : levels) {
+        const long pa = level.hpa * 100L;
+        fields.push_back({0, 0, 100, pa, 0, std::vector<double>(4, level.celsius + 273.15)});
+        fields.push_back({2, 2, 100, pa, 0, std::vector<double>(4, u(level.from, level.knots))});
+        fields.push_back({2, 3, 100, pa, 0, std::vector<double>(4, v(level.from, level.knots))});
+    }
+    // 300 hPa with wind but no temperature, and 975 hPa beside 970 hPa, which the report layout
+    // writes with one code: neither may pass for a level, and both are named.
+    fields.push_back({2, 2, 100, 30000, 0, std::vector<double>(4, u(300, 120))});
+    fields.push_back({2, 3, 100, 30000, 0, std::vector<double>(4, v(300, 120))});
+    const Level nearGround{970, 170, 10, 12};
+    for (const long pa : {97000L, 97500L}) {
+        fields.push_back({0, 0, 100, pa, 0, std::vector<double>(4, nearGround.celsius + 273.15)});
+        fields.push_back({2, 2, 100, pa, 0, std::vector<double>(4, u(nearGround.from, nearGround.knots))});
+        fields.push_back({2, 3, 100, pa, 0, std::vector<double>(4, v(nearGround.from, nearGround.knots))});
+    }
+    const QString grib = rig.TempFile(QStringLiteral("jet.grib2"));
+    QVERIFY(testsupport::WriteGrib2(grib, fields));
+    QVERIFY(ServeOwnGrib(rig, grib));
+    const Position point(50.0, 8.0);
+    QCOMPARE(Fetch(*rig.controller, point), 1);
+    aviation::weather::Grib report;
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(point, report));
+    QStringList pressures;
+    for (const aviation::weather::GribLayer& layer : report.GetLayers())
+        pressures << QString::number(layer.GetPressure());
+    QCOMPARE(pressures.join(QLatin1Char(' ')), QStringLiteral("970 850 700 500 250"));
+
+    rig.Settle();
+    const QString log = rig.view->Texts().join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("(Controller Weather) - Upper air from the own address: 4 grid points, levels "
+                                         "970, 850, 700, 500, 250 hPa")),
+             qPrintable(log));
+    QVERIFY2(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: level 975 hPa "
+                                              "left out: the report layout writes it with the code of 970 hPa"),
+                               2),
+             qPrintable(log));
+    QVERIFY2(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: level 300 hPa "
+                                              "left out: no temperature (TMP)"),
+                               2),
+             qPrintable(log));
+
+    const aviation::weather::Metar metar = [point] {
+        aviation::weather::Metar m(L"EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+        m.SetElevation(364);
+        m.SetLatitude(point.GetLatitude());
+        m.SetLongitude(point.GetLongitude());
+        m.Decode();
+        return m;
+    }();
+    ConversionSettings settings;
+    settings.generateCirrus = false;
+    settings.simulatorId = SimulatorId::XPlane12;
+    QRandomGenerator random(1);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = point;
+    XPlaneWeather xplane;
+    XPlaneWeatherBuilder(settings, random)
+        .CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0, aircraft);
+    QCOMPARE(int(xplane.WindLayer.size()), 10);
+
+    // Without heights in the file each level stands at its standard height, as the layers do.
+    const auto feet = [](int hpa) { return double(aviation::standardatmosphere::LevelFeet(hpa)); };
+    const auto between = [&](const Level& low, const Level& high, int hpa) {
+        const double share = (feet(hpa) - feet(low.hpa)) / (feet(high.hpa) - feet(low.hpa));
+        return Level{hpa, low.from + (high.from - low.from) * share, low.knots + (high.knots - low.knots) * share,
+                     int(std::trunc(low.celsius + (high.celsius - low.celsius) * share))};
+    };
+    const Level expected[] = {
+        between(nearGround, levels[0], 900),
+        between(levels[0], levels[1], 800),
+        {700, 200, 30, -3},
+        between(levels[1], levels[2], 600),
+        {500, 228, 52, -24},
+        between(levels[2], levels[3], 400),
+        between(levels[2], levels[3], 300),
+        {250, 276, 88, -50}, // FL340: the jet level's own values
+        {200, 276, 88, -50}, // above the highest level: its values
+    };
+    for (int i = 0; i < 9; ++i) {
+        const XPlaneWindLayer& layer = xplane.WindLayer[std::size_t(i) + 1];
+        const QString where = QStringLiteral("%1 hPa: %2/%3 %4")
+                                  .arg(expected[i].hpa)
+                                  .arg(layer.Dir)
+                                  .arg(layer.Speed)
+                                  .arg(layer.Temperature);
+        QCOMPARE(layer.Alt, float(aviation::standardatmosphere::LevelMetres(expected[i].hpa)));
+        QVERIFY2(std::fabs(layer.Dir - expected[i].from) < 0.01, qPrintable(where));
+        QVERIFY2(std::fabs(layer.Speed - expected[i].knots) < 0.01, qPrintable(where));
+        QVERIFY2(std::abs(qRound(layer.Temperature) - expected[i].celsius) <= 1, qPrintable(where));
+    }
+}
+
 void TestUpperAir::matchPatternAndDefaultProgram()
 {
     const QString pattern = UpperAirFetcher::GribMatchPattern();
-    QVERIFY(pattern.startsWith(
-        QStringLiteral("(HGT:(100|200|300|400|500|600|700|850|925|950|1000|surface|max wind|tropopause))|(TMP:(")));
+    QVERIFY(pattern.startsWith(QStringLiteral("(HGT:([0-9.]+ mb|surface|max wind|tropopause))|(TMP:(")));
     QVERIFY(pattern.endsWith(QStringLiteral("|(CWAT:(surface))")));
     QVERIFY(pattern.contains(QStringLiteral("|(TCDC:(low cloud layer|middle cloud layer|high cloud layer|entire))|")));
     QVERIFY(!pattern.contains(QLatin1Char('"')));
+    // The converter's inventory lines: every pressure level of the file is selected, not a list
+    // of them, with the table's other levels; the converter's own matching is plain ERE, which
+    // agrees with this one for the pattern.
+    const QRegularExpression selects(pattern);
+    for (const char* line : {"1:d=2026121306:UGRD:250 mb:anl:", "2:d=2026121306:TMP:975 mb:6 hour fcst:",
+                             "3:d=2026121306:HGT:0.4 mb:anl:", "4:d=2026121306:VGRD:10 m above ground:anl:",
+                             "5:d=2026121306:RH:2 m above ground:anl:", "6:d=2026121306:PRMSL:mean sea level:anl:"})
+        QVERIFY2(selects.match(QLatin1String(line)).hasMatch(), line);
+    for (const char* line : {"7:d=2026121306:UGRD:planetary boundary layer:anl:", "8:d=2026121306:VVEL:500 mb:anl:",
+                             "9:d=2026121306:TMP:1829 m above mean sea level:anl:"})
+        QVERIFY2(!selects.match(QLatin1String(line)).hasMatch(), line);
 
     Rig rig;
     QCOMPARE(rig.settings->getGribConverter(),
