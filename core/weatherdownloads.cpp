@@ -641,7 +641,11 @@ void WeatherDownloads::DecodeBundle(const QString& bundle, BundleKind kind)
 
 QString WeatherDownloads::NotFoundText(const QString& why)
 {
-    return tr("Metar not found") + QStringLiteral("\n\n") + why + QStringLiteral("\n\n") +
+    // The log's words, as a sentence of their own.
+    QString sentence = why;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence.at(0).toUpper();
+    return tr("Metar not found") + QStringLiteral("\n\n") + sentence + QStringLiteral(".\n\n") +
            tr("The weather in use stays; current weather comes with the next download.");
 }
 

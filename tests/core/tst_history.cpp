@@ -824,7 +824,7 @@ void TestHistory::failedPickLeavesNothing()
         // The log and the box say which times have weather.
         const QString why = QStringLiteral("no historical METAR file for 2026-11-02 10:15 UTC; the history list has "
                                            "METAR files for 2026-12-13 09:30 to 11:00 UTC");
-        QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\n") + why));
+        QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\nNo") + why.mid(2)));
         QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + why, 3));
     }
     // No busy bar, no historical weather, the METAR button as it was.
@@ -1008,7 +1008,7 @@ void TestHistory::unusableStoredWeather()
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
     // The box says why, as the log does.
     const QString notice = rig.prompt.notices.first().text;
-    QVERIFY2(notice.startsWith(QStringLiteral("Metar not found\n\n")) && notice.contains(why) &&
+    QVERIFY2(notice.startsWith(QStringLiteral("Metar not found\n\n")) && notice.contains(why, Qt::CaseInsensitive) &&
                  notice.contains(folder + "202612131150.wx"),
              qPrintable(notice));
     // The log lines come queued.
@@ -1085,7 +1085,7 @@ void TestHistory::missingHistoryFileSaysWhy()
     }
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 30000);
     QCOMPARE(rig.prompt.notices.first().text.section(QStringLiteral("\n\n"), 0, 1),
-             QStringLiteral("Metar not found\n\n") + said);
+             QStringLiteral("Metar not found\n\nThe") + said.mid(3) + QLatin1Char('.'));
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + said, 3));
     QVERIFY(!rig.history()->IsHistoryWeather());
     QCOMPARE(rig.view->weatherTime, QString());
