@@ -3,7 +3,6 @@
 
 #include "core/nearestweatherresults.h"
 
-#include "aviation/clock.h"
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
@@ -63,8 +62,7 @@ void NearestWeatherResults::DisplayMetar(aviation::weather::Metar metar)
 {
     m_window->WeatherPanel().DisplayMetar(metar);
     // Past weather is old by the user's choice; current weather says its age once it is outdated.
-    m_window->WeatherPanel().SetWeatherAge(
-        m_downloads->PastWeatherInUse() ? QString() : WeatherAge::Of(metar, aviation::UtcNow()).Shown());
+    m_window->WeatherPanel().SetWeatherAge(m_downloads->PastWeatherInUse() ? QString() : WeatherAge::Of(metar).Shown());
     if (!m_connectWorker->IsConnected())
         return;
     const QString raw = WStringToQString(metar.GetRawText());
@@ -83,7 +81,7 @@ void NearestWeatherResults::Connected()
 
 void NearestWeatherResults::TellAgeInUse(const aviation::weather::Metar& metar)
 {
-    const WeatherAge age = m_downloads->PastWeatherInUse() ? WeatherAge() : WeatherAge::Of(metar, aviation::UtcNow());
+    const WeatherAge age = m_downloads->PastWeatherInUse() ? WeatherAge() : WeatherAge::Of(metar);
     m_outdatedInUse = age.Shown();
     if (!age.Outdated()) {
         m_outdatedSaid.clear();

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "aviation/clock.h"
 #include "aviation/metar.h"
 #include "services/stringhelpers.h"
 #include "weather/weatherwrapper.h"
@@ -24,15 +25,15 @@ QDateTime Utc(std::int64_t seconds)
 
 } // namespace
 
-WeatherAge WeatherAge::Of(const aviation::weather::Metar& report, std::int64_t now)
+WeatherAge WeatherAge::Of(const aviation::weather::Metar& report)
 {
     // "No weather" and a report nobody placed carry no time of weather in use.
     if (report.GetLatitude() == 0.0 && report.GetLongitude() == 0.0)
         return WeatherAge();
-    return Of(WStringToQString(report.GetICAO()), report.GetTimeText(), now);
+    return Of(WStringToQString(report.GetICAO()), report.GetTimeText());
 }
 
-WeatherAge WeatherAge::Of(const QString& station, const std::wstring& timeText, std::int64_t now)
+WeatherAge WeatherAge::Of(const QString& station, const std::wstring& timeText)
 {
     WeatherAge age;
     age.m_station = station;
@@ -42,7 +43,7 @@ WeatherAge WeatherAge::Of(const QString& station, const std::wstring& timeText, 
     age.m_timeKnown = observed.has_value();
     if (observed) {
         age.m_observed = *observed;
-        age.m_age = now - *observed;
+        age.m_age = aviation::UtcNow() - *observed;
     }
     return age;
 }

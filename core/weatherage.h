@@ -15,11 +15,11 @@ class Metar;
 class WeatherAge
 {
 public:
-    // The report's age at now (UTC seconds); a report that names no station or place is not
-    // looked at.
-    static WeatherAge Of(const aviation::weather::Metar& report, std::int64_t now);
+    // The report's age at the clock's now (aviation::UtcNow, as the rule reads it); a report that
+    // names no place is not looked at.
+    static WeatherAge Of(const aviation::weather::Metar& report);
     // The age of a report of that station and time text ("DDHHMM"), as Of gives it.
-    static WeatherAge Of(const QString& station, const std::wstring& timeText, std::int64_t now);
+    static WeatherAge Of(const QString& station, const std::wstring& timeText);
 
     bool Outdated() const { return m_outdated; }
     // "EDDF of 09 Dec 12:20 UTC, 4 days 0 h old"; empty while the report is fresh.

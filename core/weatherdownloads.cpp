@@ -702,8 +702,7 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
     }
     if (!newest)
         return QString();
-    const WeatherAge age =
-        WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText(), aviation::UtcNow());
+    const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());
     if (!age.Outdated()) {
         m_outdatedSaid.clear();
         return QString();

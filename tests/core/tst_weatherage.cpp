@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include "aviation/clock.h"
 #include "aviation/metar.h"
 #include "core/weatherage.h"
 #include "support/fixedclock.h"
@@ -58,7 +57,7 @@ void TestWeatherAge::ageOfTheReport()
     metar.SetLatitude(50.03);
     metar.SetLongitude(8.57);
 
-    const WeatherAge age = WeatherAge::Of(metar, aviation::UtcNow());
+    const WeatherAge age = WeatherAge::Of(metar);
     QCOMPARE(age.Outdated(), !shown.isEmpty());
     QCOMPARE(age.Shown(), shown);
     QCOMPARE(age.LogText().isEmpty(), shown.isEmpty());
@@ -72,8 +71,8 @@ void TestWeatherAge::reportOfNoPlace()
 {
     testsupport::FixedClock clock(2026, 12, 17, 12, 0);
     aviation::weather::Metar metar(L"NO WEATHER");
-    QVERIFY(!WeatherAge::Of(metar, aviation::UtcNow()).Outdated());
-    QVERIFY(WeatherAge::Of(metar, aviation::UtcNow()).Shown().isEmpty());
+    QVERIFY(!WeatherAge::Of(metar).Outdated());
+    QVERIFY(WeatherAge::Of(metar).Shown().isEmpty());
 }
 
 QTEST_MAIN(TestWeatherAge)
