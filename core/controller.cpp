@@ -227,7 +227,10 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     connection.log = log;
     connection.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
     connection.clearWeather = [this] { OnClearWX(); };
-    connection.connected = [this](InterfaceType interfaceType) { emit sigIsConnected(interfaceType); };
+    connection.connected = [this](InterfaceType interfaceType) {
+        m_nearestWeather->Connected();
+        emit sigIsConnected(interfaceType);
+    };
     connection.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
     m_connection = new ConnectionResults(connection, this);
     m_connection->SetPrompt(m_prompt);

@@ -192,6 +192,7 @@ void Controller::LoadResources()
     m_window->WeatherPanel().EnableGetMetarButton(false);
 
     m_downloads->SetDataSet(m_settings->getWeatherSource());
+    m_downloads->AirportsLoaded();
 }
 
 void Controller::OfferInterruptedFlightSaves()

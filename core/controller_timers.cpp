@@ -8,6 +8,7 @@
 #include "core/aircraftresults.h"
 #include "core/backendbase.h"
 #include "core/connectionresults.h"
+#include "core/nearestweatherresults.h"
 #include "core/nestedloopguard.h"
 #include "core/simulatorweatherresults.h"
 #include "core/weathercycle.h"
@@ -102,12 +103,14 @@ void Controller::OnTimerWeather()
         m_window->OnStatusbarStatus(text);
     };
     // While downloads fail, the status bar says since when the weather is stale and when the next
-    // try comes, in place of the countdown.
+    // try comes, in place of the countdown; outdated weather in use says its age before either.
     const QString stale = m_downloads->StaleText();
-    if (!stale.isEmpty())
-        showInfo(stale);
-    else if (!countdown.download.isEmpty())
-        showInfo(countdown.download);
+    QString info = stale.isEmpty() ? countdown.download : stale;
+    const QString outdated = m_nearestWeather->OutdatedText();
+    if (!outdated.isEmpty())
+        info = info.isEmpty() ? outdated : outdated + QStringLiteral(" - ") + info;
+    if (!info.isEmpty())
+        showInfo(info);
     emit sigProgress(countdown.elapsedSeconds, countdown.updateTime, countdown.ProgressText());
 
     // A download still running (a slow or stalled server) is not started a second time; the

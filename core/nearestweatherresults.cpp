@@ -8,6 +8,7 @@
 #include "aviation/synop.h"
 #include "core/aircraftresults.h"
 #include "core/backendbase.h"
+#include "core/weatherage.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -62,6 +63,8 @@ void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
 void NearestWeatherResults::DisplayMetar(aviation::weather::Metar metar)
 {
     m_window->WeatherPanel().DisplayMetar(metar);
+    // Past weather is old by the user's choice; current weather says its age once it is outdated.
+    m_window->WeatherPanel().SetWeatherAge(m_downloads->PastWeatherInUse() ? QString() : WeatherAge::Of(metar).Shown());
     if (!m_connectWorker->IsConnected())
         return;
     const QString raw = WStringToQString(metar.GetRawText());
@@ -70,6 +73,27 @@ void NearestWeatherResults::DisplayMetar(aviation::weather::Metar metar)
         m_connectWorker->start();
     }
     m_lastShownMetar = raw;
+}
+
+void NearestWeatherResults::Connected()
+{
+    // The weather frame goes out again at once after a connect; the METAR text with it.
+    m_lastShownMetar.clear();
+}
+
+void NearestWeatherResults::TellAgeInUse(const aviation::weather::Metar& metar)
+{
+    const WeatherAge age = m_downloads->PastWeatherInUse() ? WeatherAge() : WeatherAge::Of(metar);
+    m_outdatedInUse = age.Shown();
+    if (!age.Outdated()) {
+        m_outdatedSaid.clear();
+        return;
+    }
+    if (age.Key() == m_outdatedSaid)
+        return;
+    m_outdatedSaid = age.Key();
+    m_log(QStringLiteral("(Controller Weather) - outdated weather in use at the aircraft: ") + age.LogText(), 2);
+    m_window->OnStatusbarStatus(m_outdatedInUse);
 }
 
 void NearestWeatherResults::SayNoUpperAir()
@@ -98,6 +122,7 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
     // Missing upper air leaves the surface weather that was found the weather here.
     if (error != WeatherWorkerJob::NoError && error != WeatherWorkerJob::NoGribsFound) {
         DisplayMetar(NoWeather());
+        TellAgeInUse(NoWeather());
         return;
     }
     aviation::weather::Metar& metar = last.metar;
@@ -114,6 +139,7 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
     if (!UseReportAt(m_aircraft->Aircraft().position, metar, synop) && !metarPlaced)
         metar = NoWeather();
     DisplayMetar(metar);
+    TellAgeInUse(metar);
     m_window->WeatherPanel().SetUpperAirTable(last.grib);
 }
 

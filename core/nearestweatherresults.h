@@ -47,12 +47,19 @@ public:
 
     // The METAR panel shows the report; a connected simulator shows a new one in its message line.
     void DisplayMetar(aviation::weather::Metar metar);
+    // A connect, a reconnect too: the simulator has not been shown the METAR in use yet.
+    void Connected();
+    // The status bar's words on the age of the weather in use at the aircraft once it is outdated;
+    // empty while it is fresh.
+    QString OutdatedText() const { return m_outdatedInUse; }
 
 private:
     void ShowNearestWeather(int error, NearestReports last);
     // Once until upper air is found again: no winds aloft here, and what to set to get them.
     void SayNoUpperAir();
     void ShowStationWeather(const QString& icao, int error, NearestReports last);
+    // The age of the METAR the aircraft flies in, said and logged once it is outdated.
+    void TellAgeInUse(const aviation::weather::Metar& metar);
 
     BackendBase* m_window;
     Settings* m_settings;
@@ -63,7 +70,12 @@ private:
     const AircraftResults* m_aircraft;
     Log m_log;
 
+    // The METAR text the simulator was shown last on this connection; empty after a connect.
     QString m_lastShownMetar;
     // The missing upper air was told; again after it was there.
     bool m_noUpperAirSaid = false;
+    // The outdated report in use at the aircraft: the status bar's words, and the report last
+    // logged (station and time).
+    QString m_outdatedInUse;
+    QString m_outdatedSaid;
 };

@@ -75,14 +75,21 @@ QDateTime Time(const QByteArray& text)
     return time;
 }
 
-// "500 mb" -> 500; 0 for any other level or a part of a hPa.
-int PressureLevel(const QByteArray& level)
+// "500 mb" -> 500, "97.5 mb" -> 97.5; none for any other level.
+std::optional<double> PressureLevel(const QByteArray& level)
 {
     if (!level.endsWith(" mb"))
-        return 0;
+        return std::nullopt;
     bool ok = false;
-    const int hpa = level.left(level.size() - 3).toInt(&ok);
-    return ok ? hpa : 0;
+    const double hpa = level.left(level.size() - 3).toDouble(&ok);
+    if (!ok || !std::isfinite(hpa) || hpa < 0.0)
+        return std::nullopt;
+    return hpa;
+}
+
+QString Hpa(double hpa)
+{
+    return QString::number(hpa, 'g', 6) + QStringLiteral(" hPa");
 }
 
 // The report layout's two-digit level code: 1000 hPa 00, 925 hPa 92, else tens of hPa; 77 and 88
@@ -97,6 +104,25 @@ int PressureCode(int hpa)
         return -1;
     const int code = hpa / 10;
     return code == 77 || code == 88 ? -1 : code;
+}
+
+// The pressure a level code reads back as.
+int PressureOfCode(int code)
+{
+    return code == 0 ? 1000 : code == 92 ? 925 : code * 10;
+}
+
+// What a level lacks to be written: its wind and temperature.
+QString Missing(bool u, bool v, bool temperature)
+{
+    QStringList missing;
+    if (!u && !v)
+        missing << QStringLiteral("wind (UGRD, VGRD)");
+    else if (!u || !v)
+        missing << (u ? QStringLiteral("wind (VGRD)") : QStringLiteral("wind (UGRD)"));
+    if (!temperature)
+        missing << QStringLiteral("temperature (TMP)");
+    return missing.join(QStringLiteral(" and "));
 }
 
 // Dew point from temperature and relative humidity (Magnus formula over water).
@@ -190,6 +216,9 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
     QByteArray validText;
     int otherTimes = 0;
     int unreadable = 0;
+    // Pressure levels the report layout cannot hold, by pressure (from the ground up when read
+    // backwards), with the reason.
+    std::map<double, QString> unusable;
 
     int from = 0;
     while (from < csv.size()) {
@@ -221,8 +250,14 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         Point& point = points[{static_cast<int>(std::lround(*lat * 10.0)), static_cast<int>(std::lround(east * 10.0))}];
         const QByteArray& variable = f.at(2);
         const QByteArray& levelName = f.at(3);
-        const int hpa = PressureLevel(levelName);
-        if (hpa > 0) {
+        const std::optional<double> pressure = PressureLevel(levelName);
+        if (pressure) {
+            // Beyond any air pressure (the layout's codes end at 1000 hPa): not rounded at all.
+            const int hpa = *pressure <= 2000.0 ? static_cast<int>(std::lround(*pressure)) : -1;
+            if (hpa < 0 || std::fabs(*pressure - hpa) > 1e-6 || PressureCode(hpa) < 0) {
+                unusable.emplace(*pressure, QStringLiteral("the report layout has no level code for it"));
+                continue;
+            }
             Level& level = point.levels[hpa];
             if (variable == "HGT")
                 level.height = *value;
@@ -248,6 +283,37 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         }
     }
 
+    // Two levels of one code would read back as one pressure: the one that reads back as itself
+    // is kept (10 hPa before 15 hPa, 970 before 975), else the one nearer the ground.
+    std::map<int, int> levelOfCode;
+    for (const auto& [place, point] : points) {
+        for (auto it = point.levels.rbegin(); it != point.levels.rend(); ++it) {
+            const int hpa = it->first;
+            const int code = PressureCode(hpa);
+            auto kept = levelOfCode.find(code);
+            if (kept == levelOfCode.end()) {
+                levelOfCode.emplace(code, hpa);
+            } else if (kept->second != hpa && PressureOfCode(code) == hpa) {
+                kept->second = hpa;
+            }
+        }
+    }
+    for (const auto& [place, point] : points) {
+        for (const auto& entry : point.levels) {
+            const int kept = levelOfCode.at(PressureCode(entry.first));
+            if (kept != entry.first)
+                unusable.emplace(entry.first,
+                                 QStringLiteral("the report layout writes it with the code of %1").arg(Hpa(kept)));
+        }
+    }
+    // Levels left out for want of wind or temperature: at how many grid points, and what they lack.
+    struct Incomplete
+    {
+        int points = 0;
+        QString missing;
+    };
+    std::map<int, Incomplete> incomplete;
+
     const QDateTime valid = result.valid;
     const QString dayHour =
         valid.isValid() ? valid.toString(QStringLiteral("ddHH")) + QLatin1Char('0') : QStringLiteral("00000");
@@ -267,8 +333,17 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
             const int hpa = it->first;
             const Level& level = it->second;
             const int code = PressureCode(hpa);
-            if (code < 0 || !level.u || !level.v || !level.temperature)
+            if (code < 0 || levelOfCode.at(code) != hpa)
                 continue;
+            if (!level.u || !level.v || !level.temperature) {
+                Incomplete& left = incomplete[hpa];
+                ++left.points;
+                const QString missing =
+                    Missing(level.u.has_value(), level.v.has_value(), level.temperature.has_value());
+                if (!left.missing.contains(missing))
+                    left.missing += (left.missing.isEmpty() ? QString() : QStringLiteral("; ")) + missing;
+                continue;
+            }
             if (!lowest)
                 lowest = &level;
             standInHeight = standInHeight || !level.height;
@@ -332,6 +407,15 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.reports = QStringLiteral("# own upper-air address TIME:%1\n").arg(seconds) +
                          lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
+    // Every level of the file that does not reach the stores is named, from the ground up.
+    std::map<double, QString> leftOut = unusable;
+    for (const auto& [hpa, left] : incomplete) {
+        const bool nowhere = levelsWritten.find(hpa) == levelsWritten.end();
+        leftOut.emplace(hpa, (nowhere ? QString() : QStringLiteral("at %1 grid point(s), ").arg(left.points)) +
+                                 QStringLiteral("no ") + left.missing);
+    }
+    for (auto it = leftOut.rbegin(); it != leftOut.rend(); ++it)
+        result.notes << QStringLiteral("level %1 left out: %2").arg(Hpa(it->first), it->second);
     if (pointsWithoutLevels > 0)
         result.notes << QStringLiteral("%1 grid point(s) without any level of wind and temperature left out")
                             .arg(pointsWithoutLevels);

@@ -11,8 +11,10 @@
 // on them, take them as they take the server's. A CSV line is
 //   "<reference time>","<valid time>","<variable>","<level>",<longitude>,<latitude>,<value>
 // A pressure level is kept where the file gives its wind (UGRD and VGRD) and temperature (TMP);
-// height (HGT) and humidity (RH) are taken when there. Grid points are placed to a tenth of a
-// degree, as the report layout writes them; only the first valid time of the file is read.
+// height (HGT) and humidity (RH) are taken when there. Every level of the file that is not kept
+// (one the layout has no code for, one without wind or temperature) is named in the notes. Grid
+// points are placed to a tenth of a degree, as the report layout writes them; only the first valid
+// time of the file is read.
 class UpperAirCsv
 {
 public:

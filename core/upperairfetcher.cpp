@@ -78,10 +78,10 @@ void UpperAirFetcher::Close()
 
 QString UpperAirFetcher::GribMatchPattern()
 {
-    const QStringList pressure{QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300"),
-                               QStringLiteral("400"), QStringLiteral("500"), QStringLiteral("600"),
-                               QStringLiteral("700"), QStringLiteral("850"), QStringLiteral("925"),
-                               QStringLiteral("950"), QStringLiteral("1000")};
+    // Every pressure level the file holds ("250 mb", "97.5 mb"): a file of the user's own need not
+    // keep to a fixed list, and a level it has is not to be lost on the way. The reader names the
+    // ones it cannot use.
+    const QStringList pressure{QStringLiteral("[0-9.]+ mb")};
     const QString surface = QStringLiteral("surface");
     const QString maxWind = QStringLiteral("max wind");
     const QString tropopause = QStringLiteral("tropopause");

@@ -115,7 +115,8 @@ public:
     // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();
 
-    // The converter's record selection: variables and levels of the upper-air table.
+    // The converter's record selection: the variables of the upper-air table, at every pressure
+    // level of the file and the table's other levels.
     static QString GribMatchPattern();
 
 signals:

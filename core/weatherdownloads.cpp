@@ -25,6 +25,7 @@
 #include "core/controllerhistorywx.h"
 #include "core/nestedloopguard.h"
 #include "core/upperairfetcher.h"
+#include "core/weatherage.h"
 #include "core/weatherbundle.h"
 #include "core/weathercycle.h"
 #include "fsinterface/connectworker.h"
@@ -46,6 +47,9 @@ namespace {
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
 constexpr int LastDataSet = ToInt(WeatherSource::Noaa);
+// A past weather that found no airports to place its METARs at is read again once, when the start
+// step has loaded them.
+constexpr int MaxPastRereads = 1;
 
 // Addresses and error texts as they may be logged or shown: user info, query and fragment of
 // every address in the text are taken out, as they can carry a password or an access key.
@@ -57,6 +61,20 @@ QString LogSafe(const QString& text)
     safe.replace(userInfo, QStringLiteral("\\1"));
     safe.replace(query, QStringLiteral("\\1"));
     return safe;
+}
+
+// A history file's path below "history/" as the list names it: the percent-encoding of its URL
+// undone.
+QString HistoryFileName(const QString& encoded)
+{
+    return QUrl::fromPercentEncoding(encoded.toUtf8());
+}
+
+// Why a transfer failed, in words and with the server's HTTP status where it sent one.
+QString FailureReason(const DownloadManager& manager, int code)
+{
+    const int status = manager.getLastHttpStatus();
+    return (status >= 400 ? QStringLiteral("HTTP %1, ").arg(status) : QString()) + DownloadManager::ReasonText(code);
 }
 
 } // namespace
@@ -355,18 +373,19 @@ void WeatherDownloads::DecodeUserAddresses(const std::optional<QByteArray>& meta
 void WeatherDownloads::DownloadHistoryWeather()
 {
     ControllerHistoryWX* history = m_parts.history;
-    // The same box for either file. A pick that found no file leaves nothing behind: the weather
-    // in use stays current weather, no bar stays busy and the buttons work again.
+    // The same box for either file, saying why. A pick that found no file leaves nothing behind:
+    // the weather in use stays current weather, no bar stays busy and the buttons work again.
     const auto notFound = [this, history](const QString& why) {
         Log(QStringLiteral("(Controller) - History Weather: ") + why, 3);
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
         m_downloadRunning = false;
         m_view->OnProgressBar(0, 0, QString());
+        m_view->WeatherPanel().SetWeatherTime(QString());
         if (m_weatherDecoded)
             m_view->WeatherPanel().EnableGetMetarButton(true);
         // Also a scheduled download finds it so: nothing waits for the answer.
-        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
+        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
         ResumeWeatherCycle();
     };
     QString metarFile;
@@ -378,8 +397,8 @@ void WeatherDownloads::DownloadHistoryWeather()
         return m_settings->getWeatherServerAddress(QStringLiteral("history/") + file);
     };
     QString synopAddress;
+    QString synopFile;
     if (history->IsSynopWanted()) {
-        QString synopFile;
         if (!history->getSynopFilename(synopFile)) {
             notFound(history->NoSynopFileText());
             return;
@@ -410,14 +429,34 @@ void WeatherDownloads::DownloadHistoryWeather()
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
     DownloadManager* manager = StartBundleFetch();
-    // A file that failed gives an empty section.
-    manager->fetch(historyAddress(metarFile), [this, manager, synopAddress, historyTime](int, const QByteArray& metar) {
+    // Without its METAR file there is no past weather: the reason is said, with the file's name as
+    // the list gives it. A SYNOP file that failed leaves its section empty, and is said too.
+    const QString metarName = HistoryFileName(metarFile);
+    const QString synopName = HistoryFileName(synopFile);
+    manager->fetch(historyAddress(metarFile), [this, manager, metarName, synopAddress, synopName, historyTime,
+                                               notFound](int code, const QByteArray& metar) {
+        if (code != 0) {
+            const QString reason = FailureReason(*manager, code);
+            Log(QStringLiteral("(Controller) - History Weather: download of %1 failed: %2")
+                    .arg(metarName, LogSafe(manager->getLastError())),
+                0);
+            EndBundleFetch();
+            notFound(QStringLiteral("the METAR file %1 could not be downloaded: %2").arg(metarName, reason));
+            // The pick's upper air is of the past too.
+            m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+            return;
+        }
         if (synopAddress.isEmpty()) {
             EndBundleFetch();
             DecodeHistoryFiles(historyTime, metar, QByteArray());
             return;
         }
-        manager->fetch(synopAddress, [this, historyTime, metar](int, const QByteArray& synop) {
+        manager->fetch(synopAddress, [this, manager, historyTime, metar, synopName](int code, const QByteArray& synop) {
+            if (code != 0)
+                Log(QStringLiteral("(Controller) - History Weather: the SYNOP file %1 could not be downloaded: %2; "
+                                   "the past weather comes without SYNOPs")
+                        .arg(synopName, FailureReason(*manager, code)),
+                    2);
             EndBundleFetch();
             DecodeHistoryFiles(historyTime, metar, synop);
         });
@@ -600,21 +639,82 @@ void WeatherDownloads::DecodeBundle(const QString& bundle, BundleKind kind)
     m_parts.worker->start();
 }
 
+QString WeatherDownloads::NotFoundText(const QString& why)
+{
+    // The log's words, as a sentence of their own.
+    QString sentence = why;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence.at(0).toUpper();
+    return tr("Metar not found") + QStringLiteral("\n\n") + sentence + QStringLiteral(".\n\n") +
+           tr("The weather in use stays; current weather comes with the next download.");
+}
+
 void WeatherDownloads::PastWeatherRefused(int metars)
 {
     ControllerHistoryWX* history = m_parts.history;
     QString file;
     history->getMetarFilename(file);
-    Log(QStringLiteral("(Controller) - History Weather: %1 holds %2 METARs; the weather in use stays and current "
-                       "weather comes with the next download")
-            .arg(file)
-            .arg(metars),
+    // A history file by the name the list gives it; a stored one by its path.
+    if (history->IsHistoryWeather())
+        file = HistoryFileName(file);
+    const QString why = QStringLiteral("%1 holds %2 METARs of the airports known here").arg(file).arg(metars);
+    Log(QStringLiteral("(Controller) - History Weather: %1; the weather in use stays and current weather comes with "
+                       "the next download")
+            .arg(why),
         3);
     history->SetHistoryWeather(false);
     history->SetStoredWeather(false);
+    m_pastRereads = 0;
+    m_pastRereadWaiting = false;
     m_view->WeatherPanel().SetWeatherTime(QString());
+    m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
     // Also a scheduled download finds it so: nothing waits for the answer.
-    m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), tr("Metar not found"));
+    m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
+}
+
+void WeatherDownloads::AirportsLoaded()
+{
+    m_airportsLoaded = true;
+    if (!m_pastRereadWaiting)
+        return;
+    m_pastRereadWaiting = false;
+    // Back to current weather meanwhile: nothing to read again.
+    if (!m_parts.history->IsHistoryWeather() && !m_parts.history->IsStoredWeather())
+        return;
+    Log(QStringLiteral("(WeatherManager) - the airports are loaded: the past weather is read again"), 1);
+    StartDownload(m_dataSet);
+}
+
+QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weather::Metar>& metars)
+{
+    // Past weather is old by the user's choice.
+    if (m_pastWeatherInUse)
+        return QString();
+    // The weather in use is as new as its newest report.
+    const aviation::weather::Metar* newest = nullptr;
+    std::int64_t newestTime = 0;
+    for (const aviation::weather::Metar& metar : metars) {
+        const std::optional<std::int64_t> observed = WeatherWrapper::ObservedAt(metar.GetTimeText());
+        if (observed && (!newest || *observed > newestTime)) {
+            newest = &metar;
+            newestTime = *observed;
+        }
+    }
+    if (!newest)
+        return QString();
+    const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());
+    if (!age.Outdated()) {
+        m_outdatedSaid.clear();
+        return QString();
+    }
+    // The same old file downloaded again is said once.
+    if (age.Key() != m_outdatedSaid) {
+        m_outdatedSaid = age.Key();
+        Log(QStringLiteral("(Controller Weather) - outdated weather: the newest METAR of the weather in use is ") +
+                age.LogText(),
+            2);
+    }
+    return age.Shown();
 }
 
 void WeatherDownloads::ResumeWeatherCycle()
@@ -636,6 +736,11 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
             .arg(decode.synops),
         1);
 
+    // Weather placed and in use: the next past weather may be read again in its turn.
+    if (decode.adopted && decode.metars > 0)
+        m_pastRereads = 0;
+    if (decode.adopted)
+        m_pastWeatherInUse = decode.historical;
     QString fallBackStatus;
     const bool ownAddresses = m_decodingOwnAddresses;
     if (decode.metars < MinimumMetars && ownAddresses) {
@@ -659,16 +764,23 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     } else if (decode.metars < MinimumMetars && decode.historical && decode.adopted && decode.metars > 0) {
         Log(QStringLiteral("(WeatherManager) - the past weather holds only %1 METARs").arg(decode.metars), 2);
     } else if (decode.metars < MinimumMetars && decode.historical) {
-        // No data set plays a part: the same past weather is read again (the stations may still have
-        // been loading), and given up when it never brings METARs.
-        ++m_failureCount;
-        if (m_failureCount < MaxFallbacks) {
-            Log(QStringLiteral("(WeatherManager) - too few METARs (%1) in the past weather, reading it again")
-                    .arg(decode.metars),
-                1);
-            StartDownload(m_dataSet);
+        // No data set plays a part, and failed downloads do not count here. Past weather decoded
+        // before the start step loaded the airports had no place for its METARs: it is read again
+        // once they are there. With the airports, it holds no weather to fly.
+        if (decode.airports == 0 && m_pastRereads < MaxPastRereads) {
+            ++m_pastRereads;
+            if (m_airportsLoaded) {
+                Log(QStringLiteral("(WeatherManager) - the past weather was read before the airports were loaded; "
+                                   "reading it again"),
+                    1);
+                StartDownload(m_dataSet);
+            } else {
+                Log(QStringLiteral("(WeatherManager) - the past weather was read before the airports were loaded; it "
+                                   "is read again once they are"),
+                    1);
+                m_pastRereadWaiting = true;
+            }
         } else {
-            m_failureCount = 0;
             PastWeatherRefused(decode.metars);
         }
     } else if (decode.metars < MinimumMetars) {
@@ -710,8 +822,12 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     }
 
     m_view->OnProgressBar(0, 0, QString());
+    const QString outdated = TellOutdatedWeather(metars);
     if (!m_parts.connection->IsConnected())
-        m_view->OnStatusbarStatus(QStringLiteral("wait for connection to FS"));
+        m_view->OnStatusbarStatus(outdated.isEmpty() ? QStringLiteral("wait for connection to FS")
+                                                     : outdated + QStringLiteral(" - wait for connection to FS"));
+    else if (!outdated.isEmpty())
+        m_view->OnStatusbarStatus(outdated);
     if (!fallBackStatus.isEmpty())
         m_view->OnStatusbarStatus(fallBackStatus);
     ResumeWeatherCycle();

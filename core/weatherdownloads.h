@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
 class BackendBase;
 class ConnectWorker;
@@ -19,6 +20,10 @@ class WeatherCycle;
 struct WeatherDecodeResult;
 class WeatherWorker;
 class WeatherWrapper;
+
+namespace aviation::weather {
+class Metar;
+}
 
 // The weather downloads: the data set from the selected server, the user's own addresses, or
 // historical and stored weather, each handed to the weather worker as one bundle to decode; the
@@ -60,6 +65,9 @@ public:
     bool SwitchWeatherServer();
     // The end of the worker's decode job.
     void OnDecodeFinished(const WeatherDecodeResult& decode);
+    // The start step has handed the stores their airports: a past weather read before has its
+    // METARs placed now.
+    void AirportsLoaded();
     // A download's progress goes to the progress bar, its errors to the log.
     void ShowDownload(DownloadManager& manager);
     // False when no weather-data server is selected, after telling the user which settings set
@@ -91,6 +99,8 @@ public:
     bool DownloadRunning() const { return m_downloadRunning; }
     // Once a bundle was decoded.
     bool WeatherDecoded() const { return m_weatherDecoded; }
+    // The weather in use is past weather (historical or stored), old by the user's choice.
+    bool PastWeatherInUse() const { return m_pastWeatherInUse; }
 
     // The short names of the two weather-data servers in the log.
     static QString ServerLabel(bool primary);
@@ -147,7 +157,12 @@ private:
     // A past (historical or stored) bundle brought too few METARs to take over: back to current
     // weather, the user told.
     void PastWeatherRefused(int metars);
+    // The box's text when past weather cannot be used: "Metar not found" and why.
+    static QString NotFoundText(const QString& why);
     void ResumeWeatherCycle();
+    // The newest of the METARs in use outdated: logged once per report, and the status bar's words
+    // returned; empty while it is fresh or the weather is past weather.
+    QString TellOutdatedWeather(const std::vector<aviation::weather::Metar>& metars);
 
     Parts m_parts;
     Settings* m_settings;
@@ -183,6 +198,14 @@ private:
     QString m_ownMetarAddress;
     // Too few METARs from the own addresses were reported; again only after a good decode.
     bool m_fewOwnMetarsSaid = false;
+    // Re-reads of the past weather in use since it was picked (its own count: failed downloads do
+    // not raise it); one waits for the start step's airports.
+    int m_pastRereads = 0;
+    bool m_pastRereadWaiting = false;
+    bool m_pastWeatherInUse = false;
+    // The outdated report last logged (station and time); empty while the weather is fresh.
+    QString m_outdatedSaid;
+    bool m_airportsLoaded = false;
     // The historical bundle written last, in the temp folder.
     QString m_lastHistoryFile;
     // The own addresses or history files being fetched (owned); null otherwise.

@@ -36,6 +36,8 @@ public:
     virtual void DisplayMetar(const aviation::weather::Metar& metar) = 0;
     virtual void SetUpperAirTable(const aviation::weather::Grib& grib) = 0;
     virtual void SetWeatherTime(const QString& text) = 0;
+    // How old the weather shown is, once it is outdated; empty while it is fresh.
+    virtual void SetWeatherAge(const QString& text) = 0;
     virtual void EnableGetMetarButton(bool enabled) = 0;
     // Marks the ICAO request field as found or not found.
     virtual void MarkMetarRequest(const QString& icao, bool found) = 0;

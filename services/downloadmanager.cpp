@@ -265,6 +265,7 @@ int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool tim
 
     int code = reply->error();
     QString text = ReplyErrorText(*reply, url);
+    m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (timedOut) {
         code = QNetworkReply::TimeoutError;
         text = kTimeoutText;

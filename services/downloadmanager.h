@@ -32,6 +32,8 @@ public:
     ~DownloadManager() override;
 
     QString getLastError() const;
+    // The HTTP status of the last reply that ended (404, 500, ...); 0 when it brought none.
+    int getLastHttpStatus() const { return m_lastHttpStatus; }
 
     // One GET: done runs on the manager's thread when the transfer has ended (never inside the
     // call), with the network error code (0 success) and the body (empty unless the code is 0). A
@@ -109,6 +111,7 @@ private:
     int m_downloadedCount = 0;
     int m_totalCount = 0;
     int m_lastErrorCode = 0;
+    int m_lastHttpStatus = 0;
     QString m_lastErrorText;
     QString m_currentFile;
     Settings* m_settings;

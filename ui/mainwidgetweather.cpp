@@ -45,6 +45,8 @@ MainWidgetWeather::MainWidgetWeather(QWidget* parent) : QWidget(parent), m_ui(st
     nimbrava::InitNimbravaResources();
     m_ui->setupUi(this);
     setWindowTitle(tr("Weather"));
+    // Shown only while there is an age to say.
+    m_ui->label_weatherAge->hide();
 
     connect(m_ui->pushButton_searchMetar, &QPushButton::clicked, this, &MainWidgetWeather::OnGetMetarClicked);
     connect(m_ui->lineEdit_GetMetar, &QLineEdit::returnPressed, this, &MainWidgetWeather::OnGetMetarClicked);
@@ -103,6 +105,12 @@ void MainWidgetWeather::SetUpperAirTable(const aviation::weather::Grib& grib)
 void MainWidgetWeather::SetWeatherTime(const QString& text)
 {
     m_ui->label_weatherTime->setText(text);
+}
+
+void MainWidgetWeather::SetWeatherAge(const QString& text)
+{
+    m_ui->label_weatherAge->setText(text);
+    m_ui->label_weatherAge->setVisible(!text.isEmpty());
 }
 
 QLineEdit* MainWidgetWeather::GetMetarLineEdit() const
@@ -228,7 +236,13 @@ void MainWidgetWeather::OnDlgMetarUndock()
 void MainWidgetWeather::changeEvent(QEvent* event)
 {
     // A new translator was installed: the form's own texts follow it.
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        // The core's texts (the weather's time and age) are not the form's: they stay.
+        const QString time = m_ui->label_weatherTime->text();
+        const QString age = m_ui->label_weatherAge->text();
         m_ui->retranslateUi(this);
+        m_ui->label_weatherTime->setText(time);
+        m_ui->label_weatherAge->setText(age);
+    }
     QWidget::changeEvent(event);
 }

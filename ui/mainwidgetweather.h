@@ -25,7 +25,8 @@ class Form_weather;
 }
 
 // The central METAR/TAF panel: a list of every different report shown (newest first), the ICAO
-// request field, the time of the weather in use and the upper-air table. The core writes into it;
+// request field, the time of the weather in use, the age of outdated weather and the upper-air
+// table. The core writes into it;
 // it answers only with OnMetarRequest.
 class MainWidgetWeather : public QWidget
 {
@@ -38,6 +39,8 @@ public:
     void DisplayMetar(const aviation::weather::Metar& metar);
     void SetUpperAirTable(const aviation::weather::Grib& grib);
     void SetWeatherTime(const QString& text);
+    // How old the weather shown is once it is outdated, in warning colours; hidden when empty.
+    void SetWeatherAge(const QString& text);
 
     // The ICAO field, for the core's station completer.
     QLineEdit* GetMetarLineEdit() const;

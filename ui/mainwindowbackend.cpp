@@ -37,6 +37,8 @@ public:
 
     void SetWeatherTime(const QString& text) override { m_parts.weatherPanel->SetWeatherTime(text); }
 
+    void SetWeatherAge(const QString& text) override { m_parts.weatherPanel->SetWeatherAge(text); }
+
     void EnableGetMetarButton(bool enabled) override { m_parts.weatherPanel->OnEnableGetMetarButton(enabled); }
 
     void MarkMetarRequest(const QString& icao, bool found) override

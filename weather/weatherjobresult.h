@@ -22,6 +22,8 @@ struct WeatherDecodeResult
     bool adopted = false;
     // The bundle was past weather (historical or stored).
     bool historical = false;
+    // The airports its METARs were placed at: none before the start step has loaded them.
+    int airports = 0;
 };
 
 // The reports a nearest-weather job found; a report not found stays as the stores leave it.

@@ -166,6 +166,7 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     result.metars = staged->GetMetarCount();
     result.synops = staged->GetSynopCount();
     result.historical = m_state->historical;
+    result.airports = staged->GetAirportCount();
     int metarsInUse = 0;
     result.adopted = m_weather->AdoptIfTakesOver(*staged, &metarsInUse);
     // The reports given up are freed here, with no lock held.

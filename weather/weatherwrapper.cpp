@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t kFreshSeconds = 3 * 3600;
 constexpr int kNearestAirportNm = 20;
 
 QStringList ToStringList(const std::vector<std::wstring>& texts)
@@ -153,6 +152,11 @@ int StagedWeather::PurgeOutdatedSynops(int maxAgeSeconds)
     return SynopManager::PurgeOutdated(maxAgeSeconds);
 }
 
+int StagedWeather::GetAirportCount() const
+{
+    return WeatherManager::GetAirportCount();
+}
+
 int StagedWeather::GetMetarCount() const
 {
     return MetarManager::GetMetarCount();
@@ -222,17 +226,26 @@ int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
     return SynopManager::PurgeOutdated(maxAgeSeconds);
 }
 
-bool WeatherWrapper::IsFresh(const std::wstring& timeText)
+std::optional<std::int64_t> WeatherWrapper::ObservedAt(const std::wstring& timeText)
 {
     const int day = aviation::TwoDigits(timeText, 0);
     const int hour = aviation::TwoDigits(timeText, 2);
     const int minute = aviation::TwoDigits(timeText, 4);
     if (day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        return false;
+        return std::nullopt;
     }
     aviation::weather::Station observed;
     observed.SetObservationTime(day, hour, minute);
-    const std::int64_t age = aviation::UtcNow() - observed.GetObservationTime();
+    return observed.GetObservationTime();
+}
+
+bool WeatherWrapper::IsFresh(const std::wstring& timeText)
+{
+    const std::optional<std::int64_t> observed = ObservedAt(timeText);
+    if (!observed) {
+        return false;
+    }
+    const std::int64_t age = aviation::UtcNow() - *observed;
     return age >= 0 && age <= kFreshSeconds;
 }
 

@@ -5,8 +5,10 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,11 @@ public:
     // True when a report of that day, hour and minute ("DDHHMM") was observed at most three hours
     // before the clock's now, placed in this or the previous month.
     static bool IsFresh(const std::wstring& timeText);
+    // How old a report may be and still be fresh.
+    static constexpr std::int64_t kFreshSeconds = 3 * 3600;
+    // The UTC seconds of that day, hour and minute, placed as IsFresh places them; none when the
+    // text holds no time.
+    static std::optional<std::int64_t> ObservedAt(const std::wstring& timeText);
 
     // Whether the stores' lock could be taken within waitMs (it is given back at once): lets
     // checks show that nobody holds it across a download or a wait.
@@ -158,6 +165,8 @@ public:
     int PurgeOutdatedSynops(int maxAgeSeconds);
     int GetMetarCount() const;
     int GetSynopCount() const;
+    // The airports the reports are placed at, as the wrapper had them when it staged these.
+    int GetAirportCount() const;
 
 private:
     friend class WeatherWrapper;

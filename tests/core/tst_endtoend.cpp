@@ -341,14 +341,24 @@ void TestEndToEnd::weatherFilesForXPlane()
 
 // X-Plane 12 behind the bridge: the weather in use goes out right after every connect, the first,
 // one after the user's disconnect and one after "Connection lost ... press Connect to go on", with
-// no wait for the update time.
+// no wait for the update time: the weather frame and the text of its METAR.
 void TestEndToEnd::weatherAfterEveryConnect()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
     const quint16 udpPort = SetUpXPlane12(road, peer);
+    road.rig.settings->setFsMessage(true);
     QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
     QCOMPARE(peer.Received(28).size(), 1);
+    // How often the simulator was shown the METAR in use.
+    const auto metarTexts = [&] {
+        int count = 0;
+        for (const BridgeMessage& text : peer.Received(20))
+            count += QString::fromStdString(text.GetDataString()) == road.rig.ShownMetar() ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE(metarTexts(), 1);
+    QVERIFY(road.rig.ShownMetar().startsWith(QStringLiteral("EDDF ")));
     Controller* controller = road.rig.controller;
     QTimer* weatherTimer = controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
     // Connect, with the weather cycle running again; the aircraft arrives; one weather tick.
@@ -366,6 +376,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
     road.rig.Advance(5000);
     QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 2);
+    QTRY_COMPARE(metarTexts(), 2);
 
     // The bridge goes away: the next question finds it gone and the window says so.
     peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
@@ -378,6 +389,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
     peer.ClearFaults();
     QVERIFY(connectAndTick());
     QCOMPARE(peer.Received(28).size(), 3);
+    QTRY_COMPARE(metarTexts(), 3);
 }
 
 // Near Berlin the nearest METAR is Copenhagen's, 190 NM away, and Berlin's SYNOP 3 NM: the rule

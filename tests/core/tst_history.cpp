@@ -11,6 +11,7 @@
 #include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
+#include "core/weatherdownloads.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeview.h"
@@ -188,6 +189,9 @@ private slots:
     void maliciousStoredXmlRefused();
     void unusableStoredWeather_data();
     void unusableStoredWeather();
+    void missingHistoryFileSaysWhy_data();
+    void missingHistoryFileSaysWhy();
+    void pastWeatherWaitsForTheAirports();
 };
 
 void TestHistory::historyListSizes()
@@ -817,12 +821,11 @@ void TestHistory::failedPickLeavesNothing()
     const bool picked = pick.result == 1;
     QCOMPARE(rig.prompt.notices.size(), picked ? 1 : 0);
     if (picked) {
-        QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
-        // The log says which times have weather.
-        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: no historical METAR file for "
-                                                 "2026-11-02 10:15 UTC; the history list has METAR files for "
-                                                 "2026-12-13 09:30 to 11:00 UTC"),
-                                  3));
+        // The log and the box say which times have weather.
+        const QString why = QStringLiteral("no historical METAR file for 2026-11-02 10:15 UTC; the history list has "
+                                           "METAR files for 2026-12-13 09:30 to 11:00 UTC");
+        QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\nNo") + why.mid(2)));
+        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + why, 3));
     }
     // No busy bar, no historical weather, the METAR button as it was.
     QVERIFY(!rig.view->progress.isEmpty());
@@ -968,7 +971,7 @@ void TestHistory::maliciousStoredXmlRefused()
     QString file;
     QVERIFY(!rig.history()->getMetarFilename(file));
     QCOMPARE(rig.prompt.notices.size(), 1);
-    QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
+    QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\n")));
 
     // Deleting it removes the XML only.
     rig.prompt.answers = {true};
@@ -1003,7 +1006,11 @@ void TestHistory::unusableStoredWeather()
     rig.view->logLines.clear();
     rig.controller->OnLoadWX();
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
-    QCOMPARE(rig.prompt.notices.first().text, QStringLiteral("Metar not found"));
+    // The box says why, as the log does.
+    const QString notice = rig.prompt.notices.first().text;
+    QVERIFY2(notice.startsWith(QStringLiteral("Metar not found\n\n")) && notice.contains(why, Qt::CaseInsensitive) &&
+                 notice.contains(folder + "202612131150.wx"),
+             qPrintable(notice));
     // The log lines come queued.
     QTRY_COMPARE_WITH_TIMEOUT(rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: ")).size(), 1, 20000);
     const auto said = rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: "));
@@ -1017,6 +1024,119 @@ void TestHistory::unusableStoredWeather()
     QVERIFY(rig.view->LinesWith(QStringLiteral("no metars founded")).isEmpty());
     const QTimer* timer = rig.controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
     QVERIFY(timer && timer->isActive());
+}
+
+void TestHistory::missingHistoryFileSaysWhy_data()
+{
+    QTest::addColumn<QTime>("picked");
+    QTest::addColumn<bool>("withSynop");
+    QTest::addColumn<int>("status");
+    // What the log says of the file; empty when the past weather comes all the same.
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("warned");
+
+    // The list names the 10:30 file "metar 1030#b?.gz" in the folder "2026 12/13".
+    QTest::newRow("METAR file not on the server")
+        << QTime(10, 30) << false << 404
+        << QStringLiteral("the METAR file 2026 12/13/metar 1030#b?.gz could not be downloaded: HTTP 404, the server "
+                          "does not have the file")
+        << QString();
+    QTest::newRow("server error for the METAR file")
+        << QTime(10, 30) << false << 500
+        << QStringLiteral("the METAR file 2026 12/13/metar 1030#b?.gz could not be downloaded: HTTP 500, the server "
+                          "reported an error")
+        << QString();
+    QTest::newRow("SYNOP file not on the server")
+        << QTime(10, 15) << true << 404 << QString()
+        << QStringLiteral("the SYNOP file synop/synop_1000.gz could not be downloaded: HTTP 404, the server does not "
+                          "have the file; the past weather comes without SYNOPs");
+}
+
+// A history file the server does not give is named as the list names it, with the reason the
+// server gave; without its METARs the pick is given up at once, read neither again nor as weather.
+void TestHistory::missingHistoryFileSaysWhy()
+{
+    QFETCH(QTime, picked);
+    QFETCH(bool, withSynop);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(QString, warned);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+    rig.server.setResponse(QStringLiteral("/history/2026%2012/13/metar%201030%23b%3F.gz"),
+                           testsupport::HttpResponse::Error(status));
+    rig.server.setResponse(QStringLiteral("/history/synop/synop_1000.gz"), testsupport::HttpResponse::Error(status));
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), withSynop}};
+    QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(rig.controller),
+                       &WeatherWorker::sigFinishedDecodeWeatherData);
+
+    rig.controller->OnDownloadHistoryXML();
+    if (said.isEmpty()) {
+        QVERIFY(decoded.wait(30000) || decoded.count() == 1);
+        QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + warned, 2));
+        QVERIFY(rig.history()->IsHistoryWeather());
+        QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 2);
+        QVERIFY(rig.prompt.notices.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 30000);
+    QCOMPARE(rig.prompt.notices.first().text.section(QStringLiteral("\n\n"), 0, 1),
+             QStringLiteral("Metar not found\n\nThe") + said.mid(3) + QLatin1Char('.'));
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + said, 3));
+    QVERIFY(!rig.history()->IsHistoryWeather());
+    QCOMPARE(rig.view->weatherTime, QString());
+    // Nothing was decoded, and the file was asked for once.
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QCOMPARE(decoded.count(), 0);
+    QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/2026%2012/13/metar%201030%23b%3F.gz")), 1);
+    QVERIFY(rig.view->LinesWith(QStringLiteral("holds 0 METARs")).isEmpty());
+    QCOMPARE(ControllerTestAccess::GetWeatherDownloads(rig.controller)->FailureCount(), 0);
+}
+
+// Past weather decoded before the start step has given the stores their airports has no place
+// for its METARs: it waits for the airports and is read again then, once; it is not given up, and
+// failed downloads play no part in it.
+void TestHistory::pastWeatherWaitsForTheAirports()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    const QString folder = rig.stored();
+    QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    QVERIFY(rig.home.writeFile(folder + "202612131150.wx",
+                               "[METAR]\n" + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) +
+                                   "[/METAR]\n"));
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
+    QSignalSpy decoded(worker, &WeatherWorker::sigFinishedDecodeWeatherData);
+
+    // Before the start step: its timer only runs with the event loop, which stays still until the
+    // decode has ended and its result (a queued call, not a timer) has been handled.
+    rig.ChooseStored(QStringLiteral("202612131150.xml"));
+    rig.controller->OnLoadWX();
+    QVERIFY(worker->wait(30000));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCOMPARE(decoded.count(), 1);
+    QVERIFY(!rig.view->LinesWith(QStringLiteral("(Controller) - Weather server: ")).size());
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount(), 0);
+    QVERIFY(rig.history()->IsStoredWeather());
+    QVERIFY(rig.prompt.notices.isEmpty());
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) - the past weather was read before the airports were "
+                                             "loaded; it is read again once they are"),
+                              1));
+
+    QVERIFY(rig.WaitForStart());
+    QVERIFY(decoded.count() == 2 || decoded.wait(30000));
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 2);
+    QVERIFY(rig.history()->IsStoredWeather());
+    QVERIFY(testsupport::SettleWorkers(*rig.controller));
+    QCOMPARE(decoded.count(), 2);
+    QVERIFY(rig.prompt.notices.isEmpty());
+    QCOMPARE(ControllerTestAccess::GetWeatherDownloads(rig.controller)->FailureCount(), 0);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("the airports are loaded: the past weather is read again")).size(), 1);
 }
 
 QTEST_MAIN(TestHistory)

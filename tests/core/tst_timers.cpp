@@ -17,11 +17,13 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/downloadwaits.h"
+#include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
 #include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
 
 using testsupport::ControllerRig;
@@ -159,6 +161,8 @@ private slots:
     void directWind();
     void windowTurnsWhileUpperAirIsFetched();
     void tickDuringATicksDownloadStartsNoOther();
+    void outdatedWeatherSaysItsAge_data();
+    void outdatedWeatherSaysItsAge();
 };
 
 void TestTimers::pollIntervalFollowsAircraft()
@@ -266,6 +270,8 @@ void TestTimers::positionThatIsNoNumber()
 
 void TestTimers::firstCompleteTick()
 {
+    // Frankfurt's METAR ten minutes old: the status bar says the countdown alone.
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
     testsupport::LocalHttpServer server;
     server.setResponse(QStringLiteral("/weather_noaa.gz"), testsupport::HttpResponse::Stalled());
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
@@ -539,6 +545,8 @@ void TestTimers::approachExemption()
 
 void TestTimers::fs2020()
 {
+    // Frankfurt's METAR ten minutes old: nothing else to say in the status bar.
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
     Session session(InterfaceType::SimConnect, SimulatorId::Fs2020);
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
@@ -743,6 +751,71 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
     session.rig.server.releaseHeld();
     QVERIFY(testsupport::SettleDownload(*session.rig.controller));
     QCOMPARE(metarRequests(), 1);
+}
+
+void TestTimers::outdatedWeatherSaysItsAge_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("past");
+    // The panel's and the status bar's words; empty while the weather is not outdated.
+    QTest::addColumn<QString>("shown");
+
+    // Frankfurt's METAR of the 13th, 12:20 UTC.
+    QTest::newRow("ten minutes old") << 13 << QTime(12, 30) << false << QString();
+    QTest::newRow("three hours old, the last fresh minute") << 13 << QTime(15, 20) << false << QString();
+    QTest::newRow("three hours and a minute old")
+        << 13 << QTime(15, 21) << false << QStringLiteral("Outdated weather: EDDF of 13 Dec 12:20 UTC, 3 h 1 min old");
+    QTest::newRow("four days old") << 17 << QTime(12, 20) << false
+                                   << QStringLiteral("Outdated weather: EDDF of 13 Dec 12:20 UTC, 4 days 0 h old");
+    // A history pick or a stored weather is old by the user's choice.
+    QTest::newRow("four days old, past weather") << 17 << QTime(12, 20) << true << QString();
+}
+
+// Weather in use that is outdated by the stores' rule says its age where the user looks: in the
+// METAR panel, in the status bar with every tick, and once in the log.
+void TestTimers::outdatedWeatherSaysItsAge()
+{
+    QFETCH(int, day);
+    QFETCH(QTime, now);
+    QFETCH(bool, past);
+    QFETCH(QString, shown);
+    testsupport::FixedClock clock(2026, 12, day, now.hour(), now.minute());
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=3600\n");
+    if (past) {
+        // Decoded as past weather, as a history pick's bundle is.
+        WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(session.rig.controller);
+        worker->AddJob(WeatherWorkerJob::Decode(
+            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), true));
+        worker->start();
+        QVERIFY(session.rig.Settle());
+        QVERIFY(ControllerTestAccess::GetWeatherDownloads(session.rig.controller)->PastWeatherInUse());
+        // The test ticks by hand.
+        session.weatherTimer->stop();
+    }
+    QVERIFY(session.Connect());
+    QVERIFY(session.Fly(Aircraft(3000, 120)));
+    QVERIFY(session.Tick().contains(kNearest));
+    QTRY_COMPARE(session.rig.ShownMetar(), kFrankfurtMetar.trimmed());
+    QCOMPARE(session.rig.view->weatherAge, shown);
+
+    // The next ticks keep saying it before the countdown; the next search logs nothing new.
+    session.Tick(1000);
+    const QString status = session.rig.view->statusTexts.last();
+    QCOMPARE(session.Tick(60000), QStringList{kNearest});
+    const auto logged = session.rig.view->LinesWith(QStringLiteral("outdated weather in use at the aircraft: "));
+    if (shown.isEmpty()) {
+        QVERIFY2(!status.contains(QStringLiteral("Outdated")), qPrintable(status));
+        QVERIFY(logged.isEmpty());
+        return;
+    }
+    QVERIFY2(status.startsWith(shown + QStringLiteral(" - Weather download in ")), qPrintable(status));
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.first().level, 2);
+    QVERIFY2(logged.first().text.contains(QStringLiteral(": EDDF 131220Z of 2026-12-13 12:20 UTC, ") +
+                                          shown.section(QStringLiteral(", "), 1) +
+                                          QStringLiteral(" (a report counts as outdated 3 h 0 min after its time)")),
+             qPrintable(logged.first().text));
 }
 
 QTEST_MAIN(TestTimers)

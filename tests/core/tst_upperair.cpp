@@ -19,6 +19,7 @@
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/standardatmosphere.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
 #include "core/controller.h"
@@ -151,9 +152,61 @@ bool ServeOwnGrib(Rig& rig, const QString& grib)
     return true;
 }
 
+// A GRIB2 file of these records, made here with ecCodes, as the own upper-air address, fetched
+// through the real converter; report is the upper air the stores then hold at the point.
+bool OwnGribAt(Rig& rig, const std::vector<testsupport::GribField>& fields, const Position& point,
+               aviation::weather::Grib& report)
+{
+    const QString grib = rig.TempFile(QStringLiteral("own.grib2"));
+    return testsupport::WriteGrib2(grib, fields) && ServeOwnGrib(rig, grib) && Fetch(*rig.controller, point) == 1 &&
+           ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(point, report);
+}
+
 bool GlobalWind(Controller& controller)
 {
     return testsupport::DownloadGlobalWindNow(*ControllerTestAccess::GetUpperAirFetcher(&controller));
+}
+
+// U and V (towards east and north, m/s) of a wind from `from` degrees at `knots`.
+double WindU(double from, double knots)
+{
+    return -knots * 1852.0 / 3600.0 * std::sin(from * M_PI / 180.0);
+}
+double WindV(double from, double knots)
+{
+    return -knots * 1852.0 / 3600.0 * std::cos(from * M_PI / 180.0);
+}
+
+// Frankfurt's METAR (field at 364 ft) placed at the point, decoded.
+aviation::weather::Metar FrankfurtMetarAt(const Position& point)
+{
+    aviation::weather::Metar metar(L"EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
+    metar.SetElevation(364);
+    metar.SetLatitude(point.GetLatitude());
+    metar.SetLongitude(point.GetLongitude());
+    metar.Decode();
+    return metar;
+}
+
+// The builders' settings for X-Plane 12, with no cirrus drawn.
+ConversionSettings XPlane12Settings()
+{
+    ConversionSettings settings;
+    settings.generateCirrus = false;
+    settings.simulatorId = SimulatorId::XPlane12;
+    return settings;
+}
+
+// X-Plane 12's values for the upper-air report at the point, under Frankfurt's METAR.
+XPlaneWeather XPlane12At(const Position& point, const aviation::weather::Grib& report)
+{
+    QRandomGenerator random(1);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = point;
+    XPlaneWeather xplane;
+    XPlaneWeatherBuilder(XPlane12Settings(), random)
+        .CreateXPlane12Weather(FrankfurtMetarAt(point), aviation::weather::Synop(), report, &xplane, 0, aircraft);
+    return xplane;
 }
 
 QByteArray SectionFrom(const QString& fixture, const QString& name)
@@ -188,6 +241,7 @@ private slots:
     void realConversion();
     void layersAtTheirLevels_data();
     void layersAtTheirLevels();
+    void everyLevelOfTheFileToXPlane12();
     void matchPatternAndDefaultProgram();
     void globalFilesOncePerServer();
     void globalFileDestinations_data();
@@ -606,28 +660,21 @@ void TestUpperAir::layersAtTheirLevels()
     QFETCH(bool, withHeights);
     Rig rig;
     QVERIFY(rig.started);
-    // U and V of a wind from `from` degrees at `knots`.
-    const auto u = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::sin(from * M_PI / 180.0); };
-    const auto v = [](double from, double knots) { return -knots * 1852.0 / 3600.0 * std::cos(from * M_PI / 180.0); };
     std::vector<testsupport::GribField> fields = {
         {0, 0, 100, 85000, 0, {275.15, 275.15, 275.15, 275.15}}, // TMP
-        {2, 2, 100, 85000, 0, std::vector<double>(4, u(120, 27))},
-        {2, 3, 100, 85000, 0, std::vector<double>(4, v(120, 27))},
+        {2, 2, 100, 85000, 0, std::vector<double>(4, WindU(120, 27))},
+        {2, 3, 100, 85000, 0, std::vector<double>(4, WindV(120, 27))},
         {0, 0, 100, 50000, 0, {250.15, 250.15, 250.15, 250.15}},
-        {2, 2, 100, 50000, 0, std::vector<double>(4, u(239, 57))},
-        {2, 3, 100, 50000, 0, std::vector<double>(4, v(239, 57))},
+        {2, 2, 100, 50000, 0, std::vector<double>(4, WindU(239, 57))},
+        {2, 3, 100, 50000, 0, std::vector<double>(4, WindV(239, 57))},
     };
     if (withHeights) {
         fields.push_back({3, 5, 100, 85000, 0, {1500, 1500, 1500, 1500}});
         fields.push_back({3, 5, 100, 50000, 0, {5600, 5600, 5600, 5600}});
     }
-    const QString grib = rig.TempFile(QStringLiteral("levels.grib2"));
-    QVERIFY(testsupport::WriteGrib2(grib, fields));
-    QVERIFY(ServeOwnGrib(rig, grib));
     const Position point(50.0, 8.0);
-    QCOMPARE(Fetch(*rig.controller, point), 1);
     aviation::weather::Grib report;
-    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(point, report));
+    QVERIFY(OwnGribAt(rig, fields, point, report));
     QCOMPARE(int(report.GetLayerCount()), 2);
 
     // The levels where the file (or, without heights, the standard atmosphere) puts them.
@@ -650,25 +697,8 @@ void TestUpperAir::layersAtTheirLevels()
         return Values{120.0 + 119.0 * share, 27.0 + 30.0 * share, int(std::lround(2.0 - 25.0 * share))};
     };
 
-    const aviation::weather::Metar metar = [point] {
-        aviation::weather::Metar m(L"EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012");
-        m.SetElevation(364);
-        m.SetLatitude(point.GetLatitude());
-        m.SetLongitude(point.GetLongitude());
-        m.Decode();
-        return m;
-    }();
-    ConversionSettings settings;
-    settings.generateCirrus = false;
-    settings.simulatorId = SimulatorId::XPlane12;
-    QRandomGenerator random(1);
-    aviation::structs::AircraftData aircraft;
-    aircraft.position = point;
-
     // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values.
-    XPlaneWeather xplane;
-    XPlaneWeatherBuilder(settings, random)
-        .CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane, 0, aircraft);
+    const XPlaneWeather xplane = XPlane12At(point, report);
     QCOMPARE(int(xplane.WindLayer.size()), 10);
     const int pressures[] = {900, 800, 700, 600, 500, 400, 300, 250, 200};
     const int standardFeet[] = {3244, 6394, 9881, 13799, 18287, 23572, 30065, 33999, 38661};
@@ -684,6 +714,12 @@ void TestUpperAir::layersAtTheirLevels()
     QCOMPARE(xplane.WindLayer[5].Dir, 239.0f);
     QCOMPARE(xplane.WindLayer[5].Speed, 57.0f);
     QCOMPARE(xplane.WindLayer[5].Temperature, -23.0f);
+
+    const aviation::weather::Metar metar = FrankfurtMetarAt(point);
+    const ConversionSettings settings = XPlane12Settings();
+    QRandomGenerator random(1);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = point;
 
     // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa.
     QString windsLine;
@@ -732,14 +768,114 @@ void TestUpperAir::layersAtTheirLevels()
     }
 }
 
+// An own GRIB2 file of 850, 700, 500 and 250 hPa, made here with ecCodes, through the real
+// converter into the stores and on into X-Plane 12's nine layers: 250 hPa, the jet level, reaches
+// the layers at and above it, and every layer takes its own level or the line between the two
+// levels around its height. A level that cannot be used is named in the log.
+void TestUpperAir::everyLevelOfTheFileToXPlane12()
+{
+    Rig rig;
+    QVERIFY(rig.started);
+    struct Level
+    {
+        int hpa;
+        double from;
+        double knots;
+        int celsius;
+    };
+    const Level levels[] = {{850, 180, 20, 5}, {700, 200, 30, -3}, {500, 228, 52, -24}, {250, 276, 88, -50}};
+    std::vector<testsupport::GribField> fields;
+    for (const Level& level : levels) {
+        const long pa = level.hpa * 100L;
+        fields.push_back({0, 0, 100, pa, 0, std::vector<double>(4, level.celsius + 273.15)});
+        fields.push_back({2, 2, 100, pa, 0, std::vector<double>(4, WindU(level.from, level.knots))});
+        fields.push_back({2, 3, 100, pa, 0, std::vector<double>(4, WindV(level.from, level.knots))});
+    }
+    // 300 hPa with wind but no temperature, and 975 hPa beside 970 hPa, which the report layout
+    // writes with one code: neither may pass for a level, and both are named.
+    fields.push_back({2, 2, 100, 30000, 0, std::vector<double>(4, WindU(300, 120))});
+    fields.push_back({2, 3, 100, 30000, 0, std::vector<double>(4, WindV(300, 120))});
+    const Level nearGround{970, 170, 10, 12};
+    for (const long pa : {97000L, 97500L}) {
+        fields.push_back({0, 0, 100, pa, 0, std::vector<double>(4, nearGround.celsius + 273.15)});
+        fields.push_back({2, 2, 100, pa, 0, std::vector<double>(4, WindU(nearGround.from, nearGround.knots))});
+        fields.push_back({2, 3, 100, pa, 0, std::vector<double>(4, WindV(nearGround.from, nearGround.knots))});
+    }
+    const Position point(50.0, 8.0);
+    aviation::weather::Grib report;
+    QVERIFY(OwnGribAt(rig, fields, point, report));
+    QStringList pressures;
+    for (const aviation::weather::GribLayer& layer : report.GetLayers())
+        pressures << QString::number(layer.GetPressure());
+    QCOMPARE(pressures.join(QLatin1Char(' ')), QStringLiteral("970 850 700 500 250"));
+
+    rig.Settle();
+    const QString log = rig.view->Texts().join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(QStringLiteral("(Controller Weather) - Upper air from the own address: 4 grid points, levels "
+                                         "970, 850, 700, 500, 250 hPa")),
+             qPrintable(log));
+    QVERIFY2(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: level 975 hPa "
+                                              "left out: the report layout writes it with the code of 970 hPa"),
+                               2),
+             qPrintable(log));
+    QVERIFY2(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: level 300 hPa "
+                                              "left out: no temperature (TMP)"),
+                               2),
+             qPrintable(log));
+
+    const XPlaneWeather xplane = XPlane12At(point, report);
+    QCOMPARE(int(xplane.WindLayer.size()), 10);
+
+    // Without heights in the file each level stands at its standard height, as the layers do.
+    const auto feet = [](int hpa) { return double(aviation::standardatmosphere::LevelFeet(hpa)); };
+    const auto between = [&](const Level& low, const Level& high, int hpa) {
+        const double share = (feet(hpa) - feet(low.hpa)) / (feet(high.hpa) - feet(low.hpa));
+        return Level{hpa, low.from + (high.from - low.from) * share, low.knots + (high.knots - low.knots) * share,
+                     int(std::trunc(low.celsius + (high.celsius - low.celsius) * share))};
+    };
+    const Level expected[] = {
+        between(nearGround, levels[0], 900),
+        between(levels[0], levels[1], 800),
+        {700, 200, 30, -3},
+        between(levels[1], levels[2], 600),
+        {500, 228, 52, -24},
+        between(levels[2], levels[3], 400),
+        between(levels[2], levels[3], 300),
+        {250, 276, 88, -50}, // FL340: the jet level's own values
+        {200, 276, 88, -50}, // above the highest level: its values
+    };
+    for (int i = 0; i < 9; ++i) {
+        const XPlaneWindLayer& layer = xplane.WindLayer[std::size_t(i) + 1];
+        const QString where = QStringLiteral("%1 hPa: %2/%3 %4")
+                                  .arg(expected[i].hpa)
+                                  .arg(layer.Dir)
+                                  .arg(layer.Speed)
+                                  .arg(layer.Temperature);
+        QCOMPARE(layer.Alt, float(aviation::standardatmosphere::LevelMetres(expected[i].hpa)));
+        QVERIFY2(std::fabs(layer.Dir - expected[i].from) < 0.01, qPrintable(where));
+        QVERIFY2(std::fabs(layer.Speed - expected[i].knots) < 0.01, qPrintable(where));
+        QVERIFY2(std::abs(qRound(layer.Temperature) - expected[i].celsius) <= 1, qPrintable(where));
+    }
+}
+
 void TestUpperAir::matchPatternAndDefaultProgram()
 {
     const QString pattern = UpperAirFetcher::GribMatchPattern();
-    QVERIFY(pattern.startsWith(
-        QStringLiteral("(HGT:(100|200|300|400|500|600|700|850|925|950|1000|surface|max wind|tropopause))|(TMP:(")));
+    QVERIFY(pattern.startsWith(QStringLiteral("(HGT:([0-9.]+ mb|surface|max wind|tropopause))|(TMP:(")));
     QVERIFY(pattern.endsWith(QStringLiteral("|(CWAT:(surface))")));
     QVERIFY(pattern.contains(QStringLiteral("|(TCDC:(low cloud layer|middle cloud layer|high cloud layer|entire))|")));
     QVERIFY(!pattern.contains(QLatin1Char('"')));
+    // The converter's inventory lines: every pressure level of the file is selected, not a list
+    // of them, with the table's other levels; the converter's own matching is plain ERE, which
+    // agrees with this one for the pattern.
+    const QRegularExpression selects(pattern);
+    for (const char* line : {"1:d=2026121306:UGRD:250 mb:anl:", "2:d=2026121306:TMP:975 mb:6 hour fcst:",
+                             "3:d=2026121306:HGT:0.4 mb:anl:", "4:d=2026121306:VGRD:10 m above ground:anl:",
+                             "5:d=2026121306:RH:2 m above ground:anl:", "6:d=2026121306:PRMSL:mean sea level:anl:"})
+        QVERIFY2(selects.match(QLatin1String(line)).hasMatch(), line);
+    for (const char* line : {"7:d=2026121306:UGRD:planetary boundary layer:anl:", "8:d=2026121306:VVEL:500 mb:anl:",
+                             "9:d=2026121306:TMP:1829 m above mean sea level:anl:"})
+        QVERIFY2(!selects.match(QLatin1String(line)).hasMatch(), line);
 
     Rig rig;
     QCOMPARE(rig.settings->getGribConverter(),

@@ -45,6 +45,8 @@ private slots:
     void surfaceValues_data();
     void surfaceValues();
     void whatIsLeftOut();
+    void unusableLevelsNamed_data();
+    void unusableLevelsNamed();
 };
 
 void TestUpperAirCsv::levelValues_data()
@@ -155,10 +157,57 @@ void TestUpperAirCsv::whatIsLeftOut()
         result.notes.contains(QStringLiteral("1 grid point(s) without any level of wind and temperature left out")));
     QVERIFY(result.notes.contains(QStringLiteral("3 line(s) of later valid times left out")));
     QVERIFY(result.notes.contains(QStringLiteral("2 line(s) that are no CSV record left out")));
+    // Each level that does not reach the stores is named, from the ground up.
+    QCOMPARE(result.notes.filter(QRegularExpression(QStringLiteral("^level "))),
+             (QStringList{QStringLiteral("level 880 hPa left out: the report layout has no level code for it"),
+                          QStringLiteral("level 700 hPa left out: no temperature (TMP)")}));
     QVERIFY(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800\nGRIB 13180 ")));
 
     QCOMPARE(UpperAirCsv::Read(QByteArray()).points, 0);
     QVERIFY(UpperAirCsv::Read("garbage\n").reports.isEmpty());
+}
+
+void TestUpperAirCsv::unusableLevelsNamed_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<QString>("note");
+
+    const QByteArray base = LevelLines("500 mb", 8, 50, 10, 0, 250.15);
+    QTest::newRow("a part of a hPa") << base + LevelLines("97.5 mb", 8, 50, 10, 0, 210) << QList<int>{500}
+                                     << QStringLiteral("level 97.5 hPa left out: the report layout has no level code "
+                                                       "for it");
+    QTest::newRow("below 10 hPa") << base + LevelLines("5 mb", 8, 50, 10, 0, 210) << QList<int>{500}
+                                  << QStringLiteral("level 5 hPa left out: the report layout has no level code for it");
+    QTest::newRow("770 hPa, the maximum wind's code")
+        << base + LevelLines("770 mb", 8, 50, 10, 0, 270) << QList<int>{500}
+        << QStringLiteral("level 770 hPa left out: the report layout has no level code for it");
+    QTest::newRow("15 hPa beside 10 hPa")
+        << base + LevelLines("15 mb", 8, 50, 10, 0, 210) + LevelLines("10 mb", 8, 50, 10, 0, 220) << QList<int>{500, 10}
+        << QStringLiteral("level 15 hPa left out: the report layout writes it with the code of "
+                          "10 hPa");
+    QTest::newRow("250 hPa without its V wind")
+        << base + Line("UGRD", "250 mb", 8, 50, 30) + Line("TMP", "250 mb", 8, 50, 223.15) << QList<int>{500}
+        << QStringLiteral("level 250 hPa left out: no wind (VGRD)");
+    QTest::newRow("250 hPa without wind at one of two points")
+        << base + LevelLines("250 mb", 8, 50, 30, 0, 223.15) + LevelLines("500 mb", 9, 50, 10, 0, 250.15) +
+               Line("TMP", "250 mb", 9, 50, 223.15)
+        << QList<int>{500, 250} << QStringLiteral("level 250 hPa left out: at 1 grid point(s), no wind (UGRD, VGRD)");
+}
+
+// A level of the file that cannot reach the stores is named; the others are read.
+void TestUpperAirCsv::unusableLevelsNamed()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QList<int>, levels);
+    QFETCH(QString, note);
+
+    const UpperAirCsv::Result result = UpperAirCsv::Read(csv);
+    QCOMPARE(result.levels, levels);
+    QVERIFY2(result.notes.contains(note), qPrintable(result.notes.join(QLatin1Char('\n'))));
+    for (const Grib& report : Decoded(result))
+        for (const aviation::weather::GribLayer& layer : report.GetLayers())
+            QVERIFY(levels.contains(int(layer.GetPressure())));
 }
 
 QTEST_MAIN(TestUpperAirCsv)

@@ -213,6 +213,7 @@ private slots:
     void failureSaysWhatFailed();
     void slowServerLeavesWindowTurning_data();
     void slowServerLeavesWindowTurning();
+    void outdatedDownloadSaysItsAge();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -982,6 +983,36 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     if (ownAddresses)
         QVERIFY(rig.server.requests().first().path.endsWith("/own_metar.txt"));
     QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 10);
+}
+
+// A download whose newest METAR is four days old is weather of four days ago: the status bar says
+// so while the program waits for the simulator, and the log once, however often the same file
+// comes again. Weather of today says nothing.
+void TestWeatherDownloads::outdatedDownloadSaysItsAge()
+{
+    testsupport::FixedClock clock(2026, 12, 17, 12, 30);
+    TwoServers servers;
+    QVERIFY(servers.started);
+    // Its newest report is LFPG's of 12:30 on the 13th.
+    servers.rig.server.serveFixture(QStringLiteral("/weather_noaa.gz"),
+                                    QStringLiteral("downloads/bundle_frankfurt.gz"));
+    const QString shown = QStringLiteral("Outdated weather: LFPG of 13 Dec 12:30 UTC, 4 days 0 h old");
+    const QString logged = QStringLiteral("(Controller Weather) - outdated weather: the newest METAR of the weather in "
+                                          "use is LFPG 131230Z of 2026-12-13 12:30 UTC, 4 days 0 h old");
+    for (int download = 1; download <= 2; ++download) {
+        servers.downloads->DownloadWeather(3);
+        QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == download; }, 30000));
+        QVERIFY(servers.rig.Settle());
+        QCOMPARE(servers.rig.view->statusTexts.last(), shown + QStringLiteral(" - wait for connection to FS"));
+        QCOMPARE(servers.rig.view->LinesWith(logged).size(), 1);
+        QCOMPARE(servers.rig.view->LinesWith(logged).first().level, 2);
+    }
+
+    clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 13, 0));
+    servers.downloads->DownloadWeather(3);
+    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 3; }, 30000));
+    QVERIFY(servers.rig.Settle());
+    QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("wait for connection to FS"));
 }
 
 QTEST_MAIN(TestWeatherDownloads)

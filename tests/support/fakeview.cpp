@@ -118,6 +118,12 @@ void FakeView::SetWeatherTime(const QString& text)
     Record(QStringLiteral("SetWeatherTime"), {text});
 }
 
+void FakeView::SetWeatherAge(const QString& text)
+{
+    weatherAge = text;
+    Record(QStringLiteral("SetWeatherAge"), {text});
+}
+
 void FakeView::EnableGetMetarButton(bool enabled)
 {
     getMetarEnabled = enabled;

@@ -95,6 +95,7 @@ public:
     void DisplayMetar(const aviation::weather::Metar& metar) override;
     void SetUpperAirTable(const aviation::weather::Grib& grib) override;
     void SetWeatherTime(const QString& text) override;
+    void SetWeatherAge(const QString& text) override;
     void EnableGetMetarButton(bool enabled) override;
     void MarkMetarRequest(const QString& icao, bool found) override;
     void SetAirportIdents(const QStringList& idents) override;
@@ -174,6 +175,7 @@ public:
     QStringList shownMetars;
     QStringList upperAirTables;
     QString weatherTime;
+    QString weatherAge;
     bool getMetarEnabled = true;
     QStringList airportIdents;
     // The live-data dock's fields by name ("simInterfaceInfo", "directWind", "jobCount", "info",

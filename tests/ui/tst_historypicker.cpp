@@ -300,6 +300,8 @@ void TestHistoryPicker::presetTimeHasWeather()
     }
     NimbravaView& view = start.Open();
     Controller* controller = view.GetController();
+    // The user's click comes once the start step has shown the window, its airports loaded.
+    QVERIFY(start.WaitForStartStep());
 
     QString offered;
     start.runner.onDialog = [&](QDialog& shown) {

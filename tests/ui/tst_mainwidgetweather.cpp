@@ -416,6 +416,20 @@ void TestMainWidgetWeather::enableButtonAndWeatherTime()
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text(), QStringLiteral("2026.12.13 12:00"));
     panel.SetWeatherTime(QString());
     QVERIFY(panel.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().isEmpty());
+
+    // The age of outdated weather shows beside it, in warning colours, only while there is one.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* age = panel.findChild<QLabel*>(QStringLiteral("label_weatherAge"));
+    QVERIFY(age && !age->isVisible());
+    const QString outdated = QStringLiteral("Outdated weather: EDDF of 13 Dec 12:20 UTC, 4 days 0 h old");
+    panel.SetWeatherAge(outdated);
+    QVERIFY(age->isVisible());
+    QCOMPARE(age->text(), outdated);
+    QVERIFY(age->styleSheet().contains(QStringLiteral("font-weight: bold")));
+    QVERIFY(!age->toolTip().isEmpty());
+    panel.SetWeatherAge(QString());
+    QVERIFY(!age->isVisible());
 }
 
 void TestMainWidgetWeather::oneClickWithCompleterOpen()
