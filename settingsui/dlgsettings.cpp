@@ -70,6 +70,7 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     // values into a file the user never chose. Filled before the handler is connected, so that
     // filling loads nothing.
     m_ui->comboBox_profile->addItems(ProfileNames());
+    m_ui->comboBox_profile->setPlaceholderText(tr("No profile: the values of nimbrava.ini"));
     m_ui->comboBox_profile->setCurrentIndex(m_ui->comboBox_profile->findText(m_settings->getProfile()));
     connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) {
@@ -137,6 +138,8 @@ void DlgSettings::CreatePages()
     ConnectionTestPage::Widgets tests;
     tests.testConnection = ui.pushButton_testconnection;
     tests.interfaces = ui.comboBox_interface;
+    tests.address = ui.lineEdit_ip;
+    tests.port = ui.lineEdit_port;
     tests.checkAccount = ui.pushButton_checkRecUser;
     tests.userId = ui.lineEdit_recorder_userid;
     tests.userHash = ui.lineEdit_recorder_hash;

@@ -29,7 +29,8 @@ QComboBox* ProfileSwitch::CreateBox(QWidget* parent)
 {
     m_box = new QComboBox(parent);
     m_box->setObjectName(QStringLiteral("comboBox_toolbarProfile"));
-    m_box->setToolTip(QCoreApplication::translate("NimbravaView", "The settings profile in use"));
+    // None in use (none chosen, or the chosen one could not be read) says so in the box.
+    m_box->setPlaceholderText(QCoreApplication::translate("NimbravaView", "No profile"));
     // The name in use is read whole.
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The settings have read the chosen profile when they were made: the box only shows it.
@@ -57,6 +58,11 @@ void ProfileSwitch::ShowProfileInUse()
     }
     // No profile in use shows none.
     m_box->setCurrentIndex(m_box->findText(m_settings->getProfile()));
+    m_box->setToolTip(m_box->currentIndex() >= 0
+                          ? QCoreApplication::translate("NimbravaView", "The settings profile in use")
+                          : QCoreApplication::translate("NimbravaView",
+                                                        "No settings profile is in use: the values saved in "
+                                                        "nimbrava.ini are"));
 }
 
 void ProfileSwitch::OnProfileIndexChanged(QString name)
