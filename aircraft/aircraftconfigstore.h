@@ -50,11 +50,18 @@ public:
     // or is badly formed.
     bool SaveAircraftList(const QVector<AircraftConfigEntry>& list, const QString& path);
     QVector<AircraftConfigEntry> GetEntries() const { return entries; }
+    // The names the aircraft choices list, in list order: each entry's display name (its profile
+    // file's name when it has none), and where entries share a name, with its file in brackets
+    // behind it, so that no two read alike.
     QStringList GetAircraftNames() const;
+    static QStringList ListNames(const QVector<AircraftConfigEntry>& list);
+    // The name the entry is listed by among this instance's entries.
+    QString ListName(const AircraftConfigEntry& entry) const;
 
     // Titles compare exactly; the first entry in list order wins.
     bool FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const;
     bool ContainsTitle(const QString& title) const;
+    // By the name it is listed by (GetAircraftNames).
     bool FindEntryByName(const QString& name, AircraftConfigEntry& entry) const;
 
     // A simulator aircraft.cfg into the record; false (record untouched) when it cannot be read.
@@ -68,6 +75,10 @@ public:
     // folder that cannot be written).
     QString WriteFailureText(const QString& path) const;
 
+    // Stations that come new from a simulator (its aircraft.cfg or its answer) and carry no type
+    // take the one their name suggests: a type's own name, else "pilot", "bag"/"bay"/"cargo" or
+    // "passenger"/"pax" in it. A station whose type is set keeps it.
+    static void SuggestStationTypes(aviation::structs::AircraftPayload& payload);
     // The record a new profile starts from: passengers loaded as weight.
     static aviation::structs::Aircraft NewProfileRecord();
     // The aircraft list in the aircraft files folder.

@@ -334,6 +334,7 @@ void MainWindowAircraftConfig::JobFinished(const ConnectJobResult& result)
     if (!result.payload)
         return;
     m_aircraft.payload = *result.payload;
+    AircraftConfigStore::SuggestStationTypes(m_aircraft.payload);
     FillPayloadTable();
 }
 
