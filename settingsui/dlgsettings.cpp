@@ -70,8 +70,16 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     // values into a file the user never chose. Filled before the handler is connected, so that
     // filling loads nothing.
     m_ui->comboBox_profile->addItems(ProfileNames());
-    m_ui->comboBox_profile->setPlaceholderText(tr("No profile: the values of nimbrava.ini"));
     m_ui->comboBox_profile->setCurrentIndex(m_ui->comboBox_profile->findText(m_settings->getProfile()));
+    // The group names what is in use when no profile is (none chosen, or the chosen one could not
+    // be read): the box itself stays empty then.
+    const auto showInUse = [this] {
+        m_ui->groupBox_17->setTitle(m_ui->comboBox_profile->currentIndex() >= 0
+                                        ? tr("Profile")
+                                        : tr("Profile: none, the values of nimbrava.ini are in use"));
+    };
+    showInUse();
+    connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this, showInUse);
     connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 if (index >= 0) {

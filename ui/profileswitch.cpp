@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 
 #include <memory>
@@ -17,6 +19,33 @@
 namespace {
 
 const QString kMainSettingsFile = QStringLiteral("nimbrava.ini");
+
+// Qt 5.15 paints no placeholder in a combo box that cannot be edited: this paints the box's own
+// placeholder while none of its items is chosen.
+class PlaceholderPainter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box || event->type() != QEvent::Paint || box->currentIndex() >= 0 || box->placeholderText().isEmpty()) {
+            return false;
+        }
+        QStylePainter painter(box);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.frame = box->hasFrame();
+        option.editable = false;
+        option.subControls = QStyle::SC_All;
+        option.currentText = box->placeholderText();
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -31,6 +60,7 @@ QComboBox* ProfileSwitch::CreateBox(QWidget* parent)
     m_box->setObjectName(QStringLiteral("comboBox_toolbarProfile"));
     // None in use (none chosen, or the chosen one could not be read) says so in the box.
     m_box->setPlaceholderText(QCoreApplication::translate("NimbravaView", "No profile"));
+    m_box->installEventFilter(new PlaceholderPainter(m_box));
     // The name in use is read whole.
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The settings have read the chosen profile when they were made: the box only shows it.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkReply>
@@ -449,6 +450,8 @@ void TestProfiles::damagedProfileRefused()
             auto* profile = shown.findChild<QComboBox*>(QStringLiteral("comboBox_profile"));
             QCOMPARE(profile->currentText(), inUse);
             QCOMPARE(profile->currentIndex() < 0, atStart);
+            const QString group = shown.findChild<QGroupBox*>(QStringLiteral("groupBox_17"))->title();
+            QCOMPARE(group.contains(QStringLiteral("none, the values of nimbrava.ini are in use")), atStart);
         }();
         return int(QDialog::Rejected);
     };
