@@ -266,6 +266,7 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
 {
     file = path;
     m_lastError.clear();
+    m_leftAsItWas = false;
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
     QString error;
     IniContents contents;
@@ -278,8 +279,10 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
     if (contents.exists) {
         Aircraft stored;
         ReadProfile(IniKeyReader(contents.values), stored);
-        if (ProfileValues(stored) == values)
+        if (ProfileValues(stored) == values) {
+            m_leftAsItWas = true;
             return true;
+        }
     }
     IniValues written = contents.values;
     for (const QString& key : KeysToRemove(written.keys(), values))

@@ -39,8 +39,11 @@ public:
     // is a folder, unreadable or badly formed (GetLastError names it).
     bool LoadAircraftConfig(const QString& path);
     // Writes the record into the profile, keeping the keys it does not know; the old file stays
-    // whole when the write fails or when it is badly formed.
+    // whole when the write fails or when it is badly formed. A file that reads as the record
+    // already is not written: a save without an edit leaves it byte for byte.
     bool SaveAircraftConfig(const QString& path, const aviation::structs::Aircraft& record);
+    // The last successful save found the file holding the record already and left it as it was.
+    bool SaveLeftFileAsItWas() const { return m_leftAsItWas; }
     aviation::structs::Aircraft GetAircraft() const { return aircraft; }
 
     // A missing list is empty and true; one that cannot be read or is badly formed is empty and false.
@@ -102,4 +105,5 @@ private:
     aviation::structs::Aircraft aircraft;
     QVector<AircraftConfigEntry> entries;
     QString m_lastError;
+    bool m_leftAsItWas = false;
 };

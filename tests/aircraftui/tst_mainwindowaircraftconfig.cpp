@@ -483,12 +483,19 @@ void TestMainWindowAircraftConfig::saveWithoutEditLeavesFile()
     FileRig rig;
     rig.settings->setUnitsWeight(unitsWeight);
     Editor& editor = rig.editor;
-    const QByteArray profile("; made by hand\r\nName=Trainer\r\nPaxAsWeight=0\r\nPaxWeight=175\r\n"
+    const QByteArray profile("; made by hand\r\nName=Trainer\r\nManufacturer=Cessna\r\nType=172 Trainer\r\n"
+                             "PaxAsWeight=0\r\nPaxWeight=175\r\n"
                              "[Weights]\r\nEmptyWeight=1691.5\r\nmaxTakeOffWeight=2550\r\n"
                              "[Payload]\r\n1\\Name=Pilot\r\n1\\Type=3\r\n1\\maxWeight=400\r\n"
                              "2\\Name=Rear Cargo\r\n2\\Type=2\r\n2\\maxWeight=120.7\r\nsize=2\r\n");
     const QString path = rig.profiles + QStringLiteral("trainer.cfg");
     QVERIFY(rig.home.writeFile(path, profile));
+    // Listed for the simulator's title, under names of its own.
+    const QByteArray list("[trainer]\nfilename=trainer.cfg\nmanufacturer=Cessna\ntype=172 Trainer\n"
+                          "variations\\1\\name=Cessna 172 Skyhawk\nvariations\\size=1\n");
+    const QString listPath = AircraftConfigStore::ListPath(rig.profiles);
+    QVERIFY(rig.home.writeFile(listPath, list));
+    QSignalSpy changed(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
     editor.prompt.paths << path;
     editor.Trigger(QStringLiteral("actionLoad"));
     QCOMPARE(editor.window->GetOpenFile(), path);
@@ -497,6 +504,8 @@ void TestMainWindowAircraftConfig::saveWithoutEditLeavesFile()
 
     editor.Trigger(QStringLiteral("actionSave"));
     QCOMPARE(testsupport::ReadFile(path), profile);
+    QCOMPARE(testsupport::ReadFile(listPath), list);
+    QCOMPARE(changed.count(), 0);
     QVERIFY(editor.prompt.shown.isEmpty());
 }
 
@@ -877,11 +886,13 @@ void TestMainWindowAircraftConfig::saveUpdatesListedProfile()
     QCOMPARE(entry.filename, QStringLiteral("b738wl.cfg"));
     QCOMPARE(changed.count(), 1);
 
-    // Saved again unchanged, the list is not written, but the profile's readers still hear of it.
+    // Saved again without an edit, neither file is written and nobody needs to read them again.
     const QByteArray before = testsupport::ReadFile(listPath);
+    const QByteArray profileBefore = testsupport::ReadFile(path);
     editor.Trigger(QStringLiteral("actionSave"));
     QCOMPARE(testsupport::ReadFile(listPath), before);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(testsupport::ReadFile(path), profileBefore);
+    QCOMPARE(changed.count(), 1);
     QVERIFY(editor.prompt.shown.isEmpty());
 }
 
