@@ -37,12 +37,12 @@ public:
         QStyleOptionComboBox option;
         option.initFrom(box);
         option.frame = box->hasFrame();
-        option.editable = false;
         option.subControls = QStyle::SC_All;
-        option.currentText = box->placeholderText();
-        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
-        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        painter.setPen(option.palette.placeholderText().color());
+        painter.drawText(field.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, box->placeholderText());
         return true;
     }
 };
@@ -60,7 +60,10 @@ QComboBox* ProfileSwitch::CreateBox(QWidget* parent)
     m_box->setObjectName(QStringLiteral("comboBox_toolbarProfile"));
     // None in use (none chosen, or the chosen one could not be read) says so in the box.
     m_box->setPlaceholderText(QCoreApplication::translate("NimbravaView", "No profile"));
-    m_box->installEventFilter(new PlaceholderPainter(m_box));
+    m_box->setMinimumContentsLength(m_box->placeholderText().size());
+    auto* painter = new PlaceholderPainter(m_box);
+    painter->setObjectName(QStringLiteral("placeholderPainter"));
+    m_box->installEventFilter(painter);
     // The name in use is read whole.
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The settings have read the chosen profile when they were made: the box only shows it.

@@ -435,6 +435,16 @@ void TestProfiles::damagedProfileRefused()
     QCOMPARE(toolbar->currentIndex() < 0, atStart);
     QCOMPARE(toolbar->placeholderText(), QStringLiteral("No profile"));
     QCOMPARE(toolbar->toolTip().contains(QStringLiteral("nimbrava.ini")), atStart);
+    if (atStart) {
+        // Painted, which this Qt leaves to the program.
+        QObject* painter = toolbar->findChild<QObject*>(QStringLiteral("placeholderPainter"));
+        QVERIFY(painter);
+        const QImage shown = toolbar->grab().toImage();
+        toolbar->removeEventFilter(painter);
+        const QImage blank = toolbar->grab().toImage();
+        toolbar->installEventFilter(painter);
+        QVERIFY(shown != blank);
+    }
     QCOMPARE(view.GetSettings()->getWeatherRange(), 120);
     QTRY_COMPARE(start.prompt.shown.size(), 1);
     const QString text = start.prompt.shown.first().text;
