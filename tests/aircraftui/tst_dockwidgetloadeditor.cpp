@@ -142,6 +142,18 @@ struct DockRig
         dock->SetAircraftData(data);
     }
 
+    // The dock flying the airliner, its economy cabins loaded as the simulator reports them.
+    DockWidgetLoadeditor& FlyAirliner(float front, float rear)
+    {
+        [&] { QVERIFY(Write({AirlinerProfile()})); }();
+        Open();
+        Fly(QStringLiteral("Airbus A320 Nimbrava"));
+        dock->SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
+                                  {QStringLiteral("Economy front"), front},
+                                  {QStringLiteral("Economy rear"), rear}}));
+        return *dock;
+    }
+
     template <typename T> T* Child(const char* name) const { return dock->findChild<T*>(QLatin1String(name)); }
     QString Field(const char* name) const { return Child<QLineEdit>(name)->text(); }
 
@@ -806,12 +818,7 @@ void TestDockWidgetLoadeditor::passengerCounterByMaxima()
     QFETCH(QList<int>, bars);
     DockRig rig;
     rig.settings->setUnitsWeight(unitsWeight);
-    QVERIFY(rig.Write({AirlinerProfile()}));
-    DockWidgetLoadeditor& dock = rig.Open();
-    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
-    dock.SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
-                             {QStringLiteral("Economy front"), 500.0f},
-                             {QStringLiteral("Economy rear"), 500.0f}}));
+    DockWidgetLoadeditor& dock = rig.FlyAirliner(500.0f, 500.0f);
     QSpinBox* economy = dock.GetPaxCounters().last();
     economy->setValue(passengers);
     QCOMPARE(BarValues(dock.GetPayloadSliders()).mid(1), bars);
@@ -843,12 +850,7 @@ void TestDockWidgetLoadeditor::passengerCounterFollowsBars()
     QFETCH(int, unitsWeight);
     DockRig rig;
     rig.settings->setUnitsWeight(unitsWeight);
-    QVERIFY(rig.Write({AirlinerProfile()}));
-    DockWidgetLoadeditor& dock = rig.Open();
-    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
-    dock.SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
-                             {QStringLiteral("Economy front"), 0.0f},
-                             {QStringLiteral("Economy rear"), 0.0f}}));
+    DockWidgetLoadeditor& dock = rig.FlyAirliner(0.0f, 0.0f);
     QSpinBox* business = dock.GetPaxCounters().first();
     QSpinBox* economy = dock.GetPaxCounters().last();
     const QList<SliderWidgetLoad*> bars = dock.GetPayloadSliders();
