@@ -223,6 +223,30 @@ bool OpenIni(const QString& path, const QString& unreadable, IniContents& conten
     return false;
 }
 
+// The type a station's name suggests: an index of the station type names, 0 when none.
+unsigned SuggestedType(const AircraftPayloadStation& station)
+{
+    const QString name = WStringToQString(station.name).trimmed();
+    for (std::size_t i = 1; i < station.typeNames.size(); ++i) {
+        if (name == WStringToQString(station.typeNames[i]))
+            return static_cast<unsigned>(i);
+    }
+    const QString lower = name.toLower();
+    const auto typeNamed = [&station](const wchar_t* typeName) {
+        const auto found = std::find(station.typeNames.begin(), station.typeNames.end(), std::wstring(typeName));
+        return found == station.typeNames.end() ? 0u : static_cast<unsigned>(found - station.typeNames.begin());
+    };
+    if (lower.contains(QLatin1String("pilot")))
+        return typeNamed(L"Pilot");
+    for (const char* word : {"baggage", "bag", "bay", "cargo"}) {
+        if (lower.contains(QLatin1String(word)))
+            return typeNamed(L"Cargo");
+    }
+    if (lower.contains(QLatin1String("passenger")) || lower.contains(QLatin1String("pax")))
+        return typeNamed(L"Passenger");
+    return 0;
+}
+
 } // namespace
 
 QString AircraftConfigEntry::DisplayName() const
@@ -418,34 +442,6 @@ bool AircraftConfigStore::FindEntryByName(const QString& name, AircraftConfigEnt
     entry.type = WithoutQuotes(entry.type);
     return true;
 }
-
-namespace {
-
-// The type a station's name suggests: an index of the station type names, 0 when none.
-unsigned SuggestedType(const AircraftPayloadStation& station)
-{
-    const QString name = WStringToQString(station.name).trimmed();
-    for (std::size_t i = 1; i < station.typeNames.size(); ++i) {
-        if (name == WStringToQString(station.typeNames[i]))
-            return static_cast<unsigned>(i);
-    }
-    const QString lower = name.toLower();
-    const auto typeNamed = [&station](const wchar_t* typeName) {
-        const auto found = std::find(station.typeNames.begin(), station.typeNames.end(), std::wstring(typeName));
-        return found == station.typeNames.end() ? 0u : static_cast<unsigned>(found - station.typeNames.begin());
-    };
-    if (lower.contains(QLatin1String("pilot")))
-        return typeNamed(L"Pilot");
-    for (const char* word : {"baggage", "bag", "bay", "cargo"}) {
-        if (lower.contains(QLatin1String(word)))
-            return typeNamed(L"Cargo");
-    }
-    if (lower.contains(QLatin1String("passenger")) || lower.contains(QLatin1String("pax")))
-        return typeNamed(L"Passenger");
-    return 0;
-}
-
-} // namespace
 
 void AircraftConfigStore::SuggestStationTypes(aviation::structs::AircraftPayload& payload)
 {
