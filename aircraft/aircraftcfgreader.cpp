@@ -46,6 +46,12 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
     int loads = 0;
     int names = 0;
     std::vector<AircraftPayloadStation> stations;
+    // Files without the ui_ keys still name the aircraft for air traffic control: the profile takes
+    // its manufacturer, type and registration from those, so that no two read as "unknown".
+    bool typeGiven = false;
+    QString atcType;
+    QString atcModel;
+    QString registration;
     for (QString line : lines) {
         line = line.trimmed();
         if (line.startsWith(QLatin1String("//")))
@@ -59,8 +65,16 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
             record.texts.push_back(QStringToWString(value));
         } else if (LeadingKeyValue(line, QStringLiteral("ui_type="), value)) {
             record.atcType = QStringToWString(value);
+            typeGiven = !WithoutQuotes(value).trimmed().isEmpty();
         } else if (LeadingKeyValue(line, QStringLiteral("atc_model="), value)) {
             record.atcModel = QStringToWString(value);
+            atcModel = WithoutQuotes(value).trimmed();
+        } else if (LeadingKeyValue(line, QStringLiteral("atc_type="), value)) {
+            atcType = WithoutQuotes(value).trimmed();
+        } else if (LeadingKeyValue(line, QStringLiteral("atc_id="), value)) {
+            // The first, as the title that names the profile is the first.
+            if (registration.isEmpty())
+                registration = WithoutQuotes(value).trimmed();
         } else if (MatchCfgKey(line, QStringLiteral("ui_manufacturer="))) {
             record.manufacturer = QStringToWString(WithoutQuotes(line));
         } else if (MatchCfgKey(line, QStringLiteral("max_gross_weight="))) {
@@ -72,7 +86,7 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
         } else if (MatchCfgKey(line, QStringLiteral("empty_weight="))) {
             record.emptyWeight = TextToFloat(line);
         } else if (MatchCfgKey(line, QStringLiteral("cruise_speed="))) {
-            record.cruiseSpeed = TruncateToInt(TextToFloat(line));
+            record.cruiseSpeed = RoundToInt(TextToFloat(line));
         } else if (MatchCfgKey(line, QStringLiteral("station_load.%1=").arg(loads))) {
             // Weight, three position values and, in newer files, the station's name. A load of
             // fewer parts is skipped and its number looked for again.
@@ -91,7 +105,21 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
     }
 
     record.title = record.texts.empty() ? std::wstring(L"not found") : record.texts.front();
+    if (record.manufacturer.empty() && !atcType.isEmpty())
+        record.manufacturer = QStringToWString(atcType);
+    if (!typeGiven) {
+        if (!atcModel.isEmpty())
+            record.atcType = QStringToWString(atcModel);
+        else if (!record.texts.empty())
+            record.atcType = record.texts.front();
+    }
+    if (!registration.isEmpty())
+        record.atcId = QStringToWString(registration);
+    aviation::structs::AircraftPayload read;
     for (const AircraftPayloadStation& station : stations)
+        read.AddStation(station);
+    SuggestStationTypes(read);
+    for (const AircraftPayloadStation& station : read.GetStations())
         record.payload.AddStation(station);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "aircraft/aircraftconfigstore.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 
@@ -143,23 +144,23 @@ KeyValues ProfileValues(const Aircraft& record)
         {QStringLiteral("Path_Checklist"), WStringToQString(record.checklistPath)},
         {QStringLiteral("PaxAsWeight"), record.paxAsWeight != 0},
         {QStringLiteral("PaxWeight"), record.paxWeight},
-        {QStringLiteral("Weights/EmptyWeight"), TruncateToInt(record.emptyWeight)},
-        {QStringLiteral("Weights/maxTakeOffWeight"), TruncateToInt(record.maxTakeOffWeight)},
-        {QStringLiteral("Weights/maxLandingWeight"), TruncateToInt(record.maxLandingWeight)},
-        {QStringLiteral("Weights/maxRampWeight"), TruncateToInt(record.maxRampWeight)},
+        {QStringLiteral("Weights/EmptyWeight"), RoundToInt(record.emptyWeight)},
+        {QStringLiteral("Weights/maxTakeOffWeight"), RoundToInt(record.maxTakeOffWeight)},
+        {QStringLiteral("Weights/maxLandingWeight"), RoundToInt(record.maxLandingWeight)},
+        {QStringLiteral("Weights/maxRampWeight"), RoundToInt(record.maxRampWeight)},
     };
     int i = 0;
     for (const AircraftPayloadStation& station : record.payload.GetStations()) {
         const QString entry = QStringLiteral("Payload/%1/").arg(++i);
         values.append({entry + QStringLiteral("Name"), WStringToQString(station.name)});
-        values.append({entry + QStringLiteral("maxWeight"), TruncateToInt(station.maxWeight)});
+        values.append({entry + QStringLiteral("maxWeight"), RoundToInt(station.maxWeight)});
         values.append({entry + QStringLiteral("Type"), static_cast<int>(station.type)});
     }
     values.append({QStringLiteral("Payload/size"), i});
-    values.append({QStringLiteral("Fuel/FuelFlow"), TruncateToInt(record.fuelFlow)});
-    values.append({QStringLiteral("Fuel/ExtraFuel"), TruncateToInt(record.extraFuel)});
-    values.append({QStringLiteral("Fuel/TaxiFuel"), TruncateToInt(record.taxiFuel)});
-    values.append({QStringLiteral("Fuel/HoldingFuel"), TruncateToInt(record.holdingFuel)});
+    values.append({QStringLiteral("Fuel/FuelFlow"), RoundToInt(record.fuelFlow)});
+    values.append({QStringLiteral("Fuel/ExtraFuel"), RoundToInt(record.extraFuel)});
+    values.append({QStringLiteral("Fuel/TaxiFuel"), RoundToInt(record.taxiFuel)});
+    values.append({QStringLiteral("Fuel/HoldingFuel"), RoundToInt(record.holdingFuel)});
     values.append({QStringLiteral("Speeds/CruiseAlt"), record.cruiseAltitude});
     values.append({QStringLiteral("Speeds/cruiseSpeed"), record.cruiseSpeed});
     values.append({QStringLiteral("Speeds/maxAlt"), record.maxAltitude});
@@ -222,6 +223,30 @@ bool OpenIni(const QString& path, const QString& unreadable, IniContents& conten
     return false;
 }
 
+// The type a station's name suggests: an index of the station type names, 0 when none.
+unsigned SuggestedType(const AircraftPayloadStation& station)
+{
+    const QString name = WStringToQString(station.name).trimmed();
+    for (std::size_t i = 1; i < station.typeNames.size(); ++i) {
+        if (name == WStringToQString(station.typeNames[i]))
+            return static_cast<unsigned>(i);
+    }
+    const QString lower = name.toLower();
+    const auto typeNamed = [&station](const wchar_t* typeName) {
+        const auto found = std::find(station.typeNames.begin(), station.typeNames.end(), std::wstring(typeName));
+        return found == station.typeNames.end() ? 0u : static_cast<unsigned>(found - station.typeNames.begin());
+    };
+    if (lower.contains(QLatin1String("pilot")))
+        return typeNamed(L"Pilot");
+    for (const char* word : {"baggage", "bag", "bay", "cargo"}) {
+        if (lower.contains(QLatin1String(word)))
+            return typeNamed(L"Cargo");
+    }
+    if (lower.contains(QLatin1String("passenger")) || lower.contains(QLatin1String("pax")))
+        return typeNamed(L"Passenger");
+    return 0;
+}
+
 } // namespace
 
 QString AircraftConfigEntry::DisplayName() const
@@ -265,6 +290,7 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
 {
     file = path;
     m_lastError.clear();
+    m_leftAsItWas = false;
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
     QString error;
     IniContents contents;
@@ -272,6 +298,16 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
                  contents, error))
         return Fail(error);
     const KeyValues values = ProfileValues(record);
+    // A file that already reads as the record stays as it is, byte for byte: a save without an
+    // edit changes nothing, whatever the file's own spelling, order or comments.
+    if (contents.exists) {
+        Aircraft stored;
+        ReadProfile(IniKeyReader(contents.values), stored);
+        if (ProfileValues(stored) == values) {
+            m_leftAsItWas = true;
+            return true;
+        }
+    }
     IniValues written = contents.values;
     for (const QString& key : KeysToRemove(written.keys(), values))
         written.remove(key);
@@ -341,12 +377,42 @@ bool AircraftConfigStore::SaveAircraftList(const QVector<AircraftConfigEntry>& l
     return true;
 }
 
+QStringList AircraftConfigStore::ListNames(const QVector<AircraftConfigEntry>& list)
+{
+    const auto plain = [](const AircraftConfigEntry& entry) {
+        const QString name = entry.DisplayName().simplified();
+        if (!name.isEmpty())
+            return name;
+        const QString file = FileNamePart(entry.filename);
+        const int dot = file.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 ? file.left(dot) : file;
+    };
+    QStringList names;
+    QHash<QString, int> uses;
+    for (const AircraftConfigEntry& entry : list) {
+        names << plain(entry);
+        ++uses[names.last().toLower()];
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (uses.value(names.at(i).toLower()) > 1)
+            names[i] += QStringLiteral(" (%1)").arg(FileNamePart(list.at(i).filename));
+    }
+    return names;
+}
+
 QStringList AircraftConfigStore::GetAircraftNames() const
 {
-    QStringList names;
-    for (const AircraftConfigEntry& entry : entries)
-        names << entry.DisplayName();
-    return names;
+    return ListNames(entries);
+}
+
+QString AircraftConfigStore::ListName(const AircraftConfigEntry& entry) const
+{
+    const QStringList names = ListNames(entries);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i) == entry)
+            return names.at(i);
+    }
+    return ListNames({entry}).value(0);
 }
 
 bool AircraftConfigStore::FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const
@@ -368,15 +434,25 @@ bool AircraftConfigStore::ContainsTitle(const QString& title) const
 
 bool AircraftConfigStore::FindEntryByName(const QString& name, AircraftConfigEntry& entry) const
 {
-    for (const AircraftConfigEntry& candidate : entries) {
-        if (candidate.DisplayName() == name) {
-            entry = candidate;
-            entry.manufacturer = WithoutQuotes(entry.manufacturer);
-            entry.type = WithoutQuotes(entry.type);
-            return true;
-        }
+    const int index = ListNames(entries).indexOf(name);
+    if (index < 0)
+        return false;
+    entry = entries.at(index);
+    entry.manufacturer = WithoutQuotes(entry.manufacturer);
+    entry.type = WithoutQuotes(entry.type);
+    return true;
+}
+
+void AircraftConfigStore::SuggestStationTypes(aviation::structs::AircraftPayload& payload)
+{
+    const std::vector<AircraftPayloadStation> stations = payload.GetStations();
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        AircraftPayloadStation station = stations[i];
+        if (station.type != 0 && station.type < station.typeNames.size())
+            continue;
+        station.type = SuggestedType(station);
+        payload.SetStation(station, static_cast<int>(i));
     }
-    return false;
 }
 
 Aircraft AircraftConfigStore::NewProfileRecord()

@@ -39,8 +39,11 @@ public:
     // is a folder, unreadable or badly formed (GetLastError names it).
     bool LoadAircraftConfig(const QString& path);
     // Writes the record into the profile, keeping the keys it does not know; the old file stays
-    // whole when the write fails or when it is badly formed.
+    // whole when the write fails or when it is badly formed. A file that reads as the record
+    // already is not written: a save without an edit leaves it byte for byte.
     bool SaveAircraftConfig(const QString& path, const aviation::structs::Aircraft& record);
+    // The last successful save found the file holding the record already and left it as it was.
+    bool SaveLeftFileAsItWas() const { return m_leftAsItWas; }
     aviation::structs::Aircraft GetAircraft() const { return aircraft; }
 
     // A missing list is empty and true; one that cannot be read or is badly formed is empty and false.
@@ -50,11 +53,18 @@ public:
     // or is badly formed.
     bool SaveAircraftList(const QVector<AircraftConfigEntry>& list, const QString& path);
     QVector<AircraftConfigEntry> GetEntries() const { return entries; }
+    // The names the aircraft choices list, in list order: each entry's display name (its profile
+    // file's name when it has none), and where entries share a name, with its file in brackets
+    // behind it, so that no two read alike.
     QStringList GetAircraftNames() const;
+    static QStringList ListNames(const QVector<AircraftConfigEntry>& list);
+    // The name the entry is listed by among this instance's entries.
+    QString ListName(const AircraftConfigEntry& entry) const;
 
     // Titles compare exactly; the first entry in list order wins.
     bool FindEntryByTitle(const QString& title, AircraftConfigEntry& entry) const;
     bool ContainsTitle(const QString& title) const;
+    // By the name it is listed by (GetAircraftNames).
     bool FindEntryByName(const QString& name, AircraftConfigEntry& entry) const;
 
     // A simulator aircraft.cfg into the record; false (record untouched) when it cannot be read.
@@ -68,6 +78,10 @@ public:
     // folder that cannot be written).
     QString WriteFailureText(const QString& path) const;
 
+    // Stations that come new from a simulator (its aircraft.cfg or its answer) and carry no type
+    // take the one their name suggests: a type's own name, else "pilot", "bag"/"bay"/"cargo" or
+    // "passenger"/"pax" in it. A station whose type is set keeps it.
+    static void SuggestStationTypes(aviation::structs::AircraftPayload& payload);
     // The record a new profile starts from: passengers loaded as weight.
     static aviation::structs::Aircraft NewProfileRecord();
     // The aircraft list in the aircraft files folder.
@@ -91,4 +105,5 @@ private:
     aviation::structs::Aircraft aircraft;
     QVector<AircraftConfigEntry> entries;
     QString m_lastError;
+    bool m_leftAsItWas = false;
 };

@@ -54,6 +54,11 @@ int TruncateToInt(double value)
     return static_cast<int>(whole);
 }
 
+int RoundToInt(double value)
+{
+    return std::isfinite(value) ? TruncateToInt(std::round(value)) : 0;
+}
+
 IniKeyReader::IniKeyReader(const IniValues& values) : m_groups(IniGroups(values))
 {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {

@@ -39,3 +39,6 @@ float TextToFloat(const QString& text);
 
 // Truncates toward zero into the int range; a value that is no finite number gives 0.
 int TruncateToInt(double value);
+// The nearest whole number (halves away from zero) into the int range; a value that is no finite
+// number gives 0. Weights are kept and shown this way: 1764.8 lbs is 1765, not 1764.
+int RoundToInt(double value);

@@ -148,11 +148,12 @@ void DockWidgetLoadeditor::LoadAircraftList()
     if (!m_store.FindEntryByTitle(m_title, entry)) {
         return;
     }
-    if (entry.DisplayName() == m_shownProfile) {
+    if (entry.filename == m_shownProfile) {
         AircraftConfigStore profile;
         const QString path = AircraftConfigStore::ProfilePath(m_settings->getAircraftFilesFolder(), entry.filename);
-        // Unchanged, the bars stay with what the user set in them.
+        // Unchanged, the bars stay with what the user set in them; the name may have changed.
         if (!path.isEmpty() && profile.LoadAircraftConfig(path) && SameLoadProfile(profile.GetAircraft(), m_profile)) {
+            m_ui->lineEdit_aircraft->setText(m_store.ListName(entry));
             return;
         }
     }
@@ -176,16 +177,17 @@ void DockWidgetLoadeditor::ShowProfileFor(const QString& title)
     if (!m_store.FindEntryByTitle(title, entry)) {
         return;
     }
-    const QString name = entry.DisplayName();
-    if (name == m_shownProfile) {
+    // Known by its file: two profiles may be listed under names that differ only by the file.
+    if (entry.filename == m_shownProfile) {
         return;
     }
+    const QString name = m_store.ListName(entry);
 
     m_fuel = AircraftFuel();
     m_payload = AircraftPayload();
     ClearLayouts();
     // Kept even when the profile does not load, so the same aircraft does not try again.
-    m_shownProfile = name;
+    m_shownProfile = entry.filename;
     // Without a profile no stations of the aircraft before are offered.
     m_profile = Aircraft();
 
@@ -196,9 +198,9 @@ void DockWidgetLoadeditor::ShowProfileFor(const QString& title)
         emit sigDebugstring(QStringLiteral("Aircraftconfig loaded ") + path, 1);
         m_ui->lineEdit_aircraft->setText(name);
         m_ui->lineEdit_aircraftvariations->setText(title);
-        m_emptyWeight = TruncateToInt(m_profile.emptyWeight);
-        m_maxTakeOffWeight = TruncateToInt(m_profile.maxTakeOffWeight);
-        m_maxLandingWeight = TruncateToInt(m_profile.maxLandingWeight);
+        m_emptyWeight = RoundToInt(m_profile.emptyWeight);
+        m_maxTakeOffWeight = RoundToInt(m_profile.maxTakeOffWeight);
+        m_maxLandingWeight = RoundToInt(m_profile.maxLandingWeight);
         UpdateWeights();
         RequestLoad();
         return;
@@ -226,15 +228,16 @@ void DockWidgetLoadeditor::SetFuel(const AircraftFuel& fuel)
         return;
     }
 
-    m_fuelTotal = 0;
+    double pounds = 0.0;
     for (int i = 0; i < m_fuelSliders.size(); ++i) {
         const AircraftFuelTank& tank = tanks[static_cast<std::size_t>(i)];
         const double gallons = tank.level * tank.capacity / 100.0;
-        m_fuelTotal = TruncateToInt(m_fuelTotal + gallons * m_fuelWeightPerGallon);
+        pounds += gallons * m_fuelWeightPerGallon;
         // The units in force now: a change in the settings shows with the next answer.
         ShowTank(m_fuelSliders[i], tank);
         m_fuelSliders[i]->refresh();
     }
+    m_fuelTotal = RoundToInt(pounds);
     UpdateWeights();
 }
 
@@ -251,13 +254,11 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         return;
     }
 
-    m_payloadTotal = 0;
-    double economy = 0.0;
-    double business = 0.0;
+    double pounds = 0.0;
     for (int i = 0; i < m_payloadSliders.size(); ++i) {
         const auto index = static_cast<std::size_t>(i);
         AircraftPayloadStation station = stations[index];
-        m_payloadTotal = TruncateToInt(m_payloadTotal + station.weight);
+        pounds += station.weight;
         station.maxWeight = profileStations[index].maxWeight;
         m_payload.SetStation(station, i);
         SliderWidgetLoad* slider = m_payloadSliders[i];
@@ -266,21 +267,38 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         slider->setMax(kg ? station.maxWeight * m_kilogramsPerPound : station.maxWeight);
         slider->setValue(kg ? station.weight * m_kilogramsPerPound : station.weight, false);
         slider->refresh();
-        if (profileStations[index].type == kEconomy) {
-            economy += station.weight;
-        } else if (profileStations[index].type == kBusiness) {
-            business += station.weight;
-        }
     }
+    m_payloadTotal = RoundToInt(pounds);
 
     // The counters follow what the simulator reports without moving the bars: the load changes
     // only when the user changes a value.
+    ShowPassengers(nullptr);
+    UpdateWeights();
+}
+
+void DockWidgetLoadeditor::ShowPassengers(const QSpinBox* spreading)
+{
+    const std::vector<AircraftPayloadStation> profileStations = m_profile.payload.GetStations();
+    const std::vector<AircraftPayloadStation> stations = m_payload.GetStations();
+    double economy = 0.0;
+    double business = 0.0;
+    for (std::size_t i = 0; i < stations.size() && i < profileStations.size(); ++i) {
+        if (profileStations[i].type == kEconomy) {
+            economy += stations[i].weight;
+        } else if (profileStations[i].type == kBusiness) {
+            business += stations[i].weight;
+        }
+    }
     for (QSpinBox* counter : m_paxCounters) {
+        // The counter that spreads its passengers keeps the count the user chose.
+        if (counter == spreading) {
+            continue;
+        }
         const double sum = counter->property("Typ").toInt() == kEconomy ? economy : business;
         const QSignalBlocker quiet(counter);
-        counter->setValue(TruncateToInt(sum / counter->property("PaxWeight").toInt()));
+        // The nearest whole count: bars shown in kg hold their passengers' pounds only to the kg.
+        counter->setValue(RoundToInt(sum / counter->property("PaxWeight").toInt()));
     }
-    UpdateWeights();
 }
 
 void DockWidgetLoadeditor::ClearLayouts()
@@ -458,26 +476,28 @@ void DockWidgetLoadeditor::OnSliderFuelChanged(int)
         }
     }
 
-    m_fuelTotal = 0;
+    double pounds = 0.0;
     for (SliderWidgetLoad* slider : m_fuelSliders) {
         // A bar without a maximum cannot be set: its tank keeps the level the simulator reported.
         if (slider->HasLimit()) {
             m_fuel.SetTankLevel(FuelIdOf(slider), LevelOf(slider));
         }
-        m_fuelTotal = TruncateToInt(m_fuelTotal + FuelPounds(slider));
+        pounds += FuelPounds(slider);
     }
+    m_fuelTotal = RoundToInt(pounds);
     UpdateWeights();
 }
 
 void DockWidgetLoadeditor::OnSliderPayloadChanged(int)
 {
-    m_payloadTotal = 0;
+    double total = 0.0;
     const std::vector<AircraftPayloadStation> stations = m_payload.GetStations();
     for (int i = 0; i < m_payloadSliders.size(); ++i) {
         const SliderWidgetLoad* slider = m_payloadSliders[i];
         const double pounds =
             slider->GetUnit() == kKilograms ? slider->GetValue() / m_kilogramsPerPound : slider->GetValue();
-        m_payloadTotal = TruncateToInt(m_payloadTotal + pounds);
+        total += pounds;
+        m_payloadTotal = RoundToInt(total);
         if (stations.size() < static_cast<std::size_t>(i) + 1) {
             return;
         }
@@ -485,6 +505,8 @@ void DockWidgetLoadeditor::OnSliderPayloadChanged(int)
         station.weight = static_cast<float>(pounds);
         m_payload.SetStation(station, i);
     }
+    // A bar the user set changes its cabin's passengers.
+    ShowPassengers(m_spreading);
     UpdateWeights();
 }
 
@@ -516,10 +538,13 @@ void DockWidgetLoadeditor::OnSpinBoxChanged(int count)
         caps << TruncateToInt(slider->GetMax());
     }
     const QVector<int> shares =
-        ShareByMaxima(TruncateToInt(static_cast<double>(count) * paxWeight * factor), maxima, caps);
+        ShareByMaxima(RoundToInt(static_cast<double>(count) * paxWeight * factor), maxima, caps);
+    const QSpinBox* before = m_spreading;
+    m_spreading = qobject_cast<const QSpinBox*>(counter);
     for (int i = 0; i < cabin.size(); ++i) {
         cabin[i]->setValue(shares[i], true);
     }
+    m_spreading = before;
 }
 
 void DockWidgetLoadeditor::OnCheckBoxOnFuelAsWeight(bool)
@@ -540,18 +565,21 @@ void DockWidgetLoadeditor::UpdateWeights()
     m_crossWeight =
         static_cast<int>(std::clamp<qint64>(cross, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const bool kg = InKilograms();
-    const auto text = [this, kg](int pounds) {
-        return kg ? QStringLiteral("%1 kg").arg(TruncateToInt(pounds * m_kilogramsPerPound))
-                  : QStringLiteral("%1 lbs").arg(pounds);
+    const auto shown = [this, kg](int pounds) { return kg ? RoundToInt(pounds * m_kilogramsPerPound) : pounds; };
+    const auto text = [kg](qint64 value) {
+        return (kg ? QStringLiteral("%1 kg") : QStringLiteral("%1 lbs")).arg(value);
     };
     // A profile made from a folder scan may give no limits: 0 would read as a limit every load breaks.
-    const auto limit = [&text](int pounds) { return pounds > 0 ? text(pounds) : tr("no limit set"); };
+    const auto limit = [&](int pounds) { return pounds > 0 ? text(shown(pounds)) : tr("no limit set"); };
     m_ui->lineEdit_max_takoff_weight->setText(limit(m_maxTakeOffWeight));
     m_ui->lineEdit_max_land_weight->setText(limit(m_maxLandingWeight));
-    m_ui->lineEdit_emptyweight->setText(text(m_emptyWeight));
-    m_ui->lineEdit_payloadTotal->setText(text(m_payloadTotal));
-    m_ui->lineEdit_fuelTotal->setText(text(m_fuelTotal));
-    m_ui->lineEdit_crossweight->setText(text(m_crossWeight));
+    m_ui->lineEdit_emptyweight->setText(text(shown(m_emptyWeight)));
+    m_ui->lineEdit_payloadTotal->setText(text(shown(m_payloadTotal)));
+    m_ui->lineEdit_fuelTotal->setText(text(shown(m_fuelTotal)));
+    // The sum of the three fields as they are shown, so that a pilot adding them up finds it; each
+    // is rounded to the unit shown.
+    m_ui->lineEdit_crossweight->setText(
+        text(qint64(shown(m_emptyWeight)) + shown(m_payloadTotal) + shown(m_fuelTotal)));
     const bool over = m_maxTakeOffWeight > 0 && m_crossWeight > m_maxTakeOffWeight;
     m_ui->lineEdit_crossweight->setStyleSheet(over ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
 }

@@ -81,6 +81,9 @@ private:
     double FuelPounds(const SliderWidgetLoad* slider) const;
     bool InKilograms() const;
     void UpdateWeights();
+    // Each counter from the weight of its cabin's stations, without moving a bar; the counter that
+    // is spreading its passengers over the bars keeps its count.
+    void ShowPassengers(const QSpinBox* spreading);
     void RequestLoad();
     void SendLoad();
 
@@ -94,6 +97,7 @@ private:
     aviation::structs::Aircraft m_profile;
     aviation::structs::AircraftFuel m_fuel;
     aviation::structs::AircraftPayload m_payload;
+    // The profile file of the shown aircraft.
     QString m_shownProfile;
     // The simulator's aircraft title last reported.
     QString m_title;
@@ -109,5 +113,7 @@ private:
     double m_fuelWeightPerGallon = 0.0;
     // Requests of the load sent so far.
     int m_loadRequests = 0;
+    // The counter whose passengers are being spread over the bars.
+    const QSpinBox* m_spreading = nullptr;
     PromptSource m_promptSource;
 };

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "aircraft/aircraftconfigstore.h"
 #include "aircraftui/dlg_aircraftlist.h"
 #include "aircraftui/dlgaircraftassign.h"
@@ -183,6 +185,7 @@ bool MainWindowAircraftConfig::WriteProfile(const QString& path)
                                      overList ? tr("Can not write file :") + path : store.WriteFailureText(path));
         return false;
     }
+    m_profileLeftAsItWas = store.SaveLeftFileAsItWas();
     return true;
 }
 
@@ -213,14 +216,22 @@ void MainWindowAircraftConfig::ListProfile(const QString& path, bool tellWhenNot
         return;
     }
     const QVector<AircraftConfigEntry> before = list;
-    AircraftConfigStore::ListProfile(list, QFileInfo(path).fileName(), m_aircraft,
-                                     AircraftConfigStore::SimulatorTitles(m_aircraft));
+    const QString name = QFileInfo(path).fileName();
+    const bool listed = std::any_of(list.cbegin(), list.cend(), [&name](const AircraftConfigEntry& entry) {
+        return AircraftConfigStore::FileNamePart(entry.filename) == name;
+    });
+    // A listed profile saved without an edit assigns it no title: nothing of it changed. Its names
+    // still follow the profile, where the list says otherwise.
+    const bool unchanged = m_profileLeftAsItWas && listed;
+    AircraftConfigStore::ListProfile(list, name, m_aircraft,
+                                     unchanged ? QStringList() : AircraftConfigStore::SimulatorTitles(m_aircraft));
     if (list != before && !store.SaveAircraftList(list, listPath)) {
         promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.WriteFailureText(listPath));
         return;
     }
     // Also when the list stayed: the profile itself changed for those who show it.
-    emit sigAircraftListChanged();
+    if (!unchanged || list != before)
+        emit sigAircraftListChanged();
 }
 
 bool MainWindowAircraftConfig::FormSavable()
@@ -334,6 +345,7 @@ void MainWindowAircraftConfig::JobFinished(const ConnectJobResult& result)
     if (!result.payload)
         return;
     m_aircraft.payload = *result.payload;
+    AircraftConfigStore::SuggestStationTypes(m_aircraft.payload);
     FillPayloadTable();
 }
 

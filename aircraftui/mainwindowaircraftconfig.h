@@ -153,6 +153,8 @@ private:
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
     bool m_kilograms = false;
+    // The last write found the profile holding the record already and left it as it was.
+    bool m_profileLeftAsItWas = false;
     // A timer read stays queued until its end comes; no second one is queued meanwhile.
     bool m_timerReadQueued = false;
     // The request of the publishing run in flight; none while publishing can be started.

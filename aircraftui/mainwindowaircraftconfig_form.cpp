@@ -205,21 +205,6 @@ std::vector<PerformancePoint> ReadRateTable(const QTableWidget* table, bool kilo
     return entries;
 }
 
-// The type a station's name suggests when its stored type says nothing.
-QString GuessedType(const QString& name)
-{
-    const QString lower = name.toLower();
-    if (lower.contains(QLatin1String("pilot")))
-        return QStringLiteral("Pilot");
-    for (const char* word : {"baggage", "bag", "bay", "cargo"}) {
-        if (lower.contains(QLatin1String(word)))
-            return QStringLiteral("Cargo");
-    }
-    if (lower.contains(QLatin1String("passenger")) || lower.contains(QLatin1String("pax")))
-        return QStringLiteral("Passenger");
-    return QString();
-}
-
 } // namespace
 
 void MainWindowAircraftConfig::SetupForm()
@@ -424,7 +409,8 @@ void MainWindowAircraftConfig::FillPayloadTable()
         widgets.type = new QComboBox(table);
         for (const std::wstring& typeName : station.typeNames)
             widgets.type->addItem(WStringToQString(typeName));
-        // A type beyond the list is one the program does not know.
+        // A type beyond the list is one the program does not know. A stored type is shown as it
+        // is: the name suggested a type only when the station came new from the simulator.
         widgets.type->setCurrentIndex(
             station.type < static_cast<unsigned>(widgets.type->count()) ? static_cast<int>(station.type) : 0);
         m_payloadRows.append(widgets);
@@ -432,14 +418,6 @@ void MainWindowAircraftConfig::FillPayloadTable()
         table->setCellWidget(row, kStationWeight, widgets.weight);
         table->setCellWidget(row, kStationMaxWeight, widgets.maxWeight);
         table->setCellWidget(row, kStationType, widgets.type);
-
-        // A station named like a type is that type; an unknown one is guessed from its name.
-        widgets.type->setCurrentText(name);
-        if (widgets.type->currentIndex() == 0) {
-            const QString guessed = GuessedType(name);
-            if (!guessed.isEmpty())
-                widgets.type->setCurrentText(guessed);
-        }
     }
     table->resizeColumnsToContents();
 }

@@ -53,7 +53,7 @@ void SliderWidgetLoad::setMax(double maximum)
 void SliderWidgetLoad::setValue(double value, bool emitevent)
 {
     m_value = value;
-    const int whole = TruncateToInt(value);
+    const int whole = RoundToInt(value);
     ApplyValue();
     ApplyFormat();
     if (emitevent) {
@@ -86,11 +86,19 @@ bool SliderWidgetLoad::HasLimit() const
     return TruncateToInt(m_max) > m_min;
 }
 
+int SliderWidgetLoad::ShownValue() const
+{
+    // Rounded to the unit shown; a value within the maximum shows no more than the maximum's
+    // whole part, which the bar ends at.
+    const int whole = RoundToInt(m_value);
+    return m_value <= m_max ? std::min(whole, TruncateToInt(m_max)) : whole;
+}
+
 QString SliderWidgetLoad::ValueText() const
 {
     // %v is the bar's own value, which never leaves its range: a value outside it (a station the
     // simulator loaded past its maximum, or any value of a bar without one) is written out.
-    const int whole = TruncateToInt(m_value);
+    const int whole = ShownValue();
     if (HasLimit() && whole >= m_min && whole <= TruncateToInt(m_max)) {
         return QStringLiteral("%v");
     }
@@ -122,6 +130,5 @@ void SliderWidgetLoad::ApplyRange()
 
 void SliderWidgetLoad::ApplyValue()
 {
-    m_bar->setValue(HasLimit() ? std::clamp(TruncateToInt(m_value), m_bar->minimum(), m_bar->maximum())
-                               : m_bar->minimum());
+    m_bar->setValue(HasLimit() ? std::clamp(ShownValue(), m_bar->minimum(), m_bar->maximum()) : m_bar->minimum());
 }

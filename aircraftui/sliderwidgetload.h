@@ -47,6 +47,8 @@ private:
     void ApplyFormat();
     void ApplyRange();
     void ApplyValue();
+    // The held value as a whole number of the unit shown.
+    int ShownValue() const;
     // "%v" while the bar can show the value, else the value as a number.
     QString ValueText() const;
 

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fsinterface/connectjobresult.h"
@@ -48,6 +50,16 @@ public:
     QString GetSimulatorName() const;
     QString GetInterfaceName() const;
 
+    // What a connect reaches in place of the interface, address and port the settings hold: the
+    // settings dialog tests the values typed into it before they are saved. Set before the start.
+    struct Target
+    {
+        InterfaceType type = InterfaceType::Automatic;
+        QString host;
+        std::uint16_t port = 0;
+    };
+    void SetTarget(const Target& target) { m_target = target; }
+
     // Seams: where interfaces come from (not owned; FsInterfaceFactory::Default() at first) and
     // the pause after each weather item (100 ms).
     void SetInterfaceFactory(FsInterfaceFactory* factory);
@@ -82,6 +94,7 @@ private:
     void Log(const QString& text, int level);
 
     Settings* m_settings;
+    std::optional<Target> m_target;
     std::unique_ptr<Shared> m_shared;
     FsInterfaceBase* m_interface = nullptr;
     FsInterfaceFactory* m_factory;

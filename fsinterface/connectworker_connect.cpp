@@ -35,6 +35,10 @@ FsInterfaceBase* ConnectWorker::NewInterface(InterfaceType type)
         params.port = static_cast<std::uint16_t>(m_settings->getInterfacePort());
         params.clientName = QStringLiteral("Nimbrava v.") + m_settings->getProgramVersion();
     }
+    if (m_target) {
+        params.host = m_target->host.trimmed();
+        params.port = m_target->port;
+    }
     FsInterfaceBase* fs = m_factory->Create(type, params);
     if (!fs) {
         return nullptr;
@@ -96,7 +100,7 @@ InterfaceType ConnectWorker::CreateInterface(InterfaceType type)
 int ConnectWorker::Connect()
 {
     if (!m_interface) {
-        CreateInterface(m_settings ? m_settings->getInterfaceType() : kNoType);
+        CreateInterface(m_target ? m_target->type : m_settings ? m_settings->getInterfaceType() : kNoType);
     }
     if (!m_interface) {
         Log(QStringLiteral("(ConnectWorker) - Not Connected, Interface not selected (NULL)"), 3);

@@ -166,6 +166,19 @@ bool DbManager::CreateTables()
     return true;
 }
 
+QStringList DbManager::MissingTables() const
+{
+    QStringList present;
+    for (const QString& table : db.tables())
+        present << table.toLower();
+    QStringList missing;
+    for (const char* table : {"airports", "runways", "navaids", "waypoints"}) {
+        if (!present.contains(QLatin1String(table)))
+            missing << QLatin1String(table);
+    }
+    return missing;
+}
+
 bool DbManager::Transaction()
 {
     if (!db.transaction()) {

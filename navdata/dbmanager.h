@@ -27,6 +27,8 @@ public:
     bool IsOpen() const;
     // Creates what is missing of the four tables and the identifier indexes.
     bool CreateTables();
+    // The four tables the database lacks (all of them in a new file).
+    QStringList MissingTables() const;
     // False when no transaction could begin.
     bool Transaction();
     bool Commit();

@@ -56,17 +56,23 @@ bool NavDbRebuild::Connect()
     }
     Report(QStringLiteral("DB connected"), kPrefix + QStringLiteral("DB connected"), 1);
 
-    // A lookup that finds nothing is no SQL error and leaves the last error as it was.
+    // A new database has no tables yet: making them is part of its first build, no failure.
+    const bool tablesMissing = !m_db.MissingTables().isEmpty();
+    if (!m_db.CreateTables()) {
+        Report(m_db.LastError(), kPrefix + m_db.LastError(), 3);
+        return false;
+    }
+    if (tablesMissing) {
+        Report(QStringLiteral("Tables created"), kPrefix + QStringLiteral("Tables created"), 1);
+        return true;
+    }
+    // A lookup that finds nothing is no SQL error and leaves the last error as it was: tables of
+    // another data set, which the build replaces. A table that cannot be read is an error.
     const QString before = m_db.LastError();
     if (!m_db.TestFindAirport()) {
-        const QString error =
-            m_db.LastError() != before ? m_db.LastError() : QStringLiteral("Airport EDDB not found");
-        Report(error, kPrefix + error, 3);
-        if (!m_db.CreateTables()) {
-            emit sigDebugString(kPrefix + m_db.LastError(), 3);
-            return false;
-        }
-        emit sigDebugString(kPrefix + QStringLiteral("Tables created"), 1);
+        const bool failed = m_db.LastError() != before;
+        const QString text = failed ? m_db.LastError() : QStringLiteral("Airport EDDB not found");
+        Report(text, kPrefix + text, failed ? 3 : 1);
     }
     return true;
 }

@@ -327,8 +327,8 @@ bool ParseSection(const QString& prefix, const QByteArray& data, QTextCodec* cod
         if (equalsPos == -1) {
             if (data.at(lineStart) != ';' && contents.status == IniContents::Status::Ok) {
                 contents.status = IniContents::Status::BadForm;
-                contents.reason = Tr("a line holds no \"=\": %1")
-                                      .arg(QString::fromLatin1(data.mid(lineStart, qMin(lineLen, 60))));
+                contents.reason =
+                    Tr("a line holds no \"=\": %1").arg(ShownBytes(data.mid(lineStart, qMin(lineLen, 60))));
             }
             continue;
         }
@@ -435,7 +435,7 @@ IniContents ParseIni(const QByteArray& data)
             if (contents.status == IniContents::Status::Ok) {
                 contents.status = IniContents::Status::BadForm;
                 contents.reason = Tr("a section name has no closing \"]\": %1")
-                                      .arg(QString::fromLatin1(data.mid(lineStart, qMin(lineLen, 60))));
+                                      .arg(ShownBytes(data.mid(lineStart, qMin(lineLen, 60))));
             }
             name = data.mid(lineStart + 1, lineLen - 1);
         } else {
@@ -580,4 +580,52 @@ QStringList IniGroups(const IniValues& values)
         }
     }
     return groups;
+}
+
+QString ShownBytes(const QByteArray& bytes)
+{
+    QString shown;
+    int i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        int length = 1;
+        if ((byte & 0xE0) == 0xC0)
+            length = 2;
+        else if ((byte & 0xF0) == 0xE0)
+            length = 3;
+        else if ((byte & 0xF8) == 0xF0)
+            length = 4;
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += QLatin1Char(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        if (length > 1 && i + length <= bytes.size()) {
+            const QByteArray sequence = bytes.mid(i, length);
+            const QString decoded = QString::fromUtf8(sequence);
+            const QVector<uint> points = decoded.toUcs4();
+            if (points.size() == 1 && decoded.toUtf8() == sequence && QChar::isPrint(points.first())) {
+                shown += decoded;
+                i += length;
+                continue;
+            }
+        }
+        shown += QStringLiteral("\\x%1").arg(uint(byte), 2, 16, QLatin1Char('0'));
+        ++i;
+    }
+    return shown;
+}
+
+QString ShownText(const QString& text)
+{
+    QString shown;
+    for (const uint point : text.toUcs4()) {
+        if (QChar::isPrint(point) && point != 0xFFFD)
+            shown += QString::fromUcs4(&point, 1);
+        else if (point < 0x100)
+            shown += QStringLiteral("\\x%1").arg(point, 2, 16, QLatin1Char('0'));
+        else
+            shown += QStringLiteral("\\u%1").arg(point, 4, 16, QLatin1Char('0'));
+    }
+    return shown;
 }

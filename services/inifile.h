@@ -51,5 +51,12 @@ bool WriteIniFile(const QString& path, const IniValues& values, QString& error);
 // failed "<path>: <reason>" for those that stay.
 void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed, QStringList& failed);
 
+// A piece of a file, or a value read from one, as a message quotes it: its text as it stands, and
+// every byte or character that is no printable character (a control byte, a broken or non-UTF-8
+// sequence) written as \xNN (\uNNNN), so that a binary file shows as escapes in a box, never as
+// raw bytes.
+QString ShownBytes(const QByteArray& bytes);
+QString ShownText(const QString& text);
+
 // The groups at the top of the keys, as QSettings::childGroups gives them.
 QStringList IniGroups(const IniValues& values);

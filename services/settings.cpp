@@ -379,7 +379,7 @@ QString Settings::readKey(SettingKey key)
         cached = SettingDefault(key);
         return QStringLiteral("(Settings) - %1: %2=%3 names a folder; a profile is a bare file name in the profiles "
                               "folder, so no profile is used")
-            .arg(file, name, stored.toString());
+            .arg(file, name, ShownText(stored.toString()));
     }
     if (checked.isValid()) {
         cached = checked;
@@ -389,7 +389,7 @@ QString Settings::readKey(SettingKey key)
     // true): the default applies, and the user learns which line to mend.
     cached = SettingDefault(key);
     return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
-        .arg(file, name, stored.toString(), SettingText(key, cached));
+        .arg(file, name, ShownText(stored.toString()), SettingText(key, cached));
 }
 
 QVariant Settings::writtenValue(SettingKey key) const
@@ -638,8 +638,18 @@ void Settings::readChosenProfile()
     if (name.isEmpty())
         return;
     if (QFileInfo::exists(ProfilePath(name))) {
-        // A damaged one is refused: the copy of its values saved last in nimbrava.ini stays in use.
-        loadProfile(ProfilePath(name));
+        if (loadProfile(ProfilePath(name)))
+            return;
+        // A damaged one is refused: the copy of its values saved last in nimbrava.ini stays in use,
+        // and nothing names the profile as the one in use.
+        setProfile(QString());
+        const QString line =
+            QStringLiteral("(Settings) - The profile %1 chosen in %2 could not be used; no profile is used, the "
+                           "values saved last in %2 are in use")
+                .arg(name, kMainFileName);
+        qWarning().noquote() << line;
+        QMutexLocker lock(&m_mutex);
+        m_loadReport.refused << line;
         return;
     }
     // Nothing names a file that is not there: the choice goes, the values saved last stay.

@@ -30,6 +30,7 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/siteaccount.h"
+#include "settingsui/typedfields.h"
 
 namespace {
 
@@ -40,16 +41,57 @@ bool IsQueueLine(const QString& text)
            text.startsWith(QLatin1String("(ConnectWorker) - Job finished ID:"));
 }
 
-// The first line of the result: what is tested, which may differ from what the dialog shows.
-QString TestedLine(const Settings& settings, const QStringList& interfaceNames)
+// What the dialog shows of the interface: it is tested as typed. A bridge address or port that
+// is no value of its field gives the reason in problem instead.
+struct TypedInterface
 {
-    const int type = ToInt(settings.getInterfaceType());
+    ConnectWorker::Target target;
+    QString problem;
+};
+
+TypedInterface ReadTyped(const ConnectionTestPage::Widgets& widgets)
+{
+    TypedInterface typed;
+    typed.target.type = InterfaceTypeFromInt(widgets.interfaces->currentIndex());
+    typed.target.host = widgets.address->text().trimmed();
+    if (typed.target.type != InterfaceType::Bridge)
+        return typed;
+    if (!TypedFields::IsServerAddress(typed.target.host)) {
+        typed.problem =
+            QCoreApplication::translate("DlgSettings", "The Server IP typed, \"%1\", is no address: "
+                                                       "enter four numbers from 0 to 255 separated by dots.")
+                .arg(widgets.address->text());
+    } else if (const std::optional<int> port = TypedFields::PortOf(widgets.port->text())) {
+        typed.target.port = static_cast<std::uint16_t>(*port);
+    } else {
+        const SettingKeyInfo& info = SettingInfo(SettingKey::InterfacePort);
+        typed.problem = QCoreApplication::translate("DlgSettings", "The TCP-Port typed, \"%1\", is no port: enter "
+                                                                   "a whole number from %2 to %3.")
+                            .arg(widgets.port->text())
+                            .arg(info.minimum)
+                            .arg(info.maximum);
+    }
+    return typed;
+}
+
+// The first lines of the result: what is tested, and whether it is what is saved.
+QStringList TestedLines(const Settings& settings, const ConnectWorker::Target& target,
+                        const QStringList& interfaceNames)
+{
+    const int type = ToInt(target.type);
     const QString name = type >= 0 && type < interfaceNames.size() ? interfaceNames.at(type)
                                                                   : QStringLiteral("none (%1)").arg(type);
-    QString line = QStringLiteral("Test of the saved interface: ") + name;
-    if (settings.getInterfaceType() == InterfaceType::Bridge)
-        line += QStringLiteral(", server %1:%2").arg(settings.getInterfaceIp().trimmed()).arg(settings.getInterfacePort());
-    return line;
+    QString line = QStringLiteral("Test of the interface as typed: ") + name;
+    bool saved = target.type == settings.getInterfaceType();
+    if (target.type == InterfaceType::Bridge) {
+        line += QStringLiteral(", server %1:%2").arg(target.host).arg(target.port);
+        saved =
+            saved && target.host == settings.getInterfaceIp().trimmed() && target.port == settings.getInterfacePort();
+    }
+    QStringList lines{line};
+    if (!saved)
+        lines << QStringLiteral("These values are not saved yet: OK saves them.");
+    return lines;
 }
 
 // The result box opens large enough for its lines (within the screen), at its first line, which
@@ -94,9 +136,17 @@ void ConnectionTestPage::TestConnection()
     // The connect blocks for as long as the interface's own time-outs allow: it runs on a worker
     // of its own, which closes the connection again and then goes. Without a parent, so a closed
     // dialog does not cut it short; the page's slots are dropped with the dialog.
+    const TypedInterface typed = ReadTyped(m_widgets);
     auto test = std::make_shared<ConnectionTest>();
-    test->lines << TestedLine(*m_settings, interfaceNames);
+    if (!typed.problem.isEmpty()) {
+        // Nothing is tried with a value the connection could not use.
+        test->lines << typed.problem;
+        ShowConnectionResult(*test);
+        return;
+    }
+    test->lines << TestedLines(*m_settings, typed.target, interfaceNames);
     auto* worker = new ConnectWorker(nullptr, m_settings);
+    worker->SetTarget(typed.target);
     m_connectionTest = worker;
     ++s_connectionTests;
     s_workers.append(worker);

@@ -18,9 +18,9 @@ class Settings;
 class SiteRequest;
 
 // The settings dialog's two tries of settings: Test Connection, one connect to the simulator with
-// the interface the settings object holds, on a connection worker of its own, its log shown in a
-// box; and Test user data, the recorder account's id and hash as typed, checked by the web site
-// beside the dialog. Neither changes a setting.
+// the interface, address and port as typed in the dialog, saved or not, on a connection worker of
+// its own, its log shown in a box; and Test user data, the recorder account's id and hash as typed,
+// checked by the web site beside the dialog. Neither changes a setting.
 class ConnectionTestPage : public QObject
 {
     Q_OBJECT
@@ -30,8 +30,11 @@ public:
     struct Widgets
     {
         QAbstractButton* testConnection = nullptr;
-        // Its entries name the interfaces in the result's first line.
+        // The interface tested; its entries name the interfaces in the result's first line.
         QComboBox* interfaces = nullptr;
+        // The bridge's address and port tested.
+        QLineEdit* address = nullptr;
+        QLineEdit* port = nullptr;
         QAbstractButton* checkAccount = nullptr;
         QLineEdit* userId = nullptr;
         QLineEdit* userHash = nullptr;

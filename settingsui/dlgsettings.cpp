@@ -71,6 +71,15 @@ DlgSettings::DlgSettings(Settings* settings, Controller* controller, QWidget* pa
     // filling loads nothing.
     m_ui->comboBox_profile->addItems(ProfileNames());
     m_ui->comboBox_profile->setCurrentIndex(m_ui->comboBox_profile->findText(m_settings->getProfile()));
+    // The group names what is in use when no profile is (none chosen, or the chosen one could not
+    // be read): the box itself stays empty then.
+    const auto showInUse = [this] {
+        m_ui->groupBox_17->setTitle(m_ui->comboBox_profile->currentIndex() >= 0
+                                        ? tr("Profile")
+                                        : tr("Profile: none, the values of nimbrava.ini are in use"));
+    };
+    showInUse();
+    connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this, showInUse);
     connect(m_ui->comboBox_profile, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 if (index >= 0) {
@@ -137,6 +146,8 @@ void DlgSettings::CreatePages()
     ConnectionTestPage::Widgets tests;
     tests.testConnection = ui.pushButton_testconnection;
     tests.interfaces = ui.comboBox_interface;
+    tests.address = ui.lineEdit_ip;
+    tests.port = ui.lineEdit_port;
     tests.checkAccount = ui.pushButton_checkRecUser;
     tests.userId = ui.lineEdit_recorder_userid;
     tests.userHash = ui.lineEdit_recorder_hash;

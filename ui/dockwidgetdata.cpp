@@ -116,9 +116,9 @@ void DockWidgetData::SetAircraftData(aviation::structs::AircraftData& data)
     m_ui->lineEdit_visibility->setText(VisibilityText(data.visibility));
     if (m_settings && m_settings->getUnitsWeight() == 2)
         m_ui->lineEdit_weight->setText(
-            QStringLiteral("%1 kg").arg(Truncate(data.totalWeight * aviation::units::kKilogramsPerPound)));
+            QStringLiteral("%1 kg").arg(Round(data.totalWeight * aviation::units::kKilogramsPerPound)));
     else
-        m_ui->lineEdit_weight->setText(QStringLiteral("%1 lbs").arg(Truncate(data.totalWeight)));
+        m_ui->lineEdit_weight->setText(QStringLiteral("%1 lbs").arg(Round(data.totalWeight)));
 
     const double direction = data.wind.GetDirection();
     m_ui->lineEdit_wind->setText(

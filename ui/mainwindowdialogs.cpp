@@ -22,6 +22,7 @@
 #include "ui/dlgweathersearch.h"
 #include "ui/dlgwxfiledlg.h"
 #include "ui/dlgwxfileselect.h"
+#include "ui/messageboxprompt.h"
 #include "ui/widgetradar.h"
 #include "ui_dlgeventwx.h"
 
@@ -98,7 +99,7 @@ void MainWindowDialogs::OpenAirportList()
 void MainWindowDialogs::OpenAircraftEditor()
 {
     auto* editor = new MainWindowAircraftConfig(m_settings, m_window);
-    editor->SetPrompt(m_controller->GetPrompt());
+    editor->SetPrompt(MessageBoxPrompt::Over(m_controller->GetPrompt(), editor));
     editor->SetModalRunner(&m_runner);
     connect(m_controller, &Controller::sigFinishJobForAircraftEditor, editor, &MainWindowAircraftConfig::JobFinished);
     connect(editor, &MainWindowAircraftConfig::sigConnectWorkerNewJob, m_controller,
@@ -121,7 +122,7 @@ void MainWindowDialogs::ShowFlights()
     auto* flights = new WidgetFlights(m_settings, nullptr);
     // A window of its own, yet the main window's close still ends the program.
     flights->setAttribute(Qt::WA_QuitOnClose, false);
-    flights->SetPrompt(m_controller->GetPrompt());
+    flights->SetPrompt(MessageBoxPrompt::Over(m_controller->GetPrompt(), flights));
     connect(flights, &WidgetFlights::sigDebugString, m_controller, qOverload<QString, int>(&Controller::OnDebugString));
     // Only now: a base layer that cannot be read reaches the log.
     flights->Init();

@@ -7,6 +7,26 @@ MessageBoxPrompt::MessageBoxPrompt(QWidget* parent) : m_parent(parent)
 {
 }
 
+namespace {
+
+// A prompt of boxes that lives as long as the window it stands over.
+class WindowPrompt : public QObject
+{
+public:
+    explicit WindowPrompt(QWidget* window) : QObject(window), prompt(window) {}
+
+    MessageBoxPrompt prompt;
+};
+
+} // namespace
+
+UserPrompt* MessageBoxPrompt::Over(UserPrompt* program, QWidget* window)
+{
+    if (!window || !dynamic_cast<MessageBoxPrompt*>(program))
+        return program;
+    return &(new WindowPrompt(window))->prompt;
+}
+
 void MessageBoxPrompt::Show(Icon icon, const QString& title, const QString& text)
 {
     switch (icon) {

@@ -14,6 +14,11 @@ class MessageBoxPrompt : public UserPrompt
 public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr);
 
+    // The prompt for a window of its own that asks through the program's prompt: when that is a
+    // prompt of boxes, one that stands over the window and goes with it, so a box never brings
+    // the main window in front of the window that asked; any other prompt (a test's) as it is.
+    static UserPrompt* Over(UserPrompt* program, QWidget* window);
+
     void Show(Icon icon, const QString& title, const QString& text) override;
     void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
     void Notify(Icon icon, const QString& title, const QString& text) override;

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 
 #include <memory>
@@ -18,6 +20,33 @@ namespace {
 
 const QString kMainSettingsFile = QStringLiteral("nimbrava.ini");
 
+// Qt 5.15 paints no placeholder in a combo box that cannot be edited: this paints the box's own
+// placeholder while none of its items is chosen.
+class PlaceholderPainter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (!box || event->type() != QEvent::Paint || box->currentIndex() >= 0 || box->placeholderText().isEmpty()) {
+            return false;
+        }
+        QStylePainter painter(box);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.frame = box->hasFrame();
+        option.subControls = QStyle::SC_All;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        painter.setPen(option.palette.placeholderText().color());
+        painter.drawText(field.adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, box->placeholderText());
+        return true;
+    }
+};
+
 } // namespace
 
 ProfileSwitch::ProfileSwitch(Settings* settings, QWidget* window, ModalRunner& runner, LogLine log)
@@ -29,7 +58,12 @@ QComboBox* ProfileSwitch::CreateBox(QWidget* parent)
 {
     m_box = new QComboBox(parent);
     m_box->setObjectName(QStringLiteral("comboBox_toolbarProfile"));
-    m_box->setToolTip(QCoreApplication::translate("NimbravaView", "The settings profile in use"));
+    // None in use (none chosen, or the chosen one could not be read) says so in the box.
+    m_box->setPlaceholderText(QCoreApplication::translate("NimbravaView", "No profile"));
+    m_box->setMinimumContentsLength(m_box->placeholderText().size());
+    auto* painter = new PlaceholderPainter(m_box);
+    painter->setObjectName(QStringLiteral("placeholderPainter"));
+    m_box->installEventFilter(painter);
     // The name in use is read whole.
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // The settings have read the chosen profile when they were made: the box only shows it.
@@ -57,6 +91,11 @@ void ProfileSwitch::ShowProfileInUse()
     }
     // No profile in use shows none.
     m_box->setCurrentIndex(m_box->findText(m_settings->getProfile()));
+    m_box->setToolTip(m_box->currentIndex() >= 0
+                          ? QCoreApplication::translate("NimbravaView", "The settings profile in use")
+                          : QCoreApplication::translate("NimbravaView",
+                                                        "No settings profile is in use: the values saved in "
+                                                        "nimbrava.ini are"));
 }
 
 void ProfileSwitch::OnProfileIndexChanged(QString name)

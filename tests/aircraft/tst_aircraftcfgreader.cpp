@@ -38,11 +38,22 @@ void TestAircraftCfgReader::readsFixtures_data()
     QTest::newRow("no title: no titles") << "notitle.cfg" << "titles" << "";
     QTest::newRow("quoted manufacturer with a comment") << "manufacturer.cfg" << "manufacturer" << "Boeing";
     QTest::newRow("title= inside a description is no title") << "manufacturer.cfg" << "titles" << "Jetliner";
-    QTest::newRow("ui_type= inside a text and ui_typerole are no type") << "manufacturer.cfg" << "type" << "unknown";
+    // Nothing names the type: the title does, so that no profile reads as "unknown".
+    QTest::newRow("ui_type= inside a text and ui_typerole are no type") << "manufacturer.cfg" << "type" << "Jetliner";
     QTest::newRow("max gross sets four weights") << "weights.cfg" << "weights" << "91300/174200/174200/174200/174200";
-    QTest::newRow("cruise speed truncated") << "weights.cfg" << "speeds" << "0/452/0";
+    QTest::newRow("cruise speed rounded") << "weights.cfg" << "speeds" << "0/453/0";
+    // New stations take the type their names suggest.
     QTest::newRow("four-part load named by its name line, five-part by itself")
-        << "stations.cfg" << "payload" << "Pilot:170:0:0;Cargo:40:0:0";
+        << "stations.cfg" << "payload" << "Pilot:170:0:1;Cargo:40:0:5";
+    // Without the ui_ keys the aircraft is named by what air traffic control calls it.
+    QTest::newRow("manufacturer from atc_type") << "atc.cfg" << "manufacturer" << "Cessna";
+    QTest::newRow("type from atc_model") << "atc.cfg" << "type" << "172";
+    QTest::newRow("ICAO code from atc_model") << "atc.cfg" << "code" << "172";
+    QTest::newRow("registration of the first variant") << "atc.cfg" << "registration" << "D-EABC";
+    QTest::newRow("atc: every title") << "atc.cfg" << "titles" << "Cessna 172 Skyhawk|Cessna 172 Skyhawk Floats";
+    QTest::newRow("ui_ keys before atc_ ones") << "sections.cfg" << "type" << "Type C";
+    QTest::newRow("atc_type where no ui_manufacturer") << "sections.cfg" << "manufacturer" << "BOEING";
+    QTest::newRow("no registration given") << "sections.cfg" << "registration" << "unknown";
     QTest::newRow("a three-part load stops the list") << "shortload.cfg" << "payload" << "";
     QTest::newRow("comment lines skipped, blanks and comment around the title")
         << "comments.cfg" << "titles" << "Real Title";

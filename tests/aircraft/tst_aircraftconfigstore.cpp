@@ -99,11 +99,16 @@ private slots:
     void profileKeys();
     void saveRewritesKeys_data();
     void saveRewritesKeys();
+    void unchangedSaveLeavesFile_data();
+    void unchangedSaveLeavesFile();
+    void weightsRounded_data();
+    void weightsRounded();
     void missingProfileKeepsRecord();
     void newProfileRecord();
     void findEntry_data();
     void findEntry();
     void displayNames();
+    void listNamesTellApart();
     void listRoundTrip();
     void emptyListLeavesNoKey();
     void missingListIsEmpty();
@@ -130,17 +135,18 @@ void TestAircraftConfigStore::roundTrip_data()
                                QStringLiteral("C:/Check \"lists\"/b744.pdf"),
                                QStringLiteral("1"),
                                QStringLiteral("190"),
-                               QStringLiteral("398000/174200/630000/877000/0"),
-                               QStringLiteral("24000/5000/1500/9000"),
+                               QStringLiteral("398000/174201/630000/877000/0"),
+                               QStringLiteral("24001/5000/1500/9000"),
                                QStringLiteral("35000/490/45100"),
                                QStringLiteral("10000/250/2500/30000.5;30000/320/1500/26000"),
                                QStringLiteral("10000/250/1800/5000;20000/300/2200/4000;35000/320/2500/3000.25"),
-                               QStringLiteral("Crew:0:1200:1;Main \"deck\":0:90000:3")};
+                               QStringLiteral("Crew:0:1201:1;Main \"deck\":0:90000:3")};
     for (int i = 0; i < kFields.size(); ++i)
         QTest::newRow(qPrintable(kFields.at(i))) << kFields.at(i) << expected.at(i);
 }
 
-// Saved and loaded again: the writer spells "Name", "Manufacturer", ...; weights go whole, quotes
+// Saved and loaded again: the writer spells "Name", "Manufacturer", ...; weights go whole pounds,
+// rounded (174200.9 lbs is 174201, 398000.4 lbs 398000), quotes
 // leave the texts but not the checklist path, current station weights and the gross weight stay out.
 void TestAircraftConfigStore::roundTrip()
 {
@@ -159,7 +165,7 @@ void TestAircraftConfigStore::roundTrip()
     QCOMPARE(keys.value(QStringLiteral("Name")), QStringLiteral("Jumbo 747-400"));
     QCOMPARE(keys.value(QStringLiteral("UnitWeight")), QStringLiteral("lbs"));
     QCOMPARE(keys.value(QStringLiteral("UnitVolume")), QStringLiteral("gal"));
-    QCOMPARE(keys.value(QStringLiteral("Weights/maxTakeOffWeight")), QStringLiteral("174200"));
+    QCOMPARE(keys.value(QStringLiteral("Weights/maxTakeOffWeight")), QStringLiteral("174201"));
     QCOMPARE(keys.value(QStringLiteral("Speeds/ClimbRates/size")), QStringLiteral("2"));
     QCOMPARE(keys.value(QStringLiteral("Speeds/DescentRates/size")), QStringLiteral("3"));
     QCOMPARE(keys.value(QStringLiteral("PaxAsWeight")), QStringLiteral("true"));
@@ -257,8 +263,9 @@ void TestAircraftConfigStore::saveRewritesKeys_data()
         olderKeys << QStringLiteral("Speeds/ClimbSpeed%1").arg(QLatin1String(height))
                   << QStringLiteral("Speeds/ClimbRate%1").arg(QLatin1String(height));
     olderKeys << QStringLiteral("Speeds/DescentSpeed") << QStringLiteral("Speeds/DescentRate");
+    // Saved with an edit: a save of the profile as it is leaves it alone.
     QTest::newRow("older climb keys move into the entries")
-        << older << older
+        << older << QByteArray("Name=Edited\n") + older
         << QStringList{"Speeds/ClimbRates/1/height=10000", "Speeds/ClimbRates/1/speed=250",
                        "Speeds/ClimbRates/1/rate=2000", "Speeds/ClimbRates/size=1", "Speeds/DescentRates/size=0"}
         << olderKeys;
@@ -318,6 +325,89 @@ void TestAircraftConfigStore::saveRewritesKeys()
     QVERIFY(reader.LoadAircraftConfig(path));
     for (const QString& field : kFields)
         QCOMPARE(AircraftField(reader.GetAircraft(), field), AircraftField(store.GetAircraft(), field));
+}
+
+void TestAircraftConfigStore::unchangedSaveLeavesFile_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+
+    QTest::newRow("hand-made, the pilot in economy")
+        << QByteArray("Name=Trainer\r\n[Payload]\r\n1\\Name=Pilot\r\n1\\Type=3\r\n1\\maxWeight=400\r\n"
+                      "size=1\r\n");
+    QTest::newRow("comments, blanks and lower-case keys")
+        << QByteArray("; my own\nname = Trainer\ntype=C172\n\n[weights]\nemptyweight = 1691\n");
+    QTest::newRow("older climb keys")
+        << QByteArray("[Speeds]\nClimbSpeed10000=250\nClimbRate10000=2000\nDescentSpeed=280\n");
+    QTest::newRow("passengers as 1 and a weight with decimals")
+        << QByteArray("PaxAsWeight=1\nPaxWeight=190\n[Weights]\nEmptyWeight=1691.4\n");
+    QTest::newRow("keys nobody writes") << QByteArray("Name=A\nCustom=1\n[Extra]\nx=2\n");
+}
+
+// A profile saved as it was loaded, without an edit, is left byte for byte as it was, whoever
+// wrote it; an edit is written.
+void TestAircraftConfigStore::unchangedSaveLeavesFile()
+{
+    QFETCH(QByteArray, profile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("profile.cfg"));
+    QVERIFY(WriteBytes(path, profile));
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QVERIFY(store.SaveAircraftConfig(path, store.GetAircraft()));
+    QCOMPARE(ReadFile(path), profile);
+
+    // A profile the program wrote itself, too.
+    const QString written = dir.filePath(QStringLiteral("written.cfg"));
+    QVERIFY(store.SaveAircraftConfig(written, store.GetAircraft()));
+    const QByteArray first = ReadFile(written);
+    AircraftConfigStore again;
+    QVERIFY(again.LoadAircraftConfig(written));
+    QVERIFY(again.SaveAircraftConfig(written, again.GetAircraft()));
+    QCOMPARE(ReadFile(written), first);
+
+    Aircraft edited = store.GetAircraft();
+    edited.emptyWeight = 1700.0f;
+    QVERIFY(store.SaveAircraftConfig(path, edited));
+    QVERIFY(ReadFile(path) != profile);
+    AircraftConfigStore reader;
+    QVERIFY(reader.LoadAircraftConfig(path));
+    QCOMPARE(reader.GetAircraft().emptyWeight, 1700.0f);
+    QCOMPARE(AircraftField(reader.GetAircraft(), QStringLiteral("payload")),
+             AircraftField(store.GetAircraft(), QStringLiteral("payload")));
+}
+
+void TestAircraftConfigStore::weightsRounded_data()
+{
+    QTest::addColumn<double>("kilograms");
+    QTest::addColumn<QString>("stored");
+
+    // Typed in kilograms, kept in whole pounds: the nearest one.
+    QTest::newRow("800.5 kg is 1764.8 lbs") << 800.5 << "1765";
+    QTest::newRow("800.4 kg is 1764.6 lbs") << 800.4 << "1765";
+    QTest::newRow("800.3 kg is 1764.3 lbs") << 800.3 << "1764";
+    QTest::newRow("0.2 kg is 0.44 lbs") << 0.2 << "0";
+    QTest::newRow("0.3 kg is 0.66 lbs") << 0.3 << "1";
+}
+
+// Weights, station maxima and fuel figures are stored in whole pounds, rounded to the nearest.
+void TestAircraftConfigStore::weightsRounded()
+{
+    QFETCH(double, kilograms);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("profile.cfg"));
+    const auto pounds = float(kilograms / 0.45359237);
+    Aircraft record = AircraftConfigStore::NewProfileRecord();
+    record.emptyWeight = pounds;
+    record.taxiFuel = pounds;
+    record.payload.AddStation(AircraftPayloadStation(L"Pilot", 0.0f, pounds, 1));
+    QVERIFY(AircraftConfigStore().SaveAircraftConfig(path, record));
+    const QMap<QString, QString> keys = Keys(path);
+    QCOMPARE(keys.value(QStringLiteral("Weights/EmptyWeight")), stored);
+    QCOMPARE(keys.value(QStringLiteral("Fuel/TaxiFuel")), stored);
+    QCOMPARE(keys.value(QStringLiteral("Payload/1/maxWeight")), stored);
 }
 
 void TestAircraftConfigStore::missingProfileKeepsRecord()
@@ -399,6 +489,36 @@ void TestAircraftConfigStore::displayNames()
     QCOMPARE(entry.type, QStringLiteral("737-800 NG"));
     QCOMPARE(entry.filename, QStringLiteral("B738.cfg"));
     QVERIFY(!reader.FindEntryByName(QStringLiteral("\"Boeing\" 737-800 \"NG\""), entry));
+}
+
+// Every aircraft is listed by a name of its own: one without manufacturer and type by its file,
+// and profiles that share a name each with its file beside it.
+void TestAircraftConfigStore::listNamesTellApart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = AircraftConfigStore::ListPath(dir.path());
+    AircraftConfigStore store;
+    QVERIFY(store.SaveAircraftList(
+        {Entry(QStringLiteral("c172_floats.cfg"), QStringLiteral("Cessna"), QStringLiteral("172"), {"A"}),
+         Entry(QStringLiteral("c172.cfg"), QStringLiteral("Cessna"), QStringLiteral("172"), {"B"}),
+         Entry(QStringLiteral("pa28.cfg"), QStringLiteral("Piper"), QStringLiteral("PA-28"), {"C"}),
+         Entry(QStringLiteral("mystery.cfg"), QString(), QString(), {"D"}),
+         Entry(QStringLiteral("c172_old.cfg"), QStringLiteral("cessna"), QStringLiteral(" 172"), {"E"})},
+        path));
+    AircraftConfigStore reader;
+    QVERIFY(reader.LoadAircraftList(path));
+    const QStringList names = reader.GetAircraftNames();
+    // In the list's order, which is its groups'.
+    QCOMPARE(names, (QStringList{"Cessna 172 (c172.cfg)", "Cessna 172 (c172_floats.cfg)", "cessna 172 (c172_old.cfg)",
+                                 "mystery", "Piper PA-28"}));
+    const QVector<AircraftConfigEntry> entries = reader.GetEntries();
+    for (int i = 0; i < names.size(); ++i) {
+        AircraftConfigEntry entry;
+        QVERIFY2(reader.FindEntryByName(names.at(i), entry), qPrintable(names.at(i)));
+        QCOMPARE(entry.filename, entries.at(i).filename);
+        QCOMPARE(reader.ListName(entries.at(i)), names.at(i));
+    }
 }
 
 // Files that share a base name keep an entry each; every entry reads back as written.

@@ -184,6 +184,7 @@ private slots:
     void updateKeepsWhatAircraftCfgLacks();
     void folderChooserRescans();
     void okWritesTickedProfiles();
+    void scanNamesEveryAircraft();
     void secondOkMergesTitles();
     void titleAssignedElsewhereStays();
     void cancelWritesNothing();
@@ -285,7 +286,7 @@ void TestDlgAircraftList::selectAllOverHandEditedProfiles()
     QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("cessna_172.cfg")), cessna);
     QCOMPARE(testsupport::ReadFile(rig.profiles + QStringLiteral("beech_baron_58.cfg")), beech);
     QCOMPARE(ListEntries(rig.profiles),
-             (QStringList{kListedC172, QStringLiteral("airplanes.cfg||unknown|Loose Glider")}));
+             (QStringList{kListedC172, QStringLiteral("airplanes.cfg||Loose Glider|Loose Glider")}));
 }
 
 void TestDlgAircraftList::tickingExistingAsks()
@@ -381,9 +382,9 @@ void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks_data()
     row("hand-edited: descent kept", "hand-edited", "descent", "5000/110/500/30.5");
     // The file's stations have no maximum or type: they do not replace the user's.
     row("hand-edited: stations kept", "hand-edited", "payload", "Pilot:0:300:1;Rear Cargo:0:120:5");
-    // What an earlier scan left empty is filled as a new profile would be.
+    // What an earlier scan left empty is filled as a new profile would be, its station typed by its name.
     row("scanned: weights filled", "scanned", "weights", "1680/2550/2550/2550/0");
-    row("scanned: stations filled", "scanned", "payload", "Pilot:0:0:0");
+    row("scanned: stations filled", "scanned", "payload", "Pilot:0:0:1");
 }
 
 void TestDlgAircraftList::updateKeepsWhatAircraftCfgLacks()
@@ -462,6 +463,67 @@ void TestDlgAircraftList::okWritesTickedProfiles()
     QCOMPARE(ListEntries(rig.profiles), expected);
 }
 
+// Three aircraft.cfg files that name their aircraft only for air traffic control, two of one
+// type: each profile takes manufacturer, type and registration from its file, and each is listed
+// by a name of its own.
+void TestDlgAircraftList::scanNamesEveryAircraft()
+{
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
+    settings->setWorkFolder(home.home() + QStringLiteral("/work/"));
+    const QString profiles = settings->getAircraftFilesFolder();
+    QVERIFY(QDir().mkpath(profiles));
+    const QString airplanes = home.home() + QStringLiteral("/Sim/SimObjects/Airplanes");
+    const struct {
+        const char* folder;
+        QStringList lines;
+    } aircraft[] = {
+        {"Cessna 172 Skyhawk",
+         {"[fltsim.0]", "title=Cessna 172 Skyhawk", "atc_type=Cessna", "atc_model=172", "atc_id=D-EABC", "",
+          "[WEIGHT_AND_BALANCE]", "max_gross_weight = 2550", "empty_weight = 1691.5",
+          "station_load.0 = 170,11.0,-1.5,0.0,Pilot"}},
+        {"Cessna 172 Floats",
+         {"[fltsim.0]", "title=Cessna 172 on Floats", "atc_type=\"Cessna\"", "atc_model=\"172\"", "atc_id=C-FLOT",
+          "", "[WEIGHT_AND_BALANCE]", "max_gross_weight = 2220", "empty_weight = 1780"}},
+        {"Piper Cherokee",
+         {"[fltsim.0]", "title=Piper Cherokee 180", "atc_type=Piper", "atc_model=PA28", "atc_id=N4321P", "",
+          "[WEIGHT_AND_BALANCE]", "max_gross_weight = 2400", "empty_weight = 1350.4"}},
+    };
+    for (const auto& one : aircraft) {
+        QVERIFY(QDir().mkpath(airplanes + QLatin1Char('/') + QLatin1String(one.folder)));
+        testsupport::WriteTextFile(airplanes + QLatin1Char('/') + QLatin1String(one.folder) + "/aircraft.cfg",
+                                   one.lines);
+    }
+    Dlg_AircraftList dialog(settings.get());
+    dialog.ScanAircraftFolder(airplanes);
+    QCOMPARE(Rows(dialog), (QStringList{"cessna_172_floats.cfg|not found|Cessna 172 on Floats|-",
+                                        "cessna_172_skyhawk.cfg|not found|Cessna 172 Skyhawk|-",
+                                        "piper_cherokee.cfg|not found|Piper Cherokee 180|-"}));
+    SelectAll(dialog)->setChecked(true);
+    QCOMPARE(dialog.CreateAircraftConfigs().size(), 3);
+
+    const auto profile = [&profiles](const char* name) {
+        AircraftConfigStore store;
+        store.LoadAircraftConfig(profiles + QLatin1String(name));
+        const aviation::structs::Aircraft record = store.GetAircraft();
+        QStringList fields;
+        for (const char* field : {"manufacturer", "type", "code", "registration", "weights", "payload"})
+            fields << AircraftField(record, QLatin1String(field));
+        return fields.join(QLatin1Char('|'));
+    };
+    // Weights as the files give them, in whole pounds, rounded.
+    QCOMPARE(profile("cessna_172_skyhawk.cfg"), QStringLiteral("Cessna|172|172|D-EABC|1692/2550/2550/2550/0|"
+                                                               "Pilot:0:0:1"));
+    QCOMPARE(profile("cessna_172_floats.cfg"), QStringLiteral("Cessna|172|172|C-FLOT|1780/2220/2220/2220/0|"));
+    QCOMPARE(profile("piper_cherokee.cfg"), QStringLiteral("Piper|PA28|PA28|N4321P|1350/2400/2400/2400/0|"));
+
+    // The names the planner and the load editor list them by.
+    AircraftConfigStore list;
+    QVERIFY(list.LoadAircraftList(AircraftConfigStore::ListPath(profiles)));
+    QCOMPARE(list.GetAircraftNames(), (QStringList{"Cessna 172 (cessna_172_floats.cfg)",
+                                                   "Cessna 172 (cessna_172_skyhawk.cfg)", "Piper PA28"}));
+}
+
 void TestDlgAircraftList::secondOkMergesTitles()
 {
     Rig rig;
@@ -486,7 +548,7 @@ void TestDlgAircraftList::secondOkMergesTitles()
     Tick(dialog, 1)->click();
     QCOMPARE(dialog.CreateAircraftConfigs().size(), 1);
     const QStringList expected{
-        kListedC172, QStringLiteral("airplanes.cfg||unknown|Loose Glider"),
+        kListedC172, QStringLiteral("airplanes.cfg||Loose Glider|Loose Glider"),
         QStringLiteral("beech_baron_58.cfg|Beechcraft|Baron 58|Beech Baron 58;Beech Baron 58 Paint2;Beech Baron 58 Paint3"),
         QStringLiteral("cessna_172.cfg|Cessna|172 Skyhawk|Cessna 172SP")};
     QCOMPARE(ListEntries(rig.profiles), expected);

@@ -142,6 +142,18 @@ struct DockRig
         dock->SetAircraftData(data);
     }
 
+    // The dock flying the airliner, its economy cabins loaded as the simulator reports them.
+    DockWidgetLoadeditor& FlyAirliner(float front, float rear)
+    {
+        [&] { QVERIFY(Write({AirlinerProfile()})); }();
+        Open();
+        Fly(QStringLiteral("Airbus A320 Nimbrava"));
+        dock->SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
+                                  {QStringLiteral("Economy front"), front},
+                                  {QStringLiteral("Economy rear"), rear}}));
+        return *dock;
+    }
+
     template <typename T> T* Child(const char* name) const { return dock->findChild<T*>(QLatin1String(name)); }
     QString Field(const char* name) const { return Child<QLineEdit>(name)->text(); }
 
@@ -190,6 +202,10 @@ private slots:
     void profileWithoutLimits();
     void passengerCounterByMaxima_data();
     void passengerCounterByMaxima();
+    void passengerCounterFollowsBars_data();
+    void passengerCounterFollowsBars();
+    void weightsAddUp_data();
+    void weightsAddUp();
     void overloadShownAsReported();
     void shownProfileReadAgain_data();
     void shownProfileReadAgain();
@@ -395,11 +411,12 @@ void TestDockWidgetLoadeditor::fuelUnits_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<QString>("fuelField");
 
-    // 1000 gal at 50 % with 6.7 lbs/gal: 500 gal, 3350 lbs.
-    QTest::newRow("weight in kg") << true << 2 << 1 << "Center %v kg" << 1519 << 3039 << "1519 kg";
+    // 1000 gal at 50 % with 6.7 lbs/gal: 500 gal, 3350 lbs, 1519.5 kg, 1892.7 l; values are rounded
+    // to the unit shown, a maximum is the whole part of the tank's.
+    QTest::newRow("weight in kg") << true << 2 << 1 << "Center %v kg" << 1520 << 3039 << "1520 kg";
     QTest::newRow("weight in lbs") << true << 1 << 2 << "Center %v lbs" << 3350 << 6700 << "3350 lbs";
-    QTest::newRow("unticked, litres") << false << 2 << 2 << "Center %v l" << 1892 << 3785 << "1519 kg";
-    QTest::newRow("unticked, gallons") << false << 2 << 1 << "Center %v gal" << 500 << 1000 << "1519 kg";
+    QTest::newRow("unticked, litres") << false << 2 << 2 << "Center %v l" << 1893 << 3785 << "1520 kg";
+    QTest::newRow("unticked, gallons") << false << 2 << 1 << "Center %v gal" << 500 << 1000 << "1520 kg";
 }
 
 void TestDockWidgetLoadeditor::fuelUnits()
@@ -554,14 +571,14 @@ void TestDockWidgetLoadeditor::passengerCounters()
     QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1167, 583}));
     QCOMPARE(dock.GetPayloadTotal(), 1750);
 
-    // 1500 lbs in economy are 8 passengers: the counter follows the answer, the bars stay as the
-    // simulator reports them, and "Set FS" right after it sends just that.
+    // 1500 lbs in economy are 8.6 passengers, nearest 9: the counter follows the answer, the bars
+    // stay as the simulator reports them, and "Set FS" right after it sends just that.
     const AircraftPayload answer = Payload({{QStringLiteral("Business"), 0.0f},
                                             {QStringLiteral("Economy front"), 1000.0f},
                                             {QStringLiteral("Economy rear"), 500.0f}});
     rig.jobs.clear();
     dock.SetPayload(answer);
-    QCOMPARE(economy->value(), 8);
+    QCOMPARE(economy->value(), 9);
     QCOMPARE(Weights(dock.GetPayload()), (QList<float>{0.0f, 1000.0f, 500.0f}));
     QCOMPARE(BarValues(dock.GetPayloadSliders()), (QList<int>{0, 1000, 500}));
     QCOMPARE(dock.GetPayloadTotal(), 1500);
@@ -588,7 +605,7 @@ void TestDockWidgetLoadeditor::payloadInKilograms()
     pilot->OnSliderValueChanged(100);
     QVERIFY(std::fabs(dock.GetPayload().GetStations()[0].weight - 220.46f) < 0.01f);
     QCOMPARE(dock.GetPayloadTotal(), 220);
-    QCOMPARE(rig.Field("lineEdit_payloadTotal"), QStringLiteral("99 kg"));
+    QCOMPARE(rig.Field("lineEdit_payloadTotal"), QStringLiteral("100 kg"));
     QCOMPARE(rig.Field("lineEdit_emptyweight"), QStringLiteral("767 kg"));
 }
 
@@ -801,12 +818,7 @@ void TestDockWidgetLoadeditor::passengerCounterByMaxima()
     QFETCH(QList<int>, bars);
     DockRig rig;
     rig.settings->setUnitsWeight(unitsWeight);
-    QVERIFY(rig.Write({AirlinerProfile()}));
-    DockWidgetLoadeditor& dock = rig.Open();
-    rig.Fly(QStringLiteral("Airbus A320 Nimbrava"));
-    dock.SetPayload(Payload({{QStringLiteral("Business"), 0.0f},
-                             {QStringLiteral("Economy front"), 500.0f},
-                             {QStringLiteral("Economy rear"), 500.0f}}));
+    DockWidgetLoadeditor& dock = rig.FlyAirliner(500.0f, 500.0f);
     QSpinBox* economy = dock.GetPaxCounters().last();
     economy->setValue(passengers);
     QCOMPARE(BarValues(dock.GetPayloadSliders()).mid(1), bars);
@@ -822,6 +834,91 @@ void TestDockWidgetLoadeditor::passengerCounterByMaxima()
                  qPrintable(QStringLiteral("%1: %2").arg(i).arg(double(station.weight))));
         QVERIFY(station.weight <= station.maxWeight);
     }
+}
+
+void TestDockWidgetLoadeditor::passengerCounterFollowsBars_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::newRow("pounds") << 1;
+    QTest::newRow("kilograms") << 2;
+}
+
+// A bar the user sets changes its cabin's counter to the nearest whole count of passengers; the
+// counter's own spread over the bars keeps the count it was given, also in kilograms.
+void TestDockWidgetLoadeditor::passengerCounterFollowsBars()
+{
+    QFETCH(int, unitsWeight);
+    DockRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    DockWidgetLoadeditor& dock = rig.FlyAirliner(0.0f, 0.0f);
+    QSpinBox* business = dock.GetPaxCounters().first();
+    QSpinBox* economy = dock.GetPaxCounters().last();
+    const QList<SliderWidgetLoad*> bars = dock.GetPayloadSliders();
+    const double unit = unitsWeight == 2 ? 0.453592 : 1.0;
+    const auto set = [&](int bar, double pounds) { bars[bar]->OnSliderValueChanged(qRound(pounds * unit)); };
+
+    // 700 lbs in the front cabin are four passengers of 175 lbs; 350 more in the rear, six.
+    set(1, 700.0);
+    QCOMPARE(economy->value(), 4);
+    set(2, 350.0);
+    QCOMPARE(economy->value(), 6);
+    QCOMPARE(business->value(), 0);
+    // 340 lbs are nearer two passengers than one.
+    set(0, 340.0);
+    QCOMPARE(business->value(), 2);
+    QCOMPARE(economy->value(), 6);
+
+    // The counter spreads eleven passengers; the bars then count eleven again.
+    economy->setValue(11);
+    QCOMPARE(economy->value(), 11);
+    const std::vector<AircraftPayloadStation> stations = dock.GetPayload().GetStations();
+    QVERIFY(std::fabs(stations[1].weight + stations[2].weight - 11 * 175.0) < 1.5);
+    QCOMPARE(business->value(), 2);
+    // Sent to the simulator and reported back as it was sent: still eleven.
+    dock.SetPayload(dock.GetPayload());
+    QCOMPARE(economy->value(), 11);
+}
+
+void TestDockWidgetLoadeditor::weightsAddUp_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<float>("pilot");
+    QTest::addColumn<double>("fuelLevel");
+    QTest::addColumn<QStringList>("fields");
+
+    // 1691 lbs empty (767.05 kg); 350 lbs of payload (158.76 kg); 40 gal at 6 lbs: 240 lbs a full
+    // tank (108.86 kg). Each field rounded to the unit shown, and the cross weight their sum.
+    QTest::newRow("kg, fractions above a half")
+        << 2 << 350.0f << 100.0 << QStringList{"767 kg", "159 kg", "109 kg", "1035 kg"};
+    // 233 lbs are 105.69 kg; 120 lbs of fuel 54.43 kg.
+    QTest::newRow("kg, 233 lbs") << 2 << 233.0f << 50.0 << QStringList{"767 kg", "106 kg", "54 kg", "927 kg"};
+    QTest::newRow("lbs") << 1 << 233.0f << 50.0 << QStringList{"1691 lbs", "233 lbs", "120 lbs", "2044 lbs"};
+}
+
+// The weights shown are rounded, never cut, and the cross weight is the sum of the three fields
+// beside it as they are shown, with a label that says what it counts.
+void TestDockWidgetLoadeditor::weightsAddUp()
+{
+    QFETCH(int, unitsWeight);
+    QFETCH(float, pilot);
+    QFETCH(double, fuelLevel);
+    QFETCH(QStringList, fields);
+    LoadProfile profile = testsupport::PeerCessnaProfile();
+    profile.record.payload = AircraftPayload();
+    testsupport::AddStation(profile, QStringLiteral("Pilot"), 1000.0f, 1);
+    DockRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    QVERIFY(rig.Write({profile}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetFuel(Fuel({{fuelLevel, 40.0, 3, QStringLiteral("Left Main")}}, 6.0));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), pilot}}));
+    QCOMPARE((QStringList{rig.Field("lineEdit_emptyweight"), rig.Field("lineEdit_payloadTotal"),
+                          rig.Field("lineEdit_fuelTotal"), rig.Field("lineEdit_crossweight")}),
+             fields);
+    const QString label = rig.Child<QLabel>("label_crossweight")->text();
+    QVERIFY2(label.contains(QStringLiteral("profile")), qPrintable(label));
+    QVERIFY(rig.Child<QLabel>("label_crossweight")->toolTip().contains(QStringLiteral("simulator")));
 }
 
 void TestDockWidgetLoadeditor::overloadShownAsReported()

@@ -57,6 +57,10 @@ private slots:
     void passengerWeightEnabledByClicks();
     void stationTypes_data();
     void stationTypes();
+    void saveWithoutEditLeavesFile_data();
+    void saveWithoutEditLeavesFile();
+    void typedKilogramsRounded_data();
+    void typedKilogramsRounded();
     void stationWithoutMaximum();
     void identityTextsKeptWhole_data();
     void identityTextsKeptWhole();
@@ -269,9 +273,10 @@ void TestMainWindowAircraftConfig::unitsFollowSettings_data()
     QTest::newRow("pounds") << 1 << "lbs" << QStringList{"1000000", "174200.9", "185", "5300.75", "7200", "250.5"}
                             << "2550"
                             << "2550";
+    // 1157 kg are 2550.76 lbs: the nearest whole pound.
     QTest::newRow("kilograms") << 2 << "kg" << QStringList{"453592.4", "79016.2", "84", "2404.4", "3265.9", "113.6"}
                                << "1157"
-                               << "2550";
+                               << "2551";
 }
 
 void TestMainWindowAircraftConfig::unitsFollowSettings()
@@ -416,17 +421,23 @@ void TestMainWindowAircraftConfig::passengerWeightEnabledByClicks()
 void TestMainWindowAircraftConfig::stationTypes_data()
 {
     QTest::addColumn<QString>("name");
+    // -1: a station new from an aircraft.cfg, which carries no type.
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("read");
 
-    QTest::newRow("pax in the name") << "Pax Cabin" << 0 << "Passenger" << 2;
-    QTest::newRow("baggage is cargo") << "Baggage Hold" << 0 << "Cargo" << 5;
-    QTest::newRow("pilot inside a word") << "Copilot Seat" << 0 << "Pilot" << 1;
-    QTest::newRow("a type's own name wins") << "Cargo" << 2 << "Cargo" << 5;
-    QTest::newRow("nothing to guess") << "Galley" << 0 << "Unknown" << 0;
-    QTest::newRow("stored type kept") << "Seat 1A" << 4 << "Buisness Class" << 4;
-    QTest::newRow("unknown stored type") << "Seat 2A" << 9 << "Unknown" << 0;
+    // A new station takes the type its name suggests.
+    QTest::newRow("new: pax in the name") << "Pax Cabin" << -1 << "Passenger" << 2;
+    QTest::newRow("new: baggage is cargo") << "Baggage Hold" << -1 << "Cargo" << 5;
+    QTest::newRow("new: pilot inside a word") << "Copilot Seat" << -1 << "Pilot" << 1;
+    QTest::newRow("new: a type's own name") << "Baggage" << -1 << "Baggage" << 6;
+    QTest::newRow("new: nothing to guess") << "Galley" << -1 << "Unknown" << 0;
+    // A stored type is kept, whatever the name says.
+    QTest::newRow("stored: a pilot seat in economy") << "Pilot" << 3 << "Economy Class" << 3;
+    QTest::newRow("stored: named like another type") << "Cargo" << 2 << "Passenger" << 2;
+    QTest::newRow("stored: unknown stays unknown") << "Pax Cabin" << 0 << "Unknown" << 0;
+    QTest::newRow("stored: business") << "Seat 1A" << 4 << "Buisness Class" << 4;
+    QTest::newRow("stored: a type the program does not know") << "Seat 2A" << 9 << "Unknown" << 0;
 }
 
 void TestMainWindowAircraftConfig::stationTypes()
@@ -436,13 +447,102 @@ void TestMainWindowAircraftConfig::stationTypes()
     QFETCH(QString, shown);
     QFETCH(int, read);
     FileRig rig;
-    Aircraft record;
-    record.payload.AddStation(AircraftPayloadStation(name.toStdWString(), 80.0f, 200.0f, unsigned(stored)));
-    rig.editor.window->SetAircraft(record);
-    QCOMPARE(rig.editor.Payload(), QStringList{QStringLiteral("%1|80|200|%2").arg(name, shown)});
-    rig.editor.window->ReadForm();
-    QCOMPARE(AircraftField(rig.editor.window->GetAircraft(), QStringLiteral("payload")),
-             QStringLiteral("%1:0:200:%2").arg(name).arg(read));
+    Editor& editor = rig.editor;
+    if (stored < 0) {
+        const QString cfg = rig.home.home() + QStringLiteral("/aircraft.cfg");
+        QVERIFY(rig.home.writeFile(cfg, "[fltsim.0]\ntitle=Trainer\nstation_load.0=80,1,0,0," + name.toUtf8() + "\n"));
+        editor.prompt.paths << cfg;
+        editor.Trigger(QStringLiteral("actionLoad_from_File"));
+    } else {
+        const QString profile = rig.profiles + QStringLiteral("trainer.cfg");
+        QVERIFY(rig.home.writeFile(profile, "Name=Trainer\n[Payload]\n1\\Name=" + name.toUtf8() +
+                                                    "\n1\\maxWeight=200\n1\\Type=" + QByteArray::number(stored) +
+                                                    "\nsize=1\n"));
+        editor.prompt.paths << profile;
+        editor.Trigger(QStringLiteral("actionLoad"));
+    }
+    const QString weights = stored < 0 ? QStringLiteral("80|") : QStringLiteral("0|200");
+    QCOMPARE(editor.Payload(), QStringList{QStringLiteral("%1|%2|%3").arg(name, weights, shown)});
+    editor.window->ReadForm();
+    QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("payload")),
+             QStringLiteral("%1:0:%2:%3").arg(name).arg(stored < 0 ? 0 : 200).arg(read));
+}
+
+void TestMainWindowAircraftConfig::saveWithoutEditLeavesFile_data()
+{
+    QTest::addColumn<int>("unitsWeight");
+    QTest::newRow("pounds") << 1;
+    QTest::newRow("kilograms") << 2;
+}
+
+// Opened and saved without an edit, a profile is left byte for byte as it was: its pilot seat
+// stays in economy, its decimals and its own spelling stay.
+void TestMainWindowAircraftConfig::saveWithoutEditLeavesFile()
+{
+    QFETCH(int, unitsWeight);
+    FileRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    Editor& editor = rig.editor;
+    const QByteArray profile("; made by hand\r\nName=Trainer\r\nManufacturer=Cessna\r\nType=172 Trainer\r\n"
+                             "PaxAsWeight=0\r\nPaxWeight=175\r\n"
+                             "[Weights]\r\nEmptyWeight=1691.5\r\nmaxTakeOffWeight=2550\r\n"
+                             "[Payload]\r\n1\\Name=Pilot\r\n1\\Type=3\r\n1\\maxWeight=400\r\n"
+                             "2\\Name=Rear Cargo\r\n2\\Type=2\r\n2\\maxWeight=120.7\r\nsize=2\r\n");
+    const QString path = rig.profiles + QStringLiteral("trainer.cfg");
+    QVERIFY(rig.home.writeFile(path, profile));
+    // Listed for the simulator's title, under names of its own.
+    const QByteArray list("[trainer]\nfilename=trainer.cfg\nmanufacturer=Cessna\ntype=172 Trainer\n"
+                          "variations\\1\\name=Cessna 172 Skyhawk\nvariations\\size=1\n");
+    const QString listPath = AircraftConfigStore::ListPath(rig.profiles);
+    QVERIFY(rig.home.writeFile(listPath, list));
+    QSignalSpy changed(editor.window.data(), &MainWindowAircraftConfig::sigAircraftListChanged);
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.window->GetOpenFile(), path);
+    QCOMPARE(editor.Payload().first().section(QLatin1Char('|'), 3), QStringLiteral("Economy Class"));
+    QCOMPARE(editor.Payload().last().section(QLatin1Char('|'), 3), QStringLiteral("Passenger"));
+
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(testsupport::ReadFile(path), profile);
+    QCOMPARE(testsupport::ReadFile(listPath), list);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(editor.prompt.shown.isEmpty());
+}
+
+void TestMainWindowAircraftConfig::typedKilogramsRounded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("reopened");
+
+    // Kept in whole pounds, the nearest one, and shown again in kilograms to one decimal, rounded.
+    QTest::newRow("800.5 kg is 1764.8 lbs") << "800.5" << "1765" << "800.6";
+    QTest::newRow("800.4 kg is 1764.6 lbs") << "800.4" << "1765" << "800.6";
+    QTest::newRow("800.3 kg is 1764.3 lbs") << "800.3" << "1764" << "800.1";
+    QTest::newRow("105.5 kg is 232.6 lbs") << "105.5" << "233" << "105.7";
+}
+
+// Kilograms typed as a user types them are stored rounded, never cut, and shown so again.
+void TestMainWindowAircraftConfig::typedKilogramsRounded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, reopened);
+    FileRig rig;
+    rig.settings->setUnitsWeight(2);
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    editor.prompt.paths << path << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QLineEdit* empty = editor.Edit(QStringLiteral("lineEdit_emptyWeight"));
+    empty->selectAll();
+    QTest::keyClicks(empty, typed);
+    editor.Trigger(QStringLiteral("actionSave"));
+    QVERIFY2(testsupport::ReadFile(path).contains("EmptyWeight=" + stored.toLatin1() + "\n"),
+             testsupport::ReadFile(path).constData());
+
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_emptyWeight")), reopened);
 }
 
 void TestMainWindowAircraftConfig::stationWithoutMaximum()
@@ -786,11 +886,13 @@ void TestMainWindowAircraftConfig::saveUpdatesListedProfile()
     QCOMPARE(entry.filename, QStringLiteral("b738wl.cfg"));
     QCOMPARE(changed.count(), 1);
 
-    // Saved again unchanged, the list is not written, but the profile's readers still hear of it.
+    // Saved again without an edit, neither file is written and nobody needs to read them again.
     const QByteArray before = testsupport::ReadFile(listPath);
+    const QByteArray profileBefore = testsupport::ReadFile(path);
     editor.Trigger(QStringLiteral("actionSave"));
     QCOMPARE(testsupport::ReadFile(listPath), before);
-    QCOMPARE(changed.count(), 2);
+    QCOMPARE(testsupport::ReadFile(path), profileBefore);
+    QCOMPARE(changed.count(), 1);
     QVERIFY(editor.prompt.shown.isEmpty());
 }
 

@@ -114,12 +114,12 @@ void TestSliderWidgetLoad::setMaxAndRefresh()
     slider.setValue(150.7);
     QCOMPARE(slider.GetValue(), 150.7);
     QCOMPARE(slider.GetBar()->value(), 100);
-    QCOMPARE(slider.GetBar()->text(), QStringLiteral("150"));
+    QCOMPARE(slider.GetBar()->text(), QStringLiteral("151"));
     slider.setMax(200.0);
     slider.setUnit(QStringLiteral("lbs"));
     slider.refresh();
     QCOMPARE(slider.GetBar()->maximum(), 200);
-    QCOMPARE(slider.GetBar()->value(), 150);
+    QCOMPARE(slider.GetBar()->value(), 151);
     QCOMPARE(slider.GetBar()->format(), QStringLiteral(" %v lbs"));
     QCOMPARE(LabelTexts(slider).last(), QStringLiteral("200"));
 }
@@ -130,9 +130,14 @@ void TestSliderWidgetLoad::setValue_data()
     QTest::addColumn<bool>("emitevent");
     QTest::addColumn<int>("barValue");
     QTest::addColumn<QVariantList>("emitted");
-    QTest::newRow("quiet") << 1519.53 << false << 1519 << QVariantList();
-    QTest::newRow("emitting") << 1519.53 << true << 1519 << QVariantList{1519};
+    // Shown rounded to the unit, never cut.
+    QTest::newRow("quiet") << 1519.53 << false << 1520 << QVariantList();
+    QTest::newRow("emitting") << 1519.53 << true << 1520 << QVariantList{1520};
+    QTest::newRow("below a half") << 1519.49 << false << 1519 << QVariantList();
     QTest::newRow("quiet whole") << 875.0 << false << 875 << QVariantList();
+    // A value within the maximum shows no more than the bar's end.
+    QTest::newRow("at the maximum's fraction") << 3039.4 << false << 3039 << QVariantList();
+    QTest::newRow("within the maximum, above its whole part") << 3039.6 << false << 3039 << QVariantList();
 }
 
 void TestSliderWidgetLoad::setValue()
@@ -142,6 +147,8 @@ void TestSliderWidgetLoad::setValue()
     QFETCH(int, barValue);
     QFETCH(QVariantList, emitted);
     SliderWidgetLoad slider(nullptr, QStringLiteral("Center"), 3039, 0, 0);
+    // A tank's maximum in kg: the bar ends at its whole part.
+    slider.setMax(3039.7);
     QSignalSpy changed(&slider, &SliderWidgetLoad::sigValueChanged);
 
     slider.setValue(value, emitevent);

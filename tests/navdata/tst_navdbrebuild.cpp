@@ -92,14 +92,17 @@ void TestNavDbRebuild::connect_data()
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QStringList>("lines");
 
+    // A new file gets its tables: no failure, no error line.
     QTest::newRow("new file: tables made")
-        << "new" << true
-        << QStringList{"1|(SQL-DB) - DB connected", "3|(SQL-DB) - no such table: airports Unable to execute statement",
-                       "1|(SQL-DB) - Tables created"};
-    // Tables without EDDB are made again where missing, not refused.
+        << "new" << true << QStringList{"1|(SQL-DB) - DB connected", "1|(SQL-DB) - Tables created"};
+    // Tables of another data set, without EDDB, are filled anew, not refused.
     QTest::newRow("tables without EDDB")
-        << "old" << true
-        << QStringList{"1|(SQL-DB) - DB connected", "3|(SQL-DB) - Airport EDDB not found", "1|(SQL-DB) - Tables created"};
+        << "old" << true << QStringList{"1|(SQL-DB) - DB connected", "1|(SQL-DB) - Airport EDDB not found"};
+    QTest::newRow("some tables missing") << "partial" << true
+                                         << QStringList{"1|(SQL-DB) - DB connected", "1|(SQL-DB) - Tables created"};
+    // A table of another form is an error.
+    QTest::newRow("airports table of another form")
+        << "broken" << false << QStringList{"1|(SQL-DB) - DB connected", "3|(SQL-DB) - {error}"};
     QTest::newRow("tables with EDDB") << "with EDDB" << true << QStringList{"1|(SQL-DB) - DB connected"};
     QTest::newRow("folder missing") << "unopenable" << false << QStringList{"3|(SQL-DB) - {error}"};
 }
@@ -117,6 +120,16 @@ void TestNavDbRebuild::connect()
         QVERIFY(db.Open() && db.CreateTables() && db.AddAirport(MakeAirport(QStringLiteral("EDDB"), 52.4, 13.5, 157)));
     } else if (database == QLatin1String("unopenable")) {
         path = m_dir->filePath(QStringLiteral("missing/airac.dat"));
+    } else if (database == QLatin1String("partial")) {
+        QVERIFY(testsupport::RunStatements(path, {QStringLiteral("CREATE TABLE [waypoints] ([Id] INTEGER PRIMARY KEY "
+                                                                 "AUTOINCREMENT NOT NULL, [icao] text NOT NULL, [name] "
+                                                                 "text NOT NULL, [lat] real NOT NULL, [lon] real NOT "
+                                                                 "NULL, [region] text NOT NULL)")}));
+    } else if (database == QLatin1String("broken")) {
+        QVERIFY(testsupport::RunStatements(path, {QStringLiteral("CREATE TABLE [airports] ([code] text)"),
+                                                  QStringLiteral("CREATE TABLE [runways] ([code] text)"),
+                                                  QStringLiteral("CREATE TABLE [navaids] ([code] text)"),
+                                                  QStringLiteral("CREATE TABLE [waypoints] ([code] text)")}));
     }
 
     Run run(path);

@@ -38,6 +38,8 @@ private slots:
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void moveFileOver();
+    void shownBytes_data();
+    void shownBytes();
 };
 
 void TestIniFile::reading_data()
@@ -195,6 +197,32 @@ void TestIniFile::moveFileOver()
     QVERIFY(!MoveFileOver(dir.filePath(QStringLiteral("gone.tmp")), target, error));
     QVERIFY(error.contains(QStringLiteral("gone.tmp")));
     QCOMPARE(ReadAll(target), QByteArray("new"));
+}
+
+void TestIniFile::shownBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain text") << QByteArray("range 150") << "range 150";
+    QTest::newRow("UTF-8 letters") << QByteArray("Z\xc3\xbcrich \xe2\x82\xac") << QString::fromUtf8("Zürich €");
+    QTest::newRow("control bytes") << QByteArray("\x01\x1b[2J\t\x7f") << "\\x01\\x1b[2J\\x09\\x7f";
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xe9") << "Caf\\xe9";
+    QTest::newRow("UTF-8 cut in the middle") << QByteArray("a\xe2\x82") << "a\\xe2\\x82";
+    QTest::newRow("a stray continuation") << QByteArray("\x80\xbf") << "\\x80\\xbf";
+    QTest::newRow("zero byte") << QByteArray("a\0b", 3) << "a\\x00b";
+}
+
+// A piece of a file quoted in a message shows its text, and every byte that is none as \xNN.
+void TestIniFile::shownBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownBytes(bytes), shown);
+    // The reason for a line the reader cannot take quotes it so.
+    const IniContents contents = ParseIni(bytes + "\nx=1\n");
+    QCOMPARE(contents.status, IniContents::Status::BadForm);
+    QVERIFY2(contents.reason.endsWith(shown), qPrintable(contents.reason));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -622,11 +622,12 @@ void TestSettings::chosenProfileReadAtStart_data()
 
     const QByteArray typed = testsupport::ReadData("services/typedvalue.ini");
     QTest::newRow("hand-made") << kHandMadeProfile << true << 150 << "trial.ini" << "" << false;
-    QTest::newRow("cut short") << kHandMadeProfile.left(kHandMadeProfile.size() - 4) << true << 120 << "trial.ini"
+    // Refused, no profile is in use: nothing names it while the copy's values are the ones used.
+    QTest::newRow("cut short") << kHandMadeProfile.left(kHandMadeProfile.size() - 4) << true << 120 << ""
                                << "ends in the middle of a line" << true;
     QTest::newRow("a line the reader cannot take")
-        << kHandMadeProfile + "range 150\n" << true << 120 << "trial.ini" << "could not be read completely" << true;
-    QTest::newRow("typed value") << typed + kHandMadeProfile << true << 120 << "trial.ini"
+        << kHandMadeProfile + "range 150\n" << true << 120 << "" << "could not be read completely" << true;
+    QTest::newRow("typed value") << typed + kHandMadeProfile << true << 120 << ""
                                  << "holds a typed value" << true;
     QTest::newRow("gone") << QByteArray() << false << 120 << "" << "is not in" << false;
 }

@@ -97,7 +97,7 @@ void TestAccountWindow::connectionTestOfTheSavedBridge()
     QCOMPARE(results.size(), 2);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1Char('\n'))));
     const QString tested =
-        QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1\n").arg(port);
+        QStringLiteral("Test of the interface as typed: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1\n").arg(port);
     QVERIFY2(results.at(0).startsWith(tested) && results.at(0).endsWith(QStringLiteral("\nConnected. ")),
              qPrintable(results.at(0)));
     QVERIFY2(results.at(1).startsWith(tested) && results.at(1).endsWith(QStringLiteral("\nFailed. Not Connected. ")),

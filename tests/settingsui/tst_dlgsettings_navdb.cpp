@@ -162,7 +162,11 @@ void TestDlgSettingsNavdb::rebuildsFromSource()
     QCOMPARE(rig.prompt.shown.at(0).text, kFinished);
     const QStringList lines = rig.Lines(log);
     QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - DB connected")));
-    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - Tables created")));
+    // A first build makes the tables; neither that nor another data set in them is an error.
+    QVERIFY(lines.contains(oldDatabase ? QStringLiteral("1|(SQL-DB) - Airport EDDB not found")
+                                       : QStringLiteral("1|(SQL-DB) - Tables created")));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^3\\|\\(SQL-DB\\)"))).isEmpty(),
+             qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - airprots deleted")));
     // The reader's own lines come along.
     QVERIFY(!lines.filter(QStringLiteral("(NavData) - ")).isEmpty());

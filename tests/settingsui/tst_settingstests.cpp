@@ -125,7 +125,8 @@ private slots:
     void buttonsOffered();
     void connectionTest_data();
     void connectionTest();
-    void unsavedInterfaceTakesNoPart();
+    void typedInterfaceIsTested_data();
+    void typedInterfaceIsTested();
     void connectionTestLeavesWindowLive();
     void closedDialogDropsConnectionResult_data();
     void closedDialogDropsConnectionResult();
@@ -171,26 +172,26 @@ void TestSettingsTests::connectionTest_data()
     QTest::addColumn<QString>("workerLine");
     QTest::addColumn<QString>("last");
     QTest::newRow("bridge") << 4 << Simulator::Bridge
-                            << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                            << "Test of the interface as typed: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
                             << "FS: X-Plane 12, Interface: Nimbrava Bridge" << kConnected;
     QTest::newRow("bridge stopped") << 4 << Simulator::BridgeStopped
-                                    << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                                    << "Test of the interface as typed: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
                                     << "(ConnectWorker) - not connected, Sim not Found" << kFailed;
     QTest::newRow("bridge silent") << 4 << Simulator::BridgeSilent
-                                   << "Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
+                                   << "Test of the interface as typed: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1"
                                    << "FS or Server not found" << kFailed;
-    QTest::newRow("FSUIPC") << 1 << Simulator::Fsuipc << "Test of the saved interface: FSUIPC"
+    QTest::newRow("FSUIPC") << 1 << Simulator::Fsuipc << "Test of the interface as typed: FSUIPC"
                             << "(ConnectWorker) - Connected" << kConnected;
     QTest::newRow("FSUIPC without simulator")
-        << 1 << Simulator::None << "Test of the saved interface: FSUIPC" << "(ConnectWorker) - interface type: 1"
+        << 1 << Simulator::None << "Test of the interface as typed: FSUIPC" << "(ConnectWorker) - interface type: 1"
         << kFailed;
-    QTest::newRow("SimConnect") << 2 << Simulator::SimConnect << "Test of the saved interface: SimConnect"
+    QTest::newRow("SimConnect") << 2 << Simulator::SimConnect << "Test of the interface as typed: SimConnect"
                                 << "(ConnectWorker) - Connected" << kConnected;
     QTest::newRow("SimConnect without simulator")
-        << 2 << Simulator::None << "Test of the saved interface: SimConnect" << "(ConnectWorker) - interface type: 2"
+        << 2 << Simulator::None << "Test of the interface as typed: SimConnect" << "(ConnectWorker) - interface type: 2"
         << kFailed;
     // The automatic choice connects FSUIPC itself and is then told "already connected".
-    QTest::newRow("automatic with FSUIPC") << 0 << Simulator::Fsuipc << "Test of the saved interface: Auto"
+    QTest::newRow("automatic with FSUIPC") << 0 << Simulator::Fsuipc << "Test of the interface as typed: Auto"
                                            << "(ConnectWorker) - Connected" << kConnected;
 }
 
@@ -223,20 +224,60 @@ void TestSettingsTests::connectionTest()
         QVERIFY(!simulators.fsuipc->IsConnected());
 }
 
-void TestSettingsTests::unsavedInterfaceTakesNoPart()
+void TestSettingsTests::typedInterfaceIsTested_data()
 {
+    QTest::addColumn<int>("interfaceIndex");
+    // Typed into the TCP-Port field; "{peer}" stands for the peer's port.
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("connections");
+
+    const QString notSaved = QStringLiteral("These values are not saved yet: OK saves them.");
+    // The port saved is one where nothing listens; the one typed is the peer's.
+    QTest::newRow("a port typed")
+        << 4 << "{peer}"
+        << QStringList{"Test of the interface as typed: Nimbrava-Bridge (Corvalis), server 127.0.0.1:{peer}", notSaved}
+        << kConnected << 1;
+    QTest::newRow("another interface chosen")
+        << 1 << QString() << QStringList{"Test of the interface as typed: FSUIPC", notSaved} << kFailed << 0;
+    QTest::newRow("a port that is none")
+        << 4 << "12ab"
+        << QStringList{"The TCP-Port typed, \"12ab\", is no port: enter a whole number from 1 to 65535."} << kFailed
+        << 0;
+}
+
+// Test Connection tries what the dialog shows, saved or not, and says when it is not saved yet; a
+// value the connection could not use is named, and nothing is tried. No setting changes.
+void TestSettingsTests::typedInterfaceIsTested()
+{
+    QFETCH(int, interfaceIndex);
+    QFETCH(QString, port);
+    QFETCH(QStringList, first);
+    QFETCH(QString, last);
+    QFETCH(int, connections);
     Simulators simulators(Simulator::Bridge);
+    const quint16 saved = BridgePeer().port();
     SettingsRig rig({QStringLiteral("interface/interfacetype=4"), QStringLiteral("interface/ip=127.0.0.1"),
-                     QStringLiteral("interface/port=%1").arg(simulators.port)});
+                     QStringLiteral("interface/port=%1").arg(saved)});
     rig.Open();
-    rig.Find<QComboBox>(QStringLiteral("comboBox_interface"))->setCurrentIndex(1);
+    rig.Find<QComboBox>(QStringLiteral("comboBox_interface"))->setCurrentIndex(interfaceIndex);
+    if (!port.isEmpty()) {
+        auto* field = rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString(port).replace(QStringLiteral("{peer}"), QString::number(simulators.port)));
+    }
     const ConnectionResult result = TestConnection(rig);
-    QCOMPARE(result.lines.first(),
-             QStringLiteral("Test of the saved interface: Nimbrava-Bridge (Corvalis), server 127.0.0.1:%1")
-                 .arg(simulators.port));
-    QCOMPARE(result.lines.last(), kConnected);
-    QCOMPARE(simulators.peer->ConnectionCount(), 1);
+    QCOMPARE(result.shown, 1);
+    for (QString& line : first)
+        line.replace(QStringLiteral("{peer}"), QString::number(simulators.port));
+    QCOMPARE(result.lines.mid(0, first.size()), first);
+    QCOMPARE(result.lines.last(), last);
+    QCOMPARE(simulators.peer->ConnectionCount(), connections);
     QCOMPARE(rig.settings->getInterfaceType(), InterfaceType::Bridge);
+    QCOMPARE(rig.settings->getInterfacePort(), int(saved));
+    QVERIFY(rig.Find<QPushButton>(QStringLiteral("pushButton_testconnection"))->isEnabled());
 }
 
 // The bridge answers the greeting only after 4 s: meanwhile the window goes on (no tick of a 10 ms

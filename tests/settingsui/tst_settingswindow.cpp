@@ -115,6 +115,9 @@ void TestSettingsWindow::rebuiltDatabaseServesTheNextStart()
     QCOMPARE(start.prompt.shown.size(), 1);
     QCOMPARE(start.prompt.shown.at(0).text, QStringLiteral("Database update finished. Please restart Nimbrava!"));
     QTRY_VERIFY(!start.LogLines().filter(QStringLiteral("(SQL-DB) - Tables created")).isEmpty());
+    // The first build fails nowhere, and the log says no failure.
+    QVERIFY2(start.LogLines().filter(QStringLiteral("(SQL-DB) - no such table")).isEmpty(),
+             qPrintable(start.LogLines().join('\n')));
 
     // The next start reads its airports from the database.
     start.Open();

@@ -42,6 +42,18 @@ bool WriteOldDatabase(const QString& path)
            db.AddWaypoint(MakeFix(QStringLiteral("OLDW"), 1.7, 1.7));
 }
 
+bool RunStatements(const QString& path, const QStringList& statements)
+{
+    return WithConnection(path, [&statements](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        for (const QString& statement : statements) {
+            if (!query.exec(statement))
+                return false;
+        }
+        return true;
+    });
+}
+
 QStringList TableIdents(const QString& path, const QString& table)
 {
     QStringList idents;

@@ -17,6 +17,10 @@ QStringList TableIdents(const QString& path, const QString& table);
 // with runway 18), navaids V000... and fixes F000..., numbered from 0, all near Frankfurt.
 void WriteCarenadoFolder(const QString& folder, int airports, int navaids, int waypoints);
 
+// Runs the statements, in order, on the file through a connection of its own; false at the first
+// that fails.
+bool RunStatements(const QString& path, const QStringList& statements);
+
 // Makes the database refuse (abort) every insert of that identifier into the table.
 bool RefuseInsert(const QString& path, const QString& table, const QString& ident);
 

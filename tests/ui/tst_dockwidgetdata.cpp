@@ -138,7 +138,7 @@ void TestDockWidgetData::aircraftFields()
     QCOMPARE(Edit("lineEdit_vs")->text(), QStringLiteral("-500"));
     QCOMPARE(Edit("lineEdit_mag_var")->text(), QStringLiteral("2.0"));
     QCOMPARE(Edit("lineEdit_visibility")->text(), QStringLiteral("25 km"));
-    QCOMPARE(Edit("lineEdit_weight")->text(), QStringLiteral("2345 lbs"));
+    QCOMPARE(Edit("lineEdit_weight")->text(), QStringLiteral("2346 lbs"));
     QCOMPARE(Edit("lineEdit_wind")->text(), "270" + kDegree + "/12kt  268" + kDegree + " Mag");
     QCOMPARE(Edit("lineEdit_temp")->text(), "-2.3" + kDegree);
     QCOMPARE(Edit("lineEdit_landingrate")->text(), QString());
@@ -154,7 +154,8 @@ void TestDockWidgetData::weightInChosenUnit_data()
 {
     QTest::addColumn<int>("unitsWeight");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("pounds") << 1 << "2345 lbs";
+    // 2345.9 lbs, 1064.08 kg: rounded, never cut.
+    QTest::newRow("pounds") << 1 << "2346 lbs";
     QTest::newRow("kilograms") << 2 << "1064 kg";
 }
 
@@ -170,6 +171,9 @@ void TestDockWidgetData::weightInChosenUnit()
     m_dock->SetAircraftData(data);
     m_dock->SetSettings(nullptr);
     QCOMPARE(Edit("lineEdit_weight")->text(), shown);
+    // Said to be the simulator's, beside the load editor's cross weight of the profile.
+    QCOMPARE(m_dock->findChild<QLabel*>(QStringLiteral("label_13"))->text(), QStringLiteral("Weight (sim):"));
+    QVERIFY(Edit("lineEdit_weight")->toolTip().contains(QStringLiteral("simulator reports")));
 }
 
 void TestDockWidgetData::visibility_data()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include "recorderui/widgetflights.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
+#include "support/flightfiles.h"
 #include "support/shownlabel.h"
 #include "support/testdata.h"
 #include "ui/dlgaboutme.h"
@@ -161,6 +163,7 @@ private slots:
     void basicSettings();
     void firstStartWizard();
     void aircraftEditor();
+    void boxesStandOverTheirWindows();
     void weatherEventsDialog();
     void desktopShellClosesTheWindows();
     void viewCallsReachThePanels();
@@ -857,6 +860,43 @@ void TestNimbravaView::aircraftEditor()
     editors.first()->close();
     QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(),
              QStringList{QStringLiteral("Cessna 172 Skyhawk")});
+}
+
+// The aircraft editor's and the flights window's boxes stand over their own windows: over the main
+// window they would bring it in front of the window that asked.
+void TestNimbravaView::boxesStandOverTheirWindows()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    // The program's own boxes, not the test's prompt.
+    rig.controller->SetPrompt(view.GetPrompt());
+    QList<QWidget*> parents;
+    const auto answerNextBox = [&parents](QMessageBox::StandardButton press) {
+        QTimer::singleShot(0, [&parents, press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            parents << box->parentWidget();
+            box->button(press)->click();
+        });
+    };
+
+    view.FindAction(QStringLiteral("actionAircraft_Editor"))->trigger();
+    MainWindowAircraftConfig* editor = view.findChildren<MainWindowAircraftConfig*>().last();
+    // Publishing without a profile open says so in a box.
+    answerNextBox(QMessageBox::Ok);
+    editor->findChild<QAction*>(QStringLiteral("actionPublish_AircraftConfig"))->trigger();
+    QCOMPARE(parents, QList<QWidget*>{editor});
+
+    QVERIFY(testsupport::WriteNumberedFlights(rig.settings->getFlightsFolder(), 1));
+    view.FindAction(QStringLiteral("action_flights"))->trigger();
+    WidgetFlights* flights = view.GetFlights();
+    QVERIFY(flights);
+    // Delete asks first; No keeps the flight.
+    answerNextBox(QMessageBox::No);
+    flights->findChildren<QPushButton*>(QStringLiteral("pushButton_delete")).first()->click();
+    QCOMPARE(parents, (QList<QWidget*>{editor, flights}));
+    QCOMPARE(QDir(rig.settings->getFlightsFolder()).entryList({QStringLiteral("*.flt")}).size(), 1);
+    editor->close();
 }
 
 // The action fetches the list (here refused: the site's address is plain http) and the window

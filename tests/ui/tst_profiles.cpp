@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkReply>
@@ -401,12 +402,17 @@ void TestProfiles::damagedProfileRefused_data()
     const QByteArray typed = testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + kTrialProfile;
     QTest::newRow("at the start, cut short") << true << cut << "ends in the middle of a line";
     QTest::newRow("at the start, typed value") << true << typed << "holds a typed value";
+    // Bytes that are no text are told as escapes, never put into the box as they are.
+    QTest::newRow("at the start, binary") << true << QByteArray("\x01\x02\xff\x1b[2J zz\n[weather]\nrange=5\n")
+                                          << "holds no \"=\": \\x01\\x02\\xff\\x1b[2J zz";
     QTest::newRow("picked, cut short") << false << cut << "ends in the middle of a line";
     QTest::newRow("picked, typed value") << false << typed << "holds a typed value";
 }
 
 // A damaged profile is refused, at the start as when it is picked: the settings in use stay, the
-// file is kept in Backups, the user is told, and no default is written anywhere.
+// file is kept in Backups, the user is told, and no default is written anywhere. Refused at the
+// start, no profile is named as in use: the toolbar and the settings dialog show none, and say that
+// the values of nimbrava.ini are in use.
 void TestProfiles::damagedProfileRefused()
 {
     QFETCH(bool, atStart);
@@ -422,15 +428,45 @@ void TestProfiles::damagedProfileRefused()
     if (!atStart) {
         view.GetProfileBox()->setCurrentText(QStringLiteral("trial.ini"));
     }
-    const QString inUse = atStart ? QStringLiteral("trial.ini") : QStringLiteral("a.ini");
+    const QString inUse = atStart ? QString() : QStringLiteral("a.ini");
+    QComboBox* toolbar = view.GetProfileBox();
     QCOMPARE(view.GetSettings()->getProfile(), inUse);
-    QCOMPARE(view.GetProfileBox()->currentText(), inUse);
+    QCOMPARE(toolbar->currentText(), inUse);
+    QCOMPARE(toolbar->currentIndex() < 0, atStart);
+    QCOMPARE(toolbar->placeholderText(), QStringLiteral("No profile"));
+    QCOMPARE(toolbar->toolTip().contains(QStringLiteral("nimbrava.ini")), atStart);
+    if (atStart) {
+        // Painted, which this Qt leaves to the program.
+        QObject* painter = toolbar->findChild<QObject*>(QStringLiteral("placeholderPainter"));
+        QVERIFY(painter);
+        const QImage shown = toolbar->grab().toImage();
+        toolbar->removeEventFilter(painter);
+        const QImage blank = toolbar->grab().toImage();
+        toolbar->installEventFilter(painter);
+        QVERIFY(shown != blank);
+    }
     QCOMPARE(view.GetSettings()->getWeatherRange(), 120);
     QTRY_COMPARE(start.prompt.shown.size(), 1);
     const QString text = start.prompt.shown.first().text;
     QVERIFY2(text.contains(told) && text.contains(start.home.workFolder() + QStringLiteral("Backups/trial_")),
              qPrintable(text));
+    for (const QChar c : text)
+        QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(QString::number(c.unicode(), 16)));
+    if (atStart)
+        QVERIFY2(text.contains(QStringLiteral("no profile is used")), qPrintable(text));
     QVERIFY(start.LogLines().filter(told).size() >= 1);
+    start.runner.onDialog = [&](QDialog& shown) {
+        [&] {
+            auto* profile = shown.findChild<QComboBox*>(QStringLiteral("comboBox_profile"));
+            QCOMPARE(profile->currentText(), inUse);
+            QCOMPARE(profile->currentIndex() < 0, atStart);
+            const QString group = shown.findChild<QGroupBox*>(QStringLiteral("groupBox_17"))->title();
+            QCOMPARE(group.contains(QStringLiteral("none, the values of nimbrava.ini are in use")), atStart);
+        }();
+        return int(QDialog::Rejected);
+    };
+    view.FindAction(QStringLiteral("actionSettings"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
 
     view.close();
     QCOMPARE(testsupport::ReadFile(trial), damaged);
