@@ -195,6 +195,11 @@ void TestHistoryPicker::windowRunsPicker()
     const QByteArray list = testsupport::ReadData(QStringLiteral("ui/history_list.xml"));
     start.server.serveData(QStringLiteral("/wx1/nimbrava_v3_history.php"), list);
     start.server.serveData(QStringLiteral("/wx2/nimbrava_v3_history.php"), list);
+    // The chosen time's METAR file is there, so that an accepted pick stays picked (a missing one
+    // gives the pick up).
+    const QByteArray metar = testsupport::ReadData(QStringLiteral("history/metar_1000.gz"));
+    start.server.serveData(QStringLiteral("/wx1/history/2026-12-12/metar_1212.gz"), metar);
+    start.server.serveData(QStringLiteral("/wx2/history/2026-12-12/metar_1212.gz"), metar);
     NimbravaView& view = start.Open();
     ControllerHistoryWX* history = ControllerTestAccess::GetHistory(view.GetController());
 
