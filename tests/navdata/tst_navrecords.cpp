@@ -174,6 +174,9 @@ void TestNavRecords::routeString_data()
     QTest::newRow("three points") << QStringList{"EDDF", "TAU", "EDDM"} << QStringLiteral("EDDF TAU EDDM");
     QTest::newRow("one point") << QStringList{"EDDF"} << QStringLiteral("EDDF");
     QTest::newRow("empty plan") << QStringList{} << QString();
+    // Idents as a column file pads them.
+    QTest::newRow("padded idents") << QStringList{"EDDF", "TAU  ", "WUR  ", "EDDM"} << QStringLiteral("EDDF TAU WUR EDDM");
+    QTest::newRow("a point without an ident") << QStringList{"EDDF", " ", "EDDM"} << QStringLiteral("EDDF EDDM");
 }
 
 void TestNavRecords::routeString()
