@@ -14,7 +14,6 @@
 #include "navdata/qwaypoint.h"
 #include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
-#include "services/timehelpers.h"
 #include "services/userprompt.h"
 
 namespace {
@@ -25,9 +24,9 @@ const QString kUnset = QStringLiteral("--");
 // Marks the first cell of a row filled from the plan; rows inserted empty carry no mark.
 const int kWaypointRole = Qt::UserRole + 1;
 
-QString FuelText(int pounds, int weightUnit, int volumeUnit)
+QString FuelText(double pounds, int weightUnit, int volumeUnit)
 {
-    const DisplayedFuel fuel = DisplayFuel(float(pounds), weightUnit, volumeUnit);
+    const DisplayedFuel fuel = DisplayFuel(pounds, weightUnit, volumeUnit);
     return fuel.unit.isEmpty() ? kUnset : fuel.Text();
 }
 
@@ -144,7 +143,7 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
     setItem(count, ColumnWaypoint, new QTableWidgetItem(QStringLiteral("Total")));
     setSpan(count, ColumnDistance, 1, 5);
     setItem(count, ColumnDistance, new QTableWidgetItem(totals.DistanceText()));
-    setItem(count, ColumnTime, new QTableWidgetItem(totals.timeKnown ? MinutesToHourMinute(totals.minutes) : kUnset));
+    setItem(count, ColumnTime, new QTableWidgetItem(totals.timeKnown ? totals.TimeText() : kUnset));
     setSpan(count, ColumnFuel, 1, 3);
     setItem(count, ColumnFuel,
             new QTableWidgetItem(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit)
@@ -167,8 +166,10 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
           << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (groundSpeedSet && w.legMinutes >= 0 ? QStringLiteral("%1min").arg(w.legMinutes) : kUnset)
-          << (groundSpeedSet && w.fuel >= 0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (groundSpeedSet && w.legMinutes >= 0.0
+                  ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
+                  : kUnset)
+          << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
           << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
                             QStringLiteral("/%1 kt").arg(w.windSpeed)
                       : QString())

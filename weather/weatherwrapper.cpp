@@ -80,12 +80,14 @@ void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicat
     const std::wstring wide = QStringToWString(text);
     QMutexLocker lock(&m_lock);
     WeatherManager::Initialize(wide, kind, dropDuplicates);
+    ++m_reportsVersion;
 }
 
 void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
 {
     QMutexLocker lock(&m_lock);
     LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
+    ++m_reportsVersion;
 }
 
 std::unique_ptr<StagedWeather> WeatherWrapper::Stage()
@@ -100,6 +102,7 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
 {
     QMutexLocker lock(&m_lock);
     WeatherManager::SwapReports(staged);
+    ++m_reportsVersion;
 }
 
 bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
@@ -114,6 +117,7 @@ bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
         return false;
     }
     WeatherManager::SwapReports(staged);
+    ++m_reportsVersion;
     return true;
 }
 
@@ -219,7 +223,11 @@ void WeatherWrapper::AddAirport(const aviation::weather::Station& airport)
 int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
 {
     QMutexLocker lock(&m_lock);
-    return SynopManager::PurgeOutdated(maxAgeSeconds);
+    const int purged = SynopManager::PurgeOutdated(maxAgeSeconds);
+    if (purged > 0) {
+        ++m_reportsVersion;
+    }
+    return purged;
 }
 
 bool WeatherWrapper::IsFresh(const std::wstring& timeText)
@@ -276,6 +284,7 @@ void WeatherWrapper::ClearGribs()
 {
     QMutexLocker lock(&m_lock);
     GribManager::ClearGribs();
+    ++m_reportsVersion;
 }
 
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)

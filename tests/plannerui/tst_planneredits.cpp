@@ -252,8 +252,8 @@ void TestPlannerEdits::editWithoutAircraftClearsTheLegs()
     QCOMPARE(Idents(rig.rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "G0214", "EDDM"}));
     for (const QWaypoint& point : rig.rig.window->GetFlightplan().waypoints) {
         QCOMPARE(point.groundSpeed, -1);
-        QCOMPARE(point.legMinutes, -1);
-        QCOMPARE(point.fuel, -1);
+        QCOMPARE(point.legMinutes, -1.0);
+        QCOMPARE(point.fuel, -1.0);
     }
     QCOMPARE(rig.TableTotals().mid(1), (QStringList{"--", "--"}));
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), QStringLiteral("--"));

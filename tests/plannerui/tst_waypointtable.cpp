@@ -133,6 +133,8 @@ private slots:
     void totalsAddTheLegsThatHaveAGroundSpeed_data();
     void totalsAddTheLegsThatHaveAGroundSpeed();
     void distanceTotalIsRoundedOnce();
+    void legsShownRoundedTotalsRoundedOnce_data();
+    void legsShownRoundedTotalsRoundedOnce();
 
     void editedTextIsAnIdentInCapitals_data();
     void editedTextIsAnIdentInCapitals();
@@ -264,8 +266,9 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed_data()
                                << "1200lbs";
     QTest::newRow("last leg without ground speed") << -1 << 120 << 700 << 1 << "00:05"
                                                    << "500lbs";
+    // 1,200 lbs are 544.3 kg: to the nearest kilogram.
     QTest::newRow("kilograms") << 240 << 120 << 700 << 2 << "02:05"
-                               << "545kg";
+                               << "544kg";
     // A profile without fuel flow leaves a leg's fuel unset (-1): never summed as a figure.
     QTest::newRow("a leg without time and fuel adds nothing") << 240 << -1 << -1 << 1 << "00:05"
                                                               << "500lbs";
@@ -310,6 +313,48 @@ void TestWaypointTable::distanceTotalIsRoundedOnce()
     QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnDistance), QStringLiteral("10.4NM"));
     QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnDistance), QStringLiteral("21NM"));
+}
+
+void TestWaypointTable::legsShownRoundedTotalsRoundedOnce_data()
+{
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<double>("pounds");
+    QTest::addColumn<int>("weightUnit");
+    QTest::addColumn<QStringList>("cells");
+
+    // Two legs each: every leg to the nearest unit, the totals summed unrounded and rounded once.
+    QTest::newRow("below the half") << 2.4 << 10.4 << 1 << QStringList{"2min", "10lbs", "00:05", "21lbs"};
+    QTest::newRow("at the half") << 2.5 << 10.5 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
+    QTest::newRow("above the half") << 2.6 << 10.6 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
+    // 10.4 lbs are 4.7 kg: 5 kg a leg, 9 kg (9.4) in all.
+    QTest::newRow("kilograms") << 2.4 << 10.4 << 2 << QStringList{"2min", "5kg", "00:05", "9kg"};
+    // Legs well below a minute show 0 each, and add up to what they are: never a minute each.
+    QTest::newRow("a leg well below a minute") << 0.2 << 0.2 << 1 << QStringList{"0min", "0lbs", "00:00", "0lbs"};
+}
+
+void TestWaypointTable::legsShownRoundedTotalsRoundedOnce()
+{
+    QFETCH(double, minutes);
+    QFETCH(double, pounds);
+    QFETCH(int, weightUnit);
+    QFETCH(QStringList, cells);
+
+    TableRig rig;
+    QFlightplan plan = Row(10.0);
+    plan.fuelWeightUnit = weightUnit;
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        QWaypoint& leg = plan.waypoints[i];
+        leg.tas = 120;
+        leg.groundSpeed = 120;
+        leg.legMinutes = minutes;
+        leg.fuel = pounds;
+    }
+    rig.table.setFlightplan(plan);
+
+    QCOMPARE((QStringList{rig.Cell(1, TableWidgetWaypoints::ColumnTime), rig.Cell(1, TableWidgetWaypoints::ColumnFuel),
+                          rig.Cell(3, TableWidgetWaypoints::ColumnTime), rig.Cell(3, TableWidgetWaypoints::ColumnFuel)}),
+             cells);
+    QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), cells.at(0));
 }
 
 void TestWaypointTable::editedTextIsAnIdentInCapitals_data()
