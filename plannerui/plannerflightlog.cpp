@@ -119,7 +119,7 @@ QString PlannerFlightLog::Html() const
         html += Cell(Escaped(point.ident));
         html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
         html += Cell(Escaped(point.TypeText()));
-        html += Cell(QStringLiteral("%1ft").arg(point.elevation));
+        html += Cell(TableWidgetWaypoints::HeightKnown(plan, i) ? QStringLiteral("%1ft").arg(point.elevation) : unset);
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
         html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
         html +=

@@ -329,6 +329,9 @@ void TestPlannerEdits::insertedIdentTakesTheNearest()
     if (!box.isEmpty()) {
         QCOMPARE(rig.rig.prompt.shown.first().text, box);
         QVERIFY(rig.rig.calculatedPlans.isEmpty());
+        // The row inserted for it goes too: the table lists the plan's points and nothing else.
+        QCOMPARE(rig.rig.TablePoints(), points.size());
+        QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("G0214"));
         return;
     }
     QCOMPARE(rig.rig.calculatedPlans.size(), 1);
