@@ -27,6 +27,17 @@ using Setup = std::function<void(QFlightplan&)>;
 const QString kBoxTitle = QStringLiteral("Nimbrava - Flightplanner");
 const int kCruise = 24000;
 
+// The menu entry that begins with the text.
+QAction* Entry(QMenu& menu, const QString& start)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(start)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 // The table with the sample engine, its box and menus answered in place, and the planner's loop
 // closed: every changed plan comes straight back to the table, as the planner window hands it.
 struct TableRig : testsupport::PlannerSampleRig
@@ -70,14 +81,7 @@ struct TableRig : testsupport::PlannerSampleRig
     // A row inserted empty through the menu, as the user asks for one.
     void InsertRow(int row)
     {
-        runner.onMenu = [](QMenu& shown) -> QAction* {
-            for (QAction* action : shown.actions()) {
-                if (action->text().startsWith(QStringLiteral("Insert"))) {
-                    return action;
-                }
-            }
-            return nullptr;
-        };
+        runner.onMenu = [](QMenu& shown) { return Entry(shown, QStringLiteral("Insert")); };
         RightClick(row, TableWidgetWaypoints::ColumnWaypoint);
     }
 
@@ -129,16 +133,6 @@ QFlightplan Calculated()
     taunus.remarks = QStringLiteral("TOC");
     return Plan({QWaypoint(MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364)), taunus,
                  QWaypoint(MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487))});
-}
-
-QAction* Entry(QMenu& menu, const QString& start)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text().startsWith(start)) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
