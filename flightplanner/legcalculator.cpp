@@ -45,6 +45,28 @@ void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
     point.windSpeed = static_cast<std::int16_t>(wind.GetSpeed());
 }
 
+// The wind a leg is flown in: the wind where it begins, at the altitude the leg is flown. There is
+// no climb: a leg from a point at its field (the departure) up to the cruise level is flown at that
+// level, in the upper air there at its start, not in the surface wind, so that a route flies the
+// same however many points describe it. False when that point found weather but no wind at the
+// leg's altitude (no upper air there); without any weather the leg is flown in calm air.
+bool LegWind(const QWaypoint& from, const QWaypoint& to, bool climbs, int& direction, int& speed)
+{
+    direction = from.windDirection;
+    speed = from.windSpeed;
+    if (climbs) {
+        aviation::weather::Grib grib(from.upperAirText.toStdWString(), true);
+        const aviation::weather::GribLayer layer = grib.GetLayer(to.elevation);
+        if (grib.GetLayerCount() > 0) {
+            direction = static_cast<int>(layer.GetWind().GetDirection());
+            speed = static_cast<int>(layer.GetWind().GetSpeed());
+        } else {
+            speed = kNoWind;
+        }
+    }
+    return speed != kNoWind || from.metarText.isEmpty();
+}
+
 } // namespace
 
 QString LegCalculator::ProfileName(const aviation::structs::Aircraft& aircraft)
@@ -362,15 +384,18 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
         const double course = m_measures.course(from, to);
         const double distance = m_measures.distance(from, to);
 
-        // The wind where the leg begins.
+        // The wind where the leg begins, at the altitude it is flown.
         QString failure;
         // A point that found weather but no wind of its own (no upper air there) is never flown in
         // calm air: its leg is not calculated and a line names it. Without any weather (no METAR
         // downloaded, said for every point) the legs are flown in calm air.
-        const bool noUpperAir = from.windSpeed == kNoWind && !from.metarText.isEmpty();
+        int windDirection = 0;
+        int windSpeed = 0;
+        // Only the first leg of a plan with points between its ends climbs to the cruise level.
+        const bool noUpperAir = !LegWind(from, to, i == 0 && legs > 1, windDirection, windSpeed);
         if (noUpperAir) {
             withoutUpperAir << from.ident.trimmed();
-        } else if (!from.CalcWindCorrection(course, tas, from.windDirection, std::max<int>(from.windSpeed, 0))) {
+        } else if (!from.CalcWindCorrection(course, tas, windDirection, std::max(windSpeed, 0))) {
             failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
                               : QStringLiteral("the cross wind is stronger than the cruise speed");
         } else if (from.groundSpeed <= 0) {

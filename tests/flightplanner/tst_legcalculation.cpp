@@ -167,6 +167,8 @@ private slots:
     void newWeatherMakesTheKeptWeatherStale_data();
     void newWeatherMakesTheKeptWeatherStale();
     void pointWithoutUpperAirIsNeverFlownInCalmAir();
+    void firstLegClimbsIntoTheCruiseWind_data();
+    void firstLegClimbsIntoTheCruiseWind();
     void weatherOfEveryKindOfPoint();
     void calculatingTwiceGivesTheSame();
     void singlePoint();
@@ -680,6 +682,66 @@ void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
     QCOMPARE(int(plan.waypoints.at(1).windDirection), 261);
     QVERIFY(plan.waypoints.at(2).groundSpeed > 0);
     QVERIFY(plan.waypoints.at(2).legMinutes > 0.0);
+}
+
+void TestLegCalculation::firstLegClimbsIntoTheCruiseWind_data()
+{
+    QTest::addColumn<QString>("weather");
+
+    QTest::newRow("upper air at the departure") << "upper air";
+    QTest::newRow("no upper air at the departure") << "no upper air";
+    QTest::newRow("no weather downloaded") << "none";
+}
+
+void TestLegCalculation::firstLegClimbsIntoTheCruiseWind()
+{
+    QFETCH(QString, weather);
+    LegRig rig;
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const auto answer = rig.services.weather;
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        if (weather == QLatin1String("none")) {
+            return 1;
+        }
+        const int found = answer(position, metar, synop, grib);
+        if (weather == QLatin1String("no upper air") && position == Position(eddf.lat, eddf.lon)) {
+            grib = aviation::weather::Grib();
+        }
+        return found;
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan =
+        rig.Plan({eddf, MakeNavaid(QStringLiteral("MID"), 51.05, -0.63), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    const QWaypoint& departure = plan.waypoints.at(0);
+    const QWaypoint& leg = plan.waypoints.at(1);
+    if (weather == QLatin1String("none")) {
+        // Said for every point: the legs are flown in calm air.
+        QCOMPARE(leg.groundSpeed, 400);
+        return;
+    }
+    // EDDF shows the weather at its field: the METAR's 240/12.
+    QCOMPARE(QStringLiteral("%1/%2").arg(departure.windDirection).arg(departure.windSpeed), QStringLiteral("240/12"));
+    if (weather == QLatin1String("no upper air")) {
+        // Never flown in the surface wind at the cruise level: no figures, and EDDF named.
+        QCOMPARE(leg.groundSpeed, -1);
+        QCOMPARE(leg.legMinutes, -1.0);
+        QVERIFY2(LogLines(log).contains(QStringLiteral("2 (Flightplanworker) - No upper-air report for EDDF: the legs "
+                                                       "from there are not calculated. Please calculate again to "
+                                                       "fetch it")),
+                 qPrintable(LogLines(log).join('\n')));
+        return;
+    }
+    // The leg climbs to 35,000 ft: flown in the upper air there above EDDF (261/61), not in 240/12.
+    QWaypoint expected = eddf;
+    QVERIFY(expected.CalcWindCorrection(leg.legCourse, 400, 261, 61));
+    QCOMPARE(leg.heading, expected.heading);
+    QCOMPARE(leg.groundSpeed, expected.groundSpeed);
+    QWaypoint surface = eddf;
+    QVERIFY(surface.CalcWindCorrection(leg.legCourse, 400, 240, 12));
+    QVERIFY(leg.groundSpeed != surface.groundSpeed);
 }
 
 void TestLegCalculation::weatherOfEveryKindOfPoint()

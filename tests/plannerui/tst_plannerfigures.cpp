@@ -120,10 +120,13 @@ void TestPlannerFigures::totalsDoNotGrowWithThePoints()
 {
     QFETCH(int, points);
     // One route at any density: from EDDF due south along its meridian to 44 N (362 NM), the C172
-    // (122 kt, 54 lbs an hour) at FL065 in a west wind of 20 kt everywhere, as a dense import brings it.
+    // (122 kt, 54 lbs an hour) at FL065 in a west wind of 20 kt aloft everywhere, as a dense import
+    // brings it. At the surface a south wind of 30 kt blows: the leg from EDDF climbs to FL065 and
+    // flies the wind there, whatever its length.
     WindowRig rig;
     QVERIFY(rig.ready);
-    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"));
+    rig.services.weather =
+        testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"), QStringLiteral("18030"));
     QFlightplan plan;
     plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
     plan.cruisingAltitude = 6500;

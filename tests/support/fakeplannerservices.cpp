@@ -45,7 +45,8 @@ void FakePlannerServices::AnswerFrom(WeatherWrapper& stores)
     version = [&stores] { return stores.ReportsVersion(); };
 }
 
-FakePlannerServices::WeatherAnswer FakePlannerServices::SameWeatherEverywhere(const QString& wind)
+FakePlannerServices::WeatherAnswer FakePlannerServices::SameWeatherEverywhere(const QString& wind,
+                                                                            const QString& surfaceWind)
 {
     // A report of the planner's route fixtures: header, surface, fourteen levels, the maximum wind
     // and the tropopause, each level's wind the third group; then the clouds.
@@ -59,7 +60,9 @@ FakePlannerServices::WeatherAnswer FakePlannerServices::SameWeatherEverywhere(co
         groups[i] = wind;
     }
     const std::wstring upperAir = groups.join(QLatin1Char(' ')).toStdWString();
-    const std::wstring report = (QStringLiteral("EDDF 131150Z ") + wind + QStringLiteral("KT 9999 08/04 Q1012")).toStdWString();
+    const std::wstring report = (QStringLiteral("EDDF 131150Z ") + (surfaceWind.isEmpty() ? wind : surfaceWind) +
+                                 QStringLiteral("KT 9999 08/04 Q1012"))
+                                    .toStdWString();
     return [upperAir, report](const aviation::Position&, aviation::weather::Metar& metar, aviation::weather::Synop&,
                               aviation::weather::Grib& grib) {
         metar = aviation::weather::Metar(report);

@@ -46,9 +46,10 @@ public:
     // left to download, and their version; the facade outlives the services.
     void AnswerFrom(WeatherWrapper& stores);
 
-    // The same weather at every place: a METAR with the wind (direction and knots, "27020") and
-    // an upper-air report with that wind on every level.
-    static WeatherAnswer SameWeatherEverywhere(const QString& wind);
+    // The same weather at every place: a METAR with the surface wind (direction and knots,
+    // "27020"; the upper wind when none is given) and an upper-air report with the upper wind on
+    // every level.
+    static WeatherAnswer SameWeatherEverywhere(const QString& wind, const QString& surfaceWind = QString());
 
     // A weather-station airport as the weather facade holds it.
     static aviation::weather::Station Station(const QString& ident, double lat, double lon, int elevation = 0);
