@@ -41,19 +41,14 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
         const QSignalBlocker blocker(field);
         field->setText(ident);
     }
-    {
-        // Emptied quietly: the runway step belongs to the airport found below, not to the old one.
-        const QSignalBlocker blocker(runways);
-        runways->clear();
-    }
-    name->clear();
 
     emit sigActionStarted();
     const auto found = std::find_if(m_worker->Airports().cbegin(), m_worker->Airports().cend(),
                                     [&ident](const QAirport& airport) { return airport.ident == ident; });
     const QAirport& kept = departure ? m_plan.departure : m_plan.destination;
     if (found == m_worker->Airports().cend() && kept.ident.trimmed().toUpper() != ident) {
-        // A mistyped ident changes nothing: the plan keeps its airport, and the line says so.
+        // A mistyped ident changes nothing: the plan keeps its airport, its name and runways stay
+        // shown, and the line says so.
         const QString side = departure ? QStringLiteral("departure") : QStringLiteral("destination");
         emit sigDebugString(kept.ident.trimmed().isEmpty()
                                 ? QStringLiteral("(FlightPlanner) - Airport %1 not found: no %2 set").arg(ident, side)
@@ -62,6 +57,12 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
                             2);
         return;
     }
+    {
+        // Emptied quietly: the runway step belongs to the airport found below, not to the old one.
+        const QSignalBlocker blocker(runways);
+        runways->clear();
+    }
+    name->clear();
     if (found == m_worker->Airports().cend()) {
         // The shown plan's own airport, which the airport list lacks: it stays as the plan has it.
         return;

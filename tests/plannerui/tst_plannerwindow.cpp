@@ -918,6 +918,11 @@ void TestPlannerWindow::mistypedAirportIsSaid()
              qPrintable(rig.Child<QLabel>("label_progress")->text()));
     const QFlightplan plan = rig.window->GetFlightplan();
     QCOMPARE((field == QLatin1String("lineEdit_dep") ? plan.departure : plan.destination).ident, before);
+    // What the fields show of the airport kept stays: its name and runways.
+    const bool dep = field == QLatin1String("lineEdit_dep");
+    const QString shownName = rig.Edit(dep ? "lineEdit_dep_name" : "lineEdit_dest_name")->text();
+    QCOMPARE(shownName, before.isEmpty() ? QString() : before + QStringLiteral(" FIELD"));
+    QCOMPARE(rig.Combo(dep ? "comboBox_DepRunway" : "comboBox_DestRunway")->count() > 0, !before.isEmpty());
 }
 
 void TestPlannerWindow::lineOfTheActionBeforeGoes_data()
@@ -1018,10 +1023,10 @@ void TestPlannerWindow::fifthCharacterIgnored()
     QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("EGLL FIELD"));
     QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
     QCOMPARE(rig.Items("comboBox_DestRunway"), (QStringList{"09L", "27R"}));
-    // An ident that is not known leaves the plan's airport.
+    // An ident that is not known leaves the plan's airport, and the fields show it still.
     rig.Type("lineEdit_dest", QStringLiteral("ZZZZ"));
-    QVERIFY(rig.Edit("lineEdit_dest_name")->text().isEmpty());
-    QCOMPARE(rig.Combo("comboBox_DestRunway")->count(), 0);
+    QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("EGLL FIELD"));
+    QCOMPARE(rig.Items("comboBox_DestRunway"), (QStringList{"09L", "27R"}));
     QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
 }
 
