@@ -95,8 +95,8 @@ public:
     // nothing about the server.
     static constexpr int kCancelled = -2;
     // 1 fetched, 0 failed, -1 stored wind file missing, kCancelled. Off the GUI thread (a weather
-    // job, the planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it waits for
-    // nothing: it starts FetchGrib and returns 0; the data reach the stores when it ends.
+    // job, the planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it
+    // waits for nothing: it starts FetchGrib and returns 0; the data reach the stores when it ends.
     int DownloadGrib(const aviation::Position& position, bool single);
     // GUI thread: starts a fetch for the position and returns at once; done (when given) runs with
     // the result when it has ended, then sigGribFetched follows. While one runs a second start is
