@@ -36,9 +36,10 @@ int EngineHost::GetWeatherAtPosition(const aviation::Position& position, aviatio
         return 0;
     // The download hands its data to the stores itself. On the window's thread it has only
     // started here: the area counts as a miss at once, and a place its data cover finds them next
-    // time before the misses are looked at.
-    DownloadGrib(position, false);
-    if (!m_weather->GetGrib(position, grib))
+    // time before the misses are looked at. A download the user cancelled says nothing about the
+    // server: the next lookup there downloads again.
+    const int fetched = DownloadGrib(position, false);
+    if (!m_weather->GetGrib(position, grib) && fetched != UpperAirFetcher::kCancelled)
         m_upperAirMisses.Remember(position, wholeWorld, GetElapsedMilliseconds());
     return 0;
 }
@@ -51,6 +52,11 @@ std::vector<aviation::weather::Station> EngineHost::GetAirports()
 bool EngineHost::GetAirport(const QString& ident, aviation::weather::Station& out)
 {
     return m_weather->GetAirport(ident, out);
+}
+
+quint64 EngineHost::WeatherVersion() const
+{
+    return m_weather->ReportsVersion();
 }
 
 void EngineHost::CancelWeatherLookups(QThread* jobThread)

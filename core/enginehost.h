@@ -42,6 +42,7 @@ public:
     void GetNearestAirport(const aviation::Position& position, aviation::weather::Station& out) override;
     qint64 GetElapsedMilliseconds() const override;
 
+    quint64 WeatherVersion() const override;
     void CancelWeatherLookups(QThread* jobThread) override;
 
     int DownloadGrib(const aviation::Position& position, bool single) override;

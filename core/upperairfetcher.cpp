@@ -293,7 +293,7 @@ void UpperAirFetcher::CancelWaits(QThread* waiting)
                 waiter->fetch = nullptr;
             },
             Qt::QueuedConnection);
-        waiter->result = 0;
+        waiter->result = kCancelled;
         waiter->ended.release();
     }
     if (!cancelled.isEmpty())

@@ -91,16 +91,19 @@ public:
     // The request a download for the position makes in the given history state.
     Request Choose(const aviation::Position& position, bool single, const State& state) const;
 
-    // 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI thread (a weather job, the
-    // planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it waits for
-    // nothing: it starts FetchGrib and returns 0; the data reach the stores when it ends.
+    // What DownloadGrib answers a wait that CancelWaits ended: the fetch was aborted, which says
+    // nothing about the server.
+    static constexpr int kCancelled = -2;
+    // 1 fetched, 0 failed, -1 stored wind file missing, kCancelled. Off the GUI thread (a weather
+    // job, the planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it
+    // waits for nothing: it starts FetchGrib and returns 0; the data reach the stores when it ends.
     int DownloadGrib(const aviation::Position& position, bool single);
     // GUI thread: starts a fetch for the position and returns at once; done (when given) runs with
     // the result when it has ended, then sigGribFetched follows. While one runs a second start is
     // refused: done gets 0 at once.
     void FetchGrib(const aviation::Position& position, bool single, Done done = Done());
     // GUI thread: the fetches the given thread waits for (the planner's cancelled lookup) are
-    // aborted, and the thread goes on at once with "failed".
+    // aborted, and the thread goes on at once with kCancelled.
     void CancelWaits(QThread* waiting);
     // The server address of an upper-air request as it is sent: its access key (key=) only over
     // https or to this computer; keyWithheld tells when it was taken out.

@@ -282,4 +282,6 @@ private:
     // What the kept plan's legs were calculated with; a leg is taken over only when both are the same.
     int m_keptCruiseSpeed = 0;
     float m_keptFuelFlow = 0.0f;
+    // The weather's version when the kept plan's lookups began.
+    quint64 m_keptWeatherVersion = 0;
 };

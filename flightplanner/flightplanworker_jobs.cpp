@@ -66,7 +66,7 @@ bool FlightplanWorker::PrepareCalculation(QFlightplan& plan, const Aircraft& air
 
 LegCalculator::Kept FlightplanWorker::KeptCalculation() const
 {
-    return {flightplan, m_keptCruiseSpeed, m_keptFuelFlow};
+    return {flightplan, m_keptCruiseSpeed, m_keptFuelFlow, m_keptWeatherVersion};
 }
 
 void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared,
@@ -76,6 +76,7 @@ void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepa
     flightplan = plan;
     m_keptCruiseSpeed = aircraft.cruiseSpeed;
     m_keptFuelFlow = aircraft.fuelFlow;
+    m_keptWeatherVersion = prepared.weatherVersion;
     emit sigFlightplanCalculated(plan);
 }
 

@@ -4,32 +4,33 @@
 
 namespace {
 
-// Single precision, as the profiles hold their fuel figures.
-const float kKilogramsPerPound = 0.4535924f;
-const float kKilogramsPerLitre = 0.78f;
-const float kGallonsPerLitre = 0.26417205f;
+// The factors in single precision, as the profiles hold their fuel figures.
+const double kKilogramsPerPound = double(0.4535924f);
+const double kKilogramsPerLitre = double(0.78f);
+const double kGallonsPerLitre = double(0.26417205f);
 
-int RoundUp(float value)
+// Halves away from zero.
+int Nearest(double value)
 {
-    return int(std::ceil(value));
+    return int(std::lround(value));
 }
 
 } // namespace
 
-DisplayedFuel DisplayFuel(float pounds, int weightUnit, int volumeUnit)
+DisplayedFuel DisplayFuel(double pounds, int weightUnit, int volumeUnit)
 {
     if (weightUnit != 0) {
         if (weightUnit == 1) {
-            return {RoundUp(pounds), QStringLiteral("lbs")};
+            return {Nearest(pounds), QStringLiteral("lbs")};
         }
-        return {RoundUp(pounds * kKilogramsPerPound), QStringLiteral("kg")};
+        return {Nearest(pounds * kKilogramsPerPound), QStringLiteral("kg")};
     }
     if (volumeUnit != 0) {
-        const float litres = pounds * kKilogramsPerPound / kKilogramsPerLitre;
+        const double litres = pounds * kKilogramsPerPound / kKilogramsPerLitre;
         if (volumeUnit == 1) {
-            return {RoundUp(litres * kGallonsPerLitre), QStringLiteral("gal")};
+            return {Nearest(litres * kGallonsPerLitre), QStringLiteral("gal")};
         }
-        return {RoundUp(litres), QStringLiteral("l")};
+        return {Nearest(litres), QStringLiteral("l")};
     }
     return {};
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Fuel as the planner shows it: pounds as they are, or in kilograms, US gallons or litres (the
-// fuel weighing 0.78 kg a litre), always rounded up to a whole number.
+// fuel weighing 0.78 kg a litre), rounded to the nearest whole number.
 struct DisplayedFuel
 {
     int value = 0;
@@ -14,5 +14,5 @@ struct DisplayedFuel
 };
 
 // Weight unit 0 none, 1 pounds, other kilograms; with no weight unit, volume unit 0 none, 1 US
-// gallons, other litres.
-DisplayedFuel DisplayFuel(float pounds, int weightUnit, int volumeUnit);
+// gallons, other litres. A sum is converted as it is and rounded once.
+DisplayedFuel DisplayFuel(double pounds, int weightUnit, int volumeUnit);

@@ -4,6 +4,7 @@
 #include "flightplanner/legcalculator.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,28 @@ void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 {
     point.windDirection = static_cast<std::int16_t>(wind.GetDirection());
     point.windSpeed = static_cast<std::int16_t>(wind.GetSpeed());
+}
+
+// The wind a leg is flown in: the wind where it begins, at the altitude the leg is flown. There is
+// no climb: a leg from a point at its field (the departure) up to the cruise level is flown at that
+// level, in the upper air there at its start, not in the surface wind, so that a route flies the
+// same however many points describe it. False when that point found weather but no wind at the
+// leg's altitude (no upper air there); without any weather the leg is flown in calm air.
+bool LegWind(const QWaypoint& from, const QWaypoint& to, bool climbs, int& direction, int& speed)
+{
+    direction = from.windDirection;
+    speed = from.windSpeed;
+    if (climbs) {
+        aviation::weather::Grib grib(from.upperAirText.toStdWString(), true);
+        const aviation::weather::GribLayer layer = grib.GetLayer(to.elevation);
+        if (grib.GetLayerCount() > 0) {
+            direction = static_cast<int>(layer.GetWind().GetDirection());
+            speed = static_cast<int>(layer.GetWind().GetSpeed());
+        } else {
+            speed = kNoWind;
+        }
+    }
+    return speed != kNoWind || from.metarText.isEmpty();
 }
 
 } // namespace
@@ -87,6 +110,17 @@ uint qHash(const PlacedPoint& point, uint seed = 0)
 QString Level(int feet)
 {
     return QStringLiteral("FL%1").arg(std::max(feet, 0) / 100, 3, 10, QLatin1Char('0'));
+}
+
+// Points named in a line: the first few, and how many more.
+QString NamedPoints(const QStringList& idents)
+{
+    constexpr int kNamed = 5;
+    if (idents.size() <= kNamed) {
+        return idents.join(QStringLiteral(", "));
+    }
+    return idents.mid(0, kNamed).join(QStringLiteral(", ")) +
+           QStringLiteral(" and %1 more").arg(idents.size() - kNamed);
 }
 
 // How the lines of a calculation name the aircraft profile, at the start of a sentence or within.
@@ -161,8 +195,8 @@ void LegCalculator::ClearCalculation(QVector<QWaypoint>& points)
         point.tas = -1;
         point.groundSpeed = -1;
         point.heading = -1;
-        point.legMinutes = -1;
-        point.fuel = -1;
+        point.legMinutes = -1.0;
+        point.fuel = -1.0;
         // The weather belongs to the calculation too: none is shown for a point it did not reach.
         point.weatherSource = 0;
         point.windSpeed = kNoWind;
@@ -191,12 +225,21 @@ bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft
 
     const QVector<QWaypoint>& keptPoints = kept.plan.waypoints;
     QHash<PlacedPoint, int> found;
-    if (reuse == Reuse::UnchangedPoints) {
+    // Read before any lookup: weather that comes in while they run makes this calculation's stale.
+    out.weatherVersion = m_services->WeatherVersion();
+    const bool sameWeather = kept.weatherVersion == out.weatherVersion;
+    if (reuse == Reuse::UnchangedPoints && !sameWeather && !keptPoints.isEmpty()) {
+        m_output.log(QStringLiteral("(Flightplanworker) - New weather since the last calculation: the weather of "
+                                     "every point is looked up again"),
+                      1);
+    }
+    if (reuse == Reuse::UnchangedPoints && sameWeather) {
         found.reserve(keptPoints.size());
         for (int i = 0; i < keptPoints.size(); ++i) {
-            // A point the kept calculation found no report for is looked up again.
-            if (keptPoints.at(i).weatherSource != 0) {
-                found.insert(PlacedPoint(keptPoints.at(i)), i);
+            // A point the kept calculation found no report or no wind for is looked up again.
+            const QWaypoint& was = keptPoints.at(i);
+            if (was.weatherSource != 0 && was.windSpeed != kNoWind) {
+                found.insert(PlacedPoint(was), i);
             }
         }
     }
@@ -248,7 +291,8 @@ bool LegCalculator::AttachWeather(QVector<QWaypoint>& points, const QVector<int>
         if (cancel && cancel->load()) {
             return false;
         }
-        QWaypoint& point = points[indexes.at(n)];
+        const int index = indexes.at(n);
+        QWaypoint& point = points[index];
         // A job shows how far its lookups got; Calculate's bar counts the legs alone.
         if (cancel) {
             m_output.progress(n + 1, indexes.size(), QStringLiteral("Weather at waypoint: ") + point.ident);
@@ -263,7 +307,11 @@ bool LegCalculator::AttachWeather(QVector<QWaypoint>& points, const QVector<int>
         }
         point.upperAirText = Raw(grib);
         point.metarText = Raw(metar);
-        if (point.type == WaypointKind::Airport) {
+        // The weather at the point's altitude: the surface report for an airport the plan leaves or
+        // reaches at its field, the upper air at the cruise level for every point between, airports
+        // flown over included.
+        const bool atField = point.type == WaypointKind::Airport && (index == 0 || index == points.size() - 1);
+        if (atField) {
             point.reportText = point.metarText;
             point.weatherSource = kSourceMetar;
             point.temperature = static_cast<std::int16_t>(metar.GetTemperature());
@@ -304,6 +352,8 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
     // A leg between two points that follow each other unchanged in the kept plan, flown by the same
     // aircraft, has the values it had there.
     const bool sameAircraft = kept.cruiseSpeed == aircraft.cruiseSpeed && kept.fuelFlow == aircraft.fuelFlow;
+    // The points whose legs are not flown for want of upper air, said in one line at the end.
+    QStringList withoutUpperAir;
     for (int i = 0; i < legs; ++i) {
         const int was = sameAircraft && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
         const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
@@ -334,10 +384,18 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
         const double course = m_measures.course(from, to);
         const double distance = m_measures.distance(from, to);
 
-        // The wind where the leg begins.
+        // The wind where the leg begins, at the altitude it is flown.
         QString failure;
-        // A point without weather is flown in calm air.
-        if (!from.CalcWindCorrection(course, tas, from.windDirection, std::max<int>(from.windSpeed, 0))) {
+        // A point that found weather but no wind of its own (no upper air there) is never flown in
+        // calm air: its leg is not calculated and a line names it. Without any weather (no METAR
+        // downloaded, said for every point) the legs are flown in calm air.
+        int windDirection = 0;
+        int windSpeed = 0;
+        // Only the first leg of a plan with points between its ends climbs to the cruise level.
+        const bool noUpperAir = !LegWind(from, to, i == 0 && legs > 1, windDirection, windSpeed);
+        if (noUpperAir) {
+            withoutUpperAir << from.ident.trimmed();
+        } else if (!from.CalcWindCorrection(course, tas, windDirection, std::max(windSpeed, 0))) {
             failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
                               : QStringLiteral("the cross wind is stronger than the cruise speed");
         } else if (from.groundSpeed <= 0) {
@@ -357,26 +415,35 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
 
         to.legCourse = static_cast<float>(course);
         to.legDistance = static_cast<float>(distance);
-        if (failure.isEmpty()) {
+        if (failure.isEmpty() && !noUpperAir) {
             const double groundSpeed = from.groundSpeed;
             to.tas = tas;
             to.heading = from.heading;
             to.groundSpeed = from.groundSpeed;
-            to.legMinutes = static_cast<int>(std::ceil(distance / groundSpeed * 60.0));
-            to.fuel = fuelFlowSet ? static_cast<int>(std::ceil(fuelFlow * (distance / groundSpeed))) : -1;
+            // Unrounded: rounding each leg would make a route's totals grow with its points.
+            to.legMinutes = distance / groundSpeed * 60.0;
+            to.fuel = fuelFlowSet ? fuelFlow * (distance / groundSpeed) : -1.0;
         } else {
             // Never the values of the leg before: they belong to another course and wind. A leg
             // that cannot be flown shows no speed either.
             to.tas = -1;
             to.heading = -1;
             to.groundSpeed = -1;
-            to.legMinutes = -1;
-            to.fuel = -1;
-            m_output.log(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
-                              .arg(from.ident, to.ident, failure),
-                          2);
+            to.legMinutes = -1.0;
+            to.fuel = -1.0;
+            if (!noUpperAir) {
+                m_output.log(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
+                                  .arg(from.ident, to.ident, failure),
+                              2);
+            }
         }
         points[i + 1] = to;
+    }
+    if (!withoutUpperAir.isEmpty()) {
+        m_output.log(QStringLiteral("(Flightplanworker) - No upper-air report for %1: the legs from there are not "
+                                     "calculated. Please calculate again to fetch it")
+                          .arg(NamedPoints(withoutUpperAir)),
+                      2);
     }
 }
 

@@ -40,23 +40,25 @@ public:
     // The field elevation of the airport of an ident; 0 for none.
     using Elevation = std::function<int(const QString& ident)>;
 
-    // The plan calculated before and the aircraft that flew it: a calculation with Reuse takes
-    // over what is unchanged.
+    // The plan calculated before, the aircraft that flew it and the version of the weather it was
+    // looked up in: a calculation with Reuse takes over what is unchanged, in the same weather.
     struct Kept
     {
         QFlightplan plan;
         int cruiseSpeed = 0;
         float fuelFlow = 0.0f;
+        quint64 weatherVersion = 0;
     };
 
     // A calculation between its preparation and its legs: the points at their altitudes, the
-    // indexes of those whose weather is to be looked up, and for every point the index of the same
-    // point in the kept plan (-1 for none).
+    // indexes of those whose weather is to be looked up, for every point the index of the same
+    // point in the kept plan (-1 for none), and the weather's version when the lookups began.
     struct Prepared
     {
         QVector<QWaypoint> points;
         QVector<int> lookUp;
         QVector<int> keptAt;
+        quint64 weatherVersion = 0;
     };
 
     // The services and the measures are not owned and outlive the calculator.
@@ -72,7 +74,9 @@ public:
     static void ClearCalculation(QVector<QWaypoint>& points);
 
     // The plan's cruise level checked and its points at the altitudes of the calculation, with the
-    // weather the reuse keeps from kept. False (why set) when the plan has no cruise level.
+    // weather the reuse keeps from kept: none when the weather has changed since (new reports make
+    // every point's kept weather stale), none of a point that found no wind. False (why set) when
+    // the plan has no cruise level.
     bool Prepare(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, Reuse reuse, const Kept& kept,
                  Prepared& out, QString& why);
     // The weather pass over the points of the indexes, at the altitudes they hold, in place, each

@@ -116,17 +116,24 @@ QString Region(const QWaypoint& point)
     return region;
 }
 
+// FS2004 knows airports, VORs (its radio stations with a frequency: DMEs, TACANs and ILSs too),
+// NDBs and intersections; a point of no known kind is an intersection, never an airport.
 char Fs9TypeLetter(WaypointKind kind)
 {
     switch (kind) {
+    case WaypointKind::Airport:
+        return 'A';
     case WaypointKind::Vor:
     case WaypointKind::VorDme:
+    case WaypointKind::Dme:
+    case WaypointKind::Ils:
+    case WaypointKind::IlsDme:
+    case WaypointKind::OtherNavaid:
         return 'V';
     case WaypointKind::Ndb:
-    case WaypointKind::Fix:
-        return 'I';
+        return 'N';
     default:
-        return 'A';
+        return 'I';
     }
 }
 

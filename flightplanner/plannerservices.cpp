@@ -5,3 +5,8 @@ PlannerServices::~PlannerServices() = default;
 void PlannerServices::CancelWeatherLookups(QThread*)
 {
 }
+
+quint64 PlannerServices::WeatherVersion() const
+{
+    return 0;
+}

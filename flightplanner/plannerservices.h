@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // engine's job thread, with objects of the calling thread's own for any download.
     virtual int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                                      aviation::weather::Synop& synop, aviation::weather::Grib& grib) = 0;
+    // A number that changes whenever the weather the lookups answer from changes (new METARs, new
+    // or dropped upper air): weather a calculation looked up under another number is stale. 0 for a
+    // program whose weather never changes. Any thread.
+    virtual quint64 WeatherVersion() const;
     // GUI thread: the engine's job on that thread was cancelled; a download it waits for is
     // aborted, and the lookup returns at once.
     virtual void CancelWeatherLookups(QThread* jobThread);

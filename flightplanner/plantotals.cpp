@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "navdata/qflightplan.h"
+#include "services/timehelpers.h"
 
 double PlanTotals::LegDistance(const QFlightplan& plan, int index)
 {
@@ -22,11 +23,11 @@ PlanTotals PlanTotals::Of(const QFlightplan& plan)
         if (point.groundSpeed == -1) {
             continue;
         }
-        if (point.legMinutes >= 0) {
+        if (point.legMinutes >= 0.0) {
             totals.minutes += point.legMinutes;
             totals.timeKnown = true;
         }
-        if (point.fuel >= 0) {
+        if (point.fuel >= 0.0) {
             totals.fuel += point.fuel;
             totals.fuelKnown = true;
         }
@@ -37,4 +38,14 @@ PlanTotals PlanTotals::Of(const QFlightplan& plan)
 QString PlanTotals::DistanceText() const
 {
     return QStringLiteral("%1NM").arg(qRound64(distance));
+}
+
+int PlanTotals::ShownMinutes(double minutes)
+{
+    return int(qRound64(minutes));
+}
+
+QString PlanTotals::TimeText() const
+{
+    return MinutesToHourMinute(ShownMinutes(minutes));
 }

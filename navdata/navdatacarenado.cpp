@@ -166,8 +166,9 @@ bool NavdataCarenado::LoadNavaids(QString fileName)
         if (fields.size() < 10) {
             continue;
         }
+        // The tenth field is the navaid's ICAO region, which the plan files carry.
         navaids.append(QWaypoint(NavaidType(fields.at(3).toInt(), fields.at(4).toInt()), fields.at(1), fields.at(0),
-                                 QString(), fields.at(6).toDouble(), fields.at(7).toDouble(), 0, fields.at(2)));
+                                 fields.at(9), fields.at(6).toDouble(), fields.at(7).toDouble(), 0, fields.at(2)));
     }
     file.Finish(kReadingNavaids, QStringLiteral("(NavData) - Navaids: %1").arg(navaids.size()));
     return true;

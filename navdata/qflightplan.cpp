@@ -1,11 +1,17 @@
 #include "navdata/qflightplan.h"
 
+#include <QStringList>
+
 QString QFlightplan::RouteString() const
 {
-    QString route;
+    // Idents of column files keep their padding ("TAU  "); the route names each once.
+    QStringList idents;
+    idents.reserve(waypoints.size());
     for (const QWaypoint& point : waypoints) {
-        route += point.ident + QLatin1Char(' ');
+        const QString ident = point.ident.trimmed();
+        if (!ident.isEmpty()) {
+            idents << ident;
+        }
     }
-    route.chop(1);
-    return route;
+    return idents.join(QLatin1Char(' '));
 }

@@ -11,7 +11,8 @@
 class QFlightplan
 {
 public:
-    // The route identifiers separated by single blanks.
+    // The route identifiers, without the blanks a column file pads them with, separated by single
+    // blanks; a point without an ident leaves no word.
     QString RouteString() const;
 
     QVector<QWaypoint> waypoints;

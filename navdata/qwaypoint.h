@@ -43,12 +43,14 @@ public:
     QString upperAirText;
     // 0 none, 1 nearest METAR, 3 upper-air report.
     std::uint8_t weatherSource = 0;
-    // -1 in the following five: not calculated. Knots, degrees, minutes and pounds.
+    // -1 in the following five: not calculated. Knots, degrees, minutes and pounds. A leg's time
+    // and fuel are kept unrounded: each view rounds them for display, totals add them as they are,
+    // so that a route gives the same totals however many points describe it.
     int tas = -1;
     int groundSpeed = -1;
     int heading = -1;
-    int legMinutes = -1;
-    int fuel = -1;
+    double legMinutes = -1.0;
+    double fuel = -1.0;
     QString remarks;
 };
 

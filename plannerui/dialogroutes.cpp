@@ -1,6 +1,9 @@
 #include "plannerui/dialogroutes.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTableWidgetItem>
 #include <QTextDocument>
 
@@ -48,6 +51,15 @@ const QColor DialogRoutes::kOwnPlanColour(235, 242, 135);
 DialogRoutes::DialogRoutes(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::DialogRoutes>())
 {
     m_ui->setupUi(this);
+    // OK takes the selected plan: without a selection there is nothing to take.
+    connect(m_ui->tableWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &DialogRoutes::UpdateOk);
+    UpdateOk();
+}
+
+void DialogRoutes::UpdateOk()
+{
+    m_ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(SelectedRow() >= 0);
 }
 
 DialogRoutes::~DialogRoutes() = default;
@@ -105,6 +117,11 @@ void DialogRoutes::SetPlans(const QList<QFlightplan>& plans, int ownUserId)
     // rows keep the provider's order until the user picks a column.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->setSortingEnabled(sorting);
+    // The first plan is chosen until the user picks another: OK at once takes it.
+    if (table->rowCount() > 0) {
+        table->selectRow(0);
+    }
+    UpdateOk();
 }
 
 int DialogRoutes::SelectedRow() const

@@ -40,9 +40,9 @@ public:
     explicit DialogRoutes(QWidget* parent = nullptr);
     ~DialogRoutes() override;
 
-    // Sets the column widths and fills one row per plan, in the list's order. The rows of plans
-    // whose user id is ownUserId are tinted; the provider's id before it knows the user matches
-    // no plan.
+    // Sets the column widths and fills one row per plan, in the list's order, the first selected.
+    // The rows of plans whose user id is ownUserId are tinted; the provider's id before it knows
+    // the user matches no plan.
     void SetPlans(const QList<QFlightplan>& plans, int ownUserId);
 
     // The selected row, -1 when none. A table given the focus has a current cell without any
@@ -57,5 +57,8 @@ public:
     QTableWidget* Table() const;
 
 private:
+    // OK is enabled while a row is selected.
+    void UpdateOk();
+
     std::unique_ptr<Ui::DialogRoutes> m_ui;
 };

@@ -61,6 +61,9 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
             &MainWidgetFlightplanner::RouteForNewAirport);
     connect(m_entry.get(), &PlannerAirportEntry::sigPlanChanged, this, [this] { SetFlightplan(m_plan); });
     connect(m_entry.get(), &PlannerAirportEntry::sigDepartureEntered, m_map.get(), &PlannerMapPanel::OnDepartureEntered);
+    connect(m_entry.get(), &PlannerAirportEntry::sigActionStarted, this, &MainWidgetFlightplanner::ClearMessageLine);
+    connect(m_entry.get(), &PlannerAirportEntry::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
+    connect(m_sources.get(), &PlannerRouteSources::sigActionStarted, this, &MainWidgetFlightplanner::ClearMessageLine);
     connect(m_sources.get(), &PlannerRouteSources::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);
     connect(m_sources.get(), &PlannerRouteSources::sigLogLine, this, &MainWidgetFlightplanner::sigDebugString);
     connect(m_sources.get(), &PlannerRouteSources::sigProgressBar, this,
@@ -356,6 +359,7 @@ void MainWidgetFlightplanner::OnCreateRoute()
     if (!m_worker || m_busy.IsBusy()) {
         return;
     }
+    ClearMessageLine();
     PlannerBusy::Scope busy(m_busy);
     m_plan.cruisingAltitude = ParseCruiseAltitude();
     const QString route = m_ui->plainTextEdit_route->toPlainText();
@@ -459,13 +463,23 @@ void MainWidgetFlightplanner::RouteForNewAirport(bool departure, const QString& 
     }
     SetFlightplan(m_plan);
     if (m_ui->comboBox_aircraft_type->currentIndex() >= 1) {
-        OnCalculateFP();
+        Calculate(FlightplanWorker::Reuse::Nothing);
     }
 }
 
 void MainWidgetFlightplanner::OnCalculateFP()
 {
+    ClearMessageLine();
     Calculate(FlightplanWorker::Reuse::Nothing);
+}
+
+void MainWidgetFlightplanner::ClearMessageLine()
+{
+    if (m_showDepth > 0) {
+        return;
+    }
+    m_cancelLineShown = false;
+    m_ui->label_progress->clear();
 }
 
 void MainWidgetFlightplanner::Calculate(FlightplanWorker::Reuse reuse)
@@ -645,6 +659,7 @@ QString MainWidgetFlightplanner::CalculationBlocker() const
 
 void MainWidgetFlightplanner::OnPointsEdited(QFlightplan plan)
 {
+    ClearMessageLine();
     // Only the points are the edit's; airports, altitude and units stay the window's.
     m_plan.waypoints = std::move(plan.waypoints);
     // The route box follows the edit: the calculation takes the edited points, not the text of before.

@@ -159,6 +159,9 @@ private:
     void EndJob(bool finished = true) { m_busy.EndJob(finished); }
     // A log line in the window's status label only.
     void ShowStatusLine(const QString& item, int level);
+    // A user's action that changes the plan begins: the line of the action before, a refusal or
+    // a procedure's, no longer speaks of the plan. Nothing while a plan is being shown.
+    void ClearMessageLine();
     void ShowBox(int icon, const QString& title, const QString& text);
     // The profile of the type combo's entry; false when none loads.
     bool LoadChosenProfile(int index, aviation::structs::Aircraft& out);

@@ -41,16 +41,30 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
         const QSignalBlocker blocker(field);
         field->setText(ident);
     }
+
+    emit sigActionStarted();
+    const auto found = std::find_if(m_worker->Airports().cbegin(), m_worker->Airports().cend(),
+                                    [&ident](const QAirport& airport) { return airport.ident == ident; });
+    const QAirport& kept = departure ? m_plan.departure : m_plan.destination;
+    if (found == m_worker->Airports().cend() && kept.ident.trimmed().toUpper() != ident) {
+        // A mistyped ident changes nothing: the plan keeps its airport, its name and runways stay
+        // shown, and the line says so.
+        const QString side = departure ? QStringLiteral("departure") : QStringLiteral("destination");
+        emit sigDebugString(kept.ident.trimmed().isEmpty()
+                                ? QStringLiteral("(FlightPlanner) - Airport %1 not found: no %2 set").arg(ident, side)
+                                : QStringLiteral("(FlightPlanner) - Airport %1 not found: the %2 stays %3")
+                                      .arg(ident, side, kept.ident.trimmed()),
+                            2);
+        return;
+    }
     {
         // Emptied quietly: the runway step belongs to the airport found below, not to the old one.
         const QSignalBlocker blocker(runways);
         runways->clear();
     }
     name->clear();
-
-    const auto found = std::find_if(m_worker->Airports().cbegin(), m_worker->Airports().cend(),
-                                    [&ident](const QAirport& airport) { return airport.ident == ident; });
     if (found == m_worker->Airports().cend()) {
+        // The shown plan's own airport, which the airport list lacks: it stays as the plan has it.
         return;
     }
     const QAirport airport = *found;
@@ -134,6 +148,7 @@ void PlannerAirportEntry::OnChangeSID(const QString& text)
         if (!m_worker || m_busy.IsBusy()) {
             return;
         }
+        emit sigActionStarted();
         PlannerBusy::Scope busy(m_busy);
         const QVector<QProcedure> procedures = m_plan.departure.procedures;
         const auto sid = std::find_if(procedures.cbegin(), procedures.cend(),
@@ -151,6 +166,7 @@ void PlannerAirportEntry::OnChangeSID(const QString& text)
     if (sidLegs == points.end()) {
         return;
     }
+    emit sigActionStarted();
     points.erase(sidLegs, points.end());
     emit sigPlanChanged();
 }

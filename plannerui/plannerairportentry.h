@@ -31,6 +31,10 @@ signals:
     void sigPlanChanged();
     // The plan has a new departure.
     void sigDepartureEntered();
+    // The user changes the plan's airports or procedures: the message line of the action before goes.
+    void sigActionStarted();
+    // A line for the window's message line and log.
+    void sigDebugString(const QString& text, int level);
 
 public slots:
     // An ident typed into the departure or destination field (the sender).

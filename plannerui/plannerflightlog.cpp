@@ -95,7 +95,7 @@ QString PlannerFlightLog::Html() const
     }
     html += QStringLiteral("</tr></thead><tbody>");
 
-    const auto fuelText = [&plan](float pounds) {
+    const auto fuelText = [&plan](double pounds) {
         const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
         return fuel.unit.isEmpty() ? QString() : fuel.Text();
     };
@@ -119,7 +119,7 @@ QString PlannerFlightLog::Html() const
         html += Cell(Escaped(point.ident));
         html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
         html += Cell(Escaped(point.TypeText()));
-        html += Cell(QStringLiteral("%1ft").arg(point.elevation));
+        html += Cell(TableWidgetWaypoints::HeightKnown(plan, i) ? QStringLiteral("%1ft").arg(point.elevation) : unset);
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
         html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
         html +=
@@ -133,15 +133,15 @@ QString PlannerFlightLog::Html() const
         html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(point.groundSpeed)));
         // Times run on past a day, as the waypoint table shows them.
         QString time = QStringLiteral("n/a");
-        if (point.legMinutes > 0) {
-            time = MinutesToHourMinute(point.legMinutes);
+        if (point.legMinutes > 0.0) {
+            time = MinutesToHourMinute(PlanTotals::ShownMinutes(point.legMinutes));
         } else if (first) {
             time = dash;
-        } else if (!groundSpeedSet || point.legMinutes == -1) {
+        } else if (!groundSpeedSet || point.legMinutes < 0.0) {
             time = unset;
         }
         html += Cell(time);
-        html += Cell(groundSpeedSet && point.fuel >= 0 ? fuelText(float(point.fuel)) : (first ? dash : unset));
+        html += Cell(groundSpeedSet && point.fuel >= 0.0 ? fuelText(point.fuel) : (first ? dash : unset));
         html += Cell(Escaped(point.remarks));
         html += QStringLiteral("</tr>");
     }
@@ -152,9 +152,9 @@ QString PlannerFlightLog::Html() const
         if (column == 5) {
             text = totals.DistanceText();
         } else if (column == 11) {
-            text = totals.timeKnown ? MinutesToHourMinute(totals.minutes) : unset;
+            text = totals.timeKnown ? totals.TimeText() : unset;
         } else if (column == 12) {
-            text = totals.fuelKnown ? fuelText(float(totals.fuel)) : unset;
+            text = totals.fuelKnown ? fuelText(totals.fuel) : unset;
         }
         html += Cell(text);
     }
@@ -171,13 +171,15 @@ QString PlannerFlightLog::Html() const
     // The summary is always in a unit: litres stand in when the plan names no volume unit.
     const int weightUnit = plan.fuelWeightUnit;
     const int volumeUnit = weightUnit != 0 ? 0 : (plan.fuelVolumeUnit == 1 ? 1 : 2);
-    const auto summary = [weightUnit, volumeUnit](float pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
+    const auto summary = [weightUnit, volumeUnit](double pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
     const aviation::structs::Aircraft& aircraft = m_aircraft;
-    const DisplayedFuel route = summary(float(totals.fuel));
+    const DisplayedFuel route = summary(totals.fuel);
     const DisplayedFuel taxi = summary(aircraft.taxiFuel);
     const DisplayedFuel holding = summary(aircraft.holdingFuel);
     const DisplayedFuel extra = summary(aircraft.extraFuel);
-    const QString unit = route.unit;
+    // The total of the unrounded figures, rounded once as every total is.
+    const DisplayedFuel total =
+        summary(totals.fuel + double(aircraft.taxiFuel) + double(aircraft.holdingFuel) + double(aircraft.extraFuel));
     const auto row = [](const QString& label, const QString& value) {
         return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>");
     };
@@ -189,8 +191,7 @@ QString PlannerFlightLog::Html() const
     html += row(QStringLiteral("Fuel Extra:"), extra.Text());
     html += row(QStringLiteral("<b>Fuel Total:</b>"),
                 QStringLiteral("<b>") +
-                    (totals.fuelKnown ? QString::number(route.value + taxi.value + holding.value + extra.value) + unit
-                                      : unset) +
+                    (totals.fuelKnown ? total.Text() : unset) +
                     QStringLiteral("</b>"));
     html += QStringLiteral("</table>");
     return html;

@@ -203,6 +203,7 @@ void PlannerMapPanel::RedrawRoute()
         // moves nothing.
         if (!m_fittedRoute.isEmpty()) {
             m_fittedRoute.clear();
+            m_routeHoldsCentre = false;
             ShowStart();
         }
         return;
@@ -226,6 +227,9 @@ void PlannerMapPanel::RedrawRoute()
     }
     m_fittedRoute = route;
     ShowAround(south, west, north, east);
+    m_routeHoldsCentre = true;
+    m_routeHoldPlaced = m_aircraftKnown;
+    m_routeHoldAt = m_aircraftData.position;
 }
 
 void PlannerMapPanel::ShowStart()
@@ -276,6 +280,8 @@ void PlannerMapPanel::ShowAround(double south, double west, double north, double
 void PlannerMapPanel::OnCenterPos(bool toggle)
 {
     m_settings->setMapCenter(toggle);
+    // Asked for now: the map follows the aircraft from its next position on.
+    m_routeHoldsCentre = false;
 }
 
 void PlannerMapPanel::OnShowWinds(bool toggle)
@@ -469,7 +475,16 @@ void PlannerMapPanel::SetAircraftData(const aviation::structs::AircraftData& dat
         return;
     }
     m_aircraftTimerStart = now;
-    const bool centre = m_ui.toolButton_centerpos->isChecked();
+    if (m_routeHoldsCentre && !m_routeHoldPlaced) {
+        m_routeHoldPlaced = true;
+        m_routeHoldAt = m_aircraftData.position;
+    }
+    // A nautical mile from where the route was shown: the aircraft is on its way.
+    constexpr double kMovedNm = 1.0;
+    if (m_routeHoldsCentre && m_routeHoldAt.DistanceTo(m_aircraftData.position) > kMovedNm) {
+        m_routeHoldsCentre = false;
+    }
+    const bool centre = m_ui.toolButton_centerpos->isChecked() && !m_routeHoldsCentre;
     for (MapBase* map : {m_vectorMap, m_onlineMap}) {
         if (map) {
             map->SetAircraftPosition(m_aircraftData, SymbolPen(), centre);

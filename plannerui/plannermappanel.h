@@ -126,4 +126,9 @@ private:
     bool m_aircraftKnown = false;
     // The positions of the route shown whole last.
     QVector<QPointF> m_fittedRoute;
+    // A route just shown whole stays in view while the aircraft stands where it stood then (an
+    // import or a search at the gate): "center aircraft position" follows it again once it moves.
+    bool m_routeHoldsCentre = false;
+    bool m_routeHoldPlaced = false;
+    aviation::Position m_routeHoldAt;
 };

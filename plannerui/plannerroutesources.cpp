@@ -134,6 +134,7 @@ void PlannerRouteSources::OnImportFP()
     if (!m_worker || m_busy.IsBusy() || !m_prompt || !m_runner) {
         return;
     }
+    emit sigActionStarted();
     {
         PlannerBusy::Scope busy(m_busy);
         RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window).ImportFile();
@@ -148,6 +149,7 @@ void PlannerRouteSources::OnLinkRouteFinder()
     }
     // The engine shows its result through SetFlightplan, which replaces the window's plan while
     // the import still holds its own.
+    emit sigActionStarted();
     QFlightplan plan = m_plan;
     if (m_cruiseLevel) {
         plan.cruisingAltitude = m_cruiseLevel();
@@ -171,6 +173,7 @@ void PlannerRouteSources::OnRoutesFromFlightPlanDatabsae()
     if (!m_worker || !m_routeProvider || m_busy.IsBusy() || !m_prompt || !m_runner) {
         return;
     }
+    emit sigActionStarted();
     const bool started = RouteImport(m_worker, m_aircraft, *m_settings, *m_prompt, *m_runner, m_window)
                              .StartSearch(
                                  *m_routeProvider, m_ui.lineEdit_dep->text(), m_ui.lineEdit_dest->text(),

@@ -61,6 +61,8 @@ signals:
     void sigProgressBar(qlonglong value, qlonglong total, const QString& text);
     // A plan to show as it is (the calculation takes no plan without points).
     void sigShowPlan(const QFlightplan& plan);
+    // The user takes a route from outside: the message line of the action before goes.
+    void sigActionStarted();
 
 public slots:
     void OnImportFP();

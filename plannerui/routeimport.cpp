@@ -45,12 +45,16 @@ bool RouteImport::ImportFile()
     if (!m_worker) {
         return false;
     }
-    const QString path = m_prompt.OpenFile(QObject::tr("Import Flightplan"), m_settings.getPathFlightplanP3D(),
+    // The folder of the last import; before the first one, where Prepar3D plans are exported.
+    const QString lastImport = m_settings.getPathFlightplanImport();
+    const QString path = m_prompt.OpenFile(QObject::tr("Import Flightplan"),
+                                           lastImport.isEmpty() ? m_settings.getPathFlightplanP3D() : lastImport,
                                            kImportFilter);
     if (path.size() < kMinPathLength) {
         return false;
     }
-    m_settings.setPathFlightplanP3D(QFileInfo(path).absolutePath());
+    // Remembered apart from the export folders, which stay the user's own choice.
+    m_settings.setPathFlightplanImport(QFileInfo(path).absolutePath());
     LeftOutList leftOut;
     if (m_worker->StartImport(path, m_aircraft, &leftOut) == 0) {
         const QString why = m_worker->LastImportError();

@@ -14,7 +14,6 @@
 #include "navdata/qwaypoint.h"
 #include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
-#include "services/timehelpers.h"
 #include "services/userprompt.h"
 
 namespace {
@@ -25,9 +24,9 @@ const QString kUnset = QStringLiteral("--");
 // Marks the first cell of a row filled from the plan; rows inserted empty carry no mark.
 const int kWaypointRole = Qt::UserRole + 1;
 
-QString FuelText(int pounds, int weightUnit, int volumeUnit)
+QString FuelText(double pounds, int weightUnit, int volumeUnit)
 {
-    const DisplayedFuel fuel = DisplayFuel(float(pounds), weightUnit, volumeUnit);
+    const DisplayedFuel fuel = DisplayFuel(pounds, weightUnit, volumeUnit);
     return fuel.unit.isEmpty() ? kUnset : fuel.Text();
 }
 
@@ -136,21 +135,42 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
             waypoint.legCourse = -1.0f;
         }
         setRow(index, waypoint);
+        if (!HeightKnown(m_plan, index)) {
+            item(index, ColumnHeight)->setText(kUnset);
+        }
     }
 
-    // The totals the flight log and its PDF show too.
+    // The totals the flight log and its PDF show too; no cell of theirs takes typing.
     const PlanTotals totals = PlanTotals::Of(m_plan);
+    LockCells(count, ColumnWaypoint);
     setSpan(count, ColumnWaypoint, 1, 4);
-    setItem(count, ColumnWaypoint, new QTableWidgetItem(QStringLiteral("Total")));
+    item(count, ColumnWaypoint)->setText(QStringLiteral("Total"));
     setSpan(count, ColumnDistance, 1, 5);
-    setItem(count, ColumnDistance, new QTableWidgetItem(totals.DistanceText()));
-    setItem(count, ColumnTime, new QTableWidgetItem(totals.timeKnown ? MinutesToHourMinute(totals.minutes) : kUnset));
+    item(count, ColumnDistance)->setText(totals.DistanceText());
+    item(count, ColumnTime)->setText(totals.timeKnown ? totals.TimeText() : kUnset);
     setSpan(count, ColumnFuel, 1, 3);
-    setItem(count, ColumnFuel,
-            new QTableWidgetItem(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit)
-                                                  : kUnset));
+    item(count, ColumnFuel)
+        ->setText(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset);
 
     SetEditHandling(true);
+}
+
+bool TableWidgetWaypoints::HeightKnown(const QFlightplan& plan, int index)
+{
+    const bool between = index > 0 && index + 1 < plan.waypoints.size();
+    return !between || plan.waypoints.at(index).elevation != 0;
+}
+
+void TableWidgetWaypoints::LockCells(int row, int fromColumn)
+{
+    for (int column = fromColumn; column < ColumnCount; ++column) {
+        QTableWidgetItem* cell = item(row, column);
+        if (cell == nullptr) {
+            cell = new QTableWidgetItem;
+            setItem(row, column, cell);
+        }
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+    }
 }
 
 void TableWidgetWaypoints::setRow(int row, QWaypoint w)
@@ -167,8 +187,10 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
           << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (groundSpeedSet && w.legMinutes >= 0 ? QStringLiteral("%1min").arg(w.legMinutes) : kUnset)
-          << (groundSpeedSet && w.fuel >= 0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (groundSpeedSet && w.legMinutes >= 0.0
+                  ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
+                  : kUnset)
+          << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
           << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
                             QStringLiteral("/%1 kt").arg(w.windSpeed)
                       : QString())
@@ -180,6 +202,9 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
         auto* cell = new QTableWidgetItem(cells.at(column));
         if (column == ColumnWaypoint) {
             cell->setData(kWaypointRole, true);
+        } else {
+            // The figures are the plan's: only an ident is typed, into the first cell.
+            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
         }
         setItem(row, column, cell);
     }
@@ -209,12 +234,22 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
     if (cell == nullptr) {
         return;
     }
-    const QString ident = cell->text().toUpper();
-    cell->setText(ident);
-    if (m_worker == nullptr) {
+    // Only the first cell of a waypoint's row or of a row inserted empty names a point; any other
+    // text is not the plan's and goes.
+    const bool replaces = IsWaypointRow(row);
+    const bool inserted = !replaces && row < rowCount() - 1;
+    if (column != ColumnWaypoint || (!replaces && !inserted)) {
+        ShowPlanAgain();
         return;
     }
-    // No cell is touched from here on: the changed plan comes straight back and clears them all.
+    const QString ident = cell->text().toUpper();
+    cell->setText(ident);
+    if (m_worker == nullptr || ident.trimmed().isEmpty()) {
+        ShowPlanAgain();
+        return;
+    }
+    // No cell is touched from here on: the changed plan comes straight back and clears them all;
+    // an edit refused shows the plan again before it says why.
     const int index = PlanIndex(row);
 
     // The rule of every route source: the candidates nearest to the point before first, the
@@ -223,6 +258,7 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
     const QStation reference = before ? *before : QStation();
     const QVector<QWaypoint> found = m_worker->Candidates(ident, before ? &reference : nullptr, true);
     if (found.isEmpty()) {
+        ShowPlanAgain();
         ShowBox(QStringLiteral("Waypoint ") + ident + QStringLiteral(" not found"));
         return;
     }
@@ -239,19 +275,32 @@ void TableWidgetWaypoints::OnCellEdited(int row, int column)
         // The nearest comes first and is the current entry.
         dialog.SetWaypoints(QList<QWaypoint>(found.cbegin(), found.cend()));
         if (RunDialog(dialog) != QDialog::Accepted) {
+            ShowPlanAgain();
             return;
         }
         chosen = dialog.SelectedWaypoint();
     }
+    // The leg limit is that of the plan the point goes into: without the point it replaces.
+    QFlightplan into = m_plan;
+    if (replaces && index < into.waypoints.size()) {
+        into.waypoints.remove(index);
+    }
     LeftOutList leftOut;
-    if (!m_worker->AcceptInsertedPoint(m_plan, index, chosen, &leftOut)) {
+    if (!m_worker->AcceptInsertedPoint(into, index, chosen, &leftOut)) {
+        ShowPlanAgain();
         ShowBox(LeftOutText(leftOut));
         return;
     }
     if (chosen.type != WaypointKind::Airport) {
         chosen.elevation = m_plan.cruisingAltitude;
     }
-    InsertWaypoint(index, chosen);
+    PutWaypoint(index, chosen, replaces);
+}
+
+void TableWidgetWaypoints::ShowPlanAgain()
+{
+    const QFlightplan plan = m_plan;
+    setFlightplan(plan);
 }
 
 void TableWidgetWaypoints::ShowBox(const QString& text)
@@ -266,11 +315,15 @@ void TableWidgetWaypoints::ShowBox(const QString& text)
     }
 }
 
-void TableWidgetWaypoints::InsertWaypoint(int index, const QWaypoint& waypoint)
+void TableWidgetWaypoints::PutWaypoint(int index, const QWaypoint& waypoint, bool replaces)
 {
     QVector<QWaypoint> waypoints = m_plan.waypoints;
     // A plan shown while the chooser was open may be shorter.
-    waypoints.insert(qBound(0, index, waypoints.size()), waypoint);
+    if (replaces && index < waypoints.size()) {
+        waypoints[index] = waypoint;
+    } else {
+        waypoints.insert(qBound(0, index, waypoints.size()), waypoint);
+    }
     m_plan.waypoints = waypoints;
     emit sigFlighplanChanged(m_plan);
 }
@@ -312,7 +365,11 @@ void TableWidgetWaypoints::OnInsertNewRow()
     if (action == nullptr) {
         return;
     }
-    insertRow(action->property(kRowProperty).toInt());
+    const int row = action->property(kRowProperty).toInt();
+    insertRow(row);
+    // The new row takes an ident in its first cell and nothing else.
+    const EditPause pause(*this);
+    LockCells(row, ColumnLat);
 }
 
 void TableWidgetWaypoints::OnDeleteRow()
@@ -344,7 +401,8 @@ void TableWidgetWaypoints::OnDeleteRow()
 
 void TableWidgetWaypoints::OncellClicked(int row, int column)
 {
-    if (column != ColumnWaypoint) {
+    // A row of the plan's: neither the totals nor a row inserted empty.
+    if (column != ColumnWaypoint || !IsWaypointRow(row)) {
         return;
     }
     for (int filled = ColumnWaypoint; filled <= ColumnHeight; ++filled) {

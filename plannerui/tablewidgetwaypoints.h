@@ -50,6 +50,10 @@ public:
     // Whether a point's wind and temperature are data: a calculation attached weather to it and
     // found a wind there (-1: none). The table, the flight log and the map show no others.
     static bool HasWind(const QWaypoint& point) { return point.weatherSource != 0 && point.windSpeed != -1; }
+    // Whether the point's altitude is one the plan flies: a point between the ends at 0 ft has not
+    // been given its cruise altitude yet (no calculation reached it). The table and the flight log
+    // show "--" for it.
+    static bool HeightKnown(const QFlightplan& plan, int index);
 
 signals:
     void sigFlighplanChanged(QFlightplan flightplan);
@@ -72,7 +76,13 @@ private:
     // empty do not shift the waypoints below them. The totals row gives the number of waypoints.
     int PlanIndex(int row) const;
     bool IsWaypointRow(int row) const;
-    void InsertWaypoint(int index, const QWaypoint& waypoint);
+    // A typed ident goes into a row inserted empty, or takes the place of the row's waypoint.
+    void PutWaypoint(int index, const QWaypoint& waypoint, bool replaces);
+    // An edit that changes nothing: the rows show the plan again, a row inserted empty and the
+    // text typed in it gone.
+    void ShowPlanAgain();
+    // The cells of a row but its ident take no typing.
+    void LockCells(int row, int fromColumn);
     // An information box over the table.
     void ShowBox(const QString& text);
     int RunDialog(QDialog& dialog);

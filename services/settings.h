@@ -258,6 +258,10 @@ public:
     void setPathFlightplanFS9(const QString& value);
     QString getPathFlightplanXPlane() const;
     void setPathFlightplanXPlane(const QString& value);
+    // The folder the last imported plan came from; empty before the first import. The export
+    // folders are the user's own choices and stay as they are.
+    QString getPathFlightplanImport() const;
+    void setPathFlightplanImport(const QString& value);
     InterfaceType getInterfaceType() const;
     void setInterfaceType(InterfaceType value);
     QString getInterfaceIp() const;

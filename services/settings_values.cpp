@@ -478,6 +478,16 @@ void Settings::setPathFlightplanXPlane(const QString& value)
     setValue(SettingKey::PathFlightplanXPlane, value);
 }
 
+QString Settings::getPathFlightplanImport() const
+{
+    return value(SettingKey::PathFlightplanImport).toString();
+}
+
+void Settings::setPathFlightplanImport(const QString& value)
+{
+    setValue(SettingKey::PathFlightplanImport, value);
+}
+
 InterfaceType Settings::getInterfaceType() const
 {
     return InterfaceTypeFromInt(value(SettingKey::InterfaceType).toInt());

@@ -56,6 +56,7 @@ const SettingKeyInfo kKeys[] = {
     {"paths/flightplanFSX", SettingBlock::Profile, SettingType::String, "./", false},
     {"paths/flightplanFS9", SettingBlock::Profile, SettingType::String, "./", false},
     {"paths/flightplanXPlane", SettingBlock::Profile, SettingType::String, "./", false},
+    {"paths/flightplanimport", SettingBlock::Profile, SettingType::String, "", false},
     {"interface/interfacetype", SettingBlock::Profile, SettingType::Int, "1", false, 0, 4},
     {"interface/ip", SettingBlock::Profile, SettingType::String, "127.0.0.1", false},
     {"interface/port", SettingBlock::Profile, SettingType::Int, "1234", false, 1, 65535},

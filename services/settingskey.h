@@ -56,6 +56,7 @@ enum class SettingKey : int {
     PathFlightplanFSX,
     PathFlightplanFS9,
     PathFlightplanXPlane,
+    PathFlightplanImport,
     InterfaceType,
     InterfaceIp,
     InterfacePort,

@@ -79,12 +79,14 @@ void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicat
     const std::wstring wide = QStringToWString(text);
     QMutexLocker lock(&m_lock);
     WeatherManager::Initialize(wide, kind, dropDuplicates);
+    ++m_reportsVersion;
 }
 
 void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
 {
     QMutexLocker lock(&m_lock);
     LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
+    ++m_reportsVersion;
 }
 
 std::unique_ptr<StagedWeather> WeatherWrapper::Stage()
@@ -99,6 +101,7 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
 {
     QMutexLocker lock(&m_lock);
     WeatherManager::SwapReports(staged);
+    ++m_reportsVersion;
 }
 
 bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
@@ -113,6 +116,7 @@ bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
         return false;
     }
     WeatherManager::SwapReports(staged);
+    ++m_reportsVersion;
     return true;
 }
 
@@ -223,7 +227,11 @@ void WeatherWrapper::AddAirport(const aviation::weather::Station& airport)
 int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
 {
     QMutexLocker lock(&m_lock);
-    return SynopManager::PurgeOutdated(maxAgeSeconds);
+    const int purged = SynopManager::PurgeOutdated(maxAgeSeconds);
+    if (purged > 0) {
+        ++m_reportsVersion;
+    }
+    return purged;
 }
 
 std::optional<std::int64_t> WeatherWrapper::ObservedAt(const std::wstring& timeText)
@@ -289,6 +297,7 @@ void WeatherWrapper::ClearGribs()
 {
     QMutexLocker lock(&m_lock);
     GribManager::ClearGribs();
+    ++m_reportsVersion;
 }
 
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)

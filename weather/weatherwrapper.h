@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +128,11 @@ public:
     // text holds no time.
     static std::optional<std::int64_t> ObservedAt(const std::wstring& timeText);
 
+    // Changes whenever the reports change (a bundle or upper air loaded or adopted, upper air
+    // dropped, SYNOPs purged): what was looked up under another number is no longer the weather in
+    // use. Any thread.
+    quint64 ReportsVersion() const { return m_reportsVersion.load(); }
+
     // Whether the stores' lock could be taken within waitMs (it is given back at once): lets
     // checks show that nobody holds it across a download or a wait.
     bool Answers(int waitMs = 0) const;
@@ -148,6 +154,7 @@ private:
 
     // Guards the stores (every base's contents); never held across I/O.
     mutable QMutex m_lock;
+    std::atomic<quint64> m_reportsVersion{0};
     QRandomGenerator m_random;
     std::function<bool()> m_upperAirOff;
 };

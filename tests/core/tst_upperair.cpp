@@ -41,6 +41,7 @@
 #include "services/xplaneweather.h"
 #include "support/controllerrig.h"
 #include "support/downloadwaits.h"
+#include "support/fakeplannerservices.h"
 #include "support/fakeview.h"
 #include "support/filesizelimit.h"
 #include "support/fixedclock.h"
@@ -253,6 +254,7 @@ private slots:
     void lookupMissesRemembered();
     void plannerJobEndsBeforeTheController();
     void lookupDuringADownloadIsNoMiss();
+    void cancelledCalculationLeavesNoLegInCalmAir();
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
     void switchedOffNeitherDownloadsNorLooksUp();
@@ -1197,6 +1199,70 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
 
     QCOMPARE(LookUp(*rig.controller, sweden), 0);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
+}
+
+void TestUpperAir::cancelledCalculationLeavesNoLegInCalmAir()
+{
+    // The pilot's steps: Calculate, Cancel while the first point's upper air is on its way, the
+    // server answers, Calculate again. The second calculation fetches what the first one gave up,
+    // and no leg is flown in calm air without a word.
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
+    HttpResponse held = HttpResponse::Held(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")));
+    held.holdLimitMs = 20000;
+    rig.server.setResponse(kGribPath, held);
+    FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
+    QVERIFY(engine);
+    QFlightplan plan;
+    plan.cruisingAltitude = 6500;
+    plan.waypoints = {QWaypoint(WaypointKind::Airport, QStringLiteral("Frankfurt"), QStringLiteral("EDDF"), QString(),
+                                50.033333, 8.570556, 364, QString()),
+                      QWaypoint(WaypointKind::Vor, QStringLiteral("Taunus"), QStringLiteral("TAU"), QString(),
+                                50.273056, 8.262778, 0, QString()),
+                      QWaypoint(WaypointKind::VorDme, QStringLiteral("Wuerzburg"), QStringLiteral("WUR"), QString(),
+                                49.719444, 9.946944, 0, QString()),
+                      QWaypoint(WaypointKind::Airport, QStringLiteral("Muenchen"), QStringLiteral("EDDM"), QString(),
+                                48.353783, 11.786086, 1487, QString())};
+    aviation::structs::Aircraft c172;
+    c172.cruiseSpeed = 122;
+    c172.fuelFlow = 54.0f;
+    c172.cruiseAltitude = 6500;
+    QSignalSpy calculated(engine, &FlightplanWorker::sigFlightplanCalculated);
+    QSignalSpy lines(engine, &FlightplanWorker::sigDebugString);
+
+    QVERIFY(engine->StartCalculation(plan, c172));
+    QTRY_COMPARE(RequestsTo(rig.server, kGribPath), 1);
+    engine->CancelJob();
+    rig.server.releaseHeld();
+    QVERIFY(engine->StartCalculation(plan, c172));
+    QVERIFY(testsupport::WaitForJob(*engine));
+
+    QCOMPARE(calculated.size(), 1);
+    const QFlightplan flown = calculated.first().first().value<QFlightplan>();
+    QStringList said;
+    for (const QList<QVariant>& line : qAsConst(lines)) {
+        said << line.at(0).toString();
+    }
+    for (int i = 1; i < flown.waypoints.size(); ++i) {
+        const QWaypoint& from = flown.waypoints.at(i - 1);
+        const QWaypoint& leg = flown.waypoints.at(i);
+        const bool windKnown = from.windSpeed >= 0 && from.weatherSource != 0;
+        bool named = false;
+        for (const QString& text : qAsConst(said)) {
+            named = named || (text.startsWith(QStringLiteral("(Flightplanworker) - No upper-air report for ")) &&
+                              text.contains(from.ident));
+        }
+        const bool saidNotFlown = leg.groundSpeed == -1 && named;
+        QVERIFY2(windKnown || saidNotFlown, qPrintable(from.ident + QLatin1Char(' ') + said.join(QLatin1Char('\n'))));
+    }
+    // The download the cancel gave up counts as no miss: the second calculation fetched it, and
+    // the points between the airports fly the upper air of their level.
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
+    for (int i = 1; i + 1 < flown.waypoints.size(); ++i) {
+        QVERIFY2(!flown.waypoints.at(i).upperAirText.isEmpty(), qPrintable(flown.waypoints.at(i).ident));
+        QVERIFY(flown.waypoints.at(i).groundSpeed > 0);
+    }
 }
 
 namespace {

@@ -290,7 +290,7 @@ void TestUpperAirFetcher::cancelAbortsTheDownload()
     // Half the hold: a lookup that waited for the answer would still be waiting.
     QVERIFY(job->wait(10000));
     delete job;
-    QCOMPARE(result, 0);
+    QCOMPARE(result, UpperAirFetcher::kCancelled);
     QVERIFY(fetcher.Logged().contains(QStringLiteral("(WeatherManager) Download Grib - cancelled, the download is "
                                                      "aborted")));
     QVERIFY(!fetcher.HasGrib());

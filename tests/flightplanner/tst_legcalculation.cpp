@@ -86,17 +86,11 @@ QWaypoint At(QWaypoint point, int altitude)
     return point;
 }
 
-// Every point answers with one METAR of the given wind group and no upper air.
+// Every point answers with one METAR of the given wind group ("27020KT") and upper air of that
+// wind on every level.
 testsupport::FakePlannerServices::WeatherAnswer MetarWind(const QString& wind)
 {
-    return [wind](const Position&, aviation::weather::Metar& metar, aviation::weather::Synop&,
-                  aviation::weather::Grib& grib) {
-        metar = aviation::weather::Metar(
-            (QStringLiteral("EDDF 131150Z ") + wind + QStringLiteral(" 9999 08/04 Q1012")).toStdWString());
-        metar.Decode();
-        grib = aviation::weather::Grib();
-        return 0;
-    };
+    return testsupport::FakePlannerServices::SameWeatherEverywhere(wind.left(5));
 }
 
 // Two calculations of the same points hold the same altitudes, weather and legs.
@@ -170,6 +164,11 @@ private slots:
     void profileWithoutFuelFlow();
     void recalculationKeepsWhatTheEditLeft_data();
     void recalculationKeepsWhatTheEditLeft();
+    void newWeatherMakesTheKeptWeatherStale_data();
+    void newWeatherMakesTheKeptWeatherStale();
+    void pointWithoutUpperAirIsNeverFlownInCalmAir();
+    void firstLegClimbsIntoTheCruiseWind_data();
+    void firstLegClimbsIntoTheCruiseWind();
     void weatherOfEveryKindOfPoint();
     void calculatingTwiceGivesTheSame();
     void singlePoint();
@@ -198,8 +197,8 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(first.tas, -1);
     QCOMPARE(first.groundSpeed, -1);
     QCOMPARE(first.heading, -1);
-    QCOMPARE(first.legMinutes, -1);
-    QCOMPARE(first.fuel, -1);
+    QCOMPARE(first.legMinutes, -1.0);
+    QCOMPARE(first.fuel, -1.0);
     QCOMPARE(first.elevation, 364);
     QCOMPARE(first.metarText, rig.MetarNear(eddf.lat, eddf.lon));
     QVERIFY(first.metarText.startsWith(QStringLiteral("EDDF 131150Z 24012KT")));
@@ -221,8 +220,12 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(second.tas, 400);
     QCOMPARE(second.heading, 286);
     QCOMPARE(second.groundSpeed, 391);
-    QCOMPARE(second.legMinutes, 55);
-    QCOMPARE(second.fuel, 4527);
+    // Time and fuel unrounded: 354.1 NM at 391 kt.
+    const double hours = eddf.DistanceTo(egll) / 391.0;
+    QCOMPARE(second.legMinutes, hours * 60.0);
+    QCOMPARE(second.fuel, hours * 5000.0);
+    QCOMPARE(qRound(second.legMinutes), 54);
+    QCOMPARE(qRound(second.fuel), 4527);
     QCOMPARE(second.elevation, 83);
     QCOMPARE(int(second.weatherSource), 1);
     QVERIFY(second.metarText.startsWith(QStringLiteral("EGLL 131150Z 27018MPS")));
@@ -234,9 +237,9 @@ void TestLegCalculation::twoAirports()
 
     // The engine keeps the plan and hands it to the planner window.
     QCOMPARE(testsupport::Idents(rig.worker.LastPlan().waypoints), (QStringList{"EDDF", "EGLL"}));
-    QCOMPARE(rig.worker.LastPlan().waypoints.at(1).legMinutes, 55);
+    QCOMPARE(rig.worker.LastPlan().waypoints.at(1).legMinutes, second.legMinutes);
     QCOMPARE(rig.calculatedPlans.size(), 1);
-    QCOMPARE(rig.calculatedPlans.first().waypoints.at(1).fuel, 4527);
+    QCOMPARE(rig.calculatedPlans.first().waypoints.at(1).fuel, second.fuel);
 }
 
 void TestLegCalculation::legValues_data()
@@ -246,22 +249,24 @@ void TestLegCalculation::legValues_data()
     QTest::addColumn<QString>("wind");
     QTest::addColumn<int>("heading");
     QTest::addColumn<int>("groundSpeed");
-    QTest::addColumn<int>("minutes");
-    QTest::addColumn<int>("fuel");
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<double>("fuel");
     QTest::addColumn<QString>("failure");
 
-    // A course of 0 degrees; fuel flow 5000 lbs per hour.
-    QTest::newRow("100 NM at 400 kt") << 400 << 100.0 << "00000KT" << 0 << 400 << 15 << 1250 << QString();
-    QTest::newRow("101 NM at 400 kt") << 400 << 101.0 << "00000KT" << 0 << 400 << 16 << 1263 << QString();
+    // A course of 0 degrees; fuel flow 5000 lbs per hour. Time and fuel are kept unrounded.
+    QTest::newRow("100 NM at 400 kt") << 400 << 100.0 << "00000KT" << 0 << 400 << 15.0 << 1250.0 << QString();
+    QTest::newRow("101 NM at 400 kt") << 400 << 101.0 << "00000KT" << 0 << 400 << 15.15 << 1262.5 << QString();
     // 400 x sqrt(1 - 0.0225^2) = 399.9 kt: the times use 399.
-    QTest::newRow("399.9 kt is 399") << 400 << 100.0 << "09009KT" << 1 << 399 << 16 << 1254 << QString();
-    QTest::newRow("tail wind") << 400 << 100.0 << "18050KT" << 0 << 450 << 14 << 1112 << QString();
-    QTest::newRow("no cruise speed") << 0 << 100.0 << "00000KT" << -1 << -1 << -1 << -1
+    QTest::newRow("399.9 kt is 399") << 400 << 100.0 << "09009KT" << 1 << 399 << 6000.0 / 399.0
+                                     << 500000.0 / 399.0 << QString();
+    QTest::newRow("tail wind") << 400 << 100.0 << "18050KT" << 0 << 450 << 6000.0 / 450.0 << 500000.0 / 450.0
+                               << QString();
+    QTest::newRow("no cruise speed") << 0 << 100.0 << "00000KT" << -1 << -1 << -1.0 << -1.0
                                      << "the aircraft has no cruise speed";
     QTest::newRow("cross wind above the airspeed")
-        << 40 << 100.0 << "09050KT" << -1 << -1 << -1 << -1 << "the cross wind is stronger than the cruise speed";
+        << 40 << 100.0 << "09050KT" << -1 << -1 << -1.0 << -1.0 << "the cross wind is stronger than the cruise speed";
     QTest::newRow("head wind above the airspeed")
-        << 40 << 100.0 << "36050KT" << -1 << -1 << -1 << -1 << "no ground speed against the head wind";
+        << 40 << 100.0 << "36050KT" << -1 << -1 << -1.0 << -1.0 << "no ground speed against the head wind";
 }
 
 void TestLegCalculation::legValues()
@@ -271,8 +276,8 @@ void TestLegCalculation::legValues()
     QFETCH(QString, wind);
     QFETCH(int, heading);
     QFETCH(int, groundSpeed);
-    QFETCH(int, minutes);
-    QFETCH(int, fuel);
+    QFETCH(double, minutes);
+    QFETCH(double, fuel);
     QFETCH(QString, failure);
     LegRig rig;
     rig.services.weather = MetarWind(wind);
@@ -336,14 +341,14 @@ void TestLegCalculation::failedLegAfterAGoodOne()
     const QWaypoint& first = plan.waypoints.at(1);
     QCOMPARE(first.heading, 0);
     QCOMPARE(first.groundSpeed, 40);
-    QCOMPARE(first.legMinutes, 150);
-    QCOMPARE(first.fuel, 12500);
+    QCOMPARE(first.legMinutes, 150.0);
+    QCOMPARE(first.fuel, 12500.0);
     // Not the values of the leg before.
     const QWaypoint& second = plan.waypoints.at(2);
     QCOMPARE(second.heading, -1);
     QCOMPARE(second.groundSpeed, -1);
-    QCOMPARE(second.legMinutes, -1);
-    QCOMPARE(second.fuel, -1);
+    QCOMPARE(second.legMinutes, -1.0);
+    QCOMPARE(second.fuel, -1.0);
     QCOMPARE(second.tas, -1);
     QCOMPARE(second.legDistance, 100.0f);
     QCOMPARE(LogLines(log),
@@ -454,7 +459,7 @@ void TestLegCalculation::missingCruiseLevel()
         QCOMPARE(testsupport::Idents(shown.waypoints), testsupport::Idents(points));
         for (const QWaypoint& point : shown.waypoints) {
             QCOMPARE(point.groundSpeed, -1);
-            QCOMPARE(point.legMinutes, -1);
+            QCOMPARE(point.legMinutes, -1.0);
         }
         QCOMPARE(notCalculated.first().at(1).toString(), line.mid(2));
         return;
@@ -501,7 +506,7 @@ void TestLegCalculation::profileWithoutFuelFlow()
         QVERIFY(leg.legMinutes > 0);
         QCOMPARE(leg.fuel > 0, line.isEmpty());
         if (!line.isEmpty()) {
-            QCOMPARE(leg.fuel, -1);
+            QCOMPARE(leg.fuel, -1.0);
         }
     }
 }
@@ -562,6 +567,183 @@ void TestLegCalculation::recalculationKeepsWhatTheEditLeft()
     VerifySameCalculation(plan, fresh);
 }
 
+void TestLegCalculation::newWeatherMakesTheKeptWeatherStale_data()
+{
+    QTest::addColumn<QString>("arrived");
+
+    QTest::newRow("upper air") << "upper air";
+    QTest::newRow("METARs") << "METARs";
+    QTest::newRow("both") << "both";
+}
+
+void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
+{
+    QFETCH(QString, arrived);
+    LegRig rig;
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    QFlightplan plan = rig.Plan({eddf, MakeNavaid(QStringLiteral("TAU"), 50.27, 8.26),
+                                 MakeNavaid(QStringLiteral("MID"), 51.05, -0.63), rig.Airport(QStringLiteral("EGLL"))});
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    QCOMPARE(int(plan.waypoints.at(1).windDirection), 261);
+    QCOMPARE(int(plan.waypoints.at(0).windDirection), 240);
+
+    // The next download: every upper-air place blows 090/80, every airport reports an east wind.
+    if (arrived != QLatin1String("METARs")) {
+        QStringList lines = LegRig::Fixture(QStringLiteral("route_upperair.txt")).split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            if (line.startsWith(QLatin1String("GRIB "))) {
+                QStringList groups = line.split(QLatin1Char(' '));
+                for (int i = 7; i + 3 < groups.size(); i += 3) {
+                    groups[i] = QStringLiteral("09080");
+                }
+                line = groups.join(QLatin1Char(' '));
+            }
+        }
+        rig.stores.Initialize(lines.join(QLatin1Char('\n')), 3);
+    }
+    if (arrived != QLatin1String("upper air")) {
+        rig.stores.Initialize(QStringLiteral("2026/12/13 12:20\nEDDF 131220Z 09015KT 9999 FEW030 07/04 Q1013\n"
+                                             "2026/12/13 12:20\nEGLL 131220Z 09010KT 9999 SCT020 M02/M07 Q1004\n"
+                                             "2026/12/13 12:20\nEDFH 131220Z 09005KT CAVOK 05/M01 Q1015\n"),
+                              1);
+    }
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    // An edit after the download: MID moves a little; every point looks its weather up again.
+    plan.waypoints[2].lat += 0.01;
+    QFlightplan fresh = plan;
+    rig.services.weatherAsked.clear();
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
+    QCOMPARE(rig.services.weatherAsked.size(), plan.waypoints.size());
+    QVERIFY(LogLines(log).contains(QStringLiteral("1 (Flightplanworker) - New weather since the last calculation: "
+                                                  "the weather of every point is looked up again")));
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QWaypoint& point = plan.waypoints.at(i);
+        QCOMPARE(point.metarText, rig.MetarNear(point.lat, point.lon));
+        QCOMPARE(point.upperAirText, rig.UpperAirNear(point.lat, point.lon));
+        const bool atField = i == 0 || i + 1 == plan.waypoints.size();
+        if (!atField && arrived != QLatin1String("METARs")) {
+            QCOMPARE(QStringLiteral("%1/%2").arg(point.windDirection).arg(point.windSpeed), QStringLiteral("90/80"));
+        }
+        if (atField && arrived != QLatin1String("upper air")) {
+            QCOMPARE(int(point.windDirection), 90);
+        }
+    }
+    // The plan is the one a calculation from scratch gives in the weather in use.
+    FlightplanWorker::ClearCalculation(fresh.waypoints);
+    QVERIFY(rig.worker.Calculate(fresh, rig.aircraft));
+    VerifySameCalculation(plan, fresh);
+
+    // In the same weather the next edit looks up only what it changed.
+    plan.waypoints[2].lat -= 0.01;
+    rig.services.weatherAsked.clear();
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
+    QCOMPARE(rig.services.weatherAsked.size(), 1);
+}
+
+void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
+{
+    LegRig rig;
+    // METARs everywhere, but no upper air for TAU: its download failed or was cancelled.
+    const QWaypoint tau = MakeNavaid(QStringLiteral("TAU"), 50.27, 8.26);
+    const auto answer = rig.services.weather;
+    bool tauHasUpperAir = false;
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        const int found = answer(position, metar, synop, grib);
+        if (position == Position(tau.lat, tau.lon) && !tauHasUpperAir) {
+            grib = aviation::weather::Grib();
+        }
+        return found;
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), tau, MakeNavaid(QStringLiteral("MID"), 51.05, -0.63),
+                                 rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    // The leg from TAU is not flown at GS = TAS: it shows no figures, and the line names TAU.
+    const QWaypoint& fromTau = plan.waypoints.at(2);
+    QCOMPARE(int(plan.waypoints.at(1).windSpeed), -1);
+    QCOMPARE(fromTau.groundSpeed, -1);
+    QCOMPARE(fromTau.legMinutes, -1.0);
+    QCOMPARE(fromTau.fuel, -1.0);
+    QCOMPARE(LogLines(log), QStringList{QStringLiteral("2 (Flightplanworker) - No upper-air report for TAU: the legs "
+                                                       "from there are not calculated. Please calculate again to fetch "
+                                                       "it")});
+    // The other legs are flown in their winds.
+    QVERIFY(plan.waypoints.at(1).groundSpeed > 0);
+    QVERIFY(plan.waypoints.at(3).groundSpeed > 0);
+
+    // Once TAU's upper air is there, an edit elsewhere looks TAU up again and flies its leg.
+    tauHasUpperAir = true;
+    plan.waypoints[2].lat += 0.01;
+    rig.services.weatherAsked.clear();
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
+    QVERIFY(rig.services.weatherAsked.contains(Position(tau.lat, tau.lon)));
+    QCOMPARE(int(plan.waypoints.at(1).windDirection), 261);
+    QVERIFY(plan.waypoints.at(2).groundSpeed > 0);
+    QVERIFY(plan.waypoints.at(2).legMinutes > 0.0);
+}
+
+void TestLegCalculation::firstLegClimbsIntoTheCruiseWind_data()
+{
+    QTest::addColumn<QString>("weather");
+
+    QTest::newRow("upper air at the departure") << "upper air";
+    QTest::newRow("no upper air at the departure") << "no upper air";
+    QTest::newRow("no weather downloaded") << "none";
+}
+
+void TestLegCalculation::firstLegClimbsIntoTheCruiseWind()
+{
+    QFETCH(QString, weather);
+    LegRig rig;
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const auto answer = rig.services.weather;
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
+                               aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        if (weather == QLatin1String("none")) {
+            return 1;
+        }
+        const int found = answer(position, metar, synop, grib);
+        if (weather == QLatin1String("no upper air") && position == Position(eddf.lat, eddf.lon)) {
+            grib = aviation::weather::Grib();
+        }
+        return found;
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan =
+        rig.Plan({eddf, MakeNavaid(QStringLiteral("MID"), 51.05, -0.63), rig.Airport(QStringLiteral("EGLL"))});
+
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    const QWaypoint& departure = plan.waypoints.at(0);
+    const QWaypoint& leg = plan.waypoints.at(1);
+    if (weather == QLatin1String("none")) {
+        // Said for every point: the legs are flown in calm air.
+        QCOMPARE(leg.groundSpeed, 400);
+        return;
+    }
+    // EDDF shows the weather at its field: the METAR's 240/12.
+    QCOMPARE(QStringLiteral("%1/%2").arg(departure.windDirection).arg(departure.windSpeed), QStringLiteral("240/12"));
+    if (weather == QLatin1String("no upper air")) {
+        // Never flown in the surface wind at the cruise level: no figures, and EDDF named.
+        QCOMPARE(leg.groundSpeed, -1);
+        QCOMPARE(leg.legMinutes, -1.0);
+        QVERIFY2(LogLines(log).contains(QStringLiteral("2 (Flightplanworker) - No upper-air report for EDDF: the legs "
+                                                       "from there are not calculated. Please calculate again to "
+                                                       "fetch it")),
+                 qPrintable(LogLines(log).join('\n')));
+        return;
+    }
+    // The leg climbs to 35,000 ft: flown in the upper air there above EDDF (261/61), not in 240/12.
+    QWaypoint expected = eddf;
+    QVERIFY(expected.CalcWindCorrection(leg.legCourse, 400, 261, 61));
+    QCOMPARE(leg.heading, expected.heading);
+    QCOMPARE(leg.groundSpeed, expected.groundSpeed);
+    QWaypoint surface = eddf;
+    QVERIFY(surface.CalcWindCorrection(leg.legCourse, 400, 240, 12));
+    QVERIFY(leg.groundSpeed != surface.groundSpeed);
+}
+
 void TestLegCalculation::weatherOfEveryKindOfPoint()
 {
     LegRig rig;
@@ -583,15 +765,16 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
     QCOMPARE(int(fixA.windSpeed), 11);
     QCOMPARE(fixA.elevation, 0);
 
+    // An airport flown over at the cruise level has the weather there: the upper air at 35,000 ft
+    // (261/61, -56), not its METAR's surface wind 310/5 and 06/M01.
     const QWaypoint& airport = plan.waypoints.at(1);
-    QCOMPARE(int(airport.weatherSource), 1);
+    QCOMPARE(int(airport.weatherSource), 3);
     QVERIFY(airport.metarText.startsWith(QStringLiteral("EDFH 131150Z 31005KT")));
-    QCOMPARE(airport.reportText, airport.metarText);
     QVERIFY(airport.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99500 10086")));
-    QCOMPARE(int(airport.windDirection), 310);
-    QCOMPARE(int(airport.windSpeed), 5);
-    QCOMPARE(int(airport.temperature), 6);
-    QCOMPARE(int(airport.dewPoint), -1);
+    QCOMPARE(airport.reportText, airport.upperAirText);
+    QCOMPARE(int(airport.windDirection), 261);
+    QCOMPARE(int(airport.windSpeed), 61);
+    QCOMPARE(int(airport.temperature), -56);
     QCOMPARE(airport.elevation, 35000);
 
     const QWaypoint& vor = plan.waypoints.at(2);
@@ -626,11 +809,11 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     VerifySameCalculation(plan, first);
-    int minutes = 0;
-    int fuel = 0;
+    double minutes = 0.0;
+    double fuel = 0.0;
     for (const QWaypoint& point : qAsConst(plan.waypoints)) {
-        minutes += qMax(point.legMinutes, 0);
-        fuel += qMax(point.fuel, 0);
+        minutes += qMax(point.legMinutes, 0.0);
+        fuel += qMax(point.fuel, 0.0);
     }
     QVERIFY(minutes > 0);
     QVERIFY(fuel > 0);
@@ -648,7 +831,7 @@ void TestLegCalculation::singlePoint()
     const QWaypoint& point = plan.waypoints.first();
     QCOMPARE(point.elevation, 1649);
     QVERIFY(point.metarText.startsWith(QStringLiteral("EDFH ")));
-    QCOMPARE(point.legMinutes, -1);
+    QCOMPARE(point.legMinutes, -1.0);
     QCOMPARE(point.heading, -1);
     QCOMPARE(rig.calculatedPlans.size(), 1);
 }

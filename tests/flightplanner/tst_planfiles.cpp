@@ -172,16 +172,18 @@ void TestPlanFiles::typeCodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("0 no kind") << 0 << "A" << "unknown" << 0;
+    // FS2004: a point of no known kind is an intersection, every radio station but an NDB a VOR
+    // (a DME, a TACAN, an ILS), an NDB an NDB; only an airport is an airport.
+    QTest::newRow("0 no kind") << 0 << "I" << "unknown" << 0;
     QTest::newRow("1 airport") << 1 << "A" << "Airport" << 1;
     QTest::newRow("2 VOR") << 2 << "V" << "VOR" << 3;
     QTest::newRow("3 VOR-DME") << 3 << "V" << "VOR" << 3;
-    QTest::newRow("4 DME") << 4 << "A" << "Unknown" << 0;
-    QTest::newRow("5 NDB") << 5 << "I" << "NDB" << 2;
-    QTest::newRow("6 ILS") << 6 << "A" << "ILS" << 0;
-    QTest::newRow("7 ILSD") << 7 << "A" << "ILSD" << 0;
+    QTest::newRow("4 DME") << 4 << "V" << "Unknown" << 0;
+    QTest::newRow("5 NDB") << 5 << "N" << "NDB" << 2;
+    QTest::newRow("6 ILS") << 6 << "V" << "ILS" << 0;
+    QTest::newRow("7 ILSD") << 7 << "V" << "ILSD" << 0;
     QTest::newRow("8 intersection") << 8 << "I" << "Intersection" << 11;
-    QTest::newRow("9 other navaid") << 9 << "A" << "Unknown" << 11;
+    QTest::newRow("9 other navaid, a TACAN") << 9 << "V" << "Unknown" << 11;
 }
 
 void TestPlanFiles::typeCodes()

@@ -264,10 +264,10 @@ void TestPlanImport::goldensReadBack_data()
 
     QTest::newRow("two airports, FSX") << "twoairports" << "fsx" << QList<int>{1, 1} << "Frankfurt Main" << "HighAlt";
     QTest::newRow("two airports, FS2004") << "twoairports" << "fs9" << QList<int>{1, 1} << "Frankfurt Main" << "1";
-    // FS2004's letter "I" stands for NDBs and intersections alike; FSX's "Intersection" for fixes.
+    // Both formats name the NDB RIC as one, and the fix ALDOM as an intersection.
     QTest::newRow("pacific, FSX") << "pacific" << "fsx" << QList<int>{1, 2, 5, 8, 1}
                                   << QString::fromUtf8("Mascot S\u00fcd \u03a9") << "HighAlt";
-    QTest::newRow("pacific, FS2004") << "pacific" << "fs9" << QList<int>{1, 2, 8, 8, 1}
+    QTest::newRow("pacific, FS2004") << "pacific" << "fs9" << QList<int>{1, 2, 5, 8, 1}
                                      << QString::fromUtf8("Mascot S\u00fcd ?") << "1";
 }
 

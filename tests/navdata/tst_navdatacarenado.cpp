@@ -179,7 +179,10 @@ void TestNavdataCarenado::navaidsAndWaypoints()
     QCOMPARE(navaids.at(0).frequency, QStringLiteral("114.200"));
     QCOMPARE(navaids.at(0).lat, 50.053611);
     QCOMPARE(navaids.at(0).lon, 8.637222);
-    QVERIFY(navaids.at(0).region.isEmpty());
+    // The region of the tenth field, which the plan files carry.
+    for (const QWaypoint& navaid : navaids) {
+        QCOMPARE(navaid.region, QStringLiteral("ED"));
+    }
     QCOMPARE(debug.first().at(0).toString(), QStringLiteral("(NavData) - reading navaids"));
     QCOMPARE(debug.last().at(0).toString(), QStringLiteral("(NavData) - Navaids: 7"));
     QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Reading navaids"));

@@ -34,9 +34,11 @@ void TestNavRecords::defaults()
     QCOMPARE(int(wp.weatherSource), 0);
     QCOMPARE(wp.legCourse, 0.0f);
     QCOMPARE(wp.legDistance, 0.0f);
-    for (int value : {wp.tas, wp.groundSpeed, wp.heading, wp.legMinutes, wp.fuel}) {
+    for (int value : {wp.tas, wp.groundSpeed, wp.heading}) {
         QCOMPARE(value, -1);
     }
+    QCOMPARE(wp.legMinutes, -1.0);
+    QCOMPARE(wp.fuel, -1.0);
     QVERIFY(wp.ident.isEmpty() && wp.name.isEmpty() && wp.remarks.isEmpty());
 
     const QFlightplan plan;
@@ -174,6 +176,9 @@ void TestNavRecords::routeString_data()
     QTest::newRow("three points") << QStringList{"EDDF", "TAU", "EDDM"} << QStringLiteral("EDDF TAU EDDM");
     QTest::newRow("one point") << QStringList{"EDDF"} << QStringLiteral("EDDF");
     QTest::newRow("empty plan") << QStringList{} << QString();
+    // Idents as a column file pads them.
+    QTest::newRow("padded idents") << QStringList{"EDDF", "TAU  ", "WUR  ", "EDDM"} << QStringLiteral("EDDF TAU WUR EDDM");
+    QTest::newRow("a point without an ident") << QStringList{"EDDF", " ", "EDDM"} << QStringLiteral("EDDF EDDM");
 }
 
 void TestNavRecords::routeString()

@@ -433,8 +433,8 @@ void TestPlanExport::importedBack_data()
 
     QTest::newRow("FSX") << kFsx << QList<int>{1, 2, 5, 8, 1};
     QTest::newRow("Prepar3D") << kP3d << QList<int>{1, 2, 5, 8, 1};
-    // FS2004's letter "I" stands for NDBs and fixes alike.
-    QTest::newRow("FS2004") << kFs2004 << QList<int>{1, 2, 8, 8, 1};
+    // FS2004's letter "N" is an NDB's: every kind comes back as it went.
+    QTest::newRow("FS2004") << kFs2004 << QList<int>{1, 2, 5, 8, 1};
 }
 
 void TestPlanExport::importedBack()

@@ -252,8 +252,8 @@ void TestPlannerEdits::editWithoutAircraftClearsTheLegs()
     QCOMPARE(Idents(rig.rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "G0214", "EDDM"}));
     for (const QWaypoint& point : rig.rig.window->GetFlightplan().waypoints) {
         QCOMPARE(point.groundSpeed, -1);
-        QCOMPARE(point.legMinutes, -1);
-        QCOMPARE(point.fuel, -1);
+        QCOMPARE(point.legMinutes, -1.0);
+        QCOMPARE(point.fuel, -1.0);
     }
     QCOMPARE(rig.TableTotals().mid(1), (QStringList{"--", "--"}));
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), QStringLiteral("--"));
@@ -329,6 +329,9 @@ void TestPlannerEdits::insertedIdentTakesTheNearest()
     if (!box.isEmpty()) {
         QCOMPARE(rig.rig.prompt.shown.first().text, box);
         QVERIFY(rig.rig.calculatedPlans.isEmpty());
+        // The row inserted for it goes too: the table lists the plan's points and nothing else.
+        QCOMPARE(rig.rig.TablePoints(), points.size());
+        QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("G0214"));
         return;
     }
     QCOMPARE(rig.rig.calculatedPlans.size(), 1);

@@ -9,12 +9,14 @@
 
 #include <cmath>
 
+#include "aviation/position.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/plantotals.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
+#include "support/memorynavdata.h"
 #include "support/pdftext.h"
 #include "support/plannerwindowrig.h"
 
@@ -35,6 +37,8 @@ class TestPlannerFigures : public QObject
 
 private slots:
     void totalsAgreeInEveryView();
+    void totalsDoNotGrowWithThePoints_data();
+    void totalsDoNotGrowWithThePoints();
     void faultySourcesSayWhy_data();
     void faultySourcesSayWhy();
 };
@@ -99,6 +103,79 @@ void TestPlannerFigures::totalsAgreeInEveryView()
     QVERIFY(rig.worker.ReadFsxPln(exported, read));
     QCOMPARE(Idents(read.waypoints), Idents(shown.waypoints));
     QCOMPARE(PlanTotals::Of(read).DistanceText(), distance);
+}
+
+void TestPlannerFigures::totalsDoNotGrowWithThePoints_data()
+{
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("5 points") << 5;
+    QTest::newRow("50 points") << 50;
+    QTest::newRow("200 points") << 200;
+    // Legs of 0.45 NM: 0.2 minutes and 0.2 lbs each.
+    QTest::newRow("800 points") << 800;
+}
+
+void TestPlannerFigures::totalsDoNotGrowWithThePoints()
+{
+    QFETCH(int, points);
+    // One route at any density: from EDDF due south along its meridian to 44 N (362 NM), the C172
+    // (122 kt, 54 lbs an hour) at FL065 in a west wind of 20 kt aloft everywhere, as a dense import
+    // brings it. At the surface a south wind of 30 kt blows: the leg from EDDF climbs to FL065 and
+    // flies the wind there, whatever its length.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.services.weather =
+        testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"), QStringLiteral("18030"));
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.cruisingAltitude = 6500;
+    plan.waypoints << QWaypoint(plan.departure);
+    const double top = plan.departure.lat;
+    const double bottom = 44.0;
+    for (int k = 1; k < points; ++k) {
+        plan.waypoints << testsupport::MakeFix(QStringLiteral("P%1").arg(k),
+                                               top - (top - bottom) * k / (points - 1), plan.departure.lon);
+    }
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(shown.waypoints.size(), points);
+
+    // Every leg flies south at the same ground speed: the totals are the route's, whatever its points.
+    const int groundSpeed = shown.waypoints.last().groundSpeed;
+    QCOMPARE(groundSpeed, 120);
+    const double distance = aviation::Position::Distance(top, plan.departure.lon, bottom, plan.departure.lon);
+    const double minutes = distance / groundSpeed * 60.0;
+    const double pounds = distance / groundSpeed * 54.0;
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY2(qAbs(totals.minutes - minutes) < 0.01, qPrintable(QString::number(totals.minutes)));
+    QVERIFY2(qAbs(totals.fuel - pounds) < 0.01, qPrintable(QString::number(totals.fuel)));
+
+    // Shown rounded once: 03:01 and 163 lbs at every density.
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const int last = table->rowCount() - 1;
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnTime)->text(), QStringLiteral("03:01"));
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnFuel)->text(), QStringLiteral("163lbs"));
+    const QString log = rig.Log();
+    QVERIFY2(log.contains(QStringLiteral("<td>03:01</td><td>163lbs</td>")), qPrintable(log.left(2000)));
+
+    // Each leg shown to the nearest unit: the column adds up to the total within half a unit a leg.
+    int shownMinutes = 0;
+    int shownPounds = 0;
+    for (int row = 1; row < last; ++row) {
+        QString time = table->item(row, TableWidgetWaypoints::ColumnTime)->text();
+        QString fuel = table->item(row, TableWidgetWaypoints::ColumnFuel)->text();
+        QVERIFY2(time.endsWith(QStringLiteral("min")) && fuel.endsWith(QStringLiteral("lbs")), qPrintable(time + fuel));
+        time.chop(3);
+        fuel.chop(3);
+        shownMinutes += time.toInt();
+        shownPounds += fuel.toInt();
+    }
+    const double slack = 0.5 * (points - 1) + 0.5;
+    QVERIFY2(qAbs(shownMinutes - minutes) <= slack, qPrintable(QString::number(shownMinutes)));
+    QVERIFY2(qAbs(shownPounds - pounds) <= slack, qPrintable(QString::number(shownPounds)));
 }
 
 void TestPlannerFigures::faultySourcesSayWhy_data()

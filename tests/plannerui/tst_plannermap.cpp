@@ -125,6 +125,8 @@ private slots:
     void navaidFailureUnchecksTheButton();
     void onlineMapIgnoresTheVectorOverlays();
     void aircraftSymbolThrottled();
+    void shownRouteStaysWhileTheAircraftStands_data();
+    void shownRouteStaysWhileTheAircraftStands();
     void togglesStoreTheirSettings_data();
     void togglesStoreTheirSettings();
     void storedStatesRunNoSlot();
@@ -591,6 +593,56 @@ void TestPlannerMap::aircraftSymbolThrottled()
     QCOMPARE(moved.size(), 2);
     QCOMPARE(moved.last().lat, 50.2);
     QVERIFY(moved.last().centre);
+}
+
+void TestPlannerMap::shownRouteStaysWhileTheAircraftStands_data()
+{
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("vector map") << 0;
+    QTest::newRow("online map") << 1;
+}
+
+void TestPlannerMap::shownRouteStaysWhileTheAircraftStands()
+{
+    QFETCH(int, type);
+    // The aircraft at the gate at Frankfurt, "center aircraft position" on (its default), a plan
+    // imported to Madrid: the route is shown whole and stays so while the aircraft stands.
+    MapRig rig(type);
+    QVERIFY(rig.Tool("toolButton_centerpos")->isChecked());
+    auto gate = AircraftAt(50.0333, 8.5706);
+    rig.now = 3000;
+    rig.rig.window->SetAircraftData(gate);
+    rig.map->Clear();
+    rig.rig.window->SetFlightplan(PlanAt({{50.0333, 8.5706}, {45.4, 2.0}, {40.4719, -3.5626}}));
+    QCOMPARE(rig.map->Calls("ShowArea").size(), 1);
+
+    rig.now = 6000;
+    rig.rig.window->SetAircraftData(gate);
+    rig.now = 9000;
+    rig.rig.window->SetAircraftData(gate);
+    QList<RecordingMap::Call> moved = rig.map->Calls("SetAircraftPosition");
+    QCOMPARE(moved.size(), 2);
+    for (const RecordingMap::Call& call : moved) {
+        QVERIFY(!call.centre);
+    }
+    QVERIFY(rig.map->Calls("Recenter").isEmpty());
+
+    // Taxiing out, two miles on: the map follows the aircraft again.
+    auto taxiing = AircraftAt(50.0333 + 2.0 / 60.0, 8.5706);
+    rig.now = 12000;
+    rig.rig.window->SetAircraftData(taxiing);
+    moved = rig.map->Calls("SetAircraftPosition");
+    QCOMPARE(moved.size(), 3);
+    QVERIFY(moved.last().centre);
+
+    // Switched on by the user after a new route: followed at once.
+    rig.rig.window->SetFlightplan(PlanAt({{51.0, 7.0}, {52.0, 9.0}}));
+    rig.Tool("toolButton_centerpos")->setChecked(false);
+    rig.Tool("toolButton_centerpos")->setChecked(true);
+    rig.now = 15000;
+    rig.rig.window->SetAircraftData(taxiing);
+    QVERIFY(rig.map->Calls("SetAircraftPosition").last().centre);
 }
 
 void TestPlannerMap::togglesStoreTheirSettings_data()

@@ -135,6 +135,10 @@ private slots:
     void messageLine();
 
     void shortIdentDoesNothing();
+    void mistypedAirportIsSaid_data();
+    void mistypedAirportIsSaid();
+    void lineOfTheActionBeforeGoes_data();
+    void lineOfTheActionBeforeGoes();
     void lowerCaseIdentFound();
     void fifthCharacterIgnored();
     void runwayChoiceOffersItsSids_data();
@@ -879,6 +883,123 @@ void TestPlannerWindow::shortIdentDoesNothing()
     QVERIFY(rig.window->GetFlightplan().departure.ident.isEmpty());
 }
 
+void TestPlannerWindow::mistypedAirportIsSaid_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("departure after EDDF") << "lineEdit_dep" << "EDDF"
+                                          << "(FlightPlanner) - Airport /TMP not found: the departure stays EDDF";
+    QTest::newRow("departure, none before") << "lineEdit_dep" << QString()
+                                            << "(FlightPlanner) - Airport /TMP not found: no departure set";
+    QTest::newRow("destination after EGLL") << "lineEdit_dest" << "EGLL"
+                                            << "(FlightPlanner) - Airport /TMP not found: the destination stays EGLL";
+}
+
+void TestPlannerWindow::mistypedAirportIsSaid()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, said);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    const QByteArray name = field.toLatin1();
+    if (!before.isEmpty()) {
+        rig.Type(name.constData(), before);
+    }
+    QSignalSpy log(rig.window.get(), &MainWidgetFlightplanner::sigDebugString);
+
+    rig.Type(name.constData(), QStringLiteral("/tmp"));
+
+    // Said on the message line and in the log; the plan keeps the airport it had.
+    QCOMPARE(testsupport::LogLines(log), QStringList{QStringLiteral("2 ") + said});
+    QVERIFY2(rig.Child<QLabel>("label_progress")->text().contains(said.mid(18)),
+             qPrintable(rig.Child<QLabel>("label_progress")->text()));
+    const QFlightplan plan = rig.window->GetFlightplan();
+    QCOMPARE((field == QLatin1String("lineEdit_dep") ? plan.departure : plan.destination).ident, before);
+    // What the fields show of the airport kept stays: its name and runways.
+    const bool dep = field == QLatin1String("lineEdit_dep");
+    const QString shownName = rig.Edit(dep ? "lineEdit_dep_name" : "lineEdit_dest_name")->text();
+    QCOMPARE(shownName, before.isEmpty() ? QString() : before + QStringLiteral(" FIELD"));
+    QCOMPARE(rig.Combo(dep ? "comboBox_DepRunway" : "comboBox_DestRunway")->count() > 0, !before.isEmpty());
+}
+
+void TestPlannerWindow::lineOfTheActionBeforeGoes_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("action");
+
+    // A refusal, a procedure's point left out, a mistyped airport: each speaks of the plan as it
+    // was, and goes with the next change of the plan.
+    QTest::newRow("no aircraft, then one chosen") << "no aircraft" << "aircraft";
+    QTest::newRow("a SID's point left out, then Calculate") << "sid" << "calculate";
+    QTest::newRow("a SID's point left out, then the SID taken away") << "sid" << "no sid";
+    QTest::newRow("a mistyped airport, then Create Route") << "airport" << "route";
+    QTest::newRow("no aircraft, then a point deleted") << "no aircraft" << "delete";
+}
+
+void TestPlannerWindow::lineOfTheActionBeforeGoes()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, action);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    // The logo's download says its end on the line too: it comes first.
+    QTRY_VERIFY(!rig.window->LogoPending());
+    // Weather everywhere: a calculation has nothing to say of its own.
+    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27010"));
+    // A SID whose second point's latitude cannot be read.
+    QFile sids(rig.navFolder.filePath(QStringLiteral("PROC/EDDF.txt")));
+    QVERIFY(sids.open(QIODevice::Append));
+    sids.write("\nSID,BAD1A,ALL,1\nIF,BADAA,50.0,8.4\nTF,BADBB,5O.1,8.2\nTF,BADCC,50.2,8.0\n\n");
+    sids.close();
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.window->OnCreateRoute();
+    QList<QWaypoint> grid;
+    rig.worker.FindWaypoint(QStringLiteral("G0312"), grid);
+    QFlightplan plan = rig.window->GetFlightplan();
+    plan.waypoints.insert(1, grid.value(0));
+    rig.window->SetFlightplan(plan);
+    auto* label = rig.Child<QLabel>("label_progress");
+
+    QString said;
+    if (line == QLatin1String("no aircraft")) {
+        said = QStringLiteral("no aircraft selected");
+        rig.window->OnPointsEdited(rig.window->GetFlightplan());
+    } else if (line == QLatin1String("sid")) {
+        said = QStringLiteral("SID BAD1A: point BADBB left out");
+        rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+        QVERIFY(rig.WaitForJob());
+        rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("BAD1A"));
+    } else {
+        said = QStringLiteral("Airport /TMP not found");
+        rig.Type("lineEdit_dep", QStringLiteral("/tmp"));
+    }
+    QVERIFY2(label->text().contains(said), qPrintable(label->text()));
+
+    if (action == QLatin1String("aircraft")) {
+        rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    } else if (action == QLatin1String("calculate")) {
+        rig.Button("pushButton_calculate")->click();
+    } else if (action == QLatin1String("no sid")) {
+        rig.Combo("comboBox_DepSid")->setCurrentIndex(0);
+    } else if (action == QLatin1String("route")) {
+        rig.Button("toolButton_createRoute")->click();
+    } else {
+        rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+        QVERIFY(rig.WaitForJob());
+        // The plan is calculated: the refusal before it is gone; then an edit.
+        QVERIFY2(!label->text().contains(said), qPrintable(label->text()));
+        QFlightplan edited = rig.window->GetFlightplan();
+        edited.waypoints.remove(1);
+        rig.window->OnPointsEdited(edited);
+    }
+    QVERIFY(rig.WaitForJob());
+    // The action taken had nothing to say: the line is empty.
+    QVERIFY2(label->text().isEmpty(), qPrintable(label->text()));
+}
+
 void TestPlannerWindow::lowerCaseIdentFound()
 {
     WindowRig rig;
@@ -902,10 +1023,10 @@ void TestPlannerWindow::fifthCharacterIgnored()
     QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("EGLL FIELD"));
     QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
     QCOMPARE(rig.Items("comboBox_DestRunway"), (QStringList{"09L", "27R"}));
-    // An ident that is not known leaves the plan's airport.
+    // An ident that is not known leaves the plan's airport, and the fields show it still.
     rig.Type("lineEdit_dest", QStringLiteral("ZZZZ"));
-    QVERIFY(rig.Edit("lineEdit_dest_name")->text().isEmpty());
-    QCOMPARE(rig.Combo("comboBox_DestRunway")->count(), 0);
+    QCOMPARE(rig.Edit("lineEdit_dest_name")->text(), QStringLiteral("EGLL FIELD"));
+    QCOMPARE(rig.Items("comboBox_DestRunway"), (QStringList{"09L", "27R"}));
     QCOMPARE(rig.window->GetFlightplan().destination.ident, QStringLiteral("EGLL"));
 }
 

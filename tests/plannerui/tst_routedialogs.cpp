@@ -97,6 +97,12 @@ void TestRouteDialogs::routesForm()
 
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // Nothing to choose yet: OK waits for a row.
+    QVERIFY(!buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    table->setRowCount(1);
+    table->setItem(0, DialogRoutes::ColumnPlanId, new QTableWidgetItem(QStringLiteral("7")));
+    table->selectRow(0);
+    QVERIFY(buttons->button(QDialogButtonBox::Ok)->isEnabled());
     buttons->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     buttons->button(QDialogButtonBox::Cancel)->click();
@@ -222,19 +228,30 @@ void TestRouteDialogs::noRowNoChoice()
     DialogRoutes dialog;
     dialog.SetPlans(search.plans, search.provider->GetUserId());
     QTableWidget* table = dialog.Table();
+    QAbstractButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     int planId = 0;
+    // The first plan is chosen as the list opens: OK at once takes it.
+    QCOMPARE(dialog.SelectedRow(), 0);
+    QVERIFY(dialog.SelectedPlanId(planId));
+    QCOMPARE(planId, 1001);
+    QVERIFY(ok->isEnabled());
+    // Without a selection there is no choice, and OK waits for one.
+    table->clearSelection();
     QCOMPARE(dialog.SelectedRow(), -1);
     QVERIFY(!dialog.SelectedPlanId(planId));
+    QVERIFY(!ok->isEnabled());
     // A table that took the focus has a current cell, yet the user chose nothing.
     table->setCurrentCell(1, 0, QItemSelectionModel::NoUpdate);
     QCOMPARE(table->currentRow(), 1);
     QVERIFY(!dialog.SelectedPlanId(planId));
+    QVERIFY(!ok->isEnabled());
     table->selectRow(1);
     QVERIFY(dialog.SelectedPlanId(planId));
     QCOMPARE(planId, 1003);
-    table->clearSelection();
-    QVERIFY(!dialog.SelectedPlanId(planId));
-    QCOMPARE(planId, 1003);
+    QVERIFY(ok->isEnabled());
+    // Refilled without plans: nothing to choose.
+    dialog.SetPlans({}, search.provider->GetUserId());
+    QVERIFY(!ok->isEnabled());
 }
 
 void TestRouteDialogs::refilled()

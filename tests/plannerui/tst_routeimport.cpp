@@ -143,7 +143,9 @@ void TestRouteImport::importFile()
     file.write(bytes);
     file.close();
     Settings& settings = *m_rig->services.settings;
-    const QString startFolder = settings.getPathFlightplanP3D();
+    // The user's Prepar3D export folder: the first import starts there.
+    const QString exportFolder = QStringLiteral("/p3d/plans");
+    settings.setPathFlightplanP3D(exportFolder);
     m_prompt.paths = QStringList{path};
 
     QCOMPARE(Import().ImportFile(), imported);
@@ -152,11 +154,17 @@ void TestRouteImport::importFile()
     QCOMPARE(m_prompt.choosers.size(), 1);
     QCOMPARE(m_prompt.choosers.first().chooser, FakePrompt::Chooser::OpenFile);
     QCOMPARE(m_prompt.choosers.first().title, QStringLiteral("Import Flightplan"));
-    QCOMPARE(m_prompt.choosers.first().folder, startFolder);
+    QCOMPARE(m_prompt.choosers.first().folder, exportFolder);
     QCOMPARE(m_prompt.choosers.first().filter,
              QStringLiteral("FS2004/FSX/XPlane Flightplan files (*.pln *.fms *.PLN *.FMS)"));
-    // The next import starts where this one chose, whether or not the file could be read.
-    QCOMPARE(QDir(settings.getPathFlightplanP3D()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    // The next import starts where this one chose, whether or not the file could be read; the
+    // export folder stays the user's.
+    QCOMPARE(settings.getPathFlightplanP3D(), exportFolder);
+    QCOMPARE(QDir(settings.getPathFlightplanImport()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QVERIFY(!Import().ImportFile());
+    QCOMPARE(m_prompt.choosers.size(), 2);
+    QCOMPARE(QDir(m_prompt.choosers.last().folder).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QCOMPARE(settings.getPathFlightplanP3D(), exportFolder);
 
     const QList<QFlightplan>& shown = m_rig->calculatedPlans;
     if (imported) {
@@ -290,7 +298,9 @@ void TestRouteImport::searchChoice_data()
     QTest::newRow("sorted by user") << int(QDialog::Accepted) << int(DialogRoutes::ColumnUser) << 1
                                     << SearchEnd::Calculated << 1001;
     QTest::newRow("as listed") << int(QDialog::Accepted) << -1 << 0 << SearchEnd::Calculated << 1001;
-    QTest::newRow("OK without a row") << int(QDialog::Accepted) << -1 << -1 << SearchEnd::NotChosen << -1;
+    // The first plan is chosen as the list opens: OK at once takes it.
+    QTest::newRow("OK at once") << int(QDialog::Accepted) << -1 << -1 << SearchEnd::Calculated << 1001;
+    QTest::newRow("OK with the selection cleared") << int(QDialog::Accepted) << -1 << -2 << SearchEnd::NotChosen << -1;
     QTest::newRow("cancelled") << int(QDialog::Rejected) << -1 << 0 << SearchEnd::NotChosen << -1;
 }
 
@@ -315,6 +325,8 @@ void TestRouteImport::searchChoice()
         }
         if (row >= 0) {
             table->selectRow(row);
+        } else if (row == -2) {
+            table->clearSelection();
         }
         return answer;
     };

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 #include <functional>
 
@@ -24,6 +26,17 @@ using Setup = std::function<void(QFlightplan&)>;
 
 const QString kBoxTitle = QStringLiteral("Nimbrava - Flightplanner");
 const int kCruise = 24000;
+
+// The menu entry that begins with the text.
+QAction* Entry(QMenu& menu, const QString& start)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(start)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
 
 // The table with the sample engine, its box and menus answered in place, and the planner's loop
 // closed: every changed plan comes straight back to the table, as the planner window hands it.
@@ -48,14 +61,28 @@ struct TableRig : testsupport::PlannerSampleRig
         return item != nullptr ? item->text() : QStringLiteral("<none>");
     }
 
-    void Type(int row, int column, const QString& text)
+    // Types into a cell as the user does: the first key opens the cell's editor, the rest go into
+    // it, Return ends the edit. False when the cell opens no editor.
+    bool Type(int row, int column, const QString& text)
     {
-        QTableWidgetItem* item = table.item(row, column);
-        if (item == nullptr) {
-            table.setItem(row, column, new QTableWidgetItem(text));
-        } else {
-            item->setText(text);
+        table.setFocus();
+        table.setCurrentCell(row, column);
+        QTest::keyClick(&table, text.at(0).toLatin1());
+        QPointer<QLineEdit> editor = table.findChild<QLineEdit*>();
+        if (!editor) {
+            return false;
         }
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The edit is handed over, and handled, once the editor has closed.
+        return QTest::qWaitFor([&editor] { return editor.isNull(); });
+    }
+
+    // A row inserted empty through the menu, as the user asks for one.
+    void InsertRow(int row)
+    {
+        runner.onMenu = [](QMenu& shown) { return Entry(shown, QStringLiteral("Insert")); };
+        RightClick(row, TableWidgetWaypoints::ColumnWaypoint);
     }
 
     // Opens the menu of a cell as a right click would; the runner answers it.
@@ -108,16 +135,6 @@ QFlightplan Calculated()
                  QWaypoint(MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487))});
 }
 
-QAction* Entry(QMenu& menu, const QString& start)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text().startsWith(start)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -133,11 +150,18 @@ private slots:
     void totalsAddTheLegsThatHaveAGroundSpeed_data();
     void totalsAddTheLegsThatHaveAGroundSpeed();
     void distanceTotalIsRoundedOnce();
+    void legsShownRoundedTotalsRoundedOnce_data();
+    void legsShownRoundedTotalsRoundedOnce();
+    void uncalculatedHeightIsUnset();
 
     void editedTextIsAnIdentInCapitals_data();
     void editedTextIsAnIdentInCapitals();
-    void singleHitGoesInBeforeTheEditedRow_data();
-    void singleHitGoesInBeforeTheEditedRow();
+    void typedIdentTakesThePlaceOfTheRow_data();
+    void typedIdentTakesThePlaceOfTheRow();
+    void onlyTheIdentCellTakesTyping_data();
+    void onlyTheIdentCellTakesTyping();
+    void refusedInsertLeavesNoRow_data();
+    void refusedInsertLeavesNoRow();
     void severalHitsOpenTheChooser_data();
     void severalHitsOpenTheChooser();
     void chooserIsGivenTheWaypointBeforeTheRow_data();
@@ -264,8 +288,9 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed_data()
                                << "1200lbs";
     QTest::newRow("last leg without ground speed") << -1 << 120 << 700 << 1 << "00:05"
                                                    << "500lbs";
+    // 1,200 lbs are 544.3 kg: to the nearest kilogram.
     QTest::newRow("kilograms") << 240 << 120 << 700 << 2 << "02:05"
-                               << "545kg";
+                               << "544kg";
     // A profile without fuel flow leaves a leg's fuel unset (-1): never summed as a figure.
     QTest::newRow("a leg without time and fuel adds nothing") << 240 << -1 << -1 << 1 << "00:05"
                                                               << "500lbs";
@@ -312,6 +337,67 @@ void TestWaypointTable::distanceTotalIsRoundedOnce()
     QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnDistance), QStringLiteral("21NM"));
 }
 
+void TestWaypointTable::legsShownRoundedTotalsRoundedOnce_data()
+{
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<double>("pounds");
+    QTest::addColumn<int>("weightUnit");
+    QTest::addColumn<QStringList>("cells");
+
+    // Two legs each: every leg to the nearest unit, the totals summed unrounded and rounded once.
+    QTest::newRow("below the half") << 2.4 << 10.4 << 1 << QStringList{"2min", "10lbs", "00:05", "21lbs"};
+    QTest::newRow("at the half") << 2.5 << 10.5 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
+    QTest::newRow("above the half") << 2.6 << 10.6 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
+    // 10.4 lbs are 4.7 kg: 5 kg a leg, 9 kg (9.4) in all.
+    QTest::newRow("kilograms") << 2.4 << 10.4 << 2 << QStringList{"2min", "5kg", "00:05", "9kg"};
+    // Legs well below a minute show 0 each, and add up to what they are: never a minute each.
+    QTest::newRow("a leg well below a minute") << 0.2 << 0.2 << 1 << QStringList{"0min", "0lbs", "00:00", "0lbs"};
+}
+
+void TestWaypointTable::legsShownRoundedTotalsRoundedOnce()
+{
+    QFETCH(double, minutes);
+    QFETCH(double, pounds);
+    QFETCH(int, weightUnit);
+    QFETCH(QStringList, cells);
+
+    TableRig rig;
+    QFlightplan plan = Row(10.0);
+    plan.fuelWeightUnit = weightUnit;
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        QWaypoint& leg = plan.waypoints[i];
+        leg.tas = 120;
+        leg.groundSpeed = 120;
+        leg.legMinutes = minutes;
+        leg.fuel = pounds;
+    }
+    rig.table.setFlightplan(plan);
+
+    QCOMPARE((QStringList{rig.Cell(1, TableWidgetWaypoints::ColumnTime), rig.Cell(1, TableWidgetWaypoints::ColumnFuel),
+                          rig.Cell(3, TableWidgetWaypoints::ColumnTime), rig.Cell(3, TableWidgetWaypoints::ColumnFuel)}),
+             cells);
+    QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), cells.at(0));
+}
+
+void TestWaypointTable::uncalculatedHeightIsUnset()
+{
+    // As a typed route brings them: the points between the airports at 0 ft until a calculation
+    // gives them the cruise altitude; the ends at their fields.
+    TableRig rig;
+    QFlightplan plan = Plan({QWaypoint(MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364)),
+                             MakeNavaid(QStringLiteral("TAU"), 50.273056, 8.262778),
+                             MakeFix(QStringLiteral("ABGAS"), 49.753333, 6.203611),
+                             MakeFix(QStringLiteral("XYZZY"), 49.0, 6.0)});
+    plan.waypoints[2].elevation = kCruise;
+    rig.table.setFlightplan(plan);
+
+    QCOMPARE(rig.Cell(0, TableWidgetWaypoints::ColumnHeight), QStringLiteral("364 ft"));
+    QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnHeight), QStringLiteral("--"));
+    QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnHeight), QStringLiteral("24000 ft"));
+    // A last point that is no airport lies at 0 ft, as the calculation flies it.
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnHeight), QStringLiteral("0 ft"));
+}
+
 void TestWaypointTable::editedTextIsAnIdentInCapitals_data()
 {
     QTest::addColumn<bool>("withEngine");
@@ -334,9 +420,10 @@ void TestWaypointTable::editedTextIsAnIdentInCapitals()
     rig.table.setFlightplan(plan);
     QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
 
-    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, typed);
+    QVERIFY(rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, typed));
 
-    QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), typed.toUpper());
+    // Looked up in capitals; nothing found, the row shows the plan's point again.
+    QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("TAU"));
     QStringList shown;
     for (const auto& box : rig.prompt.shown) {
         QCOMPARE(box.title, kBoxTitle);
@@ -349,27 +436,28 @@ void TestWaypointTable::editedTextIsAnIdentInCapitals()
     QCOMPARE(rig.runner.dialogs, 0);
 }
 
-void TestWaypointTable::singleHitGoesInBeforeTheEditedRow_data()
+void TestWaypointTable::typedIdentTakesThePlaceOfTheRow_data()
 {
+    QTest::addColumn<int>("insertAt");
     QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("idents");
     QTest::addColumn<int>("altitude");
 
-    QTest::newRow("navaid before the second") << 1 << 0 << "g0304" << QStringList{"EDDF", "G0304", "TAU", "EDDM"}
-                                              << kCruise;
-    QTest::newRow("typed into the height") << 1 << 3 << "G0304" << QStringList{"EDDF", "G0304", "TAU", "EDDM"}
-                                           << kCruise;
-    QTest::newRow("airport keeps its elevation") << 2 << 0 << "edfh" << QStringList{"EDDF", "TAU", "EDFH", "EDDM"}
-                                                 << 1649;
-    QTest::newRow("on the totals row") << 3 << 9 << "G0304" << QStringList{"EDDF", "TAU", "EDDM", "G0304"} << kCruise;
+    // Typed over a point, the ident replaces it; typed into a row inserted empty, it goes in there.
+    QTest::newRow("navaid in place of the second") << -1 << 1 << "g0304" << QStringList{"EDDF", "G0304", "EDDM"}
+                                                   << kCruise;
+    QTest::newRow("airport keeps its elevation") << -1 << 1 << "edfh" << QStringList{"EDDF", "EDFH", "EDDM"} << 1649;
+    QTest::newRow("into a row inserted before the second")
+        << 1 << 1 << "g0304" << QStringList{"EDDF", "G0304", "TAU", "EDDM"} << kCruise;
+    QTest::newRow("into a row inserted after the last point")
+        << 3 << 3 << "G0304" << QStringList{"EDDF", "TAU", "EDDM", "G0304"} << kCruise;
 }
 
-void TestWaypointTable::singleHitGoesInBeforeTheEditedRow()
+void TestWaypointTable::typedIdentTakesThePlaceOfTheRow()
 {
+    QFETCH(int, insertAt);
     QFETCH(int, row);
-    QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(QStringList, idents);
     QFETCH(int, altitude);
@@ -377,21 +465,118 @@ void TestWaypointTable::singleHitGoesInBeforeTheEditedRow()
     TableRig rig;
     rig.table.setFlightplan(Calculated());
     QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+    if (insertAt >= 0) {
+        rig.InsertRow(insertAt);
+    }
 
-    rig.Type(row, column, typed);
+    QVERIFY(rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, typed));
 
     QCOMPARE(changed.count(), 1);
     const QFlightplan sent = changed.first().first().value<QFlightplan>();
     QCOMPARE(Idents(sent.waypoints), idents);
-    const int inserted = idents.indexOf(typed.toUpper());
-    QCOMPARE(sent.waypoints.at(inserted).elevation, altitude);
+    const int put = idents.indexOf(typed.toUpper());
+    QCOMPARE(sent.waypoints.at(put).elevation, altitude);
     // The plan came back: the table shows it, and the next edit is handled again.
     QCOMPARE(rig.table.rowCount(), idents.size() + 1);
-    QCOMPARE(rig.Cell(inserted, TableWidgetWaypoints::ColumnHeight), QStringLiteral("%1 ft").arg(altitude));
-    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("EGLL"));
+    QCOMPARE(rig.Cell(put, TableWidgetWaypoints::ColumnHeight), QStringLiteral("%1 ft").arg(altitude));
+    QVERIFY(rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("EGLL")));
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints).mid(0, 2), (QStringList{"EDDF", "EGLL"}));
+    QStringList replaced = idents;
+    replaced[1] = QStringLiteral("EGLL");
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), replaced);
     QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestWaypointTable::onlyTheIdentCellTakesTyping_data()
+{
+    QTest::addColumn<int>("insertAt");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    // A latitude typed would otherwise be looked up as an ident ("Waypoint 40.3000 not found").
+    QTest::newRow("latitude") << -1 << 1 << int(TableWidgetWaypoints::ColumnLat);
+    QTest::newRow("height") << -1 << 1 << int(TableWidgetWaypoints::ColumnHeight);
+    QTest::newRow("remarks") << -1 << 2 << int(TableWidgetWaypoints::ColumnRemarks);
+    QTest::newRow("the totals' ident cell") << -1 << 3 << int(TableWidgetWaypoints::ColumnWaypoint);
+    QTest::newRow("the totals' time") << -1 << 3 << int(TableWidgetWaypoints::ColumnTime);
+    QTest::newRow("the totals' last cell") << -1 << 3 << int(TableWidgetWaypoints::ColumnRemarks);
+    QTest::newRow("latitude of a row inserted empty") << 2 << 2 << int(TableWidgetWaypoints::ColumnLat);
+}
+
+void TestWaypointTable::onlyTheIdentCellTakesTyping()
+{
+    QFETCH(int, insertAt);
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    TableRig rig;
+    const QFlightplan plan = Calculated();
+    rig.table.setFlightplan(plan);
+    if (insertAt >= 0) {
+        rig.InsertRow(insertAt);
+    }
+    const QString before = rig.Cell(row, column);
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+
+    QVERIFY(!rig.Type(row, column, QStringLiteral("40.3")));
+
+    QCOMPARE(rig.Cell(row, column), before);
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), Idents(plan.waypoints));
+}
+
+void TestWaypointTable::refusedInsertLeavesNoRow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("not found") << "xyzzy" << -1 << -1 << "Waypoint XYZZY not found";
+    QTest::newRow("chooser cancelled") << "abgas" << int(QDialog::Rejected) << 0 << QString();
+    // The ABGAS 600 NM south of the route.
+    QTest::newRow("too far") << "abgas" << int(QDialog::Accepted) << 1
+                             << "Left out of the route: ABGAS (too far from the rest of the route)";
+}
+
+void TestWaypointTable::refusedInsertLeavesNoRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(int, choice);
+    QFETCH(QString, box);
+
+    TableRig rig;
+    const QFlightplan plan = Calculated();
+    rig.table.setFlightplan(plan);
+    QSignalSpy changed(&rig.table, &TableWidgetWaypoints::sigFlighplanChanged);
+    rig.runner.onDialog = [&](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("comboBox_waypoint"))->setCurrentIndex(choice);
+        return answer;
+    };
+    rig.InsertRow(2);
+    QCOMPARE(rig.table.rowCount(), 5);
+
+    QVERIFY(rig.Type(2, TableWidgetWaypoints::ColumnWaypoint, typed));
+
+    // No row outside the plan: the table shows the plan as it was.
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(rig.table.rowCount(), 4);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(rig.Cell(row, TableWidgetWaypoints::ColumnWaypoint), plan.waypoints.at(row).ident);
+    }
+    QCOMPARE(rig.prompt.shown.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        QCOMPARE(rig.prompt.shown.first().text, box);
+    }
+
+    // Asked again, the user's next insert goes in.
+    rig.runner.onDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    rig.InsertRow(2);
+    QVERIFY(rig.Type(2, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("abgas")));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), (QStringList{"EDDF", "TAU", "ABGAS", "EDDM"}));
 }
 
 void TestWaypointTable::severalHitsOpenTheChooser_data()
@@ -403,7 +588,7 @@ void TestWaypointTable::severalHitsOpenTheChooser_data()
     QTest::addColumn<QString>("box");
 
     // The ABGAS near Trier comes first; the other lies 600 NM south of a 163 NM route.
-    QTest::newRow("first") << int(QDialog::Accepted) << 0 << QStringList{"EDDF", "ABGAS", "TAU", "EDDM"} << 49.753333
+    QTest::newRow("first") << int(QDialog::Accepted) << 0 << QStringList{"EDDF", "ABGAS", "EDDM"} << 49.753333
                            << QString();
     QTest::newRow("second, too far") << int(QDialog::Accepted) << 1 << QStringList{"EDDF", "TAU", "EDDM"} << 0.0
                                      << "Left out of the route: ABGAS (too far from the rest of the route)";
@@ -432,7 +617,7 @@ void TestWaypointTable::severalHitsOpenTheChooser()
         return answer;
     };
 
-    rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("abgas"));
+    QVERIFY(rig.Type(1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("abgas")));
 
     QCOMPARE(rig.runner.dialogs, 1);
     QCOMPARE(entries, (QStringList{"ABGAS", "ABGAS"}));
@@ -447,40 +632,46 @@ void TestWaypointTable::severalHitsOpenTheChooser()
     if (inserted) {
         QCOMPARE(shown.waypoints.at(1).lat, latitude);
         QCOMPARE(shown.waypoints.at(1).elevation, kCruise);
-        QCOMPARE(rig.table.rowCount(), 5);
+        QCOMPARE(rig.table.rowCount(), 4);
     } else {
-        QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("ABGAS"));
+        // Nothing taken: the row shows the plan's point again.
+        QCOMPARE(rig.Cell(1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("TAU"));
     }
 }
 
 void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("inserted");
     QTest::addColumn<QString>("reference");
 
     // The plan names no departure: nothing lies before its first row.
-    QTest::newRow("first row") << 0 << QString();
-    QTest::newRow("second row") << 1 << "EDDF";
-    QTest::newRow("last waypoint") << 2 << "TAU";
+    QTest::newRow("first row") << 0 << false << QString();
+    QTest::newRow("second row") << 1 << false << "EDDF";
+    QTest::newRow("last waypoint") << 2 << false << "TAU";
     // After the last point: the leg from it is the one the limit bounds.
-    QTest::newRow("totals row") << 3 << "EDDM";
+    QTest::newRow("a row inserted after the last point") << 3 << true << "EDDM";
 }
 
 void TestWaypointTable::chooserIsGivenTheWaypointBeforeTheRow()
 {
     QFETCH(int, row);
+    QFETCH(bool, inserted);
     QFETCH(QString, reference);
 
     TableRig rig;
     const QFlightplan plan = Calculated();
     rig.table.setFlightplan(plan);
+    if (inserted) {
+        rig.InsertRow(row);
+    }
     QString distance = QStringLiteral("<not shown>");
     rig.runner.onDialog = [&distance](QDialog& dialog) {
         distance = dialog.findChild<QLabel*>(QStringLiteral("label_dist"))->text();
         return int(QDialog::Rejected);
     };
 
-    rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("tau"));
+    QVERIFY(rig.Type(row, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("tau")));
 
     QCOMPARE(rig.runner.dialogs, 1);
     if (reference.isEmpty()) {

@@ -1,6 +1,10 @@
 #include "support/fakeplannerservices.h"
 
 #include <QSignalSpy>
+#include <QStringList>
+
+#include "aviation/grib.h"
+#include "aviation/metar.h"
 
 #include "services/settings.h"
 #include "support/programsettings.h"
@@ -37,6 +41,34 @@ void FakePlannerServices::AnswerFrom(WeatherWrapper& stores)
     weather = [&stores](const aviation::Position& position, aviation::weather::Metar& metar,
                         aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
         return stores.GetReports(position, metar, synop, grib).metar ? 0 : 1;
+    };
+    version = [&stores] { return stores.ReportsVersion(); };
+}
+
+FakePlannerServices::WeatherAnswer FakePlannerServices::SameWeatherEverywhere(const QString& wind,
+                                                                            const QString& surfaceWind)
+{
+    // A report of the planner's route fixtures: header, surface, fourteen levels, the maximum wind
+    // and the tropopause, each level's wind the third group; then the clouds.
+    QStringList groups =
+        QStringLiteral("GRIB 13120 12000 99500 10086 99012 08224 24012 0000111 07420 24012 9200762 03237 24018 "
+                       "8501457 01355 24524 7003012 11557 24530 6004206 19159 25036 5005574 28160 25542 4007185 "
+                       "38562 25548 3009164 51564 26054 2510363 56566 26060 2011784 56567 26566 1513608 56569 "
+                       "27072 1016180 56571 27078 7711200 55300 27092 8811500 57100 27052 L3000 M5000 H2000")
+            .split(QLatin1Char(' '));
+    for (int i = 7; i + 3 < groups.size(); i += 3) {
+        groups[i] = wind;
+    }
+    const std::wstring upperAir = groups.join(QLatin1Char(' ')).toStdWString();
+    const std::wstring report = (QStringLiteral("EDDF 131150Z ") + (surfaceWind.isEmpty() ? wind : surfaceWind) +
+                                 QStringLiteral("KT 9999 08/04 Q1012"))
+                                    .toStdWString();
+    return [upperAir, report](const aviation::Position&, aviation::weather::Metar& metar, aviation::weather::Synop&,
+                              aviation::weather::Grib& grib) {
+        metar = aviation::weather::Metar(report);
+        metar.Decode();
+        grib = aviation::weather::Grib(upperAir, true);
+        return 0;
     };
 }
 

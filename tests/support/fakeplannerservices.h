@@ -40,10 +40,16 @@ public:
     int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
     Settings* GetSettings() const override { return settings.get(); }
+    quint64 WeatherVersion() const override { return version ? version() : 0; }
 
     // Answers the weather from the stores of a real facade, as the controller does when nothing is
-    // left to download; the facade outlives the services.
+    // left to download, and their version; the facade outlives the services.
     void AnswerFrom(WeatherWrapper& stores);
+
+    // The same weather at every place: a METAR with the surface wind (direction and knots,
+    // "27020"; the upper wind when none is given) and an upper-air report with the upper wind on
+    // every level.
+    static WeatherAnswer SameWeatherEverywhere(const QString& wind, const QString& surfaceWind = QString());
 
     // A weather-station airport as the weather facade holds it.
     static aviation::weather::Station Station(const QString& ident, double lat, double lon, int elevation = 0);
@@ -52,6 +58,8 @@ public:
     NavdataBase* navdata = nullptr;
     std::vector<aviation::weather::Station> stations;
     WeatherAnswer weather;
+    // The weather's version; 0 without.
+    std::function<quint64()> version;
     // Every position the weather was asked for, in order.
     QList<aviation::Position> weatherAsked;
     TemporaryHome home;
