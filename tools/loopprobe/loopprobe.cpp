@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -134,6 +135,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The events the thread handles, so that a stall names the one it spent its time in.
+        if (QThread::currentThread() == thread()) {
+            Seen& seen = m_seen[m_seenNext++ % kSeen];
+            seen.at = Now();
+            seen.type = int(event->type());
+            seen.receiver = watched;
+            seen.className = watched->metaObject()->className();
+            seen.name = watched->objectName();
+        }
         if (event->type() == QEvent::Expose) {
             auto* window = qobject_cast<QWindow*>(watched);
             if (window && window->isExposed() && !m_exposed.contains(window)) {
@@ -148,6 +158,59 @@ protected:
 private:
     static constexpr double kIntervalMs = 5.0;
     static constexpr int kPollMs = 20;
+
+    // The last events handled on the GUI thread.
+    struct Seen
+    {
+        double at = 0.0;
+        int type = 0;
+        const QObject* receiver = nullptr;
+        const char* className = "";
+        QString name;
+    };
+    static constexpr int kSeen = 8192;
+
+    // The events after which the thread went longest without handling another, within a stall:
+    // the first one handled in it, and the three longest gaps with the event before each.
+    QString Culprits(double from, double to) const
+    {
+        struct Gap
+        {
+            double ms;
+            const Seen* after;
+        };
+        std::vector<Gap> gaps;
+        const Seen* first = nullptr;
+        const Seen* before = nullptr;
+        int events = 0;
+        for (int i = 0; i < kSeen; ++i) {
+            const Seen& seen = m_seen[(m_seenNext + i) % kSeen];
+            if (seen.at < from || seen.at > to) {
+                continue;
+            }
+            ++events;
+            if (!first) {
+                first = &seen;
+            }
+            if (before) {
+                gaps.push_back({seen.at - before->at, before});
+            }
+            before = &seen;
+        }
+        if (!first) {
+            return QString();
+        }
+        gaps.push_back({to - before->at, before});
+        std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.ms > b.ms; });
+        const auto name = [](const Seen* seen) {
+            return QString::asprintf("type %d to %s \"", seen->type, seen->className) + seen->name + QLatin1Char('"');
+        };
+        QString text = QStringLiteral("; %1 events, first %2").arg(events).arg(name(first));
+        for (std::size_t i = 0; i < gaps.size() && i < 3; ++i) {
+            text += QString::asprintf("; %.1f ms after ", gaps[i].ms) + name(gaps[i].after);
+        }
+        return text;
+    }
 
     struct Segment
     {
@@ -181,7 +244,8 @@ private:
         const double late = now - m_due;
         if (late >= m_minimumMs) {
             // The thread's own time in the gap tells its work from a machine that gave it none.
-            Write(QString::asprintf("stall %.1f ms (GUI thread busy %.1f ms of it)", late, cpu - m_cpuAtTick));
+            Write(QString::asprintf("stall %.1f ms (GUI thread busy %.1f ms of it)", late, cpu - m_cpuAtTick) +
+                  Culprits(m_due - kIntervalMs, now));
             Segment& segment = m_segments.back();
             segment.longestMs = std::max(segment.longestMs, late);
             segment.stalledMs += late;
@@ -351,6 +415,8 @@ private:
     double m_due = 0.0;
     double m_cpuAtTick = 0.0;
     QList<QWindow*> m_exposed;
+    Seen m_seen[kSeen];
+    int m_seenNext = 0;
     std::vector<Segment> m_segments;
     QStringList m_steps;
     int m_step = 0;
