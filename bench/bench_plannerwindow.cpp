@@ -220,13 +220,5 @@ BENCHMARK(BM_StartWithDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler(navdatasets::QuietDebug);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return navdatasets::RunBenchmarks<QApplication>(argc, argv);
 }

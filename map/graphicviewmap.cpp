@@ -34,29 +34,15 @@ QRectF OutlineBounds(const QRectF& points, const QPen& pen)
     return points.adjusted(-reach, -reach, reach, reach);
 }
 
-class OutlineItem : public QGraphicsPolygonItem
+// A base-map item whose bounds are given once, from its points.
+template <typename Item, typename Shape> class OutlineItem : public Item
 {
 public:
-    OutlineItem(const QPolygonF& polygon, const QPen& pen, const QBrush& brush) : QGraphicsPolygonItem(polygon)
+    OutlineItem(const Shape& shape, const QRectF& points, const QPen& pen, const QBrush& brush) : Item(shape)
     {
-        setPen(pen);
-        setBrush(brush);
-        m_bounds = OutlineBounds(polygon.boundingRect(), pen);
-    }
-    QRectF boundingRect() const override { return m_bounds; }
-
-private:
-    QRectF m_bounds;
-};
-
-class LineItem : public QGraphicsPathItem
-{
-public:
-    LineItem(const QPainterPath& path, const QPen& pen, const QBrush& brush) : QGraphicsPathItem(path)
-    {
-        setPen(pen);
-        setBrush(brush);
-        m_bounds = OutlineBounds(path.controlPointRect(), pen);
+        this->setPen(pen);
+        this->setBrush(brush);
+        m_bounds = OutlineBounds(points, pen);
     }
     QRectF boundingRect() const override { return m_bounds; }
 
@@ -203,7 +189,7 @@ void GraphicViewMap::DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, co
                 }
                 polygon.append(point);
             }
-            auto* item = new OutlineItem(polygon, pen, brush);
+            auto* item = new OutlineItem<QGraphicsPolygonItem, QPolygonF>(polygon, polygon.boundingRect(), pen, brush);
             m_scene->addItem(item);
             drawn.polygonItems.append(item);
         }
@@ -233,7 +219,7 @@ void GraphicViewMap::DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, co
                     started = true;
                 }
             }
-            auto* item = new LineItem(path, pen, brush);
+            auto* item = new OutlineItem<QGraphicsPathItem, QPainterPath>(path, path.controlPointRect(), pen, brush);
             m_scene->addItem(item);
             drawn.pathItems.append(item);
         }

@@ -87,6 +87,11 @@ void PlannerFlightLog::Show()
     // Emptied first, so that the change of wrapping lays out nothing; the pieces are cut and put
     // in from the event loop, after the plan's other views.
     browser->clear();
+    // The view's own cursor stays at the top while the pieces go in after it: the log is read
+    // from its start, not followed to its end.
+    QTextCursor top(browser->document());
+    top.setKeepPositionOnInsert(true);
+    browser->setTextCursor(top);
     m_parts = parts;
     m_fillTimer.start();
 }

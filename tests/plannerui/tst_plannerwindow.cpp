@@ -18,8 +18,10 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <QTextTable>
@@ -1180,6 +1182,7 @@ void TestPlannerWindow::longLogFillsTheTabInSteps()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.window->show();
+    rig.Child<QTabWidget>("tabWidget")->setCurrentWidget(rig.Child<QWidget>("tab_flightplan"));
     auto* browser = rig.Child<QTextBrowser>("textBrowser_flightplan");
     const QFlightplan dense = MeridianPlan(QVector<double>(799, 1.0).toList());
     rig.window->SetFlightplan(dense);
@@ -1210,8 +1213,10 @@ void TestPlannerWindow::longLogFillsTheTabInSteps()
     for (const QTextLength& width : qAsConst(columns.first())) {
         QCOMPARE(width.type(), QTextLength::FixedLength);
     }
-    // The page keeps its width when the window's changes: nothing is laid out again.
+    // The page keeps its width when the window's changes: nothing is laid out again. The log is
+    // shown from its top.
     QCOMPARE(browser->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
 
     rig.window->SetFlightplan(dense);
     QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("P40")));
