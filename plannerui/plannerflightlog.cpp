@@ -87,11 +87,6 @@ void PlannerFlightLog::Show()
     // Emptied first, so that the change of wrapping lays out nothing; the pieces are cut and put
     // in from the event loop, after the plan's other views.
     browser->clear();
-    // The view's own cursor stays at the top while the pieces go in after it: the log is read
-    // from its start, not followed to its end.
-    QTextCursor top(browser->document());
-    top.setKeepPositionOnInsert(true);
-    browser->setTextCursor(top);
     m_parts = parts;
     m_fillTimer.start();
 }
@@ -265,11 +260,18 @@ void PlannerFlightLog::FillStep()
         }
         m_steps = Steps(m_shownHtml, m_parts);
     }
-    QTextCursor cursor(m_ui.textBrowser_flightplan->document());
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const bool first = m_next == 0;
+    QTextCursor cursor(browser->document());
     cursor.movePosition(QTextCursor::End);
     do {
         cursor.insertHtml(m_steps.at(m_next++));
     } while (m_next < m_steps.size() && step.elapsed() < kStepMs);
+    if (first) {
+        // The view's own cursor went along with the first piece; at the top it stays there while
+        // the rest goes in after it: the log is read from its start, not followed to its end.
+        browser->moveCursor(QTextCursor::Start);
+    }
     if (m_next < m_steps.size()) {
         m_fillTimer.start();
     }

@@ -1217,6 +1217,7 @@ void TestPlannerWindow::longLogFillsTheTabInSteps()
     // shown from its top.
     QCOMPARE(browser->lineWrapMode(), QTextEdit::FixedPixelWidth);
     QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QVERIFY(!browser->textCursor().hasSelection());
 
     rig.window->SetFlightplan(dense);
     QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("P40")));
