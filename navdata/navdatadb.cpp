@@ -109,6 +109,16 @@ bool NavdataDB::FindInList(const QVector<QWaypoint>& list, bool fixes, const QSt
     return any;
 }
 
+bool NavdataDB::FirstInList(const QVector<QWaypoint>& list, bool fixes, const QString& ident, QWaypoint& out)
+{
+    QList<QWaypoint> found;
+    if (!FindInList(list, fixes, ident, found)) {
+        return false;
+    }
+    out = found.first();
+    return true;
+}
+
 bool NavdataDB::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
 {
     // Read lists answer in microseconds; the table has no index on the identifier.
@@ -121,12 +131,7 @@ bool NavdataDB::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
 bool NavdataDB::FindWaypoint(const QString& ident, QWaypoint& out)
 {
     if (!waypoints.isEmpty()) {
-        QList<QWaypoint> found;
-        if (!FindInList(waypoints, true, ident, found)) {
-            return false;
-        }
-        out = found.first();
-        return true;
+        return FirstInList(waypoints, true, ident, out);
     }
     return HasOpenDatabase() && db->FindWaypoint(ident, out);
 }
@@ -142,12 +147,7 @@ bool NavdataDB::FindNavaid(const QString& ident, QList<QWaypoint>& out)
 bool NavdataDB::FindNavaid(const QString& ident, QWaypoint& out)
 {
     if (!navaids.isEmpty()) {
-        QList<QWaypoint> found;
-        if (!FindInList(navaids, false, ident, found)) {
-            return false;
-        }
-        out = found.first();
-        return true;
+        return FirstInList(navaids, false, ident, out);
     }
     return HasOpenDatabase() && db->FindNavaid(ident, out);
 }

@@ -49,6 +49,8 @@ private:
     // The entries of a read list with exactly that identifier, as the database's own lookup
     // selects them; false when the list is not read yet.
     bool FindInList(const QVector<QWaypoint>& list, bool fixes, const QString& ident, QList<QWaypoint>& out);
+    // The first of them.
+    bool FirstInList(const QVector<QWaypoint>& list, bool fixes, const QString& ident, QWaypoint& out);
 
     std::unique_ptr<DbManager> db;
 };

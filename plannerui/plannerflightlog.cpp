@@ -57,6 +57,58 @@ QString ZeroFilled(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// A cell's text as shown: its tags left out, its entities read.
+QString ShownText(const QString& cell)
+{
+    QString text;
+    bool inTag = false;
+    for (const QChar c : cell) {
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+        } else if (c == QLatin1Char('>')) {
+            inTag = false;
+        } else if (!inTag) {
+            text += c;
+        }
+    }
+    return text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// Where the next cell of a row opens ("<td" or "<th" as a whole tag name, not "<thead"); -1 after
+// the last.
+int NextCell(const QString& row, int from)
+{
+    for (int open = row.indexOf(QLatin1Char('<'), from); open >= 0; open = row.indexOf(QLatin1Char('<'), open + 1)) {
+        const QStringRef name = row.midRef(open + 1, 2);
+        const QChar after = open + 3 < row.size() ? row.at(open + 3) : QChar();
+        if ((name == QLatin1String("td") || name == QLatin1String("th")) &&
+            (after == QLatin1Char('>') || after.isSpace())) {
+            return open;
+        }
+    }
+    return -1;
+}
+
+// The texts of a row's cells as shown.
+QStringList CellTexts(const QString& row)
+{
+    QStringList texts;
+    int at = 0;
+    for (int open = NextCell(row, at); open >= 0; open = NextCell(row, at)) {
+        const int close = row.indexOf(QLatin1String("</t"), open);
+        if (close < 0) {
+            break;
+        }
+        texts << ShownText(row.mid(open, close - open));
+        at = close + 3;
+    }
+    return texts;
+}
+
 } // namespace
 
 PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
@@ -109,56 +161,6 @@ QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) con
     const auto rowHtml = [&](int row) {
         return piece(parts.rows.at(row), row + 1 < rowCount ? parts.rows.at(row + 1) : parts.totals);
     };
-    // A cell's text as shown: its tags left out, its entities read.
-    const auto shownText = [](const QString& cell) {
-        QString text;
-        bool inTag = false;
-        for (const QChar c : cell) {
-            if (c == QLatin1Char('<')) {
-                inTag = true;
-            } else if (c == QLatin1Char('>')) {
-                inTag = false;
-            } else if (!inTag) {
-                text += c;
-            }
-        }
-        return text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">"))
-            .replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&#39;"), QLatin1String("'"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    };
-    // Where the next cell of a row opens ("<td" or "<th" as a whole tag name, not "<thead").
-    const auto nextCell = [](const QString& row, int from) {
-        for (int open = row.indexOf(QLatin1Char('<'), from); open >= 0; open = row.indexOf(QLatin1Char('<'), open + 1)) {
-            const QStringRef name = row.midRef(open + 1, 2);
-            const QChar after = open + 3 < row.size() ? row.at(open + 3) : QChar();
-            if ((name == QLatin1String("td") || name == QLatin1String("th")) &&
-                (after == QLatin1Char('>') || after.isSpace())) {
-                return open;
-            }
-        }
-        return -1;
-    };
-    // The cells of a row: what lies between each cell's opening tag and its closing tag.
-    const auto cells = [&nextCell](const QString& row) {
-        QStringList found;
-        int at = 0;
-        while (true) {
-            const int open = nextCell(row, at);
-            if (open < 0) {
-                break;
-            }
-            const int close = row.indexOf(QLatin1String("</t"), open);
-            if (close < 0) {
-                break;
-            }
-            found << row.mid(open, close - open);
-            at = close + 3;
-        }
-        return found;
-    };
-
     // Each column as wide as its widest cell: measured on the few longest texts of each, which
     // is all a proportional font can make wider.
     const QString headRow = piece(parts.head, parts.body);
@@ -176,22 +178,14 @@ QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) con
             }
         }
     };
-    const auto texts = [&](const QString& row) {
-        QStringList shown;
-        for (const QString& cell : cells(row)) {
-            shown << shownText(cell);
-        }
-        return shown;
-    };
     for (int row = 0; row < rowCount; ++row) {
-        consider(texts(rowHtml(row)));
+        consider(CellTexts(rowHtml(row)));
     }
-    consider(texts(piece(parts.totals, parts.end)));
+    consider(CellTexts(piece(parts.totals, parts.end)));
     QFont bold = browser->font();
     bold.setBold(true);
-    const QFontMetrics plainMetrics(browser->font());
     const QFontMetrics boldMetrics(bold);
-    const QStringList headTexts = texts(headRow);
+    const QStringList headTexts = CellTexts(headRow);
     // Padding and border of a cell, and a pixel or two for rounding.
     constexpr int kCellFrame = 16;
     QVector<int> widths(longest.size(), 0);
@@ -204,10 +198,10 @@ QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) con
         widths[column] = widest + kCellFrame;
     }
     // The first row of each table carries the widths, so that every table has the same columns.
-    const auto withWidths = [&widths, &nextCell](QString row) {
+    const auto withWidths = [&widths](QString row) {
         int at = 0;
         for (int column = 0; column < widths.size(); ++column) {
-            const int open = nextCell(row, at);
+            const int open = NextCell(row, at);
             if (open < 0) {
                 break;
             }

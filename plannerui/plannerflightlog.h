@@ -61,8 +61,6 @@ public:
     void Show();
     // The tab emptied, a filling under way stopped.
     void Clear();
-    // True while a long log is still going into the tab.
-    bool Filling() const { return m_fillTimer.isActive(); }
 
 public slots:
     void OnContextMenu(const QPoint& pos);
