@@ -234,10 +234,11 @@ void BM_LoadAirportsFromDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAirportsFromDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// What the start step does with the database on the GUI thread: the source reads its airports (its
-// progress going to a receiver, as to the controller) and the engine starts its copy, whose
-// runways it reads on its job thread. Budget: 100 ms in Release, the longest the window may wait at
-// start; the job thread's part is timed apart (job_ms) and not in the budget.
+// A load of the database's airports on the thread that asks (its progress going to a receiver, as
+// to the controller) and the engine's copy, whose runways it reads on its job thread: what a load
+// on demand costs. The start itself reads the airports away from the window (bench_plannerwindow,
+// BM_StartWithDatabase). Budget: 100 ms in Release; the job thread's part is timed apart (job_ms)
+// and not in the budget.
 void BM_StartAirportsFromDatabase(benchmark::State& state)
 {
     if (!Data().databaseReady) {

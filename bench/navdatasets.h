@@ -42,9 +42,9 @@ inline bool Rebuild(DbManager& db, NavdataBase& airports, NavdataBase& points)
 }
 
 // The benchmarks' main: a Qt application for the readers, their trace kept out of the output.
-inline int RunBenchmarks(int argc, char** argv)
+template <typename Application = QCoreApplication> int RunBenchmarks(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    Application app(argc, argv);
     qInstallMessageHandler(QuietDebug);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -96,7 +96,8 @@ public:
 
     void EmitDebugString(const QString& text, int level);
 
-    // Start step: navigation data, airports, built-in lists, planner engine and recorder.
+    // Start step: navigation data, airports, built-in lists, planner engine and recorder. A
+    // database's airports are read away from the window: the rest follows when they are in.
     void LoadResources();
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
@@ -214,6 +215,12 @@ private:
     // Tells of whole flights left by saves cut off at the program's end, for the window to offer.
     void OfferInterruptedFlightSaves();
     NavdataBase* CreateNavdataSource();
+    // The start step from the source's airports on: extra airports, the fall-back, the weather
+    // stores' airports, stations, planner engine and recorder; then FinishStart.
+    void LoadResourcesWithAirports(NavdataBase* navdata);
+    // The end of the start step: the window, the info file, the weather server's line, the
+    // download and the connection the settings ask for.
+    void FinishStart();
     void ShowSplashText(const QString& text);
 
     BackendBase* m_window;

@@ -3,6 +3,9 @@
 #include "core/controller.h"
 
 #include <QFile>
+#include <QPointer>
+
+#include <memory>
 
 #include "core/backendbase.h"
 #include "core/enginehost.h"
@@ -26,8 +29,12 @@ constexpr int MinimumAirports = 10;
 
 void Controller::OnStart()
 {
+    // The rest of the start follows when the airports are in (FinishStart).
     LoadResources();
+}
 
+void Controller::FinishStart()
+{
     m_window->Frame().CloseSplash();
     m_window->Frame().ShowWindow();
 
@@ -111,7 +118,33 @@ void Controller::LoadResources()
 
     NavdataBase* navdata = CreateNavdataSource();
     m_engines->SetNavdata(navdata);
+    // A database's airports are read on the planner's job thread: the window answers meanwhile, and
+    // the start goes on when they are in. The file sources read theirs here.
+    if (const NavdataBase::AirportReader read = navdata->AirportsAway()) {
+        struct Read
+        {
+            QVector<QAirport> airports;
+            QString error;
+            bool ok = false;
+        };
+        auto result = std::make_shared<Read>();
+        const QPointer<NavdataBase> source(navdata);
+        m_flightplanWorker->StartRead([read, result] { result->ok = read(result->airports, result->error); },
+                                      [this, source, result] {
+                                          if (!source) {
+                                              return;
+                                          }
+                                          source->AdoptAirports(result->airports, result->ok, result->error);
+                                          LoadResourcesWithAirports(source);
+                                      });
+        return;
+    }
     navdata->LoadAirports(QString());
+    LoadResourcesWithAirports(navdata);
+}
+
+void Controller::LoadResourcesWithAirports(NavdataBase* navdata)
+{
     if (navdata->ReadAdditionalAirports(QStringLiteral("airportsadd.dat")))
         EmitDebugString(QStringLiteral("(NavData) - read additional airports"), 1);
     else
@@ -130,8 +163,10 @@ void Controller::LoadResources()
         airports = navdata->Airports();
     }
     // The planner's copy, with the runways a database keeps apart, is read on the planner's job
-    // thread: the window answers meanwhile.
+    // thread: the window answers meanwhile. So are a database's fixes and navaids, which the first
+    // route would otherwise read on the window's thread.
     m_flightplanWorker->StartLoadAirports();
+    m_flightplanWorker->StartLoadPoints();
 
     QStringList idents;
     idents.reserve(airports.size());
@@ -193,6 +228,7 @@ void Controller::LoadResources()
 
     m_downloads->SetDataSet(m_settings->getWeatherSource());
     m_downloads->AirportsLoaded();
+    FinishStart();
 }
 
 void Controller::OfferInterruptedFlightSaves()

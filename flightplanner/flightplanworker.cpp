@@ -2,6 +2,7 @@
 
 #include "flightplanner/flightplanworker.h"
 
+#include <QPointer>
 #include <QThread>
 
 #include "aviation/station.h"
@@ -61,8 +62,25 @@ void FlightplanWorker::OnProgressBar(qlonglong value, qlonglong maximum, QString
 void FlightplanWorker::EmitProgress(qlonglong value, qlonglong maximum, const QString& text)
 {
     if (QThread::currentThread() != thread()) {
+        QMutexLocker lock(&m_progressMutex);
+        const bool posted = m_progress.posted;
+        m_progress = {value, maximum, text, true};
+        if (posted) {
+            return;
+        }
+        lock.unlock();
         QMetaObject::invokeMethod(
-            this, [this, value, maximum, text] { emit sigProgressBar(value, maximum, text); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                PostedProgress latest;
+                {
+                    QMutexLocker taken(&m_progressMutex);
+                    latest = m_progress;
+                    m_progress.posted = false;
+                }
+                emit sigProgressBar(latest.value, latest.maximum, latest.text);
+            },
+            Qt::QueuedConnection);
         return;
     }
     emit sigProgressBar(value, maximum, text);
@@ -140,6 +158,53 @@ void FlightplanWorker::StartLoadAirports()
             },
             Qt::QueuedConnection);
     });
+}
+
+void FlightplanWorker::StartRead(std::function<void()> read, std::function<void()> done)
+{
+    RunOnJobThread([this, read = std::move(read), done = std::move(done)]() mutable {
+        read();
+        QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+    });
+}
+
+void FlightplanWorker::StartLoadPoints()
+{
+    NavdataBase* navdata = m_services->GetNavdata();
+    if (!navdata || !navdata->Waypoints().isEmpty() || !navdata->Navaids().isEmpty()) {
+        return;
+    }
+    const NavdataBase::PointReader reader = navdata->Points();
+    if (!reader) {
+        return;
+    }
+    struct Read
+    {
+        QVector<QWaypoint> fixes;
+        QVector<QWaypoint> navaids;
+        QString error;
+        bool read = false;
+    };
+    auto result = std::make_shared<Read>();
+    const QPointer<NavdataBase> source(navdata);
+    StartRead([reader, result] { result->read = reader(result->fixes, result->navaids, result->error); },
+              [this, source, result] {
+                  // Another source may have taken over meanwhile; its points are its own.
+                  if (!source || source != m_services->GetNavdata()) {
+                      return;
+                  }
+                  if (!result->read) {
+                      OnDebugString(QStringLiteral("(Flightplanner) - fixes and navaids not read ahead: ") +
+                                        result->error,
+                                    2);
+                      return;
+                  }
+                  source->AdoptPoints(result->fixes, result->navaids);
+                  OnDebugString(QStringLiteral("(Flightplanner) - fixes and navaids read ahead: %1 fixes, %2 navaids")
+                                    .arg(result->fixes.size())
+                                    .arg(result->navaids.size()),
+                                1);
+              });
 }
 
 bool FlightplanWorker::LoadWaypointsAndNavaids()

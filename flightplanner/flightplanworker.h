@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,13 @@ public:
     // follows (at once when the source keeps no runways apart). A later load replaces one under way.
     void StartLoadAirports();
     bool AirportsLoading() const { return m_airportsLoading; }
+    // The fixes and navaids of the active source read on the job thread, behind the jobs queued
+    // before, when the source can read them there and holds none yet: a route's first lookup then
+    // finds them in memory instead of the window reading them.
+    void StartLoadPoints();
+    // Runs read on the job thread, behind the jobs queued before it, then done on the engine's
+    // thread; done is dropped with the engine. For a source's reads away from the window.
+    void StartRead(std::function<void()> read, std::function<void()> done);
     // Fills the waypoint list with the fixes, then the navaids of the active source, loading them
     // when the source holds none. False without a source or without navaids.
     bool LoadWaypointsAndNavaids();
@@ -256,11 +264,24 @@ private:
     // The log and progress of the engine's parts, handed on to this thread.
     PlannerOutput Output();
     // From the job thread the signals are posted to the engine's thread, so that every receiver
-    // (a spy too) gets them there, in order.
+    // (a spy too) gets them there, in order. Progress from there is posted once at a time and the
+    // latest step wins: a route of hundreds of points would otherwise leave a repaint of each bar
+    // per point waiting for the window, all done in one go.
     void EmitProgress(qlonglong value, qlonglong maximum, const QString& text);
+
+    struct PostedProgress
+    {
+        qlonglong value = 0;
+        qlonglong maximum = 0;
+        QString text;
+        bool posted = false;
+    };
 
     PlannerServices* m_services;
     QVector<QWaypoint> m_waypoints;
+    // The latest progress of the job thread, waiting for the engine's thread.
+    QMutex m_progressMutex;
+    PostedProgress m_progress;
     QString m_importError;
     RouteMeasures m_measures;
     RouteResolver m_resolver;

@@ -23,6 +23,33 @@ const double kSceneSize = 43200.0;
 const QColor kSea(170, 218, 255);
 const int kWindBarbs = 25;
 
+// Bounds of a base-map outline from its points and the pen's reach, which a bevel join or a square
+// cap never passes. Qt's own item finds them by stroking the whole outline with the pen: for the
+// coastlines that is a good part of a second on the window's thread, spent when the scene first
+// indexes its items (a few seconds after the map was drawn) or first paints them. The items are
+// never changed after they are made, so the bounds are taken once.
+QRectF OutlineBounds(const QRectF& points, const QPen& pen)
+{
+    const qreal reach = pen.style() == Qt::NoPen ? 0.0 : pen.widthF() * M_SQRT1_2;
+    return points.adjusted(-reach, -reach, reach, reach);
+}
+
+// A base-map item whose bounds are given once, from its points.
+template <typename Item, typename Shape> class OutlineItem : public Item
+{
+public:
+    OutlineItem(const Shape& shape, const QRectF& points, const QPen& pen, const QBrush& brush) : Item(shape)
+    {
+        this->setPen(pen);
+        this->setBrush(brush);
+        m_bounds = OutlineBounds(points, pen);
+    }
+    QRectF boundingRect() const override { return m_bounds; }
+
+private:
+    QRectF m_bounds;
+};
+
 struct IconSource
 {
     const char* resource;
@@ -67,6 +94,9 @@ GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsV
 
     m_scene = new QGraphicsScene(this);
     setScene(m_scene);
+    m_labelTimer.setSingleShot(true);
+    m_labelTimer.setInterval(0);
+    connect(&m_labelTimer, &QTimer::timeout, this, &GraphicViewMap::AddRouteLabels);
     m_scene->setSceneRect(0.0, 0.0, kSceneSize, kSceneSize);
     m_scene->setBackgroundBrush(QBrush(kSea, Qt::SolidPattern));
 
@@ -87,6 +117,7 @@ GraphicViewMap::~GraphicViewMap()
     };
     release(QVector<QGraphicsItem*>{m_routeLine});
     release(m_routeLabels);
+    release(m_unusedLabels.values());
     release(m_waypointMarkers);
     release(m_runwaySymbols);
     release(m_airportLabels);
@@ -158,7 +189,9 @@ void GraphicViewMap::DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, co
                 }
                 polygon.append(point);
             }
-            drawn.polygonItems.append(m_scene->addPolygon(polygon, pen, brush));
+            auto* item = new OutlineItem<QGraphicsPolygonItem, QPolygonF>(polygon, polygon.boundingRect(), pen, brush);
+            m_scene->addItem(item);
+            drawn.polygonItems.append(item);
         }
         break;
     case ShapeLayer::kPolyLine:
@@ -186,7 +219,9 @@ void GraphicViewMap::DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, co
                     started = true;
                 }
             }
-            drawn.pathItems.append(m_scene->addPath(path, pen, brush));
+            auto* item = new OutlineItem<QGraphicsPathItem, QPainterPath>(path, path.controlPointRect(), pen, brush);
+            m_scene->addItem(item);
+            drawn.pathItems.append(item);
         }
         break;
     case ShapeLayer::kPoint:

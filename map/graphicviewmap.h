@@ -3,6 +3,9 @@
 #include <QBrush>
 #include <QGraphicsView>
 #include <QHash>
+#include <QMultiHash>
+#include <QStringList>
+#include <QTimer>
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
@@ -46,6 +49,9 @@ class GraphicViewMap : public QGraphicsView, public MapBase
     Q_OBJECT
 
 public:
+    // Labels a route draws at once; those of a longer route follow from the event loop, as many
+    // again at each pass.
+    static constexpr int kRouteLabelsPerPass = 100;
     // Without settings the map works all the same; only the winds consult them.
     GraphicViewMap(QWidget* parent, Settings* settings);
     ~GraphicViewMap() override;
@@ -164,4 +170,14 @@ private:
     // map zooms out: of labels that would overlap only the first is shown, the route's own first
     // (its ends before the points between), then those nearer to the route.
     void LeaveOutOverlappingLabels();
+    // Puts the next route labels on, up to kRouteLabelsPerPass, reusing the labels of the same
+    // idents the route had before; the timer brings the rest.
+    void AddRouteLabels();
+
+    // The labels still to put on: the route's idents and points from the next one on, and the
+    // labels of the route before that are free to be moved there.
+    QStringList m_labelIdents;
+    QVector<QPointF> m_labelPoints;
+    QMultiHash<QString, QGraphicsTextItem*> m_unusedLabels;
+    QTimer m_labelTimer;
 };

@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QMultiHash>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTextDocument>
@@ -44,12 +45,36 @@ template <typename Label> Label* Styled(Label* label, int pixels, const QPointF&
     return label;
 }
 
+// A route label's place: just above its point.
+QPointF RouteLabelPlace(const QPointF& point)
+{
+    return QPointF(point.x(), point.y() - 5.0);
+}
+
+void MoveRouteLabel(QGraphicsScene& scene, QGraphicsTextItem& label, const QPointF& point)
+{
+    label.setPos(RouteLabelPlace(point));
+    // A label taken off with the route layer comes back with the new route, as a new one would.
+    if (label.scene() == nullptr) {
+        scene.addItem(&label);
+    }
+}
+
 QGraphicsTextItem* AddRouteLabel(QGraphicsScene& scene, const QString& text, const QPointF& point)
 {
-    QGraphicsTextItem* label = scene.addText(QString());
+    // Made whole before it joins the scene, its font set once and before its text: the scene's own
+    // addText sets a font of its own first, and each font set lays the label out again, which for
+    // the hundreds of labels of a dense route held the window.
+    auto* label = new QGraphicsTextItem();
+    QFont font;
+    font.setPixelSize(kRouteLabelPixels);
+    label->setFont(font);
     label->setPlainText(text);
     label->setDefaultTextColor(Qt::red);
-    return Styled(label, kRouteLabelPixels, QPointF(point.x(), point.y() - 5.0));
+    label->setFlag(QGraphicsItem::ItemIgnoresTransformations);
+    label->setPos(RouteLabelPlace(point));
+    scene.addItem(label);
+    return label;
 }
 
 QGraphicsSimpleTextItem* AddMapLabel(QGraphicsScene& scene, const QString& text, const QPointF& at)
@@ -131,6 +156,11 @@ void GraphicViewMap::DiscardRoute()
     delete m_routeLine;
     m_routeLine = nullptr;
     DeleteAll(m_routeLabels);
+    m_labelTimer.stop();
+    m_labelIdents.clear();
+    m_labelPoints.clear();
+    qDeleteAll(m_unusedLabels);
+    m_unusedLabels.clear();
 }
 
 void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bool centre)
@@ -139,11 +169,25 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     m_plan = plan;
     m_routeColour = colour;
 
-    DiscardRoute();
+    delete m_routeLine;
+    m_routeLine = nullptr;
     DeleteAll(m_waypointMarkers);
+    // The labels of the idents the route keeps are moved, not made again: a label costs more than
+    // the rest of the route, and a route calculated again keeps all of them.
+    m_labelTimer.stop();
+    for (QGraphicsTextItem* label : qAsConst(m_routeLabels)) {
+        // Out of sight until it is used again, in place.
+        label->setVisible(false);
+        m_unusedLabels.insert(label->toPlainText(), label);
+    }
+    m_routeLabels.clear();
+    m_labelIdents.clear();
+    m_labelPoints.clear();
 
     m_routeShown = false;
     if (plan.waypoints.size() < 2) {
+        qDeleteAll(m_unusedLabels);
+        m_unusedLabels.clear();
         return;
     }
     m_routeShown = true;
@@ -176,12 +220,36 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     }
 
     for (int index = 0; index < points.size(); ++index) {
-        m_routeLabels.append(AddRouteLabel(*m_scene, plan.waypoints[index].ident, points[index]));
+        m_labelIdents.append(plan.waypoints[index].ident);
     }
+    m_labelPoints = points;
 
     if (centre && !points.isEmpty()) {
         m_shownArea = QRectF();
         centerOn(points.first());
+    }
+    AddRouteLabels();
+}
+
+void GraphicViewMap::AddRouteLabels()
+{
+    const int from = m_routeLabels.size();
+    const int to = qMin(from + kRouteLabelsPerPass, int(m_labelIdents.size()));
+    for (int index = from; index < to; ++index) {
+        const QString& ident = m_labelIdents.at(index);
+        QGraphicsTextItem* label = m_unusedLabels.take(ident);
+        if (label) {
+            MoveRouteLabel(*m_scene, *label, m_labelPoints.at(index));
+        } else {
+            label = AddRouteLabel(*m_scene, ident, m_labelPoints.at(index));
+        }
+        m_routeLabels.append(label);
+    }
+    if (m_routeLabels.size() < m_labelIdents.size()) {
+        m_labelTimer.start();
+    } else {
+        qDeleteAll(m_unusedLabels);
+        m_unusedLabels.clear();
     }
     LeaveOutOverlappingLabels();
 }

@@ -143,6 +143,38 @@ NavdataBase::RunwayReader NavdataBase::Runways() const
     return {};
 }
 
+NavdataBase::AirportReader NavdataBase::AirportsAway()
+{
+    return {};
+}
+
+void NavdataBase::AdoptAirports(const QVector<QAirport>& read, bool readOk, const QString& error)
+{
+    if (!readOk) {
+        if (!error.isEmpty()) {
+            emit sigDebugString(error, 3);
+        }
+        return;
+    }
+    airports += read;
+}
+
+NavdataBase::PointReader NavdataBase::Points() const
+{
+    return {};
+}
+
+void NavdataBase::AdoptPoints(const QVector<QWaypoint>& readFixes, const QVector<QWaypoint>& readNavaids)
+{
+    // A load on demand came first: the lists only grow, and twice the same points would be wrong.
+    if (waypoints.isEmpty()) {
+        waypoints = readFixes;
+    }
+    if (navaids.isEmpty()) {
+        navaids = readNavaids;
+    }
+}
+
 QString NavdataBase::AiracCycle() const
 {
     return airacCycle;

@@ -49,6 +49,23 @@ public:
     // Empty for a source whose airports carry their runways already, or that has none.
     virtual RunwayReader Runways() const;
 
+    // Reads the source's airports as its LoadAirports would, on whatever thread calls it and
+    // reaching nothing of the source; false with the reason (which may be empty when it was told
+    // already) when they cannot be read.
+    using AirportReader = std::function<bool(QVector<QAirport>& airports, QString& error)>;
+    // Empty for a source that reads its airports only itself.
+    virtual AirportReader AirportsAway();
+    // Takes the airports an AirportReader read, or tells why it read none, as LoadAirports would.
+    virtual void AdoptAirports(const QVector<QAirport>& read, bool readOk, const QString& error);
+
+    // Reads the source's fixes and navaids as its LoadWaypoints would, on whatever thread calls it
+    // and reaching nothing of the source; false with the reason when they cannot be read.
+    using PointReader = std::function<bool(QVector<QWaypoint>& fixes, QVector<QWaypoint>& navaids, QString& error)>;
+    // Empty for a source that reads its points only when asked.
+    virtual PointReader Points() const;
+    // Takes the lists a PointReader read; a list the source holds already stays as it is.
+    void AdoptPoints(const QVector<QWaypoint>& readFixes, const QVector<QWaypoint>& readNavaids);
+
     // The cycle the data name in their files ("2613"); empty when they name none.
     QString AiracCycle() const;
 

@@ -87,23 +87,68 @@ bool NavdataDB::FindAirport(const QString& ident, QAirport& out)
     return HasOpenDatabase() && db->FindAirport(ident, out);
 }
 
+bool NavdataDB::FindInList(const QVector<QWaypoint>& list, bool fixes, const QString& ident, QList<QWaypoint>& out)
+{
+    if (list.isEmpty()) {
+        return false;
+    }
+    QList<QWaypoint> found;
+    if (fixes) {
+        NavdataBase::FindWaypoint(ident, found);
+    } else {
+        NavdataBase::FindNavaid(ident, found);
+    }
+    // The lists' lookup ignores case and blanks; the database's compares the identifier as passed.
+    bool any = false;
+    for (const QWaypoint& point : qAsConst(found)) {
+        if (point.ident == ident) {
+            out.append(point);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool NavdataDB::FirstInList(const QVector<QWaypoint>& list, bool fixes, const QString& ident, QWaypoint& out)
+{
+    QList<QWaypoint> found;
+    if (!FindInList(list, fixes, ident, found)) {
+        return false;
+    }
+    out = found.first();
+    return true;
+}
+
 bool NavdataDB::FindWaypoint(const QString& ident, QList<QWaypoint>& out)
 {
+    // Read lists answer in microseconds; the table has no index on the identifier.
+    if (!waypoints.isEmpty()) {
+        return FindInList(waypoints, true, ident, out);
+    }
     return HasOpenDatabase() && db->FindWaypoint(ident, out);
 }
 
 bool NavdataDB::FindWaypoint(const QString& ident, QWaypoint& out)
 {
+    if (!waypoints.isEmpty()) {
+        return FirstInList(waypoints, true, ident, out);
+    }
     return HasOpenDatabase() && db->FindWaypoint(ident, out);
 }
 
 bool NavdataDB::FindNavaid(const QString& ident, QList<QWaypoint>& out)
 {
+    if (!navaids.isEmpty()) {
+        return FindInList(navaids, false, ident, out);
+    }
     return HasOpenDatabase() && db->FindNavaid(ident, out);
 }
 
 bool NavdataDB::FindNavaid(const QString& ident, QWaypoint& out)
 {
+    if (!navaids.isEmpty()) {
+        return FirstInList(navaids, false, ident, out);
+    }
     return HasOpenDatabase() && db->FindNavaid(ident, out);
 }
 
@@ -134,4 +179,45 @@ NavdataBase::RunwayReader NavdataDB::Runways() const
         }
         return true;
     };
+}
+
+NavdataBase::PointReader NavdataDB::Points() const
+{
+    if (!HasOpenDatabase()) {
+        return {};
+    }
+    const QString path = db->Path();
+    return [path](QVector<QWaypoint>& fixes, QVector<QWaypoint>& navaids, QString& error) {
+        DbManager reader(path);
+        if (!reader.Open() || !reader.ReadWaypoints(fixes) || !reader.ReadNavaids(navaids)) {
+            error = reader.LastError();
+            return false;
+        }
+        return true;
+    };
+}
+
+NavdataBase::AirportReader NavdataDB::AirportsAway()
+{
+    if (!EnsureDatabase()) {
+        // Told already, as a load would have told it.
+        return [](QVector<QAirport>&, QString&) { return false; };
+    }
+    const QString path = db->Path();
+    return [path](QVector<QAirport>& airports, QString& error) {
+        DbManager reader(path);
+        if (!reader.Open() || !reader.ReadAirports(airports)) {
+            error = reader.LastError();
+            return false;
+        }
+        return true;
+    };
+}
+
+void NavdataDB::AdoptAirports(const QVector<QAirport>& read, bool readOk, const QString& error)
+{
+    NavdataBase::AdoptAirports(read, readOk, error);
+    if (readOk) {
+        Report(QStringLiteral("(NavDB) airports: %1").arg(airports.size()));
+    }
 }

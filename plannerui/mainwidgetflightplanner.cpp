@@ -547,7 +547,7 @@ void MainWidgetFlightplanner::OnClearFP()
     // Nothing of the old plan stays in any view: table, weather, map, flight log (and its PDF).
     m_ui->tableWidget_waypoints->setFlightplan(m_plan);
     m_ui->plainTextEdit_weather->clear();
-    m_ui->textBrowser_flightplan->clear();
+    m_log->Clear();
     m_ui->label_progress->clear();
     m_map->RedrawRoute();
     m_ui->pushButton_calculate->setEnabled(false);
@@ -716,7 +716,11 @@ void MainWidgetFlightplanner::OnProgressBar(qlonglong value, qlonglong total, co
     if (bar->maximum() != total) {
         bar->setRange(0, int(total));
     }
+    // Painted with the window's next paint, not now: the legs of a long route report a step each
+    // on this thread, and a paint of the bar at every one held the window.
+    bar->setUpdatesEnabled(false);
     bar->setValue(int(value));
+    bar->setUpdatesEnabled(true);
     bar->setFormat(text);
 }
 

@@ -5,17 +5,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScreen>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
@@ -52,6 +57,58 @@ QString ZeroFilled(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// A cell's text as shown: its tags left out, its entities read.
+QString ShownText(const QString& cell)
+{
+    QString text;
+    bool inTag = false;
+    for (const QChar c : cell) {
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+        } else if (c == QLatin1Char('>')) {
+            inTag = false;
+        } else if (!inTag) {
+            text += c;
+        }
+    }
+    return text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// Where the next cell of a row opens ("<td" or "<th" as a whole tag name, not "<thead"); -1 after
+// the last.
+int NextCell(const QString& row, int from)
+{
+    for (int open = row.indexOf(QLatin1Char('<'), from); open >= 0; open = row.indexOf(QLatin1Char('<'), open + 1)) {
+        const QStringRef name = row.midRef(open + 1, 2);
+        const QChar after = open + 3 < row.size() ? row.at(open + 3) : QChar();
+        if ((name == QLatin1String("td") || name == QLatin1String("th")) &&
+            (after == QLatin1Char('>') || after.isSpace())) {
+            return open;
+        }
+    }
+    return -1;
+}
+
+// The texts of a row's cells as shown.
+QStringList CellTexts(const QString& row)
+{
+    QStringList texts;
+    int at = 0;
+    for (int open = NextCell(row, at); open >= 0; open = NextCell(row, at)) {
+        const int close = row.indexOf(QLatin1String("</t"), open);
+        if (close < 0) {
+            break;
+        }
+        texts << ShownText(row.mid(open, close - open));
+        at = close + 3;
+    }
+    return texts;
+}
+
 } // namespace
 
 PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
@@ -59,17 +116,165 @@ PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form,
     : m_window(window), m_ui(form), m_plan(plan), m_aircraft(aircraft), m_busy(busy)
 {
     m_ui.textBrowser_flightplan->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &PlannerFlightLog::FillStep);
     connect(m_ui.textBrowser_flightplan, &QWidget::customContextMenuRequested, this, &PlannerFlightLog::OnContextMenu);
 }
 
 void PlannerFlightLog::Show()
 {
-    m_ui.textBrowser_flightplan->setHtml(Html());
+    Parts parts;
+    m_shownHtml = Html(&parts);
+    m_parts = Parts();
+    m_steps.clear();
+    m_next = 0;
+    m_fillTimer.stop();
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    if (parts.rows.size() <= kRowsPerTable) {
+        browser->setLineWrapMode(QTextEdit::WidgetWidth);
+        browser->setHtml(m_shownHtml);
+        return;
+    }
+    // Emptied first, so that the change of wrapping lays out nothing; the pieces are cut and put
+    // in from the event loop, after the plan's other views.
+    browser->clear();
+    m_parts = parts;
+    m_fillTimer.start();
 }
 
-QString PlannerFlightLog::Html() const
+void PlannerFlightLog::Clear()
+{
+    m_shownHtml.clear();
+    m_parts = Parts();
+    m_steps.clear();
+    m_next = 0;
+    m_fillTimer.stop();
+    m_ui.textBrowser_flightplan->clear();
+}
+
+QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) const
+{
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const auto piece = [&html](int from, int to) { return html.mid(from, to - from); };
+    const int rowCount = parts.rows.size();
+    const auto rowHtml = [&](int row) {
+        return piece(parts.rows.at(row), row + 1 < rowCount ? parts.rows.at(row + 1) : parts.totals);
+    };
+    // Each column as wide as its widest cell: measured on the few longest texts of each, which
+    // is all a proportional font can make wider.
+    const QString headRow = piece(parts.head, parts.body);
+    QVector<QStringList> longest;
+    const auto consider = [&longest](const QStringList& texts) {
+        if (longest.size() < texts.size()) {
+            longest.resize(texts.size());
+        }
+        for (int column = 0; column < texts.size(); ++column) {
+            QStringList& kept = longest[column];
+            kept << texts.at(column);
+            std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+            if (kept.size() > 3) {
+                kept.removeLast();
+            }
+        }
+    };
+    for (int row = 0; row < rowCount; ++row) {
+        consider(CellTexts(rowHtml(row)));
+    }
+    consider(CellTexts(piece(parts.totals, parts.end)));
+    QFont bold = browser->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QStringList headTexts = CellTexts(headRow);
+    // Padding and border of a cell, and a pixel or two for rounding.
+    constexpr int kCellFrame = 16;
+    QVector<int> widths(longest.size(), 0);
+    for (int column = 0; column < longest.size(); ++column) {
+        int widest = column < headTexts.size() ? boldMetrics.horizontalAdvance(headTexts.at(column)) : 0;
+        for (const QString& text : qAsConst(longest.at(column))) {
+            // The totals row is bold.
+            widest = qMax(widest, boldMetrics.horizontalAdvance(text));
+        }
+        widths[column] = widest + kCellFrame;
+    }
+    // The first row of each table carries the widths, so that every table has the same columns.
+    const auto withWidths = [&widths](QString row) {
+        int at = 0;
+        for (int column = 0; column < widths.size(); ++column) {
+            const int open = NextCell(row, at);
+            if (open < 0) {
+                break;
+            }
+            const QString width = QStringLiteral(" width=%1").arg(widths.at(column));
+            row.insert(open + 3, width);
+            at = open + 3 + width.size();
+        }
+        return row;
+    };
+    int tableWidth = 0;
+    for (const int width : qAsConst(widths)) {
+        tableWidth += width;
+    }
+    // A fixed width: a change of the window's width then lays nothing out again.
+    browser->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    browser->setLineWrapColumnOrWidth(qMax(tableWidth + 40, browser->viewport()->width()));
+
+    const QString tableTag = piece(parts.table, parts.head);
+    QStringList steps;
+    steps << piece(0, parts.table);
+    for (int first = 0; first < rowCount; first += kRowsPerTable) {
+        QString table = tableTag;
+        if (first == 0) {
+            table += withWidths(headRow);
+        } else {
+            table += QStringLiteral("<tbody>");
+        }
+        const int last = qMin(first + kRowsPerTable, rowCount);
+        for (int row = first; row < last; ++row) {
+            table += first > 0 && row == first ? withWidths(rowHtml(row)) : rowHtml(row);
+        }
+        if (last == rowCount) {
+            table += piece(parts.totals, parts.end);
+        }
+        table += QStringLiteral("</tbody></table>");
+        steps << table;
+    }
+    // After the table: the METARs and the fuel.
+    steps << html.mid(parts.end + QStringLiteral("</tbody></table>").size());
+    return steps;
+}
+
+void PlannerFlightLog::FillStep()
+{
+    QElapsedTimer step;
+    step.start();
+    if (m_steps.isEmpty()) {
+        if (m_shownHtml.isEmpty()) {
+            return;
+        }
+        m_steps = Steps(m_shownHtml, m_parts);
+    }
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const bool first = m_next == 0;
+    QTextCursor cursor(browser->document());
+    cursor.movePosition(QTextCursor::End);
+    do {
+        cursor.insertHtml(m_steps.at(m_next++));
+    } while (m_next < m_steps.size() && step.elapsed() < kStepMs);
+    if (first) {
+        // The view's own cursor went along with the first piece; at the top it stays there while
+        // the rest goes in after it: the log is read from its start, not followed to its end.
+        browser->moveCursor(QTextCursor::Start);
+    }
+    if (m_next < m_steps.size()) {
+        m_fillTimer.start();
+    }
+}
+
+QString PlannerFlightLog::Html(Parts* parts) const
 {
     const QFlightplan& plan = m_plan;
+    Parts found;
     QString html =
         QStringLiteral("<center><h2>Nimbrava-FP</h2> <b style='color:red;'>NOT FOR REAL WORLD NAVIGATION</b></center>");
     if (m_ui.comboBox_aircraft_type->currentIndex() > 0) {
@@ -87,13 +292,16 @@ QString PlannerFlightLog::Html() const
         html += airportLine(QStringLiteral("Alternate"), plan.alternate);
     }
 
-    html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>"
-                           "<thead><tr>");
+    found.table = html.size();
+    html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>");
+    found.head = html.size();
+    html += QStringLiteral("<thead><tr>");
     for (const char* header : {"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS", "GS",
                                "Time", "Fuel", "Remarks"}) {
         html += QStringLiteral("<th>") + QLatin1String(header) + QStringLiteral("</th>");
     }
     html += QStringLiteral("</tr></thead><tbody>");
+    found.body = html.size();
 
     const auto fuelText = [&plan](double pounds) {
         const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
@@ -115,6 +323,7 @@ QString PlannerFlightLog::Html() const
         const auto legValue = [&](int value, const QString& text) {
             return first ? dash : (value == -1 ? unset : text);
         };
+        found.rows.append(html.size());
         html += QStringLiteral("<tr>");
         html += Cell(Escaped(point.ident));
         html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
@@ -146,6 +355,7 @@ QString PlannerFlightLog::Html() const
         html += QStringLiteral("</tr>");
     }
 
+    found.totals = html.size();
     html += QStringLiteral("<tr style='font-weight:bold;'>");
     for (int column = 0; column < 14; ++column) {
         QString text;
@@ -158,7 +368,9 @@ QString PlannerFlightLog::Html() const
         }
         html += Cell(text);
     }
-    html += QStringLiteral("</tr></tbody></table><br><h3>Metar</h3>");
+    html += QStringLiteral("</tr>");
+    found.end = html.size();
+    html += QStringLiteral("</tbody></table><br><h3>Metar</h3>");
 
     QString lastMetar;
     for (const QWaypoint& point : plan.waypoints) {
@@ -194,6 +406,9 @@ QString PlannerFlightLog::Html() const
                     (totals.fuelKnown ? total.Text() : unset) +
                     QStringLiteral("</b>"));
     html += QStringLiteral("</table>");
+    if (parts) {
+        *parts = found;
+    }
     return html;
 }
 
@@ -233,7 +448,8 @@ bool PlannerFlightLog::WritePdf(const QString& fileName, QString& error)
     // The log runs onto as many pages as it needs; the waypoint table's column header stands on
     // top of each page it continues on.
     QTextDocument document;
-    document.setHtml(m_ui.textBrowser_flightplan->toHtml());
+    // The whole log shown, also while the tab is still taking it in.
+    document.setHtml(m_shownHtml.isEmpty() ? m_ui.textBrowser_flightplan->toHtml() : m_shownHtml);
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
         if (table && table->rows() > 1 &&

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <QVector>
 
 #include <functional>
 
@@ -17,7 +19,9 @@ class Ui_Form_Flightplanner;
 class UserPrompt;
 
 // The planner window's "Flight plan" tab: the flight log of the window's plan as HTML, its context
-// menu (select, copy, PDF) and the PDF of the shown log.
+// menu (select, copy, PDF) and the PDF of the shown log. A long log goes into the tab a few rows at
+// a time from the event loop, in tables of fixed columns that line up as one: laid out whole, the
+// table of an 800-point plan held the window for a second, and again at each change of width.
 class PlannerFlightLog : public QObject
 {
     Q_OBJECT
@@ -35,10 +39,28 @@ public:
     void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
     void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-    // The log of the plan with the chosen aircraft.
-    QString Html() const;
-    // The log shown in the tab.
+    // Where the parts of the log's HTML begin, for the filling to cut it there: the table of the
+    // waypoints, its head row, its body, each waypoint's row, the totals row and the table's end.
+    struct Parts
+    {
+        int table = 0;
+        int head = 0;
+        int body = 0;
+        QVector<int> rows;
+        int totals = 0;
+        int end = 0;
+    };
+    // Rows of the waypoint table put into the tab as one table; a longer log is filled in steps.
+    static constexpr int kRowsPerTable = 16;
+    // How long one step of the filling may run before it leaves the rest to the next one.
+    static constexpr int kStepMs = 8;
+
+    // The log of the plan with the chosen aircraft; parts, when given, say where its pieces begin.
+    QString Html(Parts* parts = nullptr) const;
+    // The log shown in the tab: at once when it is short, else from the next passes of the event loop.
     void Show();
+    // The tab emptied, a filling under way stopped.
+    void Clear();
 
 public slots:
     void OnContextMenu(const QPoint& pos);
@@ -49,6 +71,11 @@ private:
     // Writes the shown log as an A4 PDF of as many pages as it needs, replacing the file whole;
     // false with the reason when it cannot be written, the file as it was.
     bool WritePdf(const QString& fileName, QString& error);
+    // The pieces of a long log, in the order they go into the tab, the waypoint table cut into
+    // tables of kRowsPerTable rows whose columns have the widths of the widest cell of each.
+    QStringList Steps(const QString& html, const Parts& parts) const;
+    // Puts the next pieces into the tab, for kStepMs at most; the timer brings the rest.
+    void FillStep();
 
     QWidget* m_window;
     Ui_Form_Flightplanner& m_ui;
@@ -58,4 +85,10 @@ private:
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
     UrlOpener m_openUrl;
+    // The whole log last shown: what the PDF prints, whether or not the tab holds all of it yet.
+    QString m_shownHtml;
+    Parts m_parts;
+    QStringList m_steps;
+    int m_next = 0;
+    QTimer m_fillTimer;
 };

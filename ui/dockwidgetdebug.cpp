@@ -18,6 +18,9 @@ DockWidgetDebug::DockWidgetDebug(QWidget* parent)
     setWindowTitle(tr("Debug"));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_ui->textEdit_outputDebug->document()->setMaximumBlockCount(kMaxLines);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(0);
+    connect(&m_showTimer, &QTimer::timeout, this, &DockWidgetDebug::ShowWaiting);
     connect(m_ui->textEdit_outputDebug, &QWidget::customContextMenuRequested, this, &DockWidgetDebug::showContextMenu);
 }
 
@@ -40,23 +43,51 @@ QString DockWidgetDebug::FormatLine(const QString& item, int level)
 
 void DockWidgetDebug::AppendLine(const QString& line)
 {
-    QTextEdit* view = m_ui->textEdit_outputDebug;
-    QTextCursor cursor(view->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!view->document()->isEmpty()) {
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    }
-    // Always rich text: FormatLine has escaped everything that came from outside.
-    cursor.insertHtml(line);
     m_lines.append(line);
     while (m_lines.size() > kMaxLines) {
         m_lines.removeFirst();
     }
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    // Lines the view would drop again at once are not put in at all.
+    m_waiting.append(line);
+    while (m_waiting.size() > kMaxLines) {
+        m_waiting.removeFirst();
+    }
+    if (!m_showTimer.isActive()) {
+        m_showTimer.start();
+    }
 }
 
-QString DockWidgetDebug::GetText() const
+void DockWidgetDebug::ShowWaiting()
 {
+    if (m_waiting.isEmpty()) {
+        return;
+    }
+    QTextEdit* view = m_ui->textEdit_outputDebug;
+    QTextCursor cursor(view->document());
+    // One edit: the view lays out and trims to its last lines once for the whole batch.
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    const int count = qMin(int(m_waiting.size()), kLinesPerPass);
+    for (int i = 0; i < count; ++i) {
+        if (!view->document()->isEmpty()) {
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        }
+        // Always rich text: FormatLine has escaped everything that came from outside.
+        cursor.insertHtml(m_waiting.at(i));
+    }
+    cursor.endEditBlock();
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + count);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    if (!m_waiting.isEmpty()) {
+        m_showTimer.start();
+    }
+}
+
+QString DockWidgetDebug::GetText()
+{
+    while (!m_waiting.isEmpty()) {
+        ShowWaiting();
+    }
     return m_ui->textEdit_outputDebug->toPlainText();
 }
 
@@ -69,6 +100,8 @@ void DockWidgetDebug::showContextMenu(QPoint pt)
 
 void DockWidgetDebug::OnClear()
 {
+    // Lines still waiting are older than the clear.
+    m_waiting.clear();
     m_ui->textEdit_outputDebug->clear();
 }
 

@@ -80,7 +80,11 @@ void MyStatusBar::SetProgress(qint64 value, qint64 total, const QString& text)
         return;
     }
     if (m_progress->maximum() == total) {
+        // Painted with the window's next paint, not now: a job of many small steps on the window's
+        // thread would otherwise paint the bar at every one.
+        m_progress->setUpdatesEnabled(false);
         m_progress->setValue(ToBarValue(value));
+        m_progress->setUpdatesEnabled(true);
         m_progress->setFormat(text);
         return;
     }

@@ -16,6 +16,7 @@
 #include "flightplanner/flightplanworker.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
+#include "navdata/dbmanager.h"
 #include "navdata/navdatabase.h"
 #include "recorder/recorderworker.h"
 #include "services/job.h"
@@ -115,6 +116,7 @@ private slots:
     void weatherAtPosition();
     void builtInListAndStations();
     void extraAirports();
+    void databaseReadAwayFromTheWindow();
     void navigationSource_data();
     void navigationSource();
     void fallbackToBuiltInList_data();
@@ -456,6 +458,43 @@ void TestController::extraAirports()
     aviation::weather::Station station;
     QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetAirport(QStringLiteral("ZZA2"), station));
     QCOMPARE(QString::fromStdWString(station.GetName()), QStringLiteral("Extra 2"));
+}
+
+void TestController::databaseReadAwayFromTheWindow()
+{
+    // A database's airports are read on the planner's job thread and the start goes on when they
+    // are in; its fixes and navaids follow there, ahead of the first route.
+    Rig rig(QByteArray("[airac]\nusedb=true\n"), false);
+    QVERIFY(QDir().mkpath(rig.home.workFolder()));
+    {
+        DbManager db(rig.home.workFolder() + QStringLiteral("/airac.dat"));
+        QVERIFY(db.Open() && db.CreateTables());
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(db.AddAirport(QAirport(QStringLiteral("Field %1").arg(i), QStringLiteral("ZZ%1").arg(i, 2, 10, QLatin1Char('0')),
+                                           QString(), 50.0 + i * 0.1, 8.0, 300, 0)));
+        }
+        QVERIFY(db.AddNavaid(QWaypoint(WaypointKind::VorDme, QStringLiteral("FRANKFURT"), QStringLiteral("FFM"), QString(),
+                                       50.053611, 8.637222, 0, QStringLiteral("114.20"))));
+        for (const char* fix : {"ABGAS", "ANEKI", "CINDY"}) {
+            QVERIFY(db.AddWaypoint(QWaypoint(WaypointKind::Fix, QString(), QString::fromLatin1(fix), QStringLiteral("ED"),
+                                             50.0, 8.5, 0, QString())));
+        }
+    }
+    rig.CreateSettings();
+    rig.CreateController();
+    QVERIFY(rig.WaitForStart());
+    NavdataBase* navdata = ControllerTestAccess::GetNavdata(rig.controller);
+    QCOMPARE(QString::fromLatin1(navdata->metaObject()->className()), QStringLiteral("NavdataDB"));
+    QCOMPARE(navdata->Airports().size(), 12);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(NavDB) airports: 12"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Airport resource loaded"), 1));
+    aviation::weather::Station station;
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetAirport(QStringLiteral("ZZ07"), station));
+    QCOMPARE(rig.view->plannerEngine, ControllerTestAccess::GetFlightplanWorker(rig.controller));
+    QTRY_VERIFY(
+        rig.view->HasLine(QStringLiteral("(Flightplanner) - fixes and navaids read ahead: 3 fixes, 1 navaids"), 1));
+    QCOMPARE(navdata->Waypoints().size(), 3);
+    QCOMPARE(navdata->Navaids().size(), 1);
 }
 
 void TestController::navigationSource_data()

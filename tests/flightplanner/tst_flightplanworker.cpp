@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <thread>
 
 #include "flightplanner/flightplanworker.h"
 #include "navdata/navdataintern.h"
@@ -102,6 +103,7 @@ class TestFlightplanWorker : public QObject
 private slots:
     void startsEmpty();
     void logAndProgressRelays();
+    void jobThreadProgressLatestWins();
     void loadAirportsFromTheSource();
     void loadAirportsWithoutSource();
     void loadWaypointsAndNavaids_data();
@@ -150,6 +152,37 @@ void TestFlightplanWorker::logAndProgressRelays()
     QCOMPARE(progress[0][0].toLongLong(), 3);
     QCOMPARE(progress[0][1].toLongLong(), 9);
     QCOMPARE(progress[0][2].toString(), QStringLiteral("step"));
+}
+
+void TestFlightplanWorker::jobThreadProgressLatestWins()
+{
+    // The lookups of a long route report a step per point from the job thread: the window is
+    // handed the latest step once, not every step in one go when it next runs its events.
+    FakePlannerServices services;
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy progress(&worker, &FlightplanWorker::sigProgressBar);
+    const int points = 800;
+    // The engine's parts report through its slot, on the thread they run on.
+    const auto report = [&worker](qlonglong value, qlonglong total, const QString& text) {
+        QMetaObject::invokeMethod(&worker, "OnProgressBar", Qt::DirectConnection, Q_ARG(qlonglong, value),
+                                  Q_ARG(qlonglong, total), Q_ARG(QString, text));
+    };
+    std::thread job([&report, points] {
+        for (int i = 1; i <= points; ++i) {
+            report(i, points, QStringLiteral("Calculate waypoint: WP%1").arg(i));
+        }
+    });
+    job.join();
+    QCOMPARE(progress.count(), 0);
+    QTRY_COMPARE(progress.count(), 1);
+    QCOMPARE(progress[0][0].toLongLong(), points);
+    QCOMPARE(progress[0][1].toLongLong(), points);
+    QCOMPARE(progress[0][2].toString(), QStringLiteral("Calculate waypoint: WP%1").arg(points));
+    // A step after that one is handed on again.
+    std::thread later([&report] { report(0, 0, QString()); });
+    later.join();
+    QTRY_COMPARE(progress.count(), 2);
+    QCOMPARE(progress[1][1].toLongLong(), 0);
 }
 
 void TestFlightplanWorker::loadAirportsFromTheSource()

@@ -4,6 +4,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsScene>
+#include <QPainterPathStroker>
 
 #include <cmath>
 #include <limits>
@@ -287,6 +288,20 @@ void TestGraphicViewMap::drawShapeLayer()
     if (first != nullptr) {
         QCOMPARE(first->pen(), pen);
         QCOMPARE(first->brush(), brush);
+    }
+    // The bounds an outline gives the scene hold all it paints: its stroke with the pen, taken
+    // exactly here (the map takes them from the points, as stroking is too slow for the coastlines).
+    const auto holdsStroke = [](const QGraphicsItem* item, QPainterPath path, const QPen& itemPen) {
+        const QRectF painted = (QPainterPathStroker(itemPen).createStroke(path) + path).controlPointRect();
+        return item->boundingRect().adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(painted);
+    };
+    for (const QGraphicsPolygonItem* item : drawn.polygonItems) {
+        QPainterPath path;
+        path.addPolygon(item->polygon());
+        QVERIFY(holdsStroke(item, path, item->pen()));
+    }
+    for (const QGraphicsPathItem* item : drawn.pathItems) {
+        QVERIFY(holdsStroke(item, item->path(), item->pen()));
     }
 }
 

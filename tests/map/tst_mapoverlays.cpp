@@ -123,6 +123,7 @@ private slots:
     void route_data();
     void route();
     void routeReplaced();
+    void longRouteLabelsFollow();
     void flight_data();
     void flight();
     void flightReplacesFlight();
@@ -261,6 +262,51 @@ void TestMapOverlays::routeReplaced()
     QCOMPARE(map.scene()->items().size(), 5);
     QCOMPARE(map.routeLabels().last()->toPlainText(), QStringLiteral("LAST"));
     QCOMPARE(map.routeLine()->pen().color(), QColor(Qt::red));
+}
+
+void TestMapOverlays::longRouteLabelsFollow()
+{
+    // The labels of a route longer than a pass's worth come from the event loop, in order; a route
+    // drawn again moves the labels of the idents it keeps instead of making them anew.
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(400));
+    const int points = 3 * GraphicViewMap::kRouteLabelsPerPass + 50;
+    QFlightplan plan;
+    for (int index = 0; index < points; ++index) {
+        const bool end = index == 0 || index == points - 1;
+        plan.waypoints.append(Point(end ? 1 : 8, QStringLiteral("P%1").arg(index), 50.0, 8.0 + 0.01 * index));
+    }
+    const auto labelsOnScene = [&map] {
+        int count = 0;
+        for (QGraphicsItem* item : map.scene()->items()) {
+            count += dynamic_cast<QGraphicsTextItem*>(item) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    map.DrawRoute(plan, Qt::red, 2.0, false);
+    QCOMPARE(map.waypointMarkers().size(), points);
+    QCOMPARE(map.routeLabels().size(), GraphicViewMap::kRouteLabelsPerPass);
+    QTRY_COMPARE(map.routeLabels().size(), points);
+    for (int index = 0; index < points; ++index) {
+        QCOMPARE(map.routeLabels()[index]->toPlainText(), plan.waypoints[index].ident);
+    }
+    QCOMPARE(labelsOnScene(), points);
+
+    const QVector<QGraphicsTextItem*> first = map.routeLabels();
+    map.DrawRoute(plan, Qt::red, 2.0, false);
+    QTRY_COMPARE(map.routeLabels().size(), points);
+    QCOMPARE(map.routeLabels(), first);
+    QCOMPARE(labelsOnScene(), points);
+
+    // A shorter route, drawn while the labels of a long one still come, leaves none of them.
+    map.DrawRoute(plan, Qt::red, 2.0, false);
+    map.DrawRoute(Plan(3), Qt::red, 2.0, false);
+    QCOMPARE(map.routeLabels().size(), 3);
+    QCOMPARE(labelsOnScene(), 3);
+    // No pass of the long route's labels is left to come.
+    QCoreApplication::processEvents();
+    QCOMPARE(map.routeLabels().size(), 3);
+    QCOMPARE(labelsOnScene(), 3);
 }
 
 void TestMapOverlays::flight_data()

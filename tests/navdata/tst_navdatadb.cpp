@@ -1,6 +1,8 @@
 #include <QtSql>
 #include <QtTest>
 
+#include <thread>
+
 #include "navdata/dbmanager.h"
 #include "navdata/navdatadb.h"
 
@@ -54,6 +56,10 @@ private slots:
     void noDatabaseOpen();
     void missingFolder();
     void waypointsFailWithTheNavaids();
+    void readListsAnswerAsTheDatabase_data();
+    void readListsAnswerAsTheDatabase();
+    void readAwayFromTheWindow();
+    void readAwayWithoutDatabase();
 };
 
 void TestNavdataDB::loadsFromTheWorkFolder()
@@ -187,6 +193,131 @@ void TestNavdataDB::waypointsFailWithTheNavaids()
     QCOMPARE(Texts(debug, 1), QStringList{QStringLiteral("(NavDB) waypoints: 3")});
     QCOMPARE(Texts(debug, 3).size(), 1);
     QVERIFY(Texts(debug, 3).at(0).contains(QStringLiteral("no such table")));
+}
+
+void TestNavdataDB::readListsAnswerAsTheDatabase_data()
+{
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<bool>("fix");
+
+    QTest::newRow("fix twice") << "ABGAS" << true;
+    QTest::newRow("fix once") << "ANEKI" << true;
+    QTest::newRow("fix in lower case") << "abgas" << true;
+    QTest::newRow("fix with a blank") << " ABGAS" << true;
+    QTest::newRow("no such fix") << "NOPE" << true;
+    QTest::newRow("navaid") << "FFM" << false;
+    QTest::newRow("navaid in lower case") << "cha" << false;
+    QTest::newRow("a fix is no navaid") << "ABGAS" << false;
+}
+
+void TestNavdataDB::readListsAnswerAsTheDatabase()
+{
+    // Once the fixes and navaids are read, a route's lookups answer from the lists, as the database
+    // would: every point of the identifier exactly as passed, in table order.
+    QFETCH(QString, ident);
+    QFETCH(bool, fix);
+    const QTemporaryDir dir;
+    QVERIFY(WriteDatabase(dir.filePath(QStringLiteral("airac.dat"))));
+    const auto lookUp = [&ident, fix](NavdataDB& navdata, QList<QWaypoint>& all, QWaypoint& first) {
+        const bool found = fix ? navdata.FindWaypoint(ident, all) : navdata.FindNavaid(ident, all);
+        const bool single = fix ? navdata.FindWaypoint(ident, first) : navdata.FindNavaid(ident, first);
+        return QPair<bool, bool>(found, single);
+    };
+    const auto describe = [](const QList<QWaypoint>& points) {
+        QStringList texts;
+        for (const QWaypoint& point : points) {
+            texts << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(point.ident, point.region)
+                         .arg(point.lat)
+                         .arg(point.lon)
+                         .arg(int(KindValue(point.type)));
+        }
+        return texts;
+    };
+
+    NavdataDB database;
+    database.SetWorkFolder(dir.path());
+    QVERIFY(database.LoadAirports(QString()));
+    QList<QWaypoint> fromDatabase;
+    QWaypoint firstFromDatabase;
+    const QPair<bool, bool> asked = lookUp(database, fromDatabase, firstFromDatabase);
+    QVERIFY(database.Waypoints().isEmpty());
+
+    NavdataDB lists;
+    lists.SetWorkFolder(dir.path());
+    QVERIFY(lists.LoadAirports(QString()));
+    QVERIFY(lists.LoadWaypoints(QString()));
+    QList<QWaypoint> fromLists;
+    QWaypoint firstFromLists;
+    QCOMPARE(lookUp(lists, fromLists, firstFromLists), asked);
+    QCOMPARE(describe(fromLists), describe(fromDatabase));
+    QCOMPARE(describe({firstFromLists}), describe({firstFromDatabase}));
+}
+
+void TestNavdataDB::readAwayFromTheWindow()
+{
+    // The start reads a database's airports, and then its fixes and navaids, on another thread;
+    // the source takes them over as its own loads would have read them.
+    const QTemporaryDir dir;
+    QVERIFY(WriteDatabase(dir.filePath(QStringLiteral("airac.dat"))));
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.path());
+    QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+
+    const NavdataBase::AirportReader readAirports = navdata.AirportsAway();
+    QVERIFY(readAirports);
+    QVector<QAirport> airports;
+    QString error;
+    bool read = false;
+    std::thread([&] { read = readAirports(airports, error); }).join();
+    QVERIFY2(read, qPrintable(error));
+    navdata.AdoptAirports(airports, read, error);
+    QCOMPARE(navdata.Airports().size(), 2);
+    QCOMPARE(navdata.Airports().at(1).ident, QStringLiteral("EDDM"));
+    QCOMPARE(Texts(debug, 1), QStringList{QStringLiteral("(NavDB) airports: 2")});
+    // The window's own connection answers the lookups.
+    QAirport eddf;
+    QVERIFY(navdata.FindAirport(QStringLiteral("EDDF"), eddf));
+    QCOMPARE(eddf.runways.size(), 2);
+
+    const NavdataBase::PointReader readPoints = navdata.Points();
+    QVERIFY(readPoints);
+    QVector<QWaypoint> fixes;
+    QVector<QWaypoint> navaids;
+    std::thread([&] { read = readPoints(fixes, navaids, error); }).join();
+    QVERIFY2(read, qPrintable(error));
+    navdata.AdoptPoints(fixes, navaids);
+    QCOMPARE(navdata.Waypoints().size(), 3);
+    QCOMPARE(navdata.Navaids().size(), 2);
+    QList<QWaypoint> abgas;
+    QVERIFY(navdata.FindWaypoint(QStringLiteral("ABGAS"), abgas));
+    QCOMPARE(abgas.size(), 2);
+    // Lists a load on demand read meanwhile stay as they are: no point twice.
+    navdata.AdoptPoints(fixes, navaids);
+    QCOMPARE(navdata.Waypoints().size(), 3);
+    QCOMPARE(navdata.Navaids().size(), 2);
+}
+
+void TestNavdataDB::readAwayWithoutDatabase()
+{
+    // A database that cannot be opened is told once, as by a load, and gives no airports.
+    const QTemporaryDir dir;
+    NavdataDB navdata;
+    navdata.SetWorkFolder(dir.filePath(QStringLiteral("gone")));
+    QSignalSpy debug(&navdata, &NavdataBase::sigDebugString);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error: connection with database fail")));
+    const NavdataBase::AirportReader readAirports = navdata.AirportsAway();
+    QVERIFY(readAirports);
+    QVector<QAirport> airports;
+    QString error;
+    bool read = true;
+    std::thread([&] { read = readAirports(airports, error); }).join();
+    QVERIFY(!read);
+    navdata.AdoptAirports(airports, read, error);
+    QVERIFY(navdata.Airports().isEmpty());
+    QCOMPARE(debug.count(), 1);
+    QCOMPARE(debug.at(0).at(1).toInt(), 3);
+    QVERIFY(!navdata.Points());
 }
 
 QTEST_GUILESS_MAIN(TestNavdataDB)

@@ -18,9 +18,13 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
 
@@ -160,6 +164,7 @@ private slots:
 
     void pdfHoldsTheWholeLog_data();
     void pdfHoldsTheWholeLog();
+    void longLogFillsTheTabInSteps();
     void pdfRefusedWriteGivesError_data();
     void pdfRefusedWriteGivesError();
     void pdfOpenedOnYes();
@@ -1289,6 +1294,59 @@ void TestPlannerWindow::pdfHoldsTheWholeLog()
         QVERIFY2(!onPage.contains(row) || (header >= 0 && header < onPage.indexOf(row)),
                  qPrintable(QStringLiteral("page %1").arg(page)));
     }
+}
+
+void TestPlannerWindow::longLogFillsTheTabInSteps()
+{
+    // The log of a dense plan goes into the "Flight plan" tab from the event loop, a few rows at a
+    // time, in tables whose fixed columns line up as one; a plan shown meanwhile takes its place.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.window->show();
+    rig.Child<QTabWidget>("tabWidget")->setCurrentWidget(rig.Child<QWidget>("tab_flightplan"));
+    auto* browser = rig.Child<QTextBrowser>("textBrowser_flightplan");
+    const QFlightplan dense = MeridianPlan(QVector<double>(799, 1.0).toList());
+    rig.window->SetFlightplan(dense);
+    QVERIFY(!browser->toPlainText().contains(QStringLiteral("P799")));
+    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("Fuel Total:")));
+    const QString text = browser->toPlainText();
+    for (const QString& ident : Idents(dense.waypoints)) {
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ident))), qPrintable(ident));
+    }
+    QVERIFY(text.contains(QStringLiteral("79:54")));
+
+    QVector<QVector<QTextLength>> columns;
+    int rows = 0;
+    for (QTextFrame* frame : browser->document()->rootFrame()->childFrames()) {
+        const auto* table = qobject_cast<QTextTable*>(frame);
+        if (table && table->columns() == 14) {
+            columns << table->format().columnWidthConstraints();
+            rows += table->rows();
+        }
+    }
+    // The head row, a row per point, the totals.
+    QCOMPARE(rows, dense.waypoints.size() + 2);
+    QVERIFY(columns.size() > 1);
+    QCOMPARE(columns.first().size(), 14);
+    for (const QVector<QTextLength>& widths : qAsConst(columns)) {
+        QCOMPARE(widths, columns.first());
+    }
+    for (const QTextLength& width : qAsConst(columns.first())) {
+        QCOMPARE(width.type(), QTextLength::FixedLength);
+    }
+    // The page keeps its width when the window's changes: nothing is laid out again. The log is
+    // shown from its top.
+    QCOMPARE(browser->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QVERIFY(!browser->textCursor().hasSelection());
+
+    rig.window->SetFlightplan(dense);
+    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("P40")));
+    const QFlightplan shorter = MeridianPlan(QVector<double>(30, 1.0).toList());
+    rig.window->SetFlightplan(shorter);
+    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("Fuel Total:")));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("P30")));
+    QVERIFY(!browser->toPlainText().contains(QStringLiteral("P31")));
 }
 
 void TestPlannerWindow::pdfRefusedWriteGivesError_data()

@@ -20,6 +20,7 @@ private slots:
     void outsideMarkupShownLiterally();
     void clear();
     void boundedLines();
+    void burstShownByTheEventLoop();
     void logFileLines();
     void logFileOpenOnce();
     void logFileMissingFolder();
@@ -126,6 +127,23 @@ void TestDockWidgetDebug::boundedLines()
     QCOMPARE(shown.size(), DockWidgetDebug::kMaxLines);
     QCOMPARE(shown.first(), QStringLiteral("25"));
     QCOMPARE(shown.last(), QString::number(DockWidgetDebug::kMaxLines + 24));
+}
+
+void TestDockWidgetDebug::burstShownByTheEventLoop()
+{
+    // A calculation over a long route logs a line per point at once: the lines reach the view from
+    // the event loop, in batches, in order, and the view keeps its last lines.
+    DockWidgetDebug dock(nullptr);
+    auto* view = dock.findChild<QTextEdit*>(QStringLiteral("textEdit_outputDebug"));
+    const int burst = 2 * DockWidgetDebug::kMaxLines + 50;
+    for (int i = 0; i < burst; ++i) {
+        dock.AppendLine(QString::number(i));
+    }
+    QCOMPARE(view->toPlainText(), QString());
+    QCOMPARE(dock.GetLines().last(), QString::number(burst - 1));
+    QTRY_COMPARE(view->document()->lastBlock().text(), QString::number(burst - 1));
+    QCOMPARE(view->document()->blockCount(), DockWidgetDebug::kMaxLines);
+    QCOMPARE(view->document()->firstBlock().text(), QString::number(burst - DockWidgetDebug::kMaxLines));
 }
 
 void TestDockWidgetDebug::logFileLines()

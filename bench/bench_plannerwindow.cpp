@@ -1,0 +1,224 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/controller.h"
+#include "navdata/dbmanager.h"
+#include "navdata/navdatacarenado.h"
+#include "navdata/navdatapmdg.h"
+#include "navdatasets.h"
+#include "plannerui/mainwidgetflightplanner.h"
+#include "plannerui/tablewidgetwaypoints.h"
+#include "services/settings.h"
+#include "support/controllerrig.h"
+#include "support/temporaryhome.h"
+#include "ui/dockwidgetdebug.h"
+
+// What the window's thread does when a dense plan is shown and when the program starts with an
+// add-on-sized database, measured as the window feels it: each benchmark's time per iteration is
+// the longest stretch the thread spent without coming back to its event loop (one call or one pass
+// of the loop), so it reads directly against the budget. Budget: 100 ms in Release for every one;
+// the whole time until all is in is given as total_ms and is not budgeted.
+namespace {
+
+// The longest stretch of the window's thread while a piece of work runs: the call that starts it,
+// then each pass of the event loop until it says it is done (or the time-out passes).
+class Stretches
+{
+public:
+    template <typename Start, typename Done> bool Run(Start start, Done done, int timeoutMs = 60000)
+    {
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer stretch;
+        stretch.start();
+        start();
+        m_longestMs = stretch.nsecsElapsed() / 1e6;
+        m_passes = 0;
+        while (!done()) {
+            if (total.elapsed() > timeoutMs) {
+                return false;
+            }
+            stretch.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            m_longestMs = qMax(m_longestMs, stretch.nsecsElapsed() / 1e6);
+            ++m_passes;
+        }
+        m_totalMs = total.nsecsElapsed() / 1e6;
+        return true;
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        state.SetIterationTime(m_longestMs / 1000.0);
+        state.counters["total_ms"] = m_totalMs;
+        state.counters["passes"] = m_passes;
+    }
+
+private:
+    double m_longestMs = 0.0;
+    double m_totalMs = 0.0;
+    int m_passes = 0;
+};
+
+// A calculated plan of that many points a nautical mile apart, northwards from Frankfurt, with its
+// METARs, winds and legs.
+QFlightplan DensePlan(int points)
+{
+    QFlightplan plan;
+    plan.departure = QAirport(QStringLiteral("Frankfurt"), QStringLiteral("EDDF"), QString(), 50.0, 8.5, 364, 0);
+    plan.destination = QAirport(QStringLiteral("North"), QStringLiteral("ENDN"), QString(), 50.0 + (points - 1) / 60.0,
+                                8.5, 100, 0);
+    plan.cruisingAltitude = 8000;
+    plan.fuelWeightUnit = 1;
+    for (int i = 0; i < points; ++i) {
+        QWaypoint point(i == 0 || i == points - 1 ? WaypointKind::Airport : WaypointKind::Fix, QStringLiteral("Point %1").arg(i),
+                        QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("ED"), 50.0 + i / 60.0, 8.5,
+                        8000, QString());
+        point.weatherSource = 1;
+        point.metarText = QStringLiteral("EDDF 121250Z 27015KT 9999 FEW030 %1/05 Q1015").arg(10 + i % 7);
+        point.windDirection = 270;
+        point.windSpeed = 15;
+        point.temperature = 10;
+        point.dewPoint = 5;
+        if (i > 0) {
+            point.legCourse = 0.0f;
+            point.tas = 110;
+            point.groundSpeed = 100;
+            point.heading = 355;
+            point.legMinutes = 1;
+            point.fuel = 1;
+        }
+        plan.waypoints << point;
+    }
+    return plan;
+}
+
+// Table and flight log of an 800-point plan: the waypoint table alone.
+void BM_WaypointTable800(benchmark::State& state)
+{
+    const QFlightplan plan = DensePlan(800);
+    TableWidgetWaypoints table;
+    table.resize(1200, 600);
+    table.show();
+    for (auto _ : state) {
+        Stretches stretches;
+        stretches.Run([&] { table.setFlightplan(plan); }, [] { return true; });
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_WaypointTable800)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The planner window shows a calculated 800-point plan, as after Calculate or Import FP: table,
+// map and flight log, the log and the route's labels coming in passes of the event loop, with the
+// "Flight plan" tab open.
+void BM_PlannerWindowShows800(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Settings settings(folder.filePath(QStringLiteral("nimbrava.ini")));
+    MainWidgetFlightplanner window(&settings);
+    window.resize(1400, 900);
+    window.show();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("tab_flightplan")));
+    auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("textBrowser_flightplan"));
+    const QFlightplan plan = DensePlan(800);
+    for (auto _ : state) {
+        window.SetFlightplan(QFlightplan());
+        Stretches stretches;
+        if (!stretches.Run([&] { window.SetFlightplan(plan); },
+                           [&] { return browser->toPlainText().contains(QStringLiteral("Fuel Total:")); })) {
+            state.SkipWithError("the flight log did not come in");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_PlannerWindowShows800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The debug dock takes the 1,600 lines a calculation of an 800-point plan without weather logs
+// at once.
+void BM_DebugLogBurst1600(benchmark::State& state)
+{
+    DockWidgetDebug dock(nullptr);
+    dock.resize(1200, 300);
+    dock.show();
+    int run = 0;
+    for (auto _ : state) {
+        const QString last = QStringLiteral("run %1 line 1599").arg(++run);
+        Stretches stretches;
+        stretches.Run(
+            [&] {
+                for (int i = 0; i < 1600; ++i) {
+                    dock.AppendLine(DockWidgetDebug::FormatLine(
+                        QStringLiteral("run %1 line %2").arg(run).arg(i), i % 2 == 0 ? 2 : 1));
+                }
+            },
+            [&] { return dock.findChild<QTextEdit*>()->document()->lastBlock().text().contains(last); });
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_DebugLogBurst1600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The program's start with a database of 15,000 airports, 10,000 navaids and 100,000 fixes: the
+// controller's start step until its airports are in the weather stores and the planner, and its
+// fixes and navaids read ahead, over a fake window.
+void BM_StartWithDatabase(benchmark::State& state)
+{
+    NavdataPMDG pmdg;
+    pmdg.SetPath(navdatasets::Folder("pmdg"));
+    NavdataCarenado carenado;
+    carenado.SetPath(navdatasets::Folder("carenado"));
+    if (!pmdg.LoadNavaids(QString()) || !pmdg.LoadWaypoints(QString()) || !carenado.LoadAirports(QString())) {
+        state.SkipWithError("no navigation data generated");
+        return;
+    }
+    testsupport::TemporaryHome home;
+    QDir().mkpath(home.workFolder());
+    {
+        DbManager db(home.workFolder() + QStringLiteral("airac.dat"));
+        if (!navdatasets::Rebuild(db, carenado, pmdg)) {
+            state.SkipWithError("database not built");
+            return;
+        }
+    }
+    home.writeFile(QStringLiteral("nimbrava.ini"), testsupport::QuietStart() + "\n[airac]\nusedb=true\n[url]\nfileinfo=" +
+                                                       testsupport::OfflineInfoFileAddress().toUtf8() + "\n");
+    for (auto _ : state) {
+        testsupport::ProgramStart program;
+        program.settings = testsupport::ProgramSettings();
+        Stretches stretches;
+        const bool started = stretches.Run([&] { program.CreateController(); },
+                                           [&] {
+                                               return program.view->HasLine(
+                                                   QStringLiteral("(Flightplanner) - fixes and navaids read ahead: "
+                                                                  "100000 fixes, 10000 navaids"),
+                                                   1);
+                                           });
+        program.End();
+        if (!started) {
+            state.SkipWithError("the start did not end");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_StartWithDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return navdatasets::RunBenchmarks<QApplication>(argc, argv);
+}
