@@ -57,7 +57,7 @@ FlightSaver::~FlightSaver()
     for (const Kept& kept : qAsConst(m_kept)) {
         if (Write(kept, path, reason))
             continue;
-        const QString rescued = WriteForRestore(kept, RescueFolders(), reason);
+        const QString rescued = WriteForRestore(kept, Rescuing(), reason);
         if (!rescued.isEmpty()) {
             qWarning().noquote() << QStringLiteral("(Rec) - flight left for restore at the next start: %1 (%2 could "
                                                    "not be written)")
@@ -199,8 +199,19 @@ QString FlightSaver::WriteForRestore(const Kept& kept, const QStringList& folder
     return QString();
 }
 
-QStringList FlightSaver::Rescue(const QStringList& folders)
+void FlightSaver::SetRescueFolders(const QStringList& folders)
 {
+    m_rescueFolders = folders;
+}
+
+QStringList FlightSaver::Rescuing() const
+{
+    return m_rescueFolders.isEmpty() ? RescueFolders() : m_rescueFolders;
+}
+
+QStringList FlightSaver::Rescue()
+{
+    const QStringList folders = Rescuing();
     QStringList written;
     QList<Kept> left;
     for (const Kept& kept : qAsConst(m_kept)) {

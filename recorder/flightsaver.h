@@ -46,12 +46,14 @@ public:
     // The kept flight at path is carried on by a flight that goes on: it is no longer written.
     void Forget(const QString& path);
     // The program ends and nobody is asked: every kept flight is written into the first of the
-    // folders with room, as "<name>.flt.XXXXXX", the name the next start offers to restore; those
-    // written are no longer kept. The paths written.
-    QStringList Rescue(const QStringList& folders);
+    // rescue folders with room, as "<name>.flt.XXXXXX", the name the next start offers to restore;
+    // those written are no longer kept. The paths written.
+    QStringList Rescue();
     // Where flights go at the program's end when their own folder has no room: the temporary
     // folder and the home folder (read from the environment each time).
     static QStringList RescueFolders();
+    // Seam: other rescue folders; an empty list puts those above back.
+    void SetRescueFolders(const QStringList& folders);
     // Seam: the pause between tries (30 s).
     void SetRetryInterval(int milliseconds);
 
@@ -94,7 +96,11 @@ private:
     bool WriteKept(const std::function<Kept(const Kept&)>& place, QString* error);
     void UpdateTimer();
 
+    // Where Rescue writes; the temporary and home folders.
+    QStringList Rescuing() const;
+
     QList<Kept> m_kept;
     QString m_lastReason;
+    QStringList m_rescueFolders;
     QTimer* m_retryTimer;
 };

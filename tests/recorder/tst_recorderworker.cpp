@@ -1028,7 +1028,8 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
         QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("flights"), "not a folder"));
         QVERIFY(rig.recorder.ProgramEnds().isEmpty());
         QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 1);
-        const QStringList rescued = rig.recorder.GetSaver()->Rescue({elsewhere.path()});
+        rig.recorder.GetSaver()->SetRescueFolders({elsewhere.path()});
+        const QStringList rescued = rig.recorder.GetSaver()->Rescue();
         QCOMPARE(rescued.size(), 1);
         QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 0);
         QCOMPARE(FlightSaver::InterruptedSaves(elsewhere.path()), rescued);
