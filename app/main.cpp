@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
 
     // The session ends: the flight under way is saved before anything else, with no box to answer.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.EndFlight(false); });
+                     [&window](QSessionManager&) { window.OnSessionEnding(); });
 
     // A window hidden in the tray is closed too, so the settings are saved either way.
     TerminationSignals signals_;

@@ -106,6 +106,9 @@ public:
     // Nobody is there to ask: the flights still kept go where there is room, under the names the
     // next start offers to restore; the paths written.
     QStringList RescueKeptFlights();
+    // The program goes on after all (the user kept it open, the session's end was called off):
+    // the recorder takes the aircraft's records again and goes on with the flight.
+    void FlightGoesOn();
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 

@@ -27,6 +27,12 @@ QStringList Controller::RescueKeptFlights()
     return m_recorder->GetSaver()->Rescue();
 }
 
+void Controller::FlightGoesOn()
+{
+    if (m_recorder)
+        m_recorder->ProgramGoesOn();
+}
+
 void Controller::OfferInterruptedFlightSaves()
 {
     const QString flights = m_settings->getFlightsFolder();

@@ -119,6 +119,9 @@ QTime RecorderWorker::GetFlightTime() const
 
 void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data)
 {
+    // What comes between the window's close and the program's end would start a flight of its own.
+    if (m_programEnded)
+        return;
     m_aircraftData = data;
     if (m_host->GetSettings()->getRecUseFsTime())
         m_now = QDateTime::fromSecsSinceEpoch(data.simulatorTime);
@@ -446,9 +449,16 @@ QString RecorderWorker::ProgramEnds()
         m_saver->Save(flight, m_interrupted->path, true, note, 2);
         m_interrupted->resumable = true;
     }
-    // Should the program go on after all, the next record goes on with the flight.
-    m_firstOfConnection = true;
+    if (m_interrupted && !m_interrupted->fromEarlierRun)
+        m_interrupted->byProgramEnd = true;
+    m_programEnded = true;
     return path;
+}
+
+void RecorderWorker::ProgramGoesOn()
+{
+    m_programEnded = false;
+    m_firstOfConnection = true;
 }
 
 QString RecorderWorker::CutFlight(const QString& note, bool forLaterStart)
@@ -558,10 +568,11 @@ void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& d
     if (!cut.path.isEmpty())
         m_saver->Forget(cut.path);
     if (RecordingEnabled()) {
-        emit sigDebugString(QStringLiteral("(Rec) - the flight goes on after the %1 (departure %2)")
-                                .arg(cut.fromEarlierRun ? QStringLiteral("program's restart")
-                                                        : QStringLiteral("reconnect"),
-                                     m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep),
+        const QString after = cut.fromEarlierRun  ? QStringLiteral(" after the program's restart")
+                              : cut.byProgramEnd ? QStringLiteral(", the program was kept open")
+                                                 : QStringLiteral(" after the reconnect");
+        emit sigDebugString(QStringLiteral("(Rec) - the flight goes on%1 (departure %2)")
+                                .arg(after, m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep),
                             1);
     }
 }

@@ -67,9 +67,12 @@ public:
     QString ConnectionLost(bool byUser = false);
     // The program ends: a flight under way is saved as at a disconnect, and a flight cut in the air
     // (now or by a disconnect before) keeps in its file where it stood, so that a connection of a
-    // later start goes on with it while the simulator still flies it. Should the program go on
-    // after all, the next record goes on with the flight. The path saved, else empty.
+    // later start goes on with it while the simulator still flies it. Records that still come are
+    // not taken. The path saved, else empty.
     QString ProgramEnds();
+    // The program goes on after all (the user kept it open): records are taken again, and the next
+    // one goes on with the flight saved at ProgramEnds.
+    void ProgramGoesOn();
 
     // The departure of a flight first seen in the air.
     static const QString UnseenDeparture;
@@ -115,6 +118,8 @@ private:
         bool resumable = false;
         // Found in the file of an earlier run of the program.
         bool fromEarlierRun = false;
+        // Cut by this run's end, which did not come after all.
+        bool byProgramEnd = false;
     };
 
     // Applies the first rule that holds, if any.
@@ -190,4 +195,6 @@ private:
     QSet<QString> m_weighedCuts;
     // The next record is the first of a connection.
     bool m_firstOfConnection = false;
+    // The program ends: records are no longer taken.
+    bool m_programEnded = false;
 };

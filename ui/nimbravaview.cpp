@@ -442,10 +442,21 @@ bool NimbravaView::EndFlight(bool mayAsk)
     if (!saver)
         return true;
     // The user's own close asks; an end nobody may be there for writes them where there is room.
-    if (mayAsk && m_flightNotices && !m_flightNotices->AskBeforeQuit(saver))
+    if (mayAsk && m_flightNotices && !m_flightNotices->AskBeforeQuit(saver)) {
+        m_controller->FlightGoesOn();
         return false;
+    }
     m_controller->RescueKeptFlights();
     return true;
+}
+
+void NimbravaView::OnSessionEnding()
+{
+    EndFlight(false);
+    // The session's end may still be called off: the recording goes on until the program ends,
+    // which saves the flight again.
+    if (m_controller)
+        m_controller->FlightGoesOn();
 }
 
 void NimbravaView::closeEvent(QCloseEvent* event)

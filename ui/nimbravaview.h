@@ -127,6 +127,8 @@ public:
     // mayAsk (the user's own close), else left where there is room. False when the user chose to
     // keep the program open.
     bool EndFlight(bool mayAsk);
+    // The desktop session is ending: the flight so far is saved at once, with no box.
+    void OnSessionEnding();
 
 public slots:
     // Shows the window over the others, also from the tray: a later start asked for it.

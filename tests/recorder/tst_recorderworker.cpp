@@ -976,6 +976,8 @@ void TestRecorderWorker::goesOnAfterProgramEnd_data()
 
     const QStringList whole{"EDDF>EDDK -180"};
     QTest::newRow("closed in the cruise") << "closed" << whole << true;
+    // Records that come between the window's close and the program's end start no flight.
+    QTest::newRow("closed, records still coming") << "records after the close" << whole << true;
     QTest::newRow("disconnected in the cruise, then closed") << "disconnected, closed" << whole << true;
     QTest::newRow("closed with no room for the file") << "full disk" << whole << true;
     // The user chose to stay: the program goes on and so does the flight.
@@ -1045,7 +1047,16 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
             QVERIFY(rig.recorder.ProgramEnds().isEmpty());
         } else {
             path = rig.recorder.ProgramEnds();
+            if (scenario == QLatin1String("kept open"))
+                rig.recorder.ProgramGoesOn();
         }
+    }
+    if (scenario == QLatin1String("records after the close")) {
+        rig.Feed(records.at(endAt).data);
+        rig.Feed(records.at(endAt + 1).data);
+        QCOMPARE(rig.recorder.GetPhase(), 0);
+        QVERIFY(rig.recorder.GetFlight().aircraftName.isEmpty());
+        QVERIFY(rig.recorder.ProgramEnds().isEmpty());
     }
     QVERIFY(!path.isEmpty());
     // Saved, or (no room) said not to be saved, as an unfinished flight of a program closed.
