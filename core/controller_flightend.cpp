@@ -36,29 +36,39 @@ void Controller::FlightGoesOn()
 void Controller::OfferInterruptedFlightSaves()
 {
     const QString flights = m_settings->getFlightsFolder();
-    QStringList found = FlightSaver::InterruptedSaves(flights);
-    bool elsewhere = false;
+    const QStringList cutOff = FlightSaver::InterruptedSaves(flights);
+    QStringList leftElsewhere;
     for (const QString& folder : FlightSaver::RescueFolders()) {
-        const QStringList rescued = FlightSaver::InterruptedSaves(folder);
-        for (const QString& path : rescued) {
-            if (!found.contains(path)) {
-                found << path;
-                elsewhere = true;
-            }
+        for (const QString& path : FlightSaver::InterruptedSaves(folder)) {
+            if (!cutOff.contains(path) && !leftElsewhere.contains(path))
+                leftElsewhere << path;
         }
     }
+    const QStringList found = cutOff + leftElsewhere;
     if (found.isEmpty())
         return;
-    for (const QString& path : qAsConst(found))
+    for (const QString& path : cutOff)
         EmitDebugString(
             QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + path, 2);
-    m_window->OnStatusbarStatus(
-        found.size() == 1
-            ? tr("A recorded flight was found in a save cut off at the program's end; the notice offers to restore "
-                 "it.")
-            : tr("%1 recorded flights were found in saves cut off at the program's end; the notice offers to restore "
-                 "them.")
-                  .arg(found.size()));
+    for (const QString& path : qAsConst(leftElsewhere))
+        EmitDebugString(
+            QStringLiteral("(Rec) - A whole flight left at the program's end for want of room was found: ") + path, 2);
+    if (leftElsewhere.isEmpty()) {
+        m_window->OnStatusbarStatus(
+            found.size() == 1
+                ? tr("A recorded flight was found in a save cut off at the program's end; the notice offers to "
+                     "restore it.")
+                : tr("%1 recorded flights were found in saves cut off at the program's end; the notice offers to "
+                     "restore them.")
+                      .arg(found.size()));
+    } else {
+        m_window->OnStatusbarStatus(
+            found.size() == 1
+                ? tr("A recorded flight the program's end left outside the flights folder was found; the notice "
+                     "offers to restore it.")
+                : tr("%1 recorded flights left at the program's end were found; the notice offers to restore them.")
+                      .arg(found.size()));
+    }
     // Flights left elsewhere go into the flights folder; those of the flights folder stay there.
-    emit sigInterruptedFlightSaves(found, elsewhere ? flights : QString());
+    emit sigInterruptedFlightSaves(found, leftElsewhere.isEmpty() ? QString() : flights);
 }

@@ -91,12 +91,14 @@ void FlightNotices::ShowInterrupted(const QStringList& paths, const QString& fli
                   .arg(paths.join(QLatin1Char('\n')))
             : tr("The program ended before a recorded flight could be saved as a flight file. The whole flight was "
                  "found in:\n%1\n\nRestore it as a flight file in %2?")
-                  .arg(paths.join(QLatin1Char('\n')), QDir::toNativeSeparators(flightsFolder));
+                  .arg(paths.join(QLatin1Char('\n')), QDir::toNativeSeparators(QDir(flightsFolder).absolutePath()));
     Show(text, tr("Restore"), [this, paths, flightsFolder] { Restore(paths, flightsFolder); });
 }
 
 bool FlightNotices::AskBeforeQuit(FlightSaver* saver)
 {
+    // The question says it all: a notice of the same flight would stand beside it.
+    delete m_box;
     UserPrompt* prompt = m_prompt ? m_prompt() : nullptr;
     QString problem;
     while (saver && saver->KeptCount() > 0) {
@@ -114,6 +116,7 @@ bool FlightNotices::AskBeforeQuit(FlightSaver* saver)
             return true;
         const QString folder = prompt->ChooseFolder(tr("Save the recorded flight into"), QDir::homePath());
         QString error;
+        problem.clear();
         if (!folder.isEmpty() && !saver->SaveTo(folder, error))
             problem = tr("It could not be saved there either: %1\n\n").arg(error);
     }

@@ -319,7 +319,7 @@ void TestProgram::flightKeptOnTermination()
         QVERIFY(WaitForStartStep(program, home));
         QTRY_VERIFY_WITH_TIMEOUT(
             ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"))
-                .contains(QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") +
+                .contains(QStringLiteral("(Rec) - A whole flight left at the program's end for want of room was found: ") +
                           left),
             60000);
         QVERIFY(EndsOnTermination(program));

@@ -174,7 +174,11 @@ void TestFlightNotices::closeWithKeptFlight()
     rig.prompt.choiceAnswers = answers;
     for (const QString& folder : folders)
         rig.prompt.paths << (folder == QLatin1String("other") ? other.path() : blocked + QStringLiteral("/sub"));
+    // The notice that told of the failed save gives way to the question.
+    rig.notices.ShowUnsaved(QStringLiteral("A recorded flight could not be saved."), saver.KeptCount(), &saver);
+    QVERIFY(rig.notices.Current());
     QCOMPARE(rig.notices.AskBeforeQuit(&saver), quits);
+    QVERIFY(!rig.notices.Current());
     QCOMPARE(saver.KeptCount(), kept);
     // Asked as often as answered, and once more for a Cancel.
     QCOMPARE(rig.prompt.choiceQuestions.size(), answers.size() + (quits ? 0 : 1));
