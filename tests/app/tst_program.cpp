@@ -14,11 +14,12 @@
 
 #include "support/bridgepeer.h"
 #include "support/filesizelimit.h"
-#include "recorder/flight.h"
+#include "support/flightfiles.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
 using testsupport::BridgePeer;
+using testsupport::FlightsIn;
 using testsupport::LocalHttpServer;
 using testsupport::TemporaryHome;
 
@@ -103,24 +104,6 @@ struct PeerProgram
     QProcess process;
     QString output;
 };
-
-// The flights in the folder matching the pattern: "departure>destination landing rate take-off",
-// and "+" when the file tells a later start where it stood.
-QStringList FlightsIn(const QString& folder, const QString& pattern)
-{
-    QStringList flights;
-    for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files, QDir::Name)) {
-        Flight flight;
-        if (!flight.Load(QDir(folder).filePath(name)))
-            return {QStringLiteral("unreadable ") + name};
-        flights << QStringLiteral("%1>%2 %3 %4%5")
-                       .arg(flight.dep, flight.dest)
-                       .arg(flight.landingRate)
-                       .arg(flight.takeOffTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-                            flight.resume ? QStringLiteral(" +") : QString());
-    }
-    return flights;
-}
 
 } // namespace
 

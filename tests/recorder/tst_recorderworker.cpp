@@ -162,6 +162,18 @@ const Records kHighCruising{Rec("GBE", 0, 5434, 0), Rec("G", 0, 5434, 10), Rec("
                             Rec("", 6566, 12000, 150), Rec("", 6566, 12000, 150)};
 const Records kHighDescending = kHighCruising + Records{Rec("", 4000, 9434, 150)};
 
+// Recording, with the flight time on the simulator's clock.
+const QByteArray kRecordingOnSimTime = "[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n";
+
+// From a field at 1,600 ft to 4,500 ft and down to a field at 1,600 ft.
+FlightProfile LowFlight()
+{
+    FlightProfile profile;
+    profile.departureElevation = profile.arrivalElevation = 1600;
+    profile.cruiseAltitude = 4500;
+    return profile;
+}
+
 } // namespace
 
 class TestRecorderWorker : public QObject
@@ -927,10 +939,8 @@ void TestRecorderWorker::unfinishedFlightsNamed()
     QFETCH(QString, end);
     QFETCH(QString, dep);
     QFETCH(QString, note);
-    Rig rig("[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n");
-    FlightProfile profile;
-    profile.departureElevation = profile.arrivalElevation = 1600;
-    profile.cruiseAltitude = 4500;
+    Rig rig(kRecordingOnSimTime);
+    const FlightProfile profile = LowFlight();
     const auto records = profile.Records(fromTheStand ? FlightProfile::Parked : FlightProfile::Climb,
                                          FlightProfile::Cruise);
     rig.Fly(records);
@@ -997,10 +1007,8 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
     QFETCH(QString, scenario);
     QFETCH(QStringList, files);
     QFETCH(bool, wentOn);
-    Rig rig("[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n");
-    FlightProfile profile;
-    profile.departureElevation = profile.arrivalElevation = 1600;
-    profile.cruiseAltitude = 4500;
+    Rig rig(kRecordingOnSimTime);
+    FlightProfile profile = LowFlight();
     profile.seconds[FlightProfile::Cruise] = 8;
     rig.host.airports.at(0).SetElevation(1600);
     rig.host.airports.at(1).SetElevation(1600);

@@ -15,29 +15,15 @@
 #include "recorder/recorderworker.h"
 #include "recorderui/flightnotices.h"
 #include "support/bridgepeer.h"
+#include "support/flightfiles.h"
 #include "support/flightprofile.h"
 #include "windowstart.h"
 
 using testsupport::BridgePeer;
 using testsupport::FlightProfile;
+using testsupport::FlightsIn;
 
 namespace {
-
-// The flights of a folder: "departure>destination landing rate", the take-off time after it.
-QStringList FlightsIn(const QString& folder, const QString& pattern = QStringLiteral("*.flt"))
-{
-    QStringList flights;
-    for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files, QDir::Name)) {
-        Flight flight;
-        if (!flight.Load(QDir(folder).filePath(name)))
-            return {QStringLiteral("unreadable ") + name};
-        flights << QStringLiteral("%1>%2 %3 %4")
-                       .arg(flight.dep, flight.dest)
-                       .arg(flight.landingRate)
-                       .arg(flight.takeOffTime.toString(QStringLiteral("hh:mm:ss")));
-    }
-    return flights;
-}
 
 // The program on the bridge peer, recording: settings, the window, the connect and the flight.
 struct Flying
@@ -189,8 +175,11 @@ void TestProgramEnd::flightKeptAtTheEnd()
     const QStringList part = FlightsIn(folder, kept == QLatin1String("temp") ? QStringLiteral("*.flt.*")
                                                                               : QStringLiteral("*.flt"));
     QCOMPARE(part.size(), 1);
-    QVERIFY2(part.first().startsWith(QStringLiteral("EDDF> 0 ")) && !part.first().endsWith(QLatin1Char(' ')),
+    // Its file tells the next start where it stood.
+    QVERIFY2(part.first().startsWith(QStringLiteral("EDDF> 0 ")) && part.first().endsWith(QStringLiteral(" +")),
              qPrintable(part.first()));
+    const QString takeOff = part.first().section(QLatin1Char(' '), 2, 3);
+    QVERIFY2(!takeOff.startsWith(QLatin1Char(' ')), qPrintable(part.first()));
     const QString log = program.start.LogText();
     if (kept == QLatin1String("temp"))
         QVERIFY2(log.contains(QStringLiteral("(Rec) - flight left for restore at the next start: ") + temp),
@@ -221,7 +210,6 @@ void TestProgramEnd::flightKeptAtTheEnd()
     QTRY_VERIFY(program.start.LogText().contains(
         QStringLiteral("(Rec) - the flight goes on after the program's restart (departure EDDF)")));
     // One flight, whole, with the start it had before the end.
-    const QString takeOff = part.first().section(QLatin1Char(' '), -1);
     QTRY_COMPARE(FlightsIn(flights), QStringList{QStringLiteral("EDDF>EDDK -180 ") + takeOff});
 }
 
