@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QSessionManager>
 
 #include "core/controller.h"
 #include "nimbrava_version.h"
@@ -44,6 +45,10 @@ int main(int argc, char* argv[])
     if (firstStart) {
         window.OpenFirstStartWizard();
     }
+
+    // The session ends: the flight under way is saved before anything else, with no box to answer.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.OnSessionEnding(); });
 
     // A window hidden in the tray is closed too, so the settings are saved either way.
     TerminationSignals signals_;

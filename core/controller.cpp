@@ -261,6 +261,8 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 
 Controller::~Controller()
 {
+    // An end that passed no window close (a quit from elsewhere) still keeps the flight.
+    SaveFlightAtProgramEnd();
     m_cycle->Stop();
     // A job waiting for upper air is let go at once, not after its download's time limit.
     m_upperAir->Close();

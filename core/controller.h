@@ -99,6 +99,17 @@ public:
     // Start step: navigation data, airports, built-in lists, planner engine and recorder. A
     // database's airports are read away from the window: the rest follows when they are in.
     void LoadResources();
+
+    // The program ends (closed, terminated, the session ends): the flight under way is saved as a
+    // disconnect saves it, for a connection of a later start to go on with. The saver when it
+    // keeps flights it could not write (a full disk), else null.
+    FlightSaver* SaveFlightAtProgramEnd();
+    // Nobody is there to ask: the flights still kept go where there is room, under the names the
+    // next start offers to restore; the paths written.
+    QStringList RescueKeptFlights();
+    // The program goes on after all (the user kept it open, the session's end was called off):
+    // the recorder takes the aircraft's records again and goes on with the flight.
+    void FlightGoesOn();
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 
@@ -136,8 +147,10 @@ signals:
     // the words for the user; the window offers another folder while flights are kept.
     // The saver keeps them and takes another folder.
     void sigFlightsUnsaved(QString text, int kept, FlightSaver* saver);
-    // Whole flights found at the start in temporary files of a save the program's end cut off.
-    void sigInterruptedFlightSaves(QStringList paths);
+    // Whole flights found at the start in temporary files of a save the program's end cut off, or
+    // left elsewhere when the flights folder had no room; restored into flightsFolder (empty: each
+    // beside its file).
+    void sigInterruptedFlightSaves(QStringList paths, QString flightsFolder);
 
 public slots:
     void OnStart();
@@ -212,7 +225,8 @@ private:
     // Files that a save of the settings killed half-way left behind.
     void RemoveInterruptedSettingsSaves();
     void EmptyTempFolder();
-    // Tells of whole flights left by saves cut off at the program's end, for the window to offer.
+    // Tells of whole flights left by saves cut off at the program's end, or left outside the flights
+    // folder for want of room, for the window to offer.
     void OfferInterruptedFlightSaves();
     NavdataBase* CreateNavdataSource();
     // The start step from the source's airports on: extra airports, the fall-back, the weather

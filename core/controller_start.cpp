@@ -231,24 +231,6 @@ void Controller::LoadResourcesWithAirports(NavdataBase* navdata)
     FinishStart();
 }
 
-void Controller::OfferInterruptedFlightSaves()
-{
-    const QStringList found = FlightSaver::InterruptedSaves(m_settings->getFlightsFolder());
-    if (found.isEmpty())
-        return;
-    for (const QString& path : found)
-        EmitDebugString(
-            QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + path, 2);
-    m_window->OnStatusbarStatus(
-        found.size() == 1
-            ? tr("A recorded flight was found in a save cut off at the program's end; the notice offers to restore "
-                 "it.")
-            : tr("%1 recorded flights were found in saves cut off at the program's end; the notice offers to restore "
-                 "them.")
-                  .arg(found.size()));
-    emit sigInterruptedFlightSaves(found);
-}
-
 bool Controller::LoadFlightplannerResource()
 {
     if (!m_flightplanWorker || m_flightplanWorker->AirportsLoading() ||

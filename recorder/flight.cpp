@@ -17,6 +17,7 @@ const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 const QString kFlightGroup = QStringLiteral("Flight");
 const QString kPositionsArray = QStringLiteral("Positions");
+const QString kResumeGroup = QStringLiteral("Resume");
 
 QString Tr(const char* text)
 {
@@ -88,13 +89,17 @@ QString NotAFlight(const IniContents& file, const QByteArray& bytes)
 }
 
 // Why a file with a flight's header is no whole flight; empty when it is. A written file ends
-// with the count of its positions, so a file without it was cut short.
-QString Damage(const IniContents& file)
+// with the count of its positions and a line break, so a file without them was cut short.
+QString Damage(const IniContents& file, Flight::FileState& state)
 {
-    if (!file.values.contains(SizeKey()))
+    if (!file.values.contains(SizeKey()) || file.endsMidLine) {
+        state = Flight::FileState::CutShort;
         return Tr("the file is cut short: its list of positions has no end");
-    if (file.status == IniContents::Status::BadForm)
+    }
+    if (file.status == IniContents::Status::BadForm) {
+        state = Flight::FileState::Damaged;
         return Tr("it is not a flight file");
+    }
     return QString();
 }
 
@@ -136,7 +141,32 @@ QList<FlightPosition> ReadPositions(const IniValues& file, QString& damage)
     return positions;
 }
 
-// The file's header and, when whole, its samples into flight; id is kept, fileName set.
+// The group a flight saved at the program's end in the air carries for a later start.
+void ReadResume(const IniValues& file, Flight& flight)
+{
+    const QString group = kResumeGroup + QLatin1Char('/');
+    if (!HasKeysBelow(file, group))
+        return;
+    FlightResume resume;
+    resume.aircraftTitle = Text(file, group + QStringLiteral("AircraftTitle"));
+    bool latitude = false;
+    bool longitude = false;
+    bool time = false;
+    resume.lat = file.value(group + QStringLiteral("Lat")).toDouble(&latitude);
+    resume.lon = file.value(group + QStringLiteral("Lon")).toDouble(&longitude);
+    resume.simulatorTime = file.value(group + QStringLiteral("SimulatorTime")).toLongLong(&time);
+    resume.flightTimeFrom =
+        QDateTime::fromString(Text(file, group + QStringLiteral("FlightTimeFrom")), kDateTimeFormat);
+    resume.fieldElevation = file.value(group + QStringLiteral("FieldElevation")).toInt();
+    resume.airportListTrusted = Text(file, group + QStringLiteral("AirportListTrusted")) != QLatin1String("false");
+    // Without where and when the aircraft was, no later start can tell it is the same flight.
+    if (!latitude || !longitude || !time || !std::isfinite(resume.lat) || !std::isfinite(resume.lon))
+        return;
+    flight.resume = resume;
+}
+
+// The file's header and, when whole, its samples into flight; id is kept, fileName set. The header
+// alone is read from a file cut short or damaged, which its state and damage then name.
 bool Read(Flight& flight, const QString& path, bool whole, QString* error)
 {
     QString reason = Unreadable(path);
@@ -151,10 +181,17 @@ bool Read(Flight& flight, const QString& path, bool whole, QString* error)
         read.id = flight.id;
         read.fileName = path;
         ReadHeader(file.values, read);
+        read.damage = Damage(file, read.fileState);
+        if (read.damage.isEmpty()) {
+            read.positions = ReadPositions(file.values, read.damage);
+            if (!read.damage.isEmpty())
+                read.fileState = Flight::FileState::Damaged;
+        }
         if (whole) {
-            reason = Damage(file);
-            if (reason.isEmpty())
-                read.positions = ReadPositions(file.values, reason);
+            reason = read.damage;
+            ReadResume(file.values, read);
+        } else {
+            read.positions.clear();
         }
     }
     if (!reason.isEmpty()) {
@@ -193,6 +230,18 @@ IniValues Values(const Flight& flight)
         file.insert(entry + QStringLiteral("state"), sample.state);
     }
     file.insert(SizeKey(), flight.positions.size());
+    if (flight.resume) {
+        const FlightResume& resume = *flight.resume;
+        const QString resumeGroup = kResumeGroup + QLatin1Char('/');
+        file.insert(resumeGroup + QStringLiteral("AircraftTitle"), resume.aircraftTitle);
+        file.insert(resumeGroup + QStringLiteral("Lat"), resume.lat);
+        file.insert(resumeGroup + QStringLiteral("Lon"), resume.lon);
+        file.insert(resumeGroup + QStringLiteral("SimulatorTime"), resume.simulatorTime);
+        file.insert(resumeGroup + QStringLiteral("FlightTimeFrom"), DateTimeText(resume.flightTimeFrom));
+        file.insert(resumeGroup + QStringLiteral("FieldElevation"), resume.fieldElevation);
+        file.insert(resumeGroup + QStringLiteral("AirportListTrusted"),
+                    resume.airportListTrusted ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     return file;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
+
 namespace aviation::structs {
 struct AircraftData;
 }
@@ -31,10 +33,35 @@ struct FlightPosition
     int state = 0;
 };
 
+// Where the recording of a flight stood when the program ended in the air: what a later start
+// needs to go on with the flight when the simulator still flies it.
+struct FlightResume
+{
+    // The aircraft's title, position and simulator time (seconds since 1970) at its last record.
+    QString aircraftTitle;
+    double lat = 0.0;
+    double lon = 0.0;
+    qint64 simulatorTime = 0;
+    // Where the flight time counts from (the first climb for a flight first seen in the air).
+    QDateTime flightTimeFrom;
+    // The departure field's elevation (ft), and whether the airport list agreed with the simulator there.
+    int fieldElevation = 0;
+    bool airportListTrusted = true;
+};
+
 // One recorded flight: who flew from where to where, when, how hard it landed, and its track.
 // Plain values, so the maps can take it without linking the recorder.
 struct Flight
 {
+    // How much of a flight the file read holds.
+    enum class FileState {
+        Whole,
+        // It ends before its list of positions does.
+        CutShort,
+        // Its list of positions is damaged otherwise.
+        Damaged,
+    };
+
     // A ".flt" file: ini with a Flight group and a Positions array. GUI thread only.
     // Reads a whole file; false for a missing, unreadable, empty, binary, cut or damaged file (no
     // Flight group, a list of positions without its end or with fewer than it names, a position
@@ -44,7 +71,8 @@ struct Flight
     bool Load(const QString& path, QString* error = nullptr);
     // Reads only the Flight group (and fileName); the samples are dropped. False, with the reason
     // in error when given, for a path that cannot be read or a file that is no flight at all (empty,
-    // binary, without a Flight group); a flight cut short still has its header.
+    // binary, without a Flight group); a flight cut short still has its header, and fileState and
+    // damage say what Load would refuse.
     bool LoadHeader(const QString& path, QString* error = nullptr);
     // Writes a fresh, whole file at path (id and fileName are not written). True only when it is
     // complete on disk; a failed write leaves no file there, or the old one as it was, and the
@@ -64,4 +92,9 @@ struct Flight
     QList<FlightPosition> positions;
     // The file the record was last read from.
     QString fileName;
+    // What the file read holds, and why it is no whole flight (empty for a whole one).
+    FileState fileState = FileState::Whole;
+    QString damage;
+    // Only in a flight saved when the program ended in the air (its own group in the file).
+    std::optional<FlightResume> resume;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -54,10 +55,18 @@ FlightSaver::~FlightSaver()
     QString path;
     QString reason;
     for (const Kept& kept : qAsConst(m_kept)) {
-        if (!Write(kept, path, reason))
+        if (Write(kept, path, reason))
+            continue;
+        const QString rescued = WriteForRestore(kept, Rescuing(), reason);
+        if (!rescued.isEmpty()) {
+            qWarning().noquote() << QStringLiteral("(Rec) - flight left for restore at the next start: %1 (%2 could "
+                                                   "not be written)")
+                                        .arg(rescued, kept.path);
+        } else {
             qWarning().noquote() << QStringLiteral(
                                         "(Rec) - flight lost at the program's end, it could not be saved: %1 (%2)")
                                         .arg(kept.path, reason);
+        }
     }
 }
 
@@ -165,6 +174,68 @@ void FlightSaver::Forget(const QString& path)
     UpdateTimer();
 }
 
+QStringList FlightSaver::RescueFolders()
+{
+    return {QDir::tempPath(), QDir::homePath()};
+}
+
+QString FlightSaver::WriteForRestore(const Kept& kept, const QStringList& folders, QString& reason)
+{
+    for (const QString& folder : folders) {
+        // The name is made free here and filled by the save, which replaces it only when whole.
+        QTemporaryFile reserved(QDir(folder).absolutePath() + QLatin1Char('/') + BaseNameOf(kept.path) +
+                                QStringLiteral(".flt.XXXXXX"));
+        reserved.setAutoRemove(false);
+        if (!reserved.open()) {
+            reason = reserved.errorString();
+            continue;
+        }
+        const QString path = reserved.fileName();
+        reserved.close();
+        if (kept.flight.Save(path, &reason))
+            return path;
+        QFile::remove(path);
+    }
+    return QString();
+}
+
+void FlightSaver::SetRescueFolders(const QStringList& folders)
+{
+    m_rescueFolders = folders;
+}
+
+QStringList FlightSaver::Rescuing() const
+{
+    return m_rescueFolders.isEmpty() ? RescueFolders() : m_rescueFolders;
+}
+
+QStringList FlightSaver::Rescue()
+{
+    const QStringList folders = Rescuing();
+    QStringList written;
+    QList<Kept> left;
+    for (const Kept& kept : qAsConst(m_kept)) {
+        QString reason;
+        const QString path = WriteForRestore(kept, folders, reason);
+        if (path.isEmpty()) {
+            emit sigDebugString(QStringLiteral("(Rec) - flight lost at the program's end, it could not be saved "
+                                               "anywhere: %1 (%2)")
+                                    .arg(kept.path, reason),
+                                3);
+            left << kept;
+            continue;
+        }
+        emit sigDebugString(QStringLiteral("(Rec) - flight left for restore at the next start: %1 (%2 could not be "
+                                           "written: %3)")
+                                .arg(path, kept.path, m_lastReason),
+                            2);
+        written << path;
+    }
+    m_kept = left;
+    UpdateTimer();
+    return written;
+}
+
 void FlightSaver::SetRetryInterval(int milliseconds)
 {
     m_retryTimer->setInterval(milliseconds);
@@ -182,10 +253,15 @@ QStringList FlightSaver::InterruptedSaves(const QString& folder)
 {
     QStringList whole;
     const QDir dir(folder);
+    // The temporary and home folders are looked through too: only the user's own files count.
+    const uint user = QFileInfo(QDir::homePath()).ownerId();
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!TemporaryName().match(name).hasMatch())
             continue;
         const QString path = dir.absoluteFilePath(name);
+        const QFileInfo info(path);
+        if (info.isSymLink() || info.ownerId() != user)
+            continue;
         Flight flight;
         if (flight.Load(path))
             whole << path;
@@ -193,7 +269,7 @@ QStringList FlightSaver::InterruptedSaves(const QString& folder)
     return whole;
 }
 
-QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QString& error)
+QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QString& error, const QString& intoFolder)
 {
     const QFileInfo info(temporaryPath);
     const QRegularExpressionMatch match = TemporaryName().match(info.fileName());
@@ -201,7 +277,8 @@ QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QStrin
         error = tr("%1 is not a flight file left by an interrupted save").arg(temporaryPath);
         return QString();
     }
-    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const QString folder = (intoFolder.isEmpty() ? info.absolutePath() : QDir(intoFolder).absolutePath()) +
+                           QLatin1Char('/');
     const QString original = folder + match.captured(1) + QStringLiteral(".flt");
     // The save had finished its file after all: the copy goes.
     if (QFileInfo::exists(original) && SameBytes(original, temporaryPath)) {
@@ -209,6 +286,8 @@ QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QStrin
         return original;
     }
     const QString target = FreePath(folder, match.captured(1));
+    QDir().mkpath(folder);
+    // Across disks the move is a copy, which the move makes itself.
     QFile file(temporaryPath);
     if (!file.rename(target)) {
         error = tr("%1 could not be renamed to %2: %3").arg(temporaryPath, target, file.errorString());

@@ -14,15 +14,17 @@ class QTimer;
 // Writes the recorder's flights into their files. A flight whose file cannot be written (a full
 // disk, a write-protected folder) is kept and tried again every half minute until it is written,
 // or written into another folder the user chooses: nothing recorded is dropped while the program
-// runs. Also finds the whole flights that a save cut off by the program's end left in temporary
-// files. GUI thread only.
+// runs. What is still kept when the program ends is written wherever there is room, under the
+// name of a save cut off. Also finds the whole flights that a save cut off by the program's end
+// left in such files. GUI thread only.
 class FlightSaver : public QObject
 {
     Q_OBJECT
 
 public:
     explicit FlightSaver(QObject* parent = nullptr);
-    // Kept flights are tried a last time; what still cannot be written is named in the debug output.
+    // Kept flights are tried a last time, then rescued; what still cannot be written is named in the
+    // debug output.
     ~FlightSaver() override;
 
     // Writes the flight at path; replace allows a file there to be replaced (the unfinished part
@@ -43,6 +45,15 @@ public:
     bool SaveTo(const QString& folder, QString& error);
     // The kept flight at path is carried on by a flight that goes on: it is no longer written.
     void Forget(const QString& path);
+    // The program ends and nobody is asked: every kept flight is written into the first of the
+    // rescue folders with room, as "<name>.flt.XXXXXX", the name the next start offers to restore;
+    // those written are no longer kept. The paths written.
+    QStringList Rescue();
+    // Where flights go at the program's end when their own folder has no room: the temporary
+    // folder and the home folder (read from the environment each time).
+    static QStringList RescueFolders();
+    // Seam: other rescue folders; an empty list puts those above back.
+    void SetRescueFolders(const QStringList& folders);
     // Seam: the pause between tries (30 s).
     void SetRetryInterval(int milliseconds);
 
@@ -50,11 +61,14 @@ public:
     // ".flt", or with a number added when a file has that name.
     static QString FreePath(const QString& folder, const QString& baseName);
     // Whole flights left in temporary files ("<name>.flt.XXXXXX") in the folder by a save that
-    // was cut off; a temporary file that holds no whole flight is not among them.
+    // was cut off or by a rescue; a temporary file that holds no whole flight, a link, or a file of
+    // another user is not among them.
     static QStringList InterruptedSaves(const QString& folder);
-    // Turns such a file into the flight file it was being written as (a free name beside it when
-    // that name is taken); the path of the flight file, or empty with the reason.
-    static QString RestoreInterruptedSave(const QString& temporaryPath, QString& error);
+    // Turns such a file into the flight file it was being written as, in the folder given (by
+    // default its own; a free name there when that name is taken); the path of the flight file, or
+    // empty with the reason.
+    static QString RestoreInterruptedSave(const QString& temporaryPath, QString& error,
+                                          const QString& intoFolder = QString());
 
 signals:
     void sigDebugString(QString text, int level);
@@ -74,12 +88,19 @@ private:
 
     // One try; false with the reason when the file could not be written.
     bool Write(const Kept& kept, QString& path, QString& reason) const;
+    // A try into the first of the folders with room, under a restore name; the path, or empty with
+    // the reason of the last folder.
+    static QString WriteForRestore(const Kept& kept, const QStringList& folders, QString& reason);
     // Writes every kept flight, where place puts it (none: its own path); those not written stay
     // kept, and error, when given, names the last of them. True when none is left.
     bool WriteKept(const std::function<Kept(const Kept&)>& place, QString* error);
     void UpdateTimer();
 
+    // Where Rescue writes; the temporary and home folders.
+    QStringList Rescuing() const;
+
     QList<Kept> m_kept;
     QString m_lastReason;
+    QStringList m_rescueFolders;
     QTimer* m_retryTimer;
 };

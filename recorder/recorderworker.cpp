@@ -1,6 +1,8 @@
 #include "recorder/recorderworker.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +54,8 @@ QString FileNamePart(const QString& text)
 }
 
 } // namespace
+
+const QString RecorderWorker::UnseenDeparture = QStringLiteral("--");
 
 RecorderWorker::RecorderWorker(RecorderHost* host, QObject* parent)
     : QObject(parent), m_host(host), m_saver(new FlightSaver(this))
@@ -115,6 +119,9 @@ QTime RecorderWorker::GetFlightTime() const
 
 void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data)
 {
+    // What comes between the window's close and the program's end would start a flight of its own.
+    if (m_programEnded)
+        return;
     m_aircraftData = data;
     if (m_host->GetSettings()->getRecUseFsTime())
         m_now = QDateTime::fromSecsSinceEpoch(data.simulatorTime);
@@ -132,6 +139,11 @@ void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data
     if (m_firstOfConnection) {
         m_firstOfConnection = false;
         ResumeIfSameFlight(data);
+    }
+    // Named by the first record: a flight first seen in the air never has a take-off record.
+    if (m_flight.aircraftName.isEmpty() && m_flight.aircraftReg.isEmpty()) {
+        m_flight.aircraftName = WStringToQString(data.title);
+        m_flight.aircraftReg = WStringToQString(data.atcId);
     }
     // "Record flight" ticked during a flight: the samples begin now.
     if (m_sampleStart < 0 && !m_takeOffTime.isNull() && RecordingEnabled())
@@ -211,7 +223,7 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     if (from({NoStatus, TakeOff, Climb, Cruise, GoAround}) && agl >= 100 && alt > m_topAltitude) {
         m_topAltitude = alt;
         if (m_takeOffTime.isNull())
-            m_takeOffTime = m_now;
+            TakeOffUnseen(data, s);
         if (m_sampleStart < 0 && RecordingEnabled())
             StartSampleClock();
         SetStatus(Climb);
@@ -220,7 +232,7 @@ void RecorderWorker::ApplyRules(const aviation::structs::AircraftData& data)
     if (from({Climb, Cruise}) && agl >= 100 && alt >= m_maxAltitude - 100 && alt <= m_maxAltitude + 100) {
         m_topAltitude = alt;
         if (m_takeOffTime.isNull())
-            m_takeOffTime = m_now;
+            TakeOffUnseen(data, s);
         SetStatus(Cruise);
         return;
     }
@@ -371,6 +383,16 @@ void RecorderWorker::RecordTakeOff(const aviation::structs::AircraftData& data, 
     m_flight.positions.append(FlightPosition(data, TimeOfDay(m_flightSeconds), previous));
 }
 
+void RecorderWorker::TakeOffUnseen(const aviation::structs::AircraftData& data, int previous)
+{
+    if (m_startPosition) {
+        RecordTakeOff(data, previous);
+        return;
+    }
+    m_takeOffTime = m_now;
+    m_flight.dep = UnseenDeparture;
+}
+
 void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
 {
     m_status = Landing;
@@ -409,19 +431,57 @@ void RecorderWorker::EndFlight()
 
 QString RecorderWorker::ConnectionLost(bool byUser)
 {
+    return CutFlight(byUser ? QStringLiteral(" (unfinished: disconnected from the simulator)")
+                            : QStringLiteral(" (unfinished: the connection to the simulator was lost)"),
+                     false);
+}
+
+QString RecorderWorker::ProgramEnds()
+{
+    const QString note = QStringLiteral(" (unfinished: the program was closed)");
+    const QString path = CutFlight(note, true);
+    // Cut by a disconnect before: its file learns where the flight stood, for the next start.
+    if (path.isEmpty() && m_interrupted && !m_interrupted->resumable && !m_interrupted->path.isEmpty() &&
+        RecordingEnabled()) {
+        Flight flight = m_interrupted->flight;
+        flight.resume = ResumeOf(*m_interrupted);
+        m_saver->Forget(m_interrupted->path);
+        m_saver->Save(flight, m_interrupted->path, true, note, 2);
+        m_interrupted->resumable = true;
+    }
+    if (m_interrupted && !m_interrupted->fromEarlierRun)
+        m_interrupted->byProgramEnd = true;
+    m_programEnded = true;
+    return path;
+}
+
+void RecorderWorker::ProgramGoesOn()
+{
+    m_programEnded = false;
+    m_firstOfConnection = true;
+}
+
+QString RecorderWorker::CutFlight(const QString& note, bool forLaterStart)
+{
     QString path;
     // Only a flight that left the ground has anything worth keeping.
     if (!m_takeOffTime.isNull() || !m_landingTime.isNull()) {
         if (m_status == RolledOut) {
             path = SaveFlight(QString(), 1);
         } else {
-            path = SaveFlight(byUser ? QStringLiteral(" (unfinished: disconnected from the simulator)")
-                                     : QStringLiteral(" (unfinished: the connection to the simulator was lost)"),
-                              2);
-            // Still flying: the next connection may find it flying on.
-            if ((m_status >= TakeOff && m_status <= Approach) || m_status == GoAround) {
-                m_interrupted =
-                    Interrupted{m_flight, m_savePath, m_takeOffTime, m_aircraftData, m_fieldElevation, m_listTrusted};
+            // Still flying: a later connection may find it flying on.
+            const bool flying = (m_status >= TakeOff && m_status <= Approach) || m_status == GoAround;
+            Interrupted cut{m_flight, QString(), m_takeOffTime, m_aircraftData, m_fieldElevation, m_listTrusted};
+            cut.resumable = flying && forLaterStart && RecordingEnabled();
+            if (cut.resumable)
+                m_flight.resume = ResumeOf(cut);
+            path = SaveFlight(note, 2);
+            if (flying) {
+                cut.path = m_savePath;
+                m_interrupted = cut;
+                // This run's own cut needs no second look in its file.
+                if (cut.resumable)
+                    m_weighedCuts.insert(cut.path);
             }
         }
     }
@@ -431,10 +491,57 @@ QString RecorderWorker::ConnectionLost(bool byUser)
     return path;
 }
 
+FlightResume RecorderWorker::ResumeOf(const Interrupted& cut)
+{
+    FlightResume resume;
+    resume.aircraftTitle = WStringToQString(cut.last.title);
+    resume.lat = cut.last.position.GetLatitude();
+    resume.lon = cut.last.position.GetLongitude();
+    resume.simulatorTime = cut.last.simulatorTime;
+    resume.flightTimeFrom = cut.takeOffTime;
+    resume.fieldElevation = cut.fieldElevation;
+    resume.airportListTrusted = cut.listTrusted;
+    return resume;
+}
+
 void RecorderWorker::Connected()
 {
     ConnectionLost(true);
+    if (!m_interrupted)
+        m_interrupted = FlightCutAtProgramEnd();
     m_firstOfConnection = true;
+}
+
+std::optional<RecorderWorker::Interrupted> RecorderWorker::FlightCutAtProgramEnd()
+{
+    if (!RecordingEnabled())
+        return std::nullopt;
+    const QString folder = m_host->GetSettings()->getFlightsFolder();
+    // The files' times are the computer's: so is the age they are weighed by.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.flt")}, QDir::Files, QDir::Time);
+    for (const QFileInfo& info : files) {
+        // Newest first: the rest is older than any break a flight goes on after.
+        if (info.lastModified().secsTo(now) > kResumeSeconds)
+            break;
+        const QString path = folder + info.fileName();
+        if (m_weighedCuts.contains(path))
+            continue;
+        Flight flight;
+        if (!flight.Load(path) || !flight.resume)
+            continue;
+        m_weighedCuts.insert(path);
+        const FlightResume resume = *flight.resume;
+        flight.resume.reset();
+        Interrupted cut{flight, path, resume.flightTimeFrom, {}, resume.fieldElevation, resume.airportListTrusted};
+        cut.last.title = QStringToWString(resume.aircraftTitle);
+        cut.last.position = aviation::Position(resume.lat, resume.lon);
+        cut.last.simulatorTime = static_cast<decltype(cut.last.simulatorTime)>(resume.simulatorTime);
+        cut.resumable = true;
+        cut.fromEarlierRun = true;
+        return cut;
+    }
+    return std::nullopt;
 }
 
 void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& data)
@@ -452,6 +559,7 @@ void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& d
     if (aviation::Position::Distance(cut.last.position, data.position) > reach)
         return;
     m_flight = cut.flight;
+    m_flight.resume.reset();
     m_takeOffTime = cut.takeOffTime;
     m_fieldElevation = cut.fieldElevation;
     m_listTrusted = cut.listTrusted;
@@ -460,8 +568,11 @@ void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& d
     if (!cut.path.isEmpty())
         m_saver->Forget(cut.path);
     if (RecordingEnabled()) {
-        emit sigDebugString(QStringLiteral("(Rec) - the flight goes on after the reconnect (departure %1)")
-                                .arg(m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep),
+        const QString after = cut.fromEarlierRun  ? QStringLiteral(" after the program's restart")
+                              : cut.byProgramEnd ? QStringLiteral(", the program was kept open")
+                                                 : QStringLiteral(" after the reconnect");
+        emit sigDebugString(QStringLiteral("(Rec) - the flight goes on%1 (departure %2)")
+                                .arg(after, m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep),
                             1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTime>
 
@@ -64,6 +65,17 @@ public:
     // saved as it stands (an unfinished flight, when it has not landed) and the next record begins
     // anew. The path saved, else empty.
     QString ConnectionLost(bool byUser = false);
+    // The program ends: a flight under way is saved as at a disconnect, and a flight cut in the air
+    // (now or by a disconnect before) keeps in its file where it stood, so that a connection of a
+    // later start goes on with it while the simulator still flies it. Records that still come are
+    // not taken. The path saved, else empty.
+    QString ProgramEnds();
+    // The program goes on after all (the user kept it open): records are taken again, and the next
+    // one goes on with the flight saved at ProgramEnds.
+    void ProgramGoesOn();
+
+    // The departure of a flight first seen in the air.
+    static const QString UnseenDeparture;
 
     // "Landed" for a flight rolled out after its landing; "no status" for every value outside 1..12.
     static QString StatusText(int status);
@@ -102,6 +114,12 @@ private:
         aviation::structs::AircraftData last;
         int fieldElevation = 0;
         bool listTrusted = true;
+        // Its file tells a later start where it stood.
+        bool resumable = false;
+        // Found in the file of an earlier run of the program.
+        bool fromEarlierRun = false;
+        // Cut by this run's end, which did not come after all.
+        bool byProgramEnd = false;
     };
 
     // Applies the first rule that holds, if any.
@@ -111,10 +129,19 @@ private:
     // agrees with the simulator about the field there.
     void NoteStart(const aviation::structs::AircraftData& data);
     void RecordTakeOff(const aviation::structs::AircraftData& data, int previous);
+    // Airborne without a take-off record: one seen on the ground took off between two records;
+    // one first seen in the air has a departure nobody saw.
+    void TakeOffUnseen(const aviation::structs::AircraftData& data, int previous);
     void RecordLanding(const aviation::structs::AircraftData& data);
     void EndFlight();
     // Writes the flight into the flights folder when recording; the path written, else empty.
     QString SaveFlight(const QString& note, int level);
+    // Saves a flight under way as it stands and begins anew; a flight still flying is kept to go on
+    // with, and with forLaterStart its file tells a later start where it stood.
+    QString CutFlight(const QString& note, bool forLaterStart);
+    static FlightResume ResumeOf(const Interrupted& cut);
+    // The newest flight cut in the air when an earlier run of the program ended, not yet weighed.
+    std::optional<Interrupted> FlightCutAtProgramEnd();
     // After a reconnect: the first record goes on with the flight cut before, when it is that one.
     void ResumeIfSameFlight(const aviation::structs::AircraftData& data);
     // After a full-stop landing: the aircraft takes off again, or taxis again after it stood with
@@ -164,6 +191,10 @@ private:
     // The file the flight goes to: the one its part before a reconnect was saved in.
     QString m_savePath;
     std::optional<Interrupted> m_interrupted;
+    // Files of flights cut at a program's end that a connection of this run has weighed already.
+    QSet<QString> m_weighedCuts;
     // The next record is the first of a connection.
     bool m_firstOfConnection = false;
+    // The program ends: records are no longer taken.
+    bool m_programEnded = false;
 };

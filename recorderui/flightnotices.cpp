@@ -80,24 +80,56 @@ void FlightNotices::SaveToAnotherFolder(FlightSaver* saver)
                 saver->KeptCount(), saver);
 }
 
-void FlightNotices::ShowInterrupted(const QStringList& paths)
+void FlightNotices::ShowInterrupted(const QStringList& paths, const QString& flightsFolder)
 {
     if (paths.isEmpty())
         return;
     const QString text =
-        tr("The program ended while it saved a recorded flight. The whole flight was found in:\n%1\n\nRestore it as a "
-           "flight file in the same folder?")
-            .arg(paths.join(QLatin1Char('\n')));
-    Show(text, tr("Restore"), [this, paths] { Restore(paths); });
+        flightsFolder.isEmpty()
+            ? tr("The program ended while it saved a recorded flight. The whole flight was found in:\n%1\n\nRestore it "
+                 "as a flight file in the same folder?")
+                  .arg(paths.join(QLatin1Char('\n')))
+            : tr("The program ended before a recorded flight could be saved as a flight file. The whole flight was "
+                 "found in:\n%1\n\nRestore it as a flight file in %2?")
+                  .arg(paths.join(QLatin1Char('\n')), QDir::toNativeSeparators(QDir(flightsFolder).absolutePath()));
+    Show(text, tr("Restore"), [this, paths, flightsFolder] { Restore(paths, flightsFolder); });
 }
 
-void FlightNotices::Restore(const QStringList& paths)
+bool FlightNotices::AskBeforeQuit(FlightSaver* saver)
+{
+    // The question says it all: a notice of the same flight would stand beside it.
+    delete m_box;
+    UserPrompt* prompt = m_prompt ? m_prompt() : nullptr;
+    QString problem;
+    while (saver && saver->KeptCount() > 0) {
+        if (!prompt)
+            return true;
+        const QString text =
+            tr("%1A recorded flight could not be saved (%2):\n%3\n\nSave it into another folder before Nimbrava "
+               "closes? If you quit anyway, Nimbrava leaves it where there is room (the temporary or the home "
+               "folder) and offers to restore it at the next start.")
+                .arg(problem, saver->LastReason(), saver->KeptPaths().join(QLatin1Char('\n')));
+        const int choice = prompt->AskChoice(kTitle, text, {tr("Save to another folder..."), tr("Quit anyway")});
+        if (choice < 0)
+            return false;
+        if (choice == 1)
+            return true;
+        const QString folder = prompt->ChooseFolder(tr("Save the recorded flight into"), QDir::homePath());
+        QString error;
+        problem.clear();
+        if (!folder.isEmpty() && !saver->SaveTo(folder, error))
+            problem = tr("It could not be saved there either: %1\n\n").arg(error);
+    }
+    return true;
+}
+
+void FlightNotices::Restore(const QStringList& paths, const QString& flightsFolder)
 {
     QStringList restored;
     QStringList failed;
     for (const QString& path : paths) {
         QString error;
-        const QString flight = FlightSaver::RestoreInterruptedSave(path, error);
+        const QString flight = FlightSaver::RestoreInterruptedSave(path, error, flightsFolder);
         if (flight.isEmpty()) {
             failed << error;
             if (m_log)

@@ -15,7 +15,8 @@ class UserPrompt;
 // The recorder's notices to the user, told by automatic work and so never modal: a flight that
 // could not be saved is kept (with a button to save it into another folder), and whole flights
 // that a save cut off at the program's end left in temporary files (with a button to restore
-// them). One notice at a time; a newer one replaces it. GUI thread only.
+// them). One notice at a time; a newer one replaces it. The one question is the user's own close
+// while flights are kept. GUI thread only.
 class FlightNotices : public QObject
 {
     Q_OBJECT
@@ -32,8 +33,13 @@ public:
 
     // The saver's words; while it keeps flights (kept > 0) the notice offers another folder.
     void ShowUnsaved(const QString& text, int kept, FlightSaver* saver);
-    // Offers to make flight files of the temporary files left by saves cut off.
-    void ShowInterrupted(const QStringList& paths);
+    // Offers to make flight files of the temporary files left by saves cut off, in the flights
+    // folder given (by default each file's own folder).
+    void ShowInterrupted(const QStringList& paths, const QString& flightsFolder = QString());
+    // The user closes the program while the saver keeps flights it could not write: asks whether
+    // to save them into another folder first or to quit anyway. False when the user chose to stay;
+    // true to quit (the flights saved elsewhere, or, when the user quits anyway, still kept).
+    bool AskBeforeQuit(FlightSaver* saver);
 
     // The notice shown, or null.
     QMessageBox* Current() const;
@@ -42,7 +48,7 @@ private:
     // A notice with the text and, when action is set, a button of that text running it.
     void Show(const QString& text, const QString& actionText, std::function<void()> action);
     void SaveToAnotherFolder(FlightSaver* saver);
-    void Restore(const QStringList& paths);
+    void Restore(const QStringList& paths, const QString& flightsFolder);
 
     QWidget* m_window;
     PromptSource m_prompt;

@@ -174,9 +174,17 @@ void WidgetFlights::AddFlightRow(int row, const Flight& flight)
         table->setItem(row, ColDest, TextItem(flight.dest));
         table->setItem(row, ColTakeOff,
                        TextItem(flight.takeOffTime.isNull() ? QString() : flight.takeOffTime.toString(kTimeFormat)));
-        // A flight saved before its landing (the connection ended) has no landing and no rate.
-        const bool landed = !flight.landingTime.isNull();
-        table->setItem(row, ColLanding, TextItem(landed ? flight.landingTime.toString(kTimeFormat) : tr("unfinished")));
+        // A flight saved before its landing (the connection ended) has no landing and no rate; nor
+        // has a file without its end, whatever its header says.
+        const bool whole = flight.fileState == Flight::FileState::Whole;
+        const bool landed = whole && !flight.landingTime.isNull();
+        QTableWidgetItem* landing = TextItem(landed ? flight.landingTime.toString(kTimeFormat) : tr("unfinished"));
+        if (!whole) {
+            landing->setData(Qt::DisplayRole, flight.fileState == Flight::FileState::CutShort ? tr("cut short")
+                                                                                              : tr("damaged"));
+            landing->setToolTip(flight.damage);
+        }
+        table->setItem(row, ColLanding, landing);
         table->setItem(row, ColRate,
                        TextItem(landed ? QStringLiteral("%1 ft/min").arg(flight.landingRate) : QStringLiteral("--")));
     }

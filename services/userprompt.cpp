@@ -25,3 +25,8 @@ QString UserPrompt::ChooseFolder(const QString&, const QString&)
 {
     return QString();
 }
+
+int UserPrompt::AskChoice(const QString&, const QString&, const QStringList&)
+{
+    return -1;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every message box the program shows goes through this, so that libraries without widgets can
 // ask the user and tests answer without a dialog. The window's implementation shows real boxes.
@@ -22,6 +23,9 @@ public:
     virtual void Notify(Icon icon, const QString& title, const QString& text);
     // A question with Yes and No; true for Yes.
     virtual bool Ask(const QString& title, const QString& text) = 0;
+    // A question with a button for each choice and Cancel, shown as plain text; the index of the
+    // choice, or -1 for Cancel. A prompt that cannot ask answers Cancel.
+    virtual int AskChoice(const QString& title, const QString& text, const QStringList& choices);
 
     // File and folder choosers starting in folder (a file name after it is suggested); filter as
     // "Description (*.ext)". The chosen path, or empty when the user cancelled. A prompt that

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBoxPrompt::MessageBoxPrompt(QWidget* parent) : m_parent(parent)
 {
@@ -91,6 +92,21 @@ void MessageBoxPrompt::Notify(Icon icon, const QString& title, const QString& te
 bool MessageBoxPrompt::Ask(const QString& title, const QString& text)
 {
     return QMessageBox::question(m_parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int MessageBoxPrompt::AskChoice(const QString& title, const QString& text, const QStringList& choices)
+{
+    QMessageBox box(m_parent);
+    FillPlain(box, Icon::Warning, title, text);
+    box.setStandardButtons(QMessageBox::Cancel);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 QString MessageBoxPrompt::OpenFile(const QString& title, const QString& folder, const QString& filter)

@@ -23,6 +23,7 @@ public:
     void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
     void Notify(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
+    int AskChoice(const QString& title, const QString& text, const QStringList& choices) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
     QString ChooseFolder(const QString& title, const QString& folder) override;

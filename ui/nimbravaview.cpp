@@ -259,7 +259,9 @@ void NimbravaView::ConnectController()
         m_flightNotices->ShowUnsaved(text, kept, saver);
     });
     connect(c, &Controller::sigInterruptedFlightSaves, this,
-            [this](const QStringList& paths) { m_flightNotices->ShowInterrupted(paths); });
+            [this](const QStringList& paths, const QString& flightsFolder) {
+                m_flightNotices->ShowInterrupted(paths, flightsFolder);
+            });
     // The planner's boxes stand over the planner's own window: over the main window they would
     // bring that in front of the planner.
     m_plannerPrompt = std::make_unique<MessageBoxPrompt>(planner);
@@ -401,7 +403,11 @@ void NimbravaView::OnDlgAbout()
 
 void NimbravaView::on_actionExit_triggered()
 {
-    close();
+    // The form closes the window on Exit too: a close the user just refused, or one done, is not
+    // asked for again.
+    if (isVisible() && !m_closeRefused)
+        close();
+    m_closeRefused = false;
 }
 
 void NimbravaView::OnButtonSetPage()
@@ -428,8 +434,40 @@ ModalRunner& NimbravaView::Runner()
     return m_environment.runner ? *m_environment.runner : *m_defaultRunner;
 }
 
+bool NimbravaView::EndFlight(bool mayAsk)
+{
+    if (!m_controller)
+        return true;
+    FlightSaver* saver = m_controller->SaveFlightAtProgramEnd();
+    if (!saver)
+        return true;
+    // The user's own close asks; an end nobody may be there for writes them where there is room.
+    if (mayAsk && m_flightNotices && !m_flightNotices->AskBeforeQuit(saver)) {
+        m_controller->FlightGoesOn();
+        return false;
+    }
+    m_controller->RescueKeptFlights();
+    return true;
+}
+
+void NimbravaView::OnSessionEnding()
+{
+    EndFlight(false);
+    // The session's end may still be called off: the recording goes on until the program ends,
+    // which saves the flight again.
+    if (m_controller)
+        m_controller->FlightGoesOn();
+}
+
 void NimbravaView::closeEvent(QCloseEvent* event)
 {
+    m_closeRefused = false;
+    // First, so that a user who stays finds all as it was.
+    if (!EndFlight(!m_terminating)) {
+        m_closeRefused = true;
+        event->ignore();
+        return;
+    }
     m_parts.planner->close();
     m_settings->setWindowState(saveState());
     m_settings->setWindowGeometry(saveGeometry());

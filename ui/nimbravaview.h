@@ -119,9 +119,16 @@ public:
     // An action of the form by its object name (menus, toolbar and tray share them).
     QAction* FindAction(const QString& name) const;
 
-    // The program is being ended (a termination signal): from here on a save that fails is
-    // logged, and no box holds the end.
+    // The program is being ended (a termination signal, the session's end): from here on a save
+    // that fails is logged, and no box holds the end.
     void BeginTermination() { m_terminating = true; }
+    // The program ends: the flight under way is saved for a later start to go on with. Flights a
+    // full disk keeps are saved elsewhere or left where there is room as the user chooses when
+    // mayAsk (the user's own close), else left where there is room. False when the user chose to
+    // keep the program open.
+    bool EndFlight(bool mayAsk);
+    // The desktop session is ending: the flight so far is saved at once, with no box.
+    void OnSessionEnding();
 
 public slots:
     // Shows the window over the others, also from the tray: a later start asked for it.
@@ -164,4 +171,6 @@ private:
     MainWindowParts m_parts;
     MainWindowBackend m_backend{m_parts};
     bool m_terminating = false;
+    // The last close was refused by the user.
+    bool m_closeRefused = false;
 };

@@ -2,9 +2,11 @@
 // server, a bridge peer as the simulator. It must decode the weather, send it to the simulator and
 // close cleanly on SIGTERM with its settings saved.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
@@ -12,10 +14,12 @@
 
 #include "support/bridgepeer.h"
 #include "support/filesizelimit.h"
+#include "support/flightfiles.h"
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 
 using testsupport::BridgePeer;
+using testsupport::FlightsIn;
 using testsupport::LocalHttpServer;
 using testsupport::TemporaryHome;
 
@@ -63,6 +67,44 @@ bool EndsOnTermination(QProcess& program)
     return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
+// A TCP port on 127.0.0.1 that was free a moment ago.
+quint16 FreeTcpPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+// The stand-alone bridge peer flying its scripted flight; its lines are gathered as they come.
+struct PeerProgram
+{
+    bool Start(quint16 port, quint16 udpPort)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                         [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
+        process.start(QStringLiteral(NIMBRAVA_BRIDGEPEER_PROGRAM),
+                      {QStringLiteral("--port"), QString::number(port), QStringLiteral("--udp-port"),
+                       QString::number(udpPort), QStringLiteral("--flight"), QStringLiteral("--field-elevation"),
+                       QStringLiteral("1600"), QStringLiteral("--cruise"), QStringLiteral("4500"),
+                       QStringLiteral("--pace"), QStringLiteral("40")});
+        return process.waitForStarted(30000) && Said(QStringLiteral("Bridge peer listening"));
+    }
+    // Waits until the peer printed the text.
+    bool Said(const QString& text)
+    {
+        return QTest::qWaitFor([&] { return output.contains(text) || process.state() == QProcess::NotRunning; },
+                               180000) &&
+               output.contains(text);
+    }
+    ~PeerProgram()
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+
+    QProcess process;
+    QString output;
+};
+
 } // namespace
 
 class TestProgram : public QObject
@@ -73,6 +115,8 @@ private slots:
     void runsAgainstServerAndBridge();
     void firstStartEndsCleanly();
     void terminationWithFullDiskEnds();
+    void flightKeptOnTermination_data();
+    void flightKeptOnTermination();
 };
 
 void TestProgram::runsAgainstServerAndBridge()
@@ -190,6 +234,90 @@ void TestProgram::terminationWithFullDiskEnds()
     QVERIFY(EndsOnTermination(program));
     // The settings file as it was, whole: the failed save left it alone.
     QVERIFY(ReadText(ini).contains(QStringLiteral("downloadwx=false")));
+}
+
+void TestProgram::flightKeptOnTermination_data()
+{
+    // No room for a file in the flights folder when the termination comes.
+    QTest::addColumn<bool>("full");
+    QTest::newRow("room") << false;
+    QTest::newRow("no room in the flights folder") << true;
+}
+
+// SIGTERM in the cruise of the bridge peer's flight: the flight so far stays, with its departure
+// and take-off; started again, the program goes on with it to the landing.
+void TestProgram::flightKeptOnTermination()
+{
+    QFETCH(bool, full);
+    TemporaryHome home;
+    QVERIFY(home.isValid());
+    // The program's temporary folder (TMPDIR) is the home's own.
+    const QString temp = home.temp();
+    const quint16 port = FreeTcpPort();
+    const quint16 udpPort = BridgePeer::FreeUdpPort();
+    QVERIFY(port != 0 && udpPort != 0);
+    {
+        QSettings ini(home.workingDirectory() + QStringLiteral("/nimbrava.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("startup/downloadwx"), false);
+        ini.setValue(QStringLiteral("startup/autoconnect"), true);
+        ini.setValue(QStringLiteral("startup/newversion"), false);
+        ini.setValue(QStringLiteral("startup/clearwx"), false);
+        ini.setValue(QStringLiteral("main/fsmessage"), false);
+        ini.setValue(QStringLiteral("url/fileinfo"), QStringLiteral("http://127.0.0.1:1/"));
+        ini.setValue(QStringLiteral("recorder/enable"), true);
+        ini.setValue(QStringLiteral("rec/callsign"), QStringLiteral("NB1"));
+        ini.setValue(QStringLiteral("interface/interfacetype"), 4);
+        ini.setValue(QStringLiteral("interface/ip"), QStringLiteral("127.0.0.1"));
+        ini.setValue(QStringLiteral("interface/port"), port);
+        ini.setValue(QStringLiteral("interface/myip"), QStringLiteral("127.0.0.1"));
+        ini.sync();
+        QCOMPARE(ini.status(), QSettings::NoError);
+    }
+    PeerProgram peer;
+    QVERIFY2(peer.Start(port, udpPort), qPrintable(peer.output));
+
+    QProcess program;
+    QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
+    QVERIFY2(peer.Said(QStringLiteral("Flight: Cruise")), qPrintable(peer.output));
+    const QString flights = home.workFolder() + QStringLiteral("flights");
+    if (full) {
+        // A file where the flights folder should be: no flight file can be written there.
+        QVERIFY(QDir(flights).removeRecursively());
+        QVERIFY(home.writeFile(flights, "not a folder"));
+    }
+    QVERIFY(EndsOnTermination(program));
+
+    // The flight so far, unfinished, with where it stood for the next start.
+    const QStringList part = full ? FlightsIn(temp, QStringLiteral("*.flt.*")) : FlightsIn(flights, "*.flt");
+    QCOMPARE(part.size(), 1);
+    QVERIFY2(part.first().startsWith(QStringLiteral("EDDF> 0 ")) && part.first().endsWith(QStringLiteral(" +")),
+             qPrintable(part.first()));
+    const QString takeOff = part.first().section(QLatin1Char(' '), 2, 3);
+    QVERIFY2(!takeOff.startsWith(QLatin1Char(' ')), qPrintable(part.first()));
+    if (full) {
+        // The next start offers it (the window's notice restores it).
+        QVERIFY(QFile::remove(flights));
+        const QString left = QDir(temp).absoluteFilePath(QDir(temp).entryList({"*.flt.*"}, QDir::Files).first());
+        QVERIFY(StartProgram(program, home.workingDirectory()));
+        QVERIFY(WaitForStartStep(program, home));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"))
+                .contains(QStringLiteral("(Rec) - A whole flight left at the program's end for want of room was found: ") +
+                          left),
+            60000);
+        QVERIFY(EndsOnTermination(program));
+        return;
+    }
+
+    // Started again and connected at once: the flight goes on with its start, to the landing.
+    QVERIFY(StartProgram(program, home.workingDirectory()));
+    QVERIFY2(peer.Said(QStringLiteral("Flight: over")), qPrintable(peer.output));
+    QTRY_VERIFY_WITH_TIMEOUT(FlightsIn(flights, "*.flt").value(0).startsWith(QStringLiteral("EDDF>EDDK")), 60000);
+    QVERIFY(EndsOnTermination(program));
+    const QString log = ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    QVERIFY2(log.contains(QStringLiteral("(Rec) - the flight goes on after the program's restart (departure EDDF)")),
+             qPrintable(log.right(4000)));
+    QCOMPARE(FlightsIn(flights, "*.flt"), QStringList{QStringLiteral("EDDF>EDDK -180 ") + takeOff});
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -138,6 +138,13 @@ void TestFlight::roundTrip_data()
     nullTime.positions[1].time = QTime();
     QTest::newRow("sample without time") << nullTime << QByteArray("2\\time=\n");
     QTest::newRow("order of many samples") << WithSamples(40) << QByteArray("40\\height=390");
+    // Saved when the program ended in the air: where it stood, for a later start to go on.
+    Flight cut = Recorded();
+    cut.landingTime = QDateTime();
+    cut.dest.clear();
+    cut.resume = FlightResume{QStringLiteral("Cessna 172 Skyhawk"), 50.2, 8.25, 1765713000, Recorded().takeOffTime,
+                              1600, false};
+    QTest::newRow("cut at the program's end") << cut << QByteArray("[Resume]");
     Flight text = Recorded();
     text.aircraftName = QStringLiteral("Airbus A320, \"Neo\" = ÄÖÜ; #1");
     text.aircraftReg = QStringLiteral("[D-AI/ZZ]");
@@ -167,6 +174,16 @@ void TestFlight::roundTrip()
     QCOMPARE(read.takeOffTime.isNull(), flight.takeOffTime.isNull());
     QCOMPARE(read.landingTime, flight.landingTime);
     QCOMPARE(read.landingRate, flight.landingRate);
+    QCOMPARE(read.resume.has_value(), flight.resume.has_value());
+    if (flight.resume) {
+        QCOMPARE(read.resume->aircraftTitle, flight.resume->aircraftTitle);
+        QCOMPARE(read.resume->lat, flight.resume->lat);
+        QCOMPARE(read.resume->lon, flight.resume->lon);
+        QCOMPARE(read.resume->simulatorTime, flight.resume->simulatorTime);
+        QCOMPARE(read.resume->flightTimeFrom, flight.resume->flightTimeFrom);
+        QCOMPARE(read.resume->fieldElevation, flight.resume->fieldElevation);
+        QCOMPARE(read.resume->airportListTrusted, flight.resume->airportListTrusted);
+    }
     QCOMPARE(read.positions.size(), flight.positions.size());
     for (int i = 0; i < flight.positions.size(); ++i)
         QVERIFY2(SamePosition(read.positions.at(i), Kept(flight.positions.at(i))), qPrintable(QString::number(i)));
@@ -220,6 +237,8 @@ void TestFlight::damagedFiles_data()
     QTest::addColumn<int>("lastHeight");
     // The header reads (the flights list shows it); otherwise the file holds no flight at all.
     QTest::addColumn<bool>("listed");
+    // What the header read says of the rest: "whole", "cut" or "damaged".
+    QTest::addColumn<QString>("state");
 
     const QByteArray header = "[Flight]\nAircraftName=Twin\nDest=EDDK\nLandingRate=-90\n";
     const QByteArray two = "[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=100\n1\\time=00:00:10\n1\\state=6\n"
@@ -228,71 +247,79 @@ void TestFlight::damagedFiles_data()
 
     // The count comes last in a written file: a file without it was cut.
     QTest::newRow("cut mid-line") << header + "[Positions]\n1\\lat=50\n1\\height=100\n2\\lat=51\n2\\hei"
-                                  << "file" << cut << "EDDK" << 0 << 0 << true;
-    QTest::newRow("cut before the count") << header + two << "file" << cut << "EDDK" << 0 << 0 << true;
+                                  << "file" << cut << "EDDK" << 0 << 0 << true << "cut";
+    QTest::newRow("cut before the count") << header + two << "file" << cut << "EDDK" << 0 << 0 << true << "cut";
     QTest::newRow("cut in the header") << QByteArray("[Flight]\nAircraftName=Tw") << "file" << cut << "" << 0 << 0
-                                       << true;
+                                       << true << "cut";
     static const char junk[] = "\x00\xff\x13[[[=\n\x01\x02=\xfe\xfd]\n\\\\\\=\n";
     QTest::newRow("junk bytes") << QByteArray(junk, sizeof(junk) - 1) << "file"
                                 << "it is not a flight file: it holds binary data"
-                                << "" << 0 << 0 << false;
+                                << "" << 0 << 0 << false << "whole";
     QTest::newRow("position without a latitude")
         << header + "[Positions]\n1\\lat=50\n1\\lon=8\n2\\lat=north\n2\\lon=7\nsize=2\n"
         << "file"
         << "position 2 has no valid latitude or longitude"
-        << "EDDK" << 0 << 0 << true;
+        << "EDDK" << 0 << 0 << true << "damaged";
     QTest::newRow("absurd size") << header + two + "size=2000000000\n"
                                  << "file"
                                  << "the file names 2000000000 positions but holds 2"
-                                 << "EDDK" << 0 << 0 << true;
+                                 << "EDDK" << 0 << 0 << true << "damaged";
     QTest::newRow("negative size") << header + two + "size=-1\n"
                                    << "file"
                                    << "its list of positions has a count of -1"
-                                   << "EDDK" << 0 << 0 << true;
+                                   << "EDDK" << 0 << 0 << true << "damaged";
     QTest::newRow("size larger than the elements") << header + two + "size=5\n"
                                                    << "file"
                                                    << "the file names 5 positions but holds 2"
-                                                   << "EDDK" << 0 << 0 << true;
+                                                   << "EDDK" << 0 << 0 << true << "damaged";
     QTest::newRow("no [Flight]") << two + "size=2\n"
                                  << "file"
                                  << "it holds no [Flight] section"
-                                 << "" << 0 << 0 << false;
+                                 << "" << 0 << 0 << false << "whole";
     QTest::newRow("empty file") << QByteArray() << "file"
                                 << "the file is empty"
-                                << "" << 0 << 0 << false;
+                                << "" << 0 << 0 << false << "whole";
     QTest::newRow("folder in place of the file") << QByteArray() << "folder"
                                                  << "it is a folder, not a file"
-                                                 << "" << 0 << 0 << false;
+                                                 << "" << 0 << 0 << false << "whole";
     QTest::newRow("missing file") << QByteArray() << "missing"
                                   << "the file does not exist"
-                                  << "" << 0 << 0 << false;
+                                  << "" << 0 << 0 << false << "whole";
     // What does not read in a whole file is empty, null or 0.
     QTest::newRow("malformed values")
         << header + "TakeOffTime=yesterday\n[Positions]\n1\\lat=50\n1\\lon=8\n1\\height=x\n1\\time=25:99:00\nsize=1\n"
         << "file"
         << ""
-        << "EDDK" << 1 << 0 << true;
+        << "EDDK" << 1 << 0 << true << "whole";
     QTest::newRow("no positions") << header + "[Positions]\nsize=0\n"
                                   << "file"
                                   << ""
-                                  << "EDDK" << 0 << 0 << true;
+                                  << "EDDK" << 0 << 0 << true << "whole";
     QTest::newRow("read-only file") << header + two + "size=2\n"
                                     << "read-only"
                                     << ""
-                                    << "EDDK" << 2 << 200 << true;
+                                    << "EDDK" << 2 << 200 << true << "whole";
     // A typed value is never decoded: the file is listed as holding no flight, and says why.
     QTest::newRow("typed value") << header + testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + two +
                                         "size=2\n"
                                  << "file"
                                  << "it holds a typed value (\"@Variant\" or \"@DateTime\") that Nimbrava does not read"
-                                 << "" << 0 << 0 << false;
+                                 << "" << 0 << 0 << false << "whole";
     // Bytes of no text file, even with what looks like a header in them, are no flight cut short.
     QByteArray garbage = header + two;
     for (int i = 0; i < 600; ++i)
         garbage.append(char((i * 37 + 11) % 256));
     QTest::newRow("binary garbage") << garbage << "file"
                                     << "it is not a flight file: it holds binary data"
-                                    << "" << 0 << 0 << false;
+                                    << "" << 0 << 0 << false << "whole";
+    // Cut inside the count's line ("size=2" of "size=25"): digits of it may be gone.
+    QTest::newRow("cut in the count") << header + two + "size=2" << "file" << cut << "EDDK" << 0 << 0 << true
+                                      << "cut";
+    // The first 300 bytes of a flight file: its header is whole, its positions are not.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("whole.flt"));
+    const QByteArray first300 = Recorded().Save(saved) ? testsupport::ReadFile(saved).left(300) : QByteArray();
+    QTest::newRow("head -c 300") << first300 << "file" << cut << "EDDK" << 0 << 0 << true << "cut";
 }
 
 void TestFlight::damagedFiles()
@@ -304,6 +331,7 @@ void TestFlight::damagedFiles()
     QFETCH(int, samples);
     QFETCH(int, lastHeight);
     QFETCH(bool, listed);
+    QFETCH(QString, state);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.flt"));
@@ -352,6 +380,12 @@ void TestFlight::damagedFiles()
     if (listed) {
         QCOMPARE(header.dest, dest);
         QVERIFY(header.positions.isEmpty());
+        // The list knows what a whole read would refuse, so that it shows no landing of a cut file.
+        QCOMPARE(header.damage, error);
+        const QMap<QString, Flight::FileState> states{{"whole", Flight::FileState::Whole},
+                                                      {"cut", Flight::FileState::CutShort},
+                                                      {"damaged", Flight::FileState::Damaged}};
+        QCOMPARE(int(header.fileState), int(states.value(state)));
     } else {
         QCOMPARE(header.dest, before.dest);
         QCOMPARE(header.positions.size(), before.positions.size());

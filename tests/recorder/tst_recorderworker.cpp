@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -161,6 +162,18 @@ const Records kHighCruising{Rec("GBE", 0, 5434, 0), Rec("G", 0, 5434, 10), Rec("
                             Rec("", 6566, 12000, 150), Rec("", 6566, 12000, 150)};
 const Records kHighDescending = kHighCruising + Records{Rec("", 4000, 9434, 150)};
 
+// Recording, with the flight time on the simulator's clock.
+const QByteArray kRecordingOnSimTime = "[recorder]\nenable=true\n[rec]\nusefstime=true\ncallsign=NB1\n";
+
+// From a field at 1,600 ft to 4,500 ft and down to a field at 1,600 ft.
+FlightProfile LowFlight()
+{
+    FlightProfile profile;
+    profile.departureElevation = profile.arrivalElevation = 1600;
+    profile.cruiseAltitude = 4500;
+    return profile;
+}
+
 } // namespace
 
 class TestRecorderWorker : public QObject
@@ -190,6 +203,10 @@ private slots:
     void fullDiskKeepsTheFlight_data();
     void fullDiskKeepsTheFlight();
     void restartDropsTheFlight();
+    void unfinishedFlightsNamed_data();
+    void unfinishedFlightsNamed();
+    void goesOnAfterProgramEnd_data();
+    void goesOnAfterProgramEnd();
 };
 
 void TestRecorderWorker::initialState()
@@ -521,7 +538,7 @@ void TestRecorderWorker::wholeFlights_data()
     QTest::newRow("door open at the stand") << true << 364 << 302 << 9000 << "door open"
                                             << QList<int>{1, 4, 5, 6, 7, 8, 9, 10, 12, 0, 2} << landed;
     QTest::newRow("began in the air") << true << 364 << 302 << 9000 << "began in the air"
-                                      << QList<int>{6, 7, 8, 9, 10, 12, 0, 1} << QStringList{">EDDK -180"};
+                                      << QList<int>{6, 7, 8, 9, 10, 12, 0, 1} << QStringList{"-->EDDK -180"};
     QTest::newRow("recorder off") << false << 364 << 302 << 9000 << "plain" << whole << QStringList();
     // The circuit after the touch-and-go lands at -95 ft/min; the file keeps the last landing.
     QTest::newRow("touch-and-go at 5,434 ft")
@@ -543,7 +560,7 @@ void TestRecorderWorker::wholeFlights_data()
     // Back with another aircraft: the part stays an unfinished flight, the other is one of its own.
     QTest::newRow("connection lost, another aircraft after it")
         << true << 5434 << 5434 << 12000 << "lost, other aircraft"
-        << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1} << QStringList{"EDDF> 0", ">EDDK -180"};
+        << QList<int>{1, 4, 5, 6, 7, 0, 6, 7, 8, 9, 10, 12, 0, 1} << QStringList{"EDDF> 0", "-->EDDK -180"};
     QTest::newRow("connection lost before the take-off")
         << true << 364 << 302 << 9000 << "lost before take-off"
         << QList<int>{1, 4, 0, 4, 5, 6, 7, 8, 9, 10, 12, 0, 1} << landed;
@@ -696,8 +713,9 @@ void TestRecorderWorker::wholeFlights()
         QVERIFY2(!flight.positions.isEmpty(), qPrintable(name));
         QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
         QCOMPARE(flight.landingTime.isNull(), flight.dest.isEmpty());
-        QCOMPARE(flight.takeOffTime.isNull(), flight.dep.isEmpty());
-        if (!flight.dep.isEmpty())
+        // A departure nobody saw is named so, and has no take-off time.
+        QCOMPARE(flight.takeOffTime.isNull(), flight.dep == RecorderWorker::UnseenDeparture);
+        if (!flight.takeOffTime.isNull())
             QCOMPARE(flight.positions.first().time, QTime(0, 0));
         // An unfinished flight says so in the log, a finished one as ever.
         const QString line = QStringLiteral("(Rec) - flight saved. ") + path;
@@ -889,9 +907,215 @@ void TestRecorderWorker::restartDropsTheFlight()
     for (; index < int(records.size()); ++index)
         rig.Feed(records.at(index).data);
     QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Climb));
-    QVERIFY(rig.recorder.GetFlight().dep.isEmpty());
+    // Nobody saw where the new record began.
+    QCOMPARE(rig.recorder.GetFlight().dep, RecorderWorker::UnseenDeparture);
     QCOMPARE(rig.recorder.GetFlight().positions.size(), 2);
     QVERIFY(rig.recorder.GetFlightTime() > QTime(0, 0, 20));
+}
+
+void TestRecorderWorker::unfinishedFlightsNamed_data()
+{
+    QTest::addColumn<bool>("fromTheStand");
+    // How the recording ends: "lost", "disconnected" or "closed" (the program ends).
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("dep");
+    QTest::addColumn<QString>("note");
+
+    const QString lost = " (unfinished: the connection to the simulator was lost)";
+    const QString disconnected = " (unfinished: disconnected from the simulator)";
+    const QString closed = " (unfinished: the program was closed)";
+    QTest::newRow("from the stand, connection lost") << true << "lost" << "EDDF" << lost;
+    QTest::newRow("from the stand, program closed") << true << "closed" << "EDDF" << closed;
+    // Connected to an aircraft flying at 1,884 ft: 15 s of climb and cruise, then the end.
+    QTest::newRow("first seen in the air, disconnected") << false << "disconnected" << "--" << disconnected;
+    QTest::newRow("first seen in the air, program closed") << false << "closed" << "--" << closed;
+}
+
+// A flight saved before its landing has the aircraft's name and registration from its first
+// record, and a departure nobody saw says so; one saved at the program's end keeps where it stood.
+void TestRecorderWorker::unfinishedFlightsNamed()
+{
+    QFETCH(bool, fromTheStand);
+    QFETCH(QString, end);
+    QFETCH(QString, dep);
+    QFETCH(QString, note);
+    Rig rig(kRecordingOnSimTime);
+    const FlightProfile profile = LowFlight();
+    const auto records = profile.Records(fromTheStand ? FlightProfile::Parked : FlightProfile::Climb,
+                                         FlightProfile::Cruise);
+    rig.Fly(records);
+    QCOMPARE(rig.recorder.GetPhase(), int(RecorderWorker::Cruise));
+
+    QString path;
+    if (end == QLatin1String("closed"))
+        path = rig.recorder.ProgramEnds();
+    else
+        path = rig.recorder.ConnectionLost(end == QLatin1String("disconnected"));
+    QCOMPARE(rig.Flights(), QStringList{QFileInfo(path).fileName()});
+    QVERIFY2(path.endsWith(QStringLiteral("_NB1_D-EABC.flt")), qPrintable(path));
+    QCOMPARE(rig.LogLines(2), QStringList{QStringLiteral("(Rec) - flight saved. ") + path + note});
+
+    Flight flight;
+    QVERIFY(flight.Load(path));
+    QCOMPARE(flight.aircraftName, QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(flight.aircraftReg, QStringLiteral("D-EABC"));
+    QCOMPARE(flight.dep, dep);
+    QCOMPARE(flight.takeOffTime.isNull(), !fromTheStand);
+    QVERIFY(flight.dest.isEmpty());
+    QVERIFY(flight.landingTime.isNull());
+    QCOMPARE(flight.resume.has_value(), end == QLatin1String("closed"));
+    if (flight.resume) {
+        const AircraftData& last = records.back().data;
+        QCOMPARE(flight.resume->aircraftTitle, QStringLiteral("Cessna 172 Skyhawk"));
+        QCOMPARE(flight.resume->lat, last.position.GetLatitude());
+        QCOMPARE(flight.resume->lon, last.position.GetLongitude());
+        QCOMPARE(flight.resume->simulatorTime, qint64(last.simulatorTime));
+        // The flight time of one first seen in the air counts from its first climb record.
+        QCOMPARE(flight.resume->flightTimeFrom,
+                 fromTheStand ? flight.takeOffTime : QDateTime::fromSecsSinceEpoch(records.front().data.simulatorTime));
+    }
+}
+
+void TestRecorderWorker::goesOnAfterProgramEnd_data()
+{
+    QTest::addColumn<QString>("scenario");
+    // Each file left at the end, in name order: "departure>destination landing rate".
+    QTest::addColumn<QStringList>("files");
+    // The flight went on with the part saved at the program's end.
+    QTest::addColumn<bool>("wentOn");
+
+    const QStringList whole{"EDDF>EDDK -180"};
+    QTest::newRow("closed in the cruise") << "closed" << whole << true;
+    // Records that come between the window's close and the program's end start no flight.
+    QTest::newRow("closed, records still coming") << "records after the close" << whole << true;
+    QTest::newRow("disconnected in the cruise, then closed") << "disconnected, closed" << whole << true;
+    QTest::newRow("closed with no room for the file") << "full disk" << whole << true;
+    // The user chose to stay: the program goes on and so does the flight.
+    QTest::newRow("closed, then kept open") << "kept open" << whole << true;
+    QTest::newRow("first seen in the air, closed") << "first seen in the air" << QStringList{"-->EDDK -180"} << true;
+    // Started again with another aircraft: the part stays an unfinished flight.
+    QTest::newRow("another aircraft after the restart")
+        << "another aircraft" << QStringList{"EDDF> 0", "-->EDDK -180"} << false;
+    QTest::newRow("closed after the roll-out") << "rolled out" << whole << false;
+}
+
+// The program ends in the middle of a flight and starts again (a new recorder on the same
+// folder): the first connection that finds the aircraft still flying goes on with that flight,
+// its departure and take-off, and saves it whole into the same file.
+void TestRecorderWorker::goesOnAfterProgramEnd()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, files);
+    QFETCH(bool, wentOn);
+    Rig rig(kRecordingOnSimTime);
+    FlightProfile profile = LowFlight();
+    profile.seconds[FlightProfile::Cruise] = 8;
+    rig.host.airports.at(0).SetElevation(1600);
+    rig.host.airports.at(1).SetElevation(1600);
+    std::vector<FlightProfile::Record> records =
+        profile.Records(scenario == QLatin1String("first seen in the air") ? FlightProfile::Climb
+                                                                           : FlightProfile::Parked,
+                        FlightProfile::Stand);
+    const auto firstOf = [&records](FlightProfile::Stage stage) {
+        return int(std::find_if(records.begin(), records.end(),
+                                [stage](const FlightProfile::Record& r) { return r.stage == stage; }) -
+                   records.begin());
+    };
+    const int endAt = scenario == QLatin1String("rolled out") ? firstOf(FlightProfile::TaxiIn)
+                                                              : firstOf(FlightProfile::Cruise) + 3;
+    if (scenario == QLatin1String("another aircraft")) {
+        for (std::size_t index = endAt; index < records.size(); ++index)
+            records[index].data.title = L"Another Cessna";
+    }
+    for (int index = 0; index < endAt; ++index)
+        rig.Feed(records.at(index).data);
+
+    QTemporaryDir elsewhere;
+    QString path;
+    if (scenario == QLatin1String("full disk")) {
+        // A file where the flights folder should be: the save fails and the flight is kept, then
+        // left in another folder under a name a start offers to restore.
+        QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("flights"), "not a folder"));
+        QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+        QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 1);
+        rig.recorder.GetSaver()->SetRescueFolders({elsewhere.path()});
+        const QStringList rescued = rig.recorder.GetSaver()->Rescue();
+        QCOMPARE(rescued.size(), 1);
+        QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 0);
+        QCOMPARE(FlightSaver::InterruptedSaves(elsewhere.path()), rescued);
+        QVERIFY(QFile::remove(rig.home.workFolder() + QStringLiteral("flights")));
+        QString error;
+        path = FlightSaver::RestoreInterruptedSave(rescued.first(), error, rig.FlightsFolder());
+        QVERIFY2(!path.isEmpty(), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(rescued.first()));
+    } else {
+        if (scenario == QLatin1String("disconnected, closed")) {
+            path = rig.recorder.ConnectionLost(true);
+            QVERIFY(!path.isEmpty());
+            QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+        } else {
+            path = rig.recorder.ProgramEnds();
+            if (scenario == QLatin1String("kept open"))
+                rig.recorder.ProgramGoesOn();
+        }
+    }
+    if (scenario == QLatin1String("records after the close")) {
+        rig.Feed(records.at(endAt).data);
+        rig.Feed(records.at(endAt + 1).data);
+        QCOMPARE(rig.recorder.GetPhase(), 0);
+        QVERIFY(rig.recorder.GetFlight().aircraftName.isEmpty());
+        QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+    }
+    QVERIFY(!path.isEmpty());
+    // Saved, or (no room) said not to be saved, as an unfinished flight of a program closed.
+    QCOMPARE((rig.LogLines(2) + rig.LogLines(3)).filter(QStringLiteral(" (unfinished: the program was closed)")).size(),
+             scenario == QLatin1String("rolled out") ? 0 : 1);
+    Flight part;
+    QVERIFY(part.Load(path));
+    QCOMPARE(part.resume.has_value(), scenario != QLatin1String("rolled out"));
+
+    // One record goes by while the program is away.
+    RecorderWorker later(&rig.host, nullptr);
+    later.SetWallClock([&rig] { return rig.wall; });
+    QSignalSpy laterLog(&later, &RecorderWorker::sigDebugString);
+    RecorderWorker& recorder = scenario == QLatin1String("kept open") ? rig.recorder : later;
+    if (&recorder == &later)
+        later.Connected();
+    for (std::size_t index = endAt + 1; index < records.size(); ++index) {
+        rig.host.elapsed += 1000;
+        rig.wall += 1000;
+        recorder.setAircraftData(records.at(index).data);
+    }
+
+    QStringList found;
+    for (const QString& name : rig.Flights()) {
+        Flight flight;
+        QVERIFY(flight.Load(rig.FlightsFolder() + name));
+        found.append(QStringLiteral("%1>%2 %3").arg(flight.dep, flight.dest).arg(flight.landingRate));
+        // Whole, a flight goes on no more.
+        if (!flight.landingTime.isNull())
+            QVERIFY(!flight.resume);
+    }
+    QCOMPARE(found, files);
+    Flight flight;
+    QVERIFY(flight.Load(path));
+    if (wentOn) {
+        QCOMPARE(flight.takeOffTime, part.takeOffTime);
+        QCOMPARE(flight.dep, part.dep);
+        QCOMPARE(flight.dest, QStringLiteral("EDDK"));
+        QCOMPARE(flight.aircraftName, QStringLiteral("Cessna 172 Skyhawk"));
+        // The track before the end and after it, in one file.
+        QVERIFY(flight.positions.size() > part.positions.size());
+    } else {
+        QCOMPARE(flight.landingTime, part.landingTime);
+    }
+    const QStringList wentOnLines = [&] {
+        QStringList lines;
+        for (const QList<QVariant>& line : laterLog)
+            lines << line.at(0).toString();
+        return lines.filter(QStringLiteral("the flight goes on after the program's restart"));
+    }();
+    QCOMPARE(wentOnLines.size(), wentOn && &recorder == &later ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestRecorderWorker)

@@ -48,6 +48,9 @@ class TestFlightNotices : public QObject
 private slots:
     void keptFlightSavedElsewhere();
     void interruptedFlightRestored();
+    void rescuedFlightRestoredIntoFlightsFolder();
+    void closeWithKeptFlight_data();
+    void closeWithKeptFlight();
 };
 
 void TestFlightNotices::keptFlightSavedElsewhere()
@@ -104,6 +107,89 @@ void TestFlightNotices::interruptedFlightRestored()
     QTRY_VERIFY(rig.notices.Current() && rig.notices.Current()->text().contains(flightPath));
     QVERIFY(!rig.Action());
     QCOMPARE(rig.log, QStringList{QStringLiteral("1 (Rec) - Flight restored: %1 (from %2)").arg(flightPath, left)});
+}
+
+void TestFlightNotices::rescuedFlightRestoredIntoFlightsFolder()
+{
+    // Left in the temporary folder at the program's end, as the flights folder had no room.
+    QTemporaryDir temp;
+    QTemporaryDir work;
+    const QString flights = work.filePath(QStringLiteral("flights"));
+    QVERIFY(QDir().mkpath(flights));
+    const QString left = temp.filePath(QStringLiteral("100_NB1_D-E05.flt.Zx98Yw"));
+    QVERIFY(testsupport::NumberedFlight(5).Save(left));
+    QCOMPARE(FlightSaver::InterruptedSaves(temp.path()), QStringList{left});
+
+    Notices rig;
+    rig.notices.ShowInterrupted({left}, flights);
+    QVERIFY(rig.notices.Current());
+    const QString text = rig.notices.Current()->text();
+    QVERIFY2(text.contains(left) && text.contains(QDir::toNativeSeparators(flights)), qPrintable(text));
+    rig.Action()->click();
+    const QString restored = flights + QStringLiteral("/100_NB1_D-E05.flt");
+    QTRY_VERIFY(QFileInfo::exists(restored));
+    QVERIFY(!QFileInfo::exists(left));
+    Flight flight;
+    QVERIFY(flight.Load(restored));
+    QCOMPARE(flight.dest, QStringLiteral("A05"));
+}
+
+void TestFlightNotices::closeWithKeptFlight_data()
+{
+    // The answers to the question (0 another folder, 1 quit anyway; Cancel once they run out),
+    // and the folder chooser's: "other" a folder with room, "blocked" one that cannot take it.
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("quits");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("saved into another folder") << QList<int>{0} << QStringList{"other"} << true << 0;
+    QTest::newRow("quit anyway") << QList<int>{1} << QStringList() << true << 1;
+    QTest::newRow("cancel") << QList<int>() << QStringList() << false << 1;
+    QTest::newRow("chooser cancelled, then cancel") << QList<int>{0} << QStringList() << false << 1;
+    QTest::newRow("no room there either, then quit anyway")
+        << QList<int>{0, 1} << QStringList{"blocked"} << true << 1;
+    QTest::newRow("no room there either, then another folder")
+        << QList<int>{0, 0} << QStringList{"blocked", "other"} << true << 0;
+}
+
+// The user closes the program while a flight is kept unsaved: a question, never a silent loss.
+void TestFlightNotices::closeWithKeptFlight()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, quits);
+    QFETCH(int, kept);
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QStringLiteral("flights"));
+    testsupport::WriteTextFile(blocked, {"not a folder"});
+    FlightSaver saver;
+    // What is kept at its end goes here, not into the user's folders.
+    saver.SetRescueFolders({dir.path()});
+    QVERIFY(saver.Save(testsupport::NumberedFlight(6), blocked + QStringLiteral("/1_NB1_D-E06.flt"), false, QString(), 1)
+                .isEmpty());
+
+    Notices rig;
+    QTemporaryDir other;
+    rig.prompt.choiceAnswers = answers;
+    for (const QString& folder : folders)
+        rig.prompt.paths << (folder == QLatin1String("other") ? other.path() : blocked + QStringLiteral("/sub"));
+    // The notice that told of the failed save gives way to the question.
+    rig.notices.ShowUnsaved(QStringLiteral("A recorded flight could not be saved."), saver.KeptCount(), &saver);
+    QVERIFY(rig.notices.Current());
+    QCOMPARE(rig.notices.AskBeforeQuit(&saver), quits);
+    QVERIFY(!rig.notices.Current());
+    QCOMPARE(saver.KeptCount(), kept);
+    // Asked as often as answered, and once more for a Cancel.
+    QCOMPARE(rig.prompt.choiceQuestions.size(), answers.size() + (quits ? 0 : 1));
+    const QStringList first = rig.prompt.choiceQuestions.first().split(QLatin1Char('|'));
+    QCOMPARE(first.mid(1), (QStringList{"Save to another folder...", "Quit anyway"}));
+    QVERIFY2(first.first().contains(blocked + QStringLiteral("/1_NB1_D-E06.flt")), qPrintable(first.first()));
+    if (folders.contains(QStringLiteral("blocked")))
+        QVERIFY2(rig.prompt.choiceQuestions.at(1).startsWith(QStringLiteral("It could not be saved there either")),
+                 qPrintable(rig.prompt.choiceQuestions.at(1)));
+    if (kept == 0)
+        QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("1_NB1_D-E06.flt"))));
 }
 
 QTEST_MAIN(TestFlightNotices)

@@ -182,7 +182,7 @@ void TestWidgetFlights::missingFolder()
 
 void TestWidgetFlights::cells()
 {
-    Browser browser(3);
+    Browser browser(5);
     QVERIFY(browser.written);
     // Flight 2 was saved when the connection ended in the cruise: no landing.
     Flight unfinished = NumberedFlight(2);
@@ -194,6 +194,18 @@ void TestWidgetFlights::cells()
     grounded.takeOffTime = QDateTime();
     grounded.aircraftName = QStringLiteral("<b>Bold</b>");
     QVERIFY(grounded.Save(browser.Path(1)));
+    // Flight 3 was first seen in the air and its departure never seen.
+    Flight inTheAir = NumberedFlight(3);
+    inTheAir.takeOffTime = QDateTime();
+    inTheAir.dep = QStringLiteral("--");
+    QVERIFY(inTheAir.Save(browser.Path(3)));
+    // Flight 4 is the first 300 bytes of its file: a whole header, whose landing is no flight's.
+    {
+        QFile file(browser.Path(4));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 300);
+        QVERIFY(file.resize(300));
+    }
 
     browser.Open();
     QTableWidget* table = browser.Table();
@@ -214,6 +226,9 @@ void TestWidgetFlights::cells()
                                   "-100 ft/min"}));
     QCOMPARE(row(1), (QStringList{"1", "<b>Bold</b>", "D-E01", "D01", "A01", "", "01.12.2026 11:50", "-101 ft/min"}));
     QCOMPARE(row(2), (QStringList{"2", "Aircraft 2", "D-E02", "D02", "A02", "01.12.2026 12:00", "unfinished", "--"}));
+    QCOMPARE(row(3), (QStringList{"3", "Aircraft 3", "D-E03", "--", "A03", "", "01.12.2026 13:50", "-103 ft/min"}));
+    QCOMPARE(row(4), (QStringList{"4", "Aircraft 4", "D-E04", "D04", "A04", "01.12.2026 14:00", "cut short", "--"}));
+    QCOMPARE(table->item(4, 6)->toolTip(), QStringLiteral("the file is cut short: its list of positions has no end"));
     QCOMPARE(table->item(0, 0)->data(Qt::UserRole).toString(), browser.Path(0));
     QCOMPARE(table->item(0, 0)->toolTip(), browser.Path(0));
     QCOMPARE(browser.RowButton(0, "pushButton_show")->property("filename").toString(), browser.Path(0));

@@ -25,6 +25,12 @@ bool FakePrompt::Ask(const QString&, const QString& text)
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
+int FakePrompt::AskChoice(const QString&, const QString& text, const QStringList& choices)
+{
+    choiceQuestions.append((QStringList{text} + choices).join(QLatin1Char('|')));
+    return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+}
+
 QString FakePrompt::OpenFile(const QString& title, const QString& folder, const QString& filter)
 {
     return Choose({Chooser::OpenFile, title, folder, filter});

@@ -37,6 +37,7 @@ public:
     void ShowPlainText(Icon icon, const QString& title, const QString& text) override;
     void Notify(Icon icon, const QString& title, const QString& text) override;
     bool Ask(const QString& title, const QString& text) override;
+    int AskChoice(const QString& title, const QString& text, const QStringList& choices) override;
     QString OpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString SaveFile(const QString& title, const QString& folder, const QString& filter) override;
     QString ChooseFolder(const QString& title, const QString& folder) override;
@@ -48,6 +49,10 @@ public:
     std::function<void(const Shown&)> whileShown;
     QStringList questions;
     QList<bool> answers;
+    // Questions with choices: each text with its choices ("text|choice|choice"), and the answers
+    // (indexes; Cancel once they run out).
+    QStringList choiceQuestions;
+    QList<int> choiceAnswers;
     QList<Chosen> choosers;
     QStringList paths;
 

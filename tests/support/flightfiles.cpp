@@ -45,4 +45,23 @@ bool WriteNumberedFlights(const QString& folder, int count)
     return true;
 }
 
+QStringList FlightsIn(const QString& folder, const QString& pattern)
+{
+    QStringList flights;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+        Flight flight;
+        if (!flight.Load(dir.filePath(name))) {
+            flights << QStringLiteral("unreadable ") + name;
+            continue;
+        }
+        flights << QStringLiteral("%1>%2 %3 %4%5")
+                       .arg(flight.dep, flight.dest)
+                       .arg(flight.landingRate)
+                       .arg(flight.takeOffTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                            flight.resume ? QStringLiteral(" +") : QString());
+    }
+    return flights;
+}
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "recorder/flight.h"
 
@@ -17,5 +18,11 @@ QString NumberedFlightName(int n);
 // Writes flights 0 to count - 1 into the folder (created when missing) with the Flight class;
 // false when one cannot be written.
 bool WriteNumberedFlights(const QString& folder, int count);
+
+// The flights of the folder whose file names match the pattern, in name order, each as
+// "departure>destination landing-rate take-off" (the take-off as "dd.MM.yyyy hh:mm:ss"), with " +"
+// after it when the file tells a later start where the flight stood; "unreadable <name>" for a file
+// that does not load.
+QStringList FlightsIn(const QString& folder, const QString& pattern = QStringLiteral("*.flt"));
 
 } // namespace testsupport

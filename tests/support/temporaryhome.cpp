@@ -9,7 +9,8 @@ namespace testsupport {
 
 TemporaryHome::TemporaryHome()
     : m_oldHome(qgetenv("HOME")), m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")),
-      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_oldWorkingDirectory(QDir::currentPath())
+      m_hadConfigHome(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_oldTemp(qgetenv("TMPDIR")),
+      m_hadTemp(qEnvironmentVariableIsSet("TMPDIR")), m_oldWorkingDirectory(QDir::currentPath())
 {
     if (!m_dir.isValid()) {
         return;
@@ -18,7 +19,9 @@ TemporaryHome::TemporaryHome()
     root.mkpath(QStringLiteral("home/Documents"));
     root.mkpath(QStringLiteral("home/.config"));
     root.mkpath(QStringLiteral("work"));
+    root.mkpath(QStringLiteral("tmp"));
     qputenv("HOME", QFile::encodeName(home()));
+    qputenv("TMPDIR", QFile::encodeName(temp()));
     // No user-dirs file there: Qt falls back to $HOME/Documents.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + QStringLiteral("/.config")));
     QDir::setCurrent(workingDirectory());
@@ -28,6 +31,11 @@ TemporaryHome::~TemporaryHome()
 {
     QDir::setCurrent(m_oldWorkingDirectory);
     qputenv("HOME", m_oldHome);
+    if (m_hadTemp) {
+        qputenv("TMPDIR", m_oldTemp);
+    } else {
+        qunsetenv("TMPDIR");
+    }
     if (m_hadConfigHome) {
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     } else {
@@ -43,6 +51,11 @@ bool TemporaryHome::isValid() const
 QString TemporaryHome::home() const
 {
     return m_dir.path() + QStringLiteral("/home");
+}
+
+QString TemporaryHome::temp() const
+{
+    return m_dir.path() + QStringLiteral("/tmp");
 }
 
 QString TemporaryHome::documents() const

@@ -6,9 +6,10 @@
 
 namespace testsupport {
 
-// A fresh, empty HOME (with its Documents folder) and working directory for one test, so that
-// "nimbrava.ini", the work folder and the temp folder never touch the real user's files.
-// Restores HOME, XDG_CONFIG_HOME and the working directory when it goes out of scope.
+// A fresh, empty HOME (with its Documents folder), temporary folder (TMPDIR) and working directory
+// for one test, so that "nimbrava.ini", the work folder, the temp folder and what the program
+// leaves in the system's temporary folder never touch the real user's files. Restores HOME,
+// XDG_CONFIG_HOME, TMPDIR and the working directory when it goes out of scope.
 class TemporaryHome
 {
 public:
@@ -19,6 +20,8 @@ public:
 
     bool isValid() const;
     QString home() const;
+    // What the program sees as the system's temporary folder (no trailing slash).
+    QString temp() const;
     // What the program sees as the user's Documents folder (no trailing slash).
     QString documents() const;
     // The default work folder, ending with "/".
@@ -34,6 +37,8 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldConfigHome;
     bool m_hadConfigHome = false;
+    QByteArray m_oldTemp;
+    bool m_hadTemp = false;
     QString m_oldWorkingDirectory;
 };
 
