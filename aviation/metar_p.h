@@ -2,6 +2,7 @@
 
 // The METAR decoder's expressions and front-matching helpers, shared by its files.
 
+#include <algorithm>
 #include <cstddef>
 #include <regex>
 #include <string>
@@ -31,8 +32,10 @@ struct Patterns
     std::wregex miles2{L"([0-9]{2}SM)"};
     std::wregex miles1{L"([0-9]{1}SM)"};
     std::wregex kilometres{L"([0-9]{1,2}KM)"};
-    // A group of its own: 2701 of a broken wind group 2701KT is no visibility.
-    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*(?= |$)"};
+    // A group of its own: 2701 of a broken wind group 2701KT is no visibility. The direction letters
+    // are taken one at a time: a repeat of {0,2} inside the repeat tried every way of cutting a run
+    // of letters, twice as many with each letter.
+    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]))*(?= |$)"};
     std::wregex metresAbove{L"^([P]{1})([0-9]{4})(?= |$)"};
     std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})(?= |$)"};
     std::wregex runwayRange{
@@ -59,12 +62,48 @@ inline const Patterns& Expressions()
     return patterns;
 }
 
+// The longest group any rule reads; of a longer one only this much is looked at.
+constexpr std::size_t kLongestGroup = 64;
+
+// Where a rule may look from pos on: the group there, one blank, the next group (no rule reads
+// further) and the character after it, each group cut at kLongestGroup. cut tells that the window
+// ends inside a group, where no rule may see an end of the text.
+inline std::size_t WindowEnd(const std::wstring& text, std::size_t pos, bool& cut)
+{
+    cut = false;
+    std::size_t end = pos;
+    for (int group = 0; group < 2 && end < text.size(); ++group) {
+        if (group == 1) {
+            if (text[end] != L' ') {
+                break;
+            }
+            ++end;
+        }
+        const std::size_t last = std::min(text.size(), end + kLongestGroup);
+        while (end < last && text[end] != L' ') {
+            ++end;
+        }
+        if (end == last && end < text.size() && text[end] != L' ') {
+            cut = true;
+            return end;
+        }
+    }
+    return end < text.size() ? end + 1 : end;
+}
+
 // Every expression here starts with ^ or is wanted only at the front, so the engine is told
-// not to try later start positions.
+// not to try later start positions; and it sees only the window above, so that no run of letters,
+// however long, makes a rule slower than a group of kLongestGroup characters.
 inline bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
 {
-    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip), text.cend(), match, expression,
-                             std::regex_constants::match_continuous);
+    bool cut = false;
+    const std::size_t end = WindowEnd(text, skip, cut);
+    std::regex_constants::match_flag_type flags = std::regex_constants::match_continuous;
+    if (cut) {
+        flags |= std::regex_constants::match_not_eol;
+    }
+    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip),
+                             text.cbegin() + static_cast<std::ptrdiff_t>(end), match, expression, flags);
 }
 
 inline double ReadDouble(const std::wstring& text)

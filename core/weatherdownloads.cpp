@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPair>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextStream>
 #include <QUrl>
@@ -23,6 +22,7 @@
 #include "aviation/position.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
+#include "core/logsafe.h"
 #include "core/nestedloopguard.h"
 #include "core/upperairfetcher.h"
 #include "core/weatherbundle.h"
@@ -46,18 +46,6 @@ namespace {
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
 constexpr int LastDataSet = ToInt(WeatherSource::Noaa);
-
-// Addresses and error texts as they may be logged or shown: user info, query and fragment of
-// every address in the text are taken out, as they can carry a password or an access key.
-QString LogSafe(const QString& text)
-{
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]*@"));
-    static const QRegularExpression query(QStringLiteral("(://[^\\s?#]*)[?#]\\S*"));
-    QString safe = text;
-    safe.replace(userInfo, QStringLiteral("\\1"));
-    safe.replace(query, QStringLiteral("\\1"));
-    return safe;
-}
 
 } // namespace
 
