@@ -2,7 +2,6 @@
 
 // The METAR decoder's expressions and front-matching helpers, shared by its files.
 
-#include <algorithm>
 #include <cstddef>
 #include <regex>
 #include <string>
@@ -62,15 +61,10 @@ inline const Patterns& Expressions()
     return patterns;
 }
 
-// The longest group any rule reads; of a longer one only this much is looked at.
-constexpr std::size_t kLongestGroup = 64;
-
 // Where a rule may look from pos on: the group there, one blank, the next group (no rule reads
-// further) and the character after it, each group cut at kLongestGroup. cut tells that the window
-// ends inside a group, where no rule may see an end of the text.
-inline std::size_t WindowEnd(const std::wstring& text, std::size_t pos, bool& cut)
+// further) and the character after it, for the rules that ask what follows a group.
+inline std::size_t WindowEnd(const std::wstring& text, std::size_t pos)
 {
-    cut = false;
     std::size_t end = pos;
     for (int group = 0; group < 2 && end < text.size(); ++group) {
         if (group == 1) {
@@ -79,31 +73,23 @@ inline std::size_t WindowEnd(const std::wstring& text, std::size_t pos, bool& cu
             }
             ++end;
         }
-        const std::size_t last = std::min(text.size(), end + kLongestGroup);
-        while (end < last && text[end] != L' ') {
+        while (end < text.size() && text[end] != L' ') {
             ++end;
-        }
-        if (end == last && end < text.size() && text[end] != L' ') {
-            cut = true;
-            return end;
         }
     }
     return end < text.size() ? end + 1 : end;
 }
 
-// Every expression here starts with ^ or is wanted only at the front, so the engine is told
-// not to try later start positions; and it sees only the window above, so that no run of letters,
-// however long, makes a rule slower than a group of kLongestGroup characters.
+// Every expression here starts with ^ or is wanted only at the front, so the engine is told not to
+// try later start positions, and it sees only the groups a rule can read. None holds a repeat
+// inside a repeat (a run of letters could then be cut in ever more ways), so a try costs about the
+// length of those groups, and a line decodes in linear time.
 inline bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
 {
-    bool cut = false;
-    const std::size_t end = WindowEnd(text, skip, cut);
-    std::regex_constants::match_flag_type flags = std::regex_constants::match_continuous;
-    if (cut) {
-        flags |= std::regex_constants::match_not_eol;
-    }
+    const std::size_t end = WindowEnd(text, skip);
     return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip),
-                             text.cbegin() + static_cast<std::ptrdiff_t>(end), match, expression, flags);
+                             text.cbegin() + static_cast<std::ptrdiff_t>(end), match, expression,
+                             std::regex_constants::match_continuous);
 }
 
 inline double ReadDouble(const std::wstring& text)

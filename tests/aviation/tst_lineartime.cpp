@@ -145,6 +145,8 @@ void TestLinearTime::decodesInLinearTime_data()
         << metar << "XAGJ 122350Z 0500NNNN350Z 0500%14KD 1H Y" << "N" << 4 << 960;
     QTest::newRow("METAR direction letters after a visibility")
         << metar << "EDDF 131150Z 27010KT 1500%1 FEW030 15/08 Q1013" << "NE" << 2 << 480;
+    QTest::newRow("METAR direction letters, then no blank")
+        << metar << "EDDF 131150Z 27010KT 1500%1X FEW030 15/08 Q1013" << "NDVS" << 1 << 240;
     QTest::newRow("METAR letters in a runway range")
         << metar << "EDDF 131150Z 27010KT 9999 R27/%1X FEW030 15/08 Q1013" << "N" << 4 << 960;
     QTest::newRow("METAR slashes in a runway range")
@@ -165,10 +167,12 @@ void TestLinearTime::decodesInLinearTime_data()
     QTest::newRow("METAR blanks between groups") << metar << "EDDF 131150Z 27010KT%19999 Q1013" << " " << 4 << 960;
     QTest::newRow("SYNOP blanks in a ship header")
         << synop << "BBXX%1X 12345 99123 71234 41/// 10384" << " " << 4 << 960;
+    QTest::newRow("SYNOP blanks in a ship header that does not fit") << synop << "BBXX%1X" << " " << 4 << 960;
     QTest::newRow("SYNOP blanks after a call sign")
         << synop << "BBXX DBAI%1X 99123 71234 41/// 10384" << " " << 4 << 960;
     QTest::newRow("SYNOP blanks in a mobile header")
         << synop << "OOXX%1X 12345 99123 71234 41/// 10384" << " " << 4 << 960;
+    QTest::newRow("SYNOP blanks in a mobile header that does not fit") << synop << "OOXX%1X" << " " << 4 << 960;
     QTest::newRow("SYNOP blanks between groups")
         << synop << "AAXX 01001 10384 41///%1 10050 333 10050" << " " << 4 << 960;
     QTest::newRow("SYNOP digits") << synop << "AAXX 01001 10384 41/// %1" << "1" << 4 << 960;
@@ -197,7 +201,7 @@ void TestLinearTime::decodesInLinearTime()
     const qint64 bound = static_cast<qint64>(kMargin * lengths * static_cast<double>(shortCost));
     // Waited for by the clock on the wall, which the machine's other work stretches: a generous
     // deadline only so that a slow decode fails instead of hanging; the bound is checked below.
-    const int deadlineMs = static_cast<int>(std::max<qint64>(2000, bound / 1000000 * 20));
+    const int deadlineMs = static_cast<int>(std::max<qint64>(2000, bound / 1000000 * 5));
     QVERIFY2(ReadsWithin(reader, longLine, deadlineMs),
              qPrintable(QStringLiteral("no end within %1 ms; the short line cost %2 us")
                             .arg(deadlineMs)
