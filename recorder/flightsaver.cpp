@@ -1,6 +1,7 @@
 #include "recorder/flightsaver.h"
 
 #include <QDebug>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +192,28 @@ QStringList FlightSaver::InterruptedSaves(const QString& folder)
             whole << path;
     }
     return whole;
+}
+
+void FlightSaver::RemoveUnusableSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed,
+                                      QStringList& failed)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    const QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString name = file.fileName();
+        const bool emptyTemporary = file.size() == 0 && TemporaryName().match(name).hasMatch();
+        // The settings layer's lock beside a flight file or its temporary file.
+        const QString locked = name.endsWith(QLatin1String(".lock")) ? name.chopped(5) : QString();
+        const bool lock = !locked.isEmpty() &&
+                          (locked.endsWith(QLatin1String(".flt")) || TemporaryName().match(locked).hasMatch());
+        if ((!emptyTemporary && !lock) || file.lastModified().toUTC() > before)
+            continue;
+        QFile stale(file.absoluteFilePath());
+        if (stale.remove())
+            removed << file.absoluteFilePath();
+        else
+            failed << file.absoluteFilePath() + QStringLiteral(": ") + stale.errorString();
+    }
 }
 
 QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QString& error)

@@ -55,6 +55,11 @@ public:
     // Turns such a file into the flight file it was being written as (a free name beside it when
     // that name is taken); the path of the flight file, or empty with the reason.
     static QString RestoreInterruptedSave(const QString& temporaryPath, QString& error);
+    // Removes what a cut-off save left that no restore can use: empty temporary flight files and
+    // the lock files of flight saves, older than minAgeSeconds (another program's save may be under
+    // way). The paths removed, and those that could not be with the reason.
+    static void RemoveUnusableSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed,
+                                    QStringList& failed);
 
 signals:
     void sigDebugString(QString text, int level);
