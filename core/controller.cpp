@@ -158,6 +158,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
     };
     m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
+    m_upperAir->SetElapsedClock([cycle = m_cycle] { return cycle->ElapsedNow(); });
     m_engines->SetUpperAir(m_upperAir);
     m_upperAir->SetStateSource([this] {
         UpperAirFetcher::State state;
