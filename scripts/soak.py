@@ -14,7 +14,8 @@ program's resident memory, threads and open files, the weather frames the peer r
 downloads, the recoveries and the boxes. At the end: PASS when the weather frames never stopped
 for longer than two update intervals (while the peer was up and outside the outage), fresh weather
 was decoded at least once every two download intervals over the whole run (outside the outage: the
-frames go on with stale weather, so they alone cannot tell), fresh weather came after the outage, no
+frames go on with stale weather, so they alone cannot tell; the outage and the way back from it,
+held to its own limit, left out), fresh weather came after the outage, no
 modal box appeared and the memory grew by less than the bound once warm; FAIL otherwise.
 
 Started by scripts/soak.sh, which builds the Release program first unless told to take a build as
@@ -312,14 +313,24 @@ class DecodeWatch:
                 self.times.append(now)
 
 
-def decode_gaps(decodes, start, end, outage):
+def outage_span(decodes, end, outage, fresh_within=FRESH_WITHIN_S):
+    """The time the flow check leaves out: the outage and the way back from it, up to the first
+    decode after it (that way back is held to fresh_within by a check of its own, so at most that
+    long). None without an outage; one still under way at the end lasts to the end."""
+    if outage is None:
+        return None
+    if outage[1] is None:
+        return (outage[0], end)
+    after = [t for t in decodes if t >= outage[1]]
+    back = min(after[0], outage[1] + fresh_within) if after else outage[1] + fresh_within
+    return (outage[0], min(back, end))
+
+
+def decode_gaps(decodes, start, end, away):
     """The spans without a decode over the run: from its start to the first decode, between two
-    decodes and from the last one to its end, each less the time of the outage inside it (an
-    outage still under way at the end counts to the end)."""
+    decodes and from the last one to its end, each less the time of the span away (see
+    outage_span) inside it."""
     marks = [start] + sorted(t for t in decodes if start <= t <= end) + [end]
-    away = None
-    if outage is not None:
-        away = (outage[0], outage[1] if outage[1] is not None else end)
     gaps = []
     for a, b in zip(marks, marks[1:]):
         overlap = max(0.0, min(b, away[1]) - max(a, away[0])) if away else 0.0
@@ -329,8 +340,9 @@ def decode_gaps(decodes, start, end, outage):
 
 def stopped_flow(decodes, start, end, outage, limit=DECODE_GAP_S):
     """A failure text when fresh weather was not decoded for longer than limit seconds outside the
-    outage, else None."""
-    a, b, length = max(decode_gaps(decodes, start, end, outage), key=lambda gap: gap[2])
+    outage and the way back from it, else None."""
+    away = outage_span(decodes, end, outage)
+    a, b, length = max(decode_gaps(decodes, start, end, away), key=lambda gap: gap[2])
     if length <= limit:
         return None
     return "no fresh weather decoded for %.0f s (from %.0f s to %.0f s into the run; limit %d s)" % (
@@ -537,7 +549,8 @@ def main():
     growth = (max(warm) - warm[0]) if warm else 0
 
     flow = stopped_flow(decodes.times, start, run_end, outage)
-    longest_decode_gap = max(gap[2] for gap in decode_gaps(decodes.times, start, run_end, outage))
+    longest_decode_gap = max(
+        gap[2] for gap in decode_gaps(decodes.times, start, run_end, outage_span(decodes.times, run_end, outage)))
     retries = count_lines(program_log, "weather downloads failed in a row")
     boxes.look()
     app.send_signal(signal.SIGTERM)

@@ -73,6 +73,14 @@ class StoppedFlow(unittest.TestCase):
             ("the same gap without an outage", [5.0, 600.0, 1350.0] + [1350.0 + INTERVAL * i for i in range(1, 8)],
              None, True),
             ("an outage under way at the end", every[:11], [end - 100.0, None], False),
+            # A run as it went: the first answer after the outage was a fault, and the retry's
+            # grown wait brought fresh weather 319 s after the server came back.
+            ("the way back from the outage", [3.0, 304.0, 1069.0] + [1069.0 + INTERVAL * i for i in range(1, 9)],
+             [600.0, 750.0], False),
+            # The way back counts no longer than its own limit (that check fails such a run).
+            ("a way back past its limit", [3.0, 304.0, 1500.0] + [1500.0 + INTERVAL * i for i in range(1, 7)],
+             [600.0, 750.0], True),
+            ("the flow stops long after the outage", [3.0, 304.0, 800.0, 1100.0, 1400.0], [600.0, 750.0], True),
         ]
         for name, decodes, outage, fails in cases:
             with self.subTest(name):
