@@ -1,5 +1,7 @@
 #include "core/logsafe.h"
 
+#include <cstring>
+
 namespace {
 
 const QLatin1String kSchemeEnd("://");
@@ -23,6 +25,19 @@ bool IsBlank(QChar c)
     return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
 }
 
+// Where the word from `from` on ends: at a blank, at one of the stops or at the text's end.
+int WordEnd(const QString& text, int from, QLatin1String stops)
+{
+    const auto stopsAt = [stops](QChar c) {
+        return IsBlank(c) || (c.unicode() < 0x80 && std::memchr(stops.data(), c.toLatin1(), stops.size()) != nullptr);
+    };
+    int end = from;
+    while (end < text.size() && !stopsAt(text.at(end))) {
+        ++end;
+    }
+    return end;
+}
+
 // scheme://user:password@host -> scheme://host, where the scheme starts with a letter.
 QString WithoutUserInfo(const QString& text)
 {
@@ -38,11 +53,7 @@ QString WithoutUserInfo(const QString& text)
             scheme = scheme || IsLetter(text.at(i));
         }
         const int info = at + kSchemeEnd.size();
-        int end = info;
-        while (end < text.size() && text.at(end) != QLatin1Char('/') && text.at(end) != QLatin1Char('@') &&
-               !IsBlank(text.at(end))) {
-            ++end;
-        }
+        const int end = WordEnd(text, info, QLatin1String("/@"));
         if (scheme && end < text.size() && text.at(end) == QLatin1Char('@')) {
             out += text.midRef(copied, info - copied);
             copied = end + 1;
@@ -63,22 +74,15 @@ QString WithoutQuery(const QString& text)
     int copied = 0;
     int from = 0;
     for (int at = text.indexOf(kSchemeEnd, from); at >= 0; at = text.indexOf(kSchemeEnd, from)) {
-        int end = at + kSchemeEnd.size();
-        while (end < text.size() && !IsBlank(text.at(end)) && text.at(end) != QLatin1Char('?') &&
-               text.at(end) != QLatin1Char('#')) {
-            ++end;
-        }
+        const int end = WordEnd(text, at + kSchemeEnd.size(), QLatin1String("?#"));
         if (end == text.size() || IsBlank(text.at(end))) {
             // Every "://" up to here ends its address at the same place, without a query.
             from = end;
             continue;
         }
         out += text.midRef(copied, end - copied);
-        while (end < text.size() && !IsBlank(text.at(end))) {
-            ++end;
-        }
-        copied = end;
-        from = end;
+        copied = WordEnd(text, end, QLatin1String(""));
+        from = copied;
     }
     out += text.midRef(copied);
     return out;

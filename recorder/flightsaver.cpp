@@ -1,12 +1,14 @@
 #include "recorder/flightsaver.h"
 
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include "services/replacefile.h"
 
 namespace {
 
@@ -208,11 +210,7 @@ void FlightSaver::RemoveUnusableSaves(const QString& folder, qint64 minAgeSecond
                           (locked.endsWith(QLatin1String(".flt")) || TemporaryName().match(locked).hasMatch());
         if ((!emptyTemporary && !lock) || file.lastModified().toUTC() > before)
             continue;
-        QFile stale(file.absoluteFilePath());
-        if (stale.remove())
-            removed << file.absoluteFilePath();
-        else
-            failed << file.absoluteFilePath() + QStringLiteral(": ") + stale.errorString();
+        RemoveLeftover(file.absoluteFilePath(), removed, failed);
     }
 }
 

@@ -560,11 +560,7 @@ void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QString
             continue;
         if (file.lastModified().toUTC() > before)
             continue;
-        QFile stale(file.absoluteFilePath());
-        if (stale.remove())
-            removed << file.absoluteFilePath();
-        else
-            failed << file.absoluteFilePath() + QStringLiteral(": ") + stale.errorString();
+        RemoveLeftover(file.absoluteFilePath(), removed, failed);
     }
 }
 

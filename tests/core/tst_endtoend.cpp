@@ -31,6 +31,7 @@
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/filesizelimit.h"
+#include "support/flightfiles.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
@@ -823,14 +824,9 @@ void TestEndToEnd::unusableFlightSaveLeftoversRemoved()
 {
     ControllerRig rig(testsupport::QuietStart());
     const QString folder = rig.settings->getFlightsFolder();
-    QVERIFY(QDir().mkpath(folder));
-    Flight flight;
-    flight.dep = QStringLiteral("EDDF");
-    flight.dest = QStringLiteral("EDDK");
-    flight.positions.append(FlightPosition());
+    QVERIFY(testsupport::WriteNumberedFlights(folder, 1));
     const QString whole = folder + QStringLiteral("600_NB1_D-EABC.flt.Uv12Wx");
-    QVERIFY(flight.Save(whole));
-    QVERIFY(flight.Save(folder + QStringLiteral("800_NB1_D-EABC.flt")));
+    QVERIFY(testsupport::NumberedFlight(6).Save(whole));
     QFile half(folder + QStringLiteral("700_NB1_D-EABC.flt.Xy56Zw"));
     QVERIFY(half.open(QIODevice::WriteOnly));
     half.write("[Flight]\ndep=EDDF\n");
@@ -864,7 +860,7 @@ void TestEndToEnd::unusableFlightSaveLeftoversRemoved()
                      1),
                  qPrintable(path));
     }
-    for (const QString& path : {whole, half.fileName(), fresh, notOurs, folder + QStringLiteral("800_NB1_D-EABC.flt")})
+    for (const QString& path : {whole, half.fileName(), fresh, notOurs, folder + testsupport::NumberedFlightName(0)})
         QVERIFY2(QFile::exists(path), qPrintable(path));
     QCOMPARE(offered.size(), 1);
     QCOMPARE(offered.first().at(0).toStringList(), QStringList{whole});

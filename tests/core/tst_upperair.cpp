@@ -92,6 +92,9 @@ struct Rig : testsupport::ProgramStart
 
     QString TempFile(const QString& name) const { return settings->getTempFolder() + name; }
 
+    // The METARs of the airports' fixture in the stores, as a decode leaves them; the stores.
+    WeatherWrapper* LoadAirportMetars();
+
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
@@ -162,6 +165,15 @@ QByteArray SectionFrom(const QString& fixture, const QString& name)
     const QString open = QStringLiteral("[%1]\n").arg(name);
     const int from = text.indexOf(open) + open.size();
     return text.mid(from, text.indexOf(QStringLiteral("[/%1]").arg(name)) - from).toUtf8();
+}
+
+WeatherWrapper* Rig::LoadAirportMetars()
+{
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    stores->Initialize(
+        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
+        WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
+    return stores;
 }
 
 } // namespace
@@ -338,10 +350,7 @@ void TestUpperAir::insideWeatherJob()
     Rig rig;
     QVERIFY(rig.started);
     WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
-    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
-    stores->Initialize(
-        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
-        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
+    WeatherWrapper* stores = rig.LoadAirportMetars();
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     std::atomic<bool> freeDuringFetch{false};
     rig.server.setHandler([&](const HttpRequest&) {
@@ -384,10 +393,7 @@ void TestUpperAir::sameRequestOfJobsAskedOnce()
     Rig rig;
     QVERIFY(rig.started);
     WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
-    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
-    stores->Initialize(
-        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
-        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
+    rig.LoadAirportMetars();
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     rig.server.setHandler([&](const HttpRequest&) {
         return status == 200 ? HttpResponse::Data(report) : HttpResponse::Error(status);
