@@ -203,6 +203,11 @@ void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
     if (UsesOwnAddress())
         return;
     m_stores->ClearGribs();
+    {
+        // What a request brought lately is gone from the stores: the same request is sent again.
+        QMutexLocker lock(&m_answersLock);
+        m_answers.clear();
+    }
     const State state = TakeState();
     if (state.historical || state.stored)
         FetchGrib(position, false);
