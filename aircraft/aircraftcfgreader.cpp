@@ -4,7 +4,6 @@
 #include "aircraft/aircraftconfigstore.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include "aircraft/inikeyreader.h"
 #include "services/stringhelpers.h"
@@ -32,6 +31,27 @@ QString WithoutQuotes(QString text)
     return text.remove(QLatin1Char('"'));
 }
 
+// "key  = value" -> "key= value", in one pass over the line.
+QString WithoutBlanksBeforeEquals(const QString& line)
+{
+    QString out;
+    out.reserve(line.size());
+    int blanks = 0;
+    for (const QChar c : line) {
+        if (c == QLatin1Char(' ')) {
+            ++blanks;
+            continue;
+        }
+        if (c != QLatin1Char('=')) {
+            out += QString(blanks, QLatin1Char(' '));
+        }
+        blanks = 0;
+        out += c;
+    }
+    out += QString(blanks, QLatin1Char(' '));
+    return out;
+}
+
 } // namespace
 
 bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::structs::Aircraft& record)
@@ -42,7 +62,6 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
         return Fail(tr("The aircraft file %1 cannot be read.").arg(path));
     const QStringList lines = DecodeWindowsText(input.readAll()).split(QLatin1Char('\n'));
 
-    static const QRegularExpression blanksBeforeEquals(QStringLiteral(" +="));
     int loads = 0;
     int names = 0;
     std::vector<AircraftPayloadStation> stations;
@@ -57,7 +76,7 @@ bool AircraftConfigStore::ReadSimAircraftCfg(const QString& path, aviation::stru
         if (line.startsWith(QLatin1String("//")))
             continue;
         line.remove(QLatin1Char('\t'));
-        line.replace(blanksBeforeEquals, QStringLiteral("="));
+        line = WithoutBlanksBeforeEquals(line);
         line.replace(QLatin1String("= "), QLatin1String("="));
 
         QString value;

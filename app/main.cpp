@@ -4,6 +4,7 @@
 
 #include "core/controller.h"
 #include "nimbrava_version.h"
+#include "programend.h"
 #include "services/runninginstance.h"
 #include "services/settings.h"
 #include "settingsui/basicsettings.h"
@@ -13,12 +14,11 @@
 #include "ui/messageboxprompt.h"
 #include "ui/nimbravaview.h"
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Nimbrava"));
-    QApplication::setApplicationVersion(QStringLiteral(NIMBRAVA_VERSION));
+namespace {
 
+// The program's objects live here, so that all are gone when it returns.
+int RunProgram()
+{
     // One program per settings file; a later start on the same file offers the running one.
     const QString iniPath = QFileInfo(QStringLiteral("nimbrava.ini")).absoluteFilePath();
     RunningInstance instance(iniPath);
@@ -47,18 +47,25 @@ int main(int argc, char* argv[])
     }
 
     // The session ends: the flight under way is saved before anything else, with no box to answer.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.OnSessionEnding(); });
 
-    // A window hidden in the tray is closed too, so the settings are saved either way.
     TerminationSignals signals_;
-    QObject::connect(&signals_, &TerminationSignals::terminationRequested, &window, [&window] {
-        window.BeginTermination();
-        window.close();
-        QApplication::quit();
-    });
-    const int exitCode = app.exec();
+    EndOnTermination(signals_, window);
+    const int exitCode = QApplication::exec();
     // A connection test may still run on its own thread with these settings.
     ConnectionTestPage::FinishRunning();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nimbrava"));
+    QApplication::setApplicationVersion(QStringLiteral(NIMBRAVA_VERSION));
+    const int exitCode = RunProgram();
+    EndNowIfWorkersLeft(exitCode);
     return exitCode;
 }

@@ -332,10 +332,10 @@ int Metar::DecodeVisibility(std::wstring& text)
     } else if (VisibilityAtFront(p.kilometres, text, match, count)) {
         m_visibility = ReadLeadingInt(match.str(1)) * 1000;
         found = true;
-    } else if (AtFront(p.metres, text, match)) {
-        const bool missing = match.str(1).find(L"////") != std::wstring::npos;
-        m_visibility = missing ? 9999 : ReadLeadingInt(match.str(1));
-        count = static_cast<std::size_t>(match.length(0));
+    } else if (const std::size_t metres = MetresGroup(text)) {
+        const bool missing = text[0] == L'/';
+        m_visibility = missing ? 9999 : ReadLeadingInt(text.substr(0, 4));
+        count = metres;
         if (missing) {
             // //// says the visibility was not observed: it stays "not reported".
             EraseFront(text, count);

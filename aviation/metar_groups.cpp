@@ -36,7 +36,7 @@ bool Metar::Readable(const std::wstring& text, Section from) const
         return true;
     }
     if (at(Section::Visibility)) {
-        if (AtFront(p.cavok, text, match) || AtFront(p.metres, text, match) || AtFront(p.metresAbove, text, match) ||
+        if (AtFront(p.cavok, text, match) || MetresGroup(text) > 0 || AtFront(p.metresAbove, text, match) ||
             AtFront(p.directional, text, match)) {
             return true;
         }

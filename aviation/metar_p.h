@@ -2,6 +2,7 @@
 
 // The METAR decoder's expressions and front-matching helpers, shared by its files.
 
+#include <algorithm>
 #include <cstddef>
 #include <regex>
 #include <string>
@@ -31,8 +32,6 @@ struct Patterns
     std::wregex miles2{L"([0-9]{2}SM)"};
     std::wregex miles1{L"([0-9]{1}SM)"};
     std::wregex kilometres{L"([0-9]{1,2}KM)"};
-    // A group of its own: 2701 of a broken wind group 2701KT is no visibility.
-    std::wregex metres{L"^(([0-9]{4})|([/]{4}))((NDV)|([NESW]{0,2}))*(?= |$)"};
     std::wregex metresAbove{L"^([P]{1})([0-9]{4})(?= |$)"};
     std::wregex directional{L"^([0-9]{4}[NESW/]{0,2})(?= |$)"};
     std::wregex runwayRange{
@@ -59,12 +58,62 @@ inline const Patterns& Expressions()
     return patterns;
 }
 
-// Every expression here starts with ^ or is wanted only at the front, so the engine is told
-// not to try later start positions.
+// Where a rule may look from pos on: the group there, one blank, the next group (no rule reads
+// further) and the character after it, for the rules that ask what follows a group.
+inline std::size_t WindowEnd(const std::wstring& text, std::size_t pos)
+{
+    std::size_t end = pos;
+    for (int group = 0; group < 2 && end < text.size(); ++group) {
+        if (group == 1) {
+            if (text[end] != L' ') {
+                break;
+            }
+            ++end;
+        }
+        while (end < text.size() && text[end] != L' ') {
+            ++end;
+        }
+    }
+    return end < text.size() ? end + 1 : end;
+}
+
+// Every expression here starts with ^ or is wanted only at the front, so the engine is told not to
+// try later start positions, and it sees only the groups a rule can read. None holds a repeat
+// inside a repeat (a run of letters could then be cut in ever more ways), so a try costs about the
+// length of those groups, and a line decodes in linear time.
 inline bool AtFront(const std::wregex& expression, const std::wstring& text, std::wsmatch& match, std::size_t skip = 0)
 {
-    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip), text.cend(), match, expression,
+    const std::size_t end = WindowEnd(text, skip);
+    return std::regex_search(text.cbegin() + static_cast<std::ptrdiff_t>(skip),
+                             text.cbegin() + static_cast<std::ptrdiff_t>(end), match, expression,
                              std::regex_constants::match_continuous);
+}
+
+// A visibility in metres at the front, as a group of its own (2701 of a broken wind group 2701KT is
+// none): four digits or "////", then direction letters (N, E, S, W, or NDV for no directional
+// variation) up to a blank or the end. Its length, or 0. Read by hand in one pass: a pattern with
+// the letters as a repeat inside a repeat tried every way of cutting a run of them.
+inline std::size_t MetresGroup(const std::wstring& text)
+{
+    if (text.size() < 4) {
+        return 0;
+    }
+    const bool digits = std::all_of(text.begin(), text.begin() + 4, [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    const bool missing = text.compare(0, 4, L"////") == 0;
+    if (!digits && !missing) {
+        return 0;
+    }
+    std::size_t end = 4;
+    while (end < text.size() && text[end] != L' ') {
+        if (text.compare(end, 3, L"NDV") == 0) {
+            end += 3;
+        } else if (text[end] == L'N' || text[end] == L'E' || text[end] == L'S' || text[end] == L'W') {
+            ++end;
+        } else {
+            return 0;
+        }
+    }
+    return end;
 }
 
 inline double ReadDouble(const std::wstring& text)

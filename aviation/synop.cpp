@@ -28,9 +28,11 @@ struct Patterns
 {
     std::wregex land{L"^AAXX[[:blank:]]{0,}([0-9/]{5})[[:blank:]]{0,}([0-9/]{5})"};
     std::wregex landStrict{L"^AAXX[[:blank:]]{0,}([0-9/]{5})[[:blank:]]{0,}([0-9]{5})"};
-    std::wregex ship{L"^BBXX[[:blank:]]{0,}([0-9A-Za_Z]{0,7})[[:blank:]]{0,}([0-9/]{5})[[:blank:]]{0,}(99[0-9]{3})[["
+    // The call sign with its blanks is one optional part: two runs of blanks with nothing between
+    // them could share a long run in every way, each tried when the groups after them do not fit.
+    std::wregex ship{L"^BBXX[[:blank:]]{0,}(?:([0-9A-Za_Z]{1,7})[[:blank:]]{0,})?([0-9/]{5})[[:blank:]]{0,}(99[0-9]{3})[["
                      L":blank:]]{0,}([0-9]{5})[[:blank:]]{0,}([0-9/]{5})"};
-    std::wregex mobile{L"^OOXX[[:blank:]]{0,}([0-9A-Za_Z]{0,5})[[:blank:]]{0,}([0-9/]{5})[[:blank:]]{0,}(99[0-9]{3})[["
+    std::wregex mobile{L"^OOXX[[:blank:]]{0,}(?:([0-9A-Za_Z]{1,5})[[:blank:]]{0,})?([0-9/]{5})[[:blank:]]{0,}(99[0-9]{3})[["
                        L":blank:]]{0,}([0-9]{5})[[:blank:]]{0,}([0-9/]{5})"};
 
     std::wregex visibility{L"^[[:blank:]]{0,}([0-4]{1})([0-7]{1})([0-9/]{1})([0-9/]{2})"};

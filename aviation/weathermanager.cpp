@@ -285,7 +285,7 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
     ReserveMetars(candidates);
     LineSet accepted(dropDuplicates ? candidates : 0);
     std::size_t from = 0;
-    for (std::size_t i = 1; i <= count; ++i) {
+    for (std::size_t i = 1; i <= count && GoesOn(); ++i) {
         const std::size_t end = std::min(text.find(L'\n', from), text.size());
         std::wstring_view line(text.data() + from, end - from);
         from = end + 1;
@@ -327,7 +327,7 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
     const std::vector<std::wstring> pieces = SplitSynopReports(text);
     m_synopFailed.clear();
     const std::size_t count = pieces.size();
-    for (std::size_t i = 1; i <= count; ++i) {
+    for (std::size_t i = 1; i <= count && GoesOn(); ++i) {
         const std::wstring& report = pieces[i - 1];
         if (report.size() < kMinSynopLength) {
             continue;
@@ -379,7 +379,7 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
         first = 1;
     }
     int k = 0;
-    for (std::size_t i = first; i < count; ++i) {
+    for (std::size_t i = first; i < count && GoesOn(); ++i) {
         ++k;
         std::wstring& line = lines[i];
         StripCarriageReturn(line);

@@ -65,6 +65,9 @@ public:
 protected:
     void NotifyProgress(int value, int total, const std::wstring& text) override;
     void NotifyDebugString(const std::wstring& text, int level) override;
+    // Asked before each report of a METAR, SYNOP or upper-air section is read: false ends the
+    // section there (the program ends), with the reports read so far.
+    virtual bool GoesOn() { return true; }
 
 private:
     void LoadMetarSection(const std::wstring& text, bool dropDuplicates);

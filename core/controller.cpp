@@ -5,6 +5,7 @@
 #include "core/controller.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,7 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
                 qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
     };
     m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
+    m_upperAir->SetElapsedClock([cycle = m_cycle] { return cycle->ElapsedNow(); });
     m_engines->SetUpperAir(m_upperAir);
     m_upperAir->SetStateSource([this] {
         UpperAirFetcher::State state;
@@ -269,11 +271,30 @@ Controller::~Controller()
     // The planner's lookups call into the engine host: they end before it goes.
     if (m_flightplanWorker)
         m_flightplanWorker->StopJobs();
-    // Nothing queues jobs once the timers stand; a run that is under way ends with its queue.
-    m_connectWorker->wait();
-    m_weatherWorker->wait();
+    EndWorkers();
     delete m_directWind;
     m_directWind = nullptr;
+}
+
+void Controller::EndWorkers()
+{
+    // Nothing queues jobs once the timers stand; the queued jobs are dropped, a running one stops
+    // at its next step.
+    m_connectWorker->RequestStop();
+    m_weatherWorker->RequestStop();
+    QDeadlineTimer deadline(kWorkerEndMs);
+    const bool connectionEnded = m_connectWorker->wait(deadline);
+    const bool weatherEnded = m_weatherWorker->wait(deadline);
+    // The end is not held for them: they go on without what they work on being taken from them.
+    const QString late = QStringLiteral("(Main) - The %1 did not stop within %2 s; the program ends without it");
+    if (!connectionEnded) {
+        OnDebugString(late.arg(QStringLiteral("connection worker")).arg(kWorkerEndMs / 1000), 2);
+        m_connectWorker->LeaveRunning({});
+    }
+    if (!weatherEnded) {
+        OnDebugString(late.arg(QStringLiteral("weather worker")).arg(kWorkerEndMs / 1000), 2);
+        m_weatherWorker->LeaveRunning({m_weather});
+    }
 }
 
 void Controller::SetPrompt(UserPrompt* prompt)

@@ -70,6 +70,10 @@ public:
     Controller(BackendBase* window, Settings* settings, QObject* parent = nullptr);
     ~Controller() override;
 
+    // How long the end waits for the two workers to stop their jobs: a worker still running then
+    // (a job in a call that cannot be cut short) is left to end on its own, and the program ends.
+    static constexpr int kWorkerEndMs = 3000;
+
     // The aircraft record last received (the radar's heading). Tests reach the parts through
     // ControllerTestAccess (core/controllertestseam.h).
     const aviation::structs::AircraftData& GetAircraftData() const;
@@ -228,6 +232,10 @@ private:
     // Tells of whole flights left by saves cut off at the program's end, or left outside the flights
     // folder for want of room, for the window to offer.
     void OfferInterruptedFlightSaves();
+    // Removes the empty files and locks such saves left, which no restore can use.
+    void RemoveUnusableFlightSaves();
+    // The end: both workers told to stop and waited for, together no longer than kWorkerEndMs.
+    void EndWorkers();
     NavdataBase* CreateNavdataSource();
     // The start step from the source's airports on: extra airports, the fall-back, the weather
     // stores' airports, stations, planner engine and recorder; then FinishStart.

@@ -222,6 +222,7 @@ void Controller::LoadResourcesWithAirports(NavdataBase* navdata)
         m_window->OnStatusbarStatus(text);
         emit sigFlightsUnsaved(text, kept, m_recorder->GetSaver());
     });
+    RemoveUnusableFlightSaves();
     OfferInterruptedFlightSaves();
 
     m_window->WeatherPanel().EnableGetMetarButton(false);
@@ -229,6 +230,20 @@ void Controller::LoadResourcesWithAirports(NavdataBase* navdata)
     m_downloads->SetDataSet(m_settings->getWeatherSource());
     m_downloads->AirportsLoaded();
     FinishStart();
+}
+
+void Controller::RemoveUnusableFlightSaves()
+{
+    // The work folder may be another program's too, whose save would be under way only now.
+    QStringList removed;
+    QStringList failed;
+    FlightSaver::RemoveUnusableSaves(m_settings->getFlightsFolder(), 300, removed, failed);
+    for (const QString& path : qAsConst(removed))
+        EmitDebugString(QStringLiteral("(Rec) - removed what an interrupted flight save left and no restore can use: ") +
+                            path,
+                        1);
+    for (const QString& line : qAsConst(failed))
+        EmitDebugString(QStringLiteral("(Rec) - what an interrupted flight save left cannot be removed: ") + line, 2);
 }
 
 bool Controller::LoadFlightplannerResource()

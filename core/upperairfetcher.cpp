@@ -4,6 +4,7 @@
 
 #include "core/upperairfetcher.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -32,6 +33,13 @@
 namespace {
 
 constexpr int ShortestSimFolder = 3;
+// A request asked again this soon after it ended is not sent again: its result stands.
+constexpr qint64 kRepeatMs = 5000;
+
+QString RequestKey(const UpperAirFetcher::Request& request)
+{
+    return QString::number(static_cast<int>(request.source)) + QLatin1Char(' ') + request.address;
+}
 
 } // namespace
 
@@ -195,6 +203,11 @@ void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
     if (UsesOwnAddress())
         return;
     m_stores->ClearGribs();
+    {
+        // What a request brought lately is gone from the stores: the same request is sent again.
+        QMutexLocker lock(&m_answersLock);
+        m_answers.clear();
+    }
     const State state = TakeState();
     if (state.historical || state.stored)
         FetchGrib(position, false);
@@ -309,8 +322,66 @@ void UpperAirFetcher::Release(const std::shared_ptr<Waiter>& waiter, int result)
     waiter->ended.release();
 }
 
+qint64 UpperAirFetcher::ElapsedNow() const
+{
+    if (m_elapsedClock)
+        return m_elapsedClock();
+    static QElapsedTimer steady;
+    static QMutex startLock;
+    QMutexLocker lock(&startLock);
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+bool UpperAirFetcher::AnsweredLately(const Request& request, const Done& done)
+{
+    int result = 0;
+    qint64 age = 0;
+    {
+        QMutexLocker lock(&m_answersLock);
+        const auto answer = m_answers.constFind(RequestKey(request));
+        if (answer == m_answers.constEnd())
+            return false;
+        age = ElapsedNow() - answer->endedMs;
+        if (age < 0 || age >= kRepeatMs)
+            return false;
+        result = answer->result;
+    }
+    Log(QStringLiteral("(WeatherManager) Download Grib - the same request ended %1 ms ago (%2): not asked again")
+            .arg(age)
+            .arg(result > 0 ? QStringLiteral("fetched") : QStringLiteral("failed")),
+        0);
+    done(result);
+    return true;
+}
+
+UpperAirFetcher::Done UpperAirFetcher::NotingAnswer(const Request& request, Done done)
+{
+    return [this, key = RequestKey(request), done = std::move(done)](int result) {
+        {
+            QMutexLocker lock(&m_answersLock);
+            const qint64 now = ElapsedNow();
+            // Only the answers of the last moments are kept.
+            for (auto it = m_answers.begin(); it != m_answers.end();) {
+                if (now - it->endedMs >= kRepeatMs)
+                    it = m_answers.erase(it);
+                else
+                    ++it;
+            }
+            m_answers[key] = Answer{result, now};
+        }
+        done(result);
+    };
+}
+
 void UpperAirFetcher::Run(const Request& request, const aviation::Position& position, QObject* owner, Done done)
 {
+    if (request.source != Source::Stored && !request.address.isEmpty()) {
+        if (AnsweredLately(request, done))
+            return;
+        done = NotingAnswer(request, std::move(done));
+    }
     if (request.source == Source::OwnAddress) {
         {
             QMutexLocker lock(&m_ownFetchLock);
@@ -450,10 +521,15 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path)
         emit sigProgress(0, 0, QString());
         return -1;
     }
-    HandGribToStores(QString::fromUtf8(gUncompress(file.readAll())));
+    TakeStoredWindFile(file.readAll(), *m_stores);
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     emit sigProgress(0, 0, QString());
     return 1;
+}
+
+void UpperAirFetcher::TakeStoredWindFile(const QByteArray& fileBytes, WeatherWrapper& stores)
+{
+    stores.Initialize(QString::fromUtf8(gUncompress(fileBytes)), aviation::weather::WeatherManager::SectionGrib);
 }
 
 void UpperAirFetcher::HandGribToStores(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -79,6 +80,9 @@ public:
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     // How long the GRIB converter may run before it counts as failed (100 s).
     void SetConverterTimeout(int milliseconds) { m_converterTimeoutMs = milliseconds; }
+    // Milliseconds of a monotonic clock (the steady clock when empty), read on any thread: how
+    // long ago a request ended. Set before the first fetch.
+    void SetElapsedClock(std::function<qint64()> clock) { m_elapsedClock = std::move(clock); }
 
     // The user's own upper-air address is set (Settings::usesOwnUpperAirAddress) and wins over
     // every other source.
@@ -121,6 +125,9 @@ public:
     // The converter's record selection: the variables of the upper-air table, at every pressure
     // level of the file and the table's other levels.
     static QString GribMatchPattern();
+    // A stored snapshot's wind file as it lies on disk (gzip; other bytes give nothing) read into
+    // the stores as upper-air reports.
+    static void TakeStoredWindFile(const QByteArray& fileBytes, WeatherWrapper& stores);
 
 signals:
     void sigDebugString(QString item, int level);
@@ -160,6 +167,11 @@ private:
     void TakeGlobalWind(const QString& turbulence, const QByteArray& wind);
     // A text for the log without the address's query and user info or the access key.
     QString ForLog(const QString& text, const QString& address) const;
+    // The same request ended a moment ago (the weather jobs at start each miss the same upper air):
+    // done gets its result at once and true is returned; nothing is asked again.
+    bool AnsweredLately(const Request& request, const Done& done);
+    // done, noting the request's result for AnsweredLately.
+    Done NotingAnswer(const Request& request, Done done);
 
     Settings* m_settings;
     WeatherWrapper* m_stores;
@@ -196,6 +208,16 @@ private:
     QList<Follower> m_ownFetchFollowers;
     // Said once until it changes: no server for the upper air, the key withheld over plain http.
     std::atomic_bool m_noServerSaid{false};
+    // The requests that ended lately, by source and address: their result and when they ended.
+    struct Answer
+    {
+        int result = 0;
+        qint64 endedMs = 0;
+    };
+    qint64 ElapsedNow() const;
+    std::function<qint64()> m_elapsedClock;
+    QMutex m_answersLock;
+    QHash<QString, Answer> m_answers;
     std::atomic_bool m_keyWithheldSaid{false};
     bool m_noGlobalWindServerSaid = false;
 };

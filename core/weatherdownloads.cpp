@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPair>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextStream>
 #include <QUrl>
@@ -23,6 +22,7 @@
 #include "aviation/position.h"
 #include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
+#include "core/logsafe.h"
 #include "core/nestedloopguard.h"
 #include "core/upperairfetcher.h"
 #include "core/weatherage.h"
@@ -50,18 +50,6 @@ constexpr int LastDataSet = ToInt(WeatherSource::Noaa);
 // A past weather that found no airports to place its METARs at is read again once, when the start
 // step has loaded them.
 constexpr int MaxPastRereads = 1;
-
-// Addresses and error texts as they may be logged or shown: user info, query and fragment of
-// every address in the text are taken out, as they can carry a password or an access key.
-QString LogSafe(const QString& text)
-{
-    static const QRegularExpression userInfo(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@]*@"));
-    static const QRegularExpression query(QStringLiteral("(://[^\\s?#]*)[?#]\\S*"));
-    QString safe = text;
-    safe.replace(userInfo, QStringLiteral("\\1"));
-    safe.replace(query, QStringLiteral("\\1"));
-    return safe;
-}
 
 // A history file's path below "history/" as the list names it: the percent-encoding of its URL
 // undone.

@@ -1,6 +1,5 @@
 #include "map/quickwidgetmap.h"
 
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +12,7 @@
 
 #include "aviation/aircraft.h"
 #include "aviation/position.h"
+#include "map/tileprobe.h"
 #include "platform/debugoutput.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
@@ -210,8 +210,7 @@ void QuickWidgetMap::OnTileProbeFinished(QNetworkReply* reply)
     m_tileProbe = nullptr;
     const QByteArray body = reply->readAll();
     const bool tileServer = !m_tileHost.isEmpty();
-    const bool answered = reply->error() == QNetworkReply::NoError && !body.isEmpty();
-    m_tilesMissing = !answered || (tileServer && QImage::fromData(body).isNull());
+    m_tilesMissing = !tileprobe::Answered(reply->error() == QNetworkReply::NoError, body, tileServer);
     QString text;
     if (m_tilesMissing) {
         const QUrl url = reply->request().url();

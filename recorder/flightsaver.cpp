@@ -1,5 +1,6 @@
 #include "recorder/flightsaver.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#include "services/replacefile.h"
 
 namespace {
 
@@ -267,6 +270,24 @@ QStringList FlightSaver::InterruptedSaves(const QString& folder)
             whole << path;
     }
     return whole;
+}
+
+void FlightSaver::RemoveUnusableSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed,
+                                      QStringList& failed)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+    const QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString name = file.fileName();
+        const bool emptyTemporary = file.size() == 0 && TemporaryName().match(name).hasMatch();
+        // The settings layer's lock beside a flight file or its temporary file.
+        const QString locked = name.endsWith(QLatin1String(".lock")) ? name.chopped(5) : QString();
+        const bool lock = !locked.isEmpty() &&
+                          (locked.endsWith(QLatin1String(".flt")) || TemporaryName().match(locked).hasMatch());
+        if ((!emptyTemporary && !lock) || file.lastModified().toUTC() > before)
+            continue;
+        RemoveLeftover(file.absoluteFilePath(), removed, failed);
+    }
 }
 
 QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QString& error, const QString& intoFolder)

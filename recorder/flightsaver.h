@@ -69,6 +69,11 @@ public:
     // empty with the reason.
     static QString RestoreInterruptedSave(const QString& temporaryPath, QString& error,
                                           const QString& intoFolder = QString());
+    // Removes what a cut-off save left that no restore can use: empty temporary flight files and
+    // the lock files of flight saves, older than minAgeSeconds (another program's save may be under
+    // way). The paths removed, and those that could not be with the reason.
+    static void RemoveUnusableSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed,
+                                    QStringList& failed);
 
 signals:
     void sigDebugString(QString text, int level);

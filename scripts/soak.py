@@ -13,8 +13,10 @@ failure, a notice (a box that does not wait) is counted. Every minute a table li
 program's resident memory, threads and open files, the weather frames the peer received, the
 downloads, the recoveries and the boxes. At the end: PASS when the weather frames never stopped
 for longer than two update intervals (while the peer was up and outside the outage), fresh weather
-came after the outage, no modal box appeared and the memory grew by less than the bound once warm;
-FAIL otherwise.
+was decoded at least once every two download intervals over the whole run (outside the outage: the
+frames go on with stale weather, so they alone cannot tell; the outage and the way back from it,
+held to its own limit, left out), fresh weather came after the outage, no
+modal box appeared and the memory grew by less than the bound once warm; FAIL otherwise.
 
 Started by scripts/soak.sh, which builds the Release program first unless told to take a build as
 it is.
@@ -46,6 +48,9 @@ OUTAGE_AFTER_S = 600  # the outage comes at the first scheduled download after t
 OUTAGE_S = 150  # ... and lasts longer than the retries at once, after 15 s and after 30 s
 OUTAGE_LEAD_S = 20  # the port closes this long before the scheduled download is due
 FRESH_WITHIN_S = UPDATE_INTERVAL_S + 60  # fresh weather after the outage's end comes within this
+DECODE_GAP_S = 2 * UPDATE_INTERVAL_S  # fresh weather is decoded at least this often, outside the outage
+# A decode of the bundle the server sends: as many METARs as it holds (one without is no fresh weather).
+DECODED = re.compile(rb"finished initialization of weather data: (\d+) Metars")
 MAIN_WINDOW = re.compile(r"Nimbrava [0-9.]+ - 64-Bit")
 STATIONS = [
     ("EDDF", "24012KT 9999 BKN040 08/03 Q1012"),
@@ -91,10 +96,11 @@ class Answers:
         self.answers = []
         self.other_requests = 0
         self.stopping = threading.Event()
+        self.failing = False  # every download fails from now on (--fail-after-outage)
 
     def take_answer(self):
         with self.lock:
-            answer = ANSWERS[self.next_answer % len(ANSWERS)]
+            answer = "error" if self.failing else ANSWERS[self.next_answer % len(ANSWERS)]
             self.next_answer += 1
             self.downloads += 1
             self.last_request = time.monotonic()
@@ -280,6 +286,69 @@ class Boxes:
             (self.modal if "_NET_WM_STATE_MODAL" in state else self.notices)[window] = title
 
 
+class DecodeWatch:
+    """The times the program logged a decode of fresh weather, read from its log as it grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.rest = b""
+        self.times = []
+
+    def poll(self, now):
+        try:
+            with open(self.path, "rb") as log:
+                if os.fstat(log.fileno()).st_size < self.offset:
+                    self.offset, self.rest = 0, b""  # the log was started anew
+                log.seek(self.offset)
+                data = log.read()
+        except OSError:
+            return
+        self.offset += len(data)
+        lines = (self.rest + data).split(b"\n")
+        self.rest = lines.pop()
+        for line in lines:
+            match = DECODED.search(line)
+            if match and int(match.group(1)) >= len(STATIONS):
+                self.times.append(now)
+
+
+def outage_span(decodes, end, outage, fresh_within=FRESH_WITHIN_S):
+    """The time the flow check leaves out: the outage and the way back from it, up to the first
+    decode after it (that way back is held to fresh_within by a check of its own, so at most that
+    long). None without an outage; one still under way at the end lasts to the end."""
+    if outage is None:
+        return None
+    if outage[1] is None:
+        return (outage[0], end)
+    after = [t for t in decodes if t >= outage[1]]
+    back = min(after[0], outage[1] + fresh_within) if after else outage[1] + fresh_within
+    return (outage[0], min(back, end))
+
+
+def decode_gaps(decodes, start, end, away):
+    """The spans without a decode over the run: from its start to the first decode, between two
+    decodes and from the last one to its end, each less the time of the span away (see
+    outage_span) inside it."""
+    marks = [start] + sorted(t for t in decodes if start <= t <= end) + [end]
+    gaps = []
+    for a, b in zip(marks, marks[1:]):
+        overlap = max(0.0, min(b, away[1]) - max(a, away[0])) if away else 0.0
+        gaps.append((a, b, (b - a) - overlap))
+    return gaps
+
+
+def stopped_flow(decodes, start, end, outage, limit=DECODE_GAP_S):
+    """A failure text when fresh weather was not decoded for longer than limit seconds outside the
+    outage and the way back from it, else None."""
+    away = outage_span(decodes, end, outage)
+    a, b, length = max(decode_gaps(decodes, start, end, away), key=lambda gap: gap[2])
+    if length <= limit:
+        return None
+    return "no fresh weather decoded for %.0f s (from %.0f s to %.0f s into the run; limit %d s)" % (
+        length, a - start, b - start, limit)
+
+
 def process_figures(pid):
     rss_kb = threads = 0
     try:
@@ -330,6 +399,9 @@ def main():
                         help="the weather server, the peer and its datagrams take this port and the next two "
                              "(default: free ports)")
     parser.add_argument("--outage-s", type=int, default=OUTAGE_S, help="how long the server stays away")
+    parser.add_argument("--fail-after-outage", action="store_true",
+                        help="every download fails once fresh weather came after the outage (the run must "
+                             "then FAIL: the frames go on, with stale weather)")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "app", "nimbrava")
@@ -387,6 +459,7 @@ def main():
     minute = 0
     next_look = start + 10
     outage = None  # [start, end] once it came
+    decodes = DecodeWatch(program_log)
     decodes_at_outage_end = None
     fresh_after_outage = None  # seconds from the outage's end to the first decode after it
     while time.monotonic() < end:
@@ -394,6 +467,7 @@ def main():
         if app.poll() is not None:
             failure = "the program ended (exit %s)" % app.returncode
             break
+        decodes.poll(now)
         if now >= next_look:
             next_look = now + 10
             boxes.look()
@@ -412,12 +486,16 @@ def main():
         elif outage is not None and outage[1] is None and now - outage[0] >= args.outage_s:
             server = WeatherServer(answers, server_port)
             outage[1] = time.monotonic()
-            decodes_at_outage_end = count_lines(program_log, "finished initialization of weather data")
+            decodes_at_outage_end = len(decodes.times)
             print("%8s server back" % now_text())
             sys.stdout.flush()
         if (outage is not None and outage[1] is not None and fresh_after_outage is None and
-                count_lines(program_log, "finished initialization of weather data") > decodes_at_outage_end):
-            fresh_after_outage = time.monotonic() - outage[1]
+                len(decodes.times) > decodes_at_outage_end):
+            fresh_after_outage = decodes.times[decodes_at_outage_end] - outage[1]
+            if args.fail_after_outage:
+                print("%8s every download fails from now on" % now_text())
+                with answers.lock:
+                    answers.failing = True
         if peer_down_since is None and now >= next_peer_stop:
             peer.stop()
             peer_down_since = now
@@ -453,6 +531,8 @@ def main():
             sys.stdout.flush()
         time.sleep(0.5)
     up_periods[-1][1] = up_periods[-1][1] or time.monotonic()
+    run_end = time.monotonic()
+    decodes.poll(run_end)
 
     # Longest time without a weather frame while the peer was up (from the first frame on).
     with peer.lock:
@@ -468,7 +548,9 @@ def main():
     warm = [rss for seconds, rss in memory if seconds >= WARM_S]
     growth = (max(warm) - warm[0]) if warm else 0
 
-    decodes = count_lines(program_log, "finished initialization of weather data")
+    flow = stopped_flow(decodes.times, start, run_end, outage)
+    longest_decode_gap = max(
+        gap[2] for gap in decode_gaps(decodes.times, start, run_end, outage_span(decodes.times, run_end, outage)))
     retries = count_lines(program_log, "weather downloads failed in a row")
     boxes.look()
     app.send_signal(signal.SIGTERM)
@@ -484,9 +566,11 @@ def main():
     xvfb.wait()
 
     print("answers: " + ", ".join("%s %s" % pair for pair in answers.answers))
-    print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); decodes: %d; "
-          "memory growth once warm: %d MB (bound %d MB); peer restarts reconnected: %d"
-          % (len(frames), longest, 2 * UPDATE_INTERVAL_S, decodes, growth, args.memory_bound_mb, reconnects))
+    print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); decodes: %d, longest time "
+          "without one outside the outage: %.0f s (limit %d s); memory growth once warm: %d MB (bound %d MB); "
+          "peer restarts reconnected: %d"
+          % (len(frames), longest, 2 * UPDATE_INTERVAL_S, len(decodes.times), longest_decode_gap, DECODE_GAP_S,
+             growth, args.memory_bound_mb, reconnects))
     print("server away: %s; fresh weather %s after it came back (limit %d s); retry waits logged: %d; "
           "other addresses asked here: %d" % (
               "%.0f s" % (outage[1] - outage[0]) if outage and outage[1] else "never",
@@ -505,6 +589,8 @@ def main():
         failure = "no fresh weather within %d s after the server came back" % FRESH_WITHIN_S
     if failure is None and longest > 2 * UPDATE_INTERVAL_S:
         failure = "the weather frames stopped for %.0f s" % longest
+    if failure is None and flow:
+        failure = flow
     if failure is None and growth >= args.memory_bound_mb:
         failure = "the memory grew by %d MB once warm" % growth
     if not args.keep and failure is None:

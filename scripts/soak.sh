@@ -4,7 +4,8 @@
 #   scripts/soak.sh MINUTES
 # The Release build goes to build-rel (or SOAK_BUILD), built with JOBS parallel jobs (3); with
 # SOAK_NO_BUILD=1 the build is taken as it is. SOAK_DISPLAY picks the Xvfb display (:99),
-# SOAK_PORT_BASE the first of three loopback ports (free ones when unset).
+# SOAK_PORT_BASE the first of three loopback ports (free ones when unset). SOAK_FAIL_AFTER_OUTAGE=1
+# makes every download fail once fresh weather came after the outage: the run must then FAIL.
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then
   echo "usage: $0 MINUTES" >&2
@@ -20,4 +21,4 @@ if [ "${SOAK_NO_BUILD:-0}" != "1" ]; then
   cmake --build "$build" -j "${JOBS:-3}" --target nimbrava nimbrava-bridgepeer nimbrava-grib2csv
 fi
 exec python3 "$root/scripts/soak.py" "$1" --build "$build" --display "${SOAK_DISPLAY:-:99}" \
-  --port-base "${SOAK_PORT_BASE:-0}"
+  --port-base "${SOAK_PORT_BASE:-0}" ${SOAK_FAIL_AFTER_OUTAGE:+--fail-after-outage}

@@ -544,11 +544,14 @@ bool WriteIniFile(const QString& path, const IniValues& values, QString& error)
 
 void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QStringList& removed, QStringList& failed)
 {
-    // The six characters a temporary file adds are letters and digits; a name such as
+    // The six characters a temporary file adds are letters and digits, and the settings layer
+    // writes that file through one more of its own ("nimbrava.ini.XXXXXX.YYYYYY"); a name such as
     // "nimbrava.ini.backup", all small letters, may be the user's own and stays.
-    static const QRegularExpression temporary(QStringLiteral("^.+\\.ini\\.[A-Za-z0-9]{6}(\\.lock)?$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression lowerOnly(QStringLiteral("\\.[iI][nN][iI]\\.[a-z]{6}(\\.lock)?$"));
+    static const QRegularExpression temporary(
+        QStringLiteral("^.+\\.ini\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?(\\.lock)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lowerOnly(
+        QStringLiteral("\\.[iI][nN][iI]\\.[a-z]{6}(\\.[a-z]{6})?(\\.lock)?$"));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : files) {
@@ -557,11 +560,7 @@ void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QString
             continue;
         if (file.lastModified().toUTC() > before)
             continue;
-        QFile stale(file.absoluteFilePath());
-        if (stale.remove())
-            removed << file.absoluteFilePath();
-        else
-            failed << file.absoluteFilePath() + QStringLiteral(": ") + stale.errorString();
+        RemoveLeftover(file.absoluteFilePath(), removed, failed);
     }
 }
 

@@ -70,3 +70,12 @@ bool MoveFileOver(const QString& source, const QString& target, QString& error)
     return false;
 #endif
 }
+
+void RemoveLeftover(const QString& path, QStringList& removed, QStringList& failed)
+{
+    QFile stale(path);
+    if (stale.remove())
+        removed << path;
+    else
+        failed << path + QStringLiteral(": ") + stale.errorString();
+}

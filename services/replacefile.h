@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 // Replaces a file whole (written aside, then renamed), so readers never see a half-written one;
 // false with the error text. The mode may add QIODevice::Text.
 bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error,
                  QIODevice::OpenMode mode = QIODevice::NotOpen);
+
+// Removes a file that was left behind: its path goes to removed, or with the reason to failed.
+void RemoveLeftover(const QString& path, QStringList& removed, QStringList& failed);
 
 // Moves a finished file over the target in one step (both in one file system): readers see the
 // old file or the new one, never none. False with the error text; the source stays then.

@@ -11,6 +11,7 @@ import hashlib
 import os
 import re
 import struct
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "tests", "data")
@@ -97,6 +98,24 @@ def frame(command, msg_id, payload):
     return b"@%04d;%04d;%08d;" % (command, msg_id, len(payload)) + payload
 
 
+def png(width, height, rows=None):
+    """A PNG of grey points; rows=None writes the pixels, else the given (possibly wrong) data."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    if rows is None:
+        rows = zlib.compress(b"".join(b"\0" + bytes([(x * 7 + y) & 0xFF for x in range(width)]) for y in range(height)))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+
+
+def version_record(ms, ls, translations, stated_size=None, stated_count=None):
+    """A program file's version record as the platform appends it: the record, its size, "NVRE"."""
+    body = struct.pack("<IIIIII", 0xFEEF04BD, ms, ls, ms, ls, len(translations) if stated_count is None else stated_count)
+    body += b"".join(struct.pack("<HH", language, page) for language, page in translations)
+    record = b"NVRS" + struct.pack("<I", (8 + len(body)) if stated_size is None else stated_size) + body
+    return record + struct.pack("<I", len(record)) + b"NVRE"
+
+
 def main():
     bundles = [data("services/bundle.txt"), data("downloads/bundle.txt")]
 
@@ -105,12 +124,20 @@ def main():
         metars += lines(section(bundle, b"METAR"))
     metars += literals("aviation/tst_metar.cpp", r"[A-Z0-9]{3,4} \d{6}Z")
     metars += lines(read(ROOT, "bench", "data", "metars.txt"))[:150]
+    # Slow for a matcher that backtracks: the line a fuzzer found (minutes at 20 letters), and runs
+    # of direction letters, runway-range slashes and signs.
+    metars += [b"XAGJ 122350Z 0500NNNN350Z 0500NNNNNNNNNNNNNNNNNNNN4KD 1H Y",
+               b"EDDF 131150Z 27010KT 1500" + b"NDVS" * 60 + b"X FEW030 15/08 Q1013",
+               b"EDDF 131150Z 27010KT 9999 R27" + b"/N" * 200 + b"X FEW030",
+               b"EDDF 131150Z 27010KT 9999 " + b"+" * 300 + b"RA FEW030"]
     write("metar", metars)
 
     synop_text = [data("weather/synop_section.txt")] + [section(b, b"SYNOP") for b in bundles]
     synops = [piece.strip() for text in synop_text for piece in text.split(b"=") if piece.strip()]
     synops += literals("aviation/tst_synop.cpp", r"(AAXX|BBXX|OOXX) ")
     synops += literals("aviation/tst_stores.cpp", r"(AAXX|BBXX|OOXX) ")
+    # Slow for a matcher that backtracks: long runs of blanks in a ship's and a mobile's header.
+    synops += [b"BBXX" + b" " * 900 + b"X", b"OOXX" + b" " * 900 + b"X"]
     write("synop", synops)
 
     tafs = data("weather/taf_section.txt")
@@ -120,6 +147,23 @@ def main():
     upper = data("weather/upperair_section.txt")
     write("upperair", [upper, data("weather/upperair_error.txt")] + lines(upper)[1:] +
           literals("aviation/tst_grib.cpp", r"GRIB \d"))
+    stored_wind = gzip.compress(upper, mtime=0)
+    write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],
+                             gzip.compress(data("weather/upperair_error.txt"), mtime=0), upper,
+                             zlib.compress(upper)])
+
+    program = b"MZ\x90\x00" + b"\x00" * 60 + b"program code"
+    write("versionrecord", [program + version_record(0x00030000, 0x00020000, [(0x0409, 0x04B0)]),
+                            version_record(0x00010002, 0x00030004, [(0x0407, 0x04E4), (0x0409, 0x04B0)]),
+                            program + version_record(0x00030000, 0, []),
+                            program + version_record(0x00030000, 0, [(0x0409, 0x04B0)], stated_count=0x40000000),
+                            program + version_record(0x00030000, 0, [(0x0409, 0x04B0)], stated_size=12),
+                            b"\xff\xff\xff\x7fNVRE", program, b""])
+
+    tile = png(16, 16)
+    write("tileprobe", [tile, tile[:len(tile) // 2], png(100000, 100000, rows=zlib.compress(b"\0" * 64)),
+                        png(4097, 1), b"<html><body>404 Not Found</body></html>",
+                        b"GIF89a\x01\x00\x01\x00\x00\x00\x00;", b"\xff\xd8\xff\xe0\x00\x10JFIF\x00"])
 
     metar_section = data("weather/metar_section.txt")
     synop_section = data("weather/synop_section.txt")

@@ -48,6 +48,10 @@ void WeatherWorker::run()
         outcome.id = job.getId();
         outcome.name = job.getName();
         outcome.code = RunJob(job, outcome);
+        if (Stopping()) {
+            // The program ends: nobody reads the end of a job cut short.
+            continue;
+        }
         {
             QMutexLocker locker(&m_state->resultsLock);
             m_state->pending.push_back(std::move(outcome));
@@ -158,7 +162,17 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     // The parse runs beside the weather in use, so readers of the stores never wait for it, and a
     // bundle that does not decode never replaces weather that did.
     std::unique_ptr<StagedWeather> staged = m_weather->Stage();
+    staged->SetGoesOn([this] {
+        if (m_reportPause) {
+            m_reportPause();
+        }
+        return !Stopping();
+    });
     staged->LoadBundle(text, withSynops, dropDuplicates);
+    if (Stopping()) {
+        // Cut short at the program's end: half a bundle never replaces the weather in use.
+        return WeatherWorkerJob::DecodeError;
+    }
     if (!m_state->historical) {
         staged->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
     }

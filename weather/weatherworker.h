@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     int AddJob(const Job& job);
 
     static QString GetErrorText(int code);
+
+    // Called on the worker's thread before each report of a bundle is read: a seam for tests that
+    // make a decode slow. Set before the first job.
+    void SetReportPause(std::function<void()> pause) { m_reportPause = std::move(pause); }
 
 signals:
     void sigDebugString(QString text, int level);
@@ -116,6 +121,7 @@ private:
     WeatherWrapper* m_weather;
     Settings* m_settings;
     GribDownloader* m_grib;
+    std::function<void()> m_reportPause;
 
     // The queue and the ended jobs have locks of their own; the stores lock themselves.
     std::unique_ptr<State> m_state;

@@ -82,6 +82,9 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
     for (aviation::weather::Metar& metar : metars) {
+        if (Stopping()) {
+            break;
+        }
         emit sigProgress(++i, total, QString());
         if (!metar.IsDecoded()) {
             metar.Decode();

@@ -37,9 +37,17 @@ void WeatherWorker::FetchMissingUpperAir(const std::vector<aviation::Position>& 
     if (m_grib == nullptr) {
         return;
     }
-    // Blocking, with no lock held: the download hands its data to the stores under the lock.
+    // Blocking, with no lock held: the download hands its data to the stores under the lock. At
+    // the program's end nothing is fetched any more.
+    if (Stopping()) {
+        return;
+    }
     upperairfetch::FetchMissing(*m_weather, places,
-                                [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); });
+                                [this](const aviation::Position& place) {
+                                    if (!Stopping()) {
+                                        m_grib->DownloadGrib(place, false);
+                                    }
+                                });
 }
 
 void WeatherWorker::StationReports(const aviation::weather::Station& station, aviation::weather::Metar& metar,
@@ -141,6 +149,9 @@ int WeatherWorker::NewJobPrepareWeatherFSUIPC()
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (aviation::weather::Station& station : stations) {
+        if (Stopping()) {
+            break;
+        }
         const QString icao = QString::fromStdWString(station.GetICAO());
         emit sigProgress(i, total, QStringLiteral("Prepare Weather FSUIPC %1 of %2, %3").arg(i).arg(total).arg(icao));
         if (!IsSimStation(simStations, icao)) {
@@ -208,6 +219,9 @@ int WeatherWorker::NewJobPrepareWeatherSimConnect()
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (aviation::weather::Station& station : stations) {
+        if (Stopping()) {
+            break;
+        }
         const QString icao = QString::fromStdWString(station.GetICAO());
         emit sigProgress(i, total,
                          QStringLiteral("Prepare Weather SimConnect %1 of %2, %3").arg(i).arg(total).arg(icao));
@@ -328,6 +342,9 @@ int WeatherWorker::NewJobPrepareWeatherXPlaneFiles()
     const qlonglong total = static_cast<qlonglong>(stations.size());
     qlonglong i = 1;
     for (const aviation::weather::Station& station : stations) {
+        if (Stopping()) {
+            break;
+        }
         emit sigProgress(i, total,
                          QStringLiteral("Prepare Weather Xplane %1 of %2, %3")
                              .arg(i)

@@ -181,6 +181,11 @@ void StagedWeather::NotifyDebugString(const std::wstring& text, int level)
     m_wrapper.NotifyDebugString(text, level);
 }
 
+bool StagedWeather::GoesOn()
+{
+    return !m_goesOn || m_goesOn();
+}
+
 bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)
 {
     return weatherSource == ToInt(WeatherSource::Noaa);

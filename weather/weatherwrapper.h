@@ -174,12 +174,16 @@ public:
     int GetSynopCount() const;
     // The airports the reports are placed at, as the wrapper had them when it staged these.
     int GetAirportCount() const;
+    // Asked before each report is read; false ends the loading there (its reports so far stay).
+    void SetGoesOn(std::function<bool()> goesOn) { m_goesOn = std::move(goesOn); }
 
 private:
     friend class WeatherWrapper;
     explicit StagedWeather(WeatherWrapper& wrapper);
     void NotifyProgress(int value, int total, const std::wstring& text) override;
     void NotifyDebugString(const std::wstring& text, int level) override;
+    bool GoesOn() override;
 
     WeatherWrapper& m_wrapper;
+    std::function<bool()> m_goesOn;
 };

@@ -318,12 +318,17 @@ int Convert(const unsigned char* data, std::size_t size, const char* pattern, st
         const std::string variable = VariableName(r.discipline, r.category, r.number, r.centre);
         const std::string level = LevelName(r.levelType, r.levelHasValue, r.levelValue);
         const std::string line = Inventory(records, r, variable, level);
-        if (pattern && regexec(&re, line.c_str(), 0, nullptr, 0) != 0)
-            continue;
+        // A damaged record fails the file whether it is selected or not: its damage may be what
+        // keeps it from matching, and a file with fewer records than asked must not pass as written.
         const std::string problem = GridProblem(h.get(), limits);
         if (!problem.empty()) {
             message = record + problem;
             return NotGrib;
+        }
+        if (pattern && regexec(&re, line.c_str(), 0, nullptr, 0) != 0) {
+            if (inventory)
+                std::fprintf(inventory, "record %d skipped: not selected: %s\n", records, line.c_str());
+            continue;
         }
         const std::string prefix = "\"" + Timestamp(r.dataDate, r.dataTime) + "\",\"" +
                                    Timestamp(r.validityDate, r.validityTime) + "\",\"" + variable + "\",\"" + level +

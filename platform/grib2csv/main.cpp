@@ -4,9 +4,11 @@
 // regular expression <pattern> to <out>, one line per grid point:
 //   "<reference time>","<valid time>","<variable>","<level>",<longitude>,<latitude>,<value>
 // The inventory line of a record is "<n>:d=<YYYYMMDDHH>:<variable>:<level>:<forecast>:", so a
-// pattern such as "(TMP:(500|850))|(PRMSL:(mean sea level))" selects by variable and level.
+// pattern such as "(TMP:(500|850))|(PRMSL:(mean sea level))" selects by variable and level. The
+// inventory lines of the records written go to the standard output, and a line
+// "record <n> skipped: <why>" for each record that is not.
 // Exit status: 0 written, 1 usage, 2 input unreadable, 3 bad pattern, 4 output not written,
-// 5 no GRIB2 record or a record that cannot be decoded.
+// 5 no GRIB2 record or a record that cannot be decoded (selected or not).
 
 #include <cerrno>
 #include <cstdio>

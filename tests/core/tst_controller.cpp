@@ -203,10 +203,14 @@ void TestController::interruptedSettingsSavesRemoved()
     rig.CreateSettings();
     const QString here = rig.home.workingDirectory() + QLatin1Char('/');
     const QString profiles = rig.settings->getProfilesFolder() + QLatin1Char('/');
+    // The settings layer writes the temporary file through a file of its own: a kill then leaves
+    // that one too.
     const QStringList stale{here + QStringLiteral("nimbrava.ini.Xq3zT9"),
                             here + QStringLiteral("nimbrava.ini.Xq3zT9.lock"),
+                            here + QStringLiteral("nimbrava.ini.Xq3zT9.Rt5Uv2"),
                             profiles + QStringLiteral("night.ini.a7QpLm")};
-    const QStringList kept{here + QStringLiteral("nimbrava.ini.backup"), profiles + QStringLiteral("day.ini.b8RqMn"),
+    const QStringList kept{here + QStringLiteral("nimbrava.ini.backup"),
+                           here + QStringLiteral("nimbrava.ini.backup.before"), profiles + QStringLiteral("day.ini.b8RqMn"),
                            here + QStringLiteral("notes.txt.Ab12Cd")};
     for (const QString& path : stale + kept)
         QVERIFY(rig.home.writeFile(path, "[main]\nloggerlevel=0\n"));

@@ -32,6 +32,7 @@
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/filesizelimit.h"
+#include "support/flightfiles.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/localhttpserver.h"
@@ -253,6 +254,7 @@ private slots:
     void flightIsRecorded();
     void keptFlightSavedWhenRoomAgain();
     void interruptedFlightSaveOffered();
+    void unusableFlightSaveLeftoversRemoved();
 
 private:
     // Checked against the SimConnect strings of either interface that sets them.
@@ -868,6 +870,56 @@ void TestEndToEnd::interruptedFlightSaveOffered()
     // Offered, not done behind the user's back, and no box.
     QVERIFY(QFileInfo::exists(left));
     QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+// Kills during saves of flights left empty temporary files and the settings layer's locks; no
+// restore can use them, and the next start removes them and says so. A whole flight stays to be
+// offered, a flight cut in half stays for the user, and what is new may be another program's save
+// under way.
+void TestEndToEnd::unusableFlightSaveLeftoversRemoved()
+{
+    ControllerRig rig(testsupport::QuietStart());
+    const QString folder = rig.settings->getFlightsFolder();
+    QVERIFY(testsupport::WriteNumberedFlights(folder, 1));
+    const QString whole = folder + QStringLiteral("600_NB1_D-EABC.flt.Uv12Wx");
+    QVERIFY(testsupport::NumberedFlight(6).Save(whole));
+    QFile half(folder + QStringLiteral("700_NB1_D-EABC.flt.Xy56Zw"));
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write("[Flight]\ndep=EDDF\n");
+    half.close();
+    const QStringList stale{folder + QStringLiteral("100_NB1_D-EABC.flt.Ab12Cd"),
+                            folder + QStringLiteral("200_NB1_D-EABC.flt.Ab12Cd.Qr34St"),
+                            folder + QStringLiteral("300_NB1_D-EABC.flt.lock"),
+                            folder + QStringLiteral("400_NB1_D-EABC.flt.Kl78Mn.lock")};
+    const QString fresh = folder + QStringLiteral("500_NB1_D-EABC.flt.Op90Qr");
+    const QString notOurs = folder + QStringLiteral("notes.lock");
+    for (const QString& path : stale + QStringList{fresh, notOurs}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+    }
+    // Left an hour ago, all but the fresh one.
+    for (const QString& path : stale + QStringList{notOurs, whole, half.fileName()}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    QSignalSpy offered(rig.controller, &Controller::sigInterruptedFlightSaves);
+    QVERIFY(rig.WaitForStart());
+
+    for (const QString& path : stale) {
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+        QVERIFY2(rig.view->HasLine(
+                     QStringLiteral("(Rec) - removed what an interrupted flight save left and no restore can use: ") +
+                         path,
+                     1),
+                 qPrintable(path));
+    }
+    for (const QString& path : {whole, half.fileName(), fresh, notOurs, folder + testsupport::NumberedFlightName(0)})
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered.first().at(0).toStringList(), QStringList{whole});
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -177,6 +177,7 @@ private slots:
     void historicalUpperAir();
     void pickReplacesUpperAir_data();
     void pickReplacesUpperAir();
+    void pickedAgainFetchesUpperAirAgain();
     void saveNamedByWeatherTime();
     void storedUpperAir();
     void saveAndLoadRoundTrip();
@@ -619,6 +620,31 @@ void TestHistory::pickReplacesUpperAir()
                                                      "has upper-air files for 2026-12-13 06:00 to 10:00 UTC"),
                                       3));
     }
+}
+
+// A second pick right after the first drops the upper air the first one fetched and fetches it
+// again, however soon: a request that ended a moment ago is not sent again, but not once its
+// answer has left the stores.
+void TestHistory::pickedAgainFetchesUpperAirAgain()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.serveData(QStringLiteral("/nimbrava_v3_history.php"), HistoryList().toUtf8());
+    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+    // The 10:30 pick's own METAR file, so that it is taken as a pick that worked.
+    rig.server.serveFixture(QStringLiteral("/history/2026%2012/13/metar%201030%23b%3F.gz"),
+                            QStringLiteral("history/metar_1000.gz"));
+    rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false},
+                                HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 30)), false}};
+
+    QVERIFY(rig.DownloadHistory());
+    QVERIFY(HasGrib(rig));
+    QVERIFY(rig.DownloadHistory());
+    QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/grib/grib_0600.gz")), 2);
+    QVERIFY(HasGrib(rig));
 }
 
 // Saved while historical or stored weather is in use, a snapshot is named by that weather's time.

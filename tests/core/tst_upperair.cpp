@@ -94,6 +94,9 @@ struct Rig : testsupport::ProgramStart
 
     QString TempFile(const QString& name) const { return settings->getTempFolder() + name; }
 
+    // The METARs of the airports' fixture in the stores, as a decode leaves them; the stores.
+    WeatherWrapper* LoadAirportMetars();
+
     testsupport::FixedClock clock{2026, 12, 13, 12, 30};
     testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
@@ -218,6 +221,15 @@ QByteArray SectionFrom(const QString& fixture, const QString& name)
     return text.mid(from, text.indexOf(QStringLiteral("[/%1]").arg(name)) - from).toUtf8();
 }
 
+WeatherWrapper* Rig::LoadAirportMetars()
+{
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    stores->Initialize(
+        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
+        WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
+    return stores;
+}
+
 } // namespace
 
 class TestUpperAir : public QObject
@@ -232,6 +244,8 @@ private slots:
     void networkErrorLogsNoKey();
     void noLockHeldAcrossGuiDownload();
     void insideWeatherJob();
+    void sameRequestOfJobsAskedOnce_data();
+    void sameRequestOfJobsAskedOnce();
     void ownAddressRunsConverter();
     void converterFailures_data();
     void converterFailures();
@@ -392,10 +406,7 @@ void TestUpperAir::insideWeatherJob()
     Rig rig;
     QVERIFY(rig.started);
     WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
-    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
-    stores->Initialize(
-        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
-        WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
+    WeatherWrapper* stores = rig.LoadAirportMetars();
     const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
     std::atomic<bool> freeDuringFetch{false};
     rig.server.setHandler([&](const HttpRequest&) {
@@ -418,6 +429,47 @@ void TestUpperAir::insideWeatherJob()
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Grib decoded"), 1));
     QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib, position: 50.03, 8.57"), 1));
     QVERIFY(rig.prompt.shown.isEmpty());
+}
+
+void TestUpperAir::sameRequestOfJobsAskedOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("result");
+    QTest::newRow("not found") << 404 << int(WeatherWorkerJob::NoGribsFound);
+    QTest::newRow("server error") << 500 << int(WeatherWorkerJob::NoGribsFound);
+    QTest::newRow("answered") << 200 << int(WeatherWorkerJob::NoError);
+}
+
+// The weather jobs after the first decode each miss the upper air at the aircraft, one right after
+// the other: the server is asked once, and the jobs after it take its answer.
+void TestUpperAir::sameRequestOfJobsAskedOnce()
+{
+    QFETCH(int, status);
+    QFETCH(int, result);
+    Rig rig;
+    QVERIFY(rig.started);
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
+    rig.LoadAirportMetars();
+    const QByteArray report = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
+    rig.server.setHandler([&](const HttpRequest&) {
+        return status == 200 ? HttpResponse::Data(report) : HttpResponse::Error(status);
+    });
+    QSignalSpy finished(worker, &WeatherWorker::sigFinishedJob);
+    for (int i = 0; i < 3; ++i)
+        worker->AddJob(WeatherWorkerJob::NearestAt(50.03, 8.57));
+    worker->start();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 20000);
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 1);
+    for (const QList<QVariant>& end : finished) {
+        if (result == int(WeatherWorkerJob::NoError))
+            QVERIFY(end.at(2).toInt() != int(WeatherWorkerJob::NoGribsFound));
+        else
+            QCOMPARE(end.at(2).toInt(), result);
+    }
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib, position: 50.03, 8.57"), 1));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(WeatherManager) Download Grib, position: ")).size(), 1);
+    if (status != 200)
+        QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("ms ago (failed): not asked again")).size(), 2);
 }
 
 void TestUpperAir::ownAddressRunsConverter()

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -127,6 +128,9 @@ void TestGrib2Csv::selectsByVariableAndLevel()
     QCOMPARE(Lines(csv), expected);
     QVERIFY2(run.output.contains(QStringLiteral("%1 of 8 records written").arg(expected.size() / 4)),
              qPrintable(run.output));
+    // Each record left out is named, with its inventory line.
+    QCOMPARE(run.output.count(QRegularExpression(QStringLiteral("record [1-8] skipped: not selected: [1-8]:d="))),
+             8 - expected.size() / 4);
 }
 
 void TestGrib2Csv::skipsMissingPoints()
@@ -199,20 +203,24 @@ void TestGrib2Csv::damagedRecordsRefused_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
+    // A selection of another record than the damaged one.
+    QTest::addColumn<QString>("other");
 
     // Bytes changed in the fixture's records (191 bytes each; the first one's grid section starts
     // at byte 37): each once made ecCodes allocate gigabytes, crash, walk a grid for minutes or never end.
     QTest::newRow("grid sides past its points") << 67 << QByteArray::fromHex("6b000000")
-                                                << QStringLiteral("record 1: the grid's sides");
+                                                << QStringLiteral("record 1: the grid's sides") << "TMP:500 mb";
     QTest::newRow("billions of points") << 43 << QByteArray::fromHex("7fffffff")
-                                        << QStringLiteral("record 1: the grid claims 2147483647 points");
+                                        << QStringLiteral("record 1: the grid claims 2147483647 points")
+                                        << "TMP:500 mb";
     QTest::newRow("record longer than the file") << 12 << QByteArray::fromHex("7fffffff")
-                                                 << QStringLiteral("record 1: the record says it is");
+                                                 << QStringLiteral("record 1: the record says it is") << "TMP:500 mb";
     QTest::newRow("a side of no points") << 70 << QByteArray::fromHex("00")
-                                         << QStringLiteral("record 1: the grid's sides (0 x 2)");
+                                         << QStringLiteral("record 1: the grid's sides (0 x 2)") << "TMP:500 mb";
     // The third record's unit of forecast time: ecCodes' validity date for it never returned.
     QTest::newRow("unknown unit of time") << 508 << QByteArray::fromHex("1d")
-                                          << QStringLiteral("record 3: its unit of forecast time (29)");
+                                          << QStringLiteral("record 3: its unit of forecast time (29)")
+                                          << "UGRD:500 mb";
 }
 
 // A damaged file ends in an error naming the record, at once: the converter checks a record's
@@ -235,6 +243,15 @@ void TestGrib2Csv::damagedRecordsRefused()
     const Run run = Convert({path, QStringLiteral("-csv"), m_dir.filePath(QStringLiteral("damaged.csv"))});
     QCOMPARE(run.exitCode, 5);
     QVERIFY2(run.output.contains(message), qPrintable(run.output));
+
+    // Selected or not, the damaged record fails the file the same way: its damage may be what keeps
+    // it from matching, and the records written would pass for the whole file.
+    QFETCH(QString, other);
+    const Run selected = Convert({path, QStringLiteral("-match"), other, QStringLiteral("-csv"),
+                                  m_dir.filePath(QStringLiteral("selected.csv"))});
+    QCOMPARE(selected.exitCode, 5);
+    QVERIFY2(selected.output.contains(message), qPrintable(selected.output));
+    QVERIFY2(!selected.output.contains(QStringLiteral("records written")), qPrintable(selected.output));
 }
 
 QTEST_MAIN(TestGrib2Csv)

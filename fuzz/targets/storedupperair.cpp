@@ -1,0 +1,31 @@
+// A stored snapshot's wind file as it lies on disk: inflated (gzip) and read into the stores as the
+// program reads it, then the nearest report at the place each of the first lines names, decoded,
+// its levels looked up by altitude and shown in the panel's table.
+#include "core/upperairfetcher.h"
+#include "fuzz/support/fuzzsupport.h"
+#include "fuzz/support/upperairlookups.h"
+#include "services/uncompress.h"
+
+namespace {
+
+TableWidgetGrid* g_table = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::Quiet();
+    fuzzsupport::EnsureApplication(true);
+    g_table = new TableWidgetGrid();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = fuzzsupport::Bytes(data, size);
+    WeatherWrapper weather;
+    UpperAirFetcher::TakeStoredWindFile(bytes, weather);
+    // The places the file names, to ask the stores for.
+    fuzzsupport::LookUpUpperAir(weather, QString::fromUtf8(gUncompress(bytes)).split(QLatin1Char('\n')), *g_table);
+    return 0;
+}
