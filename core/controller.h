@@ -209,7 +209,7 @@ public slots:
 
     // History, stored weather and weather events.
     void OnDownloadHistoryXML();
-    void OnDownloadHistoryXmlFinished(QString filename, int error);
+    void OnDownloadHistoryXmlFinished(const QString& filename, int error, const QString& reason = QString());
     void OnLoadWX();
     void OnSaveWX();
     void OnWeatherEventsClicked();

@@ -11,6 +11,7 @@
 #include "core/weatherdownloads.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
+#include "services/userprompt.h"
 
 void Controller::OnDownloadHistoryXML()
 {
@@ -21,23 +22,38 @@ void Controller::OnDownloadHistoryXML()
         m_settings->getWeatherServerAddress(QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type));
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
-    connect(manager, &DownloadManager::finished, this, &Controller::OnDownloadHistoryXmlFinished);
+    connect(manager, &DownloadManager::finished, this, [this, manager](const QString& filename, int error) {
+        OnDownloadHistoryXmlFinished(filename, error, error != 0 ? manager->getFailureReason(error) : QString());
+    });
     m_downloads->ShowDownload(*manager);
     manager->append(QUrl(url), QStringLiteral("Nimbrava - Downloading History XML"));
 }
 
-void Controller::OnDownloadHistoryXmlFinished(QString filename, int error)
+void Controller::OnDownloadHistoryXmlFinished(const QString& filename, int error, const QString& reason)
 {
-    Q_UNUSED(error);
     m_history->SetHistoryWeather(false);
     emit sigProgress(0, 0, QStringLiteral("history xml downloaded"));
 
-    // After a failed download filename holds the error text, which opens no file.
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The user asked for the list: a list that does not come is said, not only logged.
+    const auto failed = [this](const QString& why) {
+        EmitDebugString(QStringLiteral("(Controller) - History Weather: ") + why, 3);
+        OnProgressBar(0, 0, QString());
+        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), why.left(1).toUpper() + why.mid(1) + QLatin1Char('.'));
+    };
+    if (error != 0) {
+        failed(QStringLiteral("the history list could not be downloaded: ") + reason);
         return;
+    }
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        failed(QStringLiteral("the history list could not be read: ") + file.errorString());
+        return;
+    }
     if (file.size() > ControllerHistoryWX::kMaxHistoryListSize) {
         EmitDebugString(QStringLiteral("(Controller) - history xml too large: %1 bytes").arg(file.size()), 3);
+        OnProgressBar(0, 0, QString());
+        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"),
+                         tr("The history list is too large: %1 bytes.").arg(file.size()));
         return;
     }
     const QString text = QString::fromUtf8(file.readAll());

@@ -58,13 +58,6 @@ QString HistoryFileName(const QString& encoded)
     return QUrl::fromPercentEncoding(encoded.toUtf8());
 }
 
-// Why a transfer failed, in words and with the server's HTTP status where it sent one.
-QString FailureReason(const DownloadManager& manager, int code)
-{
-    const int status = manager.getLastHttpStatus();
-    return (status >= 400 ? QStringLiteral("HTTP %1, ").arg(status) : QString()) + DownloadManager::ReasonText(code);
-}
-
 } // namespace
 
 WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
@@ -424,7 +417,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     manager->fetch(historyAddress(metarFile), [this, manager, metarName, synopAddress, synopName, historyTime,
                                                notFound](int code, const QByteArray& metar) {
         if (code != 0) {
-            const QString reason = FailureReason(*manager, code);
+            const QString reason = manager->getFailureReason(code);
             Log(QStringLiteral("(Controller) - History Weather: download of %1 failed: %2")
                     .arg(metarName, LogSafe(manager->getLastError())),
                 0);
@@ -443,7 +436,7 @@ void WeatherDownloads::DownloadHistoryWeather()
             if (code != 0)
                 Log(QStringLiteral("(Controller) - History Weather: the SYNOP file %1 could not be downloaded: %2; "
                                    "the past weather comes without SYNOPs")
-                        .arg(synopName, FailureReason(*manager, code)),
+                        .arg(synopName, manager->getFailureReason(code)),
                     2);
             EndBundleFetch();
             DecodeHistoryFiles(historyTime, metar, synop);

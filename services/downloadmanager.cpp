@@ -79,6 +79,11 @@ QString DownloadManager::getLastError() const
     return m_lastErrorText;
 }
 
+QString DownloadManager::getFailureReason(int code) const
+{
+    return (m_lastHttpStatus >= 400 ? QStringLiteral("HTTP %1, ").arg(m_lastHttpStatus) : QString()) + ReasonText(code);
+}
+
 QNetworkRequest DownloadManager::makeRequest(const QUrl& url) const
 {
     QNetworkRequest request(url);

@@ -34,6 +34,8 @@ public:
     QString getLastError() const;
     // The HTTP status of the last reply that ended (404, 500, ...); 0 when it brought none.
     int getLastHttpStatus() const { return m_lastHttpStatus; }
+    // Why a transfer with this code failed, in words, with the server's HTTP status where it sent one.
+    QString getFailureReason(int code) const;
 
     // One GET: done runs on the manager's thread when the transfer has ended (never inside the
     // call), with the network error code (0 success) and the body (empty unless the code is 0). A

@@ -139,6 +139,7 @@ void DownloadManager::downloadFinished()
     downloadReadyRead();
     int code = reply->error();
     QString text = ReplyErrorText(*reply, reply->request().url());
+    m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_chainTimedOut) {
         code = QNetworkReply::TimeoutError;
         text = QStringLiteral("Transfer timed out: no data received in time");

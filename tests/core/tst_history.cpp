@@ -192,6 +192,8 @@ private slots:
     void unusableStoredWeather();
     void missingHistoryFileSaysWhy_data();
     void missingHistoryFileSaysWhy();
+    void missingHistoryListSaysWhy_data();
+    void missingHistoryListSaysWhy();
     void pastWeatherWaitsForTheAirports();
 };
 
@@ -392,6 +394,10 @@ void TestHistory::downloadedListSize()
     const QString tooLarge = QStringLiteral("(Controller) - history xml too large: %1 bytes").arg(size);
     QCOMPARE(rig.view->historyDates.size(), size > 0 ? 0 : 1);
     QCOMPARE(rig.view->HasLine(tooLarge, 3), size > 0);
+    QCOMPARE(rig.prompt.notices.size(), size > 0 ? 1 : 0);
+    if (size > 0)
+        QCOMPARE(rig.prompt.notices.first().text,
+                 QStringLiteral("The history list is too large: %1 bytes.").arg(size));
     QCOMPARE(rig.history()->GetMetarHistory().size(), size > 0 ? 0 : 4);
 }
 
@@ -1121,6 +1127,36 @@ void TestHistory::missingHistoryFileSaysWhy()
     QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/2026%2012/13/metar%201030%23b%3F.gz")), 1);
     QVERIFY(rig.view->LinesWith(QStringLiteral("holds 0 METARs")).isEmpty());
     QCOMPARE(ControllerTestAccess::GetWeatherDownloads(rig.controller)->FailureCount(), 0);
+}
+
+void TestHistory::missingHistoryListSaysWhy_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("list not on the server")
+        << 404 << QStringLiteral("the history list could not be downloaded: HTTP 404, the server does not have the file");
+    QTest::newRow("server error for the list")
+        << 500 << QStringLiteral("the history list could not be downloaded: HTTP 500, the server reported an error");
+}
+
+// The user asked for the history: a list that does not come is said with the server's reason,
+// without a picker, and the weather in use stays.
+void TestHistory::missingHistoryListSaysWhy()
+{
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.setResponse(QStringLiteral("/nimbrava_v3_history.php"), testsupport::HttpResponse::Error(status));
+
+    rig.controller->OnDownloadHistoryXML();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 30000);
+    QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("History Weather"));
+    QCOMPARE(rig.prompt.notices.first().text, said.left(1).toUpper() + said.mid(1) + QLatin1Char('.'));
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + said, 3));
+    QVERIFY(rig.view->historyDates.isEmpty());
+    QVERIFY(!rig.history()->IsHistoryWeather());
 }
 
 // Past weather decoded before the start step has given the stores their airports has no place
