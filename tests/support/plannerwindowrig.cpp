@@ -30,6 +30,9 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
     });
     if (attach) {
         Attach();
+        // The logo's answer (the rig's server has none) writes the progress line: it comes before
+        // the test's own steps, not in the middle of them.
+        QTest::qWaitFor([this] { return !window->LogoPending(); }, 10000);
     }
 }
 
