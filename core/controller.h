@@ -279,10 +279,9 @@ private:
     UserPrompt* m_prompt = nullptr;
 
     // Work of the controller's own that spins a nested event loop on the GUI thread and must not
-    // start again inside it (NestedLoopGuard); the bits of what is spinning now.
+    // start again inside it; the bits of what is spinning now.
     enum NestedWork : quint32 {
         NestedWeatherEvents = 1,
-        NestedWeatherTick = 2,
     };
     quint32 m_nestedWork = 0;
 

@@ -9,7 +9,6 @@
 #include "core/backendbase.h"
 #include "core/connectionresults.h"
 #include "core/nearestweatherresults.h"
-#include "core/nestedloopguard.h"
 #include "core/simulatorweatherresults.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
@@ -75,11 +74,6 @@ void Controller::OnTimerWeather()
 {
     // The next tick counts the time of the connect wait.
     if (m_connectWaiting)
-        return;
-    // A tick's download may show a box, whose event loop would let a timer started meanwhile tick
-    // again and queue the same searches and update twice; the next tick counts its time instead.
-    NestedLoopGuard guard(m_nestedWork, NestedWeatherTick);
-    if (!guard.Entered())
         return;
     if (!m_connectWorker->IsConnected()) {
         m_window->Frame().setSystrayMessage(QStringLiteral("wait for connect"));
