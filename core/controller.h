@@ -17,6 +17,7 @@
 #include "fsinterface/connectjobresult.h"
 #include "recorder/flightsaver.h"
 #include "services/job.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 
 class AircraftConfigStore;
@@ -122,7 +123,7 @@ public:
     int DownloadGrib(const aviation::Position& position, bool single);
     void DownloadXPlaneGribFiles();
 
-    void DownloadWeather(int source);
+    void DownloadWeather(WeatherSource source);
     bool SwitchWeatherServer();
 
     void UpdateWindAtAircraft();

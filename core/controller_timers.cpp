@@ -166,7 +166,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     m_noWeatherSaid = false;
     m_cycle->UpdateQueued(GetAircraftData().position);
 
-    const int mode = m_settings->getWeatherMode();
+    const WeatherMode mode = m_settings->getWeatherMode();
     const int jobId = WeatherCycle::UpdateJob(interfaceType, simulatorId, mode);
     if (jobId == 0) {
         // Nothing to set into this simulator: the cycle goes on, so downloads and the nearest
@@ -181,7 +181,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->LastPlan().destination.ident : QString();
     QString name = station;
-    if (interfaceType == InterfaceType::Fsuipc && mode == ToInt(WeatherMode::File)) {
+    if (interfaceType == InterfaceType::Fsuipc && mode == WeatherMode::File) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "
                                        "created. Please change Weather Mode or change the interface to "
                                        "\"Simconnect\" or \"FSUIPC & Simconnect\"."),
@@ -189,7 +189,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     }
     if (interfaceType == InterfaceType::Bridge) {
         name.clear();
-    } else if (HasSimConnect(interfaceType) && mode == ToInt(WeatherMode::File)) {
+    } else if (HasSimConnect(interfaceType) && mode == WeatherMode::File) {
         name = m_settings->getInterfaceType() == InterfaceType::Bridge
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
@@ -209,7 +209,7 @@ void Controller::UpdateWindAtAircraft()
 
     m_cycle->CountBaseWeather();
 
-    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == ToInt(WeatherMode::File)) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == WeatherMode::File) {
         m_window->LiveData().SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
@@ -231,7 +231,7 @@ void Controller::UpdateWindAtAircraft()
         // send X-Plane an empty frame every second.
         if (layers.empty())
             return;
-        m_connectWorker->AddJob(Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind")));
+        m_connectWorker->AddJob(connectjobs::SetXPlaneWind(layers));
         m_connectWorker->start();
         QStringList texts;
         QString tooltip;
