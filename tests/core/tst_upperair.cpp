@@ -1093,11 +1093,14 @@ void TestUpperAir::secondStartWhileOneRuns_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("upper air") << 0 << kGribPath << QStringLiteral("upper-air download already under way");
+    // The log line starts with the tag of the class that writes it.
+    QTest::newRow("upper air") << 0 << kGribPath
+                               << QStringLiteral("(Controller) - upper-air download already under way");
     QTest::newRow("global wind") << 1 << QStringLiteral("/global_wind.grib")
-                                 << QStringLiteral("global wind download already under way");
+                                 << QStringLiteral("(Controller) - global wind download already under way");
     QTest::newRow("weather from own addresses")
-        << 2 << QStringLiteral("/own_metar.txt") << QStringLiteral("weather download already under way");
+        << 2 << QStringLiteral("/own_metar.txt")
+        << QStringLiteral("(WeatherDownloads) - weather download already under way");
 }
 
 void TestUpperAir::secondStartWhileOneRuns()
@@ -1142,8 +1145,7 @@ void TestUpperAir::secondStartWhileOneRuns()
     // Later downloads (a bundle with too few METARs asks another data set) are not the second start.
     QCOMPARE(RequestsTo(rig.server, path), 1);
     QVERIFY(rig.Settle());
-    QTRY_VERIFY(
-        rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
+    QTRY_VERIFY(rig.view->HasLine(logged + QStringLiteral(", not started again"), 0));
 }
 
 namespace {
