@@ -222,8 +222,8 @@ void WeatherDownloads::OnRetryDue()
 void WeatherDownloads::StartDownload(WeatherSource source)
 {
     // The user's addresses and the history files come one after another into one bundle: a start
-    // meanwhile would mix two bundles, so it is refused; so is one from a tick while a box of the
-    // start is open.
+    // meanwhile would mix two bundles, so it is refused; so is one from inside a start. Its notices
+    // do not wait, so no tick comes in between.
     if (m_bundleFetch || m_starting) {
         emit sigDebugString(NestedStartLine(QStringLiteral("weather download"), QStringLiteral("WeatherDownloads")), 0);
         return;

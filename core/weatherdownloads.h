@@ -223,6 +223,6 @@ private:
     QString m_lastHistoryFile;
     // The own addresses or history files being fetched (owned); null otherwise.
     DownloadManager* m_bundleFetch = nullptr;
-    // A start is under way: its boxes (no server, no history file) turn the event loop.
+    // A start is under way: nothing it calls starts a second one inside it.
     bool m_starting = false;
 };
