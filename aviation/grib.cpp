@@ -265,6 +265,16 @@ bool Grib::DecodeCloudPart(const std::wstring& text, std::size_t& pos)
 
 int Grib::DecodeHeader()
 {
+    return DecodeParts(false);
+}
+
+int Grib::Decode()
+{
+    return DecodeParts(true);
+}
+
+int Grib::DecodeParts(bool whole)
+{
     if (m_decoded) {
         return 1;
     }
@@ -278,27 +288,11 @@ int Grib::DecodeHeader()
         if (!DecodeHeaderPart(text, pos)) {
             return 2;
         }
-    } catch (const std::exception& e) {
-        // The matcher itself failed (e.g. out of memory); the report stays undecoded.
-        Fail(L"Grib Header Error:", L"Error: ", e.what());
-        return 2;
-    }
-    return 0;
-}
-
-int Grib::Decode()
-{
-    if (m_decoded) {
-        return 1;
-    }
-    if (m_rawText.size() < kMinTextLength) {
-        return 0;
-    }
-    m_layers.clear();
-    const std::wstring text = m_rawText.substr(0, kMaxLineLength);
-    std::size_t pos = 0;
-    try {
-        if (!DecodeHeaderPart(text, pos) || !DecodeSurfacePart(text, pos) || !DecodeLevelPart(text, pos)) {
+        // The header alone leaves the report undecoded.
+        if (!whole) {
+            return 0;
+        }
+        if (!DecodeSurfacePart(text, pos) || !DecodeLevelPart(text, pos)) {
             return 2;
         }
         if (m_layers.size() < kMinLevelCount) {
@@ -308,7 +302,8 @@ int Grib::Decode()
             return 2;
         }
     } catch (const std::exception& e) {
-        Fail(L"Grib Level Error:", L"Error: ", e.what());
+        // The matcher itself failed (e.g. out of memory); the report stays undecoded.
+        Fail(whole ? L"Grib Level Error:" : L"Grib Header Error:", L"Error: ", e.what());
         return 2;
     }
     m_decoded = 1;

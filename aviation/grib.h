@@ -47,6 +47,9 @@ public:
     GribLayer GetLayerAtLevel(int hpa);
 
 private:
+    // The header alone (DecodeHeader) or the whole report (Decode): 0 done (or too short to try),
+    // 1 decoded before, 2 failed.
+    int DecodeParts(bool whole);
     // Each part reads from text at pos and moves pos past what it matched; false after a failure
     // taking a field out (error recorded, status 2).
     bool DecodeHeaderPart(const std::wstring& text, std::size_t& pos);

@@ -243,21 +243,21 @@ void WeatherManager::DecodeWeatherStations(const std::wstring& text)
     NotifyProgress(0, 0, std::wstring());
 }
 
-void WeatherManager::Initialize(const std::wstring& text, int kind, bool dropDuplicates)
+void WeatherManager::Initialize(const std::wstring& text, SectionKind kind, bool dropDuplicates)
 {
     switch (kind) {
-    case SectionMetar:
+    case SectionKind::Metar:
         MetarManager::Clear();
         LoadMetarSection(text, dropDuplicates);
         break;
-    case SectionSynop:
+    case SectionKind::Synop:
         SynopManager::Clear();
         LoadSynopSection(text);
         break;
-    case SectionGrib:
+    case SectionKind::Grib:
         LoadGribSection(text);
         break;
-    case SectionTaf:
+    case SectionKind::Taf:
         ClearTafs();
         LoadTafSection(text);
         break;

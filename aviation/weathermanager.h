@@ -23,7 +23,8 @@ namespace aviation::weather {
 class WeatherManager : public MetarManager, public SynopManager, public GribManager, public TafManager
 {
 public:
-    enum SectionKind { SectionMetar = 1, SectionSynop = 2, SectionGrib = 3, SectionTaf = 5 };
+    // The store a bundle section loads into; the numbers are those the sections have always had.
+    enum class SectionKind { Metar = 1, Synop = 2, Grib = 3, Taf = 5 };
 
     WeatherManager();
     ~WeatherManager() override;
@@ -44,8 +45,8 @@ public:
 
     // The synoptic station list, one station a line in fixed columns; appends to the list.
     void DecodeWeatherStations(const std::wstring& text);
-    // Loads one bundle section: 1 METAR, 2 SYNOP, 3 upper air, 5 TAF; other kinds do nothing.
-    void Initialize(const std::wstring& text, int kind, bool dropDuplicates);
+    // Loads one bundle section into the store of its kind; a number outside the kinds does nothing.
+    void Initialize(const std::wstring& text, SectionKind kind, bool dropDuplicates);
 
     // A bundle can be decoded into a second manager that places its reports where this one does,
     // and then traded in whole: the places are copied, the reports swapped.

@@ -323,9 +323,9 @@ void LoadStores(WeatherWrapper& stores)
         stores.AddAirport(airport);
     }
     stores.DecodeWeatherStations(QString::fromStdWString(bundle.stations));
-    stores.Initialize(QString::fromStdWString(bundle.metars), 1, true);
-    stores.Initialize(QString::fromStdWString(bundle.synops), 2);
-    stores.Initialize(QString::fromStdWString(bundle.gribs), 3);
+    stores.Initialize(QString::fromStdWString(bundle.metars), WeatherWrapper::SectionKind::Metar, true);
+    stores.Initialize(QString::fromStdWString(bundle.synops), WeatherWrapper::SectionKind::Synop);
+    stores.Initialize(QString::fromStdWString(bundle.gribs), WeatherWrapper::SectionKind::Grib);
 }
 
 // Departure, legs - 1 points along the great circle (fixes and VORs by turns, at the cruise

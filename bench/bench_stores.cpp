@@ -57,7 +57,7 @@ void BM_LoadMetarSection(benchmark::State& state)
     WeatherManager manager;
     Prepare(manager);
     for (auto _ : state) {
-        manager.Initialize(TheBundle().metars, WeatherManager::SectionMetar, true);
+        manager.Initialize(TheBundle().metars, WeatherManager::SectionKind::Metar, true);
     }
     state.SetItemsProcessed(state.iterations() * kMetars);
     state.counters["stored"] = manager.GetMetarCount();
@@ -70,7 +70,7 @@ void BM_LoadSynopSection(benchmark::State& state)
     WeatherManager manager;
     Prepare(manager);
     for (auto _ : state) {
-        manager.Initialize(TheBundle().synops, WeatherManager::SectionSynop, false);
+        manager.Initialize(TheBundle().synops, WeatherManager::SectionKind::Synop, false);
     }
     state.SetItemsProcessed(state.iterations() * kSynops);
     state.counters["stored"] = manager.GetSynopCount();
@@ -82,7 +82,7 @@ void BM_LoadUpperAirSection(benchmark::State& state)
     Clock clock;
     WeatherManager manager;
     for (auto _ : state) {
-        manager.Initialize(TheBundle().gribs, WeatherManager::SectionGrib, false);
+        manager.Initialize(TheBundle().gribs, WeatherManager::SectionKind::Grib, false);
     }
     state.SetItemsProcessed(state.iterations() * manager.GetGribCount());
     state.counters["stored"] = manager.GetGribCount();
@@ -130,13 +130,13 @@ void BM_LoadMetarSectionOfSize(benchmark::State& state)
         store->CopyPlacesFrom(places);
         return store;
     };
-    staged()->Initialize(b.metars, WeatherManager::SectionMetar, true);
+    staged()->Initialize(b.metars, WeatherManager::SectionKind::Metar, true);
     int stored = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = staged();
         state.ResumeTiming();
-        store->Initialize(b.metars, WeatherManager::SectionMetar, true);
+        store->Initialize(b.metars, WeatherManager::SectionKind::Metar, true);
         state.PauseTiming();
         stored = store->GetMetarCount();
         store.reset();
@@ -156,7 +156,7 @@ void BM_PurgeSynops(benchmark::State& state)
     int kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        manager.Initialize(TheBundle().synops, WeatherManager::SectionSynop, false);
+        manager.Initialize(TheBundle().synops, WeatherManager::SectionKind::Synop, false);
         state.ResumeTiming();
         benchmark::DoNotOptimize(manager.PurgeOutdated(25200));
         kept = manager.GetSynopCount();
@@ -168,7 +168,7 @@ BENCHMARK(BM_PurgeSynops)->Unit(benchmark::kMillisecond);
 
 // Per query: the nearest report to a random position, decoded on the copy.
 template <class Report, class Query>
-void RunQueries(benchmark::State& state, int kind, const std::wstring& section, Query query)
+void RunQueries(benchmark::State& state, WeatherManager::SectionKind kind, const std::wstring& section, Query query)
 {
     Clock clock;
     WeatherManager manager;
@@ -189,7 +189,7 @@ void RunQueries(benchmark::State& state, int kind, const std::wstring& section, 
 void BM_NearestMetar(benchmark::State& state)
 {
     RunQueries<aviation::weather::Metar>(
-        state, WeatherManager::SectionMetar, TheBundle().metars,
+        state, WeatherManager::SectionKind::Metar, TheBundle().metars,
         [](WeatherManager& m, const Position& p, aviation::weather::Metar& out) { return m.GetNearestMetar(p, out); });
 }
 BENCHMARK(BM_NearestMetar)->Unit(benchmark::kMicrosecond);
@@ -197,7 +197,7 @@ BENCHMARK(BM_NearestMetar)->Unit(benchmark::kMicrosecond);
 void BM_NearestSynop(benchmark::State& state)
 {
     RunQueries<aviation::weather::Synop>(
-        state, WeatherManager::SectionSynop, TheBundle().synops,
+        state, WeatherManager::SectionKind::Synop, TheBundle().synops,
         [](WeatherManager& m, const Position& p, aviation::weather::Synop& out) { return m.GetNearestSynop(p, out); });
 }
 BENCHMARK(BM_NearestSynop)->Unit(benchmark::kMicrosecond);
@@ -205,7 +205,7 @@ BENCHMARK(BM_NearestSynop)->Unit(benchmark::kMicrosecond);
 void BM_NearestUpperAir(benchmark::State& state)
 {
     RunQueries<aviation::weather::Grib>(
-        state, WeatherManager::SectionGrib, TheBundle().gribs,
+        state, WeatherManager::SectionKind::Grib, TheBundle().gribs,
         [](WeatherManager& m, const Position& p, aviation::weather::Grib& out) { return m.GetGrib(p, out) == 0; });
 }
 BENCHMARK(BM_NearestUpperAir)->Unit(benchmark::kMicrosecond);
@@ -216,7 +216,7 @@ void BM_NearestMetarLinearScan(benchmark::State& state)
     Clock clock;
     WeatherManager manager;
     Prepare(manager);
-    manager.Initialize(TheBundle().metars, WeatherManager::SectionMetar, false);
+    manager.Initialize(TheBundle().metars, WeatherManager::SectionKind::Metar, false);
     const std::vector<Position> positions = QueryPositions();
     std::size_t i = 0;
     for (auto _ : state) {

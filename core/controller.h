@@ -17,6 +17,7 @@
 #include "fsinterface/connectjobresult.h"
 #include "recorder/flightsaver.h"
 #include "services/job.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 
 class AircraftConfigStore;
@@ -122,7 +123,7 @@ public:
     int DownloadGrib(const aviation::Position& position, bool single);
     void DownloadXPlaneGribFiles();
 
-    void DownloadWeather(int source);
+    void DownloadWeather(WeatherSource source);
     bool SwitchWeatherServer();
 
     void UpdateWindAtAircraft();
@@ -279,10 +280,9 @@ private:
     UserPrompt* m_prompt = nullptr;
 
     // Work of the controller's own that spins a nested event loop on the GUI thread and must not
-    // start again inside it (NestedLoopGuard); the bits of what is spinning now.
+    // start again inside it; the bits of what is spinning now.
     enum NestedWork : quint32 {
         NestedWeatherEvents = 1,
-        NestedWeatherTick = 2,
     };
     quint32 m_nestedWork = 0;
 

@@ -11,7 +11,7 @@ void Controller::OnDownloadWeather()
     m_downloads->OnDownloadWeather();
 }
 
-void Controller::DownloadWeather(int source)
+void Controller::DownloadWeather(WeatherSource source)
 {
     m_downloads->DownloadWeather(source);
 }

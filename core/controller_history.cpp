@@ -17,7 +17,7 @@ void Controller::OnDownloadHistoryXML()
 {
     if (!m_downloads->RequireWeatherServer(true))
         return;
-    const int type = m_settings->getWeatherSource() == ToInt(WeatherSource::Ivao) ? 3 : 1;
+    const int type = m_settings->getWeatherSource() == WeatherSource::Ivao ? 3 : 1;
     const QString url =
         m_settings->getWeatherServerAddress(QStringLiteral("nimbrava_v3_history.php?type=%1").arg(type));
     // The chain deletes itself after its finished signal.
@@ -80,7 +80,7 @@ void Controller::OnLoadWX()
 {
     if (!m_history->LoadWX())
         return;
-    DownloadWeather(1);
+    DownloadWeather(WeatherSource::Vatsim);
     // The stored wind file's upper air, not the one in use until now.
     if (m_history->IsStoredWeather())
         m_upperAir->ReplaceForWeatherInUse(GetAircraftData().position);

@@ -9,7 +9,6 @@
 #include "core/backendbase.h"
 #include "core/connectionresults.h"
 #include "core/nearestweatherresults.h"
-#include "core/nestedloopguard.h"
 #include "core/simulatorweatherresults.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
@@ -75,11 +74,6 @@ void Controller::OnTimerWeather()
 {
     // The next tick counts the time of the connect wait.
     if (m_connectWaiting)
-        return;
-    // A tick's download may show a box, whose event loop would let a timer started meanwhile tick
-    // again and queue the same searches and update twice; the next tick counts its time instead.
-    NestedLoopGuard guard(m_nestedWork, NestedWeatherTick);
-    if (!guard.Entered())
         return;
     if (!m_connectWorker->IsConnected()) {
         m_window->Frame().setSystrayMessage(QStringLiteral("wait for connect"));
@@ -172,7 +166,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     m_noWeatherSaid = false;
     m_cycle->UpdateQueued(GetAircraftData().position);
 
-    const int mode = m_settings->getWeatherMode();
+    const WeatherMode mode = m_settings->getWeatherMode();
     const int jobId = WeatherCycle::UpdateJob(interfaceType, simulatorId, mode);
     if (jobId == 0) {
         // Nothing to set into this simulator: the cycle goes on, so downloads and the nearest
@@ -187,7 +181,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
 
     const QString station = m_flightplanWorker ? m_flightplanWorker->LastPlan().destination.ident : QString();
     QString name = station;
-    if (interfaceType == InterfaceType::Fsuipc && mode == ToInt(WeatherMode::File)) {
+    if (interfaceType == InterfaceType::Fsuipc && mode == WeatherMode::File) {
         EmitDebugString(QStringLiteral("(Controller) - Wrong Weather mode. With FSUIPC no WeatherModefile can be "
                                        "created. Please change Weather Mode or change the interface to "
                                        "\"Simconnect\" or \"FSUIPC & Simconnect\"."),
@@ -195,7 +189,7 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     }
     if (interfaceType == InterfaceType::Bridge) {
         name.clear();
-    } else if (HasSimConnect(interfaceType) && mode == ToInt(WeatherMode::File)) {
+    } else if (HasSimConnect(interfaceType) && mode == WeatherMode::File) {
         name = m_settings->getInterfaceType() == InterfaceType::Bridge
                    ? m_settings->getTempFolder() + QStringLiteral("nimbrava")
                    : m_settings->getPathSim() + QStringLiteral("/Weather/themes/nimbrava");
@@ -215,7 +209,7 @@ void Controller::UpdateWindAtAircraft()
 
     m_cycle->CountBaseWeather();
 
-    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == ToInt(WeatherMode::File)) {
+    if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == WeatherMode::File) {
         m_window->LiveData().SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);
         return;
     }
@@ -237,7 +231,7 @@ void Controller::UpdateWindAtAircraft()
         // send X-Plane an empty frame every second.
         if (layers.empty())
             return;
-        m_connectWorker->AddJob(Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind")));
+        m_connectWorker->AddJob(connectjobs::SetXPlaneWind(layers));
         m_connectWorker->start();
         QStringList texts;
         QString tooltip;

@@ -91,7 +91,7 @@ void SimulatorWeatherResults::ForwardXPlaneValues(int connectJob, const QString&
             values.WindLayer[1] = LeftAloneWindLayer();
         }
         m_xplaneVisibility = values.Vis;
-        m_connectWorker->AddJob(Job(connectJob, values, jobName));
+        m_connectWorker->AddJob(connectjobs::SetXPlaneWeather(values, jobName, connectJob));
         m_connectWorker->start();
     });
 }

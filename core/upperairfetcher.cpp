@@ -529,13 +529,13 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path)
 
 void UpperAirFetcher::TakeStoredWindFile(const QByteArray& fileBytes, WeatherWrapper& stores)
 {
-    stores.Initialize(QString::fromUtf8(gUncompress(fileBytes)), aviation::weather::WeatherManager::SectionGrib);
+    stores.Initialize(QString::fromUtf8(gUncompress(fileBytes)), aviation::weather::WeatherManager::SectionKind::Grib);
 }
 
 void UpperAirFetcher::HandGribToStores(const QString& text)
 {
     // Weather jobs call the download with no lock held, like the GUI thread.
-    m_stores->Initialize(text, aviation::weather::WeatherManager::SectionGrib);
+    m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib);
 }
 
 void UpperAirFetcher::DownloadOwnGrib(const QString& address, QObject* owner, Done done)
@@ -734,7 +734,7 @@ void UpperAirFetcher::TakeGlobalWind(const QString& turbulence, const QByteArray
 
     const QString simFolder = m_settings->getPathSim();
     if (simFolder.size() < ShortestSimFolder) {
-        m_connection->AddJob(Job(ConnectWorkerJob::JobSetGlobalWindFile, QStringLiteral("Set global wind"), wind));
+        m_connection->AddJob(connectjobs::SetWindFile(wind, QStringLiteral("Set global wind")));
     } else {
         const QFileInfo xplaneFolder(m_settings->getPathFlightplanXPlane());
         // A write that fails leaves the last whole file, and X-Plane is not told to load a

@@ -252,9 +252,9 @@ QString WeatherCycle::DownloadCountdown(int remainingSeconds)
     return QStringLiteral("Weather download in %1min").arg(remainingSeconds / 60);
 }
 
-int WeatherCycle::UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, int weatherMode)
+int WeatherCycle::UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, WeatherMode weatherMode)
 {
-    const bool fileMode = weatherMode == ToInt(WeatherMode::File);
+    const bool fileMode = weatherMode == WeatherMode::File;
     switch (interfaceType) {
     case InterfaceType::Fsuipc:
         return WeatherWorkerJob::JobWeatherFsuipcList;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "aviation/position.h"
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 
 class Settings;
@@ -95,9 +96,8 @@ public:
     static int PollInterval(int currentMs, int heightAboveGroundFt, int groundSpeedKt, int fastMs, int slowMs);
     // "Weather download in %1s" up to 100 s, else in whole minutes; empty when nothing remains.
     static QString DownloadCountdown(int remainingSeconds);
-    // The weather worker job an update queues for the open connection (weather/mode 1 = file mode);
-    // 0 when none fits.
-    static int UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, int weatherMode);
+    // The weather worker job an update queues for the open connection; 0 when none fits.
+    static int UpdateJob(InterfaceType interfaceType, SimulatorId simulatorId, WeatherMode weatherMode);
     // The visibility sent to X-Plane, in metres: the stored one widened by 2 m per foot above the
     // ground from 100 ft on, at most visMax (100000 = no limit).
     static int XPlaneVisibility(float storedMetres, int heightAboveGroundFt, int visMax);

@@ -46,10 +46,25 @@ namespace {
 
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 constexpr int MaxFallbacks = 4;
-constexpr int LastDataSet = ToInt(WeatherSource::Noaa);
 // A past weather that found no airports to place its METARs at is read again once, when the start
 // step has loaded them.
 constexpr int MaxPastRereads = 1;
+
+// A history file's path below "history/" as the list names it: the percent-encoding of its URL
+// undone.
+// The data set a fall-back goes on to: VATSIM, IVAO, NOAA, then VATSIM again.
+WeatherSource NextDataSet(WeatherSource dataSet)
+{
+    switch (dataSet) {
+    case WeatherSource::Vatsim:
+        return WeatherSource::Ivao;
+    case WeatherSource::Ivao:
+        return WeatherSource::Noaa;
+    case WeatherSource::Noaa:
+        break;
+    }
+    return WeatherSource::Vatsim;
+}
 
 // A history file's path below "history/" as the list names it: the percent-encoding of its URL
 // undone.
@@ -72,18 +87,17 @@ QString WeatherDownloads::ServerLabel(bool primary)
     return primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
 }
 
-QString WeatherDownloads::DataSetName(int dataSet)
+QString WeatherDownloads::DataSetName(WeatherSource dataSet)
 {
     switch (dataSet) {
-    case 1:
+    case WeatherSource::Vatsim:
         return QStringLiteral("VATSIM");
-    case 2:
+    case WeatherSource::Ivao:
         return QStringLiteral("IVAO");
-    case 3:
+    case WeatherSource::Noaa:
         return QStringLiteral("NOAA");
-    default:
-        return QString();
     }
+    return QString();
 }
 
 qint64 WeatherDownloads::RetryDelayMs(int retries, int firstMs, qint64 intervalMs)
@@ -123,9 +137,9 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
     if (m_noServerSaid && !m_userAsked && !forHistory)
         return false;
     m_noServerSaid = true;
-    Log(forHistory ? QStringLiteral("(Controller Weather) - No historical weather: it comes only from a weather-data "
+    Log(forHistory ? QStringLiteral("No historical weather: it comes only from a weather-data "
                                     "server, and none is set")
-                   : QStringLiteral("(Controller Weather) - No weather is downloaded: no weather source is set. Enter "
+                   : QStringLiteral("No weather is downloaded: no weather source is set. Enter "
                                     "the addresses of your own weather data in Settings, tab \"Expert\" (\"Extern "
                                     "Url\")"),
         2);
@@ -152,7 +166,7 @@ void WeatherDownloads::Configure(DownloadManager& manager) const
 
 void WeatherDownloads::Log(const QString& text, int level)
 {
-    emit sigDebugString(text, level);
+    emit sigDebugString(QStringLiteral("(WeatherDownloads) - ") + text, level);
 }
 
 void WeatherDownloads::ShowDownload(DownloadManager& manager)
@@ -185,7 +199,7 @@ bool WeatherDownloads::IsFs2020Connected() const
     return m_parts.connection->IsConnected() && m_parts.connection->GetSimulatorId() == SimulatorId::Fs2020;
 }
 
-void WeatherDownloads::DownloadWeather(int source)
+void WeatherDownloads::DownloadWeather(WeatherSource source)
 {
     // Started by the program (the start, the timer, the history): a failure shows no box.
     m_userAsked = false;
@@ -194,18 +208,17 @@ void WeatherDownloads::DownloadWeather(int source)
 
 void WeatherDownloads::OnRetryDue()
 {
-    Log(QStringLiteral("(Controller Weather) - trying the weather download again (%1 failed in a row)").arg(m_retries),
-        1);
+    Log(QStringLiteral("trying the weather download again (%1 failed in a row)").arg(m_retries), 1);
     StartDownload(m_retrySource);
 }
 
-void WeatherDownloads::StartDownload(int source)
+void WeatherDownloads::StartDownload(WeatherSource source)
 {
     // The user's addresses and the history files come one after another into one bundle: a start
-    // meanwhile would mix two bundles, so it is refused; so is one from a tick while a box of the
-    // start is open.
+    // meanwhile would mix two bundles, so it is refused; so is one from inside a start. Its notices
+    // do not wait, so no tick comes in between.
     if (m_bundleFetch || m_starting) {
-        Log(NestedStartLine(QStringLiteral("weather download")), 0);
+        emit sigDebugString(NestedStartLine(QStringLiteral("weather download"), QStringLiteral("WeatherDownloads")), 0);
         return;
     }
     const QScopedValueRollback<bool> starting(m_starting, true);
@@ -242,16 +255,16 @@ void WeatherDownloads::StartDownload(int source)
     QString address;
     if (IsFs2020Connected()) {
         address = m_settings->getUrlWeatherFs2020();
-        Log(QStringLiteral("(Controller Weather) - Download weather from MSFS2020"), 1);
-    } else if (source == ToInt(WeatherSource::Vatsim)) {
+        Log(QStringLiteral("Download weather from MSFS2020"), 1);
+    } else if (source == WeatherSource::Vatsim) {
         address = m_settings->getUrlWeatherVatsim(true);
-        Log(QStringLiteral("(Controller Weather) - Download weather from VATSIM"), 1);
-    } else if (source == ToInt(WeatherSource::Ivao)) {
+        Log(QStringLiteral("Download weather from VATSIM"), 1);
+    } else if (source == WeatherSource::Ivao) {
         address = m_settings->getUrlWeatherIvao(true);
-        Log(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1);
-    } else if (source == ToInt(WeatherSource::Noaa)) {
+        Log(QStringLiteral("Download weather from IVAO"), 1);
+    } else if (source == WeatherSource::Noaa) {
         address = m_settings->getUrlWeatherNoaa(true);
-        Log(QStringLiteral("(Controller Weather) - Download weather from NOAA"), 1);
+        Log(QStringLiteral("Download weather from NOAA"), 1);
     }
     m_view->WeatherPanel().SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
@@ -303,17 +316,17 @@ void WeatherDownloads::DownloadUserAddresses()
         if (address.size() < shortest) {
             // The SYNOP address may be left empty: that is a choice, not a fault.
             if (address.isEmpty() && name == QLatin1String("Synop"))
-                Log(QStringLiteral("(Controller) - Download Synop - no address set"), 1);
+                Log(QStringLiteral("Download Synop - no address set"), 1);
             else
-                Log(QStringLiteral("(Controller) - Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
+                Log(QStringLiteral("Download %1 - Url-Error").arg(name) + LogSafe(address), 3);
             done(std::nullopt);
             return;
         }
-        Log(QStringLiteral("(Controller) - Download %1 - ").arg(name) + LogSafe(address), 0);
+        Log(QStringLiteral("Download %1 - ").arg(name) + LogSafe(address), 0);
         manager->fetch(address, [this, manager, name, done, metarFailure](int code, const QByteArray& body) {
             if (code != 0) {
                 const QString error = LogSafe(manager->getLastError());
-                Log(QStringLiteral("(Controller) - Download %1 Error: ").arg(name) + error, 3);
+                Log(QStringLiteral("Download %1 Error: ").arg(name) + error, 3);
                 if (name == QLatin1String("Metar"))
                     *metarFailure = qMakePair(DownloadManager::ReasonText(code), error);
                 done(QByteArray());
@@ -344,10 +357,10 @@ void WeatherDownloads::DecodeUserAddresses(const std::optional<QByteArray>& meta
     QStringList notes;
     const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
     for (const QString& note : notes)
-        Log(QStringLiteral("(Controller) - Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
+        Log(QStringLiteral("Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
     // The decode's end names the address when it brings too few METARs.
     m_ownMetarAddress = metar ? LogSafe(metarAddress) : QString();
-    DecodeBundle(bundle, BundleKind::OwnAddresses);
+    DecodeBundle(bundle, BundleOrigin::OwnAddresses);
 }
 
 // Historical weather from the server's history files, or a stored weather file.
@@ -357,7 +370,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     // The same box for either file, saying why. A pick that found no file leaves nothing behind:
     // the weather in use stays current weather, no bar stays busy and the buttons work again.
     const auto notFound = [this, history](const QString& why) {
-        Log(QStringLiteral("(Controller) - History Weather: ") + why, 3);
+        Log(QStringLiteral("History Weather: ") + why, 3);
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
         m_downloadRunning = false;
@@ -400,7 +413,7 @@ void WeatherDownloads::DownloadHistoryWeather()
         while (!in.atEnd())
             bundle += in.readLine() + QLatin1Char('\n');
         // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
-        DecodeBundle(bundle, BundleKind::Past);
+        DecodeBundle(bundle, BundleOrigin::Past);
         return;
     }
 
@@ -418,7 +431,7 @@ void WeatherDownloads::DownloadHistoryWeather()
                                                notFound](int code, const QByteArray& metar) {
         if (code != 0) {
             const QString reason = manager->getFailureReason(code);
-            Log(QStringLiteral("(Controller) - History Weather: download of %1 failed: %2")
+            Log(QStringLiteral("History Weather: download of %1 failed: %2")
                     .arg(metarName, LogSafe(manager->getLastError())),
                 0);
             EndBundleFetch();
@@ -434,7 +447,7 @@ void WeatherDownloads::DownloadHistoryWeather()
         }
         manager->fetch(synopAddress, [this, manager, historyTime, metar, synopName](int code, const QByteArray& synop) {
             if (code != 0)
-                Log(QStringLiteral("(Controller) - History Weather: the SYNOP file %1 could not be downloaded: %2; "
+                Log(QStringLiteral("History Weather: the SYNOP file %1 could not be downloaded: %2; "
                                    "the past weather comes without SYNOPs")
                         .arg(synopName, manager->getFailureReason(code)),
                     2);
@@ -449,7 +462,7 @@ void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QB
 {
     m_view->OnProgressBar(0, 0, QString());
     const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
-    Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
+    Log(QStringLiteral("Initialize weather data"), 1);
     const QString path =
         m_settings->getTempFolder() + QStringLiteral("weather_history_%1.txt").arg(historyTime.toSecsSinceEpoch());
     QFile file(path);
@@ -459,22 +472,18 @@ void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QB
         out.flush();
         // A full disk shows only here: the file is then not reported as written.
         if (out.status() == QTextStream::Ok && file.flush()) {
-            Log(QStringLiteral("(WeatherManager) - history weather file written, ") + path, 1);
+            Log(QStringLiteral("history weather file written, ") + path, 1);
             // Each download names its file by the history time: the one before goes, so they do
             // not pile up.
             if (!m_lastHistoryFile.isEmpty() && m_lastHistoryFile != path)
                 QFile::remove(m_lastHistoryFile);
             m_lastHistoryFile = path;
         } else
-            Log(QStringLiteral("(WeatherManager) - can't write file, ") + path + QStringLiteral(" Error: ") +
-                    file.errorString(),
-                3);
+            Log(QStringLiteral("can't write file, ") + path + QStringLiteral(" Error: ") + file.errorString(), 3);
     } else {
-        Log(QStringLiteral("(WeatherManager) - can't open file, ") + path + QStringLiteral(" Error: ") +
-                file.errorString(),
-            3);
+        Log(QStringLiteral("can't open file, ") + path + QStringLiteral(" Error: ") + file.errorString(), 3);
     }
-    DecodeBundle(bundle, BundleKind::Past);
+    DecodeBundle(bundle, BundleOrigin::Past);
 }
 
 void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
@@ -485,13 +494,13 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
         HandleFailedDownload(filename, error);
         return;
     }
-    Log(QStringLiteral("(Downloader) - filename: ") + LogSafe(filename), 0);
-    Log(QStringLiteral("(Downloader) - Weather download finished"), 1);
+    Log(QStringLiteral("filename: ") + LogSafe(filename), 0);
+    Log(QStringLiteral("Weather download finished"), 1);
     m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
 
     const QString exportFolder = m_settings->getExportMetarFile();
     QString bundleFile = filename;
-    QString openError = QStringLiteral("(WeatherManager) Can not open file: ") + filename;
+    QString openError = QStringLiteral("Can not open file: ") + filename;
     if (!IsFs2020Connected()) {
         bundleFile = m_settings->getTempFolder() + QStringLiteral("weather.txt");
         QString inflateError;
@@ -499,11 +508,11 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
         // the weather in use stays.
         if (!UncompressFile(filename, bundleFile, &inflateError)) {
             const QString text = LogSafe(inflateError);
-            Log(QStringLiteral("(WeatherManager) - ") + text + QStringLiteral("; the weather in use stays"), 3);
+            Log(text + QStringLiteral("; the weather in use stays"), 3);
             ReportFailure(text, text);
             return;
         }
-        openError = QStringLiteral("(WeatherManager) Could not open weather.txt");
+        openError = QStringLiteral("Could not open weather.txt");
     }
     QFile file(bundleFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -513,7 +522,7 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     }
     // No real bundle comes near this size: a larger file is a broken download, not weather.
     if (file.size() > kMaxInflatedSize) {
-        Log(QStringLiteral("(WeatherManager) - weather file too large: %1 bytes").arg(file.size()), 3);
+        Log(QStringLiteral("weather file too large: %1 bytes").arg(file.size()), 3);
         ResumeWeatherCycle();
         return;
     }
@@ -524,12 +533,10 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
         const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
         QString exportError;
         if (!ReplaceFile(target, bundle, exportError))
-            Log(QStringLiteral("(Controller Weather) - Export weather, Can not write file. ") + target +
-                    QLatin1Char(' ') + exportError,
-                3);
+            Log(QStringLiteral("Export weather, Can not write file. ") + target + QLatin1Char(' ') + exportError, 3);
     }
-    Log(QStringLiteral("(WeatherManager) Initialize weather data"), 1);
-    DecodeBundle(WeatherBundle::FromDownload(bundle), BundleKind::Server);
+    Log(QStringLiteral("Initialize weather data"), 1);
+    DecodeBundle(WeatherBundle::FromDownload(bundle), BundleOrigin::Server);
 }
 
 void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
@@ -538,14 +545,14 @@ void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
     if (error == DownloadManager::kLocalFileError) {
         // A fault of this computer (a full disk, a folder that cannot be written): the text names
         // the file and the reason.
-        Log(QStringLiteral("(Downloader) - Weather download failed: ") + text, 3);
+        Log(QStringLiteral("Weather download failed: ") + text, 3);
         ReportFailure(text, text);
         return;
     }
     // The text names the HTTP status where there was one, and Qt's words; Qt's own error number
     // would read like an HTTP status.
     const QString reason = DownloadManager::ReasonText(error);
-    Log(QStringLiteral("(Downloader) - Weather download failed: %1 (%2)").arg(text, reason), 3);
+    Log(QStringLiteral("Weather download failed: %1 (%2)").arg(text, reason), 3);
     ReportFailure(reason, text);
 }
 
@@ -575,7 +582,7 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
         // scheduled download or Download WX comes first if it is due sooner.
         m_nextTry = now.addMSecs(delayMs);
         m_retryTimer.start(static_cast<int>(std::min<qint64>(delayMs, std::numeric_limits<int>::max())));
-        Log(QStringLiteral("(Controller Weather) - %1 weather downloads failed in a row; %2, next try at %3 UTC")
+        Log(QStringLiteral("%1 weather downloads failed in a row; %2, next try at %3 UTC")
                 .arg(m_retries)
                 .arg(m_weatherDecoded ? QStringLiteral("the weather in use stays")
                                       : QStringLiteral("no weather to send yet"))
@@ -607,16 +614,15 @@ bool WeatherDownloads::SwitchWeatherServer()
     const bool primarySelected = m_settings->getWeatherServerUrl() == m_settings->getWeatherServerUrl1();
     m_settings->setWeatherServerUrl(primarySelected ? m_settings->getWeatherServerUrl2()
                                                     : m_settings->getWeatherServerUrl1());
-    Log(QStringLiteral("(Controller) - Switch to Weather server: ") + ServerLabel(!primarySelected), 1);
+    Log(QStringLiteral("Switch to Weather server: ") + ServerLabel(!primarySelected), 1);
     return true;
 }
 
-void WeatherDownloads::DecodeBundle(const QString& bundle, BundleKind kind)
+void WeatherDownloads::DecodeBundle(const QString& bundle, BundleOrigin origin)
 {
-    m_decodingOwnAddresses = kind == BundleKind::OwnAddresses;
-    // The decode carries its own kind: a server download that ends while a past weather is being
-    // fetched is still current weather.
-    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, kind == BundleKind::Past));
+    // The decode carries its own origin to its end: a server download that ends while a past
+    // weather or the own addresses are being decoded is still current weather from a server.
+    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, origin));
     m_parts.worker->start();
 }
 
@@ -639,7 +645,7 @@ void WeatherDownloads::PastWeatherRefused(int metars)
     if (history->IsHistoryWeather())
         file = HistoryFileName(file);
     const QString why = QStringLiteral("%1 holds %2 METARs of the airports known here").arg(file).arg(metars);
-    Log(QStringLiteral("(Controller) - History Weather: %1; the weather in use stays and current weather comes with "
+    Log(QStringLiteral("History Weather: %1; the weather in use stays and current weather comes with "
                        "the next download")
             .arg(why),
         3);
@@ -662,7 +668,7 @@ void WeatherDownloads::AirportsLoaded()
     // Back to current weather meanwhile: nothing to read again.
     if (!m_parts.history->IsHistoryWeather() && !m_parts.history->IsStoredWeather())
         return;
-    Log(QStringLiteral("(WeatherManager) - the airports are loaded: the past weather is read again"), 1);
+    Log(QStringLiteral("the airports are loaded: the past weather is read again"), 1);
     StartDownload(m_dataSet);
 }
 
@@ -691,9 +697,7 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
     // The same old file downloaded again is said once.
     if (age.Key() != m_outdatedSaid) {
         m_outdatedSaid = age.Key();
-        Log(QStringLiteral("(Controller Weather) - outdated weather: the newest METAR of the weather in use is ") +
-                age.LogText(),
-            2);
+        Log(QStringLiteral("outdated weather: the newest METAR of the weather in use is ") + age.LogText(), 2);
     }
     return age.Shown();
 }
@@ -703,7 +707,7 @@ void WeatherDownloads::ResumeWeatherCycle()
     // The tick's download counter was reset when this download started, so the next automatic
     // download follows one download interval later.
     m_parts.cycle->StartWeatherTimer();
-    Log(QStringLiteral("(Controller Weather) - timer weather started"), 0);
+    Log(QStringLiteral("timer weather started"), 0);
 }
 
 void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
@@ -712,7 +716,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were.
     const std::vector<aviation::weather::Metar> metars = m_parts.stores->GetMetars();
-    Log(QStringLiteral("(WeatherManager) finished initialization of weather data: %1 Metars, additional WX:%2")
+    Log(QStringLiteral("finished initialization of weather data: %1 Metars, additional WX:%2")
             .arg(decode.metars)
             .arg(decode.synops),
         1);
@@ -721,87 +725,107 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     if (decode.adopted && decode.metars > 0)
         m_pastRereads = 0;
     if (decode.adopted)
-        m_pastWeatherInUse = decode.historical;
-    QString fallBackStatus;
-    const bool ownAddresses = m_decodingOwnAddresses;
-    if (decode.metars < MinimumMetars && ownAddresses) {
-        // No data set plays a part here, and the same addresses would give the same text again: the
-        // next download comes at its time. Said once until a decode brings enough METARs again.
-        if (!m_fewOwnMetarsSaid) {
-            m_fewOwnMetarsSaid = true;
-            const QString source =
-                m_ownMetarAddress.isEmpty()
-                    ? QStringLiteral("the METAR address is refused (waather/urlexternmetar, at least 6 characters)")
-                    : QStringLiteral("the METAR address ") + m_ownMetarAddress;
-            Log(QStringLiteral("(WeatherManager) - The own addresses gave %1 METARs, fewer than %2: %3")
-                        .arg(decode.metars)
-                        .arg(MinimumMetars)
-                        .arg(source) +
-                    (decode.adopted ? QString() : QStringLiteral("; the weather in use stays")),
-                2);
-            fallBackStatus = QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
-                             (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
-        }
-    } else if (decode.metars < MinimumMetars && decode.historical && decode.adopted && decode.metars > 0) {
-        Log(QStringLiteral("(WeatherManager) - the past weather holds only %1 METARs").arg(decode.metars), 2);
-    } else if (decode.metars < MinimumMetars && decode.historical) {
-        // No data set plays a part, and failed downloads do not count here. Past weather decoded
-        // before the start step loaded the airports had no place for its METARs: it is read again
-        // once they are there. With the airports, it holds no weather to fly.
-        if (decode.airports == 0 && m_pastRereads < MaxPastRereads) {
-            ++m_pastRereads;
-            if (m_airportsLoaded) {
-                Log(QStringLiteral("(WeatherManager) - the past weather was read before the airports were loaded; "
-                                   "reading it again"),
-                    1);
-                StartDownload(m_dataSet);
-            } else {
-                Log(QStringLiteral("(WeatherManager) - the past weather was read before the airports were loaded; it "
-                                   "is read again once they are"),
-                    1);
-                m_pastRereadWaiting = true;
-            }
-        } else {
-            PastWeatherRefused(decode.metars);
-        }
-    } else if (decode.metars < MinimumMetars) {
-        ++m_failureCount;
-        Log(QStringLiteral("(WeatherManager) - no metars founded, switch to another source"), 3);
-        ++m_dataSet;
-        if (m_dataSet > LastDataSet)
-            m_dataSet = 1;
-        if (m_failureCount < MaxFallbacks) {
-            const QString keeps = decode.adopted ? QString()
-                                                 : QStringLiteral("; the weather of the last good download stays "
-                                                                  "in use");
-            Log(QStringLiteral("(WeatherManager) - too few METARs (%1), falling back to the %2 data set")
-                        .arg(decode.metars)
-                        .arg(DataSetName(m_dataSet)) +
-                    keeps,
-                1);
-            fallBackStatus =
-                QStringLiteral("Too few METARs - downloading %1 weather").arg(DataSetName(m_dataSet)) + keeps;
-            StartDownload(m_dataSet);
-        } else {
-            Log(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3);
-        }
-    } else {
-        m_fewOwnMetarsSaid = false;
-        // Failures count only while they come one after another.
-        m_failureCount = 0;
-        m_userAsked = false;
-        m_boxShown = false;
-        if (m_staleSince.isValid())
-            Log(QStringLiteral("(Controller Weather) - weather downloads work again: fresh weather in use after %1 "
-                               "failed downloads since %2 UTC")
-                    .arg(m_retries)
-                    .arg(m_staleSince.toString(QStringLiteral("HH:mm:ss"))),
-                1);
-        m_retries = 0;
-        m_staleSince = QDateTime();
-        m_retryTimer.stop();
-    }
+        m_pastWeatherInUse = decode.origin == BundleOrigin::Past;
+    QString status;
+    if (decode.metars >= MinimumMetars)
+        FreshWeatherDecoded();
+    else if (decode.origin == BundleOrigin::OwnAddresses)
+        status = FewOwnMetars(decode);
+    else if (decode.origin == BundleOrigin::Past)
+        FewPastMetars(decode);
+    else
+        status = FewServerMetars(decode);
+    ShowDecodeEnd(metars, status);
+    ExportMetars(metars);
+}
 
+void WeatherDownloads::FreshWeatherDecoded()
+{
+    m_fewOwnMetarsSaid = false;
+    // Failures count only while they come one after another.
+    m_failureCount = 0;
+    m_userAsked = false;
+    m_boxShown = false;
+    if (m_staleSince.isValid())
+        Log(QStringLiteral("weather downloads work again: fresh weather in use after %1 failed downloads since %2 UTC")
+                .arg(m_retries)
+                .arg(m_staleSince.toString(QStringLiteral("HH:mm:ss"))),
+            1);
+    m_retries = 0;
+    m_staleSince = QDateTime();
+    m_retryTimer.stop();
+}
+
+QString WeatherDownloads::FewOwnMetars(const WeatherDecodeResult& decode)
+{
+    // No data set plays a part here, and the same addresses would give the same text again: the
+    // next download comes at its time. Said once until a decode brings enough METARs again.
+    if (m_fewOwnMetarsSaid)
+        return QString();
+    m_fewOwnMetarsSaid = true;
+    const QString source =
+        m_ownMetarAddress.isEmpty()
+            ? QStringLiteral("the METAR address is refused (waather/urlexternmetar, at least 6 characters)")
+            : QStringLiteral("the METAR address ") + m_ownMetarAddress;
+    Log(QStringLiteral("The own addresses gave %1 METARs, fewer than %2: %3")
+                .arg(decode.metars)
+                .arg(MinimumMetars)
+                .arg(source) +
+            (decode.adopted ? QString() : QStringLiteral("; the weather in use stays")),
+        2);
+    return QStringLiteral("Own addresses: %1 METARs").arg(decode.metars) +
+           (decode.adopted ? QString() : QStringLiteral(" - the weather in use stays"));
+}
+
+void WeatherDownloads::FewPastMetars(const WeatherDecodeResult& decode)
+{
+    if (decode.adopted && decode.metars > 0) {
+        Log(QStringLiteral("the past weather holds only %1 METARs").arg(decode.metars), 2);
+        return;
+    }
+    // No data set plays a part, and failed downloads do not count here. Past weather decoded
+    // before the start step loaded the airports had no place for its METARs: it is read again
+    // once they are there. With the airports, it holds no weather to fly.
+    if (decode.airports != 0 || m_pastRereads >= MaxPastRereads) {
+        PastWeatherRefused(decode.metars);
+        return;
+    }
+    ++m_pastRereads;
+    if (m_airportsLoaded) {
+        Log(QStringLiteral("the past weather was read before the airports were loaded; reading it again"), 1);
+        StartDownload(m_dataSet);
+    } else {
+        Log(QStringLiteral("the past weather was read before the airports were loaded; it is read again once they "
+                           "are"),
+            1);
+        m_pastRereadWaiting = true;
+    }
+}
+
+QString WeatherDownloads::FewServerMetars(const WeatherDecodeResult& decode)
+{
+    ++m_failureCount;
+    Log(QStringLiteral("no metars founded, switch to another source"), 3);
+    m_dataSet = NextDataSet(m_dataSet);
+    if (m_failureCount >= MaxFallbacks) {
+        Log(QStringLiteral("no metars founded. Download stopped"), 3);
+        return QString();
+    }
+    const QString keeps =
+        decode.adopted ? QString() : QStringLiteral("; the weather of the last good download stays in use");
+    Log(QStringLiteral("too few METARs (%1), falling back to the %2 data set")
+                .arg(decode.metars)
+                .arg(DataSetName(m_dataSet)) +
+            keeps,
+        1);
+    const QString status =
+        QStringLiteral("Too few METARs - downloading %1 weather").arg(DataSetName(m_dataSet)) + keeps;
+    StartDownload(m_dataSet);
+    return status;
+}
+
+void WeatherDownloads::ShowDecodeEnd(const std::vector<aviation::weather::Metar>& metars, const QString& status)
+{
     m_view->OnProgressBar(0, 0, QString());
     const QString outdated = TellOutdatedWeather(metars);
     if (!m_parts.connection->IsConnected())
@@ -809,12 +833,15 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
                                                      : outdated + QStringLiteral(" - wait for connection to FS"));
     else if (!outdated.isEmpty())
         m_view->OnStatusbarStatus(outdated);
-    if (!fallBackStatus.isEmpty())
-        m_view->OnStatusbarStatus(fallBackStatus);
+    if (!status.isEmpty())
+        m_view->OnStatusbarStatus(status);
     ResumeWeatherCycle();
     m_view->WeatherPanel().EnableGetMetarButton(true);
     m_view->Planner().SetPlannerMetars(metars);
+}
 
+void WeatherDownloads::ExportMetars(const std::vector<aviation::weather::Metar>& metars)
+{
     const QString exportFolder = m_settings->getExportMetarFile();
     if (exportFolder.isEmpty())
         return;
@@ -824,7 +851,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     const QString path = exportFolder + QStringLiteral("/metar.txt");
     QString error;
     if (ReplaceFile(path, text, error)) {
-        Log(QStringLiteral("(Controller Weather) - Export Metar, file written ") + path, 1);
+        Log(QStringLiteral("Export Metar, file written ") + path, 1);
         m_exportError.clear();
         return;
     }
@@ -832,7 +859,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // or fails for another reason.
     const bool toldBefore = m_exportError == error;
     m_exportError = error;
-    Log(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. ") + error, toldBefore ? 0 : 3);
+    Log(QStringLiteral("Export Metar, Can not open file. ") + error, toldBefore ? 0 : 3);
     if (toldBefore)
         return;
     m_view->OnStatusbarStatus(tr("METARs not exported: %1").arg(error));

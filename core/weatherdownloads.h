@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "services/jobpayload.h"
+#include "services/settingsweather.h"
+
 class BackendBase;
 class ConnectWorker;
 class ControllerHistoryWX;
@@ -60,7 +63,7 @@ public:
     void OnDownloadWeather();
     // A download the program starts (data set 1 VATSIM, 2 IVAO, 3 NOAA): its failures go to the
     // status bar and the log, never into a box. It takes the place of a retry that waits.
-    void DownloadWeather(int source);
+    void DownloadWeather(WeatherSource source);
     // Always true.
     bool SwitchWeatherServer();
     // The end of the worker's decode job.
@@ -79,8 +82,8 @@ public:
     void SetTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
     // The data set the fall-back goes on from (weather/source at the start step).
-    void SetDataSet(int dataSet) { m_dataSet = dataSet; }
-    int DataSet() const { return m_dataSet; }
+    void SetDataSet(WeatherSource dataSet) { m_dataSet = dataSet; }
+    WeatherSource DataSet() const { return m_dataSet; }
     int FailureCount() const { return m_failureCount; }
     // The first retry after a failure in a row goes to the other server at once; each later one
     // waits twice as long as the one before, from firstMs (15 s) up to the download interval. A
@@ -104,8 +107,8 @@ public:
 
     // The short names of the two weather-data servers in the log.
     static QString ServerLabel(bool primary);
-    // "VATSIM", "IVAO", "NOAA"; empty for another number.
-    static QString DataSetName(int dataSet);
+    // "VATSIM", "IVAO", "NOAA".
+    static QString DataSetName(WeatherSource dataSet);
 
 signals:
     void sigDebugString(QString item, int level);
@@ -120,6 +123,7 @@ public slots:
     void OnDownloadError(int errNum, QString errStr);
 
 private:
+    // Every line it writes is tagged with this class.
     void Log(const QString& text, int level);
     bool IsFs2020Connected() const;
     // Historical or stored weather: one bundle from the history files (fetched one after the
@@ -138,27 +142,37 @@ private:
     // last file has come, which also ends the download.
     DownloadManager* StartBundleFetch();
     void EndBundleFetch();
-    // Where a bundle comes from: a weather server, the user's own addresses, or past weather
-    // (historical or stored, whose old SYNOPs stay).
-    enum class BundleKind { Server, OwnAddresses, Past };
-    // Queues the decode job for a bundle.
-    void DecodeBundle(const QString& bundle, BundleKind kind);
+    // Queues the decode job for a bundle; the job carries where the bundle came from to its end.
+    void DecodeBundle(const QString& bundle, BundleOrigin origin);
     // A download manager with the transfer time-out of this object.
     void Configure(DownloadManager& manager) const;
     // Starts a download; a retry or fall-back keeps who asked for the first one.
-    void StartDownload(int source);
+    void StartDownload(WeatherSource source);
     // The end of a failed server download: the other server, or the stop after too many.
     void HandleFailedDownload(const QString& errorText, int error);
     // Tells a failed download (the status bar and the log; a notice for the user's own, once
     // until a download works again) and goes on with the other server, or waits for a retry.
     void ReportFailure(const QString& reason, const QString& details);
-    // After a decode or a download that ended early: the weather timer runs again, so the cycle
-    // goes on.
+    // The end of a decode by where its bundle came from. A bundle of enough METARs ends the
+    // failures in a row, whatever its origin; with too few, the user's own addresses are told
+    // once, past weather is read again or refused, and a server's data set falls back to the next.
+    // Those of own addresses and a server return what the status bar says then (empty: nothing).
+    void FreshWeatherDecoded();
+    QString FewOwnMetars(const WeatherDecodeResult& decode);
+    void FewPastMetars(const WeatherDecodeResult& decode);
+    QString FewServerMetars(const WeatherDecodeResult& decode);
+    // What every decode's end shows: the status bar, the weather timer, the Get button, the
+    // planner's METARs; status (when not empty) has the last word in the status bar.
+    void ShowDecodeEnd(const std::vector<aviation::weather::Metar>& metars, const QString& status);
+    // The METARs in use to metar.txt in the export folder, when one is set.
+    void ExportMetars(const std::vector<aviation::weather::Metar>& metars);
     // A past (historical or stored) bundle brought too few METARs to take over: back to current
     // weather, the user told.
     void PastWeatherRefused(int metars);
     // The box's text when past weather cannot be used: "Metar not found" and why.
     static QString NotFoundText(const QString& why);
+    // After a decode or a download that ended early: the weather timer runs again, so the cycle
+    // goes on.
     void ResumeWeatherCycle();
     // The newest of the METARs in use outdated: logged once per report, and the status bar's words
     // returned; empty while it is fresh or the weather is past weather.
@@ -172,7 +186,7 @@ private:
     bool m_weatherDecoded = false;
     // The retry after a failed download waits here; the data set it asks for.
     QTimer m_retryTimer;
-    int m_retrySource = 0;
+    WeatherSource m_retrySource = WeatherSource::Noaa;
     int m_firstRetryDelayMs = 15000;
     // Failed downloads since the weather in use came; the first is retried at once.
     int m_retries = 0;
@@ -191,10 +205,9 @@ private:
     int m_transferTimeoutMs = 0;
     // Failed downloads and short bundles since the last bundle that decoded.
     qint32 m_failureCount = 0;
-    qint32 m_dataSet = 0;
-    // The decode under way comes from the user's own addresses (no data-set fall-back then).
-    bool m_decodingOwnAddresses = false;
-    // The METAR address of that download as it may be logged; empty when it was not set.
+    WeatherSource m_dataSet = WeatherSource::Noaa;
+    // The METAR address of the last download of the own addresses as it may be logged; empty when
+    // it was not set.
     QString m_ownMetarAddress;
     // Too few METARs from the own addresses were reported; again only after a good decode.
     bool m_fewOwnMetarsSaid = false;
@@ -210,6 +223,6 @@ private:
     QString m_lastHistoryFile;
     // The own addresses or history files being fetched (owned); null otherwise.
     DownloadManager* m_bundleFetch = nullptr;
-    // A start is under way: its boxes (no server, no history file) turn the event loop.
+    // A start is under way: nothing it calls starts a second one inside it.
     bool m_starting = false;
 };

@@ -15,6 +15,7 @@
 #include "fsinterface/fsinterfaceoperations.h"
 #include "services/job.h"
 #include "services/settings.h"
+#include "services/xplaneweather.h"
 
 namespace {
 
@@ -66,8 +67,14 @@ struct ConnectWorker::Handlers
     int SendFsuipcRecords(std::vector<NewWeather> records);
     int SetTheme();
     int SetXPlaneWeather();
-    int SetXPlaneWind() { return Fs().SetXPlaneWind(job.windLayers); }
+    int SetXPlaneWind();
     int SetVisibility();
+    // The wind file a job carries; empty when it carries none.
+    QByteArray FileBytes() const
+    {
+        const auto* file = job.getPayload<FileBytesPayload>();
+        return file ? file->bytes : QByteArray();
+    }
     int SetGlobalWindFile();
     int SetTurbulenceFile();
     int ActivateWeather() { return Fs().ActivateWeather(); }
@@ -261,7 +268,8 @@ void ConnectWorker::Handlers::PayloadRead(int code)
 
 int ConnectWorker::Handlers::SetXPlaneWeather()
 {
-    XPlaneWeather weather = job.getWeather();
+    const auto* values = job.getPayload<XPlaneWeatherPayload>();
+    XPlaneWeather weather = values && values->weather ? *values->weather : XPlaneWeather();
     const int code =
         Fs().SetXPlaneWeather(weather, worker.m_settings ? worker.m_settings->getSimulatorId() : SimulatorId::None);
     if (code == FsInterfaceBase::NoError) {
@@ -272,6 +280,12 @@ int ConnectWorker::Handlers::SetXPlaneWeather()
     return code;
 }
 
+int ConnectWorker::Handlers::SetXPlaneWind()
+{
+    const auto* wind = job.getPayload<WindLayersPayload>();
+    return Fs().SetXPlaneWind(wind && wind->layers ? *wind->layers : std::vector<XPlaneWindLayer>());
+}
+
 int ConnectWorker::Handlers::SetVisibility()
 {
     const auto* visibility = job.getPayload<VisibilityPayload>();
@@ -280,7 +294,7 @@ int ConnectWorker::Handlers::SetVisibility()
 
 int ConnectWorker::Handlers::SetGlobalWindFile()
 {
-    const int code = Fs().SetGlobalWindFile(job.data);
+    const int code = Fs().SetGlobalWindFile(FileBytes());
     if (code == FsInterfaceBase::NoError) {
         Log(QStringLiteral("(ConnectWorker) - Set Global Wind File "), 1);
     } else {
@@ -291,7 +305,7 @@ int ConnectWorker::Handlers::SetGlobalWindFile()
 
 int ConnectWorker::Handlers::SetTurbulenceFile()
 {
-    const int code = Fs().SetTurbulenceWindFile(job.data);
+    const int code = Fs().SetTurbulenceWindFile(FileBytes());
     if (code == FsInterfaceBase::NoError) {
         Log(QStringLiteral("(ConnectWorker) - Set Turbulence Wind File "), 1);
     } else {

@@ -7,6 +7,7 @@
 #include "aviation/aircraft.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
+#include "services/xplaneweather.h"
 
 namespace {
 
@@ -84,6 +85,22 @@ Job SetXPlaneWeatherText(const QStringList& metarLines, const QStringList& windL
     weather.metarLines = metarLines;
     weather.windLines = windLines;
     return Job(JobSetXPlaneWeatherText, QStringLiteral("Set XPWeather"), std::move(weather));
+}
+
+Job SetXPlaneWeather(const XPlaneWeather& weather, const QString& name, int id)
+{
+    return Job(id, name, XPlaneWeatherPayload{std::make_shared<const XPlaneWeather>(weather)});
+}
+
+Job SetXPlaneWind(const std::vector<XPlaneWindLayer>& layers)
+{
+    return Job(JobSetXPlaneWind, QStringLiteral("Set XPWind"),
+               WindLayersPayload{std::make_shared<const std::vector<XPlaneWindLayer>>(layers)});
+}
+
+Job SetWindFile(const QByteArray& bytes, const QString& name, int id)
+{
+    return Job(id, name, FileBytesPayload{bytes});
 }
 
 Job SetWeatherTheme(const QString& file)

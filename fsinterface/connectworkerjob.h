@@ -7,6 +7,9 @@
 struct Job;
 struct NewWeather;
 struct StationPayload;
+struct XPlaneWeather;
+struct XPlaneWindLayer;
+class QByteArray;
 namespace aviation::structs {
 class AircraftFuel;
 class AircraftPayload;
@@ -77,6 +80,12 @@ Job SetFsuipcWeather(std::vector<NewWeather> records);
 Job SetSimConnectWeather(const QStringList& metarLines);
 // Job 17 "Set XPWeather" with the METAR and wind lines.
 Job SetXPlaneWeatherText(const QStringList& metarLines, const QStringList& windLines);
+// Job 15 (or 16 for X-Plane 12) with a copy of the weather values.
+Job SetXPlaneWeather(const XPlaneWeather& weather, const QString& name, int id = JobSetXPlaneWeather);
+// Job 19 "Set XPWind" with a copy of the wind layers.
+Job SetXPlaneWind(const std::vector<XPlaneWindLayer>& layers);
+// Job 22 (or 23 for the turbulence file) with the file's bytes.
+Job SetWindFile(const QByteArray& bytes, const QString& name, int id = JobSetGlobalWindFile);
 // Job 14, named the theme file.
 Job SetWeatherTheme(const QString& file);
 // Job 32, named the flight plan file.

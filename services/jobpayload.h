@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ class AircraftPayload;
 struct RadioFrequencys;
 } // namespace aviation::structs
 struct NewWeather;
+struct XPlaneWeather;
+struct XPlaneWindLayer;
 
 // The values a job works with, one record per kind of job that has any. The job's name stays what
 // is logged; the worker reads these instead of taking the name apart.
@@ -99,13 +102,17 @@ struct SimDateTimePayload
     bool operator==(const SimDateTimePayload& other) const { return when == other.when; }
 };
 
-// A weather bundle to decode (weather job 1); historical weather keeps its old SYNOPs.
+// Where a weather bundle comes from: a weather-data server, the user's own addresses, or past weather
+// (historical or stored), which keeps its old SYNOPs.
+enum class BundleOrigin { Server, OwnAddresses, Past };
+
+// A weather bundle to decode (weather job 1) and where it came from, which its end reports back.
 struct DecodePayload
 {
     QString text;
-    bool historical = false;
+    BundleOrigin origin = BundleOrigin::Server;
 
-    bool operator==(const DecodePayload& other) const { return text == other.text && historical == other.historical; }
+    bool operator==(const DecodePayload& other) const { return text == other.text && origin == other.origin; }
 };
 
 // The aircraft record a weather job works around (jobs 2 to 15) as it was when the job was queued,
@@ -161,6 +168,32 @@ struct WeatherSetPayload
     }
 };
 
+// X-Plane's weather values to set (connection jobs 15 and 16), as they were when the job was queued.
+struct XPlaneWeatherPayload
+{
+    std::shared_ptr<const XPlaneWeather> weather;
+
+    // The same record, not merely equal values.
+    bool operator==(const XPlaneWeatherPayload& other) const { return weather == other.weather; }
+};
+
+// The wind layers to set in X-Plane (connection job 19), as they were when the job was queued.
+struct WindLayersPayload
+{
+    std::shared_ptr<const std::vector<XPlaneWindLayer>> layers;
+
+    // The same layers, not merely equal values.
+    bool operator==(const WindLayersPayload& other) const { return layers == other.layers; }
+};
+
+// A wind file for the bridge as it was downloaded (connection jobs 22 global wind, 23 turbulence).
+struct FileBytesPayload
+{
+    QByteArray bytes;
+
+    bool operator==(const FileBytesPayload& other) const { return bytes == other.bytes; }
+};
+
 // The one text a connection job works with: the theme file (job 14), the flight plan file (32), the
 // message to show (33), this computer's address for the bridge's datagrams (40).
 struct TextPayload
@@ -170,7 +203,7 @@ struct TextPayload
     bool operator==(const TextPayload& other) const { return text == other.text; }
 };
 
-using JobPayload =
-    std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload, VisibilityPayload,
-                 WeatherSearchPayload, SimDateTimePayload, DecodePayload, AircraftRecordPayload, FuelPayload,
-                 LoadPayload, RadiosPayload, WeatherSetPayload, TextPayload>;
+using JobPayload = std::variant<std::monostate, StationPayload, PositionPayload, CloudBoxPayload, WindPayload,
+                                VisibilityPayload, WeatherSearchPayload, SimDateTimePayload, DecodePayload,
+                                AircraftRecordPayload, FuelPayload, LoadPayload, RadiosPayload, WeatherSetPayload,
+                                XPlaneWeatherPayload, WindLayersPayload, FileBytesPayload, TextPayload>;

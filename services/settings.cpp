@@ -199,17 +199,17 @@ void Settings::chooseWeatherServer()
 {
     QString url;
     switch (getWxServerType()) {
-    case ToInt(WxServerType::Automatic):
-    case ToInt(WxServerType::OwnAddresses): {
+    case WxServerType::Automatic:
+    case WxServerType::OwnAddresses: {
         const quint32 r = m_environment.random() % 100;
         qDebug() << r;
         url = r >= 50 ? getWeatherServerUrl2() : getWeatherServerUrl1();
         break;
     }
-    case ToInt(WxServerType::Primary):
+    case WxServerType::Primary:
         url = getWeatherServerUrl1();
         break;
-    case ToInt(WxServerType::Secondary):
+    case WxServerType::Secondary:
         url = getWeatherServerUrl2();
         break;
     default:

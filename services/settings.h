@@ -276,10 +276,10 @@ public:
     void setStartupDownloadWx(bool value);
     bool getStartupAutoConnect() const;
     void setStartupAutoConnect(bool value);
-    int getWeatherSource() const;
-    void setWeatherSource(int value);
-    int getWxServerType() const;
-    void setWxServerType(int value);
+    WeatherSource getWeatherSource() const;
+    void setWeatherSource(WeatherSource value);
+    WxServerType getWxServerType() const;
+    void setWxServerType(WxServerType value);
     // The one test of the user's own addresses: the weather comes from them, not from a server.
     bool usesOwnAddresses() const;
     // The one test of the user's own upper-air address: own addresses, and an upper-air address of
@@ -297,8 +297,8 @@ public:
     void setWeatherDownloadUpdateTime(int value);
     int getWeatherRange() const;
     void setWeatherRange(int value);
-    int getWeatherMode() const;
-    void setWeatherMode(int value);
+    WeatherMode getWeatherMode() const;
+    void setWeatherMode(WeatherMode value);
     bool getSynopOff() const;
     void setSynopOff(bool value);
     bool getGribOff() const;

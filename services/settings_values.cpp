@@ -558,29 +558,30 @@ void Settings::setStartupAutoConnect(bool value)
     setValue(SettingKey::StartupAutoConnect, value);
 }
 
-int Settings::getWeatherSource() const
+// The load keeps these keys' numbers in their ranges, so each is one of the enum's values.
+WeatherSource Settings::getWeatherSource() const
 {
-    return value(SettingKey::WeatherSource).toInt();
+    return static_cast<WeatherSource>(value(SettingKey::WeatherSource).toInt());
 }
 
-void Settings::setWeatherSource(int value)
+void Settings::setWeatherSource(WeatherSource value)
 {
-    setValue(SettingKey::WeatherSource, value);
+    setValue(SettingKey::WeatherSource, ToInt(value));
 }
 
-int Settings::getWxServerType() const
+WxServerType Settings::getWxServerType() const
 {
-    return value(SettingKey::WxServerType).toInt();
+    return static_cast<WxServerType>(value(SettingKey::WxServerType).toInt());
 }
 
-void Settings::setWxServerType(int value)
+void Settings::setWxServerType(WxServerType value)
 {
-    setValue(SettingKey::WxServerType, value);
+    setValue(SettingKey::WxServerType, ToInt(value));
 }
 
 bool Settings::usesOwnAddresses() const
 {
-    return getWxServerType() == ToInt(WxServerType::OwnAddresses);
+    return getWxServerType() == WxServerType::OwnAddresses;
 }
 
 bool Settings::usesOwnUpperAirAddress() const
@@ -649,14 +650,14 @@ void Settings::setWeatherRange(int value)
     setValue(SettingKey::WeatherRange, value);
 }
 
-int Settings::getWeatherMode() const
+WeatherMode Settings::getWeatherMode() const
 {
-    return value(SettingKey::WeatherMode).toInt();
+    return static_cast<WeatherMode>(value(SettingKey::WeatherMode).toInt());
 }
 
-void Settings::setWeatherMode(int value)
+void Settings::setWeatherMode(WeatherMode value)
 {
-    setValue(SettingKey::WeatherMode, value);
+    setValue(SettingKey::WeatherMode, ToInt(value));
 }
 
 bool Settings::getSynopOff() const

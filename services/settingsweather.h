@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMetaType>
+
 // The weather choices as the settings file keeps them ("weather/source", "weather/wxservertype",
-// "weather/mode"): the numbers must not change. The getters and setters take the stored number; a
-// file's number out of the key's range reads as the key's default.
+// "weather/mode"): the numbers must not change. The getters and setters take the enums and the file
+// keeps their numbers (ToInt); a file's number out of the key's range reads as the key's default.
 
 // The data set the weather-data server sends.
 enum class WeatherSource : int {
@@ -42,3 +44,7 @@ constexpr int ToInt(WeatherMode mode)
 {
     return static_cast<int>(mode);
 }
+
+Q_DECLARE_METATYPE(WeatherSource)
+Q_DECLARE_METATYPE(WxServerType)
+Q_DECLARE_METATYPE(WeatherMode)

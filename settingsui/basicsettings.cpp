@@ -165,9 +165,9 @@ void BasicSettings::Store()
     } else if (m_ui->radioButton_ivao->isChecked()) {
         source = WeatherSource::Ivao;
     }
-    m_settings->setWeatherSource(ToInt(source));
-    m_settings->setWeatherMode(
-        ToInt(m_ui->radioButton_weathermode_file->isChecked() ? WeatherMode::File : WeatherMode::Direct));
+    m_settings->setWeatherSource(source);
+    m_settings->setWeatherMode(m_ui->radioButton_weathermode_file->isChecked() ? WeatherMode::File
+                                                                               : WeatherMode::Direct);
 
     // As the settings dialog saves: "nimbrava.ini", and the chosen profile when its file exists.
     m_settings->save(kMainFile);

@@ -271,11 +271,11 @@ QVector<OptionsBinding::Option> OptionsBinding::Options()
          },
          [s, ui] { s->setInterfaceMyIp(ui->comboBox_myIp->currentText()); }},
 
-        Choice(SettingKey::WeatherSource,
-               {{ui->radioButton_vatsim, ToInt(WeatherSource::Vatsim)},
-                {ui->radioButton_ivao, ToInt(WeatherSource::Ivao)},
-                {ui->radioButton_noaa, ToInt(WeatherSource::Noaa)}},
-               &Settings::getWeatherSource, &Settings::setWeatherSource),
+        Choice<WeatherSource>(SettingKey::WeatherSource,
+                              {{ui->radioButton_vatsim, WeatherSource::Vatsim},
+                               {ui->radioButton_ivao, WeatherSource::Ivao},
+                               {ui->radioButton_noaa, WeatherSource::Noaa}},
+                              &Settings::getWeatherSource, &Settings::setWeatherSource),
         {SettingKey::WxServerType, ui->radioButton_wxserver_auto, [this] { ShowServerType(); },
          [this] { StoreServerType(); }},
         Text(SettingKey::UrlExternMetar, ui->lineEdit_weatherMetarExternUrl, &Settings::getUrlExternMetar,
@@ -286,10 +286,10 @@ QVector<OptionsBinding::Option> OptionsBinding::Options()
              &Settings::setUrlExternGrib),
         Check(SettingKey::SynopOff, ui->checkBox_synopDisable, &Settings::getSynopOff, &Settings::setSynopOff),
         Check(SettingKey::GribOff, ui->checkBox_gribDisable, &Settings::getGribOff, &Settings::setGribOff),
-        Choice(SettingKey::WeatherMode,
-               {{ui->radioButton_weathermode_direct, ToInt(WeatherMode::Direct)},
-                {ui->radioButton_weathermode_file, ToInt(WeatherMode::File)}},
-               &Settings::getWeatherMode, &Settings::setWeatherMode),
+        Choice<WeatherMode>(SettingKey::WeatherMode,
+                            {{ui->radioButton_weathermode_direct, WeatherMode::Direct},
+                             {ui->radioButton_weathermode_file, WeatherMode::File}},
+                            &Settings::getWeatherMode, &Settings::setWeatherMode),
         Check(SettingKey::NoUpdateApproach, ui->checkBox_noWeatherApproach, &Settings::getNoUpdateApproach,
               &Settings::setNoUpdateApproach),
         Number(SettingKey::WeatherRange, ui->spinBox_weather_range),
@@ -357,15 +357,16 @@ OptionsBinding::Option OptionsBinding::Index(SettingKey key, QComboBox* box, int
             [s, box, set] { (s->*set)(box->currentIndex()); }};
 }
 
-OptionsBinding::Option OptionsBinding::Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, int>> buttons,
-                                              int (Settings::*get)() const, void (Settings::*set)(int))
+template <typename Value>
+OptionsBinding::Option OptionsBinding::Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, Value>> buttons,
+                                              Value (Settings::*get)() const, void (Settings::*set)(Value))
 {
     Settings* s = m_settings;
     QWidget* first = buttons.front().first;
     // A value no button stands for leaves the choice as it is; with no button checked nothing is
     // stored.
     auto show = [s, buttons, get] {
-        const int value = (s->*get)();
+        const Value value = (s->*get)();
         for (const auto& [button, buttonValue] : buttons) {
             if (buttonValue == value) {
                 button->setChecked(true);
@@ -476,11 +477,16 @@ void OptionsBinding::StoreAll()
 void OptionsBinding::ShowServerType()
 {
     const Ui_DialogSettings& ui = m_ui;
-    QAbstractButton* const servers[] = {ui.radioButton_wxserver_auto, ui.radioButton_wxserver1,
-                                        ui.radioButton_wxserver2, ui.radioButton_wxserver_externurl};
-    const int server = m_settings->getWxServerType();
-    if (server >= 0 && server <= 3) {
-        servers[server]->setChecked(true);
+    const std::pair<QAbstractButton*, WxServerType> servers[] = {
+        {ui.radioButton_wxserver_auto, WxServerType::Automatic},
+        {ui.radioButton_wxserver1, WxServerType::Primary},
+        {ui.radioButton_wxserver2, WxServerType::Secondary},
+        {ui.radioButton_wxserver_externurl, WxServerType::OwnAddresses}};
+    const WxServerType server = m_settings->getWxServerType();
+    for (const auto& [button, type] : servers) {
+        if (type == server) {
+            button->setChecked(true);
+        }
     }
     ShowServerChoice();
 }
@@ -488,13 +494,13 @@ void OptionsBinding::ShowServerType()
 void OptionsBinding::StoreServerType()
 {
     const Ui_DialogSettings& ui = m_ui;
-    int serverType = ToInt(WxServerType::Automatic);
+    WxServerType serverType = WxServerType::Automatic;
     if (ui.radioButton_wxserver1->isChecked()) {
-        serverType = ToInt(WxServerType::Primary);
+        serverType = WxServerType::Primary;
     } else if (ui.radioButton_wxserver2->isChecked()) {
-        serverType = ToInt(WxServerType::Secondary);
+        serverType = WxServerType::Secondary;
     } else if (ui.radioButton_wxserver_externurl->isChecked()) {
-        serverType = ToInt(WxServerType::OwnAddresses);
+        serverType = WxServerType::OwnAddresses;
     }
     // Without a server "Extern Url" is shown whatever the file holds; it is stored once there is
     // an address of the user's, so that opening and OK alone change nothing.

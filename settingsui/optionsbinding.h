@@ -69,9 +69,10 @@ private:
     Option Text(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
                 void (Settings::*set)(const QString&));
     Option Index(SettingKey key, QComboBox* box, int (Settings::*get)() const, void (Settings::*set)(int));
-    // Radio buttons, each standing for one value.
-    Option Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, int>> buttons, int (Settings::*get)() const,
-                  void (Settings::*set)(int));
+    // Radio buttons, each standing for one value (a number or a weather enum).
+    template <typename Value>
+    Option Choice(SettingKey key, std::vector<std::pair<QAbstractButton*, Value>> buttons,
+                  Value (Settings::*get)() const, void (Settings::*set)(Value));
     // Two exclusive buttons, yes standing for true.
     Option Either(SettingKey key, QAbstractButton* yes, QAbstractButton* no, bool (Settings::*get)() const,
                   void (Settings::*set)(bool));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "services/settingsweather.h"
 #include "services/simulatorids.h"
 
 class Settings;
@@ -16,8 +17,8 @@ struct ConversionSettings
 {
     bool gustySurfaceWind = true;
     bool fsWindDwc = true;
-    // 1: weather-model file; every second upper level among the first ten is dropped.
-    int weatherMode = 0;
+    // File: weather-model file; every second upper level among the first ten is dropped.
+    WeatherMode weatherMode = WeatherMode::Direct;
     // Kilometres used for a reported 9999.
     int vis9999 = 30;
     // Metres; 100000 is "no limit".

@@ -260,7 +260,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     const std::vector<GribLayer> levels = grib.GetLayers();
     const int lowest = report.GetElevation() + 1000;
     for (std::size_t i = 0; i < levels.size() && count < NewWeather::kWindLayers; ++i) {
-        if (m_settings.weatherMode == ToInt(WeatherMode::File) && i < 10 && i % 2 == 1) {
+        if (m_settings.weatherMode == WeatherMode::File && i < 10 && i % 2 == 1) {
             continue;
         }
         const GribLayer& level = levels[i];

@@ -11,6 +11,7 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "fsinterface/newweather.h"
+#include "services/jobpayload.h"
 #include "services/xplaneweather.h"
 
 // What a bundle decode found and whether its weather is now in use.
@@ -20,8 +21,8 @@ struct WeatherDecodeResult
     int synops = 0;
     // False: the bundle decoded too few METARs and the weather in use before stays.
     bool adopted = false;
-    // The bundle was past weather (historical or stored).
-    bool historical = false;
+    // Where the bundle came from, as its job was queued.
+    BundleOrigin origin = BundleOrigin::Server;
     // The airports its METARs were placed at: none before the start step has loaded them.
     int airports = 0;
 };

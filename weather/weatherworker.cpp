@@ -68,7 +68,7 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
     // The job's own inputs: a job queued later never changes them.
     const auto* decode = job.getPayload<DecodePayload>();
     s.weatherText = decode ? decode->text : QString();
-    s.historical = decode && decode->historical;
+    s.origin = decode ? decode->origin : BundleOrigin::Server;
     const auto* around = job.getPayload<AircraftRecordPayload>();
     s.aircraft = around && around->aircraft ? *around->aircraft : aviation::structs::AircraftData();
     s.place = around ? around->place : QString();
@@ -173,13 +173,13 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
         // Cut short at the program's end: half a bundle never replaces the weather in use.
         return WeatherWorkerJob::DecodeError;
     }
-    if (!m_state->historical) {
+    if (m_state->origin != BundleOrigin::Past) {
         staged->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
     }
     WeatherDecodeResult result;
     result.metars = staged->GetMetarCount();
     result.synops = staged->GetSynopCount();
-    result.historical = m_state->historical;
+    result.origin = m_state->origin;
     result.airports = staged->GetAirportCount();
     int metarsInUse = 0;
     result.adopted = m_weather->AdoptIfTakesOver(*staged, &metarsInUse);

@@ -94,6 +94,11 @@ private:
     int NewJobWeatherFile();
     int PrepareWeatherXPlane(bool xplane12);
     NewWeather PrepareWeatherFSUIPC(aviation::weather::Station& station);
+    // The stations of the job's list that the simulator's station file lets through, each handed to
+    // convert with its identifier after their upper air is fetched; the progress names what is
+    // prepared ("FSUIPC", "SimConnect"). False (nothing done) without the aircraft's position.
+    bool ForEachSimStation(const QString& what,
+                           const std::function<void(aviation::weather::Station&, const QString&)>& convert);
     // ownIdentifier: the METAR takes the station's identifier before the conversion.
     QString PrepareSimConnectMetar(aviation::weather::Station& station, bool ownIdentifier);
     // Fetches upper air, with no lock held, for the places the stores do not cover: one pass per

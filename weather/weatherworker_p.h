@@ -27,7 +27,7 @@ struct WeatherWorker::State
 
     // Worker thread only: the running job's inputs, from its payload, and the working results.
     QString weatherText;
-    bool historical = false;
+    BundleOrigin origin = BundleOrigin::Server;
     aviation::structs::AircraftData aircraft;
     // The station, destination or theme file the job is about.
     QString place;

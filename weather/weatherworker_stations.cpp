@@ -135,14 +135,13 @@ NewWeather WeatherWorker::PrepareWeatherFSUIPC(aviation::weather::Station& stati
     return record;
 }
 
-int WeatherWorker::NewJobPrepareWeatherFSUIPC()
+bool WeatherWorker::ForEachSimStation(const QString& what,
+                                      const std::function<void(aviation::weather::Station&, const QString&)>& convert)
 {
-    std::vector<NewWeather>& records = m_state->fsuipc;
-    records.clear();
     if (!HasAircraftPosition()) {
-        return WeatherWorkerJob::NoPositionError;
+        return false;
     }
-    emit sigProgress(0, 1, QStringLiteral("Prepare Weather FSUIPC"));
+    emit sigProgress(0, 1, QStringLiteral("Prepare Weather ") + what);
     const QStringList simStations = ReadSimStationFile();
     std::vector<aviation::weather::Station> stations = StationList(m_state->place);
     FetchMissingUpperAir(SimStationPlaces(stations, simStations));
@@ -153,12 +152,27 @@ int WeatherWorker::NewJobPrepareWeatherFSUIPC()
             break;
         }
         const QString icao = QString::fromStdWString(station.GetICAO());
-        emit sigProgress(i, total, QStringLiteral("Prepare Weather FSUIPC %1 of %2, %3").arg(i).arg(total).arg(icao));
+        emit sigProgress(i, total,
+                         QStringLiteral("Prepare Weather ") + what +
+                             QStringLiteral(" %1 of %2, %3").arg(i).arg(total).arg(icao));
         if (!IsSimStation(simStations, icao)) {
             continue;
         }
-        records.push_back(PrepareWeatherFSUIPC(station));
+        convert(station, icao);
         ++i;
+    }
+    return true;
+}
+
+int WeatherWorker::NewJobPrepareWeatherFSUIPC()
+{
+    std::vector<NewWeather>& records = m_state->fsuipc;
+    records.clear();
+    if (!ForEachSimStation(QStringLiteral("FSUIPC"),
+                           [this, &records](aviation::weather::Station& station, const QString&) {
+                               records.push_back(PrepareWeatherFSUIPC(station));
+                           })) {
+        return WeatherWorkerJob::NoPositionError;
     }
     if (!records.empty()) {
         NewWeather global = records.front();
@@ -209,32 +223,16 @@ int WeatherWorker::NewJobPrepareWeatherSimConnect()
 {
     QStringList& metars = m_state->simConnect;
     metars.clear();
-    if (!HasAircraftPosition()) {
+    if (!ForEachSimStation(QStringLiteral("SimConnect"),
+                           [this, &metars](aviation::weather::Station& station, const QString& icao) {
+                               // A neighbour's METAR stands in for the station: only its leading identifier changes.
+                               QString text = PrepareSimConnectMetar(station, false);
+                               if (text.section(QLatin1Char(' '), 0, 0) != icao) {
+                                   text = WithLeadingIdentifier(text, icao);
+                               }
+                               metars << text;
+                           })) {
         return WeatherWorkerJob::NoPositionError;
-    }
-    emit sigProgress(0, 1, QStringLiteral("Prepare Weather SimConnect"));
-    const QStringList simStations = ReadSimStationFile();
-    std::vector<aviation::weather::Station> stations = StationList(m_state->place);
-    FetchMissingUpperAir(SimStationPlaces(stations, simStations));
-    const qlonglong total = static_cast<qlonglong>(stations.size());
-    qlonglong i = 1;
-    for (aviation::weather::Station& station : stations) {
-        if (Stopping()) {
-            break;
-        }
-        const QString icao = QString::fromStdWString(station.GetICAO());
-        emit sigProgress(i, total,
-                         QStringLiteral("Prepare Weather SimConnect %1 of %2, %3").arg(i).arg(total).arg(icao));
-        if (!IsSimStation(simStations, icao)) {
-            continue;
-        }
-        // A neighbour's METAR stands in for the station: only its leading identifier changes.
-        QString text = PrepareSimConnectMetar(station, false);
-        if (text.section(QLatin1Char(' '), 0, 0) != icao) {
-            text = WithLeadingIdentifier(text, icao);
-        }
-        metars << text;
-        ++i;
     }
     if (!metars.isEmpty()) {
         metars.prepend(WithLeadingIdentifier(metars.first(), QStringLiteral("GLOB")));

@@ -51,9 +51,9 @@ Job WeatherWorkerJob::Search(const WeatherSearchPayload& criteria)
     return Job(JobWeatherSearch, name, criteria);
 }
 
-Job WeatherWorkerJob::Decode(const QString& text, bool historical)
+Job WeatherWorkerJob::Decode(const QString& text, BundleOrigin origin)
 {
-    return Job(JobDecodeWeatherData, QStringLiteral("decode weather data"), DecodePayload{text, historical});
+    return Job(JobDecodeWeatherData, QStringLiteral("decode weather data"), DecodePayload{text, origin});
 }
 
 Job WeatherWorkerJob::WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,

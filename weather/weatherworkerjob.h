@@ -6,6 +6,7 @@ namespace aviation::structs {
 struct AircraftData;
 }
 struct WeatherSearchPayload;
+enum class BundleOrigin;
 
 // Job ids and result codes of the weather worker. Ids are what callers put into Job records;
 // codes are what each job's finished signal carries.
@@ -55,8 +56,9 @@ struct WeatherWorkerJob
     static Job Search(const WeatherSearchPayload& criteria);
     // Job 17, named "latitude,longitude".
     static Job NearestAt(double latitude, double longitude);
-    // Job 1 "decode weather data" with the bundle; historical: its old SYNOPs stay.
-    static Job Decode(const QString& text, bool historical);
+    // Job 1 "decode weather data" with the bundle and where it came from (past weather keeps its
+    // old SYNOPs); the decode's end reports the origin back.
+    static Job Decode(const QString& text, BundleOrigin origin);
     // A job that works around the aircraft (2 to 15) with a copy of its record; place: the station,
     // destination or theme file it is about.
     static Job WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,

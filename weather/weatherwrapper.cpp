@@ -46,14 +46,15 @@ void LoadBundleInto(aviation::weather::WeatherManager& stores, const QString& bu
                     bool dropDuplicateMetars)
 {
     using aviation::weather::WeatherManager;
-    const auto load = [&stores](const QString& text, int kind, bool dropDuplicates) {
+    const auto load = [&stores](const QString& text, WeatherManager::SectionKind kind, bool dropDuplicates) {
         stores.Initialize(QStringToWString(text), kind, dropDuplicates);
     };
-    load(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")), WeatherManager::SectionMetar,
+    load(CutSection(bundle, QStringLiteral("[METAR]"), QStringLiteral("[/METAR]")), WeatherManager::SectionKind::Metar,
          dropDuplicateMetars);
     load(withSynops ? CutSection(bundle, QStringLiteral("[SYNOP]"), QStringLiteral("[/SYNOP]")) : QString(),
-         WeatherManager::SectionSynop, false);
-    load(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")), WeatherManager::SectionTaf, false);
+         WeatherManager::SectionKind::Synop, false);
+    load(CutSection(bundle, QStringLiteral("[TAF]"), QStringLiteral("[/TAF]")), WeatherManager::SectionKind::Taf,
+         false);
 }
 
 } // namespace
@@ -74,7 +75,7 @@ void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
     emit sigDebugString(WStringToQString(text), level);
 }
 
-void WeatherWrapper::Initialize(const QString& text, int kind, bool dropDuplicates)
+void WeatherWrapper::Initialize(const QString& text, SectionKind kind, bool dropDuplicates)
 {
     const std::wstring wide = QStringToWString(text);
     QMutexLocker lock(&m_lock);
@@ -141,7 +142,7 @@ StagedWeather::StagedWeather(WeatherWrapper& wrapper) : m_wrapper(wrapper)
 
 StagedWeather::~StagedWeather() = default;
 
-void StagedWeather::Initialize(const QString& text, int kind, bool dropDuplicates)
+void StagedWeather::Initialize(const QString& text, SectionKind kind, bool dropDuplicates)
 {
     WeatherManager::Initialize(QStringToWString(text), kind, dropDuplicates);
 }
@@ -186,9 +187,9 @@ bool StagedWeather::GoesOn()
     return !m_goesOn || m_goesOn();
 }
 
-bool WeatherWrapper::DropsDuplicateMetars(int weatherSource)
+bool WeatherWrapper::DropsDuplicateMetars(WeatherSource weatherSource)
 {
-    return weatherSource == ToInt(WeatherSource::Noaa);
+    return weatherSource == WeatherSource::Noaa;
 }
 
 void WeatherWrapper::DecodeWeatherStations(const QString& text)

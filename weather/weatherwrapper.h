@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "aviation/weathermanager.h"
+#include "services/settingsweather.h"
 
 class QAirport;
 class StagedWeather;
@@ -41,9 +42,10 @@ public:
     void NotifyProgress(int value, int total, const std::wstring& text) override;
     void NotifyDebugString(const std::wstring& text, int level) override;
 
-    // Kinds as WeatherManager::SectionKind names them. dropDuplicates stores a repeated METAR line once;
-    // the other kinds ignore it. Upper air merges into what is stored, one report per place.
-    void Initialize(const QString& text, int kind, bool dropDuplicates = false);
+    using SectionKind = aviation::weather::WeatherManager::SectionKind;
+    // dropDuplicates stores a repeated METAR line once; the other kinds ignore it. Upper air merges
+    // into what is stored, one report per place.
+    void Initialize(const QString& text, SectionKind kind, bool dropDuplicates = false);
     // A whole weather bundle: its "[METAR]", "[SYNOP]" (unless withSynops is false, which leaves the
     // SYNOP store empty) and "[TAF]" sections, each from its last opening marker to its last closing
     // one (or the end), loaded as Initialize loads them.
@@ -66,8 +68,8 @@ public:
     // (a bundle of nothing keeps the weather in use).
     static bool TakesOver(int newMetars, int newSynops, int currentMetars, int currentSynops);
     // dropDuplicates for METAR sections of that weather source (the setting's value): the NOAA data
-    // set (3) repeats lines.
-    static bool DropsDuplicateMetars(int weatherSource);
+    // set repeats lines.
+    static bool DropsDuplicateMetars(WeatherSource weatherSource);
     void DecodeWeatherStations(const QString& text);
     void AddAirport(const QAirport& airport);
     void AddAirport(const aviation::weather::Station& airport);
@@ -167,7 +169,8 @@ public:
     ~StagedWeather() override;
 
     // As WeatherWrapper::Initialize and WeatherWrapper::LoadBundle.
-    void Initialize(const QString& text, int kind, bool dropDuplicates = false);
+    using SectionKind = aviation::weather::WeatherManager::SectionKind;
+    void Initialize(const QString& text, SectionKind kind, bool dropDuplicates = false);
     void LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars);
     int PurgeOutdatedSynops(int maxAgeSeconds);
     int GetMetarCount() const;

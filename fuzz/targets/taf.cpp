@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kMaxLookups = 64;
-constexpr int kTafSection = 5;
 
 } // namespace
 
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(fuzzsupport::Bytes(data, size));
     WeatherWrapper weather;
-    weather.Initialize(text, kTafSection);
+    weather.Initialize(text, WeatherWrapper::SectionKind::Taf);
     const QStringList words = text.simplified().split(QLatin1Char(' '));
     for (int i = 0; i < words.size() && i < kMaxLookups; ++i) {
         const QString taf = weather.GetTaf(words.at(i));

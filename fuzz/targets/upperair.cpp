@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kGribSection = 3;
-
 TableWidgetGrid* g_table = nullptr;
 
 } // namespace
@@ -24,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(fuzzsupport::Bytes(data, size));
     WeatherWrapper weather;
-    weather.Initialize(text, kGribSection);
+    weather.Initialize(text, WeatherWrapper::SectionKind::Grib);
     fuzzsupport::LookUpUpperAir(weather, text.split(QLatin1Char('\n')), *g_table);
     return 0;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kGribSection = 3;
 const int kAltitudes[] = {0, 5000, 18000, 34000};
 
 } // namespace
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     WeatherWrapper weather;
-    weather.Initialize(result.reports, kGribSection);
+    weather.Initialize(result.reports, WeatherWrapper::SectionKind::Grib);
     for (const aviation::Position& corner :
          {aviation::Position(result.south, result.west), aviation::Position(result.north, result.east)}) {
         aviation::weather::Grib nearest;

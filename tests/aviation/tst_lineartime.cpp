@@ -27,7 +27,6 @@ enum class Kind { Metar, Synop, Taf };
 
 constexpr int kMargin = 10;
 constexpr int kRepeats = 5;
-constexpr int kTafSection = 5;
 
 // What the program does with a report of the kind: the stores' header decode, the full decode of a
 // copy and its description; a TAF section loaded, looked up and shown with a METAR.
@@ -54,7 +53,7 @@ void Read(Kind kind, const std::wstring& text)
     }
     case Kind::Taf: {
         aviation::weather::WeatherManager stores;
-        stores.Initialize(text, kTafSection, false);
+        stores.Initialize(text, aviation::weather::WeatherManager::SectionKind::Taf, false);
         Metar metar(L"EDDF 141250Z 27010KT 9999 FEW030 08/02 Q1015");
         metar.Decode();
         metar.SetTaf(stores.GetTaf(L"EDDF"));

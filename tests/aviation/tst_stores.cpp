@@ -23,6 +23,8 @@ using aviation::weather::Synop;
 using aviation::weather::WeatherManager;
 using testsupport::FixedClock;
 
+Q_DECLARE_METATYPE(aviation::weather::WeatherManager::SectionKind)
+
 namespace {
 
 struct Progress
@@ -315,7 +317,7 @@ void TestStores::metarSection()
 
     RecordingManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, dropDuplicates);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, dropDuplicates);
 
     QCOMPARE(manager.GetMetarCount(), stored);
     QStringList failed;
@@ -382,7 +384,7 @@ void TestStores::metarTypeWord()
 
     WeatherManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize((line + "\n").toStdWString(), WeatherManager::SectionMetar, false);
+    manager.Initialize((line + "\n").toStdWString(), WeatherManager::SectionKind::Metar, false);
     if (stored.isEmpty()) {
         QCOMPARE(manager.GetMetarCount(), 0);
         return;
@@ -403,7 +405,7 @@ void TestStores::metarsPlacedByFallback()
     manager.Initialize(L"EDDF 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"
                        L"EGLL 131150Z 22018KT 9999 BKN012 10/08 Q1006\n"
                        L"ZZZZ 131150Z 22018KT 9999 BKN012 10/08 Q1006\n",
-                       WeatherManager::SectionMetar, false);
+                       WeatherManager::SectionKind::Metar, false);
 
     QCOMPARE(manager.GetMetarCount(), 2);
     QCOMPARE(manager.GetMetars()[0].GetLatitude(), kFrankfurt.GetLatitude());
@@ -425,7 +427,7 @@ void TestStores::nearestMetarTakesFirstOfEqual()
 {
     WeatherManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, true);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, true);
     Metar out;
     QVERIFY(manager.GetNearestMetar(kFrankfurt, out));
     QCOMPARE(QString::fromStdWString(out.GetTimeText()), QStringLiteral("131150"));
@@ -441,16 +443,17 @@ void TestStores::failedListsFollowTheLastSection()
 {
     WeatherManager manager;
     LoadFixtureStations(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, false);
-    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, false);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionKind::Synop, false);
     QCOMPARE(int(manager.GetMetarStationsFailed().size()), 2);
     QCOMPARE(int(manager.GetSynopStationsFailed().size()), 1);
 
-    manager.Initialize(L"EDDM 131220Z 26008KT 9999 SCT035 06/02 Q1014 NOSIG\n", WeatherManager::SectionMetar, false);
+    manager.Initialize(L"EDDM 131220Z 26008KT 9999 SCT035 06/02 Q1014 NOSIG\n", WeatherManager::SectionKind::Metar,
+                       false);
     QCOMPARE(manager.GetMetarCount(), 1);
     QVERIFY(manager.GetMetarStationsFailed().empty());
     // An empty section empties its store.
-    manager.Initialize(std::wstring(), WeatherManager::SectionSynop, false);
+    manager.Initialize(std::wstring(), WeatherManager::SectionKind::Synop, false);
     QCOMPARE(manager.GetSynopCount(), 0);
     QVERIFY(manager.GetSynopStationsFailed().empty());
     QCOMPARE(manager.GetMetarCount(), 1);
@@ -458,26 +461,26 @@ void TestStores::failedListsFollowTheLastSection()
 
 void TestStores::reportBounds_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<WeatherManager::SectionKind>("kind");
     QTest::addColumn<double>("bound");
 
-    QTest::newRow("METAR 3000 NM") << int(WeatherManager::SectionMetar) << 3000.0;
-    QTest::newRow("SYNOP 1000 NM") << int(WeatherManager::SectionSynop) << 1000.0;
-    QTest::newRow("upper air 250 NM") << int(WeatherManager::SectionGrib) << 250.0;
+    QTest::newRow("METAR 3000 NM") << WeatherManager::SectionKind::Metar << 3000.0;
+    QTest::newRow("SYNOP 1000 NM") << WeatherManager::SectionKind::Synop << 1000.0;
+    QTest::newRow("upper air 250 NM") << WeatherManager::SectionKind::Grib << 250.0;
 }
 
 void TestStores::reportBounds()
 {
-    QFETCH(int, kind);
+    QFETCH(WeatherManager::SectionKind, kind);
     QFETCH(double, bound);
 
     WeatherManager manager;
     LoadFixtureStations(manager);
     Position report;
-    if (kind == WeatherManager::SectionMetar) {
+    if (kind == WeatherManager::SectionKind::Metar) {
         manager.Initialize(L"EDDF 131150Z 24012KT 9999 FEW030 08/04 Q1012\n", kind, false);
         report = manager.GetMetars().front().GetPosition();
-    } else if (kind == WeatherManager::SectionSynop) {
+    } else if (kind == WeatherManager::SectionKind::Synop) {
         manager.Initialize(L"AAXX 13121 10637 41560 82412 10080 20040 40123 84570 333 84630=", kind, false);
         report = manager.GetSynops().front().GetPosition();
     } else {
@@ -490,13 +493,13 @@ void TestStores::reportBounds()
     QVERIFY(Position::Distance(inside, report) < bound);
     QVERIFY(Position::Distance(outside, report) >= bound);
 
-    if (kind == WeatherManager::SectionMetar) {
+    if (kind == WeatherManager::SectionKind::Metar) {
         Metar out;
         QVERIFY(manager.GetNearestMetar(inside, out));
         QVERIFY(!manager.GetNearestMetar(outside, out));
         QVERIFY(out.GetRawText().empty());
         QCOMPARE(out.GetLatitude(), 0.0);
-    } else if (kind == WeatherManager::SectionSynop) {
+    } else if (kind == WeatherManager::SectionKind::Synop) {
         Synop out;
         QVERIFY(manager.GetNearestSynop(inside, out));
         QVERIFY(out.IsDecoded());
@@ -531,7 +534,7 @@ void TestStores::nearestMatchesLinearScan()
             section += std::wstring(code) + L" 131120Z 23012KT 9999 FEW030 08/04 Q1012\n";
         }
     }
-    manager.Initialize(section, WeatherManager::SectionMetar, false);
+    manager.Initialize(section, WeatherManager::SectionKind::Metar, false);
     const auto& metars = manager.GetMetars();
     for (int q = 0; q < 300; ++q) {
         const Position at =
@@ -559,7 +562,7 @@ void TestStores::synopSection()
     FixedClock clock(2026, 12, 13, 18, 0, 0);
     RecordingManager manager;
     LoadFixtureStations(manager);
-    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionKind::Synop, false);
 
     QCOMPARE(manager.GetSynopCount(), 7);
     QCOMPARE(int(manager.GetSynopStationsFailed().size()), 1);
@@ -623,7 +626,7 @@ void TestStores::synopOneReportALine()
 
     WeatherManager manager;
     LoadFixtureStations(manager);
-    manager.Initialize(section.toStdWString(), WeatherManager::SectionSynop, false);
+    manager.Initialize(section.toStdWString(), WeatherManager::SectionKind::Synop, false);
     QStringList texts;
     for (const Synop& synop : manager.GetSynops()) {
         texts << QString::fromStdWString(synop.GetRawText());
@@ -658,7 +661,7 @@ void TestStores::purge()
     FixedClock clock(2026, 12, 13, 13, 0, 0);
     RecordingManager manager;
     LoadFixtureStations(manager);
-    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionSynop, false);
+    manager.Initialize(Fixture("synop_section.txt"), WeatherManager::SectionKind::Synop, false);
     clock.Set(FixedClock::Seconds(2026, 12, 13, hour, minute, second));
 
     QCOMPARE(manager.PurgeOutdated(25200), deleted);
@@ -681,7 +684,7 @@ void TestStores::purge()
 void TestStores::upperAirSection()
 {
     RecordingManager manager;
-    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionKind::Grib, false);
     QCOMPARE(manager.GetGribCount(), 7);
     for (const Grib& grib : manager.GetGribs()) {
         QCOMPARE(grib.GetObservationTime(), std::int64_t(1797163200));
@@ -705,7 +708,7 @@ void TestStores::upperAirSection()
     QVERIFY(QString::fromStdWString(out.GetErrorText()).startsWith("(GribDecoder) - too few layers of Level"));
 
     // Loading the same section again keeps one report per position.
-    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionKind::Grib, false);
     QCOMPARE(manager.GetGribCount(), 7);
 }
 
@@ -731,7 +734,7 @@ void TestStores::upperAirHeaders()
     QFETCH(qint64, time);
 
     WeatherManager manager;
-    manager.Initialize(text.toStdWString(), WeatherManager::SectionGrib, false);
+    manager.Initialize(text.toStdWString(), WeatherManager::SectionKind::Grib, false);
     QCOMPARE(manager.GetGribCount(), stored);
     QCOMPARE(qint64(manager.GetGribs().front().GetObservationTime()), time);
 }
@@ -739,15 +742,15 @@ void TestStores::upperAirHeaders()
 void TestStores::upperAirReplaced()
 {
     RecordingManager manager;
-    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
-    manager.Initialize(Fixture("upperair_error.txt"), WeatherManager::SectionGrib, false);
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionKind::Grib, false);
+    manager.Initialize(Fixture("upperair_error.txt"), WeatherManager::SectionKind::Grib, false);
     QCOMPARE(manager.GetGribCount(), 7);
     QCOMPARE(manager.debug.last().first, QString::fromStdWString(Fixture("upperair_error.txt")).trimmed());
     QCOMPARE(manager.debug.last().second, 0);
 
     // A newer report of a point replaces the stored one in its place.
-    manager.Initialize(L"#TIME:1797166800\nGRIB 13120 12000 99484 10118 99020 04024 18030", WeatherManager::SectionGrib,
-                       false);
+    manager.Initialize(L"#TIME:1797166800\nGRIB 13120 12000 99484 10118 99020 04024 18030",
+                       WeatherManager::SectionKind::Grib, false);
     QCOMPARE(manager.GetGribCount(), 7);
     const Grib& replaced = manager.GetGribs()[1];
     QCOMPARE(replaced.GetObservationTime(), std::int64_t(1797166800));
@@ -759,7 +762,7 @@ void TestStores::upperAirReplaced()
 void TestStores::upperAirNoneNearby()
 {
     WeatherManager manager;
-    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionGrib, false);
+    manager.Initialize(Fixture("upperair_section.txt"), WeatherManager::SectionKind::Grib, false);
     Grib out;
     QCOMPARE(manager.GetGrib(kFrankfurt, out), 0);
     QVERIFY(out.IsDecoded());
@@ -771,7 +774,7 @@ void TestStores::upperAirNoneNearby()
 void TestStores::tafSection()
 {
     RecordingManager manager;
-    manager.Initialize(Fixture("taf_section.txt"), WeatherManager::SectionTaf, false);
+    manager.Initialize(Fixture("taf_section.txt"), WeatherManager::SectionKind::Taf, false);
     QCOMPARE(manager.GetTafCount(), 5);
 
     const QString eddf = QString::fromStdWString(manager.GetTaf(L"EDDF"));
@@ -789,7 +792,7 @@ void TestStores::tafSection()
              QStringList({"Initialize of TAF", "Initialize of TAF 1 from 6", "TAF initialization completed"}));
     QCOMPARE(manager.debug.last().first, QStringLiteral("(WeatherManager) - TAF initialization completed: 5"));
 
-    manager.Initialize(L"TAF EDDF 131700Z 1318/1424 25010KT 9999 SCT030\n\n", WeatherManager::SectionTaf, false);
+    manager.Initialize(L"TAF EDDF 131700Z 1318/1424 25010KT 9999 SCT030\n\n", WeatherManager::SectionKind::Taf, false);
     QCOMPARE(manager.GetTafCount(), 1);
     QVERIFY(manager.GetTaf(L"EDDM").empty());
     QVERIFY(QString::fromStdWString(manager.GetTaf(L"EDDF")).contains("131700Z"));
@@ -799,11 +802,11 @@ void TestStores::otherKindsDoNothing()
 {
     RecordingManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionMetar, false);
+    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, false);
     const int before = manager.GetMetarCount();
     manager.progress.clear();
     for (int kind : {0, 4, 6, -1}) {
-        manager.Initialize(Fixture("metar_section.txt"), kind, false);
+        manager.Initialize(Fixture("metar_section.txt"), static_cast<WeatherManager::SectionKind>(kind), false);
     }
     QCOMPARE(manager.GetMetarCount(), before);
     QVERIFY(manager.progress.isEmpty());

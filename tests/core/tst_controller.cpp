@@ -384,7 +384,8 @@ void TestController::weatherAtPosition()
     WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     const QString bundle = QString::fromUtf8(testsupport::ReadData(QStringLiteral("navdata/weather_airports.txt")));
     const int from = bundle.indexOf(QStringLiteral("[METAR]\n")) + 8;
-    weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from), 1,
+    weather->Initialize(bundle.mid(from, bundle.indexOf(QStringLiteral("[/METAR]")) - from),
+                        WeatherWrapper::SectionKind::Metar,
                         WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
     QVERIFY(weather->GetMetarCount() > 0);
 
@@ -397,13 +398,14 @@ void TestController::weatherAtPosition()
     QCOMPARE(QString::fromStdWString(metar.GetICAO()), QStringLiteral("EDDF"));
     QCOMPARE(grib.GetStatus(), 1);
 
-    weather->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"), 3);
+    weather->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"),
+                        WeatherWrapper::SectionKind::Grib);
     QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 0);
     QCOMPARE(grib.GetStatus(), 0);
     QCOMPARE(grib.GetWind().GetDirection(), 250.0);
 
     // No METAR within 3000 NM: 1.
-    weather->Initialize(QString(), 1);
+    weather->Initialize(QString(), WeatherWrapper::SectionKind::Metar);
     QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 1);
 }
 
@@ -629,7 +631,7 @@ void TestController::metarsOfAirportsTheNavigationDataLack()
                                        "LFPG 131230Z 23010KT 9999 SCT030 09/04 Q1010\n"
                                        "ZZA1 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"
                                        "XXXX 131220Z 24012KT 9999 BKN040 08/03 Q1012\n"),
-                        1);
+                        WeatherWrapper::SectionKind::Metar);
     QCOMPARE(weather->GetMetarCount(), 4);
     QCOMPARE(weather->GetMetarStationsFailed(), QStringList{"XXXX 131220Z 24012KT 9999 BKN040 08/03 Q1012"});
     aviation::weather::Metar london;
@@ -715,7 +717,7 @@ void TestController::startStepDownloadAndConnect()
         if (download) {
             QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() > 0, 20000);
             QCOMPARE(server.requests().first().path, QByteArray("/weather_ivao.gz"));
-            QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Download weather from IVAO"), 1));
+            QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Download weather from IVAO"), 1));
             QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
         }
         if (connect) {

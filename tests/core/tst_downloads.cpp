@@ -36,7 +36,7 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-const QString kFinished = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
+const QString kFinished = QStringLiteral("(WeatherDownloads) - finished initialization of weather data: ");
 const QStringList kAirports{"EDDF", "EGLL", "LFPG", "EHAM", "LOWW", "LSZH", "EDDM", "EKCH", "ESSA", "ENGM"};
 
 // A bundle of count METARs (at most ten, each at a built-in airport), zlib-compressed as the
@@ -133,6 +133,7 @@ void ServeAllDataSets(LocalHttpServer& server)
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
+Q_DECLARE_METATYPE(BundleOrigin)
 
 class TestDownloads : public QObject
 {
@@ -160,6 +161,8 @@ private slots:
     void oversizeBundleNotRead();
     void fewMetarsFallBack_data();
     void fewMetarsFallBack();
+    void decodeEndFollowsItsOrigin_data();
+    void decodeEndFollowsItsOrigin();
     void exports_data();
     void exports();
     void exportOnFullDisk();
@@ -184,28 +187,29 @@ void TestDownloads::cleanup()
 
 void TestDownloads::dataSetFiles_data()
 {
-    QTest::addColumn<int>("source");
+    QTest::addColumn<WeatherSource>("source");
     QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("VATSIM") << 1 << SimulatorId::None << "/one/weather_vatsim.gz"
+    QTest::newRow("VATSIM") << WeatherSource::Vatsim << SimulatorId::None << "/one/weather_vatsim.gz"
                             << "VATSIM";
-    QTest::newRow("IVAO") << 2 << SimulatorId::None << "/one/weather_ivao.gz"
+    QTest::newRow("IVAO") << WeatherSource::Ivao << SimulatorId::None << "/one/weather_ivao.gz"
                           << "IVAO";
-    QTest::newRow("NOAA") << 3 << SimulatorId::None << "/one/weather_noaa.gz"
+    QTest::newRow("NOAA") << WeatherSource::Noaa << SimulatorId::None << "/one/weather_noaa.gz"
                           << "NOAA";
-    QTest::newRow("IVAO with FS2020 connected") << 2 << SimulatorId::Fs2020 << "/one/metar_fs2020.txt"
+    QTest::newRow("IVAO with FS2020 connected") << WeatherSource::Ivao << SimulatorId::Fs2020 << "/one/metar_fs2020.txt"
                                                 << "MSFS2020";
-    QTest::newRow("NOAA with another simulator") << 3 << SimulatorIdFromInt(11) << "/one/weather_noaa.gz"
-                                                 << "NOAA";
+    QTest::newRow("NOAA with another simulator")
+        << WeatherSource::Noaa << SimulatorIdFromInt(11) << "/one/weather_noaa.gz"
+        << "NOAA";
 }
 
 // The file by data set and simulator; a .gz file is inflated into weather.txt, the FS2020 file is
 // read as it came. Either way the export folder gets the plain bundle as weather.wx.
 void TestDownloads::dataSetFiles()
 {
-    QFETCH(int, source);
+    QFETCH(WeatherSource, source);
     QFETCH(SimulatorId, simulatorId);
     QFETCH(QString, path);
     QFETCH(QString, logLine);
@@ -231,7 +235,7 @@ void TestDownloads::dataSetFiles()
     QVERIFY(rig.WaitForDecodes(1));
 
     QCOMPARE(Paths(*m_server), QStringList{path});
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Download weather from ") + logLine, 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Download weather from ") + logLine, 1));
     QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
     const QByteArray plain = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
     const QString weatherTxt = rig.settings->getTempFolder() + QStringLiteral("weather.txt");
@@ -249,7 +253,7 @@ void TestDownloads::decodeIntoStores()
     QVERIFY(rig.started);
     QVERIFY(!rig.WeatherTimer()->isActive());
 
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
     QVERIFY(!rig.view->getMetarEnabled);
@@ -257,8 +261,8 @@ void TestDownloads::decodeIntoStores()
 
     QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
     QCOMPARE(rig.view->LinesWith(kFinished).last().level, 1);
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Downloader) - Weather download finished"), 1));
-    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) Initialize weather data"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Weather download finished"), 1));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Initialize weather data"), 1));
     QVERIFY(rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->statusTexts.contains(QStringLiteral("wait for connection to FS")));
     QCOMPARE(rig.view->progress.last().value, 0);
@@ -355,22 +359,22 @@ void TestDownloads::userAddresses_data()
     QTest::newRow("METAR address of 5 characters")
         << "abcde"
         << "@/user/synop.txt" << QStringList{"/user/synop.txt"} << "0 Metars, additional WX:3"
-        << "(Controller) - Download Metar - Url-Errorabcde" << 3 << 1;
+        << "(WeatherDownloads) - Download Metar - Url-Errorabcde" << 3 << 1;
     QTest::newRow("SYNOP address of 3 characters")
         << "@/user/metar.txt"
         << "abc" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
-        << "(Controller) - Download Synop - Url-Errorabc" << 3 << 1;
+        << "(WeatherDownloads) - Download Synop - Url-Errorabc" << 3 << 1;
     QTest::newRow("no SYNOP address") << "@/user/metar.txt"
                                       << "" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
-                                      << "(Controller) - Download Synop - no address set" << 1 << 1;
+                                      << "(WeatherDownloads) - Download Synop - no address set" << 1 << 1;
     QTest::newRow("SYNOP address of 4 characters is tried")
         << "@/user/metar.txt"
         << "abcd" << QStringList{"/user/metar.txt"} << "12 Metars, additional WX:0"
-        << "(Controller) - Download Synop Error: " << 3 << 1;
+        << "(WeatherDownloads) - Download Synop Error: " << 3 << 1;
     // Without the METARs nothing is decoded: the weather in use stays and a retry waits.
     QTest::newRow("METAR download fails") << "@/user/missing.txt?key=SECRET"
                                           << "@/user/synop.txt" << QStringList{"/user/missing.txt", "/user/synop.txt"}
-                                          << QString() << "(Controller) - Download Metar Error: " << 3 << 0;
+                                          << QString() << "(WeatherDownloads) - Download Metar Error: " << 3 << 0;
 }
 
 // Server type 3: the user's own METAR and SYNOP addresses, decoded without weather.txt.
@@ -399,7 +403,7 @@ void TestDownloads::userAddresses()
                         {QStringLiteral("waather/urlexternsynop"), synopAddress}});
     QVERIFY(rig.started);
 
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     if (decodes == 0) {
         WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
         QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -429,7 +433,7 @@ void TestDownloads::userAddresses()
     if (metarAddress.contains(QLatin1String("day=%d"))) {
         QCOMPARE(m_server->requests().first().target, QByteArray("/user/metar.txt?key=SECRET&day=13"));
         QVERIFY(rig.view->HasLine(
-            QStringLiteral("(Controller) - Download Metar - ") + base + QStringLiteral("/user/metar.txt"), 0));
+            QStringLiteral("(WeatherDownloads) - Download Metar - ") + base + QStringLiteral("/user/metar.txt"), 0));
     }
     // Neither the access key in a query nor any downloaded file name of the server path.
     QVERIFY(!rig.HasText(QStringLiteral("SECRET")));
@@ -517,14 +521,14 @@ void TestDownloads::ownAddressBodies()
                         {QStringLiteral("waather/urlexternmetar"), m_server->url(QStringLiteral("/own/metar"))},
                         {QStringLiteral("waather/urlexternsynop"), m_server->url(QStringLiteral("/own/synop"))}});
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
 
     QCOMPARE(rig.LastFinishedLine(),
              kFinished + QStringLiteral("%1 Metars, additional WX:%2").arg(metars.size()).arg(synops));
     if (!note.isEmpty())
-        QVERIFY2(!rig.view->LinesWith(QStringLiteral("(Controller) - Own address ") + note).isEmpty(),
+        QVERIFY2(!rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Own address ") + note).isEmpty(),
                  qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
     QStringList stored;
     for (const aviation::weather::Metar& metar : ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetars())
@@ -547,7 +551,7 @@ void TestDownloads::failuresRetryLaterEachTime()
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     downloads->SetRetryDelay(50);
 
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() >= 5, 30000);
     downloads->SetRetryDelay(600000);
     QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -560,15 +564,14 @@ void TestDownloads::failuresRetryLaterEachTime()
     QVERIFY(rig.prompt.notices.isEmpty());
     QVERIFY2(rig.view->statusTexts.last().startsWith(QStringLiteral("No weather yet: the server reported an error - ")),
              qPrintable(rig.view->statusTexts.last()));
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: HTTP 500")).size(),
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Switch to Weather server: ")).size(), 1);
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Weather download failed: HTTP 500")).size(),
              paths.size());
     // Each wait is told, with the count of failures in a row; no weather is there to keep.
-    QVERIFY(
-        rig.view->HasLine(QStringLiteral("(Controller Weather) - 2 weather downloads failed in a row; no weather to "
-                                         "send yet, next try at "),
-                          2));
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - 4 weather downloads failed in a row"), 2));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - 2 weather downloads failed in a row; no weather to "
+                                             "send yet, next try at "),
+                              2));
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - 4 weather downloads failed in a row"), 2));
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(kFinished).isEmpty());
     QVERIFY(!rig.HasText(QStringLiteral("hunter2")));
@@ -628,7 +631,7 @@ void TestDownloads::downloadFaultsKeepWeather()
     m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle);
     Rig rig(*m_server);
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString temp = rig.settings->getTempFolder();
@@ -649,7 +652,7 @@ void TestDownloads::downloadFaultsKeepWeather()
         testsupport::FileSizeLimit limit;
         if (fault == QLatin1String("full"))
             limit.Apply(100);
-        rig.controller->DownloadWeather(3);
+        rig.controller->DownloadWeather(WeatherSource::Noaa);
         QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherDownloads(rig.controller)->RetryPending(), 30000);
         QVERIFY(testsupport::SettleWorkers(*rig.controller));
     }
@@ -706,32 +709,33 @@ void TestDownloads::oversizeBundleNotRead()
     // The log lines reach the window queued.
     QCoreApplication::processEvents();
     QVERIFY(rig.view->HasLine(
-        QStringLiteral("(WeatherManager) - weather file too large: %1 bytes").arg(kMaxInflatedSize + 1), 3));
+        QStringLiteral("(WeatherDownloads) - weather file too large: %1 bytes").arg(kMaxInflatedSize + 1), 3));
     QVERIFY(rig.WeatherTimer()->isActive());
-    QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherManager) Initialize weather data")).isEmpty());
+    QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Initialize weather data")).isEmpty());
 }
 
 void TestDownloads::fewMetarsFallBack_data()
 {
-    QTest::addColumn<int>("source");
+    QTest::addColumn<WeatherSource>("source");
     QTest::addColumn<QList<int>>("metars");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("stopped");
 
     // METARs in the VATSIM, IVAO and NOAA bundles.
-    QTest::newRow("NOAA 10 stays") << 3 << QList<int>{10, 10, 10} << QStringList{"noaa"} << false;
+    QTest::newRow("NOAA 10 stays") << WeatherSource::Noaa << QList<int>{10, 10, 10} << QStringList{"noaa"} << false;
     QTest::newRow("NOAA 9 falls back to VATSIM")
-        << 3 << QList<int>{10, 10, 9} << QStringList{"noaa", "vatsim"} << false;
-    QTest::newRow("then IVAO") << 3 << QList<int>{9, 10, 9} << QStringList{"noaa", "vatsim", "ivao"} << false;
+        << WeatherSource::Noaa << QList<int>{10, 10, 9} << QStringList{"noaa", "vatsim"} << false;
+    QTest::newRow("then IVAO") << WeatherSource::Noaa << QList<int>{9, 10, 9} << QStringList{"noaa", "vatsim", "ivao"}
+                               << false;
     QTest::newRow("VATSIM 9 falls back to IVAO")
-        << 1 << QList<int>{9, 10, 10} << QStringList{"vatsim", "ivao"} << false;
+        << WeatherSource::Vatsim << QList<int>{9, 10, 10} << QStringList{"vatsim", "ivao"} << false;
     QTest::newRow("four short bundles stop")
-        << 3 << QList<int>{0, 9, 9} << QStringList{"noaa", "vatsim", "ivao", "noaa"} << true;
+        << WeatherSource::Noaa << QList<int>{0, 9, 9} << QStringList{"noaa", "vatsim", "ivao", "noaa"} << true;
 }
 
 void TestDownloads::fewMetarsFallBack()
 {
-    QFETCH(int, source);
+    QFETCH(WeatherSource, source);
     QFETCH(QList<int>, metars);
     QFETCH(QStringList, files);
     QFETCH(bool, stopped);
@@ -739,7 +743,7 @@ void TestDownloads::fewMetarsFallBack()
     const QStringList names{"vatsim", "ivao", "noaa"};
     for (int i = 0; i < names.size(); ++i)
         m_server->serveData(QStringLiteral("/one/weather_%1.gz").arg(names.at(i)), CompressedBundle(metars.at(i)));
-    Rig rig(*m_server, {{QStringLiteral("weather/source"), source}});
+    Rig rig(*m_server, {{QStringLiteral("weather/source"), ToInt(source)}});
     QVERIFY(rig.started);
 
     rig.controller->DownloadWeather(source);
@@ -753,10 +757,64 @@ void TestDownloads::fewMetarsFallBack()
     // Each download announces itself at once, so a download after the last decode would show here.
     QCOMPARE(rig.view->trayMessages.count(QStringLiteral("Download weather")), files.size());
     QCOMPARE(
-        rig.view->LinesWith(QStringLiteral("(WeatherManager) - no metars founded, switch to another source")).size(),
+        rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - no metars founded, switch to another source")).size(),
         stopped ? files.size() : files.size() - 1);
-    QCOMPARE(rig.view->HasLine(QStringLiteral("(WeatherManager) - no metars founded. Download stopped"), 3), stopped);
+    QCOMPARE(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - no metars founded. Download stopped"), 3), stopped);
     QVERIFY(rig.WeatherTimer()->isActive());
+}
+
+void TestDownloads::decodeEndFollowsItsOrigin_data()
+{
+    QTest::addColumn<BundleOrigin>("origin");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("fallBack");
+
+    QTest::newRow("own addresses") << BundleOrigin::OwnAddresses
+                                   << "(WeatherDownloads) - The own addresses gave 3 METARs, fewer than 10: " << 2
+                                   << false;
+    QTest::newRow("server") << BundleOrigin::Server
+                            << "(WeatherDownloads) - too few METARs (3), falling back to the VATSIM data set" << 1
+                            << true;
+    QTest::newRow("past weather") << BundleOrigin::Past
+                                  << "holds 3 METARs of the airports known here; the weather in use stays" << 3
+                                  << false;
+}
+
+// A short bundle's end goes by where that bundle came from, whatever was downloaded since: the own
+// addresses are told, a server's data set falls back to the next, past weather is refused.
+void TestDownloads::decodeEndFollowsItsOrigin()
+{
+    QFETCH(BundleOrigin, origin);
+    QFETCH(QString, line);
+    QFETCH(int, level);
+    QFETCH(bool, fallBack);
+
+    ServeAllDataSets(*m_server);
+    Rig rig(*m_server);
+    QVERIFY(rig.started);
+    // The decode queued last is of a server's bundle.
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    QVERIFY(rig.WaitForDecodes(1));
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
+    QVERIFY(!downloads->DownloadRunning());
+    QCOMPARE(downloads->FailureCount(), 0);
+
+    WeatherDecodeResult decoded;
+    decoded.metars = 3;
+    decoded.airports = int(kAirports.size());
+    decoded.origin = origin;
+    downloads->OnDecodeFinished(decoded);
+
+    // Log lines reach the window through a queued signal.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view->HasLine(line, level), 10000);
+    QCOMPARE(downloads->DownloadRunning(), fallBack);
+    QCOMPARE(downloads->FailureCount(), fallBack ? 1 : 0);
+    QCOMPARE(downloads->DataSet(), fallBack ? WeatherSource::Vatsim : WeatherSource::Noaa);
+    if (fallBack) {
+        QVERIFY(rig.WaitForDecodes(3));
+        QVERIFY(Paths(*m_server).contains(QStringLiteral("/one/weather_vatsim.gz")));
+    }
 }
 
 void TestDownloads::exports_data()
@@ -794,7 +852,7 @@ void TestDownloads::exports()
     QVERIFY(rig.started);
 
     for (int round = 1; round <= 2; ++round) {
-        rig.controller->DownloadWeather(3);
+        rig.controller->DownloadWeather(WeatherSource::Noaa);
         QVERIFY(rig.WaitForDecodes(round));
         QCoreApplication::processEvents();
     }
@@ -813,9 +871,9 @@ void TestDownloads::exports()
     if (written) {
         QCOMPARE(testsupport::ReadFile(oldWx), plain);
         QCOMPARE(testsupport::ReadFile(oldMetars), metars);
-        QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ") + oldMetars)
-                     .size(),
-                 2);
+        QCOMPARE(
+            rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Export Metar, file written ") + oldMetars).size(),
+            2);
         QVERIFY(rig.prompt.shown.isEmpty());
     } else {
         QVERIFY(testsupport::ReadFile(oldWx).contains("old"));
@@ -824,7 +882,7 @@ void TestDownloads::exports()
     }
     if (folder == QLatin1String("missing")) {
         // The same failure at each decode: told once, in a notice that does not wait.
-        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
+        QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Export Metar, Can not open file. "), 3));
         QVERIFY(rig.prompt.shown.isEmpty());
         QCOMPARE(rig.prompt.notices.size(), 1);
         QCOMPARE(rig.prompt.notices.first().icon, UserPrompt::Icon::Critical);
@@ -851,7 +909,7 @@ void TestDownloads::exportOnFullDisk()
                          if (result.decode)
                              decoded = *result.decode;
                      });
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString metars = dir.filePath(QStringLiteral("metar.txt"));
@@ -867,8 +925,8 @@ void TestDownloads::exportOnFullDisk()
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::ReadFile(metars), whole);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"metar.txt", "weather.wx"}));
-    QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller Weather) - Export Metar, file written ")).size(), 1);
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Export Metar, Can not open file. "), 3));
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Export Metar, file written ")).size(), 1);
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Export Metar, Can not open file. "), 3));
     QVERIFY(rig.prompt.shown.isEmpty());
     QCOMPARE(rig.prompt.notices.size(), 1);
     QCOMPARE(rig.prompt.notices.first().title, QStringLiteral("Nimbrava - Export Metar"));

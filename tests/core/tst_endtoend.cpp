@@ -49,7 +49,7 @@ using testsupport::HttpResponse;
 
 namespace {
 
-const QString kDecoded = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
+const QString kDecoded = QStringLiteral("(WeatherDownloads) - finished initialization of weather data: ");
 
 // The upper-air report the server hands out for Frankfurt and Mannheim: the first of the fixture.
 aviation::weather::Grib FrankfurtUpperAir()
@@ -103,7 +103,7 @@ struct WeatherRoad
     {
         if (!rig.WaitForStart())
             return false;
-        rig.controller->DownloadWeather(3);
+        rig.controller->DownloadWeather(WeatherSource::Noaa);
         if (!QTest::qWaitFor([this] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000))
             return false;
         rig.controller->OnConnectClicked();
@@ -687,7 +687,7 @@ void TestEndToEnd::flightIsRecorded()
     QVERIFY(rig.WaitForStart());
     qint64 wallClock = 1765712400000;
     ControllerTestAccess::GetRecorder(rig.controller)->SetWallClock([&wallClock] { return wallClock; });
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
 
     QStringList shownPhases;

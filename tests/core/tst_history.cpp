@@ -257,7 +257,7 @@ void TestHistory::standsOnItsParts()
     WeatherWrapper stores;
     stores.AddAirport(aviation::weather::Station(L"EDDF", L"Frankfurt", L"Germany", 364, Frankfurt));
     const QString metar = QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG");
-    stores.Initialize(metar + QLatin1Char('\n'), 1);
+    stores.Initialize(metar + QLatin1Char('\n'), WeatherWrapper::SectionKind::Metar);
     QCOMPARE(stores.GetMetarCount(), 1);
     ControllerHistoryWX::Parts parts;
     parts.settings = settings.get();
@@ -555,7 +555,7 @@ void TestHistory::historicalDownloadAndDecode()
     // Ten minutes on, the next download writes the file of its own time and removes the one
     // before: the temp folder does not fill with them.
     clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 12, 10));
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(decoded.wait(30000) || decoded.count() == 2);
     const QStringList files =
         QDir(rig.settings->getTempFolder()).entryList({QStringLiteral("weather_history_*")}, QDir::Files);
@@ -604,7 +604,8 @@ void TestHistory::pickReplacesUpperAir()
     QVERIFY(rig.started);
     WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
     // The current upper air, from before the pick.
-    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))), 3);
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))),
+                        WeatherWrapper::SectionKind::Grib);
     QVERIFY(HasGrib(rig));
     QString list = HistoryList();
     if (!requested)
@@ -716,9 +717,11 @@ void TestHistory::saveAndLoadRoundTrip()
     const QByteArray wind("global wind, stored unchanged");
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), wind);
     WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
-    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))), 1,
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))),
+                        WeatherWrapper::SectionKind::Metar,
                         WeatherWrapper::DropsDuplicateMetars(rig.settings->getWeatherSource()));
-    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/synop_section.txt"))), 2);
+    weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/synop_section.txt"))),
+                        WeatherWrapper::SectionKind::Synop);
     const int metars = weather->GetMetarCount();
     const int synops = weather->GetSynopCount();
     QVERIFY(metars >= 2);
@@ -857,7 +860,7 @@ void TestHistory::failedPickLeavesNothing()
         const QString why = QStringLiteral("no historical METAR file for 2026-11-02 10:15 UTC; the history list has "
                                            "METAR files for 2026-12-13 09:30 to 11:00 UTC");
         QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\nNo") + why.mid(2)));
-        QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + why, 3));
+        QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - History Weather: ") + why, 3));
     }
     // No busy bar, no historical weather, the METAR button as it was.
     QVERIFY(!rig.view->progress.isEmpty());
@@ -895,7 +898,7 @@ void TestHistory::historyFileOnFullDisk()
 
     // Not reported as written, yet the weather is decoded from memory all the same.
     QVERIFY(rig.view->LinesWith(QStringLiteral("history weather file written")).isEmpty());
-    const auto failed = rig.view->LinesWith(QStringLiteral("(WeatherManager) - can't write file, "));
+    const auto failed = rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - can't write file, "));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().level, 3);
     QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 2);
@@ -1044,8 +1047,9 @@ void TestHistory::unusableStoredWeather()
                  notice.contains(folder + "202612131150.wx"),
              qPrintable(notice));
     // The log lines come queued.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: ")).size(), 1, 20000);
-    const auto said = rig.view->LinesWith(QStringLiteral("(Controller) - History Weather: "));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - History Weather: ")).size(), 1,
+                              20000);
+    const auto said = rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - History Weather: "));
     QCOMPARE(said.first().level, 3);
     QVERIFY2(said.first().text.contains(why) && said.first().text.contains(folder + "202612131150.wx"),
              qPrintable(said.first().text));
@@ -1109,7 +1113,7 @@ void TestHistory::missingHistoryFileSaysWhy()
     rig.controller->OnDownloadHistoryXML();
     if (said.isEmpty()) {
         QVERIFY(decoded.wait(30000) || decoded.count() == 1);
-        QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + warned, 2));
+        QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - History Weather: ") + warned, 2));
         QVERIFY(rig.history()->IsHistoryWeather());
         QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount() >= 2);
         QVERIFY(rig.prompt.notices.isEmpty());
@@ -1118,7 +1122,7 @@ void TestHistory::missingHistoryFileSaysWhy()
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 30000);
     QCOMPARE(rig.prompt.notices.first().text.section(QStringLiteral("\n\n"), 0, 1),
              QStringLiteral("Metar not found\n\nThe") + said.mid(3) + QLatin1Char('.'));
-    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - History Weather: ") + said, 3));
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - History Weather: ") + said, 3));
     QVERIFY(!rig.history()->IsHistoryWeather());
     QCOMPARE(rig.view->weatherTime, QString());
     // Nothing was decoded, and the file was asked for once.
@@ -1186,7 +1190,7 @@ void TestHistory::pastWeatherWaitsForTheAirports()
     QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount(), 0);
     QVERIFY(rig.history()->IsStoredWeather());
     QVERIFY(rig.prompt.notices.isEmpty());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) - the past weather was read before the airports were "
+    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - the past weather was read before the airports were "
                                              "loaded; it is read again once they are"),
                               1));
 

@@ -638,7 +638,7 @@ void TestTimers::directWind()
     // Before any decoded weather there is no direct wind.
     QVERIFY(!session.Tick().contains(QStringLiteral("13:search nearest weather for DWC")));
 
-    session.rig.controller->DownloadWeather(3);
+    session.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor(
         [&] {
             return !session.rig.view->LinesWith(QStringLiteral("finished initialization of weather data")).isEmpty();
@@ -786,7 +786,7 @@ void TestTimers::outdatedWeatherSaysItsAge()
         // Decoded as past weather, as a history pick's bundle is.
         WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(session.rig.controller);
         worker->AddJob(WeatherWorkerJob::Decode(
-            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), true));
+            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), BundleOrigin::Past));
         worker->start();
         QVERIFY(session.rig.Settle());
         QVERIFY(ControllerTestAccess::GetWeatherDownloads(session.rig.controller)->PastWeatherInUse());

@@ -150,7 +150,7 @@ bool ServeOwnGrib(Rig& rig, const QString& grib)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     rig.server.serveData(QStringLiteral("/own.grib2"), file.readAll());
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
     rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
     return true;
@@ -225,8 +225,8 @@ WeatherWrapper* Rig::LoadAirportMetars()
 {
     WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
     stores->Initialize(
-        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))), 1,
-        WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
+        QString::fromUtf8(SectionFrom(QStringLiteral("navdata/weather_airports.txt"), QStringLiteral("METAR"))),
+        WeatherWrapper::SectionKind::Metar, WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     return stores;
 }
 
@@ -476,7 +476,7 @@ void TestUpperAir::ownAddressRunsConverter()
 {
     Rig rig;
     QVERIFY(rig.started);
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/gfs_%Y%m%d_%h.grib2")));
     const QByteArray grib = testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"));
     rig.server.serveData(QStringLiteral("/gfs_20261213_12.grib2"), grib);
@@ -512,7 +512,7 @@ void TestUpperAir::ownAddressFetchesShareOneDownload()
 {
     Rig rig;
     QVERIFY(rig.started);
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
     rig.server.setResponse(QStringLiteral("/own.grib2"),
                            HttpResponse::Held(testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"))));
@@ -540,7 +540,7 @@ void TestUpperAir::closingDuringConversionCallsNothing()
 {
     Rig rig;
     QVERIFY(rig.started);
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
     rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     FakeConverter converter(*rig.settings, "hang");
@@ -582,7 +582,7 @@ void TestUpperAir::converterFailures()
     QFETCH(int, limit);
     Rig rig;
     QVERIFY(rig.started);
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(rig.server.url(QStringLiteral("/own.grib2")));
     rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     FakeConverter converter(*rig.settings, mode);
@@ -606,7 +606,7 @@ void TestUpperAir::shortOwnAddressUsesServer()
 {
     Rig rig;
     QVERIFY(rig.started);
-    rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+    rig.settings->setWxServerType(WxServerType::OwnAddresses);
     rig.settings->setUrlExternGrib(QStringLiteral("ab/cd"));
     rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
     FakeConverter converter(*rig.settings, "write");
@@ -1093,11 +1093,14 @@ void TestUpperAir::secondStartWhileOneRuns_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("upper air") << 0 << kGribPath << QStringLiteral("upper-air download already under way");
+    // The log line starts with the tag of the class that writes it.
+    QTest::newRow("upper air") << 0 << kGribPath
+                               << QStringLiteral("(Controller) - upper-air download already under way");
     QTest::newRow("global wind") << 1 << QStringLiteral("/global_wind.grib")
-                                 << QStringLiteral("global wind download already under way");
+                                 << QStringLiteral("(Controller) - global wind download already under way");
     QTest::newRow("weather from own addresses")
-        << 2 << QStringLiteral("/own_metar.txt") << QStringLiteral("weather download already under way");
+        << 2 << QStringLiteral("/own_metar.txt")
+        << QStringLiteral("(WeatherDownloads) - weather download already under way");
 }
 
 void TestUpperAir::secondStartWhileOneRuns()
@@ -1119,8 +1122,8 @@ void TestUpperAir::secondStartWhileOneRuns()
         } else if (work == 1) {
             fetcher->DownloadXPlaneGribFiles();
         } else {
-            rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
-            rig.controller->DownloadWeather(1);
+            rig.settings->setWxServerType(WxServerType::OwnAddresses);
+            rig.controller->DownloadWeather(WeatherSource::Vatsim);
         }
     };
     const auto running = [&rig, fetcher, work] {
@@ -1142,8 +1145,7 @@ void TestUpperAir::secondStartWhileOneRuns()
     // Later downloads (a bundle with too few METARs asks another data set) are not the second start.
     QCOMPARE(RequestsTo(rig.server, path), 1);
     QVERIFY(rig.Settle());
-    QTRY_VERIFY(
-        rig.view->HasLine(QStringLiteral("(Controller) - ") + logged + QStringLiteral(", not started again"), 0));
+    QTRY_VERIFY(rig.view->HasLine(logged + QStringLiteral(", not started again"), 0));
 }
 
 namespace {
@@ -1195,7 +1197,7 @@ void TestUpperAir::lookupMissesRemembered()
         rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
     } else if (source == 2) {
         path = QStringLiteral("/own.grib2");
-        rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+        rig.settings->setWxServerType(WxServerType::OwnAddresses);
         rig.settings->setUrlExternGrib(rig.server.url(path));
         rig.server.serveData(path, testsupport::ReadData(QStringLiteral("core/upperair_small.grib2")));
         converter = std::make_unique<FakeConverter>(*rig.settings, "write");
@@ -1466,7 +1468,7 @@ void TestUpperAir::slowServerLeavesWindowTurning()
     QString path = kGribPath;
     if (flow == 1) {
         path = QStringLiteral("/own.grib2");
-        rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+        rig.settings->setWxServerType(WxServerType::OwnAddresses);
         rig.settings->setUrlExternGrib(rig.server.url(path));
         rig.settings->setGribConverter(QStringLiteral(NIMBRAVA_GRIB2CSV));
         rig.server.setResponse(path, slow(testsupport::ReadData(QStringLiteral("core/upperair_small.grib2"))));

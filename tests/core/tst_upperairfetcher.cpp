@@ -92,7 +92,7 @@ private slots:
 
 void TestUpperAirFetcher::addressChoice_data()
 {
-    QTest::addColumn<int>("serverType");
+    QTest::addColumn<WxServerType>("serverType");
     QTest::addColumn<QString>("ownAddress");
     QTest::addColumn<bool>("historical");
     QTest::addColumn<bool>("stored");
@@ -105,34 +105,38 @@ void TestUpperAirFetcher::addressChoice_data()
                                           "&key=60718");
     const QString own = QStringLiteral("https://own.example/gfs_%Y%m%d_%h.grib2");
     const QString ownNow = QStringLiteral("https://own.example/gfs_20261213_12.grib2");
-    QTest::newRow("server report") << 1 << QString() << false << false << QString() << false << Source::Server
-                                   << report.arg(QStringLiteral("multi"));
-    QTest::newRow("server report, one point") << 1 << QString() << false << false << QString() << true << Source::Server
-                                              << report.arg(QStringLiteral("single"));
-    QTest::newRow("own address") << 3 << own << false << false << QString() << false << Source::OwnAddress << ownNow;
+    QTest::newRow("server report") << WxServerType::Primary << QString() << false << false << QString() << false
+                                   << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("server report, one point") << WxServerType::Primary << QString() << false << false << QString()
+                                              << true << Source::Server << report.arg(QStringLiteral("single"));
+    QTest::newRow("own address") << WxServerType::OwnAddresses << own << false << false << QString() << false
+                                 << Source::OwnAddress << ownNow;
     QTest::newRow("own address over history")
-        << 3 << own << true << false << QStringLiteral("grib/grib_0600.gz") << false << Source::OwnAddress << ownNow;
-    QTest::newRow("own address of 5 characters") << 3 << QStringLiteral("ab/cd") << false << false << QString() << false
-                                                 << Source::Server << report.arg(QStringLiteral("multi"));
-    QTest::newRow("own address, other server type")
-        << 1 << own << false << false << QString() << false << Source::Server << report.arg(QStringLiteral("multi"));
-    QTest::newRow("history file") << 1 << QString() << true << false << QStringLiteral("grib/grib_0600.gz") << false
-                                  << Source::History
+        << WxServerType::OwnAddresses << own << true << false << QStringLiteral("grib/grib_0600.gz") << false
+        << Source::OwnAddress << ownNow;
+    QTest::newRow("own address of 5 characters")
+        << WxServerType::OwnAddresses << QStringLiteral("ab/cd") << false << false << QString() << false
+        << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("own address, other server type") << WxServerType::Primary << own << false << false << QString()
+                                                    << false << Source::Server << report.arg(QStringLiteral("multi"));
+    QTest::newRow("history file") << WxServerType::Primary << QString() << true << false
+                                  << QStringLiteral("grib/grib_0600.gz") << false << Source::History
                                   << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
     QTest::newRow("history time without a file")
-        << 1 << QString() << true << false << QString() << false << Source::History << QString();
+        << WxServerType::Primary << QString() << true << false << QString() << false << Source::History << QString();
     QTest::newRow("history wins over stored")
-        << 1 << QString() << true << true << QStringLiteral("grib/grib_0600.gz") << false << Source::History
-        << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
-    QTest::newRow("stored file") << 1 << QString() << false << true << QStringLiteral("/home/storedwx/1150.gz") << false
-                                 << Source::Stored << QStringLiteral("/home/storedwx/1150.gz");
+        << WxServerType::Primary << QString() << true << true << QStringLiteral("grib/grib_0600.gz") << false
+        << Source::History << QStringLiteral("https://wx1.nimbrava.example/history/grib/grib_0600.gz");
+    QTest::newRow("stored file") << WxServerType::Primary << QString() << false << true
+                                 << QStringLiteral("/home/storedwx/1150.gz") << false << Source::Stored
+                                 << QStringLiteral("/home/storedwx/1150.gz");
     QTest::newRow("stored without a file")
-        << 1 << QString() << false << true << QString() << false << Source::Stored << QString();
+        << WxServerType::Primary << QString() << false << true << QString() << false << Source::Stored << QString();
 }
 
 void TestUpperAirFetcher::addressChoice()
 {
-    QFETCH(int, serverType);
+    QFETCH(WxServerType, serverType);
     QFETCH(QString, ownAddress);
     QFETCH(bool, historical);
     QFETCH(bool, stored);

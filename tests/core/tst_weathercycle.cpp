@@ -368,30 +368,37 @@ void TestWeatherCycle::updateJobRule_data()
 {
     QTest::addColumn<InterfaceType>("interfaceType");
     QTest::addColumn<SimulatorId>("simulatorId");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<WeatherMode>("mode");
     QTest::addColumn<int>("job");
-    QTest::newRow("SimConnect direct") << InterfaceType::SimConnect << SimulatorId::P3dV5 << 0 << 5;
-    QTest::newRow("SimConnect file") << InterfaceType::SimConnect << SimulatorId::P3dV5 << 1 << 11;
-    QTest::newRow("both direct") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << 0 << 5;
-    QTest::newRow("both file") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << 1 << 11;
-    QTest::newRow("FSUIPC direct") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << 0 << 2;
-    QTest::newRow("FSUIPC file") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << 1 << 2;
-    QTest::newRow("bridge X-Plane 10") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code8 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << 0 << 8;
-    QTest::newRow("bridge X-Plane 11 files") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << 1 << 10;
-    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << SimulatorId::XPlane12 << 0 << 9;
-    QTest::newRow("bridge X-Plane 12 files") << InterfaceType::Bridge << SimulatorId::XPlane12 << 1 << 10;
-    QTest::newRow("bridge X-Plane 9") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code7 << 0 << 0;
-    QTest::newRow("bridge other") << InterfaceType::Bridge << SimulatorId::P3dV5 << 1 << 0;
-    QTest::newRow("no interface") << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << 0 << 0;
-    QTest::newRow("unknown interface") << InterfaceTypeFromInt(5) << SimulatorId::XPlane12 << 0 << 0;
+    QTest::newRow("SimConnect direct") << InterfaceType::SimConnect << SimulatorId::P3dV5 << WeatherMode::Direct << 5;
+    QTest::newRow("SimConnect file") << InterfaceType::SimConnect << SimulatorId::P3dV5 << WeatherMode::File << 11;
+    QTest::newRow("both direct") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << WeatherMode::Direct << 5;
+    QTest::newRow("both file") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV4 << WeatherMode::File << 11;
+    QTest::newRow("FSUIPC direct") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << WeatherMode::Direct
+                                   << 2;
+    QTest::newRow("FSUIPC file") << InterfaceType::Fsuipc << SimulatorId::XPlaneUpTo11Code8 << WeatherMode::File << 2;
+    QTest::newRow("bridge X-Plane 10") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code8 << WeatherMode::Direct
+                                       << 8;
+    QTest::newRow("bridge X-Plane 11") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << WeatherMode::Direct
+                                       << 8;
+    QTest::newRow("bridge X-Plane 11 files")
+        << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code9 << WeatherMode::File << 10;
+    QTest::newRow("bridge X-Plane 12") << InterfaceType::Bridge << SimulatorId::XPlane12 << WeatherMode::Direct << 9;
+    QTest::newRow("bridge X-Plane 12 files")
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << WeatherMode::File << 10;
+    QTest::newRow("bridge X-Plane 9") << InterfaceType::Bridge << SimulatorId::XPlaneUpTo11Code7 << WeatherMode::Direct
+                                      << 0;
+    QTest::newRow("bridge other") << InterfaceType::Bridge << SimulatorId::P3dV5 << WeatherMode::File << 0;
+    QTest::newRow("no interface") << InterfaceType::Automatic << SimulatorId::XPlaneUpTo11Code8 << WeatherMode::Direct
+                                  << 0;
+    QTest::newRow("unknown interface") << InterfaceTypeFromInt(5) << SimulatorId::XPlane12 << WeatherMode::Direct << 0;
 }
 
 void TestWeatherCycle::updateJobRule()
 {
     QFETCH(InterfaceType, interfaceType);
     QFETCH(SimulatorId, simulatorId);
-    QFETCH(int, mode);
+    QFETCH(WeatherMode, mode);
     QFETCH(int, job);
     QCOMPARE(WeatherCycle::UpdateJob(interfaceType, simulatorId, mode), job);
 }

@@ -33,7 +33,7 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-const QString kFinished = QStringLiteral("(WeatherManager) finished initialization of weather data: ");
+const QString kFinished = QStringLiteral("(WeatherDownloads) - finished initialization of weather data: ");
 
 // The bundle of tests/data with Frankfurt's QNH changed: fresher weather than the fixture's.
 QByteArray FresherBundle()
@@ -128,7 +128,7 @@ struct BridgeFlight
     void DownloadIntoStall()
     {
         downloads->SetTransferTimeout(500);
-        rig.controller->DownloadWeather(3);
+        rig.controller->DownloadWeather(WeatherSource::Noaa);
         downloads->SetTransferTimeout(0);
     }
 
@@ -248,7 +248,7 @@ void TestWeatherDownloads::serverSwitch()
     QVERIFY(downloads.SwitchWeatherServer());
     QCOMPARE(settings->getWeatherServerUrl(), after);
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().at(0).toString(), QStringLiteral("(Controller) - Switch to Weather server: ") + label);
+    QCOMPARE(log.first().at(0).toString(), QStringLiteral("(WeatherDownloads) - Switch to Weather server: ") + label);
     QCOMPARE(log.first().at(1).toInt(), 1);
     // Neither a download nor a count goes with the switch alone.
     QCOMPARE(downloads.FailureCount(), 0);
@@ -288,7 +288,7 @@ void TestWeatherDownloads::failureCount()
     // Retries after 10, 20, 40 ... ms: nine failures take about 2.5 s.
     servers.downloads->SetRetryDelay(10);
 
-    servers.downloads->DownloadWeather(3);
+    servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(servers.downloads->DownloadRunning());
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 30000));
     QVERIFY(servers.rig.Settle());
@@ -305,7 +305,7 @@ void TestWeatherDownloads::failureCount()
     QCOMPARE(ControllerTestAccess::GetWeatherCycle(servers.rig.controller)->WeatherTimerRunning(), decoded);
     QVERIFY(!servers.downloads->DownloadRunning());
     QCOMPARE(requests.load(), failures + 1);
-    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("(Controller) - Switch to Weather server: ")).size(), 1);
+    QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Switch to Weather server: ")).size(), 1);
     QCOMPARE(servers.rig.view->LinesWith(QStringLiteral("weather downloads work again")).size(), 1);
 }
 
@@ -313,27 +313,29 @@ void TestWeatherDownloads::dataSetFallBack_data()
 {
     QTest::addColumn<QStringList>("full");
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<int>("dataSet");
+    QTest::addColumn<WeatherSource>("dataSet");
     QTest::addColumn<int>("count");
 
     // NOAA is configured; the data sets not listed as full bring no METAR. A full one sets the
     // count of failures in a row back to 0.
-    QTest::newRow("NOAA full") << QStringList{"noaa"} << QStringList{"noaa"} << 3 << 0;
-    QTest::newRow("VATSIM after a short NOAA") << QStringList{"vatsim"} << QStringList{"noaa", "vatsim"} << 1 << 0;
+    QTest::newRow("NOAA full") << QStringList{"noaa"} << QStringList{"noaa"} << WeatherSource::Noaa << 0;
+    QTest::newRow("VATSIM after a short NOAA")
+        << QStringList{"vatsim"} << QStringList{"noaa", "vatsim"} << WeatherSource::Vatsim << 0;
     QTest::newRow("IVAO after two short ones")
-        << QStringList{"ivao"} << QStringList{"noaa", "vatsim", "ivao"} << 2 << 0;
-    QTest::newRow("four short ones stop") << QStringList() << QStringList{"noaa", "vatsim", "ivao", "noaa"} << 1 << 4;
+        << QStringList{"ivao"} << QStringList{"noaa", "vatsim", "ivao"} << WeatherSource::Ivao << 0;
+    QTest::newRow("four short ones stop")
+        << QStringList() << QStringList{"noaa", "vatsim", "ivao", "noaa"} << WeatherSource::Vatsim << 4;
 }
 
 void TestWeatherDownloads::dataSetFallBack()
 {
     QFETCH(QStringList, full);
     QFETCH(QStringList, files);
-    QFETCH(int, dataSet);
+    QFETCH(WeatherSource, dataSet);
     QFETCH(int, count);
     TwoServers servers;
     QVERIFY(servers.started);
-    QCOMPARE(servers.downloads->DataSet(), 3);
+    QCOMPARE(servers.downloads->DataSet(), WeatherSource::Noaa);
     for (const QString& name : {QStringLiteral("vatsim"), QStringLiteral("ivao"), QStringLiteral("noaa")}) {
         const QString path = QStringLiteral("/weather_%1.gz").arg(name);
         if (full.contains(name))
@@ -342,7 +344,7 @@ void TestWeatherDownloads::dataSetFallBack()
             servers.rig.server.serveData(path, qCompress("[METAR]\n[/METAR]\n").mid(4));
     }
 
-    servers.downloads->DownloadWeather(3);
+    servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == files.size(); }, 30000));
     QVERIFY(servers.rig.Settle());
 
@@ -378,7 +380,7 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -456,7 +458,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     weather->serveData(path, bundle);
     BridgeFlight flight("wxservertype=1\n[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n");
     QVERIFY(flight.rig.WaitForStart());
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -515,7 +517,8 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     QVERIFY(flight.rig.prompt.notices.isEmpty());
     // A transfer that failed is told as failed, never as finished (a cut file's transfer did end).
     if (fault != QLatin1String("cut"))
-        QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download finished")).size(), 2);
+        QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Weather download finished")).size(),
+                 2);
     if (fault == QLatin1String("stall"))
         QVERIFY(flight.rig.view->HasLine(QStringLiteral("Transfer timed out"), 3));
 
@@ -559,7 +562,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -576,7 +579,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
         return flight.server.asked.size();
     };
     const int requests = asked();
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return asked() == requests + 1; }, 20000));
     for (int update = 0; update < 2; ++update) {
         // "Set WX" alone: the weather timer's next tick sends the weather in use.
@@ -593,7 +596,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
     QVERIFY(flight.rig.Settle());
     QVERIFY(flight.rig.prompt.shown.isEmpty());
-    QVERIFY(flight.rig.view->HasLine(QStringLiteral("(Downloader) - Weather download failed: HTTP 503 - "), 3));
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("(WeatherDownloads) - Weather download failed: HTTP 503 - "), 3));
     QVERIFY(!flight.rig.view->LinesWith(QStringLiteral("the server is not available at the moment")).isEmpty());
     QVERIFY(ControllerTestAccess::GetWeatherCycle(flight.rig.controller)->WeatherTimerRunning());
     QVERIFY(flight.UpdateNow());
@@ -611,7 +614,7 @@ void TestWeatherDownloads::ownAddressFailureRetried()
     flight.rig.server.setResponse(QStringLiteral("/own/metar"), HttpResponse::Error(503));
     flight.rig.server.serveData(QStringLiteral("/own/synop"), QByteArray(), "text/plain");
     flight.downloads->SetRetryDelay(200);
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
     QCOMPARE(flight.downloads->FailureCount(), 1);
     QCOMPARE(flight.Decodes(), 0);
@@ -684,7 +687,7 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
     if (!upperAir)
         flight.rig.settings->setWeatherServerUrl(QString());
     QVERIFY(flight.Start());
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.UpdateNow());
     QVERIFY(flight.rig.Settle());
@@ -738,14 +741,14 @@ void TestWeatherDownloads::failuresNeverStopDownloads()
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     servers.rig.server.serveData(QStringLiteral("/weather_noaa.gz"), bundle);
     servers.secondary.serveData(QStringLiteral("/weather_noaa.gz"), bundle);
-    servers.downloads->DownloadWeather(3);
+    servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
     QVERIFY(servers.rig.Settle());
 
     servers.rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
     servers.secondary.setResponse(QStringLiteral("/weather_noaa.gz"), HttpResponse::Error(503));
     servers.downloads->SetRetryDelay(10);
-    servers.downloads->DownloadWeather(3);
+    servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return servers.downloads->FailureCount() >= 8; }, 30000));
     QVERIFY(servers.rig.prompt.shown.isEmpty());
     QVERIFY(servers.rig.prompt.notices.isEmpty());
@@ -789,8 +792,8 @@ void TestWeatherDownloads::noWeatherServerSaysSoOnce()
     const int requests = servers.rig.server.requestCount();
     // A tick after a tick finds the same settings: told once, in a notice that does not wait.
     if (action == QLatin1String("download")) {
-        servers.downloads->DownloadWeather(3);
-        servers.downloads->DownloadWeather(3);
+        servers.downloads->DownloadWeather(WeatherSource::Noaa);
+        servers.downloads->DownloadWeather(WeatherSource::Noaa);
     } else {
         servers.rig.controller->OnDownloadHistoryXML();
     }
@@ -844,7 +847,7 @@ void TestWeatherDownloads::automaticWorkOpensNoBox()
         QVERIFY(flight.rig.home.writeFile(folder, "not a folder"));
         flight.rig.settings->setExportMetarFile(folder);
     }
-    flight.rig.controller->DownloadWeather(3);
+    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
@@ -902,17 +905,17 @@ void TestWeatherDownloads::failureSaysWhatFailed()
     if (userAsked)
         servers.downloads->OnDownloadWeather();
     else
-        servers.downloads->DownloadWeather(3);
+        servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 1; }, 20000));
     QVERIFY(servers.rig.Settle());
 
     QVERIFY(servers.rig.view->statusTexts.join(QLatin1Char('|')).contains(QStringLiteral("No weather yet: ") + reason));
     // The log names the HTTP status and Qt's words, then the reason.
-    const auto failed = servers.rig.view->LinesWith(QStringLiteral("(Downloader) - Weather download failed: "));
+    const auto failed = servers.rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Weather download failed: "));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().level, 3);
     QVERIFY2(failed.first().text.contains(
-                 QStringLiteral("(Downloader) - Weather download failed: HTTP %1 - ").arg(status)) &&
+                 QStringLiteral("(WeatherDownloads) - Weather download failed: HTTP %1 - ").arg(status)) &&
                  failed.first().text.endsWith(QStringLiteral("(") + reason + ")"),
              qPrintable(failed.first().text));
     QVERIFY(servers.rig.view->LinesWith(QStringLiteral("Network error")).isEmpty());
@@ -951,7 +954,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
         return response;
     };
     if (ownAddresses) {
-        rig.settings->setWxServerType(ToInt(WxServerType::OwnAddresses));
+        rig.settings->setWxServerType(WxServerType::OwnAddresses);
         rig.settings->setUrlExternMetar(rig.server.url(QStringLiteral("/own_metar.txt")));
         rig.settings->setUrlExternSynop(rig.server.url(QStringLiteral("/own_synop.txt")));
         rig.server.setResponse(QStringLiteral("/own_metar.txt"), slow(metars));
@@ -969,7 +972,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     // sanitizers has held it up for three quarters of a second without any wait of the program.
     testsupport::LateTickCounter ticks(1000);
     ticks.Start();
-    rig.controller->DownloadWeather(3);
+    rig.controller->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(downloads->DownloadRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(kFinished).isEmpty(), 30000);
     ticks.Stop();
@@ -997,10 +1000,10 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
     servers.rig.server.serveFixture(QStringLiteral("/weather_noaa.gz"),
                                     QStringLiteral("downloads/bundle_frankfurt.gz"));
     const QString shown = QStringLiteral("Outdated weather: LFPG of 13 Dec 12:30 UTC, 4 days 0 h old");
-    const QString logged = QStringLiteral("(Controller Weather) - outdated weather: the newest METAR of the weather in "
+    const QString logged = QStringLiteral("(WeatherDownloads) - outdated weather: the newest METAR of the weather in "
                                           "use is LFPG 131230Z of 2026-12-13 12:30 UTC, 4 days 0 h old");
     for (int download = 1; download <= 2; ++download) {
-        servers.downloads->DownloadWeather(3);
+        servers.downloads->DownloadWeather(WeatherSource::Noaa);
         QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == download; }, 30000));
         QVERIFY(servers.rig.Settle());
         QCOMPARE(servers.rig.view->statusTexts.last(), shown + QStringLiteral(" - wait for connection to FS"));
@@ -1009,7 +1012,7 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
     }
 
     clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 13, 0));
-    servers.downloads->DownloadWeather(3);
+    servers.downloads->DownloadWeather(WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 3; }, 30000));
     QVERIFY(servers.rig.Settle());
     QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("wait for connection to FS"));

@@ -29,8 +29,8 @@ struct LegRig : testsupport::PlannerSampleRig
         for (const QAirport& airport : navdata.Airports()) {
             stores.AddAirport(airport);
         }
-        stores.Initialize(Fixture(QStringLiteral("route_metars.txt")), 1);
-        stores.Initialize(Fixture(QStringLiteral("route_upperair.txt")), 3);
+        stores.Initialize(Fixture(QStringLiteral("route_metars.txt")), WeatherWrapper::SectionKind::Metar);
+        stores.Initialize(Fixture(QStringLiteral("route_upperair.txt")), WeatherWrapper::SectionKind::Grib);
         services.AnswerFrom(stores);
         aircraft.cruiseSpeed = 400;
         aircraft.fuelFlow = 5000.0f;
@@ -599,13 +599,13 @@ void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
                 line = groups.join(QLatin1Char(' '));
             }
         }
-        rig.stores.Initialize(lines.join(QLatin1Char('\n')), 3);
+        rig.stores.Initialize(lines.join(QLatin1Char('\n')), WeatherWrapper::SectionKind::Grib);
     }
     if (arrived != QLatin1String("upper air")) {
         rig.stores.Initialize(QStringLiteral("2026/12/13 12:20\nEDDF 131220Z 09015KT 9999 FEW030 07/04 Q1013\n"
                                              "2026/12/13 12:20\nEGLL 131220Z 09010KT 9999 SCT020 M02/M07 Q1004\n"
                                              "2026/12/13 12:20\nEDFH 131220Z 09005KT CAVOK 05/M01 Q1015\n"),
-                              1);
+                              WeatherWrapper::SectionKind::Metar);
     }
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     // An edit after the download: MID moves a little; every point looks its weather up again.

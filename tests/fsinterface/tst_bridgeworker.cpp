@@ -108,7 +108,7 @@ void TestBridgeWorker::batchEndToEnd()
          Job(JobGetSimDateTime, QStringLiteral("time")), connectjobs::RequestUdpPort(QStringLiteral("127.0.0.1")),
          Job(JobGetConfigFile, QStringLiteral("config")), connectjobs::SetXPlaneVisibility(9999),
          connectjobs::SetWindAtAircraft(270, 15),
-         Job(JobSetGlobalWindFile, QStringLiteral("Set global wind"), QByteArray("GW\0", 3)),
+         connectjobs::SetWindFile(QByteArray("GW\0", 3), QStringLiteral("Set global wind")),
          Job(JobActivateXPlaneWeather, QStringLiteral("Activate weather xplane")),
          connectjobs::SetXPlaneWeatherText(metarLines, {}), connectjobs::SetWeatherTheme(theme),
          Job(JobClearWeather, QStringLiteral("Clear WX")), connectjobs::ShowText(QStringLiteral("Nimbrava connected")),
@@ -168,11 +168,12 @@ void TestBridgeWorker::xplaneWeatherJobs()
     weather.WindLayer = layers;
 
     bridge.rig.settings.setSimulatorId(SimulatorId::XPlane12);
-    QVERIFY(bridge.rig.Run({Job(JobConnect, QStringLiteral("Connect")),
-                            Job(JobSetXPlaneWeather12, weather, QStringLiteral("Set XPWeather12")),
-                            Job(JobSetXPlaneWind, layers, QStringLiteral("Set XPWind"))}));
+    QVERIFY(bridge.rig.Run(
+        {Job(JobConnect, QStringLiteral("Connect")),
+         connectjobs::SetXPlaneWeather(weather, QStringLiteral("Set XPWeather12"), JobSetXPlaneWeather12),
+         connectjobs::SetXPlaneWind(layers)}));
     bridge.rig.settings.setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
-    QVERIFY(bridge.rig.Run({Job(JobSetXPlaneWeather, weather, QStringLiteral("Set XPWeather"))}));
+    QVERIFY(bridge.rig.Run({connectjobs::SetXPlaneWeather(weather, QStringLiteral("Set XPWeather"))}));
 
     QCOMPARE(bridge.Codes(), (QList<int>{0, 0, 0, 0}));
     QCOMPARE(bridge.RequestIds(), (QList<int>{1, 80, 28, 13, 9}));

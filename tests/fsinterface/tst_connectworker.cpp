@@ -8,6 +8,7 @@
 #include "aviation/position.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/newweather.h"
+#include "services/xplaneweather.h"
 #include "support/workerrig.h"
 
 using testsupport::ScriptedFsState;

@@ -7,6 +7,7 @@
 #include "fsinterface/fsinterfacebase.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
+#include "services/xplaneweather.h"
 
 namespace {
 

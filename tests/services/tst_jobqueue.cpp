@@ -7,6 +7,7 @@
 
 #include "services/job.h"
 #include "services/jobqueue.h"
+#include "services/xplaneweather.h"
 
 class TestJobQueue : public QObject
 {
@@ -14,7 +15,7 @@ class TestJobQueue : public QObject
 
 private slots:
     void newJobCarriesDefaults();
-    void constructorsFillTheirField();
+    void payloadsCarryTheirValues();
     void emptyQueueAnswersNoJob();
     void keepsArrivalOrder();
     void producerAndConsumerThreads();
@@ -29,7 +30,9 @@ void TestJobQueue::newJobCarriesDefaults()
     const Job job(4, "Aircraft data");
     QCOMPARE(job.getId(), 4);
     QCOMPARE(job.getName(), QString("Aircraft data"));
-    const XPlaneWeather weather = job.getWeather();
+    // It carries no values; the weather values a job may carry start as these.
+    QVERIFY(!job.getPayload<XPlaneWeatherPayload>());
+    const XPlaneWeather weather;
     QCOMPARE(weather.Press, 29.92f);
     QCOMPARE(weather.Vis, 80000.0f);
     QCOMPARE(weather.Temp, 15.0f);
@@ -49,8 +52,8 @@ void TestJobQueue::newJobCarriesDefaults()
     }
     QVERIFY(weather.WindLayer.empty());
     QVERIFY(weather.WX.empty());
-    QVERIFY(job.windLayers.empty());
-    QVERIFY(job.data.isEmpty());
+    QVERIFY(!job.getPayload<WindLayersPayload>());
+    QVERIFY(!job.getPayload<FileBytesPayload>());
 
     const XPlaneWindLayer layer;
     for (const float value :
@@ -60,36 +63,44 @@ void TestJobQueue::newJobCarriesDefaults()
     }
 }
 
-void TestJobQueue::constructorsFillTheirField()
+void TestJobQueue::payloadsCarryTheirValues()
 {
     XPlaneWindLayer layer;
     layer.Alt = 1524;
     layer.Dir = 270.5f;
-    const Job windJob(19, std::vector<XPlaneWindLayer>{layer, layer}, "Set wind");
-    QCOMPARE(int(windJob.windLayers.size()), 2);
-    QCOMPARE(windJob.windLayers[1].Dir, 270.5f);
-    QCOMPARE(windJob.getWeather().Press, 29.92f);
+    const Job windJob(19, "Set wind",
+                      WindLayersPayload{std::make_shared<const std::vector<XPlaneWindLayer>>(
+                          std::vector<XPlaneWindLayer>{layer, layer})});
+    QVERIFY(windJob.getPayload<WindLayersPayload>());
+    QCOMPARE(int(windJob.getPayload<WindLayersPayload>()->layers->size()), 2);
+    QCOMPARE(windJob.getPayload<WindLayersPayload>()->layers->at(1).Dir, 270.5f);
+    QVERIFY(!windJob.getPayload<XPlaneWeatherPayload>());
 
-    const Job dataJob(22, "Global wind file", QByteArray("wind\0file", 9));
-    QCOMPARE(dataJob.data, QByteArray("wind\0file", 9));
-    QVERIFY(dataJob.windLayers.empty());
+    const Job dataJob(22, "Global wind file", FileBytesPayload{QByteArray("wind\0file", 9)});
+    QVERIFY(dataJob.getPayload<FileBytesPayload>());
+    QCOMPARE(dataJob.getPayload<FileBytesPayload>()->bytes, QByteArray("wind\0file", 9));
+    QVERIFY(!dataJob.getPayload<WindLayersPayload>());
 
     XPlaneWeather weather;
     weather.Press = 1013.2f;
     weather.WX = "+TSRA";
     weather.Cloudlayer[2].Type = 3;
     weather.WindLayer.push_back(layer);
-    const Job weatherJob(16, weather, "XPlane weather");
-    QCOMPARE(weatherJob.getWeather().Press, 1013.2f);
-    QCOMPARE(weatherJob.getWeather().WX, std::string("+TSRA"));
-    QCOMPARE(weatherJob.getWeather().Cloudlayer[2].Type, 3);
-    QCOMPARE(int(weatherJob.getWeather().WindLayer.size()), 1);
-    QVERIFY(weatherJob.windLayers.empty());
+    const Job weatherJob(16, "XPlane weather", XPlaneWeatherPayload{std::make_shared<const XPlaneWeather>(weather)});
+    QVERIFY(weatherJob.getPayload<XPlaneWeatherPayload>());
+    const XPlaneWeather& carried = *weatherJob.getPayload<XPlaneWeatherPayload>()->weather;
+    QCOMPARE(carried.Press, 1013.2f);
+    QCOMPARE(carried.WX, std::string("+TSRA"));
+    QCOMPARE(carried.Cloudlayer[2].Type, 3);
+    QCOMPARE(int(carried.WindLayer.size()), 1);
+    QVERIFY(!weatherJob.getPayload<WindLayersPayload>());
 
-    // Copies are independent values.
+    // Copies are independent values: a copy given other weather leaves the job's as it was.
     Job copy = weatherJob;
-    copy.weather.WX = "changed";
-    QCOMPARE(weatherJob.getWeather().WX, std::string("+TSRA"));
+    XPlaneWeather changed = weather;
+    changed.WX = "changed";
+    std::get<XPlaneWeatherPayload>(copy.payload).weather = std::make_shared<const XPlaneWeather>(changed);
+    QCOMPARE(weatherJob.getPayload<XPlaneWeatherPayload>()->weather->WX, std::string("+TSRA"));
 }
 
 void TestJobQueue::emptyQueueAnswersNoJob()
@@ -191,9 +202,11 @@ void TestJobQueue::jobTravelsThroughQueuedSignal()
 {
     XPlaneWeather weather;
     weather.Vis = 9999;
-    const Job received = ThroughQueuedSignal(Job(15, weather, "XPlane weather"));
+    const Job received = ThroughQueuedSignal(
+        Job(15, "XPlane weather", XPlaneWeatherPayload{std::make_shared<const XPlaneWeather>(weather)}));
     QCOMPARE(received.getId(), 15);
-    QCOMPARE(received.getWeather().Vis, 9999.0f);
+    QVERIFY(received.getPayload<XPlaneWeatherPayload>());
+    QCOMPARE(received.getPayload<XPlaneWeatherPayload>()->weather->Vis, 9999.0f);
 }
 
 void TestJobQueue::payloadsRoundTrip_data()
@@ -210,6 +223,12 @@ void TestJobQueue::payloadsRoundTrip_data()
     QTest::newRow("visibility") << Job(21, "9999", VisibilityPayload{9999});
     QTest::newRow("weather search") << Job(16, "5;10;500;10000;+TSRA;ED",
                                            WeatherSearchPayload{5, 10, 500, 10000, "+TSRA", "ED"});
+    QTest::newRow("x-plane weather") << Job(15, "Set XPWeather",
+                                            XPlaneWeatherPayload{std::make_shared<const XPlaneWeather>()});
+    QTest::newRow("wind layers") << Job(19, "Set XPWind",
+                                        WindLayersPayload{std::make_shared<const std::vector<XPlaneWindLayer>>(
+                                            std::vector<XPlaneWindLayer>(2, LeftAloneWindLayer(1524)))});
+    QTest::newRow("wind file") << Job(22, "Set global wind", FileBytesPayload{QByteArray("GW\0", 3)});
     QTest::newRow("simulator time") << Job(38, "02.01.2026 03:04:05",
                                            SimDateTimePayload{QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)});
 }

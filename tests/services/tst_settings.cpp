@@ -133,15 +133,15 @@ const QHash<QString, Getter>& Getters()
         {"startup/clearwx", [](const Settings& s) { return QVariant(s.getStartupClearWx()); }},
         {"startup/downloadwx", [](const Settings& s) { return QVariant(s.getStartupDownloadWx()); }},
         {"startup/autoconnect", [](const Settings& s) { return QVariant(s.getStartupAutoConnect()); }},
-        {"weather/source", [](const Settings& s) { return QVariant(s.getWeatherSource()); }},
-        {"weather/wxservertype", [](const Settings& s) { return QVariant(s.getWxServerType()); }},
+        {"weather/source", [](const Settings& s) { return QVariant(ToInt(s.getWeatherSource())); }},
+        {"weather/wxservertype", [](const Settings& s) { return QVariant(ToInt(s.getWxServerType())); }},
         {"waather/urlexternmetar", [](const Settings& s) { return QVariant(s.getUrlExternMetar()); }},
         {"waather/urlexternsynop", [](const Settings& s) { return QVariant(s.getUrlExternSynop()); }},
         {"waather/urlexterngrib", [](const Settings& s) { return QVariant(s.getUrlExternGrib()); }},
         {"weather/updatetime", [](const Settings& s) { return QVariant(s.getWeatherUpdateTime()); }},
         {"weather/downloadupdatetime", [](const Settings& s) { return QVariant(s.getWeatherDownloadUpdateTime()); }},
         {"weather/range", [](const Settings& s) { return QVariant(s.getWeatherRange()); }},
-        {"weather/mode", [](const Settings& s) { return QVariant(s.getWeatherMode()); }},
+        {"weather/mode", [](const Settings& s) { return QVariant(ToInt(s.getWeatherMode())); }},
         {"weather/synopoff", [](const Settings& s) { return QVariant(s.getSynopOff()); }},
         {"weather/griboff", [](const Settings& s) { return QVariant(s.getGribOff()); }},
         {"weather/noupdateapproach", [](const Settings& s) { return QVariant(s.getNoUpdateApproach()); }},
@@ -405,7 +405,7 @@ void TestSettings::profileFileGetsOnlyProfileBlock()
     TemporaryHome home;
     auto settings = MakeSettings("nimbrava.ini");
     settings->setRecCallsign("DABCD");
-    settings->setWeatherSource(1);
+    settings->setWeatherSource(WeatherSource::Vatsim);
     const QString profile = settings->getProfilesFolder() + "vatsim.ini";
     QVERIFY(QDir().mkpath(settings->getProfilesFolder()));
     settings->save(profile);
@@ -435,7 +435,7 @@ void TestSettings::loadingProfileKeepsApplicationBlock()
     settings->load(settings->getProfilesFolder() + "ivao.ini");
 
     // Profile keys: from the file, or their defaults where it has none.
-    QCOMPARE(settings->getWeatherSource(), 2);
+    QCOMPARE(settings->getWeatherSource(), WeatherSource::Ivao);
     QCOMPARE(settings->getWeatherRange(), 40);
     QCOMPARE(settings->getWeatherUpdateTime(), 600);
     QCOMPARE(settings->getGribOff(), false);
@@ -456,17 +456,17 @@ void TestSettings::ownAddresses_data()
     QTest::addColumn<QString>("grib");
     QTest::addColumn<bool>("ownAddresses");
     QTest::addColumn<bool>("ownUpperAir");
-    QTest::addColumn<int>("serverType");
+    QTest::addColumn<WxServerType>("serverType");
     const QString grib = "http://grib.example/a.grb2";
-    const int own = ToInt(WxServerType::OwnAddresses);
-    QTest::newRow("automatic") << "0" << grib << false << false << ToInt(WxServerType::Automatic);
-    QTest::newRow("primary") << "1" << grib << false << false << ToInt(WxServerType::Primary);
-    QTest::newRow("secondary") << "2" << grib << false << false << ToInt(WxServerType::Secondary);
+    const WxServerType own = WxServerType::OwnAddresses;
+    QTest::newRow("automatic") << "0" << grib << false << false << WxServerType::Automatic;
+    QTest::newRow("primary") << "1" << grib << false << false << WxServerType::Primary;
+    QTest::newRow("secondary") << "2" << grib << false << false << WxServerType::Secondary;
     QTest::newRow("own, upper-air address") << "3" << grib << true << true << own;
     QTest::newRow("own, upper air of 6 characters") << "3" << "abcdef" << true << true << own;
     QTest::newRow("own, upper air of 5 characters") << "3" << "abcde" << true << false << own;
     QTest::newRow("own, no upper-air address") << "3" << "" << true << false << own;
-    QTest::newRow("out of range: automatic") << "7" << grib << false << false << ToInt(WxServerType::Automatic);
+    QTest::newRow("out of range: automatic") << "7" << grib << false << false << WxServerType::Automatic;
 }
 
 void TestSettings::ownAddresses()
@@ -475,7 +475,7 @@ void TestSettings::ownAddresses()
     QFETCH(QString, grib);
     QFETCH(bool, ownAddresses);
     QFETCH(bool, ownUpperAir);
-    QFETCH(int, serverType);
+    QFETCH(WxServerType, serverType);
     TemporaryHome home;
     auto settings = MakeSettings("nimbrava.ini");
     const QString file = settings->getProfilesFolder() + "own.ini";
@@ -488,8 +488,8 @@ void TestSettings::ownAddresses()
     QCOMPARE(settings->getWxServerType(), serverType);
     QCOMPARE(settings->usesOwnAddresses(), ownAddresses);
     QCOMPARE(settings->usesOwnUpperAirAddress(), ownUpperAir);
-    QCOMPARE(settings->getWeatherSource(), ToInt(WeatherSource::Ivao));
-    QCOMPARE(settings->getWeatherMode(), ToInt(WeatherMode::File));
+    QCOMPARE(settings->getWeatherSource(), WeatherSource::Ivao);
+    QCOMPARE(settings->getWeatherMode(), WeatherMode::File);
 }
 
 void TestSettings::fileNameDecidesApplicationBlock_data()

@@ -189,11 +189,12 @@ void ControllerRig::LoadWeather(const QString& metars, const QString& synops, co
 {
     WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(controller);
     // As the decode job loads them: the weather source decides on repeated METAR lines.
-    weather->Initialize(metars, 1, WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
+    weather->Initialize(metars, WeatherWrapper::SectionKind::Metar,
+                        WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     if (!synops.isNull())
-        weather->Initialize(synops, 2);
+        weather->Initialize(synops, WeatherWrapper::SectionKind::Synop);
     if (!upperAir.isNull())
-        weather->Initialize(upperAir, 3);
+        weather->Initialize(upperAir, WeatherWrapper::SectionKind::Grib);
 }
 
 QString ControllerRig::ShownMetar() const

@@ -37,7 +37,7 @@ public:
         if (m_text.isEmpty()) {
             return 0;
         }
-        m_weather->Initialize(m_text, 3);
+        m_weather->Initialize(m_text, WeatherWrapper::SectionKind::Grib);
         return 1;
     }
 

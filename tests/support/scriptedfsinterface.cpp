@@ -7,6 +7,7 @@
 #include "aviation/wind.h"
 #include "fsinterface/newweather.h"
 #include "services/job.h"
+#include "services/xplaneweather.h"
 
 namespace testsupport {
 

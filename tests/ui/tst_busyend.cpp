@@ -102,7 +102,7 @@ void TestBusyEnd::endsWhileWorkerDecodes()
             hold.tryAcquire(1, stall == Stall::EachReport ? kEachReportMs : kOneReportMs);
         }
     });
-    worker->AddJob(WeatherWorkerJob::Decode(Bundle(), false));
+    worker->AddJob(WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Server));
     worker->start();
     QVERIFY(inside.tryAcquire(1, 30000));
 

@@ -47,7 +47,8 @@ struct Rig : WindowStart
             weather->AddAirport(
                 Station(airports[i].first.toStdWString(), names[i].toStdWString(), L"", 100, airports[i].second));
         }
-        weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("ui/search_metars.txt"))), 1,
+        weather->Initialize(QString::fromUtf8(testsupport::ReadData(QStringLiteral("ui/search_metars.txt"))),
+                            WeatherWrapper::SectionKind::Metar,
                             WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
     }
 

@@ -52,7 +52,7 @@ void TestConversionSettings::fromIniFile()
     const ConversionSettings snapshot = ConversionSettings::FromSettings(settings);
     QCOMPARE(snapshot.gustySurfaceWind, false);
     QCOMPARE(snapshot.fsWindDwc, false);
-    QCOMPARE(snapshot.weatherMode, 1);
+    QCOMPARE(snapshot.weatherMode, WeatherMode::File);
     QCOMPARE(snapshot.vis9999, 12);
     QCOMPARE(snapshot.visMin, 500);
     QCOMPARE(snapshot.visMax, 40000);

@@ -351,21 +351,21 @@ void TestFsuipcWeatherBuilder::upperLevels_data()
 {
     QTest::addColumn<int>("levelCount");
     QTest::addColumn<bool>("lowLevels");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<WeatherMode>("mode");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("12 levels") << 12 << false << 0 << 14;
-    QTest::newRow("12 levels, weather-model mode") << 12 << false << 1 << 9;
-    QTest::newRow("levels under the floor") << 12 << true << 0 << 14;
-    QTest::newRow("more than the record holds") << 30 << false << 0 << 24;
-    QTest::newRow("no levels") << 0 << false << 0 << 2;
+    QTest::newRow("12 levels") << 12 << false << WeatherMode::Direct << 14;
+    QTest::newRow("12 levels, weather-model mode") << 12 << false << WeatherMode::File << 9;
+    QTest::newRow("levels under the floor") << 12 << true << WeatherMode::Direct << 14;
+    QTest::newRow("more than the record holds") << 30 << false << WeatherMode::Direct << 24;
+    QTest::newRow("no levels") << 0 << false << WeatherMode::Direct << 2;
 }
 
 void TestFsuipcWeatherBuilder::upperLevels()
 {
     QFETCH(int, levelCount);
     QFETCH(bool, lowLevels);
-    QFETCH(int, mode);
+    QFETCH(WeatherMode, mode);
     FixedClock clock(2026, 12, 13, 12, 0);
 
     // The station lies at 1000 ft, so levels below 2000 ft are not used.
@@ -395,7 +395,7 @@ void TestFsuipcWeatherBuilder::upperLevels()
     QCOMPARE(int(record.TempLayer[2].Day), 10);
     QCOMPARE(int(record.TempLayer[2].Dew), 8);
     // In weather-model mode the second usable level (index 3 of the list) is the next one.
-    const int next = mode == 1 ? 2 : 1;
+    const int next = mode == WeatherMode::File ? 2 : 1;
     QCOMPARE(int(record.WindLayer[3].Speed), 10 + next);
     QCOMPARE(int(record.TempLayer[3].Day), 10 - next);
 }

@@ -95,10 +95,11 @@ void TestWeatherModelJob::init()
     m_weather = std::make_unique<WeatherWrapper>();
     // An airport 5 NM north of the aircraft with its METAR, and upper air at the aircraft.
     m_weather->AddAirport(Station(L"XNEA", L"Near", L"Testland", 300, Position(50.0833, 8.0)));
-    m_weather->Initialize(QStringLiteral("XNEA 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"), 1);
+    m_weather->Initialize(QStringLiteral("XNEA 131150Z 24012KT 9999 FEW030 08/04 Q1012\n"),
+                          WeatherWrapper::SectionKind::Metar);
     m_weather->Initialize(QStringLiteral("# TIME:1797163200\nGRIB 13120 12000 99500 10080 99012 08224 24012 "
                                          "8501457 01355 24524 7003012 11557 24530\n"),
-                          3);
+                          WeatherWrapper::SectionKind::Grib);
     m_metarPlaces.clear();
     m_directionOffsets.clear();
     m_gribStatus.clear();
@@ -253,9 +254,11 @@ void TestWeatherModelJob::nearSynopReplacesFarMetar()
 
     // Only the far airport has a METAR.
     m_weather->AddAirport(Station(L"XFAR", L"Far", L"Testland", 300, Position(50.0 + metarMinutes / 60.0, 8.0)));
-    m_weather->Initialize(QStringLiteral("XFAR 131150Z 24012KT 9999 FEW030 08/04 Q1020\n"), 1);
+    m_weather->Initialize(QStringLiteral("XFAR 131150Z 24012KT 9999 FEW030 08/04 Q1020\n"),
+                          WeatherWrapper::SectionKind::Metar);
     m_weather->DecodeWeatherStations(StationLine(QStringLiteral("106370"), QStringLiteral("XSYN"), 50 * 60 - 10, 8 * 60));
-    m_weather->Initialize(QStringLiteral("AAXX 13121 10637 11560 82810 10042 20011 30124 40149 58007=\n"), 2);
+    m_weather->Initialize(QStringLiteral("AAXX 13121 10637 11560 82810 10042 20011 30124 40149 58007=\n"),
+                          WeatherWrapper::SectionKind::Synop);
 
     WeatherModel model;
     QCOMPARE(MakeJob().Run(m_dir.filePath(QStringLiteral("nimbrava")), Aircraft(kAircraft), 17, model), 0);
@@ -321,7 +324,7 @@ void TestWeatherModelJob::missingUpperAirIsDownloadedOnce()
     m_download = [this](const Position&) {
         m_weather->Initialize(QStringLiteral("# TIME:1797163200\nGRIB 13120 12000 99500 10200 99012 08224 24012 "
                                              "8501457 01355 24524 7003012 11557 24530\n"),
-                              3);
+                              WeatherWrapper::SectionKind::Grib);
     };
     WeatherModel model;
     QCOMPARE(MakeJob().Run(m_dir.filePath(QStringLiteral("nimbrava")), Aircraft(east), 17, model), 0);

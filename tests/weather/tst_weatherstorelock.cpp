@@ -131,7 +131,7 @@ void TestWeatherStoreLock::lockedWhileLoading()
                 ++lockedReports;
         },
         Qt::DirectConnection);
-    weather.Initialize(Bundle(12, 10).section(QLatin1Char('\n'), 1, 12), 1);
+    weather.Initialize(Bundle(12, 10).section(QLatin1Char('\n'), 1, 12), WeatherWrapper::SectionKind::Metar);
     QVERIFY(reports > 0);
     QCOMPARE(lockedReports, reports);
     QVERIFY(weather.Answers());

@@ -279,10 +279,10 @@ void TestWeatherWorker::sectionCutting()
     m_weather->Initialize(QStringLiteral("EGLL 131150Z 22018G28KT 9999 -RA BKN012 OVC025 10/08 Q1006\n"
                                          "KJFK 131151Z 31012KT 10SM FEW250 M02/M13 A3012\n"
                                          "YSSY 131200Z 13010KT CAVOK 23/12 Q1016\n"),
-                          1);
+                          WeatherWrapper::SectionKind::Metar);
     QCOMPARE(m_weather->GetMetarCount(), 3);
 
-    QVERIFY(Run({WeatherWorkerJob::Decode(text, false)}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(text, BundleOrigin::Server)}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
     QCOMPARE(MetarStations(*m_weather), QSet<QString>(stations.begin(), stations.end()));
 }
@@ -295,9 +295,9 @@ void TestWeatherWorker::bundleFromFixtures()
     }
     direct.DecodeWeatherStations(Fixture(QStringLiteral("wxstations.txt")));
     // The default weather source is NOAA's, whose repeated METAR lines are stored once.
-    direct.Initialize(Fixture(QStringLiteral("metar_section.txt")), 1, true);
-    direct.Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
-    direct.Initialize(Fixture(QStringLiteral("taf_section.txt")), 5);
+    direct.Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar, true);
+    direct.Initialize(Fixture(QStringLiteral("synop_section.txt")), WeatherWrapper::SectionKind::Synop);
+    direct.Initialize(Fixture(QStringLiteral("taf_section.txt")), WeatherWrapper::SectionKind::Taf);
     direct.PurgeOutdatedSynops(25200);
     QVERIFY(direct.GetMetarCount() > 0);
     QVERIFY(direct.GetSynopCount() > 0);
@@ -310,7 +310,7 @@ void TestWeatherWorker::bundleFromFixtures()
         order << QStringLiteral("%1 %2 %3").arg(id).arg(name).arg(code);
     });
 
-    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), false)}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Server)}));
     QCOMPARE(order, (QStringList{QStringLiteral("decoded"), QStringLiteral("1 decode weather data 0")}));
     QCOMPARE(m_weather->GetMetarCount(), direct.GetMetarCount());
     QCOMPARE(m_weather->GetSynopCount(), direct.GetSynopCount());
@@ -358,14 +358,14 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
             .arg(sections.value(name),
                  name == QLatin1String("good") ? Fixture(QStringLiteral("synop_section.txt")) : QString());
     };
-    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(inUse), false)}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(inUse), BundleOrigin::Server)}));
     const QSet<QString> stationsBefore = MetarStations(*m_weather);
     const int synopsBefore = m_weather->GetSynopCount();
     QVERIFY(m_results.last().decode);
     QCOMPARE(m_results.last().decode->adopted, true);
     QSignalSpy log(m_worker.get(), &WeatherWorker::sigDebugString);
 
-    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(bundle), false)}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(bundleOf(bundle), BundleOrigin::Server)}));
     QCOMPARE(m_finished->last().at(2).toInt(), 0);
     QVERIFY(m_results.last().decode);
     const WeatherDecodeResult result = *m_results.last().decode;
@@ -374,7 +374,7 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
     WeatherWrapper direct;
     for (const Station& airport : m_weather->GetAirports())
         direct.AddAirport(airport);
-    direct.Initialize(sections.value(bundle), 1, true);
+    direct.Initialize(sections.value(bundle), WeatherWrapper::SectionKind::Metar, true);
     QCOMPARE(result.metars, direct.GetMetarCount());
 
     if (adopted) {
@@ -393,22 +393,22 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
 
 void TestWeatherWorker::repeatedMetarLinesBySource_data()
 {
-    QTest::addColumn<int>("weatherSource");
+    QTest::addColumn<WeatherSource>("weatherSource");
     QTest::addColumn<int>("stored");
 
-    // The fixture holds "EDDF 131150Z ..." twice; NOAA data (source 3) repeats lines.
-    QTest::newRow("NOAA stores it once") << 3 << 1;
-    QTest::newRow("VATSIM stores it twice") << 1 << 2;
-    QTest::newRow("IVAO stores it twice") << 2 << 2;
+    // The fixture holds "EDDF 131150Z ..." twice; NOAA data repeats lines.
+    QTest::newRow("NOAA stores it once") << WeatherSource::Noaa << 1;
+    QTest::newRow("VATSIM stores it twice") << WeatherSource::Vatsim << 2;
+    QTest::newRow("IVAO stores it twice") << WeatherSource::Ivao << 2;
 }
 
 void TestWeatherWorker::repeatedMetarLinesBySource()
 {
-    QFETCH(int, weatherSource);
+    QFETCH(WeatherSource, weatherSource);
     QFETCH(int, stored);
 
     m_settings->setWeatherSource(weatherSource);
-    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), false)}));
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Server)}));
     int found = 0;
     for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
         found += metar.GetRawText().rfind(L"EDDF 131150Z", 0) == 0 ? 1 : 0;
@@ -437,26 +437,30 @@ void TestWeatherWorker::synopSwitchAndHistoricalFlag()
     QFETCH(int, hour);
     QFETCH(bool, synopsLeft);
 
-    m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
+    m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), WeatherWrapper::SectionKind::Synop);
     QVERIFY(m_weather->GetSynopCount() > 0);
     m_clock->Set(FixedClock::Seconds(2026, 12, 13, hour, 30));
     m_settings->setSynopOff(synopOff);
-    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), historical)}));
+    const BundleOrigin origin = historical ? BundleOrigin::Past : BundleOrigin::Server;
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), origin)}));
+    // The decode's end says where its bundle came from.
+    QVERIFY(m_results.last().decode);
+    QCOMPARE(m_results.last().decode->origin, origin);
     QCOMPARE(m_weather->GetSynopCount() > 0, synopsLeft);
     QVERIFY(m_weather->GetMetarCount() > 0);
 }
 
 void TestWeatherWorker::finishedSignalsInOrder()
 {
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
-    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), WeatherWrapper::SectionKind::Grib);
     const QList<Job> jobs{Job(16, QStringLiteral("too;few")),
                           Job(-1, QStringLiteral("no job")),
                           WeatherWorkerJob::NearestAt(50.03, 8.57),
                           Job(99, QStringLiteral("odd")),
                           Job(12, QString()),
                           Job(14, QStringLiteral("EDDF")),
-                          WeatherWorkerJob::Decode(QString(), false)};
+                          WeatherWorkerJob::Decode(QString(), BundleOrigin::Server)};
     // The empty marker gets no end of its own.
     const int expected = jobs.size() - 1;
     for (const Job& job : jobs) {
@@ -515,7 +519,7 @@ void TestWeatherWorker::jobAppendedWhileRunEnds()
 
 void TestWeatherWorker::resultsStayWithTheirJob()
 {
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     QStringList seen;
     connect(m_worker.get(), &WeatherWorker::sigJobResult, this, [&](const WeatherJobResult& result) {
         seen << result.name + QLatin1Char('=') +
@@ -559,7 +563,7 @@ void TestWeatherWorker::placeTravelsBesideTheName()
     const QString home = m_home->workingDirectory();
     place.replace(QStringLiteral("{home}"), home);
     themeFile.replace(QStringLiteral("{home}"), home);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     SetAircraft(kFrankfurt);
     // The name is only what the log shows: the place comes from the job's record.
     const QString name = QStringLiteral("the log's name");
@@ -583,8 +587,8 @@ void TestWeatherWorker::queuedJobsKeepTheirAircraft_data()
 void TestWeatherWorker::queuedJobsKeepTheirAircraft()
 {
     QFETCH(int, job);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
-    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), WeatherWrapper::SectionKind::Grib);
     // Both wait in the queue before the worker starts: each searches where its own aircraft was.
     SetAircraft(kFrankfurt);
     m_worker->AddJob(WithAircraft(Job(job, QStringLiteral("first"))));
@@ -630,13 +634,13 @@ void TestWeatherWorker::nearestWeatherCodes()
     QFETCH(int, downloads);
 
     if (metar) {
-        m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+        m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     }
     if (synop) {
-        m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), 2);
+        m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), WeatherWrapper::SectionKind::Synop);
     }
     if (upperAir) {
-        m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+        m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), WeatherWrapper::SectionKind::Grib);
     }
     if (download) {
         m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
@@ -675,7 +679,7 @@ void TestWeatherWorker::nearestWeatherPlaces()
     QFETCH(int, code);
     QFETCH(QString, station);
 
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     SetAircraft(Position(49.0, 2.55));
     // A job before it leaves results that an unknown place must not show.
@@ -714,7 +718,7 @@ void TestWeatherWorker::weatherSearch()
     QFETCH(int, code);
     QFETCH(QStringList, stations);
 
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QVERIFY(Run({search}));
@@ -746,7 +750,7 @@ void TestWeatherWorker::searchPresentWeatherSequence()
                                          "EDDM 131150Z 26008KT 9999 TSRA SCT035CB 06/02 Q1014\n"
                                          "EGLL 131150Z 22018KT 9999 -SHRA TS BKN012 10/08 Q1006\n"
                                          "LFPG 131130Z 20010KT 8000 BR SCT008 09/08 Q1010\n"),
-                          1);
+                          WeatherWrapper::SectionKind::Metar);
     QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
     QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("TS"), QString()}),
                  WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("SHRA TS"), QString()})}));
@@ -796,8 +800,8 @@ void TestWeatherWorker::fsuipcStationList()
         QVERIFY(m_home->writeFile(sim + QStringLiteral("/Weather/wxstationlist.bin"), simStations));
     }
     m_settings->setWeatherRange(range);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
-    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), WeatherWrapper::SectionKind::Grib);
     SetAircraft(Position(50.0, 8.6));
     QSignalSpy debug(m_worker.get(), &WeatherWorker::sigDebugString);
     QVERIFY(Run({Job(2, destination)}));
@@ -844,7 +848,7 @@ void TestWeatherWorker::paddedSimStationIsListed()
 void TestWeatherWorker::fsuipcSingleStations()
 {
     m_settings->setWeatherRange(100);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     SetAircraft(Position(50.0, 8.6));
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
@@ -871,7 +875,8 @@ void TestWeatherWorker::fsuipcSingleStations()
 void TestWeatherWorker::fsuipcRecordUsesFacadeRandomAndLog()
 {
     // A METAR and no upper air: the record depends on the report, the settings and the cirrus draw.
-    m_weather->Initialize(QStringLiteral("EDDF 131150Z 27010KT 9999 BKN012 15/10 Q1013\n"), 1);
+    m_weather->Initialize(QStringLiteral("EDDF 131150Z 27010KT 9999 BKN012 15/10 Q1013\n"),
+                          WeatherWrapper::SectionKind::Metar);
     SetAircraft(kFrankfurt);
     m_weather->SeedRandom(11);
     QSignalSpy log(m_weather.get(), &WeatherWrapper::sigDebugString);
@@ -909,8 +914,8 @@ void TestWeatherWorker::fsuipcRecordUsesFacadeRandomAndLog()
 void TestWeatherWorker::simConnectStrings()
 {
     m_settings->setWeatherRange(30);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
-    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), 3);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("upperair_section.txt")), WeatherWrapper::SectionKind::Grib);
     // Hamburg has no METAR of its own: a neighbour's stands in.
     SetAircraft(Position(53.63, 9.99));
     QList<QStringList> lists;
@@ -939,7 +944,7 @@ void TestWeatherWorker::simConnectStrings()
 void TestWeatherWorker::xplaneJobs()
 {
     m_settings->setWeatherRange(180);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     // Nearer to Munich: the store's order is not the job's, which lists the nearest first.
     SetAircraft(Position(49.0, 10.9));
@@ -981,7 +986,7 @@ void TestWeatherWorker::stationJobsWithoutPosition_data()
 void TestWeatherWorker::stationJobsWithoutPosition()
 {
     QFETCH(int, job);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     SetAircraft(Position());
     QVERIFY(Run({Job(job, QStringLiteral("EDDF"))}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), 3);
@@ -1017,7 +1022,7 @@ void TestWeatherWorker::upperAirOncePerJob()
 
     m_settings->setPathSim(m_home->workingDirectory() + QStringLiteral("/sim"));
     m_settings->setWeatherRange(180);
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     if (fetchBrings) {
         m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     }
@@ -1037,7 +1042,7 @@ void TestWeatherWorker::upperAirOncePerJob()
 
 void TestWeatherWorker::handOversWhileUpperAirIsFetched()
 {
-    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), 1);
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
     m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
     m_grib->SetHold(true);
     QStringList seen;

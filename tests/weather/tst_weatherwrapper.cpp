@@ -120,18 +120,18 @@ void TestWeatherWrapper::airportsOfTheBuiltInList()
 
 void TestWeatherWrapper::metarSectionAtBuiltInAirports_data()
 {
-    QTest::addColumn<int>("weatherSource");
+    QTest::addColumn<WeatherSource>("weatherSource");
     QTest::addColumn<int>("stored");
 
-    // NOAA data (source 3) repeats lines; the duplicate EDDF line is then dropped.
-    QTest::newRow("NOAA drops duplicates") << 3 << 4;
-    QTest::newRow("VATSIM keeps them") << 1 << 5;
-    QTest::newRow("IVAO keeps them") << 2 << 5;
+    // NOAA data repeats lines; the duplicate EDDF line is then dropped.
+    QTest::newRow("NOAA drops duplicates") << WeatherSource::Noaa << 4;
+    QTest::newRow("VATSIM keeps them") << WeatherSource::Vatsim << 5;
+    QTest::newRow("IVAO keeps them") << WeatherSource::Ivao << 5;
 }
 
 void TestWeatherWrapper::metarSectionAtBuiltInAirports()
 {
-    QFETCH(int, weatherSource);
+    QFETCH(WeatherSource, weatherSource);
     QFETCH(int, stored);
 
     FixedClock clock(2026, 12, 13, 14, 10);
@@ -139,7 +139,8 @@ void TestWeatherWrapper::metarSectionAtBuiltInAirports()
     QSignalSpy progress(wrapper, &WeatherWrapper::sigProgress);
     QSignalSpy debug(wrapper, &WeatherWrapper::sigDebugString);
 
-    wrapper->Initialize(Section(QStringLiteral("METAR")), 1, WeatherWrapper::DropsDuplicateMetars(weatherSource));
+    wrapper->Initialize(Section(QStringLiteral("METAR")), WeatherWrapper::SectionKind::Metar,
+                        WeatherWrapper::DropsDuplicateMetars(weatherSource));
     QCOMPARE(wrapper->GetMetarCount(), stored);
     QCOMPARE(int(wrapper->GetMetars().size()), stored);
     QCOMPARE(wrapper->GetMetarStationsFailed(),
@@ -156,7 +157,7 @@ void TestWeatherWrapper::metarSectionAtBuiltInAirports()
     QCOMPARE(debug.last().at(1).toInt(), 1);
 
     // An empty section empties the store.
-    wrapper->Initialize(QString(), 1);
+    wrapper->Initialize(QString(), WeatherWrapper::SectionKind::Metar);
     QCOMPARE(wrapper->GetMetarCount(), 0);
 }
 
@@ -164,7 +165,7 @@ void TestWeatherWrapper::nearestMetarAndAirport()
 {
     FixedClock clock(2026, 12, 13, 14, 10);
     WeatherWrapper* wrapper = MakeWrapper();
-    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+    wrapper->Initialize(Section(QStringLiteral("METAR")), WeatherWrapper::SectionKind::Metar);
 
     Metar metar;
     QVERIFY(wrapper->GetMetar(kFrankfurt, metar));
@@ -232,7 +233,7 @@ void TestWeatherWrapper::staleReportIsFlaggedInTheStore()
 {
     FixedClock clock(2026, 12, 13, 14, 10);
     WeatherWrapper* wrapper = MakeWrapper();
-    wrapper->Initialize(Section(QStringLiteral("METAR")), 1);
+    wrapper->Initialize(Section(QStringLiteral("METAR")), WeatherWrapper::SectionKind::Metar);
 
     const auto outdated = [wrapper](const QString& icao) {
         for (const Metar& stored : wrapper->GetMetars()) {
@@ -255,13 +256,13 @@ void TestWeatherWrapper::staleReportIsFlaggedInTheStore()
 
     // Just after midnight the METARs of 23:xx the day before are fresh.
     clock.Set(FixedClock::Seconds(2026, 12, 14, 0, 30));
-    wrapper->Initialize(QStringLiteral("EDDM 132350Z 24008KT CAVOK 06/01 Q1017\n"), 1);
+    wrapper->Initialize(QStringLiteral("EDDM 132350Z 24008KT CAVOK 06/01 Q1017\n"), WeatherWrapper::SectionKind::Metar);
     QVERIFY(wrapper->GetMetar(kFrankfurt, metar));
     QCOMPARE(Identifier(metar), QStringLiteral("EDDM"));
     QVERIFY(!outdated(QStringLiteral("EDDM")));
 
     // Nothing stored: false and an empty METAR.
-    wrapper->Initialize(QString(), 1);
+    wrapper->Initialize(QString(), WeatherWrapper::SectionKind::Metar);
     QVERIFY(!wrapper->GetMetar(kFrankfurt, metar));
     QVERIFY(metar.GetLatitude() == 0.0 && metar.GetLongitude() == 0.0);
 }
@@ -275,7 +276,7 @@ void TestWeatherWrapper::synopsAndStations()
     QCOMPARE(wrapper->GetWeatherStationCount(), 1);
 
     QSignalSpy debug(wrapper, &WeatherWrapper::sigDebugString);
-    wrapper->Initialize(Section(QStringLiteral("SYNOP")), 2);
+    wrapper->Initialize(Section(QStringLiteral("SYNOP")), WeatherWrapper::SectionKind::Synop);
     QCOMPARE(wrapper->GetSynopCount(), 1);
     QCOMPARE(int(wrapper->GetSynops().size()), 1);
     const QStringList failed = wrapper->GetSynopStationsFailed();
@@ -299,7 +300,8 @@ void TestWeatherWrapper::synopsAndStations()
 void TestWeatherWrapper::upperAirAndTaf()
 {
     WeatherWrapper* wrapper = MakeWrapper();
-    wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"), 3);
+    wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"),
+                        WeatherWrapper::SectionKind::Grib);
 
     aviation::weather::Grib grib;
     QVERIFY(wrapper->GetGrib(kFrankfurt, grib));
@@ -310,7 +312,7 @@ void TestWeatherWrapper::upperAirAndTaf()
     QVERIFY(!wrapper->GetGrib(Position(40.7, -73.8), grib));
     QCOMPARE(grib.GetStatus(), 1);
 
-    wrapper->Initialize(Section(QStringLiteral("TAF")), 5);
+    wrapper->Initialize(Section(QStringLiteral("TAF")), WeatherWrapper::SectionKind::Taf);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
     QVERIFY(wrapper->GetTaf(QStringLiteral("EDDF")).startsWith(QStringLiteral("EDDF 131100Z")));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
@@ -318,8 +320,9 @@ void TestWeatherWrapper::upperAirAndTaf()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("GetTaf")));
     QVERIFY(wrapper->GetTaf(QStringLiteral("KJFK")).isEmpty());
 
-    // Kinds other than 1, 2, 3 and 5 do nothing.
-    wrapper->Initialize(QStringLiteral("EDDF 131150Z 25010KT 9999 FEW030 08/03 Q1015\n"), 4);
+    // A number outside the kinds (1, 2, 3 and 5) does nothing.
+    wrapper->Initialize(QStringLiteral("EDDF 131150Z 25010KT 9999 FEW030 08/03 Q1015\n"),
+                        static_cast<WeatherWrapper::SectionKind>(4));
     QCOMPARE(wrapper->GetMetarCount(), 0);
 }
 
