@@ -227,7 +227,7 @@ void TestDownloads::dataSetFiles()
                                   20000);
     }
 
-    rig.controller->DownloadWeather(source);
+    ControllerTestAccess::DownloadWeather(rig.controller, source);
     QVERIFY(rig.WaitForDecodes(1));
 
     QCOMPARE(Paths(*m_server), QStringList{path});
@@ -249,7 +249,7 @@ void TestDownloads::decodeIntoStores()
     QVERIFY(rig.started);
     QVERIFY(!rig.WeatherTimer()->isActive());
 
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
     QVERIFY(!rig.view->getMetarEnabled);
@@ -399,7 +399,7 @@ void TestDownloads::userAddresses()
                         {QStringLiteral("waather/urlexternsynop"), synopAddress}});
     QVERIFY(rig.started);
 
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     if (decodes == 0) {
         WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
         QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -517,7 +517,7 @@ void TestDownloads::ownAddressBodies()
                         {QStringLiteral("waather/urlexternmetar"), m_server->url(QStringLiteral("/own/metar"))},
                         {QStringLiteral("waather/urlexternsynop"), m_server->url(QStringLiteral("/own/synop"))}});
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
 
@@ -547,7 +547,7 @@ void TestDownloads::failuresRetryLaterEachTime()
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     downloads->SetRetryDelay(50);
 
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() >= 5, 30000);
     downloads->SetRetryDelay(600000);
     QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -628,7 +628,7 @@ void TestDownloads::downloadFaultsKeepWeather()
     m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle);
     Rig rig(*m_server);
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString temp = rig.settings->getTempFolder();
@@ -649,7 +649,7 @@ void TestDownloads::downloadFaultsKeepWeather()
         testsupport::FileSizeLimit limit;
         if (fault == QLatin1String("full"))
             limit.Apply(100);
-        rig.controller->DownloadWeather(3);
+        ControllerTestAccess::DownloadWeather(rig.controller, 3);
         QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherDownloads(rig.controller)->RetryPending(), 30000);
         QVERIFY(testsupport::SettleWorkers(*rig.controller));
     }
@@ -742,7 +742,7 @@ void TestDownloads::fewMetarsFallBack()
     Rig rig(*m_server, {{QStringLiteral("weather/source"), source}});
     QVERIFY(rig.started);
 
-    rig.controller->DownloadWeather(source);
+    ControllerTestAccess::DownloadWeather(rig.controller, source);
     QVERIFY(rig.WaitForDecodes(files.size()));
     QCoreApplication::processEvents();
 
@@ -794,7 +794,7 @@ void TestDownloads::exports()
     QVERIFY(rig.started);
 
     for (int round = 1; round <= 2; ++round) {
-        rig.controller->DownloadWeather(3);
+        ControllerTestAccess::DownloadWeather(rig.controller, 3);
         QVERIFY(rig.WaitForDecodes(round));
         QCoreApplication::processEvents();
     }
@@ -851,7 +851,7 @@ void TestDownloads::exportOnFullDisk()
                          if (result.decode)
                              decoded = *result.decode;
                      });
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString metars = dir.filePath(QStringLiteral("metar.txt"));
@@ -862,7 +862,7 @@ void TestDownloads::exportOnFullDisk()
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(16);
-        rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata(decoded);
+        ControllerTestAccess::OnJobWeatherWorkerFinishedDecodeWeatherdata(rig.controller, decoded);
     }
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::ReadFile(metars), whole);

@@ -147,7 +147,7 @@ bool HasGrib(Rig& rig)
 int DownloadGribOnWorkerThread(Rig& rig)
 {
     int result = -2;
-    std::thread worker([&] { result = rig.controller->DownloadGrib(Frankfurt, false); });
+    std::thread worker([&] { result = ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false); });
     worker.join();
     return result;
 }
@@ -384,7 +384,7 @@ void TestHistory::downloadedListSize()
         QVERIFY(file.resize(size));
     }
 
-    rig.controller->OnDownloadHistoryXmlFinished(path, 0);
+    ControllerTestAccess::OnDownloadHistoryXmlFinished(rig.controller, path, 0);
     if (size == 0)
         QTRY_COMPARE(rig.view->historyDates.size(), 1);
     // The log lines reach the window queued.
@@ -549,7 +549,7 @@ void TestHistory::historicalDownloadAndDecode()
     // Ten minutes on, the next download writes the file of its own time and removes the one
     // before: the temp folder does not fill with them.
     clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 12, 10));
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(decoded.wait(30000) || decoded.count() == 2);
     const QStringList files =
         QDir(rig.settings->getTempFolder()).entryList({QStringLiteral("weather_history_*")}, QDir::Files);
@@ -573,7 +573,7 @@ void TestHistory::historicalUpperAir()
 
     // The last upper-air file only closes the span before it: nothing to fetch at 12:00.
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
-    QCOMPARE(rig.controller->DownloadGrib(Frankfurt, false), 0);
+    QCOMPARE(ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
 }

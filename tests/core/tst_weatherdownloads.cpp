@@ -128,7 +128,7 @@ struct BridgeFlight
     void DownloadIntoStall()
     {
         downloads->SetTransferTimeout(500);
-        rig.controller->DownloadWeather(3);
+        ControllerTestAccess::DownloadWeather(rig.controller, 3);
         downloads->SetTransferTimeout(0);
     }
 
@@ -167,7 +167,7 @@ struct BridgeFlight
     {
         const int before = peer.Received(9).size();
         rig.controller->OnClickedSetWX();
-        rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(rig.controller);
         // An update the scheduled tick queued before may arrive meanwhile too.
         return rig.Settle() && QTest::qWaitFor([&] { return peer.Received(9).size() > before; }, 20000);
     }
@@ -378,7 +378,7 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -456,7 +456,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     weather->serveData(path, bundle);
     BridgeFlight flight("wxservertype=1\n[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n");
     QVERIFY(flight.rig.WaitForStart());
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -478,7 +478,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     flight.downloads->SetRetryDelay(300);
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
     flight.rig.Advance((interval + 1) * 1000);
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     // The download at its time and the one on the other server at once have failed; the next
     // waits.
     QVERIFY(QTest::qWaitFor([&] { return flight.downloads->FailureCount() >= 2 && flight.downloads->RetryPending(); },
@@ -523,7 +523,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     // second one at once.
     flight.rig.Advance(1000);
     const int requests = weather->requestCount();
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     QVERIFY(flight.rig.Settle());
     QCOMPARE(weather->requestCount(), requests);
 }
@@ -559,7 +559,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -576,7 +576,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
         return flight.server.asked.size();
     };
     const int requests = asked();
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return asked() == requests + 1; }, 20000));
     for (int update = 0; update < 2; ++update) {
         // "Set WX" alone: the weather timer's next tick sends the weather in use.
@@ -611,7 +611,7 @@ void TestWeatherDownloads::ownAddressFailureRetried()
     flight.rig.server.setResponse(QStringLiteral("/own/metar"), HttpResponse::Error(503));
     flight.rig.server.serveData(QStringLiteral("/own/synop"), QByteArray(), "text/plain");
     flight.downloads->SetRetryDelay(200);
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
     QCOMPARE(flight.downloads->FailureCount(), 1);
     QCOMPARE(flight.Decodes(), 0);
@@ -684,7 +684,7 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
     if (!upperAir)
         flight.rig.settings->setWeatherServerUrl(QString());
     QVERIFY(flight.Start());
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.UpdateNow());
     QVERIFY(flight.rig.Settle());
@@ -844,18 +844,18 @@ void TestWeatherDownloads::automaticWorkOpensNoBox()
         QVERIFY(flight.rig.home.writeFile(folder, "not a folder"));
         flight.rig.settings->setExportMetarFile(folder);
     }
-    flight.rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, 3);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
     if (flow == QLatin1String("server"))
         flight.rig.settings->setWeatherServerUrl(QString());
     // The weather timer's clock starts counting at a tick.
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     // Three scheduled downloads.
     for (int tick = 0; tick < 3; ++tick) {
         flight.rig.Advance((interval + 1) * 1000);
-        flight.rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(flight.rig.controller);
         if (flow == QLatin1String("export"))
             QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == tick + 2; }, 20000));
         QVERIFY(flight.rig.Settle());
@@ -969,7 +969,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     // sanitizers has held it up for three quarters of a second without any wait of the program.
     testsupport::LateTickCounter ticks(1000);
     ticks.Start();
-    rig.controller->DownloadWeather(3);
+    ControllerTestAccess::DownloadWeather(rig.controller, 3);
     QVERIFY(downloads->DownloadRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(kFinished).isEmpty(), 30000);
     ticks.Stop();
