@@ -16,8 +16,9 @@
 #include "services/stringhelpers.h"
 
 AircraftResults::AircraftResults(Parts parts)
-    : m_frame(parts.frame), m_liveData(parts.liveData), m_loadEditor(parts.loadEditor), m_settings(parts.settings), m_recorder(std::move(parts.recorder)),
-      m_recordFromBridge(std::move(parts.recordFromBridge)), m_log(std::move(parts.log))
+    : m_frame(parts.frame), m_liveData(parts.liveData), m_loadEditor(parts.loadEditor), m_settings(parts.settings),
+      m_recorder(std::move(parts.recorder)), m_recordFromBridge(std::move(parts.recordFromBridge)),
+      m_log(std::move(parts.log))
 {
 }
 
@@ -86,7 +87,7 @@ bool AircraftResults::ShowAircraft()
     if (RecorderWorker* recorder = m_recorder()) {
         recorder->setAircraftData(m_aircraft);
         m_liveData->setFlightStatus(recorder->GetStatusText(), QColor(QStringLiteral("white")),
-                                  QColor(QStringLiteral("black")));
+                                    QColor(QStringLiteral("black")));
         m_liveData->setFlightTime(recorder->GetFlightTime());
     }
 

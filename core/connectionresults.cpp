@@ -9,9 +9,9 @@
 #include <QVector>
 
 #include "core/aircraftresults.h"
-#include "core/windowviews.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworker.h"
@@ -81,8 +81,9 @@ QString ConnectFailedText(const Settings& settings, int code)
 } // namespace
 
 ConnectionResults::ConnectionResults(Parts parts, QObject* parent)
-    : QObject(parent), m_status(parts.status), m_liveData(parts.liveData), m_frame(parts.frame), m_settings(parts.settings), m_connectWorker(parts.connection),
-      m_weatherWorker(parts.worker), m_cycle(parts.cycle), m_downloads(parts.downloads), m_aircraft(parts.aircraft),
+    : QObject(parent), m_status(parts.status), m_liveData(parts.liveData), m_frame(parts.frame),
+      m_settings(parts.settings), m_connectWorker(parts.connection), m_weatherWorker(parts.worker),
+      m_cycle(parts.cycle), m_downloads(parts.downloads), m_aircraft(parts.aircraft),
       m_recorder(std::move(parts.recorder)), m_log(std::move(parts.log)), m_logNow(std::move(parts.logNow)),
       m_clearWeather(std::move(parts.clearWeather)), m_connected(std::move(parts.connected)),
       m_finish(std::move(parts.finish))
@@ -141,7 +142,7 @@ int ConnectionResults::HandleConnectResult(int error)
     const InterfaceType interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == InterfaceType::Bridge;
     m_liveData->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
-                                  m_connectWorker->GetInterfaceName());
+                                    m_connectWorker->GetInterfaceName());
     m_settings->setSimulatorId(simulatorId);
     m_connected(interfaceSetting);
     if (m_settings->getFsMessage()) {
@@ -197,7 +198,7 @@ bool ConnectionResults::HandleDisconnectResult(int error)
     m_liveData->SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
     if (m_connectionLost)
         m_liveData->setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
-                                  QColor(QStringLiteral("black")));
+                                    QColor(QStringLiteral("black")));
     // Disconnected by the user in the middle of a flight: the flight so far is kept as after a loss
     // (after a loss it is saved already).
     RecorderWorker* recorder = m_recorder();

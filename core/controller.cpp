@@ -68,9 +68,7 @@ private:
 
 Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     : QObject(parent), m_window(window), m_settings(settings),
-      m_defaultPrompt(std::make_unique<UnansweredPrompt>(
-          [this](const QString& text, int level) { EmitDebugString(text, level); })),
-      m_prompt(m_defaultPrompt.get())
+      m_defaultPrompt(std::make_unique<UnansweredPrompt>(LogAsOwn())), m_prompt(m_defaultPrompt.get())
 {
     qRegisterMetaType<Job>("Job");
     qRegisterMetaType<InterfaceType>();
@@ -84,7 +82,13 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     MakeUpperAir();
     MakeDownloads();
     MakeUpdater();
-    MakeResults();
+    // What each job's end means, by concern: each result class registers its handlers as it is made.
+    MakeAircraftResults();
+    MakeSimulatorWeatherResults();
+    MakeNearestWeatherResults();
+    MakeConnectionResults();
+    MakeWeatherSetResults();
+    MakePlannerResults();
 
     QTimer::singleShot(200, this, &Controller::OnStart);
 

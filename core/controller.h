@@ -216,7 +216,15 @@ private:
     void MakeUpperAir();
     void MakeDownloads();
     void MakeUpdater();
-    void MakeResults();
+    // The result classes (controller_results.cpp), each made once the parts it takes are there.
+    void MakeAircraftResults();
+    void MakeSimulatorWeatherResults();
+    void MakeNearestWeatherResults();
+    void MakeConnectionResults();
+    void MakeWeatherSetResults();
+    void MakePlannerResults();
+    // The result classes' log lines go out as the controller's own.
+    std::function<void(const QString& text, int level)> LogAsOwn();
     template <typename Collaborator> void RelayCollaborator(Collaborator* collaborator);
 
     void EmitDebugString(const QString& text, int level);

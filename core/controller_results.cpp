@@ -21,84 +21,99 @@
 #include "services/job.h"
 #include "weather/weatherjobresult.h"
 
-void Controller::MakeResults()
+std::function<void(const QString& text, int level)> Controller::LogAsOwn()
 {
-    const auto log = [this](const QString& text, int level) { EmitDebugString(text, level); };
-    const auto recorder = [this] { return m_recorder; };
+    return [this](const QString& text, int level) { EmitDebugString(text, level); };
+}
 
+void Controller::MakeAircraftResults()
+{
     // The one writer of the aircraft record, which the rest reads through it.
-    AircraftResults::Parts aircraft;
-    aircraft.frame = &m_window->Frame();
-    aircraft.liveData = &m_window->LiveData();
-    aircraft.loadEditor = &m_window->LoadEditor();
-    aircraft.settings = m_settings;
-    aircraft.recorder = recorder;
-    aircraft.recordFromBridge = [this] { return m_connection->UdpBound() && !m_connection->DatagramsSilent(); };
-    aircraft.log = log;
-    m_aircraftResults = std::make_unique<AircraftResults>(aircraft);
+    AircraftResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.liveData = &m_window->LiveData();
+    parts.loadEditor = &m_window->LoadEditor();
+    parts.settings = m_settings;
+    parts.recorder = [this] { return m_recorder; };
+    parts.recordFromBridge = [this] { return m_connection->UdpBound() && !m_connection->DatagramsSilent(); };
+    parts.log = LogAsOwn();
+    m_aircraftResults = std::make_unique<AircraftResults>(parts);
     m_aircraftResults->Register(m_connectHandlers);
+}
 
-    SimulatorWeatherResults::Parts simulatorWeather;
-    simulatorWeather.frame = &m_window->Frame();
-    simulatorWeather.settings = m_settings;
-    simulatorWeather.connection = m_connectWorker;
-    simulatorWeather.cycle = m_cycle;
-    simulatorWeather.upperAir = m_upperAir;
-    simulatorWeather.log = log;
-    simulatorWeather.after = [this](int milliseconds, std::function<void()> then) {
-        After(milliseconds, std::move(then));
-    };
-    m_simulatorWeather = std::make_unique<SimulatorWeatherResults>(simulatorWeather);
+void Controller::MakeSimulatorWeatherResults()
+{
+    SimulatorWeatherResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.cycle = m_cycle;
+    parts.upperAir = m_upperAir;
+    parts.log = LogAsOwn();
+    parts.after = [this](int milliseconds, std::function<void()> then) { After(milliseconds, std::move(then)); };
+    m_simulatorWeather = std::make_unique<SimulatorWeatherResults>(parts);
     m_simulatorWeather->Register(m_weatherHandlers);
+}
 
-    NearestWeatherResults::Parts nearest;
-    nearest.panel = &m_window->WeatherPanel();
-    nearest.status = m_window;
-    nearest.settings = m_settings;
-    nearest.connection = m_connectWorker;
-    nearest.stores = m_weather;
-    nearest.downloads = m_downloads;
-    nearest.directWind = m_directWind;
-    nearest.aircraft = m_aircraftResults.get();
-    nearest.log = log;
-    m_nearestWeather = std::make_unique<NearestWeatherResults>(nearest);
+void Controller::MakeNearestWeatherResults()
+{
+    NearestWeatherResults::Parts parts;
+    parts.panel = &m_window->WeatherPanel();
+    parts.status = m_window;
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.stores = m_weather;
+    parts.downloads = m_downloads;
+    parts.directWind = m_directWind;
+    parts.aircraft = m_aircraftResults.get();
+    parts.log = LogAsOwn();
+    m_nearestWeather = std::make_unique<NearestWeatherResults>(parts);
     m_nearestWeather->Register(m_weatherHandlers);
+}
 
-    ConnectionResults::Parts connection;
-    connection.status = m_window;
-    connection.liveData = &m_window->LiveData();
-    connection.frame = &m_window->Frame();
-    connection.settings = m_settings;
-    connection.connection = m_connectWorker;
-    connection.worker = m_weatherWorker;
-    connection.cycle = m_cycle;
-    connection.downloads = m_downloads;
-    connection.aircraft = m_aircraftResults.get();
-    connection.recorder = recorder;
-    connection.log = log;
-    connection.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
-    connection.clearWeather = [this] { OnClearWX(); };
-    connection.connected = [this](InterfaceType interfaceType) {
+void Controller::MakeConnectionResults()
+{
+    ConnectionResults::Parts parts;
+    parts.status = m_window;
+    parts.liveData = &m_window->LiveData();
+    parts.frame = &m_window->Frame();
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.worker = m_weatherWorker;
+    parts.cycle = m_cycle;
+    parts.downloads = m_downloads;
+    parts.aircraft = m_aircraftResults.get();
+    parts.recorder = [this] { return m_recorder; };
+    parts.log = LogAsOwn();
+    parts.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
+    parts.clearWeather = [this] { OnClearWX(); };
+    parts.connected = [this](InterfaceType interfaceType) {
         m_nearestWeather->Connected();
         emit sigIsConnected(interfaceType);
     };
-    connection.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
-    m_connection = new ConnectionResults(connection, this);
+    parts.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
+    m_connection = new ConnectionResults(parts, this);
     m_connection->SetPrompt(m_prompt);
     m_connection->Register(m_connectHandlers);
+}
 
-    WeatherSetResults::Parts weatherSets;
-    weatherSets.frame = &m_window->Frame();
-    weatherSets.dialogs = &m_window->Dialogs();
-    weatherSets.connection = m_connectWorker;
-    weatherSets.worker = m_weatherWorker;
-    weatherSets.cycle = m_cycle;
-    weatherSets.aircraft = m_aircraftResults.get();
-    weatherSets.log = log;
-    m_weatherSets = std::make_unique<WeatherSetResults>(weatherSets);
+void Controller::MakeWeatherSetResults()
+{
+    WeatherSetResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.dialogs = &m_window->Dialogs();
+    parts.connection = m_connectWorker;
+    parts.worker = m_weatherWorker;
+    parts.cycle = m_cycle;
+    parts.aircraft = m_aircraftResults.get();
+    parts.log = LogAsOwn();
+    m_weatherSets = std::make_unique<WeatherSetResults>(parts);
     m_weatherSets->Register(m_connectHandlers);
+}
 
-    m_plannerResults = std::make_unique<PlannerResults>(m_connectWorker, log);
+void Controller::MakePlannerResults()
+{
+    m_plannerResults = std::make_unique<PlannerResults>(m_connectWorker, LogAsOwn());
     m_plannerResults->Register(m_connectHandlers);
 }
 

@@ -52,7 +52,7 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
     const quint64 parse = ++m_parse;
     ++m_parsesRunning;
     m_parts.dialogs->ShowProgressDialog(DialogsView::ProgressDialog::HistoryParse, QString(),
-                                     QStringLiteral("Parse history file"), total);
+                                        QStringLiteral("Parse history file"), total);
 
     // The list is parsed on a thread of its own over a copy; its progress and its end come back
     // queued, to a history controller that may be gone by then or be parsing a newer list.

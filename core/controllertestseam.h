@@ -43,14 +43,24 @@ struct ControllerTestAccess
 
     // The seams: the elapsed clock, the connect slot's wait step, the waits before the X-Plane and
     // theme hand-overs, the GRIB converter's time limit, the installer and address check.
-    template <typename P> static void SetElapsedClock(const P& c, Controller::ElapsedClock clock) { To(c)->SetElapsedClock(std::move(clock)); }
-    template <typename P> static void SetConnectPause(const P& c, Controller::DelayFunction delay) { To(c)->SetConnectPause(std::move(delay)); }
+    template <typename P> static void SetElapsedClock(const P& c, Controller::ElapsedClock clock)
+    {
+        To(c)->SetElapsedClock(std::move(clock));
+    }
+    template <typename P> static void SetConnectPause(const P& c, Controller::DelayFunction delay)
+    {
+        To(c)->SetConnectPause(std::move(delay));
+    }
     template <typename P> static void SetPauseFunction(const P& c, Controller::DelayFunction delay)
     {
         To(c)->SetPauseFunction(std::move(delay));
     }
-    template <typename P> static void SetGribConverterTimeout(const P& c, int milliseconds) { To(c)->SetGribConverterTimeout(milliseconds); }
-    template <typename P> static void SetInstallerVerifier(const P& c, std::shared_ptr<const InstallerVerifier> verifier)
+    template <typename P> static void SetGribConverterTimeout(const P& c, int milliseconds)
+    {
+        To(c)->SetGribConverterTimeout(milliseconds);
+    }
+    template <typename P>
+    static void SetInstallerVerifier(const P& c, std::shared_ptr<const InstallerVerifier> verifier)
     {
         To(c)->SetInstallerVerifier(std::move(verifier));
     }
@@ -68,7 +78,8 @@ struct ControllerTestAccess
     {
         To(c)->OnJobConnectWorkerFinished(result);
     }
-    template <typename P> static void OnJobWeatherWorkerFinishedDecodeWeatherdata(const P& c, const WeatherDecodeResult& decode)
+    template <typename P>
+    static void OnJobWeatherWorkerFinishedDecodeWeatherdata(const P& c, const WeatherDecodeResult& decode)
     {
         To(c)->OnJobWeatherWorkerFinishedDecodeWeatherdata(decode);
     }
@@ -88,9 +99,9 @@ struct ControllerTestAccess
     template <typename P> static void ShowLandingRate(const P& c, int status) { To(c)->ShowLandingRate(status); }
 
     // What the engines and the timers ask of the controller.
-    template <typename P> static int GetWeatherAtPosition(const P& c, const aviation::Position& position,
-                                    aviation::weather::Metar& metar, aviation::weather::Synop& synop,
-                                    aviation::weather::Grib& grib)
+    template <typename P>
+    static int GetWeatherAtPosition(const P& c, const aviation::Position& position, aviation::weather::Metar& metar,
+                                    aviation::weather::Synop& synop, aviation::weather::Grib& grib)
     {
         return To(c)->GetWeatherAtPosition(position, metar, synop, grib);
     }
@@ -102,6 +113,12 @@ struct ControllerTestAccess
     template <typename P> static void DownloadWeather(const P& c, int source) { To(c)->DownloadWeather(source); }
     template <typename P> static bool SwitchWeatherServer(const P& c) { return To(c)->SwitchWeatherServer(); }
     template <typename P> static void SetXPlaneVisibility(const P& c) { To(c)->SetXPlaneVisibility(); }
-    template <typename P> static void DoDisplayMetar(const P& c, const aviation::weather::Metar& metar) { To(c)->DoDisplayMetar(metar); }
-    template <typename P> static void EmitDebugString(const P& c, const QString& text, int level) { To(c)->EmitDebugString(text, level); }
+    template <typename P> static void DoDisplayMetar(const P& c, const aviation::weather::Metar& metar)
+    {
+        To(c)->DoDisplayMetar(metar);
+    }
+    template <typename P> static void EmitDebugString(const P& c, const QString& text, int level)
+    {
+        To(c)->EmitDebugString(text, level);
+    }
 };

@@ -7,9 +7,9 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/aircraftresults.h"
-#include "core/windowviews.h"
 #include "core/weatherage.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -32,8 +32,8 @@ aviation::weather::Metar NoWeather()
 } // namespace
 
 NearestWeatherResults::NearestWeatherResults(Parts parts)
-    : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection), m_weather(parts.stores),
-      m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
+    : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection),
+      m_weather(parts.stores), m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
       m_log(std::move(parts.log))
 {
 }

@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
-#include "core/windowviews.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/newweather.h"

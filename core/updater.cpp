@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/windowviews.h"
 #include "core/desktopshell.h"
 #include "core/infofile.h"
 #include "core/installerverifier.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
@@ -153,8 +153,8 @@ void Updater::OnInfoFileFinished(QString filename, int error)
         switch (Compare(m_settings->getProgramVersion(), info, m_settings->getStartupNewVersionBeta())) {
         case Offer::Unsupported:
             Log(NewVersionLine(info.minimum), 1);
-            m_status->OnStatusbarStatus(tr("This version is no longer supported: please download version %1")
-                                          .arg(info.minimum));
+            m_status->OnStatusbarStatus(
+                tr("This version is no longer supported: please download version %1").arg(info.minimum));
             // The version texts come from the server: the notice shows them as they stand.
             m_prompt->Notify(UserPrompt::Icon::Warning, kBoxTitle,
                              QStringLiteral("Please download new version ") + info.minimum +

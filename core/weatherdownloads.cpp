@@ -20,7 +20,6 @@
 #include "aviation/clock.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
-#include "core/windowviews.h"
 #include "core/controllerhistorywx.h"
 #include "core/logsafe.h"
 #include "core/nestedloopguard.h"
@@ -28,6 +27,7 @@
 #include "core/weatherage.h"
 #include "core/weatherbundle.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
 #include "services/job.h"
@@ -126,7 +126,7 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
         return true;
     }
     m_status->OnStatusbarStatus(forHistory ? tr("No historical weather: no weather server is set")
-                                         : tr("No weather source set - see Settings, tab \"Expert\""));
+                                           : tr("No weather source set - see Settings, tab \"Expert\""));
     // A tick finds the same settings every time: told once, again when the user asks.
     if (m_noServerSaid && !m_userAsked && !forHistory)
         return false;
@@ -814,7 +814,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     const QString outdated = TellOutdatedWeather(metars);
     if (!m_parts.connection->IsConnected())
         m_status->OnStatusbarStatus(outdated.isEmpty() ? QStringLiteral("wait for connection to FS")
-                                                     : outdated + QStringLiteral(" - wait for connection to FS"));
+                                                       : outdated + QStringLiteral(" - wait for connection to FS"));
     else if (!outdated.isEmpty())
         m_status->OnStatusbarStatus(outdated);
     if (!fallBackStatus.isEmpty())

@@ -4,8 +4,8 @@
 #include "core/weathersetresults.h"
 
 #include "core/aircraftresults.h"
-#include "core/windowviews.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -16,8 +16,8 @@
 #include "weather/weatherworkerjob.h"
 
 WeatherSetResults::WeatherSetResults(Parts parts)
-    : m_frame(parts.frame), m_dialogs(parts.dialogs), m_connectWorker(parts.connection), m_weatherWorker(parts.worker), m_cycle(parts.cycle),
-      m_aircraft(parts.aircraft), m_log(std::move(parts.log))
+    : m_frame(parts.frame), m_dialogs(parts.dialogs), m_connectWorker(parts.connection), m_weatherWorker(parts.worker),
+      m_cycle(parts.cycle), m_aircraft(parts.aircraft), m_log(std::move(parts.log))
 {
 }
 

@@ -170,7 +170,8 @@ void TestActions::nearestWeatherFailed()
 {
     ConnectedRig connected;
     QVERIFY(connected.Start());
-    ControllerTestAccess::OnJobWeatherWorkerFinished(connected.rig.controller, 
+    ControllerTestAccess::OnJobWeatherWorkerFinished(
+        connected.rig.controller,
         testsupport::WeatherJobEnd(WeatherWorkerJob::JobNearestMetar, QString(), WeatherWorkerJob::NoMetarsFound));
     QVERIFY(connected.rig.Settle());
     QCOMPARE(ShownTexts(*connected.factory.Last()), QStringList{QStringLiteral("NO WEATHER")});
@@ -448,7 +449,8 @@ void TestActions::radarAndWindows()
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenWeatherSearch")), 1);
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAirportList")), 1);
 
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 1));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 1));
     QCOMPARE(rig.view->cloudPictures, 0);
     ConnectJobResult clouds = testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 20);
     clouds.clouds = std::vector<unsigned char>{0, 5, 0};

@@ -64,7 +64,8 @@ bool ConnectBridge(ControllerRig& rig)
 bool ServesWhileWaiting(ControllerRig& rig)
 {
     Controller* controller = rig.controller;
-    return testsupport::ServesEventsWhile(controller, [controller] { return ControllerTestAccess::ConnectWaitRunning(controller); });
+    return testsupport::ServesEventsWhile(
+        controller, [controller] { return ControllerTestAccess::ConnectWaitRunning(controller); });
 }
 
 // Ends a connect click's wait as its timer would once the worker's run is over: the worker's

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/controller.h"
-#include "core/controllertestseam.h"
 #include "core/controllereventwx.h"
+#include "core/controllertestseam.h"
 #include "core/installerverifier.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -27,8 +27,8 @@ struct Rig : testsupport::ProgramStart
                                                            testsupport::OfflineInfoFileAddress().toUtf8() + "\n");
         settings = testsupport::ProgramSettings();
         CreateController();
-        ControllerTestAccess::SetInstallerVerifier(controller, 
-            std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(
+            controller, std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
     }
 
     ~Rig() { End(); }

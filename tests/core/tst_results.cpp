@@ -6,15 +6,15 @@
 #include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
+#include "core/aircraftresults.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
 #include "core/controllertestseam.h"
-#include "core/aircraftresults.h"
 #include "core/jobhandlers.h"
 #include "core/simulatorweatherresults.h"
-#include "core/weathersetresults.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
+#include "core/weathersetresults.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -596,7 +596,8 @@ void TestResults::simulatorMetarLabelsSetWx()
 {
     ControllerRig rig(Ini());
     const auto setWx = BackendBase::FormAction::SetWxIcao;
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
+    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller,
+                                                     SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
     QCOMPARE(rig.view->actionEnabled.value(setWx), true);
     QCOMPARE(rig.view->actionText.value(setWx), QStringLiteral("Set WX EDDF"));
     QVERIFY(rig.Settle());
@@ -732,10 +733,12 @@ void TestResults::lostConnectionDisconnectsOnce()
     QVERIFY(rig.Connect());
 
     // Two jobs were queued before the connection was lost; both end with 13.
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
 
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
@@ -757,8 +760,8 @@ void TestResults::lostConnectionWithNewTitleDisconnects()
     QVERIFY(rig.Connect());
 
     // The title step would end the result early; the lost connection must still be closed.
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, 
-        testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);

@@ -42,7 +42,8 @@ struct Rig : testsupport::ProgramStart
         settings = testsupport::ProgramSettings();
         CreateController();
         controller->SetDesktopShell(&shell);
-        ControllerTestAccess::SetInstallerVerifier(controller, std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(controller,
+                                                   std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
         own = settings->getProgramVersion();
     }
 
@@ -434,7 +435,8 @@ void TestUpdates::infoFileMissingOrUnreadable()
     QTRY_COMPARE(rig.view->LinesWith(failedLine).size(), 1);
     QCOMPARE(rig.view->LinesWith(failedLine).first().level, 2);
 
-    ControllerTestAccess::OnDownloadFileInfoFinished(rig.controller, rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
+    ControllerTestAccess::OnDownloadFileInfoFinished(rig.controller,
+                                                     rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).size(), 1);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).first().level, 3);
     QVERIFY(!rig.OnSecondary());

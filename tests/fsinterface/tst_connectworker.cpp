@@ -272,9 +272,10 @@ void TestConnectWorker::jobTable()
     QVERIFY(
         lines.contains(QStringLiteral("(ConnectWorker) - Job finished ID: %1, Name: %2").arg(id).arg(rig.LastName())));
     // A job id without handling is a programming error, logged as an error.
-    QCOMPARE(rig.Lines(3).contains(
-                 QStringLiteral("(ConnectWorker) - Programming error: no job has the ID %1 (Name: %2)").arg(id).arg(name)),
-             code == FsInterfaceBase::UnknownJob);
+    QCOMPARE(
+        rig.Lines(3).contains(
+            QStringLiteral("(ConnectWorker) - Programming error: no job has the ID %1 (Name: %2)").arg(id).arg(name)),
+        code == FsInterfaceBase::UnknownJob);
 }
 
 void TestConnectWorker::withoutInterface_data()

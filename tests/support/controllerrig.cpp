@@ -83,8 +83,8 @@ ControllerRig::ControllerRig(const QByteArray& ini)
     });
     ControllerTestAccess::SetElapsedClock(controller, [this] { return m_elapsed; });
     // The next pass of the event loop, which also lets the connection worker's results come.
-    ControllerTestAccess::SetConnectPause(controller, 
-        [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
+    ControllerTestAccess::SetConnectPause(
+        controller, [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
     // Tests poll by hand: a poll of the running timer would land between their steps.
     if (auto* oneSecond = controller->findChild<QTimer*>(QStringLiteral("timerOneSecond")))
         oneSecond->stop();

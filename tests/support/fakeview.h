@@ -52,7 +52,10 @@ public:
     void SetConnectActionText(QString text) override { m_status.SetConnectActionText(text); }
     void OnOutputDebugstring(QString item, int level) override;
     void OnStatusbarStatus(QString text) override { m_status.OnStatusbarStatus(text); }
-    void OnProgressBar(qint64 value, qint64 total, QString text) override { m_status.OnProgressBar(value, total, text); }
+    void OnProgressBar(qint64 value, qint64 total, QString text) override
+    {
+        m_status.OnProgressBar(value, total, text);
+    }
     bool checkStart() override;
     WeatherPanelView& WeatherPanel() override { return *this; }
     LiveDataView& LiveData() override { return *this; }

@@ -38,7 +38,8 @@ struct UpdaterStart : WindowStart
     {
         Open();
         controller->SetDesktopShell(&shell);
-        ControllerTestAccess::SetInstallerVerifier(controller, std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(controller,
+                                                   std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
     }
 
     QString InstallerPath() const { return settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe"); }
