@@ -259,7 +259,10 @@ void TestHistory::standsOnItsParts()
     QCOMPARE(stores.GetMetarCount(), 1);
     ControllerHistoryWX::Parts parts;
     parts.settings = settings.get();
-    parts.view = &view;
+    // The whole window's fake, handed only its dialogs and its status bar: the log stays out of
+    // the history's reach.
+    parts.dialogs = &view;
+    parts.status = &view;
     parts.stores = &stores;
     // About 3 NM north of the airport.
     parts.aircraftPosition = [] { return aviation::Position(50.08, 8.57); };

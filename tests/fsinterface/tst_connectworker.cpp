@@ -565,7 +565,8 @@ void TestConnectWorker::disconnectReleasesOnWorkerThread()
                      Job(28, QStringLiteral("nothing"))}));
     QCOMPARE(rig.finished.at(rig.finished.count() - 3).at(2).toInt(), 14);
     QCOMPARE(rig.finished.at(rig.finished.count() - 2).at(2).toInt(), 14);
-    QCOMPARE(rig.LastCode(), 0);
+    // An id no job has needs no interface, and is an error with or without one.
+    QCOMPARE(rig.LastCode(), int(FsInterfaceBase::UnknownJob));
     QVERIFY(rig.Connect());
     QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(2));
 }
