@@ -60,9 +60,9 @@ QTimer* WeatherTimer(Controller* controller)
 // connection worker without a simulator, the weather cycle, the upper-air fetcher on empty stores,
 // and the fakes of the window's parts. The hand-over waits are recorded and end at once unless a
 // test puts in its own; the log lines are kept.
-struct SimulatorWeatherRig
+struct HandOverRig
 {
-    explicit SimulatorWeatherRig(const QByteArray& ini)
+    explicit HandOverRig(const QByteArray& ini)
     {
         testsupport::WriteLoopbackIni(home, server, ini);
         settings = testsupport::ProgramSettings();
@@ -104,12 +104,10 @@ struct SimulatorWeatherRig
         sets.log = keep;
         weatherSets = std::make_unique<WeatherSetResults>(sets);
         weatherSets->Register(setEnds);
-        QObject::connect(connection.get(), &ConnectWorker::sigJobResult, [this](const ConnectJobResult& end) {
-            if (const auto* handler = setEnds.Find(end.id))
-                (*handler)(end);
-        });
+        QObject::connect(connection.get(), &ConnectWorker::sigJobResult,
+                         [this](const ConnectJobResult& end) { EndConnectionJob(end); });
     }
-    ~SimulatorWeatherRig()
+    ~HandOverRig()
     {
         upperAir->Close();
         connection->RequestStop();
@@ -121,6 +119,12 @@ struct SimulatorWeatherRig
     void End(const WeatherJobResult& result)
     {
         if (const auto* handler = handlers.Find(result.id))
+            (*handler)(result);
+    }
+    // The end of a connection job, as the controller hands it over, without its common end.
+    void EndConnectionJob(const ConnectJobResult& result)
+    {
+        if (const auto* handler = setEnds.Find(result.id))
             (*handler)(result);
     }
     // Lets the connection worker run out and its ends arrive.
@@ -330,7 +334,7 @@ void TestResults::weatherResultBecomesConnectionJob()
     QFETCH(QString, line);
     QFETCH(int, pause);
 
-    SimulatorWeatherRig rig(Ini());
+    HandOverRig rig(Ini());
     QSignalSpy ends(rig.connection.get(), &ConnectWorker::sigJobFinish);
     QVERIFY(!rig.WeatherTimerActive());
 
@@ -375,7 +379,7 @@ void TestResults::handOverWaitsOnATimer()
     QFETCH(QString, name);
     QFETCH(QString, connectionJob);
 
-    SimulatorWeatherRig rig(Ini());
+    HandOverRig rig(Ini());
     // The wait ends when the test lets it.
     testsupport::HeldPause pause;
     rig.pause = pause.AsFunction();
@@ -491,7 +495,7 @@ void TestResults::xplaneFileFailureResumesTheCycle()
     QVERIFY(sim.isValid());
     // METAR.rwx is a folder, so it cannot be opened for writing.
     QVERIFY(QDir().mkpath(sim.path() + QStringLiteral("/METAR.rwx")));
-    SimulatorWeatherRig rig(Ini());
+    HandOverRig rig(Ini());
     rig.settings->setPathSim(sim.path());
     rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
     QSignalSpy ends(rig.connection.get(), &ConnectWorker::sigJobFinish);
@@ -594,19 +598,18 @@ void TestResults::connectionResults()
 
 void TestResults::simulatorMetarLabelsSetWx()
 {
-    ControllerRig rig(Ini());
+    HandOverRig rig(Ini());
     const auto setWx = BackendBase::FormAction::SetWxIcao;
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller,
-                                                     SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
-    QCOMPARE(rig.view->actionEnabled.value(setWx), true);
-    QCOMPARE(rig.view->actionText.value(setWx), QStringLiteral("Set WX EDDF"));
+    rig.EndConnectionJob(SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
+    QCOMPARE(rig.frame.actionEnabled.value(setWx), true);
+    QCOMPARE(rig.frame.actionText.value(setWx), QStringLiteral("Set WX EDDF"));
     QVERIFY(rig.Settle());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
+    QVERIFY(rig.HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
 
-    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, SimMetarEnd(QStringLiteral("ED")));
-    QCOMPARE(rig.view->actionEnabled.value(setWx), false);
+    rig.EndConnectionJob(SimMetarEnd(QStringLiteral("ED")));
+    QCOMPARE(rig.frame.actionEnabled.value(setWx), false);
     QVERIFY(rig.Settle());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
+    QVERIFY(rig.HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
 }
 
 void TestResults::aircraftResults()
