@@ -6,7 +6,7 @@
 #include <QColor>
 
 #include "aircraft/aircraftconfigstore.h"
-#include "core/backendbase.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
@@ -16,8 +16,9 @@
 #include "services/stringhelpers.h"
 
 AircraftResults::AircraftResults(Parts parts)
-    : m_window(parts.window), m_settings(parts.settings), m_recorder(std::move(parts.recorder)),
-      m_recordFromBridge(std::move(parts.recordFromBridge)), m_log(std::move(parts.log))
+    : m_frame(parts.frame), m_liveData(parts.liveData), m_loadEditor(parts.loadEditor), m_settings(parts.settings),
+      m_recorder(std::move(parts.recorder)), m_recordFromBridge(std::move(parts.recordFromBridge)),
+      m_log(std::move(parts.log))
 {
 }
 
@@ -35,22 +36,22 @@ void AircraftResults::Register(JobHandlers<ConnectJobResult, std::optional<int>>
     table.Add({JobGetFuel}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.fuel) {
             m_fuel = *result.fuel;
-            if (m_window->LoadEditor().IsLoadEditorShown())
-                m_window->LoadEditor().SetLoadEditorFuel(m_fuel);
+            if (m_loadEditor->IsLoadEditorShown())
+                m_loadEditor->SetLoadEditorFuel(m_fuel);
         }
         return result.code;
     });
     table.Add({JobGetPayload}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.payload) {
             m_payload = *result.payload;
-            if (m_window->LoadEditor().IsLoadEditorShown())
-                m_window->LoadEditor().SetLoadEditorPayload(m_payload);
+            if (m_loadEditor->IsLoadEditorShown())
+                m_loadEditor->SetLoadEditorPayload(m_payload);
         }
         return result.code;
     });
     table.Add({JobGetRadios}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.radios)
-            m_window->LiveData().SetFrequencys(*result.radios);
+            m_liveData->SetFrequencys(*result.radios);
         return result.code;
     });
 }
@@ -82,19 +83,19 @@ bool AircraftResults::ShowBridgeAircraft(const aviation::structs::AircraftData& 
 bool AircraftResults::ShowAircraft()
 {
     m_aircraftDataReceived = true;
-    m_window->Frame().SetAircraftData(m_aircraft);
+    m_frame->SetAircraftData(m_aircraft);
     if (RecorderWorker* recorder = m_recorder()) {
         recorder->setAircraftData(m_aircraft);
-        m_window->LiveData().setFlightStatus(recorder->GetStatusText(), QColor(QStringLiteral("white")),
-                                  QColor(QStringLiteral("black")));
-        m_window->LiveData().setFlightTime(recorder->GetFlightTime());
+        m_liveData->setFlightStatus(recorder->GetStatusText(), QColor(QStringLiteral("white")),
+                                    QColor(QStringLiteral("black")));
+        m_liveData->setFlightTime(recorder->GetFlightTime());
     }
 
     const QString title = WStringToQString(m_aircraft.title);
     if (title == m_shownAircraftTitle)
         return true;
     m_shownAircraftTitle = title;
-    m_window->Frame().ShowAircraftTitle(title);
+    m_frame->ShowAircraftTitle(title);
     ReloadAircraftList();
     AircraftConfigStore* profiles = Configs();
     const bool known = profiles->ContainsTitle(title);
@@ -110,7 +111,7 @@ bool AircraftResults::ShowAircraft()
         m_log(QStringLiteral("(Controller) - ") + profiles->GetLastError(), 3);
     else
         m_log(QStringLiteral("(Controller) - Aircraft profile not found: ") + path, 2);
-    m_window->Frame().SetAircraftTitle(title, checklist, known);
+    m_frame->SetAircraftTitle(title, checklist, known);
     return true;
 }
 

@@ -10,7 +10,9 @@
 #include "core/jobhandlers.h"
 
 class AircraftConfigStore;
-class BackendBase;
+class LiveDataView;
+class LoadEditorView;
+class MainFrameView;
 struct Job;
 class RecorderWorker;
 class Settings;
@@ -26,7 +28,10 @@ public:
 
     struct Parts
     {
-        BackendBase* window = nullptr;
+        // The frame and live-data dock show the record; the load editor takes fuel and payload.
+        MainFrameView* frame = nullptr;
+        LiveDataView* liveData = nullptr;
+        LoadEditorView* loadEditor = nullptr;
         Settings* settings = nullptr;
         // Null until the start step has made the recorder.
         std::function<RecorderWorker*()> recorder;
@@ -67,7 +72,9 @@ private:
     // The aircraft record in m_aircraft goes to the window, the recorder and the title check.
     bool ShowAircraft();
 
-    BackendBase* m_window;
+    MainFrameView* m_frame;
+    LiveDataView* m_liveData;
+    LoadEditorView* m_loadEditor;
     Settings* m_settings;
     std::function<RecorderWorker*()> m_recorder;
     std::function<bool()> m_recordFromBridge;

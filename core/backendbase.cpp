@@ -1,6 +1,7 @@
 #include "core/backendbase.h"
 
 BackendBase::~BackendBase() = default;
+StatusView::~StatusView() = default;
 WeatherPanelView::~WeatherPanelView() = default;
 LiveDataView::~LiveDataView() = default;
 MainFrameView::~MainFrameView() = default;

@@ -9,9 +9,9 @@
 #include <QVector>
 
 #include "core/aircraftresults.h"
-#include "core/backendbase.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "fsinterface/bridgereceiver.h"
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworker.h"
@@ -81,8 +81,9 @@ QString ConnectFailedText(const Settings& settings, int code)
 } // namespace
 
 ConnectionResults::ConnectionResults(Parts parts, QObject* parent)
-    : QObject(parent), m_window(parts.window), m_settings(parts.settings), m_connectWorker(parts.connection),
-      m_weatherWorker(parts.worker), m_cycle(parts.cycle), m_downloads(parts.downloads), m_aircraft(parts.aircraft),
+    : QObject(parent), m_status(parts.status), m_liveData(parts.liveData), m_frame(parts.frame),
+      m_settings(parts.settings), m_connectWorker(parts.connection), m_weatherWorker(parts.worker),
+      m_cycle(parts.cycle), m_downloads(parts.downloads), m_aircraft(parts.aircraft),
       m_recorder(std::move(parts.recorder)), m_log(std::move(parts.log)), m_logNow(std::move(parts.logNow)),
       m_clearWeather(std::move(parts.clearWeather)), m_connected(std::move(parts.connected)),
       m_finish(std::move(parts.finish))
@@ -114,13 +115,13 @@ int ConnectionResults::HandleConnectResult(int error)
 {
     if (!IsConnectSuccess(error)) {
         // The log's line names the code; the status bar says what to do.
-        m_window->OnStatusbarStatus(ConnectFailedText(*m_settings, error));
+        m_status->OnStatusbarStatus(ConnectFailedText(*m_settings, error));
         if (error == FsInterfaceBase::ApiVersionMismatch) {
             // A connect result, maybe of an automatic connect: the user must act, but nothing
             // waits for the answer.
             const QString text = QCoreApplication::translate(
                 "Controller", "Not compatible Client-Server API Version!\nCheck the debug log.");
-            m_window->OnStatusbarStatus(
+            m_status->OnStatusbarStatus(
                 QCoreApplication::translate("Controller", "Not connected: the bridge speaks another API version"));
             m_prompt->Notify(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava-Connection Error"), text);
         }
@@ -129,7 +130,7 @@ int ConnectionResults::HandleConnectResult(int error)
 
     // The loss or cut flight told in the status bar is over.
     if (m_connectionLost || m_flightCutByDisconnect)
-        m_window->OnStatusbarStatus(QCoreApplication::translate("Controller", "Connected to the simulator again."));
+        m_status->OnStatusbarStatus(QCoreApplication::translate("Controller", "Connected to the simulator again."));
     m_connectionLost = false;
     m_flightCutByDisconnect = false;
     // What the simulator reports from now on starts the recorder's phases afresh (a connection that
@@ -140,8 +141,8 @@ int ConnectionResults::HandleConnectResult(int error)
     const SimulatorId simulatorId = m_connectWorker->GetSimulatorId();
     const InterfaceType interfaceSetting = m_settings->getInterfaceType();
     m_bridgeConnection = interfaceSetting == InterfaceType::Bridge;
-    m_window->LiveData().SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
-                                  m_connectWorker->GetInterfaceName());
+    m_liveData->SetSimInterfaceInfo(m_connectWorker->GetSimulatorName() + QStringLiteral(" - ") +
+                                    m_connectWorker->GetInterfaceName());
     m_settings->setSimulatorId(simulatorId);
     m_connected(interfaceSetting);
     if (m_settings->getFsMessage()) {
@@ -150,16 +151,16 @@ int ConnectionResults::HandleConnectResult(int error)
     }
     switch (simulatorId) {
     case SimulatorId::P3dV4:
-        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
+        m_liveData->SetDirectWindControl(QStringLiteral("is not available for P3Dv4"), true);
         break;
     case SimulatorId::P3dV5:
-        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
+        m_liveData->SetDirectWindControl(QStringLiteral("is not available for P3Dv5"), true);
         break;
     case SimulatorId::Fs2020:
-        m_window->LiveData().SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
+        m_liveData->SetDirectWindControl(QStringLiteral("is not available for FS2020"), true);
         break;
     default:
-        m_window->LiveData().SetDirectWindControl(QString(), false);
+        m_liveData->SetDirectWindControl(QString(), false);
         break;
     }
     if (m_bridgeConnection) {
@@ -169,7 +170,7 @@ int ConnectionResults::HandleConnectResult(int error)
     if (m_settings->getStartupClearWx())
         m_clearWeather();
     if (m_downloads->DownloadRunning())
-        m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
+        m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, true);
     // Every connect, a reconnect too, gets the weather in use at once, as the first one does. A
     // weather job still under way restarts the timer itself; one whose set job went down with the
     // lost connection left the timer stopped.
@@ -191,24 +192,24 @@ bool ConnectionResults::HandleDisconnectResult(int error)
                              "when the connection was lost. Press Connect once the simulator runs again."),
               1);
     }
-    m_window->SetConnectActionText(QStringLiteral("Connect"));
+    m_status->SetConnectActionText(QStringLiteral("Connect"));
     // Cleared first: clearing empties the connection field too, and it is to read "not connected".
-    m_window->LiveData().ClearData();
-    m_window->LiveData().SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
+    m_liveData->ClearData();
+    m_liveData->SetSimInterfaceInfo(m_connectionLost ? ConnectionLostText() : QStringLiteral("not connected"));
     if (m_connectionLost)
-        m_window->LiveData().setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
-                                  QColor(QStringLiteral("black")));
+        m_liveData->setFlightStatus(QStringLiteral("connection lost"), QColor(QStringLiteral("white")),
+                                    QColor(QStringLiteral("black")));
     // Disconnected by the user in the middle of a flight: the flight so far is kept as after a loss
     // (after a loss it is saved already).
     RecorderWorker* recorder = m_recorder();
     if (recorder && !recorder->ConnectionLost(true).isEmpty()) {
         m_log(QStringLiteral("(Controller) - Disconnected: the flight so far is saved as an unfinished flight."), 1);
-        m_window->OnStatusbarStatus(QCoreApplication::translate(
+        m_status->OnStatusbarStatus(QCoreApplication::translate(
             "Controller", "Disconnected from the simulator. The flight so far is saved as an unfinished "
                           "flight; it goes on when you connect again while it flies."));
         m_flightCutByDisconnect = true;
     }
-    m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
+    m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, false);
     // Gone with the connection, so the next bridge connect binds afresh and polls until then.
     CloseBridgeReceiver();
     m_bridgeConnection = false;
@@ -288,5 +289,5 @@ void ConnectionResults::OnConnectionLost()
         shown << Tr(part);
     }
     m_log(QStringLiteral("(Controller) - ") + logged.join(QLatin1Char(' ')), 2);
-    m_window->OnStatusbarStatus(shown.join(QLatin1Char(' ')));
+    m_status->OnStatusbarStatus(shown.join(QLatin1Char(' ')));
 }

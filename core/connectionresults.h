@@ -11,11 +11,13 @@
 #include "services/simulatorids.h"
 
 class AircraftResults;
-class BackendBase;
 class BridgeReceiver;
 class ConnectWorker;
+class LiveDataView;
+class MainFrameView;
 class RecorderWorker;
 class Settings;
+class StatusView;
 class UserPrompt;
 class WeatherCycle;
 class WeatherDownloads;
@@ -32,7 +34,10 @@ public:
 
     struct Parts
     {
-        BackendBase* window = nullptr;
+        // The status bar and connect action, the live-data dock's connection fields, the Set WX action.
+        StatusView* status = nullptr;
+        LiveDataView* liveData = nullptr;
+        MainFrameView* frame = nullptr;
         Settings* settings = nullptr;
         ConnectWorker* connection = nullptr;
         WeatherWorker* worker = nullptr;
@@ -82,7 +87,9 @@ private:
     // Handled like the aircraft job's result.
     void OnBridgeAircraftData(const aviation::structs::AircraftData& aircraft);
 
-    BackendBase* m_window;
+    StatusView* m_status;
+    LiveDataView* m_liveData;
+    MainFrameView* m_frame;
     Settings* m_settings;
     ConnectWorker* m_connectWorker;
     WeatherWorker* m_weatherWorker;

@@ -1,6 +1,6 @@
-// The controller's wiring: it creates the workers, the weather facade and their collaborators,
-// connects them and has the result classes register what each job's end means; the folders at the
-// start and the log relay.
+// The controller's wiring: it creates the workers, the weather facade and their collaborators and
+// connects them, one step each (the result classes are made in controller_results.cpp); the folders
+// at the start and the log relay.
 
 #include "core/controller.h"
 
@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-#include <type_traits>
 
 #include "aviation/grib.h"
 #include "aviation/metar.h"
@@ -47,52 +45,70 @@ namespace {
 class UnansweredPrompt : public UserPrompt
 {
 public:
-    explicit UnansweredPrompt(Controller& controller) : m_controller(controller) {}
+    using Log = std::function<void(const QString& text, int level)>;
+
+    explicit UnansweredPrompt(Log log) : m_log(std::move(log)) {}
 
     void Show(Icon, const QString& title, const QString& text) override
     {
-        m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2").arg(title, text), 2);
+        m_log(QStringLiteral("(Controller) - %1: %2").arg(title, text), 2);
     }
     void Notify(Icon icon, const QString& title, const QString& text) override { Show(icon, title, text); }
     bool Ask(const QString& title, const QString& text) override
     {
-        m_controller.EmitDebugString(QStringLiteral("(Controller) - %1: %2 - no").arg(title, text), 2);
+        m_log(QStringLiteral("(Controller) - %1: %2 - no").arg(title, text), 2);
         return false;
     }
 
 private:
-    Controller& m_controller;
+    Log m_log;
 };
 
 } // namespace
 
 Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     : QObject(parent), m_window(window), m_settings(settings),
-      m_defaultPrompt(std::make_unique<UnansweredPrompt>(*this)), m_prompt(m_defaultPrompt.get())
+      m_defaultPrompt(std::make_unique<UnansweredPrompt>(LogAsOwn())), m_prompt(m_defaultPrompt.get())
 {
     qRegisterMetaType<Job>("Job");
     qRegisterMetaType<InterfaceType>();
     m_cycle = new WeatherCycle(m_settings, this);
     m_directWind = new ModelDirectWindControl(m_settings);
-    const auto log = [this](const QString& text, int level) { EmitDebugString(text, level); };
-    const auto recorder = [this] { return m_recorder; };
 
-    // The one writer of the aircraft record, which the rest reads through it.
-    AircraftResults::Parts aircraft;
-    aircraft.window = m_window;
-    aircraft.settings = m_settings;
-    aircraft.recorder = recorder;
-    aircraft.recordFromBridge = [this] { return m_connection->UdpBound() && !m_connection->DatagramsSilent(); };
-    aircraft.log = log;
-    m_aircraftResults = std::make_unique<AircraftResults>(aircraft);
+    RelayOwnLines();
+    MakeConnectionWorker();
+    MakeWeatherWorker();
+    MakeHistory();
+    MakeUpperAir();
+    MakeDownloads();
+    MakeUpdater();
+    // What each job's end means, by concern: each result class registers its handlers as it is made.
+    MakeAircraftResults();
+    MakeSimulatorWeatherResults();
+    MakeNearestWeatherResults();
+    MakeConnectionResults();
+    MakeWeatherSetResults();
+    MakePlannerResults();
 
+    QTimer::singleShot(200, this, &Controller::OnStart);
+
+    CheckFolders();
+    EmptyTempFolder();
+    RemoveInterruptedSettingsSaves();
+}
+
+void Controller::RelayOwnLines()
+{
     // Queued even from the GUI thread: a line emitted here reaches the window after lines passed
     // to OnDebugString directly in the same handler, and lines from worker threads arrive safely.
     connect(this, qOverload<QString, int>(&Controller::sigDebugString), this,
             qOverload<QString, int>(&Controller::OnDebugString), Qt::QueuedConnection);
     connect(this, &Controller::sigProgress, this, qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar),
             Qt::QueuedConnection);
+}
 
+void Controller::MakeConnectionWorker()
+{
     m_connectWorker = new ConnectWorker(this, m_settings);
     connect(m_connectWorker, &ConnectWorker::sigJobResult, this, &Controller::OnConnectWorkerJobEnded);
     connect(m_connectWorker, &ConnectWorker::sigOutputDebugString, this,
@@ -102,7 +118,10 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 
     connect(m_cycle, &WeatherCycle::sigOneSecond, this, &Controller::OnTimerOneSecond);
     m_cycle->StartPolling();
+}
 
+void Controller::MakeWeatherWorker()
+{
     m_weather = new WeatherWrapper(this);
     // "Deactivate Grib": the winds come from the surface reports only.
     m_weather->SetUpperAirOff([settings = m_settings] { return settings->getGribOff(); });
@@ -129,12 +148,16 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         m_window->OnProgressBar(0, 0, QString());
         emit sigWeatherSearchFinished();
     });
+}
 
-    // The history knows the stores and the window, but not the controller: its log lines go out as
-    // the controller's own, and its changes of mode reach the upper-air downloads at once.
+void Controller::MakeHistory()
+{
+    // The history knows the stores and the window's dialogs, but not the controller: its log lines
+    // go out as the controller's own, and its changes of mode reach the upper-air downloads at once.
     ControllerHistoryWX::Parts history;
     history.settings = m_settings;
-    history.view = m_window;
+    history.dialogs = &m_window->Dialogs();
+    history.status = m_window;
     history.stores = m_weather;
     history.aircraftPosition = [this] { return GetAircraftData().position; };
     m_history = new ControllerHistoryWX(history, this);
@@ -147,16 +170,20 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
 
     // The weather timer has its interval and waits for the first decoded weather.
     connect(m_cycle, &WeatherCycle::sigWeatherTick, this, &Controller::OnTimerWeather);
+}
 
-    // The collaborators' log lines and progress go out as the controller's own; the download
-    // managers' progress and errors reach the window from the GUI thread.
-    const auto relayLog = [this](auto* collaborator) {
-        using Collaborator = std::remove_pointer_t<decltype(collaborator)>;
-        connect(collaborator, &Collaborator::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
-                Qt::DirectConnection);
-        connect(collaborator, &Collaborator::sigDownloadProgress, this,
-                qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
-    };
+// The collaborators' log lines and progress go out as the controller's own; the download managers'
+// progress and errors reach the window from the GUI thread.
+template <typename Collaborator> void Controller::RelayCollaborator(Collaborator* collaborator)
+{
+    connect(collaborator, &Collaborator::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
+            Qt::DirectConnection);
+    connect(collaborator, &Collaborator::sigDownloadProgress, this,
+            qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::DirectConnection);
+}
+
+void Controller::MakeUpperAir()
+{
     m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
     m_upperAir->SetElapsedClock([cycle = m_cycle] { return cycle->ElapsedNow(); });
     m_engines->SetUpperAir(m_upperAir);
@@ -173,13 +200,19 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
         return state;
     });
     m_upperAir->SetPrompt(m_prompt);
-    relayLog(m_upperAir);
+    RelayCollaborator(m_upperAir);
     connect(m_upperAir, &UpperAirFetcher::sigProgress, this, &Controller::sigProgress, Qt::DirectConnection);
     connect(m_upperAir, &UpperAirFetcher::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
+}
 
+void Controller::MakeDownloads()
+{
     WeatherDownloads::Parts parts;
     parts.settings = m_settings;
-    parts.view = m_window;
+    parts.status = m_window;
+    parts.panel = &m_window->WeatherPanel();
+    parts.frame = &m_window->Frame();
+    parts.planner = &m_window->Planner();
     parts.worker = m_weatherWorker;
     parts.stores = m_weather;
     parts.history = m_history;
@@ -188,77 +221,14 @@ Controller::Controller(BackendBase* window, Settings* settings, QObject* parent)
     parts.upperAir = m_upperAir;
     m_downloads = new WeatherDownloads(parts, this);
     m_downloads->SetPrompt(m_prompt);
-    relayLog(m_downloads);
+    RelayCollaborator(m_downloads);
+}
 
-    m_updater = new Updater(m_settings, m_window, this);
+void Controller::MakeUpdater()
+{
+    m_updater = new Updater(m_settings, m_window, &m_window->Dialogs(), this);
     m_updater->SetPrompt(m_prompt);
-    relayLog(m_updater);
-
-    SimulatorWeatherResults::Parts simulatorWeather;
-    simulatorWeather.window = m_window;
-    simulatorWeather.settings = m_settings;
-    simulatorWeather.connection = m_connectWorker;
-    simulatorWeather.cycle = m_cycle;
-    simulatorWeather.upperAir = m_upperAir;
-    simulatorWeather.log = log;
-    simulatorWeather.after = [this](int milliseconds, std::function<void()> then) {
-        After(milliseconds, std::move(then));
-    };
-    m_simulatorWeather = std::make_unique<SimulatorWeatherResults>(simulatorWeather);
-
-    NearestWeatherResults::Parts nearest;
-    nearest.window = m_window;
-    nearest.settings = m_settings;
-    nearest.connection = m_connectWorker;
-    nearest.stores = m_weather;
-    nearest.downloads = m_downloads;
-    nearest.directWind = m_directWind;
-    nearest.aircraft = m_aircraftResults.get();
-    nearest.log = log;
-    m_nearestWeather = std::make_unique<NearestWeatherResults>(nearest);
-
-    ConnectionResults::Parts connection;
-    connection.window = m_window;
-    connection.settings = m_settings;
-    connection.connection = m_connectWorker;
-    connection.worker = m_weatherWorker;
-    connection.cycle = m_cycle;
-    connection.downloads = m_downloads;
-    connection.aircraft = m_aircraftResults.get();
-    connection.recorder = recorder;
-    connection.log = log;
-    connection.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
-    connection.clearWeather = [this] { OnClearWX(); };
-    connection.connected = [this](InterfaceType interfaceType) {
-        m_nearestWeather->Connected();
-        emit sigIsConnected(interfaceType);
-    };
-    connection.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
-    m_connection = new ConnectionResults(connection, this);
-    m_connection->SetPrompt(m_prompt);
-
-    WeatherSetResults::Parts weatherSets;
-    weatherSets.window = m_window;
-    weatherSets.connection = m_connectWorker;
-    weatherSets.worker = m_weatherWorker;
-    weatherSets.cycle = m_cycle;
-    weatherSets.aircraft = m_aircraftResults.get();
-    weatherSets.log = log;
-    m_weatherSets = std::make_unique<WeatherSetResults>(weatherSets);
-    m_plannerResults = std::make_unique<PlannerResults>(m_connectWorker, log);
-
-    m_simulatorWeather->Register(m_weatherHandlers);
-    m_nearestWeather->Register(m_weatherHandlers);
-    m_connection->Register(m_connectHandlers);
-    m_aircraftResults->Register(m_connectHandlers);
-    m_weatherSets->Register(m_connectHandlers);
-    m_plannerResults->Register(m_connectHandlers);
-
-    QTimer::singleShot(200, this, &Controller::OnStart);
-
-    CheckFolders();
-    EmptyTempFolder();
-    RemoveInterruptedSettingsSaves();
+    RelayCollaborator(m_updater);
 }
 
 Controller::~Controller()

@@ -75,8 +75,10 @@ public:
     // (a job in a call that cannot be cut short) is left to end on its own, and the program ends.
     static constexpr int kWorkerEndMs = 3000;
 
-    // The aircraft record last received (the radar's heading). Tests reach the parts through
-    // ControllerTestAccess (core/controllertestseam.h).
+    // What the window and the program use. Tests reach the parts, the seams and the operations
+    // the controller keeps to itself through ControllerTestAccess (core/controllertestseam.h).
+
+    // The aircraft record last received (the radar's heading).
     const aviation::structs::AircraftData& GetAircraftData() const;
     // Why the radar can get no cloud picture now ("not connected", or an interface without cloud
     // pictures); empty when it can.
@@ -87,23 +89,11 @@ public:
     void SetPrompt(UserPrompt* prompt);
     UserPrompt* GetPrompt() const;
 
-    // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
-    // position, unless a download for its area brought nothing in the last minutes (on the
-    // elapsed clock). 1 when no METAR was found, before any download; else 0. GUI thread only.
-    int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
-                             aviation::weather::Synop& synop, aviation::weather::Grib& grib);
-
     // The weather-station airports (copies).
     std::vector<aviation::weather::Station> GetAirports();
     bool GetAirport(const QString& ident, aviation::weather::Station& out);
     // An airport the user adds, placed in the weather stores at once.
     void AddAirport(const aviation::weather::Station& airport);
-
-    void EmitDebugString(const QString& text, int level);
-
-    // Start step: navigation data, airports, built-in lists, planner engine and recorder. A
-    // database's airports are read away from the window: the rest follows when they are in.
-    void LoadResources();
 
     // The program ends (closed, terminated, the session ends): the flight under way is saved as a
     // disconnect saves it, for a connection of a later start to go on with. The saver when it
@@ -118,23 +108,20 @@ public:
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 
-    // Upper-air data for a position: 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI
-    // thread it waits on that thread for the fetch; on the GUI thread it starts it and returns 0.
-    int DownloadGrib(const aviation::Position& position, bool single);
-    void DownloadXPlaneGribFiles();
-
-    void DownloadWeather(WeatherSource source);
-    bool SwitchWeatherServer();
-
-    void UpdateWindAtAircraft();
-    void SetXPlaneVisibility();
-
-    // Updater and weather events: what checks installers and addresses, and what the desktop does
-    // for them. Tests put in their own; the shell is not owned, null puts the program's back.
-    void SetInstallerVerifier(std::shared_ptr<const InstallerVerifier> verifier);
+    // What checks installers and addresses, and what the desktop does for the updater and the
+    // weather events. The shell is not owned; null puts the program's back.
+    const InstallerVerifier& Verifier();
+    DesktopShell& Shell();
     void SetDesktopShell(DesktopShell* shell);
-    // Null until the weather events were first asked for.
-    ControllerEventWX* GetEventWX() const { return m_eventWx; }
+
+    // The criteria as entered: the weather codes are searched upper-cased.
+    void StartWeatherSearch(const WeatherSearchPayload& criteria);
+
+    // Milliseconds of a monotonic clock; the weather tick's counters run on it.
+    using ElapsedClock = std::function<qint64()>;
+    // A wait on the GUI thread that never blocks it: runs then once the milliseconds have passed.
+    // The program's form is a single-shot timer; a test's may run then at once or record the wait.
+    using DelayFunction = std::function<void(int milliseconds, std::function<void()> then)>;
 
 signals:
     void sigProgress(qlonglong value, qlonglong total, QString text);
@@ -158,31 +145,17 @@ signals:
     void sigInterruptedFlightSaves(QStringList paths, QString flightsFolder);
 
 public slots:
-    void OnStart();
-
     // Log relay: UTC time "hh:mm:ss:zzz - " in front, then to the window. GUI thread only.
     void OnDebugString(QString item, int level);
     void OnDebugString(QString item);
     void OnProgressBar(qlonglong value, qlonglong total, QString text);
     void OnProgressBar(qlonglong value, qlonglong total);
 
-    // Timers.
-    void OnTimerOneSecond();
-    void OnTimerWeather();
+    // The menu's and the window's actions.
     void OnClickedSetWX();
-
-    // Job results.
-    void OnJobWeatherWorkerFinished(const WeatherJobResult& result);
-    void OnJobConnectWorkerFinished(const ConnectJobResult& result);
     void OnNewJobConnectworker(const Job& job);
-    void ShowLandingRate(int status);
-
-    // Simulator connection.
     void OnConnectClicked();
-
-    // The user's weather actions.
     void OnGetMetarClicked(QString icao);
-    void DoDisplayMetar(aviation::weather::Metar metar);
     void OnClearWX();
     void OnSendFlightplan(QString filename);
     void OnShowMetarStationsFailed();
@@ -194,37 +167,80 @@ public slots:
     // The live-data dock's recorder restart button.
     void OnRestartRecorder();
     void OnDlgAircraftconfigClosed();
-    void OnTableGribUpdate(aviation::weather::Grib grib);
     void OnDialogAirportList();
+    void OnDownloadWeather();
+    void onCheckNewVersion();
+    void OnDownloadHistoryXML();
+    void OnLoadWX();
+    void OnSaveWX();
+    void OnWeatherEventsClicked();
+    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
+    void OnDlgWeatherSearch();
+
+private slots:
+    void OnStart();
+
+    // Timers.
+    void OnTimerOneSecond();
+    void OnTimerWeather();
+
+    // Job results.
+    void OnJobWeatherWorkerFinished(const WeatherJobResult& result);
+    void OnJobConnectWorkerFinished(const ConnectJobResult& result);
+    // Every end of a connection job comes here first: during a connect wait it is held back and
+    // handled after the wait, in the order the ends came.
+    void OnConnectWorkerJobEnded(const ConnectJobResult& result);
+    void ShowLandingRate(int status);
+
+    void DoDisplayMetar(aviation::weather::Metar metar);
+    void OnTableGribUpdate(aviation::weather::Grib grib);
 
     // Weather downloads and decoding.
-    void OnDownloadWeather();
     void OnDownloadWeatherFinished(QString filename, int error);
     void OnDownloadError(int errNum, QString errStr);
     void OnJobWeatherWorkerFinishedDecodeWeatherdata(const WeatherDecodeResult& decode);
 
-    // Info file and updater.
+    // Info file and history list.
     void onDownloadFileInfo();
     void OnDownloadFileInfoFinished(QString filename, int error);
-    void onCheckNewVersion();
-
-    // History, stored weather and weather events.
-    void OnDownloadHistoryXML();
     void OnDownloadHistoryXmlFinished(const QString& filename, int error, const QString& reason = QString());
-    void OnLoadWX();
-    void OnSaveWX();
-    void OnWeatherEventsClicked();
-
-    // Weather search dialog: opened by the Tools menu entry; its search runs as weather job 16.
-public slots:
-    void OnDlgWeatherSearch();
-
-public:
-    // The criteria as entered: the weather codes are searched upper-cased.
-    void StartWeatherSearch(const WeatherSearchPayload& criteria);
 
 private:
     friend struct ControllerTestAccess;
+
+    // The wiring, in the order the constructor runs it: each step makes its parts once what they
+    // take is there; a result class registers its job handlers as it is made.
+    void RelayOwnLines();
+    void MakeConnectionWorker();
+    void MakeWeatherWorker();
+    void MakeHistory();
+    void MakeUpperAir();
+    void MakeDownloads();
+    void MakeUpdater();
+    // The result classes (controller_results.cpp), each made once the parts it takes are there.
+    void MakeAircraftResults();
+    void MakeSimulatorWeatherResults();
+    void MakeNearestWeatherResults();
+    void MakeConnectionResults();
+    void MakeWeatherSetResults();
+    void MakePlannerResults();
+    // The result classes' log lines go out as the controller's own.
+    std::function<void(const QString& text, int level)> LogAsOwn();
+    template <typename Collaborator> void RelayCollaborator(Collaborator* collaborator);
+
+    void EmitDebugString(const QString& text, int level);
+
+    // Start step: navigation data, airports, built-in lists, planner engine and recorder. A
+    // database's airports are read away from the window: the rest follows when they are in.
+    void LoadResources();
+    NavdataBase* CreateNavdataSource();
+    // The start step from the source's airports on: extra airports, the fall-back, the weather
+    // stores' airports, stations, planner engine and recorder; then FinishStart.
+    void LoadResourcesWithAirports(NavdataBase* navdata);
+    // The end of the start step: the window, the info file, the weather server's line, the
+    // download and the connection the settings ask for.
+    void FinishStart();
+    void ShowSplashText(const QString& text);
 
     void CheckFolders();
     // Files that a save of the settings killed half-way left behind.
@@ -237,19 +253,50 @@ private:
     void RemoveUnusableFlightSaves();
     // The end: both workers told to stop and waited for, together no longer than kWorkerEndMs.
     void EndWorkers();
-    NavdataBase* CreateNavdataSource();
-    // The start step from the source's airports on: extra airports, the fall-back, the weather
-    // stores' airports, stations, planner engine and recorder; then FinishStart.
-    void LoadResourcesWithAirports(NavdataBase* navdata);
-    // The end of the start step: the window, the info file, the weather server's line, the
-    // download and the connection the settings ask for.
-    void FinishStart();
-    void ShowSplashText(const QString& text);
+
+    // Nearest METAR, SYNOP and upper-air report; downloads upper air when none covers the
+    // position, unless a download for its area brought nothing in the last minutes (on the
+    // elapsed clock). 1 when no METAR was found, before any download; else 0. GUI thread only.
+    int GetWeatherAtPosition(const aviation::Position& position, aviation::weather::Metar& metar,
+                             aviation::weather::Synop& synop, aviation::weather::Grib& grib);
+    // Upper-air data for a position: 1 fetched, 0 failed, -1 stored wind file missing. Off the GUI
+    // thread it waits on that thread for the fetch; on the GUI thread it starts it and returns 0.
+    int DownloadGrib(const aviation::Position& position, bool single);
+    void DownloadXPlaneGribFiles();
+    void DownloadWeather(WeatherSource source);
+    bool SwitchWeatherServer();
+    void UpdateWindAtAircraft();
+    void SetXPlaneVisibility();
+
+    // Simulator connection (controller_connection.cpp): the connect slot's wait, a step of 500 ms,
+    // then more while the connection worker runs.
+    void WaitForConnectWorker();
+    void EndConnectWait();
+    void QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId);
+    // GUI thread: publishes the history controller's state to the upper-air downloads, which may
+    // run on the weather worker's thread; the history tells each change of its modes or time.
+    void PublishUpperAirState();
+    // Runs then after the milliseconds without blocking the GUI thread.
+    void After(int milliseconds, std::function<void()> then);
+    // The common end; the result carries the code its finish line reports.
+    void FinishConnectJob(const ConnectJobResult& result);
+
+    // Seams for tests, through ControllerTestAccess: the clock (an empty one is the steady clock);
+    // the connect slot's wait step (500 ms; an empty function puts the timer back); the GUI
+    // thread's waits before the X-Plane and theme hand-overs (an empty function puts the timer
+    // back); how long the GRIB converter may run before it counts as failed (100 s); what checks
+    // installers and addresses (null puts the program's back).
+    void SetElapsedClock(ElapsedClock clock);
+    void SetConnectPause(DelayFunction delay);
+    void SetPauseFunction(DelayFunction delay);
+    void SetGribConverterTimeout(int milliseconds);
+    void SetInstallerVerifier(std::shared_ptr<const InstallerVerifier> verifier);
 
     BackendBase* m_window;
     Settings* m_settings;
     ControllerHistoryWX* m_history = nullptr;
     ControllerPlugin* m_plugin = nullptr;
+    // Null until the weather events were first asked for.
     ControllerEventWX* m_eventWx = nullptr;
     ConnectWorker* m_connectWorker = nullptr;
     FlightplanWorker* m_flightplanWorker = nullptr;
@@ -271,6 +318,12 @@ private:
     std::unique_ptr<WeatherSetResults> m_weatherSets;
     std::unique_ptr<PlannerResults> m_plannerResults;
 
+    // What each job's end means, by job kind; filled once by the result classes, one per concern.
+    // A connection job's handler gives the code its finish line reports, or none when the handling
+    // ends without the common end.
+    JobHandlers<WeatherJobResult, void> m_weatherHandlers;
+    JobHandlers<ConnectJobResult, std::optional<int>> m_connectHandlers;
+
     // The missing weather was told; again after it was there.
     bool m_noWeatherSaid = false;
 
@@ -286,70 +339,12 @@ private:
     };
     quint32 m_nestedWork = 0;
 
-    // Simulator connection and the two timers (controller_connection.cpp, controller_timers.cpp).
-public:
-    // Milliseconds of a monotonic clock; the weather tick's counters run on it.
-    using ElapsedClock = std::function<qint64()>;
-    // A wait on the GUI thread that never blocks it: runs then once the milliseconds have passed.
-    // The program's form is a single-shot timer; a test's may run then at once or record the wait.
-    using DelayFunction = std::function<void(int milliseconds, std::function<void()> then)>;
-    // Seams for tests: the clock (an empty one is the steady clock) and the connect slot's wait
-    // step (500 ms; an empty function puts the timer back).
-    void SetElapsedClock(ElapsedClock clock);
-    void SetConnectPause(DelayFunction delay);
+    DelayFunction m_connectPause;
     // True from a connect or disconnect click until the connection worker's run has ended and
     // the results that came meanwhile have been handled.
-    bool ConnectWaitRunning() const { return m_connectWaiting; }
-
-private slots:
-    // Every end of a connection job comes here first: during a connect wait it is held back and
-    // handled after the wait, in the order the ends came.
-    void OnConnectWorkerJobEnded(const ConnectJobResult& result);
-
-private:
-    // The connect slot's wait: a step of 500 ms, then more while the connection worker runs.
-    void WaitForConnectWorker();
-    void EndConnectWait();
-    void QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId);
-
-    DelayFunction m_connectPause;
     bool m_connectWaiting = false;
     // Ends of connection jobs held back during a connect wait, oldest first.
     std::deque<ConnectJobResult> m_heldConnectResults;
-
-public:
-    // What checks installers and addresses, and what the desktop does for the updater.
-    const InstallerVerifier& Verifier();
-    DesktopShell& Shell();
-
-    // Upper-air downloads.
-    // Seam: how long the GRIB converter may run before it counts as failed (100 s).
-    void SetGribConverterTimeout(int milliseconds);
-
-private:
-    // GUI thread: publishes the history controller's state to the upper-air downloads, which may
-    // run on the weather worker's thread; the history tells each change of its modes or time.
-    void PublishUpperAirState();
-
-    // Job results and the user's weather actions.
-public:
-    // Seam for the GUI thread's waits before the X-Plane and theme hand-overs (milliseconds); an
-    // empty function puts the timer back.
-    void SetPauseFunction(DelayFunction delay);
-    // The aircraft profile list the title check and the editors reload.
-    AircraftConfigStore* GetAircraftConfigs();
-
-private:
-    // Runs then after the milliseconds without blocking the GUI thread.
-    void After(int milliseconds, std::function<void()> then);
-    // The common end; the result carries the code its finish line reports.
-    void FinishConnectJob(const ConnectJobResult& result);
-
-    // What each job's end means, by job kind; filled once by the result classes, one per concern.
-    // A connection job's handler gives the code its finish line reports, or none when the handling
-    // ends without the common end.
-    JobHandlers<WeatherJobResult, void> m_weatherHandlers;
-    JobHandlers<ConnectJobResult, std::optional<int>> m_connectHandlers;
 
     DelayFunction m_pause;
 };

@@ -1,19 +1,121 @@
-// Where the two worker threads' job results end: each goes to the handler that the result class of
-// its concern registered for its job kind; a connection job then reaches the common end, which
-// logs it and disconnects after a time-out.
+// Where the two worker threads' job results end: the result classes, one per concern, are made here
+// and each registers its handlers by job kind as it is made; every end goes to the handler of its
+// kind, and a connection job then reaches the common end, which logs it and disconnects after a
+// time-out.
 
 #include "core/controller.h"
 
 #include <QTimer>
 
 #include "core/aircraftresults.h"
+#include "core/backendbase.h"
 #include "core/connectionresults.h"
+#include "core/nearestweatherresults.h"
+#include "core/plannerresults.h"
+#include "core/simulatorweatherresults.h"
+#include "core/weathersetresults.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/fsinterfacebase.h"
 #include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "weather/weatherjobresult.h"
+
+std::function<void(const QString& text, int level)> Controller::LogAsOwn()
+{
+    return [this](const QString& text, int level) { EmitDebugString(text, level); };
+}
+
+void Controller::MakeAircraftResults()
+{
+    // The one writer of the aircraft record, which the rest reads through it.
+    AircraftResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.liveData = &m_window->LiveData();
+    parts.loadEditor = &m_window->LoadEditor();
+    parts.settings = m_settings;
+    parts.recorder = [this] { return m_recorder; };
+    parts.recordFromBridge = [this] { return m_connection->UdpBound() && !m_connection->DatagramsSilent(); };
+    parts.log = LogAsOwn();
+    m_aircraftResults = std::make_unique<AircraftResults>(parts);
+    m_aircraftResults->Register(m_connectHandlers);
+}
+
+void Controller::MakeSimulatorWeatherResults()
+{
+    SimulatorWeatherResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.cycle = m_cycle;
+    parts.upperAir = m_upperAir;
+    parts.log = LogAsOwn();
+    parts.after = [this](int milliseconds, std::function<void()> then) { After(milliseconds, std::move(then)); };
+    m_simulatorWeather = std::make_unique<SimulatorWeatherResults>(parts);
+    m_simulatorWeather->Register(m_weatherHandlers);
+}
+
+void Controller::MakeNearestWeatherResults()
+{
+    NearestWeatherResults::Parts parts;
+    parts.panel = &m_window->WeatherPanel();
+    parts.status = m_window;
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.stores = m_weather;
+    parts.downloads = m_downloads;
+    parts.directWind = m_directWind;
+    parts.aircraft = m_aircraftResults.get();
+    parts.log = LogAsOwn();
+    m_nearestWeather = std::make_unique<NearestWeatherResults>(parts);
+    m_nearestWeather->Register(m_weatherHandlers);
+}
+
+void Controller::MakeConnectionResults()
+{
+    ConnectionResults::Parts parts;
+    parts.status = m_window;
+    parts.liveData = &m_window->LiveData();
+    parts.frame = &m_window->Frame();
+    parts.settings = m_settings;
+    parts.connection = m_connectWorker;
+    parts.worker = m_weatherWorker;
+    parts.cycle = m_cycle;
+    parts.downloads = m_downloads;
+    parts.aircraft = m_aircraftResults.get();
+    parts.recorder = [this] { return m_recorder; };
+    parts.log = LogAsOwn();
+    parts.logNow = [this](const QString& text, int level) { OnDebugString(text, level); };
+    parts.clearWeather = [this] { OnClearWX(); };
+    parts.connected = [this](InterfaceType interfaceType) {
+        m_nearestWeather->Connected();
+        emit sigIsConnected(interfaceType);
+    };
+    parts.finish = [this](const ConnectJobResult& result) { FinishConnectJob(result); };
+    m_connection = new ConnectionResults(parts, this);
+    m_connection->SetPrompt(m_prompt);
+    m_connection->Register(m_connectHandlers);
+}
+
+void Controller::MakeWeatherSetResults()
+{
+    WeatherSetResults::Parts parts;
+    parts.frame = &m_window->Frame();
+    parts.dialogs = &m_window->Dialogs();
+    parts.connection = m_connectWorker;
+    parts.worker = m_weatherWorker;
+    parts.cycle = m_cycle;
+    parts.aircraft = m_aircraftResults.get();
+    parts.log = LogAsOwn();
+    m_weatherSets = std::make_unique<WeatherSetResults>(parts);
+    m_weatherSets->Register(m_connectHandlers);
+}
+
+void Controller::MakePlannerResults()
+{
+    m_plannerResults = std::make_unique<PlannerResults>(m_connectWorker, LogAsOwn());
+    m_plannerResults->Register(m_connectHandlers);
+}
 
 void Controller::SetPauseFunction(DelayFunction delay)
 {
@@ -26,11 +128,6 @@ void Controller::After(int milliseconds, std::function<void()> then)
         m_pause(milliseconds, std::move(then));
     else
         QTimer::singleShot(milliseconds, this, std::move(then));
-}
-
-AircraftConfigStore* Controller::GetAircraftConfigs()
-{
-    return m_aircraftResults->Configs();
 }
 
 const aviation::structs::AircraftData& Controller::GetAircraftData() const

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "aviation/clock.h"
-#include "core/backendbase.h"
+#include "core/windowviews.h"
 #include "services/settings.h"
 
 namespace {
@@ -51,8 +51,8 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
     const int total = text.size() / 1024;
     const quint64 parse = ++m_parse;
     ++m_parsesRunning;
-    m_parts.view->Dialogs().ShowProgressDialog(BackendBase::ProgressDialog::HistoryParse, QString(),
-                                     QStringLiteral("Parse history file"), total);
+    m_parts.dialogs->ShowProgressDialog(DialogsView::ProgressDialog::HistoryParse, QString(),
+                                        QStringLiteral("Parse history file"), total);
 
     // The list is parsed on a thread of its own over a copy; its progress and its end come back
     // queued, to a history controller that may be gone by then or be parsing a newer list.
@@ -77,8 +77,8 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
                 relay,
                 [self, parse, block, total] {
                     if (self && self->m_parse == parse)
-                        self->m_parts.view->Dialogs().SetProgressDialog(
-                            BackendBase::ProgressDialog::HistoryParse, static_cast<int>(block), total,
+                        self->m_parts.dialogs->SetProgressDialog(
+                            DialogsView::ProgressDialog::HistoryParse, static_cast<int>(block), total,
                             QStringLiteral("Parse history file %1 of %2").arg(block).arg(total));
                 },
                 Qt::QueuedConnection);
@@ -94,7 +94,7 @@ void ControllerHistoryWX::ParseHistoryXml(const QString& text, std::function<voi
         self->m_synopHistory = result->lists.synop;
         self->m_gribHistory = result->lists.grib;
         emit self->sigStateChanged();
-        self->m_parts.view->Dialogs().CloseProgressDialog(BackendBase::ProgressDialog::HistoryParse);
+        self->m_parts.dialogs->CloseProgressDialog(DialogsView::ProgressDialog::HistoryParse);
         if (then)
             then(result->read);
     });
@@ -226,7 +226,7 @@ int ControllerHistoryWX::showDialog()
         if (from.isValid() && from < m_metarHistory[i + 1].time && (offer.preset.isNull() || from > offer.preset))
             offer.preset = from;
     }
-    const HistoryPick pick = m_parts.view->Dialogs().PickHistoryTime(offer);
+    const HistoryPick pick = m_parts.dialogs->PickHistoryTime(offer);
     m_withSynop = pick.downloadSynop;
     if (pick.result == 1) {
         SetHistoryTime(pick.dateTime);

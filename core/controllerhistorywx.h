@@ -15,7 +15,8 @@
 #include "core/viewtypes.h"
 #include "core/wxfiledata.h"
 
-class BackendBase;
+class DialogsView;
+class StatusView;
 class QIODevice;
 class Settings;
 class UserPrompt;
@@ -35,8 +36,9 @@ public:
     struct Parts
     {
         Settings* settings = nullptr;
-        // The window's dialogs and progress.
-        BackendBase* view = nullptr;
+        // The window's dialogs and progress dialogs, and the status bar's progress.
+        DialogsView* dialogs = nullptr;
+        StatusView* status = nullptr;
         // The weather stores: a snapshot is saved from them, and they know the airports.
         WeatherWrapper* stores = nullptr;
         // Where the aircraft is now: a snapshot is named after the airport within 20 NM of it.

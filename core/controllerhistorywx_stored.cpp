@@ -18,7 +18,7 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
-#include "core/backendbase.h"
+#include "core/windowviews.h"
 #include "services/downloadmanager.h"
 #include "services/replacefile.h"
 #include "services/settings.h"
@@ -29,7 +29,7 @@
 namespace {
 
 const QString ShownTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
-constexpr auto WindProgress = BackendBase::ProgressDialog::WindDownload;
+constexpr auto WindProgress = DialogsView::ProgressDialog::WindDownload;
 const QString BoxTitle = QStringLiteral("Nimbrava - WX File");
 
 // The stored XML is a file anyone can hand over: its data file names are read and deleted, so
@@ -60,7 +60,7 @@ QString BundleOf(const std::vector<aviation::weather::Metar>& metars,
 
 void ControllerHistoryWX::SaveWX()
 {
-    BackendBase* view = m_parts.view;
+    DialogsView* dialogs = m_parts.dialogs;
     aviation::weather::Station airport;
     if (m_parts.aircraftPosition)
         m_parts.stores->GetNearestAirport(m_parts.aircraftPosition(), airport);
@@ -74,7 +74,7 @@ void ControllerHistoryWX::SaveWX()
     preset.time = WeatherInUseTime();
     if (!preset.time.isValid())
         preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
-    const std::optional<StoredWeatherDescription> described = view->Dialogs().DescribeStoredWeather(preset);
+    const std::optional<StoredWeatherDescription> described = dialogs->DescribeStoredWeather(preset);
     if (!described)
         return;
 
@@ -83,10 +83,10 @@ void ControllerHistoryWX::SaveWX()
 
     Settings* settings = m_parts.settings;
     auto* manager = new DownloadManager(settings, this);
-    view->Dialogs().ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
+    dialogs->ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
     connect(manager, &DownloadManager::sigDownloadProgress, this,
-            [view](qlonglong received, qlonglong total, const QString& text) {
-                view->Dialogs().SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
+            [dialogs](qlonglong received, qlonglong total, const QString& text) {
+                dialogs->SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
             });
     connect(manager, &DownloadManager::finished, this, &ControllerHistoryWX::OnDownloadWindFinished);
     manager->append(QUrl(settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"))),
@@ -147,8 +147,8 @@ void ControllerHistoryWX::WriteStoredWeather(const StoredWeatherDescription& des
 
 void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
 {
-    m_parts.view->OnProgressBar(0, 0, QString());
-    m_parts.view->Dialogs().CloseProgressDialog(WindProgress);
+    m_parts.status->OnProgressBar(0, 0, QString());
+    m_parts.dialogs->CloseProgressDialog(WindProgress);
     if (m_windFileName.isEmpty())
         return;
     const QString folder = StoredWxFolder();
@@ -192,7 +192,7 @@ bool ControllerHistoryWX::LoadWX()
     StoredWeatherFiles actions;
     actions.read = [this](const QString& path, WXFileData& data) { return ReadWxFile(path, data); };
     actions.remove = [this](const QString& name, const QString& folder) { return DeleteWxFile(name, folder); };
-    const StoredWeatherChoice choice = m_parts.view->Dialogs().ChooseStoredWeather(files, actions);
+    const StoredWeatherChoice choice = m_parts.dialogs->ChooseStoredWeather(files, actions);
     if (!choice.accepted)
         return false;
     if (choice.fileName.isEmpty())

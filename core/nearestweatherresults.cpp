@@ -7,9 +7,9 @@
 #include "aviation/metar.h"
 #include "aviation/synop.h"
 #include "core/aircraftresults.h"
-#include "core/backendbase.h"
 #include "core/weatherage.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "services/job.h"
@@ -32,8 +32,8 @@ aviation::weather::Metar NoWeather()
 } // namespace
 
 NearestWeatherResults::NearestWeatherResults(Parts parts)
-    : m_window(parts.window), m_settings(parts.settings), m_connectWorker(parts.connection), m_weather(parts.stores),
-      m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
+    : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection),
+      m_weather(parts.stores), m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
       m_log(std::move(parts.log))
 {
 }
@@ -62,9 +62,9 @@ void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
 
 void NearestWeatherResults::DisplayMetar(aviation::weather::Metar metar)
 {
-    m_window->WeatherPanel().DisplayMetar(metar);
+    m_panel->DisplayMetar(metar);
     // Past weather is old by the user's choice; current weather says its age once it is outdated.
-    m_window->WeatherPanel().SetWeatherAge(m_downloads->PastWeatherInUse() ? QString() : WeatherAge::Of(metar).Shown());
+    m_panel->SetWeatherAge(m_downloads->PastWeatherInUse() ? QString() : WeatherAge::Of(metar).Shown());
     if (!m_connectWorker->IsConnected())
         return;
     const QString raw = WStringToQString(metar.GetRawText());
@@ -93,7 +93,7 @@ void NearestWeatherResults::TellAgeInUse(const aviation::weather::Metar& metar)
         return;
     m_outdatedSaid = age.Key();
     m_log(QStringLiteral("(Controller Weather) - outdated weather in use at the aircraft: ") + age.LogText(), 2);
-    m_window->OnStatusbarStatus(m_outdatedInUse);
+    m_status->OnStatusbarStatus(m_outdatedInUse);
 }
 
 void NearestWeatherResults::SayNoUpperAir()
@@ -110,7 +110,7 @@ void NearestWeatherResults::SayNoUpperAir()
                               "address (waather/urlexterngrib, the weather settings' upper-air \"Extern Url\") to "
                               "get them");
     m_log(QStringLiteral("(Controller Weather) - ") + text, 2);
-    m_window->OnStatusbarStatus(QStringLiteral("No winds aloft - ") + text.section(QLatin1Char(';'), 1).trimmed());
+    m_status->OnStatusbarStatus(QStringLiteral("No winds aloft - ") + text.section(QLatin1Char(';'), 1).trimmed());
 }
 
 void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
@@ -140,7 +140,7 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
         metar = NoWeather();
     DisplayMetar(metar);
     TellAgeInUse(metar);
-    m_window->WeatherPanel().SetUpperAirTable(last.grib);
+    m_panel->SetUpperAirTable(last.grib);
 }
 
 void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, NearestReports last)
@@ -171,5 +171,5 @@ void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, N
         m_log(QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
     DisplayMetar(metarPlaced ? metar : NoWeather());
-    m_window->WeatherPanel().SetUpperAirTable(last.grib);
+    m_panel->SetUpperAirTable(last.grib);
 }

@@ -7,11 +7,12 @@
 #include "core/jobhandlers.h"
 
 class AircraftResults;
-class BackendBase;
 class ConnectWorker;
 class ModelDirectWindControl;
 class Settings;
+class StatusView;
 class WeatherDownloads;
+class WeatherPanelView;
 class WeatherWrapper;
 struct NearestReports;
 struct WeatherJobResult;
@@ -30,7 +31,9 @@ public:
 
     struct Parts
     {
-        BackendBase* window = nullptr;
+        // The METAR panel and the status bar.
+        WeatherPanelView* panel = nullptr;
+        StatusView* status = nullptr;
         Settings* settings = nullptr;
         ConnectWorker* connection = nullptr;
         WeatherWrapper* stores = nullptr;
@@ -61,7 +64,8 @@ private:
     // The age of the METAR the aircraft flies in, said and logged once it is outdated.
     void TellAgeInUse(const aviation::weather::Metar& metar);
 
-    BackendBase* m_window;
+    WeatherPanelView* m_panel;
+    StatusView* m_status;
     Settings* m_settings;
     ConnectWorker* m_connectWorker;
     WeatherWrapper* m_weather;

@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
-#include "core/backendbase.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
 #include "fsinterface/newweather.h"
@@ -28,7 +28,7 @@ const QString UpdateWeatherInFs()
 } // namespace
 
 SimulatorWeatherResults::SimulatorWeatherResults(Parts parts)
-    : m_window(parts.window), m_settings(parts.settings), m_connectWorker(parts.connection), m_cycle(parts.cycle),
+    : m_frame(parts.frame), m_settings(parts.settings), m_connectWorker(parts.connection), m_cycle(parts.cycle),
       m_upperAir(parts.upperAir), m_log(std::move(parts.log)), m_after(std::move(parts.after))
 {
 }
@@ -40,7 +40,7 @@ void SimulatorWeatherResults::Register(JobHandlers<WeatherJobResult, void>& tabl
                WeatherWorkerJob::JobWeatherFsuipcStation2},
               [this](const WeatherJobResult& result) {
                   m_log(QStringLiteral("(WeatherManager)  Weather FSUIPC created"), 1);
-                  m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+                  m_frame->setSystrayMessage(UpdateWeatherInFs());
                   m_connectWorker->AddJob(
                       connectjobs::SetFsuipcWeather(result.fsuipc.value_or(std::vector<NewWeather>())));
                   m_connectWorker->start();
@@ -49,33 +49,32 @@ void SimulatorWeatherResults::Register(JobHandlers<WeatherJobResult, void>& tabl
                WeatherWorkerJob::JobWeatherSimConnectStation2},
               [this](const WeatherJobResult& result) {
                   m_log(QStringLiteral("(WeatherManager)  Weather SimConnect created"), 1);
-                  m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+                  m_frame->setSystrayMessage(UpdateWeatherInFs());
                   m_connectWorker->AddJob(connectjobs::SetSimConnectWeather(result.simConnect.value_or(QStringList())));
                   m_connectWorker->start();
               });
     table.Add({WeatherWorkerJob::JobWeatherXPlane}, [this](const WeatherJobResult& result) {
-        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+        m_frame->setSystrayMessage(UpdateWeatherInFs());
         m_log(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather, QStringLiteral("Set XPWeather"),
                             result.xplane.value_or(XPlaneWeather()));
     });
     table.Add({WeatherWorkerJob::JobWeatherXPlane12}, [this](const WeatherJobResult& result) {
-        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+        m_frame->setSystrayMessage(UpdateWeatherInFs());
         m_log(QStringLiteral("(WeatherManager)  Weather XPlane12 created"), 1);
         ForwardXPlaneValues(JobSetXPlaneWeather12, QStringLiteral("Set XPWeather12"),
                             result.xplane.value_or(XPlaneWeather()));
     });
     table.Add({WeatherWorkerJob::JobWeatherXPlaneFiles}, [this](const WeatherJobResult& result) {
-        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+        m_frame->setSystrayMessage(UpdateWeatherInFs());
         m_log(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1);
         ForwardXPlaneFiles(result.xplaneMetarLines.value_or(QStringList()),
                            result.xplaneWindLines.value_or(QStringList()));
     });
     table.Add({WeatherWorkerJob::JobWeatherFile}, [this](const WeatherJobResult& result) {
-        m_window->Frame().setSystrayMessage(UpdateWeatherInFs());
+        m_frame->setSystrayMessage(UpdateWeatherInFs());
         m_log(QStringLiteral("(WeatherManager)  Weather Model File created"), 1);
-        // The simulator is given a second before it is told to load the new files.
-        m_after(1000, [this, themeFile = result.themeFile.value_or(QString())] {
+        m_after(kHandOverMs, [this, themeFile = result.themeFile.value_or(QString())] {
             m_connectWorker->AddJob(connectjobs::SetWeatherTheme(themeFile + QStringLiteral(".WTB")));
             m_connectWorker->start();
         });
@@ -84,8 +83,7 @@ void SimulatorWeatherResults::Register(JobHandlers<WeatherJobResult, void>& tabl
 
 void SimulatorWeatherResults::ForwardXPlaneValues(int connectJob, const QString& jobName, XPlaneWeather values)
 {
-    // X-Plane is given a second before it gets the new weather.
-    m_after(1000, [this, connectJob, jobName, values]() mutable {
+    m_after(kHandOverMs, [this, connectJob, jobName, values]() mutable {
         if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
             // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
             values.WindLayer[1] = LeftAloneWindLayer();
@@ -98,7 +96,7 @@ void SimulatorWeatherResults::ForwardXPlaneValues(int connectJob, const QString&
 
 void SimulatorWeatherResults::ForwardXPlaneFiles(const QStringList& metarLines, const QStringList& windLines)
 {
-    m_after(1000, [this, metarLines, windLines] {
+    m_after(kHandOverMs, [this, metarLines, windLines] {
         const QFileInfo planFolder(m_settings->getPathFlightplanXPlane());
         if (m_settings->getPathSim().length() >= 3 && planFolder.isDir() && planFolder.isWritable()) {
             if (WriteXPlaneFiles(metarLines, windLines))

@@ -7,8 +7,8 @@
 
 #include "core/jobhandlers.h"
 
-class BackendBase;
 class ConnectWorker;
+class MainFrameView;
 class Settings;
 class UpperAirFetcher;
 class WeatherCycle;
@@ -26,7 +26,8 @@ public:
 
     struct Parts
     {
-        BackendBase* window = nullptr;
+        // The tray tells of each update.
+        MainFrameView* frame = nullptr;
         Settings* settings = nullptr;
         ConnectWorker* connection = nullptr;
         WeatherCycle* cycle = nullptr;
@@ -34,6 +35,12 @@ public:
         Log log;
         Delay after;
     };
+
+    // The one pause of every hand-over to the simulator: after the tray has said "update weather in
+    // FS", the simulator is given a second before it gets the new weather, is told to load the new
+    // theme file, or has the X-Plane files written. A wait, never a block: the window serves its
+    // events meanwhile.
+    static constexpr int kHandOverMs = 1000;
 
     // None of the parts is owned.
     explicit SimulatorWeatherResults(Parts parts);
@@ -49,7 +56,7 @@ private:
     // False when a file could not be written.
     bool WriteXPlaneFiles(const QStringList& metarLines, const QStringList& windLines);
 
-    BackendBase* m_window;
+    MainFrameView* m_frame;
     Settings* m_settings;
     ConnectWorker* m_connectWorker;
     WeatherCycle* m_cycle;

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/backendbase.h"
 #include "core/desktopshell.h"
 #include "core/infofile.h"
 #include "core/installerverifier.h"
 #include "core/weatherdownloads.h"
+#include "core/windowviews.h"
 #include "platform/debugoutput.h"
 #include "services/downloadmanager.h"
 #include "services/settings.h"
@@ -54,8 +54,8 @@ QString OfferedByMenu()
 
 } // namespace
 
-Updater::Updater(Settings* settings, BackendBase* view, QObject* parent)
-    : QObject(parent), m_settings(settings), m_view(view)
+Updater::Updater(Settings* settings, StatusView* status, DialogsView* dialogs, QObject* parent)
+    : QObject(parent), m_settings(settings), m_status(status), m_dialogs(dialogs)
 {
 }
 
@@ -122,7 +122,7 @@ void Updater::RequestInfoFile()
 
 void Updater::OnInfoFileFinished(QString filename, int error)
 {
-    m_view->OnProgressBar(0, 0, QString());
+    m_status->OnProgressBar(0, 0, QString());
     if (error != 0) {
         platform::OutputDebugText(
             (QStringLiteral("(Controller) - Can not download info file ") + filename).toStdString());
@@ -153,8 +153,8 @@ void Updater::OnInfoFileFinished(QString filename, int error)
         switch (Compare(m_settings->getProgramVersion(), info, m_settings->getStartupNewVersionBeta())) {
         case Offer::Unsupported:
             Log(NewVersionLine(info.minimum), 1);
-            m_view->OnStatusbarStatus(tr("This version is no longer supported: please download version %1")
-                                          .arg(info.minimum));
+            m_status->OnStatusbarStatus(
+                tr("This version is no longer supported: please download version %1").arg(info.minimum));
             // The version texts come from the server: the notice shows them as they stand.
             m_prompt->Notify(UserPrompt::Icon::Warning, kBoxTitle,
                              QStringLiteral("Please download new version ") + info.minimum +
@@ -207,7 +207,7 @@ bool Updater::RunUpdater(const QString& newVersion, const QString& installerUrl,
         else
             Log(QStringLiteral("(Controller) - download page not offered, not an https address"), 2);
     }
-    const UpdaterChoice choice = m_view->Dialogs().RunUpdater(offer);
+    const UpdaterChoice choice = m_dialogs->RunUpdater(offer);
     installerPath = choice.installerPath;
     return choice.accepted;
 }

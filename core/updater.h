@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class BackendBase;
+class DialogsView;
+class StatusView;
 class DesktopShell;
 class InfoFile;
 class InstallerVerifier;
@@ -28,8 +29,9 @@ public:
         UpToDate,
     };
 
-    // The settings and the window are not owned and outlive the updater.
-    Updater(Settings* settings, BackendBase* view, QObject* parent = nullptr);
+    // The settings and the window's parts are not owned and outlive the updater: the status bar
+    // with its progress, and the dialogs for the updater dialog.
+    Updater(Settings* settings, StatusView* status, DialogsView* dialogs, QObject* parent = nullptr);
     ~Updater() override;
 
     // Every box of the updater; not owned, never null.
@@ -68,7 +70,8 @@ private:
     void ChooseServerByLoad(const InfoFile& info);
 
     Settings* m_settings;
-    BackendBase* m_view;
+    StatusView* m_status;
+    DialogsView* m_dialogs;
     UserPrompt* m_prompt = nullptr;
     std::shared_ptr<const InstallerVerifier> m_verifier;
     std::shared_ptr<DesktopShell> m_defaultShell;

@@ -20,7 +20,6 @@
 #include "aviation/clock.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
-#include "core/backendbase.h"
 #include "core/controllerhistorywx.h"
 #include "core/logsafe.h"
 #include "core/nestedloopguard.h"
@@ -28,6 +27,7 @@
 #include "core/weatherage.h"
 #include "core/weatherbundle.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
 #include "services/downloadmanager.h"
 #include "services/job.h"
@@ -76,7 +76,8 @@ QString HistoryFileName(const QString& encoded)
 } // namespace
 
 WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
-    : QObject(parent), m_parts(parts), m_settings(parts.settings), m_view(parts.view)
+    : QObject(parent), m_parts(parts), m_settings(parts.settings), m_status(parts.status), m_panel(parts.panel),
+      m_frame(parts.frame), m_planner(parts.planner)
 {
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &WeatherDownloads::OnRetryDue);
@@ -131,8 +132,8 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
         m_noServerSaid = false;
         return true;
     }
-    m_view->OnStatusbarStatus(forHistory ? tr("No historical weather: no weather server is set")
-                                         : tr("No weather source set - see Settings, tab \"Expert\""));
+    m_status->OnStatusbarStatus(forHistory ? tr("No historical weather: no weather server is set")
+                                           : tr("No weather source set - see Settings, tab \"Expert\""));
     // A tick finds the same settings every time: told once, again when the user asks.
     if (m_noServerSaid && !m_userAsked && !forHistory)
         return false;
@@ -232,12 +233,12 @@ void WeatherDownloads::StartDownload(WeatherSource source)
     m_retryTimer.stop();
     if (m_parts.cycle)
         m_parts.cycle->DownloadStarted();
-    m_view->WeatherPanel().EnableGetMetarButton(false);
+    m_panel->EnableGetMetarButton(false);
     // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
     // simulator; the timer starts no second download while this one runs.
     m_downloadRunning = true;
-    m_view->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-    m_view->Frame().setSystrayMessage(QStringLiteral("Download weather"));
+    m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, true);
+    m_frame->setSystrayMessage(QStringLiteral("Download weather"));
     // Every change of the history or stored mode ends in a download: from here on the weather
     // worker's upper-air requests see the same mode as this download.
     m_parts.upperAir->PublishState();
@@ -266,7 +267,7 @@ void WeatherDownloads::StartDownload(WeatherSource source)
         address = m_settings->getUrlWeatherNoaa(true);
         Log(QStringLiteral("Download weather from NOAA"), 1);
     }
-    m_view->WeatherPanel().SetWeatherTime(QString());
+    m_panel->SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     Configure(*manager);
@@ -374,10 +375,10 @@ void WeatherDownloads::DownloadHistoryWeather()
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
         m_downloadRunning = false;
-        m_view->OnProgressBar(0, 0, QString());
-        m_view->WeatherPanel().SetWeatherTime(QString());
+        m_status->OnProgressBar(0, 0, QString());
+        m_panel->SetWeatherTime(QString());
         if (m_weatherDecoded)
-            m_view->WeatherPanel().EnableGetMetarButton(true);
+            m_panel->EnableGetMetarButton(true);
         // Also a scheduled download finds it so: nothing waits for the answer.
         m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
         ResumeWeatherCycle();
@@ -407,7 +408,7 @@ void WeatherDownloads::DownloadHistoryWeather()
             return;
         }
         m_downloadRunning = false;
-        m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
+        m_panel->SetWeatherTime(history->WeatherInUseTime().toString());
         QString bundle;
         QTextStream in(&file);
         while (!in.atEnd())
@@ -418,7 +419,7 @@ void WeatherDownloads::DownloadHistoryWeather()
     }
 
     // The window shows the time of the weather being loaded.
-    m_view->WeatherPanel().SetWeatherTime(history->WeatherInUseTime().toString());
+    m_panel->SetWeatherTime(history->WeatherInUseTime().toString());
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
@@ -460,7 +461,7 @@ void WeatherDownloads::DownloadHistoryWeather()
 void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar,
                                           const QByteArray& synop)
 {
-    m_view->OnProgressBar(0, 0, QString());
+    m_status->OnProgressBar(0, 0, QString());
     const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
     Log(QStringLiteral("Initialize weather data"), 1);
     const QString path =
@@ -490,13 +491,13 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
 {
     m_downloadRunning = false;
     if (error != 0) {
-        m_view->OnProgressBar(0, 0, QString());
+        m_status->OnProgressBar(0, 0, QString());
         HandleFailedDownload(filename, error);
         return;
     }
     Log(QStringLiteral("filename: ") + LogSafe(filename), 0);
     Log(QStringLiteral("Weather download finished"), 1);
-    m_view->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
+    m_status->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
 
     const QString exportFolder = m_settings->getExportMetarFile();
     QString bundleFile = filename;
@@ -590,10 +591,10 @@ void WeatherDownloads::ReportFailure(const QString& reason, const QString& detai
             2);
         if (m_weatherDecoded) {
             ResumeWeatherCycle();
-            m_view->WeatherPanel().EnableGetMetarButton(true);
+            m_panel->EnableGetMetarButton(true);
         }
     }
-    m_view->OnStatusbarStatus(StaleText());
+    m_status->OnStatusbarStatus(StaleText());
     if (notify)
         m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Download error"),
                          tr("The weather could not be downloaded: %1.").arg(reason) + QStringLiteral("\n\n") + details +
@@ -653,7 +654,7 @@ void WeatherDownloads::PastWeatherRefused(int metars)
     history->SetStoredWeather(false);
     m_pastRereads = 0;
     m_pastRereadWaiting = false;
-    m_view->WeatherPanel().SetWeatherTime(QString());
+    m_panel->SetWeatherTime(QString());
     m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
     // Also a scheduled download finds it so: nothing waits for the answer.
     m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
@@ -826,18 +827,18 @@ QString WeatherDownloads::FewServerMetars(const WeatherDecodeResult& decode)
 
 void WeatherDownloads::ShowDecodeEnd(const std::vector<aviation::weather::Metar>& metars, const QString& status)
 {
-    m_view->OnProgressBar(0, 0, QString());
+    m_status->OnProgressBar(0, 0, QString());
     const QString outdated = TellOutdatedWeather(metars);
     if (!m_parts.connection->IsConnected())
-        m_view->OnStatusbarStatus(outdated.isEmpty() ? QStringLiteral("wait for connection to FS")
-                                                     : outdated + QStringLiteral(" - wait for connection to FS"));
+        m_status->OnStatusbarStatus(outdated.isEmpty() ? QStringLiteral("wait for connection to FS")
+                                                       : outdated + QStringLiteral(" - wait for connection to FS"));
     else if (!outdated.isEmpty())
-        m_view->OnStatusbarStatus(outdated);
+        m_status->OnStatusbarStatus(outdated);
     if (!status.isEmpty())
-        m_view->OnStatusbarStatus(status);
+        m_status->OnStatusbarStatus(status);
     ResumeWeatherCycle();
-    m_view->WeatherPanel().EnableGetMetarButton(true);
-    m_view->Planner().SetPlannerMetars(metars);
+    m_panel->EnableGetMetarButton(true);
+    m_planner->SetPlannerMetars(metars);
 }
 
 void WeatherDownloads::ExportMetars(const std::vector<aviation::weather::Metar>& metars)
@@ -862,7 +863,7 @@ void WeatherDownloads::ExportMetars(const std::vector<aviation::weather::Metar>&
     Log(QStringLiteral("Export Metar, Can not open file. ") + error, toldBefore ? 0 : 3);
     if (toldBefore)
         return;
-    m_view->OnStatusbarStatus(tr("METARs not exported: %1").arg(error));
+    m_status->OnStatusbarStatus(tr("METARs not exported: %1").arg(error));
     m_prompt->Notify(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Export Metar"),
                      tr("Can not open file.") + QLatin1Char('\n') + error + QStringLiteral("\n\n") +
                          tr("Choose another export folder in Settings, or clear the field to export nothing."));

@@ -12,15 +12,18 @@
 #include "services/jobpayload.h"
 #include "services/settingsweather.h"
 
-class BackendBase;
 class ConnectWorker;
 class ControllerHistoryWX;
 class DownloadManager;
+class MainFrameView;
+class PlannerView;
 class Settings;
+class StatusView;
 class UpperAirFetcher;
 class UserPrompt;
 class WeatherCycle;
 struct WeatherDecodeResult;
+class WeatherPanelView;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -45,7 +48,12 @@ public:
     struct Parts
     {
         Settings* settings = nullptr;
-        BackendBase* view = nullptr;
+        // The window's parts: the status bar, the METAR panel, the frame's actions and tray, and
+        // the planner's METARs.
+        StatusView* status = nullptr;
+        WeatherPanelView* panel = nullptr;
+        MainFrameView* frame = nullptr;
+        PlannerView* planner = nullptr;
         WeatherWorker* worker = nullptr;
         WeatherWrapper* stores = nullptr;
         ControllerHistoryWX* history = nullptr;
@@ -180,7 +188,10 @@ private:
 
     Parts m_parts;
     Settings* m_settings;
-    BackendBase* m_view;
+    StatusView* m_status;
+    WeatherPanelView* m_panel;
+    MainFrameView* m_frame;
+    PlannerView* m_planner;
     UserPrompt* m_prompt = nullptr;
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;

@@ -4,8 +4,8 @@
 #include "core/weathersetresults.h"
 
 #include "core/aircraftresults.h"
-#include "core/backendbase.h"
 #include "core/weathercycle.h"
+#include "core/windowviews.h"
 #include "fsinterface/connectjobresult.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -16,8 +16,8 @@
 #include "weather/weatherworkerjob.h"
 
 WeatherSetResults::WeatherSetResults(Parts parts)
-    : m_window(parts.window), m_connectWorker(parts.connection), m_weatherWorker(parts.worker), m_cycle(parts.cycle),
-      m_aircraft(parts.aircraft), m_log(std::move(parts.log))
+    : m_frame(parts.frame), m_dialogs(parts.dialogs), m_connectWorker(parts.connection), m_weatherWorker(parts.worker),
+      m_cycle(parts.cycle), m_aircraft(parts.aircraft), m_log(std::move(parts.log))
 {
 }
 
@@ -43,10 +43,10 @@ void WeatherSetResults::Register(JobHandlers<ConnectJobResult, std::optional<int
         const QString metar = result.simMetar.value_or(QString());
         if (metar.length() < 4) {
             m_log(QStringLiteral("(Controller) SimMetar: No Metar"), 0);
-            m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, false);
+            m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, false);
         } else {
-            m_window->Frame().SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
-            m_window->Frame().SetActionText(BackendBase::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
+            m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, true);
+            m_frame->SetActionText(MainFrameView::FormAction::SetWxIcao, QStringLiteral("Set WX ") + metar.left(4));
             m_log(QStringLiteral("(Controller) SimMetar: ") + metar, 0);
         }
         return result.code;
@@ -54,7 +54,7 @@ void WeatherSetResults::Register(JobHandlers<ConnectJobResult, std::optional<int
     // The radar shows them when it is open.
     table.Add({JobGetCloudsRGB}, [this](const ConnectJobResult& result) -> std::optional<int> {
         if (result.code == FsInterfaceBase::CloudsReceived && result.clouds)
-            m_window->Dialogs().SetCloudsRGB(*result.clouds);
+            m_dialogs->SetCloudsRGB(*result.clouds);
         return result.code;
     });
     table.Add({JobSetWindAtAircraft}, [this](const ConnectJobResult& result) -> std::optional<int> {

@@ -8,8 +8,9 @@
 #include "core/jobhandlers.h"
 
 class AircraftResults;
-class BackendBase;
 class ConnectWorker;
+class DialogsView;
+class MainFrameView;
 class WeatherCycle;
 class WeatherWorker;
 struct ConnectJobResult;
@@ -24,7 +25,9 @@ public:
 
     struct Parts
     {
-        BackendBase* window = nullptr;
+        // The Set WX action, and the radar's cloud pictures.
+        MainFrameView* frame = nullptr;
+        DialogsView* dialogs = nullptr;
         ConnectWorker* connection = nullptr;
         WeatherWorker* worker = nullptr;
         WeatherCycle* cycle = nullptr;
@@ -41,7 +44,8 @@ private:
     // False when the handling ends without the common end.
     bool HandleStationCreated(const ConnectJobResult& result);
 
-    BackendBase* m_window;
+    MainFrameView* m_frame;
+    DialogsView* m_dialogs;
     ConnectWorker* m_connectWorker;
     WeatherWorker* m_weatherWorker;
     WeatherCycle* m_cycle;

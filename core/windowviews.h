@@ -27,6 +27,17 @@ class Wind;
 // The parts of the main window as the application core sees them, one interface per window or
 // panel. Every call takes and returns values and none hands out a widget. GUI thread only.
 
+// The status bar with its progress, and the connect action, whose text tells the connection state.
+class StatusView
+{
+public:
+    virtual ~StatusView();
+
+    virtual void SetConnectActionText(QString text) = 0;
+    virtual void OnStatusbarStatus(QString text) = 0;
+    virtual void OnProgressBar(qint64 value, qint64 total, QString text) = 0;
+};
+
 // The central METAR/TAF panel.
 class WeatherPanelView
 {

@@ -157,6 +157,13 @@ void ConnectWorker::RunJob(const Job& job, ConnectJobResult& outcome)
 {
     const Handlers::Row* row = Handlers::Find(job.getId());
     if (!row) {
+        // Every job the program queues has a row: one without is a fault of the program, and its
+        // end must not read as a success.
+        Log(QStringLiteral("(ConnectWorker) - Programming error: no job has the ID %1 (Name: %2)")
+                .arg(job.getId())
+                .arg(job.getName()),
+            3);
+        outcome.code = FsInterfaceBase::UnknownJob;
         return;
     }
     bool ready = true;

@@ -190,6 +190,8 @@ QString FsInterfaceBase::ReasonText(int code)
         return QStringLiteral("clouds received");
     case ApiVersionMismatch:
         return QStringLiteral("the bridge speaks another version of the protocol");
+    case UnknownJob:
+        return QStringLiteral("no such job: a programming error");
     default:
         return GetErrorText(code);
     }

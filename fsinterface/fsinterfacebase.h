@@ -69,6 +69,8 @@ public:
         // The bridge speaks another API version.
         ApiVersionMismatch = 100,
         NotImplemented = 200,
+        // The connection worker was handed a job id it has no handling for: a programming error.
+        UnknownJob = 201,
     };
 
     explicit FsInterfaceBase(QObject* parent = nullptr);

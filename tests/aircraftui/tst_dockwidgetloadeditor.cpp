@@ -19,9 +19,9 @@
 #include "services/job.h"
 #include "services/settings.h"
 #include "support/barmouse.h"
-#include "support/controllerrig.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/loadprofiles.h"
+#include "support/programsettings.h"
 #include "support/temporaryhome.h"
 #include "support/textfile.h"
 

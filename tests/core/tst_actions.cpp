@@ -170,7 +170,8 @@ void TestActions::nearestWeatherFailed()
 {
     ConnectedRig connected;
     QVERIFY(connected.Start());
-    connected.rig.controller->OnJobWeatherWorkerFinished(
+    ControllerTestAccess::OnJobWeatherWorkerFinished(
+        connected.rig.controller,
         testsupport::WeatherJobEnd(WeatherWorkerJob::JobNearestMetar, QString(), WeatherWorkerJob::NoMetarsFound));
     QVERIFY(connected.rig.Settle());
     QCOMPARE(ShownTexts(*connected.factory.Last()), QStringList{QStringLiteral("NO WEATHER")});
@@ -286,13 +287,13 @@ void TestActions::repeatedMetarSentOnce()
     const aviation::weather::Metar second(L"EDDF 131220Z 24014KT 9999 FEW030 08/04 Q1012");
 
     // Not connected: only the panel shows it.
-    rig.controller->DoDisplayMetar(first);
+    ControllerTestAccess::DoDisplayMetar(rig.controller, first);
     QVERIFY(rig.Connect());
     const auto state = connected.factory.Last();
     const int before = ShownTexts(*state).size();
 
     for (const auto& metar : {first, first, second, second, first}) {
-        rig.controller->DoDisplayMetar(metar);
+        ControllerTestAccess::DoDisplayMetar(rig.controller, metar);
         QVERIFY(rig.Settle());
     }
     QCOMPARE(ShownTexts(*state).mid(before),
@@ -414,13 +415,13 @@ void TestActions::aircraftEditor()
     rig.controller->OnOpenAircraftEditor();
     // Every call makes a new editor.
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAircraftEditor")), 2);
-    QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
+    QVERIFY(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetEntries().isEmpty());
 
     // An editor closed: the profile list the editor left and the aircraft lists of the planner and
     // the load editor are read again.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     rig.controller->OnDlgAircraftconfigClosed();
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(),
+    QCOMPARE(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetAircraftNames(),
              QStringList{QStringLiteral("Cessna 172 Skyhawk")});
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 1);
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadLoadEditorAircraftList")), 1);
@@ -429,7 +430,7 @@ void TestActions::aircraftEditor()
     const QString list = rig.settings->getAircraftFilesFolder() + QStringLiteral("aircrafts.cfg");
     QVERIFY(rig.home.writeFile(list, "[C172\nfilename=C172.cfg\n"));
     rig.controller->OnDlgAircraftconfigClosed();
-    QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
+    QVERIFY(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetEntries().isEmpty());
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(Controller) - The aircraft list %1 cannot be read").arg(list), 3));
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadPlannerAircraftList")), 2);
     QCOMPARE(rig.view->CountOf(QStringLiteral("LoadLoadEditorAircraftList")), 2);
@@ -448,11 +449,12 @@ void TestActions::radarAndWindows()
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenWeatherSearch")), 1);
     QCOMPARE(rig.view->CountOf(QStringLiteral("OpenAirportList")), 1);
 
-    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 1));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 1));
     QCOMPARE(rig.view->cloudPictures, 0);
     ConnectJobResult clouds = testsupport::ConnectJobEnd(JobGetCloudsRGB, QStringLiteral("100:0"), 20);
     clouds.clouds = std::vector<unsigned char>{0, 5, 0};
-    rig.controller->OnJobConnectWorkerFinished(clouds);
+    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, clouds);
     QCOMPARE(rig.view->cloudPictures, 1);
 }
 

@@ -64,14 +64,15 @@ bool ConnectBridge(ControllerRig& rig)
 bool ServesWhileWaiting(ControllerRig& rig)
 {
     Controller* controller = rig.controller;
-    return testsupport::ServesEventsWhile(controller, [controller] { return controller->ConnectWaitRunning(); });
+    return testsupport::ServesEventsWhile(
+        controller, [controller] { return ControllerTestAccess::ConnectWaitRunning(controller); });
 }
 
 // Ends a connect click's wait as its timer would once the worker's run is over: the worker's
 // results arrive during the wait and are held until it ends.
 bool EndConnectWait(ControllerRig& rig, testsupport::HeldPause& pause)
 {
-    while (rig.controller->ConnectWaitRunning()) {
+    while (ControllerTestAccess::ConnectWaitRunning(rig.controller)) {
         if (!ControllerTestAccess::GetConnectWorker(rig.controller)->wait(20000))
             return false;
         QCoreApplication::sendPostedEvents();
@@ -140,7 +141,7 @@ void TestConnection::bridgeConnectBindsUdpAndStopsPolling()
     // Bound: the one-second tick no longer asks the bridge for the aircraft.
     bridge.peer.ClearReceived();
     for (int i = 0; i < 3; ++i)
-        rig.controller->OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QVERIFY(bridge.peer.Received(2).isEmpty());
     QCOMPARE(ControllerTestAccess::GetConnectWorker(rig.controller)->GetJobCount(), 0);
@@ -320,8 +321,8 @@ void TestConnection::bridgeWithoutOwnAddressKeepsPolling()
 
     bridge.peer.ClearReceived();
     const int records = rig.view->aircraftRecords;
-    rig.controller->OnTimerOneSecond();
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QCOMPARE(bridge.peer.Received(2).size(), 2);
     QCOMPARE(rig.view->aircraftRecords, records + 2);
@@ -356,7 +357,7 @@ void TestConnection::disconnectThenFsuipc()
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
     QCOMPARE(rig.settings->getSimulatorId(), SimulatorId::P3dV5);
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QVERIFY(factory.Last());
     QVERIFY(factory.Last()->CountOf(QStringLiteral("GetAircraftData")) >= 1);
@@ -444,9 +445,9 @@ void TestConnection::lostConnectionDisconnects()
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));
 
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("JobID:4 JobName:Aircraft data  Finished, Error: 13"), 3));
     // The interface went with the loss, so the disconnect job finds none: that is what was to be,
@@ -494,7 +495,7 @@ void TestConnection::silentBridgeIsAsked()
 
     // Datagrams come by themselves: five seconds without one are not yet a silence.
     rig.Advance(5000);
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QCOMPARE(bridge.peer.Received(2).size(), 0);
 
@@ -503,7 +504,7 @@ void TestConnection::silentBridgeIsAsked()
         bridge.peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
     }
     rig.Advance(1000);
-    rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(rig.controller);
     QVERIFY(rig.SettleConnection());
     QCOMPARE(bridge.peer.Received(2).size(), 1);
     if (!bridgeGone) {
@@ -556,14 +557,14 @@ void TestConnection::connectWaitLeavesTheWindowFree()
     QVERIFY(rig.WaitForStart());
     // The wait's steps end when the test lets them.
     testsupport::HeldPause pause;
-    rig.controller->SetConnectPause(pause.AsFunction());
+    ControllerTestAccess::SetConnectPause(rig.controller, pause.AsFunction());
     QString textAtConnectResult;
     QObject::connect(rig.controller, &Controller::sigIsConnected,
                      [&rig, &textAtConnectResult] { textAtConnectResult = rig.view->connectText; });
 
     rig.controller->OnConnectClicked();
     // The click returns at once; a second one while the first settles queues nothing.
-    QVERIFY(rig.controller->ConnectWaitRunning());
+    QVERIFY(ControllerTestAccess::ConnectWaitRunning(rig.controller));
     rig.controller->OnConnectClicked();
     QCOMPARE(pause.Requested(), QList<int>{500});
     QVERIFY(ServesWhileWaiting(rig));

@@ -314,7 +314,7 @@ void TestController::queuedLinesFollowDirectOnes()
     Rig rig;
     QCoreApplication::processEvents();
     rig.view->logLines.clear();
-    rig.controller->EmitDebugString(QStringLiteral("(Test) - emitted"), 2);
+    ControllerTestAccess::EmitDebugString(rig.controller, QStringLiteral("(Test) - emitted"), 2);
     rig.controller->OnDebugString(QStringLiteral("(Test) - direct"));
     QCOMPARE(rig.view->Texts(), QStringList{QStringLiteral("(Test) - direct")});
     QCOMPARE(rig.view->logLines.first().level, 0);
@@ -394,19 +394,19 @@ void TestController::weatherAtPosition()
     aviation::weather::Grib grib;
     const Position frankfurt(50.03, 8.57);
     // A METAR but no upper air in reach, and nothing can be fetched yet: 0, the report marked empty.
-    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 0);
+    QCOMPARE(ControllerTestAccess::GetWeatherAtPosition(rig.controller, frankfurt, metar, synop, grib), 0);
     QCOMPARE(QString::fromStdWString(metar.GetICAO()), QStringLiteral("EDDF"));
     QCOMPARE(grib.GetStatus(), 1);
 
     weather->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"),
                         WeatherWrapper::SectionKind::Grib);
-    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 0);
+    QCOMPARE(ControllerTestAccess::GetWeatherAtPosition(rig.controller, frankfurt, metar, synop, grib), 0);
     QCOMPARE(grib.GetStatus(), 0);
     QCOMPARE(grib.GetWind().GetDirection(), 250.0);
 
     // No METAR within 3000 NM: 1.
     weather->Initialize(QString(), WeatherWrapper::SectionKind::Metar);
-    QCOMPARE(rig.controller->GetWeatherAtPosition(frankfurt, metar, synop, grib), 1);
+    QCOMPARE(ControllerTestAccess::GetWeatherAtPosition(rig.controller, frankfurt, metar, synop, grib), 1);
 }
 
 void TestController::builtInListAndStations()

@@ -231,7 +231,7 @@ void TestDownloads::dataSetFiles()
                                   20000);
     }
 
-    rig.controller->DownloadWeather(source);
+    ControllerTestAccess::DownloadWeather(rig.controller, source);
     QVERIFY(rig.WaitForDecodes(1));
 
     QCOMPARE(Paths(*m_server), QStringList{path});
@@ -253,7 +253,7 @@ void TestDownloads::decodeIntoStores()
     QVERIFY(rig.started);
     QVERIFY(!rig.WeatherTimer()->isActive());
 
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(!rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->trayMessages.contains(QStringLiteral("Download weather")));
     QVERIFY(!rig.view->getMetarEnabled);
@@ -403,7 +403,7 @@ void TestDownloads::userAddresses()
                         {QStringLiteral("waather/urlexternsynop"), synopAddress}});
     QVERIFY(rig.started);
 
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     if (decodes == 0) {
         WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
         QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -521,7 +521,7 @@ void TestDownloads::ownAddressBodies()
                         {QStringLiteral("waather/urlexternmetar"), m_server->url(QStringLiteral("/own/metar"))},
                         {QStringLiteral("waather/urlexternsynop"), m_server->url(QStringLiteral("/own/synop"))}});
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
 
@@ -551,7 +551,7 @@ void TestDownloads::failuresRetryLaterEachTime()
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     downloads->SetRetryDelay(50);
 
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requestCount() >= 5, 30000);
     downloads->SetRetryDelay(600000);
     QTRY_VERIFY_WITH_TIMEOUT(downloads->RetryPending(), 20000);
@@ -631,7 +631,7 @@ void TestDownloads::downloadFaultsKeepWeather()
     m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), bundle);
     Rig rig(*m_server);
     QVERIFY(rig.started);
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString temp = rig.settings->getTempFolder();
@@ -652,7 +652,7 @@ void TestDownloads::downloadFaultsKeepWeather()
         testsupport::FileSizeLimit limit;
         if (fault == QLatin1String("full"))
             limit.Apply(100);
-        rig.controller->DownloadWeather(WeatherSource::Noaa);
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
         QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherDownloads(rig.controller)->RetryPending(), 30000);
         QVERIFY(testsupport::SettleWorkers(*rig.controller));
     }
@@ -746,7 +746,7 @@ void TestDownloads::fewMetarsFallBack()
     Rig rig(*m_server, {{QStringLiteral("weather/source"), ToInt(source)}});
     QVERIFY(rig.started);
 
-    rig.controller->DownloadWeather(source);
+    ControllerTestAccess::DownloadWeather(rig.controller, source);
     QVERIFY(rig.WaitForDecodes(files.size()));
     QCoreApplication::processEvents();
 
@@ -794,7 +794,7 @@ void TestDownloads::decodeEndFollowsItsOrigin()
     Rig rig(*m_server);
     QVERIFY(rig.started);
     // The decode queued last is of a server's bundle.
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     QVERIFY(!downloads->DownloadRunning());
@@ -852,7 +852,7 @@ void TestDownloads::exports()
     QVERIFY(rig.started);
 
     for (int round = 1; round <= 2; ++round) {
-        rig.controller->DownloadWeather(WeatherSource::Noaa);
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
         QVERIFY(rig.WaitForDecodes(round));
         QCoreApplication::processEvents();
     }
@@ -909,7 +909,7 @@ void TestDownloads::exportOnFullDisk()
                          if (result.decode)
                              decoded = *result.decode;
                      });
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(rig.WaitForDecodes(1));
     QCoreApplication::processEvents();
     const QString metars = dir.filePath(QStringLiteral("metar.txt"));
@@ -920,7 +920,7 @@ void TestDownloads::exportOnFullDisk()
     {
         testsupport::FileSizeLimit limit;
         limit.Apply(16);
-        rig.controller->OnJobWeatherWorkerFinishedDecodeWeatherdata(decoded);
+        ControllerTestAccess::OnJobWeatherWorkerFinishedDecodeWeatherdata(rig.controller, decoded);
     }
     QCoreApplication::processEvents();
     QCOMPARE(testsupport::ReadFile(metars), whole);

@@ -103,7 +103,7 @@ struct WeatherRoad
     {
         if (!rig.WaitForStart())
             return false;
-        rig.controller->DownloadWeather(WeatherSource::Noaa);
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
         if (!QTest::qWaitFor([this] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000))
             return false;
         rig.controller->OnConnectClicked();
@@ -113,14 +113,14 @@ struct WeatherRoad
             return false;
         if (!QTest::qWaitFor([this] { return rig.controller->GetAircraftData().position.GetLatitude() != 0.0; }, 20000))
             return false;
-        rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(rig.controller);
         return rig.Settle();
     }
 
     // The simulator asked for its aircraft, as the one-second tick does.
     bool PollAircraft()
     {
-        rig.controller->OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(rig.controller);
         return rig.Settle();
     }
 
@@ -368,7 +368,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
         controller->OnConnectClicked();
         return road.rig.Settle() && ControllerTestAccess::GetConnectWorker(controller)->IsConnected() &&
                weatherTimer->isActive() && peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) &&
-               road.rig.Settle() && (controller->OnTimerWeather(), road.rig.Settle());
+               road.rig.Settle() && (ControllerTestAccess::OnTimerWeather(controller), road.rig.Settle());
     };
 
     // The user disconnects and connects again a few seconds later.
@@ -383,7 +383,7 @@ void TestEndToEnd::weatherAfterEveryConnect()
     // The bridge goes away: the next question finds it gone and the window says so.
     peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
     road.rig.Advance(6000);
-    controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(controller);
     QVERIFY(road.rig.Settle());
     QTRY_VERIFY(road.rig.view->statusTexts.contains(
         QStringLiteral("Connection to the simulator lost. Press Connect to go on.")));
@@ -452,7 +452,7 @@ void TestEndToEnd::oneStationForEveryDoor()
     }));
     // The first tick asked for the direct wind's base weather; the next one sets the wind.
     road.rig.Advance(1100);
-    road.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(road.rig.controller);
     QVERIFY(road.rig.Settle());
 
     // 150 degrees at 6 kt.
@@ -687,7 +687,7 @@ void TestEndToEnd::flightIsRecorded()
     QVERIFY(rig.WaitForStart());
     qint64 wallClock = 1765712400000;
     ControllerTestAccess::GetRecorder(rig.controller)->SetWallClock([&wallClock] { return wallClock; });
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&rig] { return !rig.view->LinesWith(kDecoded).isEmpty(); }, 20000));
 
     QStringList shownPhases;
@@ -711,7 +711,7 @@ void TestEndToEnd::flightIsRecorded()
                                  20000))
                 return false;
             rig.Advance(1000);
-            rig.controller->OnTimerOneSecond();
+            ControllerTestAccess::OnTimerOneSecond(rig.controller);
             if (!rig.Settle())
                 return false;
             showPhase();
@@ -737,7 +737,7 @@ void TestEndToEnd::flightIsRecorded()
         peer.ScriptFault(2, BridgePeer::Fault::Drop, -1);
         peer.DropConnections();
         rig.Advance(6000);
-        rig.controller->OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(rig.controller);
         QVERIFY(rig.Settle());
         QTRY_COMPARE(rig.view->connectText, QStringLiteral("Connect"));
         showPhase();
@@ -826,7 +826,7 @@ void TestEndToEnd::keptFlightSavedWhenRoomAgain()
             QVERIFY(QTest::qWaitFor([&rig, time] { return rig.controller->GetAircraftData().simulatorTime == time; },
                                     20000));
             rig.Advance(1000);
-            rig.controller->OnTimerOneSecond();
+            ControllerTestAccess::OnTimerOneSecond(rig.controller);
             QVERIFY(rig.Settle());
         }
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files), QStringList());

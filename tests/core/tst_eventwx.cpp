@@ -4,6 +4,7 @@
 
 #include "core/controller.h"
 #include "core/controllereventwx.h"
+#include "core/controllertestseam.h"
 #include "core/installerverifier.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
@@ -26,8 +27,8 @@ struct Rig : testsupport::ProgramStart
                                                            testsupport::OfflineInfoFileAddress().toUtf8() + "\n");
         settings = testsupport::ProgramSettings();
         CreateController();
-        controller->SetInstallerVerifier(
-            std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(
+            controller, std::make_shared<InstallerVerifier>(InstallerVerifier::BuiltInPublicKey(), addresses));
     }
 
     ~Rig() { End(); }
@@ -53,12 +54,12 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
     testsupport::LocalHttpServer server;
     Rig rig(server.url(QString()));
     QVERIFY(rig.WaitForStart());
-    QVERIFY(!rig.controller->GetEventWX());
+    QVERIFY(!ControllerTestAccess::GetEventWX(rig.controller));
 
     server.serveData(QStringLiteral("/index.php"), "[{\"event\":\"first\"}]", "application/json");
     rig.controller->OnWeatherEventsClicked();
     QTRY_COMPARE(rig.view->weatherEvents.size(), 1);
-    ControllerEventWX* events = rig.controller->GetEventWX();
+    ControllerEventWX* events = ControllerTestAccess::GetEventWX(rig.controller);
     QVERIFY(events);
     QCOMPARE(events->parent(), rig.controller);
     QCOMPARE(events->GetEventData(), QByteArray("[{\"event\":\"first\"}]"));
@@ -66,7 +67,7 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
     server.serveData(QStringLiteral("/index.php"), "[]", "application/json");
     rig.controller->OnWeatherEventsClicked();
     QTRY_COMPARE(rig.view->weatherEvents.size(), 2);
-    QCOMPARE(rig.controller->GetEventWX(), events);
+    QCOMPARE(ControllerTestAccess::GetEventWX(rig.controller), events);
     QCOMPARE(rig.controller->findChildren<ControllerEventWX*>().size(), 1);
     QCOMPARE(events->GetEventData(), QByteArray("[]"));
 
@@ -74,7 +75,7 @@ void TestEventWX::oneEventObjectWhoseListIsReplaced()
     server.setResponse(QStringLiteral("/index.php"), HttpResponse::Error(500, "busy"));
     rig.controller->OnWeatherEventsClicked();
     QTRY_COMPARE(rig.view->weatherEvents.size(), 3);
-    QCOMPARE(rig.controller->GetEventWX(), events);
+    QCOMPARE(ControllerTestAccess::GetEventWX(rig.controller), events);
     QVERIFY(events->GetEventData().isEmpty());
 
     const auto requests = server.requests();
@@ -115,8 +116,8 @@ void TestEventWX::dialogOpensWithoutServer()
     QVERIFY(rig.WaitForStart());
     rig.controller->OnWeatherEventsClicked();
 
-    QTRY_VERIFY(rig.controller->GetEventWX());
-    QVERIFY(rig.controller->GetEventWX()->GetEventData().isEmpty());
+    QTRY_VERIFY(ControllerTestAccess::GetEventWX(rig.controller));
+    QVERIFY(ControllerTestAccess::GetEventWX(rig.controller)->GetEventData().isEmpty());
     QCOMPARE(rig.view->weatherEvents, QList<QByteArray>{QByteArray()});
     if (!error.isEmpty())
         QTRY_VERIFY(rig.view->HasLine(error, 3));

@@ -147,7 +147,7 @@ bool HasGrib(Rig& rig)
 int DownloadGribOnWorkerThread(Rig& rig)
 {
     int result = -2;
-    std::thread worker([&] { result = rig.controller->DownloadGrib(Frankfurt, false); });
+    std::thread worker([&] { result = ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false); });
     worker.join();
     return result;
 }
@@ -261,7 +261,10 @@ void TestHistory::standsOnItsParts()
     QCOMPARE(stores.GetMetarCount(), 1);
     ControllerHistoryWX::Parts parts;
     parts.settings = settings.get();
-    parts.view = &view;
+    // The whole window's fake, handed only its dialogs and its status bar: the log stays out of
+    // the history's reach.
+    parts.dialogs = &view;
+    parts.status = &view;
     parts.stores = &stores;
     // About 3 NM north of the airport.
     parts.aircraftPosition = [] { return aviation::Position(50.08, 8.57); };
@@ -386,7 +389,7 @@ void TestHistory::downloadedListSize()
         QVERIFY(file.resize(size));
     }
 
-    rig.controller->OnDownloadHistoryXmlFinished(path, 0);
+    ControllerTestAccess::OnDownloadHistoryXmlFinished(rig.controller, path, 0);
     if (size == 0)
         QTRY_COMPARE(rig.view->historyDates.size(), 1);
     // The log lines reach the window queued.
@@ -555,7 +558,7 @@ void TestHistory::historicalDownloadAndDecode()
     // Ten minutes on, the next download writes the file of its own time and removes the one
     // before: the temp folder does not fill with them.
     clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 12, 10));
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(decoded.wait(30000) || decoded.count() == 2);
     const QStringList files =
         QDir(rig.settings->getTempFolder()).entryList({QStringLiteral("weather_history_*")}, QDir::Files);
@@ -579,7 +582,7 @@ void TestHistory::historicalUpperAir()
 
     // The last upper-air file only closes the span before it: nothing to fetch at 12:00.
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
-    QCOMPARE(rig.controller->DownloadGrib(Frankfurt, false), 0);
+    QCOMPARE(ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
 }

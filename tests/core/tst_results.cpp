@@ -6,9 +6,15 @@
 #include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
+#include "core/aircraftresults.h"
 #include "core/backendbase.h"
 #include "core/controller.h"
 #include "core/controllertestseam.h"
+#include "core/jobhandlers.h"
+#include "core/simulatorweatherresults.h"
+#include "core/upperairfetcher.h"
+#include "core/weathercycle.h"
+#include "core/weathersetresults.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -18,13 +24,16 @@
 #include "services/settings.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
+#include "support/fakeparts.h"
 #include "support/fixedclock.h"
 #include "support/flightprofile.h"
 #include "support/heldpause.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
+#include "weather/weatherjobresult.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::ControllerRig;
 
@@ -44,6 +53,123 @@ QTimer* WeatherTimer(Controller* controller)
 {
     return controller->findChild<QTimer*>(QStringLiteral("timerWeather"));
 }
+
+// The weather's hand-over to the simulator on its own parts: the simulator-weather results that
+// queue the set jobs and the weather-set results that take their ends, on the program's settings
+// in a temporary home with every server address on a loopback server that knows no path, a
+// connection worker without a simulator, the weather cycle, the upper-air fetcher on empty stores,
+// and the fakes of the window's parts. The hand-over waits are recorded and end at once unless a
+// test puts in its own; the log lines are kept.
+struct HandOverRig
+{
+    explicit HandOverRig(const QByteArray& ini)
+    {
+        testsupport::WriteLoopbackIni(home, server, ini);
+        settings = testsupport::ProgramSettings();
+        connection = std::make_unique<ConnectWorker>(nullptr, settings.get());
+        // No pauses between the stations it sets.
+        connection->SetPauseFunction([](int) {});
+        cycle = std::make_unique<WeatherCycle>(settings.get());
+        upperAir = std::make_unique<UpperAirFetcher>(settings.get(), &stores, connection.get());
+        worker = std::make_unique<WeatherWorker>(&stores, nullptr, settings.get());
+        const auto keep = [this](const QString& text, int level) { log.append({text, level}); };
+
+        SimulatorWeatherResults::Parts parts;
+        parts.frame = &frame;
+        parts.settings = settings.get();
+        parts.connection = connection.get();
+        parts.cycle = cycle.get();
+        parts.upperAir = upperAir.get();
+        parts.log = keep;
+        parts.after = [this](int milliseconds, std::function<void()> then) { pause(milliseconds, std::move(then)); };
+        results = std::make_unique<SimulatorWeatherResults>(parts);
+        results->Register(handlers);
+
+        AircraftResults::Parts flown;
+        flown.frame = &frame;
+        flown.liveData = &liveData;
+        flown.loadEditor = &loadEditor;
+        flown.settings = settings.get();
+        flown.recorder = [] { return nullptr; };
+        flown.recordFromBridge = [] { return false; };
+        flown.log = keep;
+        aircraft = std::make_unique<AircraftResults>(flown);
+        WeatherSetResults::Parts sets;
+        sets.frame = &frame;
+        sets.dialogs = &dialogs;
+        sets.connection = connection.get();
+        sets.worker = worker.get();
+        sets.cycle = cycle.get();
+        sets.aircraft = aircraft.get();
+        sets.log = keep;
+        weatherSets = std::make_unique<WeatherSetResults>(sets);
+        weatherSets->Register(setEnds);
+        QObject::connect(connection.get(), &ConnectWorker::sigJobResult,
+                         [this](const ConnectJobResult& end) { EndConnectionJob(end); });
+    }
+    ~HandOverRig()
+    {
+        upperAir->Close();
+        connection->RequestStop();
+        connection->wait();
+    }
+
+    // The end of a weather job, as the controller hands it over: only the kinds registered here
+    // are handled.
+    void End(const WeatherJobResult& result)
+    {
+        if (const auto* handler = handlers.Find(result.id))
+            (*handler)(result);
+    }
+    // The end of a connection job, as the controller hands it over, without its common end.
+    void EndConnectionJob(const ConnectJobResult& result)
+    {
+        if (const auto* handler = setEnds.Find(result.id))
+            (*handler)(result);
+    }
+    // Lets the connection worker run out and its ends arrive.
+    bool Settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            if (!connection->wait(20000))
+                return false;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        return !connection->isRunning();
+    }
+    bool HasLine(const QString& fragment, int level) const
+    {
+        return std::any_of(log.cbegin(), log.cend(), [&](const testsupport::FakeView::LogLine& line) {
+            return line.level == level && line.text.contains(fragment);
+        });
+    }
+    bool WeatherTimerActive() const { return cycle->findChild<QTimer*>(QStringLiteral("timerWeather"))->isActive(); }
+
+    testsupport::LocalHttpServer server;
+    testsupport::TemporaryHome home;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<ConnectWorker> connection;
+    std::unique_ptr<WeatherCycle> cycle;
+    WeatherWrapper stores;
+    std::unique_ptr<UpperAirFetcher> upperAir;
+    std::unique_ptr<WeatherWorker> worker;
+    testsupport::FakeFrame frame;
+    testsupport::FakeLiveData liveData;
+    testsupport::FakeLoadEditor loadEditor;
+    testsupport::FakeDialogs dialogs;
+    QList<testsupport::FakeView::LogLine> log;
+    QList<int> pauses;
+    testsupport::HeldPause::Function pause = [this](int milliseconds, std::function<void()> then) {
+        pauses.append(milliseconds);
+        then();
+    };
+    JobHandlers<WeatherJobResult, void> handlers;
+    std::unique_ptr<SimulatorWeatherResults> results;
+    std::unique_ptr<AircraftResults> aircraft;
+    JobHandlers<ConnectJobResult, std::optional<int>> setEnds;
+    std::unique_ptr<WeatherSetResults> weatherSets;
+};
 
 // The jobs a connection worker ran, as "id name".
 QStringList Ends(const QSignalSpy& spy)
@@ -208,27 +334,27 @@ void TestResults::weatherResultBecomesConnectionJob()
     QFETCH(QString, line);
     QFETCH(int, pause);
 
-    ControllerRig rig(Ini());
-    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
-    QVERIFY(!WeatherTimer(rig.controller)->isActive());
+    HandOverRig rig(Ini());
+    QSignalSpy ends(rig.connection.get(), &ConnectWorker::sigJobFinish);
+    QVERIFY(!rig.WeatherTimerActive());
 
-    // Forwarded whatever the code; without a connection the set job ends with its error.
-    rig.controller->OnJobWeatherWorkerFinished(testsupport::WeatherJobEnd(job, name, 2));
+    // Forwarded whatever the code; without a connection the set job ends with its error. The
+    // searches and the decode are not the simulator's weather.
+    rig.End(testsupport::WeatherJobEnd(job, name, 2));
     QVERIFY(rig.Settle());
 
     QCOMPARE(Ends(ends), connectionJob.isEmpty() ? QStringList() : QStringList{connectionJob});
     QCOMPARE(rig.pauses, pause ? QList<int>{pause} : QList<int>());
     if (line.isEmpty()) {
-        QVERIFY(!rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));
-        QVERIFY(!WeatherTimer(rig.controller)->isActive());
+        QVERIFY(!rig.frame.trayMessages.contains(QStringLiteral("update weather in FS")));
+        QVERIFY(!rig.WeatherTimerActive());
         return;
     }
-    QVERIFY(rig.view->HasLine(line, 1));
-    // Later weather ticks (no connection) add their own messages.
-    QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
-    QCOMPARE(rig.view->trayMessages.count(QStringLiteral("update weather in FS")), 1);
+    QVERIFY(rig.HasLine(line, 1));
+    QCOMPARE(rig.frame.trayMessages.value(0), QStringLiteral("update weather in FS"));
+    QCOMPARE(rig.frame.trayMessages.count(QStringLiteral("update weather in FS")), 1);
     // The set job's end starts the weather cycle again.
-    QVERIFY(WeatherTimer(rig.controller)->isActive());
+    QVERIFY(rig.WeatherTimerActive());
 }
 
 void TestResults::handOverWaitsOnATimer_data()
@@ -253,22 +379,20 @@ void TestResults::handOverWaitsOnATimer()
     QFETCH(QString, name);
     QFETCH(QString, connectionJob);
 
-    ControllerRig rig(Ini());
-    QVERIFY(rig.WaitForStart());
+    HandOverRig rig(Ini());
     // The wait ends when the test lets it.
     testsupport::HeldPause pause;
-    rig.controller->SetPauseFunction(pause.AsFunction());
-    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
+    rig.pause = pause.AsFunction();
+    QSignalSpy ends(rig.connection.get(), &ConnectWorker::sigJobFinish);
 
-    rig.controller->OnJobWeatherWorkerFinished(testsupport::WeatherJobEnd(job, name, 0));
+    rig.End(testsupport::WeatherJobEnd(job, name, 0));
     // The handler returns at once: the tray message is out, the set job not yet queued, a second's
     // wait asked for.
-    QCOMPARE(rig.view->trayMessages.value(0), QStringLiteral("update weather in FS"));
-    QCOMPARE(ControllerTestAccess::GetConnectWorker(rig.controller)->GetJobCount(), 0);
+    QCOMPARE(rig.frame.trayMessages.value(0), QStringLiteral("update weather in FS"));
+    QCOMPARE(rig.connection->GetJobCount(), 0);
     QCOMPARE(pause.Requested(), QList<int>{1000});
     // While it waits the window serves its events and nothing reaches the simulator.
-    Controller* controller = rig.controller;
-    QVERIFY(testsupport::ServesEventsWhile(controller, [&pause] { return pause.Holding(); }));
+    QVERIFY(testsupport::ServesEventsWhile(rig.cycle.get(), [&pause] { return pause.Holding(); }));
     QVERIFY(rig.Settle());
     QVERIFY(Ends(ends).isEmpty());
 
@@ -371,19 +495,18 @@ void TestResults::xplaneFileFailureResumesTheCycle()
     QVERIFY(sim.isValid());
     // METAR.rwx is a folder, so it cannot be opened for writing.
     QVERIFY(QDir().mkpath(sim.path() + QStringLiteral("/METAR.rwx")));
-    ControllerRig rig(Ini());
+    HandOverRig rig(Ini());
     rig.settings->setPathSim(sim.path());
     rig.settings->setSimulatorId(SimulatorId::XPlaneUpTo11Code8);
-    QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
+    QSignalSpy ends(rig.connection.get(), &ConnectWorker::sigJobFinish);
 
-    rig.controller->OnJobWeatherWorkerFinished(
-        testsupport::WeatherJobEnd(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0));
+    rig.End(testsupport::WeatherJobEnd(WeatherWorkerJob::JobWeatherXPlaneFiles, QString(), 0));
     QVERIFY(rig.Settle());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + sim.path() +
-                                  QStringLiteral("/METAR.rwx"),
-                              3));
+    QVERIFY(rig.HasLine(QStringLiteral("(WeatherManager)  Weather Xplane: Can not open File: ") + sim.path() +
+                            QStringLiteral("/METAR.rwx"),
+                        3));
     QCOMPARE(ends.size(), 0);
-    QVERIFY(WeatherTimer(rig.controller)->isActive());
+    QVERIFY(rig.WeatherTimerActive());
     QVERIFY(!QFile::exists(sim.path() + QStringLiteral("/WINDS.rwx")));
 }
 
@@ -450,7 +573,7 @@ void TestResults::connectionResults()
     QSignalSpy ends(ControllerTestAccess::GetConnectWorker(rig.controller), &ConnectWorker::sigJobFinish);
     QSignalSpy weatherJobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
 
-    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(job, name, code));
+    ControllerTestAccess::OnJobConnectWorkerFinished(rig.controller, testsupport::ConnectJobEnd(job, name, code));
     QVERIFY(rig.Settle());
 
     int finishLines = 0;
@@ -475,18 +598,18 @@ void TestResults::connectionResults()
 
 void TestResults::simulatorMetarLabelsSetWx()
 {
-    ControllerRig rig(Ini());
+    HandOverRig rig(Ini());
     const auto setWx = BackendBase::FormAction::SetWxIcao;
-    rig.controller->OnJobConnectWorkerFinished(SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
-    QCOMPARE(rig.view->actionEnabled.value(setWx), true);
-    QCOMPARE(rig.view->actionText.value(setWx), QStringLiteral("Set WX EDDF"));
+    rig.EndConnectionJob(SimMetarEnd(QStringLiteral("EDDF 131150Z 24012KT 9999")));
+    QCOMPARE(rig.frame.actionEnabled.value(setWx), true);
+    QCOMPARE(rig.frame.actionText.value(setWx), QStringLiteral("Set WX EDDF"));
     QVERIFY(rig.Settle());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
+    QVERIFY(rig.HasLine(QStringLiteral("(Controller) SimMetar: EDDF 131150Z 24012KT 9999"), 0));
 
-    rig.controller->OnJobConnectWorkerFinished(SimMetarEnd(QStringLiteral("ED")));
-    QCOMPARE(rig.view->actionEnabled.value(setWx), false);
+    rig.EndConnectionJob(SimMetarEnd(QStringLiteral("ED")));
+    QCOMPARE(rig.frame.actionEnabled.value(setWx), false);
     QVERIFY(rig.Settle());
-    QVERIFY(rig.view->HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
+    QVERIFY(rig.HasLine(QStringLiteral("(Controller) SimMetar: No Metar"), 0));
 }
 
 void TestResults::aircraftResults()
@@ -613,10 +736,12 @@ void TestResults::lostConnectionDisconnectsOnce()
     QVERIFY(rig.Connect());
 
     // Two jobs were queued before the connection was lost; both end with 13.
-    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
-    rig.controller->OnJobConnectWorkerFinished(testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobGetRadios, QStringLiteral("Radios"), 13));
     QVERIFY(rig.Settle());
 
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
@@ -638,8 +763,8 @@ void TestResults::lostConnectionWithNewTitleDisconnects()
     QVERIFY(rig.Connect());
 
     // The title step would end the result early; the lost connection must still be closed.
-    rig.controller->OnJobConnectWorkerFinished(
-        testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
+    ControllerTestAccess::OnJobConnectWorkerFinished(
+        rig.controller, testsupport::ConnectJobEnd(JobAircraftData, QStringLiteral("Aircraft data"), 13));
     QVERIFY(rig.Settle());
     QVERIFY(!ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected());
     QCOMPARE(factory.Last()->CountOf(QStringLiteral("Disconnect")), 1);
@@ -655,13 +780,13 @@ void TestResults::landingRate()
     ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);
 
     // Not connected: nothing is queued.
-    rig.controller->ShowLandingRate(10);
+    ControllerTestAccess::ShowLandingRate(rig.controller, 10);
     QCOMPARE(worker->GetJobCount(), 0);
 
     QVERIFY(rig.Connect());
     const int waiting = worker->GetJobCount();
-    rig.controller->ShowLandingRate(9);
-    rig.controller->ShowLandingRate(11);
+    ControllerTestAccess::ShowLandingRate(rig.controller, 9);
+    ControllerTestAccess::ShowLandingRate(rig.controller, 11);
     QCOMPARE(worker->GetJobCount(), waiting);
     // The recorder sees the touchdown: queued without a start, it goes with the worker's next run.
     testsupport::FlightProfile profile;

@@ -97,7 +97,7 @@ struct Session
     bool Fly(const aviation::structs::AircraftData& data)
     {
         factory.Last()->SetAircraftData(data);
-        rig.controller->OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(rig.controller);
         return rig.SettleConnection();
     }
 
@@ -106,7 +106,7 @@ struct Session
     {
         rig.Advance(advanceMs);
         jobs->clear();
-        rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(rig.controller);
         // The end of a set job restarts it soon after.
         timerRanAfterTick = weatherTimer->isActive();
         WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
@@ -176,7 +176,7 @@ void TestTimers::pollIntervalFollowsAircraft()
     const QList<QPair<int, int>> climb{{150, 250}, {200, 250}, {250, 1500}};
     for (const auto& step : climb) {
         QVERIFY(session.Fly(Aircraft(step.first, 150)));
-        session.rig.controller->OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
         QCOMPARE(session.oneSecond->interval(), step.second);
         QVERIFY(session.rig.SettleConnection());
     }
@@ -196,11 +196,11 @@ void TestTimers::pollsQueueUpWhileWorkerBusy()
         }
     });
     // Every tick queues a poll, also while the earlier ones still wait; the dock shows the queue.
-    session.rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
     QVERIFY(entered.tryAcquire(1, 10000));
-    session.rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
     QCOMPARE(DockText(session.rig, "jobCount"), QStringLiteral("1"));
-    session.rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
     QCOMPARE(DockText(session.rig, "jobCount"), QStringLiteral("2"));
     release.release(3);
     QVERIFY(session.rig.SettleConnection());
@@ -210,7 +210,7 @@ void TestTimers::pollsQueueUpWhileWorkerBusy()
 void TestTimers::noPollWhileNotConnected()
 {
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8);
-    session.rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
     QCOMPARE(ControllerTestAccess::GetConnectWorker(session.rig.controller)->GetJobCount(), 0);
     QVERIFY(!ControllerTestAccess::GetConnectWorker(session.rig.controller)->isRunning());
     QVERIFY(!session.factory.Last());
@@ -224,7 +224,7 @@ void TestTimers::weatherTickBeforeItCanRun()
 
     QVERIFY(session.Connect());
     session.factory.Last()->SetResult(QStringLiteral("GetAircraftData"), 19);
-    session.rig.controller->OnTimerOneSecond();
+    ControllerTestAccess::OnTimerOneSecond(session.rig.controller);
     QVERIFY(session.rig.SettleConnection());
     QCOMPARE(session.Tick(1000), QStringList());
     QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("Sim not ready"));
@@ -564,7 +564,7 @@ void TestTimers::visibilityNeedsXPlaneValues()
                     "[weather]\nfswinddwc=false\nupdatetime=3600\nvis_max=20000\n");
     QVERIFY(session.Connect());
     QVERIFY(session.Fly(Aircraft(3000, 120)));
-    session.rig.controller->SetXPlaneVisibility();
+    ControllerTestAccess::SetXPlaneVisibility(session.rig.controller);
     QVERIFY(session.rig.SettleConnection());
     QVERIFY(session.rig.view->LinesWith(QStringLiteral("set visibility xplane")).isEmpty());
 
@@ -638,7 +638,7 @@ void TestTimers::directWind()
     // Before any decoded weather there is no direct wind.
     QVERIFY(!session.Tick().contains(QStringLiteral("13:search nearest weather for DWC")));
 
-    session.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(session.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor(
         [&] {
             return !session.rig.view->LinesWith(QStringLiteral("finished initialization of weather data")).isEmpty();
@@ -739,7 +739,7 @@ void TestTimers::tickDuringATicksDownloadStartsNoOther()
 
     // The tick returns with its download under way.
     session.rig.Advance(602000);
-    session.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(session.rig.controller);
     QVERIFY(downloads->DownloadRunning());
     QTRY_COMPARE(metarRequests(), 1);
 

@@ -9,8 +9,9 @@
 #include "core/updater.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/fakeparts.h"
+#include "support/fakeprompt.h"
 #include "support/fakeshell.h"
-#include "support/fakeview.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/testkey.h"
@@ -22,8 +23,8 @@ Q_DECLARE_METATYPE(Updater::Offer)
 
 namespace {
 
-// An updater on its own: settings read from an "nimbrava.ini" of its own, a fake window and
-// prompt, the fake desktop, and installers checked against the given key.
+// An updater on its own: settings read from an "nimbrava.ini" of its own, the fakes of the status
+// bar and the dialogs, a fake prompt, the fake desktop, and installers checked against the given key.
 struct Rig
 {
     explicit Rig(const TestKey& key, const QByteArray& ini = QByteArray())
@@ -32,7 +33,7 @@ struct Rig
                                                        "weatherurl2=https://wx2.nimbrava.example/\n" +
                                                            ini);
         settings = testsupport::ProgramSettings();
-        updater = std::make_unique<Updater>(settings.get(), &view);
+        updater = std::make_unique<Updater>(settings.get(), &status, &dialogs);
         updater->SetPrompt(&prompt);
         updater->SetShell(&shell);
         updater->SetVerifier(
@@ -52,7 +53,8 @@ struct Rig
 
     testsupport::TemporaryHome home;
     std::unique_ptr<Settings> settings;
-    testsupport::FakeView view;
+    testsupport::FakeStatus status;
+    testsupport::FakeDialogs dialogs;
     testsupport::FakePrompt prompt;
     testsupport::FakeShell shell;
     std::unique_ptr<Updater> updater;
@@ -223,7 +225,7 @@ void TestUpdater::serverByLoad()
     rig.updater->OnInfoFileFinished(info, 0);
     QCOMPARE(rig.settings->getWeatherServerUrl(), secondary ? QStringLiteral("https://wx2.nimbrava.example/")
                                                             : QStringLiteral("https://wx1.nimbrava.example/"));
-    QCOMPARE(rig.view.updateOffers.size(), 0);
+    QCOMPARE(rig.dialogs.updateOffers.size(), 0);
     QCOMPARE(rig.Logged(1), secondary
                                 ? QStringList{QStringLiteral("(Controller) - Switch to Weather server: Secondary")}
                                 : QStringList());

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "core/desktopshell.h"
 #include "core/infofile.h"
 #include "core/installerverifier.h"
@@ -41,7 +42,8 @@ struct Rig : testsupport::ProgramStart
         settings = testsupport::ProgramSettings();
         CreateController();
         controller->SetDesktopShell(&shell);
-        controller->SetInstallerVerifier(std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(controller,
+                                                   std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
         own = settings->getProgramVersion();
     }
 
@@ -73,7 +75,7 @@ struct Rig : testsupport::ProgramStart
 
     void Deliver(const QByteArray& infoText)
     {
-        controller->OnDownloadFileInfoFinished(WriteInfo(infoText), 0);
+        ControllerTestAccess::OnDownloadFileInfoFinished(controller, WriteInfo(infoText), 0);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -433,7 +435,8 @@ void TestUpdates::infoFileMissingOrUnreadable()
     QTRY_COMPARE(rig.view->LinesWith(failedLine).size(), 1);
     QCOMPARE(rig.view->LinesWith(failedLine).first().level, 2);
 
-    rig.controller->OnDownloadFileInfoFinished(rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
+    ControllerTestAccess::OnDownloadFileInfoFinished(rig.controller,
+                                                     rig.settings->getTempFolder() + QStringLiteral("absent.php"), 0);
     QTRY_COMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).size(), 1);
     QCOMPARE(rig.view->LinesWith(QStringLiteral("(Controller) - No such file")).first().level, 3);
     QVERIFY(!rig.OnSecondary());

@@ -587,7 +587,7 @@ void TestUpperAir::converterFailures()
     rig.server.serveFixture(QStringLiteral("/own.grib2"), QStringLiteral("core/upperair_small.grib2"));
     FakeConverter converter(*rig.settings, mode);
     rig.settings->setGribConverter(program);
-    rig.controller->SetGribConverterTimeout(limit);
+    ControllerTestAccess::SetGribConverterTimeout(rig.controller, limit);
     // A CSV of an earlier run must not count for this one.
     QVERIFY(rig.home.writeFile(rig.TempFile(QStringLiteral("grib.csv")), "old\n"));
 
@@ -1123,7 +1123,7 @@ void TestUpperAir::secondStartWhileOneRuns()
             fetcher->DownloadXPlaneGribFiles();
         } else {
             rig.settings->setWxServerType(WxServerType::OwnAddresses);
-            rig.controller->DownloadWeather(WeatherSource::Vatsim);
+            ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Vatsim);
         }
     };
     const auto running = [&rig, fetcher, work] {
@@ -1157,7 +1157,7 @@ int LookUp(Controller& controller, const Position& place, bool untilFetched = tr
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    const int found = controller.GetWeatherAtPosition(place, metar, synop, grib);
+    const int found = ControllerTestAccess::GetWeatherAtPosition(&controller, place, metar, synop, grib);
     UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(&controller);
     if (untilFetched && !QTest::qWaitFor([fetcher] { return !fetcher->DownloadRunning(); }, 30000))
         return -100;
@@ -1423,7 +1423,7 @@ void TestUpperAir::switchedOffNeitherDownloadsNorLooksUp()
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    rig.controller->GetWeatherAtPosition(Position(60.5, 15.5), metar, synop, grib);
+    ControllerTestAccess::GetWeatherAtPosition(rig.controller, Position(60.5, 15.5), metar, synop, grib);
     QCOMPARE(grib.GetLayers().size(), std::size_t(0));
     QVERIFY(GlobalWind(*rig.controller));
     QCOMPARE(rig.server.requestCount(), 1);

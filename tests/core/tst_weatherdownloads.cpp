@@ -128,7 +128,7 @@ struct BridgeFlight
     void DownloadIntoStall()
     {
         downloads->SetTransferTimeout(500);
-        rig.controller->DownloadWeather(WeatherSource::Noaa);
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
         downloads->SetTransferTimeout(0);
     }
 
@@ -167,7 +167,7 @@ struct BridgeFlight
     {
         const int before = peer.Received(9).size();
         rig.controller->OnClickedSetWX();
-        rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(rig.controller);
         // An update the scheduled tick queued before may arrive meanwhile too.
         return rig.Settle() && QTest::qWaitFor([&] { return peer.Received(9).size() > before; }, 20000);
     }
@@ -380,7 +380,7 @@ void TestWeatherDownloads::simulatorKeepsGoodWeather()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -458,7 +458,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     weather->serveData(path, bundle);
     BridgeFlight flight("wxservertype=1\n[server]\nweatherurl1=" + base + "\nweatherurl2=" + base + "\n");
     QVERIFY(flight.rig.WaitForStart());
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -480,7 +480,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     flight.downloads->SetRetryDelay(300);
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
     flight.rig.Advance((interval + 1) * 1000);
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     // The download at its time and the one on the other server at once have failed; the next
     // waits.
     QVERIFY(QTest::qWaitFor([&] { return flight.downloads->FailureCount() >= 2 && flight.downloads->RetryPending(); },
@@ -526,7 +526,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     // second one at once.
     flight.rig.Advance(1000);
     const int requests = weather->requestCount();
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     QVERIFY(flight.rig.Settle());
     QCOMPARE(weather->requestCount(), requests);
 }
@@ -562,7 +562,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
     QVERIFY(flight.rig.WaitForStart());
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle.gz"));
     flight.server.Play({HttpResponse::Data(bundle)});
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     QVERIFY(flight.UpdateNow());
@@ -579,7 +579,7 @@ void TestWeatherDownloads::stallKeepsWeatherFlowing()
         return flight.server.asked.size();
     };
     const int requests = asked();
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return asked() == requests + 1; }, 20000));
     for (int update = 0; update < 2; ++update) {
         // "Set WX" alone: the weather timer's next tick sends the weather in use.
@@ -614,7 +614,7 @@ void TestWeatherDownloads::ownAddressFailureRetried()
     flight.rig.server.setResponse(QStringLiteral("/own/metar"), HttpResponse::Error(503));
     flight.rig.server.serveData(QStringLiteral("/own/synop"), QByteArray(), "text/plain");
     flight.downloads->SetRetryDelay(200);
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
     QCOMPARE(flight.downloads->FailureCount(), 1);
     QCOMPARE(flight.Decodes(), 0);
@@ -687,7 +687,7 @@ void TestWeatherDownloads::ownAddressesReachTheSimulator()
     if (!upperAir)
         flight.rig.settings->setWeatherServerUrl(QString());
     QVERIFY(flight.Start());
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.UpdateNow());
     QVERIFY(flight.rig.Settle());
@@ -847,18 +847,18 @@ void TestWeatherDownloads::automaticWorkOpensNoBox()
         QVERIFY(flight.rig.home.writeFile(folder, "not a folder"));
         flight.rig.settings->setExportMetarFile(folder);
     }
-    flight.rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(flight.rig.controller, WeatherSource::Noaa);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
     QVERIFY(flight.Start());
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
     if (flow == QLatin1String("server"))
         flight.rig.settings->setWeatherServerUrl(QString());
     // The weather timer's clock starts counting at a tick.
-    flight.rig.controller->OnTimerWeather();
+    ControllerTestAccess::OnTimerWeather(flight.rig.controller);
     // Three scheduled downloads.
     for (int tick = 0; tick < 3; ++tick) {
         flight.rig.Advance((interval + 1) * 1000);
-        flight.rig.controller->OnTimerWeather();
+        ControllerTestAccess::OnTimerWeather(flight.rig.controller);
         if (flow == QLatin1String("export"))
             QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == tick + 2; }, 20000));
         QVERIFY(flight.rig.Settle());
@@ -972,7 +972,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
     // sanitizers has held it up for three quarters of a second without any wait of the program.
     testsupport::LateTickCounter ticks(1000);
     ticks.Start();
-    rig.controller->DownloadWeather(WeatherSource::Noaa);
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
     QVERIFY(downloads->DownloadRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(kFinished).isEmpty(), 30000);
     ticks.Stop();

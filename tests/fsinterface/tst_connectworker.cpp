@@ -224,10 +224,12 @@ void TestConnectWorker::jobTable_data()
     row("41", InterfaceType::Fsuipc, named(41, "x"), none, 0, 200, {});
     row("42", InterfaceType::Fsuipc, named(42, "x"), none, 0, 4, {});
     row("44", InterfaceType::Fsuipc, named(44, "x"), none, 0, 4, {});
-    row("2 has no action", InterfaceType::Fsuipc, named(2, "x"), none, 0, 0, {});
-    row("18 has no action", InterfaceType::Fsuipc, named(18, "x"), none, 0, 0, {});
-    row("28 has no action", InterfaceType::Fsuipc, named(28, "x"), none, 0, 0, {});
-    row("100 has no action", InterfaceType::Fsuipc, named(100, "x"), none, 0, 0, {});
+    // Ids no job has end with an error, never as a success.
+    const int unknown = FsInterfaceBase::UnknownJob;
+    row("2 is no job", InterfaceType::Fsuipc, named(2, "x"), none, 0, unknown, {});
+    row("18 is no job", InterfaceType::Fsuipc, named(18, "x"), none, 0, unknown, {});
+    row("28 is no job", InterfaceType::Fsuipc, named(28, "x"), none, 0, unknown, {});
+    row("100 is no job", InterfaceType::Fsuipc, named(100, "x"), none, 0, unknown, {});
 }
 
 void TestConnectWorker::jobTable()
@@ -270,6 +272,11 @@ void TestConnectWorker::jobTable()
     QVERIFY(lines.contains(QStringLiteral("(ConnectWorker) - Next Job ID: %1, Name: %2").arg(id).arg(name)));
     QVERIFY(
         lines.contains(QStringLiteral("(ConnectWorker) - Job finished ID: %1, Name: %2").arg(id).arg(rig.LastName())));
+    // A job id without handling is a programming error, logged as an error.
+    QCOMPARE(
+        rig.Lines(3).contains(
+            QStringLiteral("(ConnectWorker) - Programming error: no job has the ID %1 (Name: %2)").arg(id).arg(name)),
+        code == FsInterfaceBase::UnknownJob);
 }
 
 void TestConnectWorker::withoutInterface_data()
@@ -283,7 +290,7 @@ void TestConnectWorker::withoutInterface_data()
         QTest::addRow("job %d", id) << id << QStringLiteral("50:40") << 14;
     }
     for (int id : {2, 18, 100}) {
-        QTest::addRow("no action %d", id) << id << QStringLiteral("x") << 0;
+        QTest::addRow("no job %d", id) << id << QStringLiteral("x") << int(FsInterfaceBase::UnknownJob);
     }
 }
 
@@ -559,7 +566,8 @@ void TestConnectWorker::disconnectReleasesOnWorkerThread()
                      Job(28, QStringLiteral("nothing"))}));
     QCOMPARE(rig.finished.at(rig.finished.count() - 3).at(2).toInt(), 14);
     QCOMPARE(rig.finished.at(rig.finished.count() - 2).at(2).toInt(), 14);
-    QCOMPARE(rig.LastCode(), 0);
+    // An id no job has needs no interface, and is an error with or without one.
+    QCOMPARE(rig.LastCode(), int(FsInterfaceBase::UnknownJob));
     QVERIFY(rig.Connect());
     QCOMPARE(rig.factory.CreatedInterfaces().size(), size_t(2));
 }

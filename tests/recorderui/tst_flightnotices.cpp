@@ -11,7 +11,7 @@
 #include "recorder/flight.h"
 #include "recorder/flightsaver.h"
 #include "recorderui/flightnotices.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/flightfiles.h"
 #include "support/textfile.h"
 

@@ -17,9 +17,9 @@
 #include "recorderui/widgetflightmap.h"
 #include "recorderui/widgetflights.h"
 #include "services/settings.h"
-#include "support/controllerrig.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/flightfiles.h"
+#include "support/programsettings.h"
 #include "support/temporaryhome.h"
 
 using testsupport::NumberedFlight;

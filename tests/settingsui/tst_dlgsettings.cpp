@@ -928,13 +928,14 @@ void TestDlgSettings::secrets()
 
 void TestDlgSettings::clearTextSecretMovesToStore()
 {
-    Rig rig({"rec/userhash=abc"});
+    // A secret no temporary folder name in the ini can hold by chance.
+    Rig rig({"rec/userhash=clear-text-hash"});
     rig.Open();
-    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->text(), QStringLiteral("abc"));
+    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_recorder_hash"))->text(), QStringLiteral("clear-text-hash"));
     rig.dialog->accept();
     QCOMPARE(rig.MainValue(QStringLiteral("rec/userhash")), QStringLiteral("<missing>"));
-    QVERIFY(!testsupport::ReadFile(rig.MainIni()).contains("abc"));
-    QTRY_COMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("abc"));
+    QVERIFY(!testsupport::ReadFile(rig.MainIni()).contains("clear-text-hash"));
+    QTRY_COMPARE(rig.credentials->Value(QStringLiteral("rec/userhash")), QStringLiteral("clear-text-hash"));
 }
 
 void TestDlgSettings::unreadTokenOutlivesOk()

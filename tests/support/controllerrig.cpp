@@ -29,6 +29,14 @@ QString OfflineInfoFileAddress()
     return QStringLiteral("http://127.0.0.1:1/");
 }
 
+void WriteLoopbackIni(TemporaryHome& home, const LocalHttpServer& server, const QByteArray& ini)
+{
+    const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
+    home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
+                                                       "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
+                                                       ini);
+}
+
 bool WaitForStartLine(const FakeView& view, int timeoutMs)
 {
     return QTest::qWaitFor(
@@ -66,20 +74,17 @@ bool ProgramStart::WaitForStart(int timeoutMs) const
 
 ControllerRig::ControllerRig(const QByteArray& ini)
 {
-    const QByteArray base = server.url(QStringLiteral("/")).toUtf8();
-    home.writeFile(QStringLiteral("nimbrava.ini"), "[server]\nweatherurl1=" + base + "\nweatherurl2=" + base +
-                                                       "\n[url]\nhost=" + base + "\nfileinfo=" + base + "info.txt\n" +
-                                                       ini);
+    WriteLoopbackIni(home, server, ini);
     settings = ProgramSettings();
     CreateController();
-    controller->SetPauseFunction([this](int milliseconds, std::function<void()> then) {
+    ControllerTestAccess::SetPauseFunction(controller, [this](int milliseconds, std::function<void()> then) {
         pauses.append(milliseconds);
         then();
     });
-    controller->SetElapsedClock([this] { return m_elapsed; });
+    ControllerTestAccess::SetElapsedClock(controller, [this] { return m_elapsed; });
     // The next pass of the event loop, which also lets the connection worker's results come.
-    controller->SetConnectPause(
-        [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
+    ControllerTestAccess::SetConnectPause(
+        controller, [this](int, std::function<void()> then) { QTimer::singleShot(0, controller, std::move(then)); });
     // Tests poll by hand: a poll of the running timer would land between their steps.
     if (auto* oneSecond = controller->findChild<QTimer*>(QStringLiteral("timerOneSecond")))
         oneSecond->stop();
@@ -125,7 +130,7 @@ bool SettleWorkers(Controller& controller)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         // A connect click waits for the worker and then handles what it held back.
-        if (!QTest::qWaitFor([&controller] { return !controller.ConnectWaitRunning(); }, 20000))
+        if (!QTest::qWaitFor([&controller] { return !ControllerTestAccess::ConnectWaitRunning(&controller); }, 20000))
             return false;
     }
     return !connection->isRunning() && !weather->isRunning();
@@ -141,7 +146,7 @@ bool ControllerRig::SettleConnection(int timeoutMs)
     ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(controller);
     // Jobs may stay queued without a start (the greeting after a connect): only the run counts.
     Controller* owner = controller;
-    auto idle = [worker, owner] { return !worker->isRunning() && !owner->ConnectWaitRunning(); };
+    auto idle = [worker, owner] { return !worker->isRunning() && !ControllerTestAccess::ConnectWaitRunning(owner); };
     int handled = 0;
     const QMetaObject::Connection counting =
         QObject::connect(worker, &ConnectWorker::sigJobFinish, [&handled] { ++handled; });

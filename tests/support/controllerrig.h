@@ -90,6 +90,10 @@ private:
 // "nimbrava.ini" lines that keep the start step quiet: no download, no connect, no clearing.
 QByteArray QuietStart();
 
+// Writes the home's "nimbrava.ini": every server address on the loopback server, then the lines
+// given.
+void WriteLoopbackIni(TemporaryHome& home, const LocalHttpServer& server, const QByteArray& ini);
+
 // An info-file address (url/fileinfo) that keeps the start step's request on this computer: plain
 // http, which the updater's address check refuses; where a test allows loopback http, nothing
 // listens there.

@@ -147,7 +147,7 @@ public:
     bool Fly(Controller& controller) override
     {
         // The one-second tick asks for the aircraft.
-        controller.OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(&controller);
         return testsupport::SettleWorkers(controller);
     }
 
@@ -198,7 +198,7 @@ public:
 
     bool Fly(Controller& controller) override
     {
-        controller.OnTimerOneSecond();
+        ControllerTestAccess::OnTimerOneSecond(&controller);
         return testsupport::SettleWorkers(controller);
     }
 

@@ -853,12 +853,12 @@ void TestNimbravaView::aircraftEditor()
     // The editors hear of every connection job's end.
     QVERIFY(QObject::disconnect(rig.controller.get(), &Controller::sigFinishJobForAircraftEditor, editors.last(),
                                 &MainWindowAircraftConfig::JobFinished));
-    QVERIFY(rig.controller->GetAircraftConfigs()->GetEntries().isEmpty());
+    QVERIFY(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetEntries().isEmpty());
 
     // Closing one has the controller read the profile list again.
     QVERIFY(testsupport::CopyDataFolder(QStringLiteral("aircraft/profiles"), rig.settings->getAircraftFilesFolder()));
     editors.first()->close();
-    QCOMPARE(rig.controller->GetAircraftConfigs()->GetAircraftNames(),
+    QCOMPARE(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetAircraftNames(),
              QStringList{QStringLiteral("Cessna 172 Skyhawk")});
 }
 
@@ -951,7 +951,7 @@ void TestNimbravaView::weatherEventsDialog()
         QCOMPARE(one.rows, 0);
         QCOMPARE(one.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
     }
-    QCOMPARE(rig.controller->GetEventWX()->parent(), rig.controller.get());
+    QCOMPARE(ControllerTestAccess::GetEventWX(rig.controller)->parent(), rig.controller.get());
 }
 
 // What the updater does after starting an installer: every shown window is closed as the user

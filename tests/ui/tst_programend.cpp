@@ -58,7 +58,8 @@ struct Flying
         start.view->FindAction(QStringLiteral("actionConnect"))->trigger();
         return QTest::qWaitFor(
             [this] {
-                return !start.controller->ConnectWaitRunning() && !peer.UdpClientAddress().isEmpty() &&
+                return !ControllerTestAccess::ConnectWaitRunning(start.controller) &&
+                       !peer.UdpClientAddress().isEmpty() &&
                        start.LogText().contains(QStringLiteral("UDP bind IP:127.0.0.1"));
             },
             20000);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "core/controllertestseam.h"
 #include "core/installerverifier.h"
 #include "services/settings.h"
 #include "support/fakeshell.h"
@@ -37,7 +38,8 @@ struct UpdaterStart : WindowStart
     {
         Open();
         controller->SetDesktopShell(&shell);
-        controller->SetInstallerVerifier(std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
+        ControllerTestAccess::SetInstallerVerifier(controller,
+                                                   std::make_shared<InstallerVerifier>(key.PublicPem(), addresses));
     }
 
     QString InstallerPath() const { return settings->getTempFolder() + QStringLiteral("nimbrava_installer.exe"); }
@@ -246,7 +248,7 @@ void TestUpdater::acceptedUpdateStartsInstaller()
                                                       "[UpdateInfo]\nUrlStableVersionAutomatic=%1\n")
                                            .arg(start.server.url(kInstallerPath))
                                            .toUtf8()));
-    start.controller->OnDownloadFileInfoFinished(info, 0);
+    ControllerTestAccess::OnDownloadFileInfoFinished(start.controller, info, 0);
     // The start tells the offer; the user's check runs the updater.
     QCOMPARE(seen.size(), 0);
     start.controller->onCheckNewVersion();
