@@ -25,7 +25,6 @@
 #include "navdata/navdatapmdg.h"
 #include "navdatasets.h"
 #include "noaabundle.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "weather/weatherwrapper.h"
 
 // The planner engine over an add-on-sized data set (15,000 airports, 10,000 navaids, 100,000
@@ -450,7 +449,7 @@ struct WindGridRig
     WeatherWrapper stores;
     NavdataOnly services{nullptr, &stores};
     FlightplanWorker worker{&services, nullptr};
-    const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(50.0, 8.5, 10000);
+    const QList<QWaypoint> start = FlightplanWorker::WindGrid(50.0, 8.5, 10000);
 };
 
 void BM_RouteWinds1600(benchmark::State& state)

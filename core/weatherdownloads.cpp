@@ -149,12 +149,13 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
     const QString text =
         forHistory ? tr("No weather server is set, so no historical weather can be downloaded: it comes only "
                         "from a weather-data server.\n\nIf you run one, set its addresses as weatherurl1 and "
-                        "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README "
-                        "describes these settings.")
+                        "weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the user guide's "
+                        "\"Weather server\" section describes these settings.")
                    : tr("No weather source is set, so no weather can be downloaded.\n\n"
                         "Enter the addresses of your own weather data in Nimbrava > Settings, tab \"Expert\": "
                         "choose \"Extern Url\" under \"Weather Server\" and fill in \"Url Metar:\" and "
-                        "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The README describes them.");
+                        "\"Url Synop:\" (\"Url Grib:\" for the winds aloft). The user guide's \"Your own "
+                        "addresses\" section describes them.");
     m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather server"), text);
     return false;
 }

@@ -139,6 +139,10 @@ public:
     static void ClearCalculation(QVector<QWaypoint>& points);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).
     bool StartRouteWinds(QList<QWaypoint> waypoints);
+    // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
+    // west of the centre (latitude outer), each with only its position, the level's altitude and
+    // no wind (-1).
+    static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude);
     // GetRouteMetars as a job: sigRouteMetars with the points, then sigJobEnded(true).
     bool StartRouteMetars(QList<QWaypoint> waypoints);
     // Ends the running job at once: whatever it still finds is dropped, the kept plan stays as it

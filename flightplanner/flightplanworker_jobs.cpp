@@ -8,6 +8,13 @@
 
 #include "flightplanner/plannerservices.h"
 
+namespace {
+
+constexpr int kWindGridSide = 40;
+constexpr double kWindGridStep = 0.5;
+
+} // namespace
+
 QString FlightplanWorker::ProfileName(const aviation::structs::Aircraft& aircraft)
 {
     return LegCalculator::ProfileName(aircraft);
@@ -114,6 +121,25 @@ bool FlightplanWorker::StartRouteWinds(QList<QWaypoint> waypoints)
     LegCalculator::ClearWinds(waypoints);
     StartRouteJob(std::move(waypoints), &LegCalculator::FillWind, &FlightplanWorker::sigRouteWinds);
     return true;
+}
+
+QList<QWaypoint> FlightplanWorker::WindGrid(double centreLatitude, double centreLongitude, int altitude)
+{
+    QList<QWaypoint> points;
+    points.reserve(kWindGridSide * kWindGridSide);
+    // Counted rows and columns: half-degree steps added up would gain or lose a row.
+    for (int row = 0; row < kWindGridSide; ++row) {
+        for (int column = 0; column < kWindGridSide; ++column) {
+            QWaypoint point;
+            point.lat = centreLatitude - 10.0 + row * kWindGridStep;
+            point.lon = centreLongitude - 10.0 + column * kWindGridStep;
+            point.elevation = altitude;
+            // No wind until the weather gives one.
+            point.windSpeed = -1;
+            points.append(point);
+        }
+    }
+    return points;
 }
 
 bool FlightplanWorker::StartRouteMetars(QList<QWaypoint> waypoints)

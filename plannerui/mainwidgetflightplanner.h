@@ -89,10 +89,6 @@ public:
 
     // Redraws the plan on the map, with the plan's own winds at the level "Route".
     void RedrawRoute() { m_map->RedrawRoute(); }
-    static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude)
-    {
-        return PlannerMapPanel::WindGrid(centreLatitude, centreLongitude, altitude);
-    }
 
 signals:
     void sigSendFlightplan(const QString& file);

@@ -21,8 +21,7 @@
 namespace {
 
 constexpr double kRouteWidth = 2.0;
-// The wind grid: 40 x 40 points half a degree apart around the plan's first waypoint.
-constexpr int kWindGridSide = 40;
+// The cloud grid's points are half a degree apart.
 constexpr double kGridStep = 0.5;
 // Degrees: the least the map shows around a route or a single point (about 120 NM, the airports
 // and navaids labelled), and the latitudes the map can show at all.
@@ -312,7 +311,7 @@ void PlannerMapPanel::OnComboBoxWindChanged(int index)
     }
     const QWaypoint& centre = m_plan.waypoints.first();
     const QList<QWaypoint> points =
-        WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(index).toInt());
+        FlightplanWorker::WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(index).toInt());
     m_windGridLevel = m_ui.comboBox_filter_heights->itemText(index);
     // Looked up on the engine's job thread and drawn when ready.
     m_busy.BeginJob();
@@ -336,24 +335,6 @@ void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
                                 .arg(m_windGridLevel),
                             2);
     }
-}
-
-QList<QWaypoint> PlannerMapPanel::WindGrid(double centreLatitude, double centreLongitude, int altitude)
-{
-    QList<QWaypoint> points;
-    points.reserve(kWindGridSide * kWindGridSide);
-    // Counted rows and columns: half-degree steps added up would gain or lose a row.
-    for (int row = 0; row < kWindGridSide; ++row) {
-        for (int column = 0; column < kWindGridSide; ++column) {
-            QWaypoint point =
-                GridPoint(centreLatitude - 10.0 + row * kGridStep, centreLongitude - 10.0 + column * kGridStep);
-            point.elevation = altitude;
-            // No wind until the weather gives one.
-            point.windSpeed = -1;
-            points.append(point);
-        }
-    }
-    return points;
 }
 
 void PlannerMapPanel::OnShowClouds(bool toggle)

@@ -70,10 +70,6 @@ public:
     void ShowStart();
     void SetAircraftData(const aviation::structs::AircraftData& data);
     void SetMetars(const std::vector<aviation::weather::Metar>& metars);
-    // The wind overlay's points at a level: 40 x 40 every half degree from 10 degrees south and
-    // west of the centre (latitude outer), each with only its position, the level's altitude and
-    // no wind (-1).
-    static QList<QWaypoint> WindGrid(double centreLatitude, double centreLongitude, int altitude);
 
 signals:
     // A line for the window's message line and log.

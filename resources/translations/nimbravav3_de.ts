@@ -949,18 +949,18 @@ Bitte wenden Sie sich an die Entwickler von Nimbrava.</translation>
     <message>
         <source>No weather server is set, so no historical weather can be downloaded: it comes only from a weather-data server.
 
-If you run one, set its addresses as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README describes these settings.</source>
+If you run one, set its addresses as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the user guide's &quot;Weather server&quot; section describes these settings.</source>
         <translation>Es ist kein Wetterserver eingestellt, daher kann kein historisches Wetter heruntergeladen werden: es kommt nur von einem Wetterdaten-Server.
 
-Wenn Sie einen betreiben, tragen Sie seine Adressen als weatherurl1 und weatherurl2 in der Gruppe [server] der nimbrava.ini ein (bei geschlossenem Programm); die README beschreibt diese Einstellungen.</translation>
+Wenn Sie einen betreiben, tragen Sie seine Adressen als weatherurl1 und weatherurl2 in der Gruppe [server] der nimbrava.ini ein (bei geschlossenem Programm); der Abschnitt &quot;Weather server&quot; der Bedienungsanleitung beschreibt diese Einstellungen.</translation>
     </message>
     <message>
         <source>No weather source is set, so no weather can be downloaded.
 
-Enter the addresses of your own weather data in Nimbrava &gt; Settings, tab &quot;Expert&quot;: choose &quot;Extern Url&quot; under &quot;Weather Server&quot; and fill in &quot;Url Metar:&quot; and &quot;Url Synop:&quot; (&quot;Url Grib:&quot; for the winds aloft). The README describes them.</source>
+Enter the addresses of your own weather data in Nimbrava &gt; Settings, tab &quot;Expert&quot;: choose &quot;Extern Url&quot; under &quot;Weather Server&quot; and fill in &quot;Url Metar:&quot; and &quot;Url Synop:&quot; (&quot;Url Grib:&quot; for the winds aloft). The user guide's &quot;Your own addresses&quot; section describes them.</source>
         <translation>Es ist keine Wetterquelle eingestellt, daher kann kein Wetter heruntergeladen werden.
 
-Tragen Sie die Adressen Ihrer eigenen Wetterdaten unter Nimbrava &gt; Settings, Reiter &quot;Expert&quot;, ein: wählen Sie &quot;Extern Url&quot; unter &quot;Weather Server&quot; und füllen Sie &quot;Url Metar:&quot; und &quot;Url Synop:&quot; aus (&quot;Url Grib:&quot; für die Höhenwinde). Die README beschreibt sie.</translation>
+Tragen Sie die Adressen Ihrer eigenen Wetterdaten unter Nimbrava &gt; Settings, Reiter &quot;Expert&quot;, ein: wählen Sie &quot;Extern Url&quot; unter &quot;Weather Server&quot; und füllen Sie &quot;Url Metar:&quot; und &quot;Url Synop:&quot; aus (&quot;Url Grib:&quot; für die Höhenwinde). Der Abschnitt &quot;Your own addresses&quot; der Bedienungsanleitung beschreibt sie.</translation>
     </message>
 </context>
 <context>

@@ -949,18 +949,18 @@ Por favor, contate os desenvolvedores do Nimbrava.</translation>
     <message>
         <source>No weather server is set, so no historical weather can be downloaded: it comes only from a weather-data server.
 
-If you run one, set its addresses as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the README describes these settings.</source>
+If you run one, set its addresses as weatherurl1 and weatherurl2 in the [server] group of nimbrava.ini (with the program closed); the user guide's &quot;Weather server&quot; section describes these settings.</source>
         <translation>Nenhum servidor de tempo está definido, portanto nenhum tempo histórico pode ser baixado: ele vem apenas de um servidor de dados meteorológicos.
 
-Se você mantém um, defina seus endereços como weatherurl1 e weatherurl2 no grupo [server] do nimbrava.ini (com o programa fechado); o README descreve essas configurações.</translation>
+Se você mantém um, defina seus endereços como weatherurl1 e weatherurl2 no grupo [server] do nimbrava.ini (com o programa fechado); a seção &quot;Weather server&quot; do guia do usuário descreve essas configurações.</translation>
     </message>
     <message>
         <source>No weather source is set, so no weather can be downloaded.
 
-Enter the addresses of your own weather data in Nimbrava &gt; Settings, tab &quot;Expert&quot;: choose &quot;Extern Url&quot; under &quot;Weather Server&quot; and fill in &quot;Url Metar:&quot; and &quot;Url Synop:&quot; (&quot;Url Grib:&quot; for the winds aloft). The README describes them.</source>
+Enter the addresses of your own weather data in Nimbrava &gt; Settings, tab &quot;Expert&quot;: choose &quot;Extern Url&quot; under &quot;Weather Server&quot; and fill in &quot;Url Metar:&quot; and &quot;Url Synop:&quot; (&quot;Url Grib:&quot; for the winds aloft). The user guide's &quot;Your own addresses&quot; section describes them.</source>
         <translation>Nenhuma fonte de tempo está definida, portanto nenhum tempo pode ser baixado.
 
-Informe os endereços dos seus próprios dados meteorológicos em Nimbrava &gt; Settings, aba &quot;Expert&quot;: escolha &quot;Extern Url&quot; em &quot;Weather Server&quot; e preencha &quot;Url Metar:&quot; e &quot;Url Synop:&quot; (&quot;Url Grib:&quot; para os ventos em altitude). O README os descreve.</translation>
+Informe os endereços dos seus próprios dados meteorológicos em Nimbrava &gt; Settings, aba &quot;Expert&quot;: escolha &quot;Extern Url&quot; em &quot;Weather Server&quot; e preencha &quot;Url Metar:&quot; e &quot;Url Synop:&quot; (&quot;Url Grib:&quot; para os ventos em altitude). A seção &quot;Your own addresses&quot; do guia do usuário os descreve.</translation>
     </message>
 </context>
 <context>

@@ -34,7 +34,6 @@
 #include "fsinterface/fsinterfacefactory.h"
 #include "fsinterface/newweather.h"
 #include "navdata/qwaypoint.h"
-#include "plannerui/mainwidgetflightplanner.h"
 #include "services/job.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
@@ -1365,7 +1364,7 @@ void TestUpperAir::windGridDownloadsOncePerArea()
         rig.server.serveData(kGribPath, NorthernEuropeReply());
     FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QVERIFY(engine);
-    const QList<QWaypoint> start = MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000);
+    const QList<QWaypoint> start = FlightplanWorker::WindGrid(61.0, 16.0, 10000);
 
     // Looked up as the planner window does: on the engine's job thread, downloads included.
     QList<QWaypoint> grid;
@@ -1492,7 +1491,7 @@ void TestUpperAir::slowServerLeavesWindowTurning()
         QVERIFY(weatherJobs.wait(30000));
         QCOMPARE(weatherJobs.first().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherStation));
     } else {
-        QVERIFY(engine->StartRouteWinds(MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000)));
+        QVERIFY(engine->StartRouteWinds(FlightplanWorker::WindGrid(61.0, 16.0, 10000)));
         QVERIFY(planned.wait(60000));
     }
     ticks.Stop();
@@ -1526,7 +1525,7 @@ void TestUpperAir::plannerJobEndsBeforeTheController()
     rig.server.setResponse(kGribPath, held);
     FlightplanWorker* engine = ControllerTestAccess::GetFlightplanWorker(rig.controller);
     QVERIFY(engine);
-    QVERIFY(engine->StartRouteWinds(MainWidgetFlightplanner::WindGrid(61.0, 16.0, 10000)));
+    QVERIFY(engine->StartRouteWinds(FlightplanWorker::WindGrid(61.0, 16.0, 10000)));
     QTRY_COMPARE(RequestsTo(rig.server, kGribPath), 1);
     rig.End();
 }

@@ -10,7 +10,7 @@
 #include "plannerui/flightplanexport.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/sampleplans.h"
 #include "support/scriptedrunner.h"
 #include "support/testdata.h"

@@ -10,7 +10,7 @@
 #include "plannerui/dialogroutes.h"
 #include "plannerui/routeimport.h"
 #include "services/settings.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/fpdrequests.h"
 #include "support/plannersearchrig.h"
 #include "support/sampleplans.h"

@@ -11,7 +11,7 @@
 #include "plannerui/dialogwaypoint.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "support/fakeplannerservices.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/memorynavdata.h"
 #include "support/scriptedrunner.h"
 

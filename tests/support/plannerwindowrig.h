@@ -14,7 +14,7 @@
 #include "plannerui/mainwidgetflightplanner.h"
 #include "support/fakeflightplandatabase.h"
 #include "support/fakeplannerservices.h"
-#include "support/fakeview.h"
+#include "support/fakeprompt.h"
 #include "support/scriptedrunner.h"
 
 namespace testsupport {
