@@ -6,17 +6,10 @@
 #include "fuzz/support/upperairlookups.h"
 #include "services/uncompress.h"
 
-namespace {
-
-TableWidgetGrid* g_table = nullptr;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzsupport::Quiet();
     fuzzsupport::EnsureApplication(true);
-    g_table = new TableWidgetGrid();
     return 0;
 }
 
@@ -26,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WeatherWrapper weather;
     UpperAirFetcher::TakeStoredWindFile(bytes, weather);
     // The places the file names, to ask the stores for.
-    fuzzsupport::LookUpUpperAir(weather, QString::fromUtf8(gUncompress(bytes)).split(QLatin1Char('\n')), *g_table);
+    fuzzsupport::LookUpUpperAir(weather, QString::fromUtf8(gUncompress(bytes)).split(QLatin1Char('\n')));
     return 0;
 }

@@ -4,17 +4,10 @@
 #include "fuzz/support/fuzzsupport.h"
 #include "fuzz/support/upperairlookups.h"
 
-namespace {
-
-TableWidgetGrid* g_table = nullptr;
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzsupport::Quiet();
     fuzzsupport::EnsureApplication(true);
-    g_table = new TableWidgetGrid();
     return 0;
 }
 
@@ -23,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(fuzzsupport::Bytes(data, size));
     WeatherWrapper weather;
     weather.Initialize(text, WeatherWrapper::SectionKind::Grib);
-    fuzzsupport::LookUpUpperAir(weather, text.split(QLatin1Char('\n')), *g_table);
+    fuzzsupport::LookUpUpperAir(weather, text.split(QLatin1Char('\n')));
     return 0;
 }
