@@ -13,6 +13,7 @@ packages=(
   xvfb xauth gnome-keyring dbus libsecret-tools
   locales python3
   poppler-utils
+  ccache
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
