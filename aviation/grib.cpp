@@ -31,7 +31,7 @@ const std::wregex& HeaderPattern()
 }
 const std::wregex& SurfacePattern()
 {
-    static const std::wregex re(L"^(99[0-9]{3}) ([0-9]{5}) ([0-9]{5})");
+    static const std::wregex re(L"^(99[0-9]{3}) ([0-9]{5}) ([0-9]{5}|/////)");
     return re;
 }
 const std::wregex& LevelPattern()
@@ -176,12 +176,15 @@ bool Grib::DecodeSurfacePart(const std::wstring& text, std::size_t& pos)
         int tenths = 0;
         double depression = 0.0;
         ReadTemperatureGroup(match.str(2), tenths, depression);
-        const Wind wind = ReadWindGroup(match.str(3));
+        // ///// says the file has no wind of its own at the surface: none, rather than a level's.
+        const bool windGiven = match.str(3) != L"/////";
+        const Wind wind = windGiven ? ReadWindGroup(match.str(3)) : Wind(0.0, -1.0, -1.0, 0.0);
 
         m_qnh = static_cast<float>(pressure);
         m_temperature = static_cast<float>(tenths) / 10.0f;
         m_dewPoint = static_cast<float>(m_temperature - depression);
         m_wind = wind;
+        m_windKnown = windGiven ? 1 : 0;
         m_qnhKnown = 1;
         m_temperatureKnown = 1;
         m_dewPointKnown = 1;

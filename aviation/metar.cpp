@@ -1,5 +1,6 @@
 #include "aviation/metar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <stdexcept>
@@ -20,7 +21,7 @@ constexpr int kGoOn = -1;
 // The pressure step: the QNH group lies outside 800..1300 hPa; the decode goes on without a QNH.
 constexpr int kGoOnQnhOutOfRange = -2;
 constexpr double kMetresPerSecondInKnots = 0.5144444;
-constexpr double kMetresPerStatuteMile = 1609.0;
+constexpr double kMetresPerStatuteMile = 1609.344;
 constexpr double kHundredthInchToHpa = 0.33864316;
 
 const wchar_t* CoverWord(int coverage)
@@ -54,6 +55,20 @@ int BelowLimit(int metres)
     return hundredths > 0.0 ? static_cast<int>(hundredths * kHundredthMile) : 0;
 }
 
+// Statute miles in the nearest whole metre (3SM is 4828 m, 1 1/2SM 2414 m).
+int Miles(double miles)
+{
+    return static_cast<int>(std::lround(std::clamp(miles, 0.0, 1.0e5) * kMetresPerStatuteMile));
+}
+
+// More than the limit: the limit raised to its whole hundredth of a statute mile, in whole metres,
+// so that no builder sends less than the limit itself.
+int AboveLimit(int metres)
+{
+    constexpr double kHundredthMile = 16.09344;
+    return static_cast<int>(std::ceil(std::ceil(metres / kHundredthMile - 1e-9) * kHundredthMile));
+}
+
 } // namespace
 
 Metar::Metar() : Metar(std::wstring())
@@ -84,6 +99,7 @@ Metar& Metar::operator=(const Metar& other)
     m_runwayState = other.m_runwayState;
     m_taf = other.m_taf;
     m_synopVisibility = other.m_synopVisibility;
+    m_visibilityMoreThan = other.m_visibilityMoreThan;
     m_cloudsOfUnknownBase = other.m_cloudsOfUnknownBase;
     return *this;
 }
@@ -300,6 +316,7 @@ int Metar::DecodeVisibility(std::wstring& text)
     const Patterns& p = Expressions();
     std::wsmatch match;
     std::size_t count = 0;
+    m_visibilityMoreThan = 0;
     if (AtFront(p.cavok, text, match)) {
         m_cavok = 1;
         m_visibility = 9999;
@@ -313,21 +330,20 @@ int Metar::DecodeVisibility(std::wstring& text)
     // taking one from further on would cut the groups before it.
     bool found = false;
     if (VisibilityAtFront(p.milesFraction2, text, match, count) && ReadDouble(match.str(2)) != 0.0) {
-        m_visibility = static_cast<int>(ReadDouble(match.str(1)) / ReadDouble(match.str(2)) * kMetresPerStatuteMile);
+        m_visibility = Miles(ReadDouble(match.str(1)) / ReadDouble(match.str(2)));
         found = true;
     } else if (VisibilityAtFront(p.milesWholeFraction, text, match, count) && ReadDouble(match.str(3)) != 0.0) {
-        m_visibility = static_cast<int>(ReadLeadingInt(match.str(1)) * kMetresPerStatuteMile) +
-                       static_cast<int>(ReadDouble(match.str(2)) / ReadDouble(match.str(3)) * kMetresPerStatuteMile);
+        m_visibility = Miles(ReadLeadingInt(match.str(1)) + ReadDouble(match.str(2)) / ReadDouble(match.str(3)));
         found = true;
     } else if (VisibilityAtFront(p.milesFraction1, text, match, count) && ReadDouble(match.str(2)) != 0.0) {
-        m_visibility = static_cast<int>(ReadDouble(match.str(1)) / ReadDouble(match.str(2)) * kMetresPerStatuteMile);
+        m_visibility = Miles(ReadDouble(match.str(1)) / ReadDouble(match.str(2)));
         found = true;
     } else if (VisibilityAtFront(p.miles2, text, match, count)) {
         const std::wstring group = match.str(1);
-        m_visibility = group.compare(0, 2, L"10") == 0 ? 9999 : ReadLeadingInt(group) * 1609;
+        m_visibility = group.compare(0, 2, L"10") == 0 ? 9999 : Miles(ReadLeadingInt(group));
         found = true;
     } else if (VisibilityAtFront(p.miles1, text, match, count)) {
-        m_visibility = ReadLeadingInt(match.str(1)) * 1609;
+        m_visibility = Miles(ReadLeadingInt(match.str(1)));
         found = true;
     } else if (VisibilityAtFront(p.kilometres, text, match, count)) {
         m_visibility = ReadLeadingInt(match.str(1)) * 1000;
@@ -357,6 +373,11 @@ int Metar::DecodeVisibility(std::wstring& text)
         // M says less than: the value goes under the limit, so that no builder sends the limit itself.
         if (text[0] == L'M' && count > static_cast<std::size_t>(match.length(0))) {
             m_visibility = BelowLimit(m_visibility);
+        }
+        // P says more than: at least the limit in whole metres (P6SM is 9657 m, not 6 x 1609).
+        m_visibilityMoreThan = text[0] == L'P' && count > static_cast<std::size_t>(match.length(0)) ? 1 : 0;
+        if (m_visibilityMoreThan) {
+            m_visibility = AboveLimit(m_visibility);
         }
         m_visibilityKnown = 1;
         EraseFront(text, count);

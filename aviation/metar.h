@@ -29,6 +29,8 @@ public:
     // Day, hour and minute digits of the header, without the Z.
     std::wstring GetTimeText() const { return m_timeText; }
     bool IsCavok() const { return m_cavok != 0; }
+    // The visibility was reported as more than its value (P6SM): the value is a lower bound.
+    bool IsVisibilityMoreThan() const { return m_visibilityMoreThan != 0; }
     std::wstring GetRunwayVisualRange() const { return m_runwayVisualRange; }
     std::wstring GetWeatherText() const { return m_weatherText; }
     // The same groups with their intensity signs as reported ("-TSRA BR ").
@@ -108,6 +110,7 @@ private:
     std::wstring m_runwayState;
     std::wstring m_taf;
     int m_synopVisibility;
+    std::uint8_t m_visibilityMoreThan = 0;
     std::vector<CloudLayer> m_cloudsOfUnknownBase;
 };
 

@@ -35,6 +35,8 @@ bool IsXPlaneUpTo11ForWind(SimulatorId simulatorId)
 
 QString LayerText(const XPlaneWindLayer& layer)
 {
+    if (layer.Speed < 0.0F)
+        return QStringLiteral("(%1):kept by X-Plane").arg(layer.Alt, 0, 'f', 0);
     return QStringLiteral("(%1):%2/%3").arg(layer.Alt, 0, 'f', 0).arg(layer.Dir, 0, 'f', 1).arg(layer.Speed, 0, 'f', 1);
 }
 
@@ -247,6 +249,11 @@ void Controller::UpdateWindAtAircraft()
     }
 
     m_directWind->Update();
+    // Where the weather in use holds no wind at the aircraft, none is set: the simulator keeps its own.
+    if (!m_directWind->HasTargetWind()) {
+        m_window->LiveData().SetTargetWind(QStringLiteral("left to the simulator"));
+        return;
+    }
     const aviation::weather::Wind wind = m_directWind->GetWind();
     m_connectWorker->AddJob(connectjobs::SetWindAtAircraft(wind.GetDirection(), wind.GetSpeed()));
     m_connectWorker->start();

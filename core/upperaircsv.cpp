@@ -386,8 +386,9 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
             dewPoint = DewPoint(temperature, *point.humidity);
         else if (!ownSurface && lowest->humidity)
             dewPoint = DewPoint(temperature, *lowest->humidity);
+        // No level's wind stands in for the surface: without the file's own, none is given.
         const QString surfaceWind =
-            ownSurface ? WindGroup(*point.u, *point.v, true) : WindGroup(*lowest->u, *lowest->v, true);
+            point.u && point.v ? WindGroup(*point.u, *point.v, true) : QStringLiteral("/////");
         const int quadrant = lat >= 0.0 ? (lon >= 0.0 ? 1 : 7) : (lon >= 0.0 ? 3 : 5);
         lines << QStringLiteral("GRIB %1 00000 99%2 %3%4 99%5 %6 %7 ")
                          .arg(dayHour)
@@ -425,7 +426,8 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.notes << QStringLiteral("no humidity (RH) for some levels: dew point taken 10 C below the temperature");
     if (standInSurface)
         result.notes << QStringLiteral(
-            "no surface wind or temperature (10 m UGRD/VGRD, 2 m TMP): the lowest level's used");
+            "no surface wind or temperature (10 m UGRD/VGRD, 2 m TMP): the lowest level's temperature used, "
+            "no surface wind given");
     if (standInPressure)
         result.notes << QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used");
     if (otherTimes > 0)

@@ -67,14 +67,30 @@ aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, co
     if (reported.GetSpeed() >= 0.0) {
         return reported;
     }
+    // The file's own wind at 10 m, never a level's standing in for it.
+    const aviation::weather::Wind upperAir = grib.GetSurfaceLayer().GetWind();
+    if (grib.IsDecoded() && grib.IsWindKnown() && upperAir.GetSpeed() >= 0.0) {
+        return upperAir;
+    }
     const aviation::weather::Wind synopWind = synop.GetWind();
     if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synop.IsWindKnown() && synopWind.GetSpeed() >= 0.0) {
         return synopWind;
     }
-    // An upper-air report that holds nothing has no surface wind to give, not a calm one.
-    const aviation::weather::Wind upperAir = grib.GetSurfaceLayer().GetWind();
-    if (grib.IsDecoded() && upperAir.GetSpeed() >= 0.0) {
-        return upperAir;
-    }
     return aviation::weather::Wind(0.0, -1.0, 0.0, 0.0);
+}
+
+std::optional<aviation::weather::GribLayer> LowestLevelAbove(const aviation::weather::Grib& grib, int elevation)
+{
+    for (const aviation::weather::GribLayer& level : grib.GetLayers()) {
+        if (level.GetAltitude() > elevation) {
+            return level;
+        }
+    }
+    return std::nullopt;
+}
+
+double VariableWindDirection(const aviation::weather::Grib& grib, int elevation)
+{
+    const std::optional<aviation::weather::GribLayer> level = LowestLevelAbove(grib, elevation);
+    return level ? level->GetWind().GetDirection() : 0.0;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "aviation/griblayer.h"
 #include "aviation/wind.h"
 
 namespace aviation {
@@ -66,8 +69,16 @@ bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& meta
                  const aviation::weather::Synop& synop);
 
 // The surface wind of the report in use: its own when it states one; where it states none, the
-// nearest SYNOP's when that lies within 50 NM of the report's station and states one, else the
-// upper air's surface wind; a speed of -1 when none has one, which X-Plane takes as "keep your own".
-// X-Plane's weather values and the direct wind control take it from here alike.
+// upper-air file's own wind at 10 m, else the nearest SYNOP's when that lies within 50 NM of the
+// report's station and states one; a speed of -1 when none has one, which X-Plane takes as "keep
+// your own". No level aloft ever stands in for it. Every builder takes it from here.
 aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
                                       const aviation::weather::Grib& grib);
+
+// The lowest upper-air level above a field of that elevation (feet); none without one.
+std::optional<aviation::weather::GribLayer> LowestLevelAbove(const aviation::weather::Grib& grib, int elevation);
+
+// Where a variable or calm surface wind is said to blow from: the lowest level's direction above
+// the field, so that nothing turns towards north on the way up; 0 without upper air (a variable
+// wind is then sent all round).
+double VariableWindDirection(const aviation::weather::Grib& grib, int elevation);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aviation/metar.h"
+#include "aviation/position.h"
 #include "aviation/units.h"
 
 // Unit helpers shared by the weather converters.
@@ -79,6 +80,57 @@ inline bool IsReportedCalm(const aviation::weather::Metar& report)
 {
     const aviation::weather::Wind wind = report.GetWind();
     return report.IsWindKnown() && wind.GetSpeed() == 0.0 && wind.GetGust() <= 0.0 && !wind.IsVariable();
+}
+
+// The record holds heights as metres above sea level, none under 0 m. At a station so deep below
+// sea level that its lowest layer (10 m up) would lie under 0 m, every wind and temperature layer
+// is measured from the station instead: the metres to add to a height above sea level.
+inline int RecordLift(int stationMetres)
+{
+    return stationMetres + 10 < 0 ? -stationMetres : 0;
+}
+
+// Every direction a converter makes (interpolated, offset, turned) goes through here into [0, 360).
+inline double WrapDegrees(double degrees)
+{
+    return aviation::NormalizeDegrees(degrees);
+}
+
+// Whole degrees into [0, 360).
+inline int WrapDegrees(int degrees)
+{
+    return ((degrees % 360) + 360) % 360;
+}
+
+// The width of a reported sector (350V030 is 40 degrees wide, 320V040 80); -1 when none was reported.
+inline int SectorWidth(const aviation::weather::Metar& report)
+{
+    const int from = report.GetWindVariableFrom();
+    const int to = report.GetWindVariableTo();
+    if (from == -1 || to == -1) {
+        return -1;
+    }
+    return WrapDegrees(to - from);
+}
+
+// Metres in hundredths of a statute mile, never more: the whole hundredths below (100 m is 6,
+// 96.6 m, not 7, 112.7 m). Whole metres stand for a value up to half a metre more (3SM, 4828.03 m,
+// is held as 4828 m and stays 300).
+inline std::uint16_t HundredthsAtMost(double metres)
+{
+    return ClampU16(
+        std::floor((std::clamp(metres, 0.0, 1.0e7) + 0.5) / (aviation::units::kMetresPerStatuteMile / 100.0)));
+}
+
+// The report's visibility in hundredths of a statute mile, never more than reported. A visibility
+// reported as more than a value (P6SM) is at least that value, also where the simulator reads the
+// hundredths back with its own 15.92 m.
+inline std::uint16_t VisibilityHundredths(const aviation::weather::Metar& report)
+{
+    if (report.IsVisibilityMoreThan()) {
+        return ClampU16(std::ceil(std::clamp(static_cast<double>(report.GetVisibility()), 0.0, 1.0e7) / 15.92));
+    }
+    return HundredthsAtMost(report.GetVisibility());
 }
 
 inline bool Contains(const std::wstring& text, const wchar_t* part)

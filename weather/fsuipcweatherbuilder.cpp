@@ -33,7 +33,6 @@ namespace {
 constexpr std::uint16_t kCommand = 2;
 constexpr std::uint16_t kCommandFs2004 = 258;
 constexpr std::uint16_t kStandardPressure = 1013 * 16;
-constexpr double kSynopWindRangeNm = 20.0;
 constexpr double kSynopVisibilityRangeNm = 50.0;
 constexpr int kUnlimitedVisibility = 100000;
 
@@ -131,7 +130,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
         const NewWeatherWindLayer& surface = record->WindLayer[0];
         note.Add(L"wind", std::to_wstring(static_cast<int>(surface.Dir * 360.0 / 65536.0)) + L"/" +
                               std::to_wstring(surface.Speed) +
-                              L" kt used (the SYNOP's within 20 NM, else the upper air's surface wind, else calm)");
+                              L" kt used (the upper-air file's own surface wind, else the SYNOP's within 50 NM, else calm)");
     }
     if (!report.IsVisibilityKnown() && !report.IsCavok()) {
         note.Add(L"visibility", L"weather/vis9999 used");
@@ -165,23 +164,12 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     // An observed calm is weather as much as a wind: nothing near stands in for it.
     const bool calm = IsReportedCalm(report);
     if (!calm && ((direction == 0 && speed == 0) || speed == -1)) {
-        const Wind synopWind = synop.GetWind();
-        if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synopWind.GetDirection() >= 0.0 &&
-            synopWind.GetSpeed() > 0.0) {
-            direction = static_cast<int>(std::trunc(synopWind.GetDirection()));
-            speed = static_cast<int>(std::lround(synopWind.GetSpeed()));
-            variable = synopWind.IsVariable();
-        } else {
-            const Wind surface = grib.GetSurfaceLayer().GetWind();
-            if (surface.GetSpeed() == -1.0) {
-                direction = 0;
-                speed = 0;
-            } else {
-                direction = static_cast<int>(std::trunc(surface.GetDirection()));
-                speed = static_cast<int>(std::lround(surface.GetSpeed()));
-            }
-            variable = false;
-        }
+        // The wind every builder takes where the report states none; the record has no "not given",
+        // so without one it is calm.
+        const Wind standIn = SurfaceWindOf(report, synop, grib);
+        direction = standIn.GetSpeed() < 0.0 ? 0 : static_cast<int>(std::trunc(standIn.GetDirection()));
+        speed = standIn.GetSpeed() < 0.0 ? 0 : static_cast<int>(std::lround(standIn.GetSpeed()));
+        variable = standIn.GetSpeed() >= 0.0 && standIn.IsVariable();
     }
 
     NewWeatherWindLayer& surface = record->WindLayer[0];
@@ -204,12 +192,9 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
         surface.Turbulence = static_cast<std::uint8_t>(TurbulenceBySpeed(surface.Speed));
     }
 
-    const int from = report.GetWindVariableFrom();
-    const int to = report.GetWindVariableTo();
-    if (from != -1 && to != -1) {
-        const auto difference = static_cast<std::int16_t>(from - to);
-        const int width = difference <= 179 ? difference : 360 - difference;
-        surface.Variance = WidthUnits(std::abs(width));
+    const int width = SectorWidth(report);
+    if (width != -1) {
+        surface.Variance = WidthUnits(width);
     } else if (gusty) {
         surface.Variance = 3640;
     }
@@ -220,23 +205,19 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     }
     surface.SpeedFract = 65000;
 
-    // Each surface layer lies its own depth above the station, also below sea level. The record
-    // holds no height under 0 m: a station deeper than a layer is thick (LLMZ, -386 m) gets it that
-    // deep above sea level instead of a layer of no depth at 0 m.
+    // Each layer lies its own height above the station. At a station far below sea level (LLMZ,
+    // -386 m) every height is measured from the station, the upper levels too, so that the layers
+    // still ascend and keep their depths.
     const int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
-    const auto aboveStation = [height](int depth) { return ClampU16(height + depth > 0 ? height + depth : depth); };
+    const int lift = RecordLift(height);
+    const auto aboveStation = [height, lift](int depth) { return ClampU16(height + lift + depth); };
     surface.UpperAlt = aboveStation(100);
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
     // Turned 15 degrees from the wind layer 0 blows from (-1 for a variable one, so 14 degrees),
     // 2 kt stronger; a calm stays calm above it.
-    double turned = (variable ? -1.0 : direction) + 15.0;
-    if (turned >= 360.0) {
-        turned -= 360.0;
-    } else if (turned < 0.0) {
-        turned += 360.0;
-    }
+    const double turned = WrapDegrees((variable ? -1.0 : direction) + 15.0);
     second.UpperAlt = ClampU16(surface.UpperAlt + 200);
     if (surface.Speed > 0 || variable) {
         second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
@@ -269,7 +250,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
         }
         NewWeatherWindLayer& wind = record->WindLayer[count];
         wind = NewWeatherWindLayer{};
-        wind.UpperAlt = FeetToMetres(level.GetAltitude());
+        wind.UpperAlt = ClampU16(std::trunc(aviation::units::FeetToMetres(level.GetAltitude())) + lift);
         wind.Speed = ClampU16(std::trunc(level.GetWind().GetSpeed()));
         wind.Dir = DirectionUnits(level.GetWind().GetDirection());
         NewWeatherTempLayer& temp = record->TempLayer[count];
@@ -326,7 +307,7 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
 {
     NewWeatherVisLayer& base = record->Vis;
     base.LowerAlt = -500;
-    base.Range = HundredthMiles(report.GetVisibility());
+    base.Range = VisibilityHundredths(report);
 
     const int elevation = report.GetElevation();
     if (elevation > 30000) {
@@ -342,7 +323,7 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
         if (synopVisibility > 9999 && synopVisibility != 99999 &&
             synop.GetDistance(report, 0) < kSynopVisibilityRangeNm) {
             // The simulator's own factor of 15.92 m per hundredth, not the statute 16.09 m.
-            base.Range = ClampU16(std::trunc(synopVisibility / 1.592 / 10.0));
+            base.Range = HundredthsAtMost(synopVisibility);
         }
     }
     const std::uint16_t lowest = HundredthMiles(m_settings.visMin);
@@ -350,8 +331,12 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
         base.Range = lowest;
     }
     // Never better than reported: the step at or below the visibility. A 9999 says 10 km or more,
-    // so it never goes below the first step that reaches 10 km.
+    // so it never goes below the first step that reaches 10 km; P6SM never below 6 SM.
+    const std::uint16_t reported = base.Range;
     base.Range = static_cast<std::uint16_t>(VisibilityStepAtOrBelow(base.Range));
+    if (report.IsVisibilityMoreThan()) {
+        base.Range = std::max(base.Range, reported);
+    }
     if (report.GetVisibility() == 9999) {
         base.Range =
             std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));

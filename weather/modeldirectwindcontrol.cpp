@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,10 +24,22 @@ using aviation::weather::Wind;
 
 namespace {
 
+// A level further above the field than this never stands in for the surface wind.
+constexpr int kSurfaceStandInFeet = 1000;
+// Within this many feet of a level the aircraft is at that level.
+constexpr int kSameLevelFeet = 20;
+// Where the layer aloft lies that X-Plane keeps as it is without upper air.
+constexpr int kTopFeet = 50000;
+
+double FeetToMetres(double feet)
+{
+    return aviation::units::FeetToMetres(feet);
+}
+
 // Into [0, 360); a non-finite angle stays as it is and fails the bounds check after the step.
 double Wrap360(double angle)
 {
-    return std::isfinite(angle) ? aviation::NormalizeDegrees(angle) : angle;
+    return std::isfinite(angle) ? conversionmath::WrapDegrees(angle) : angle;
 }
 
 double Limit(double value, double most)
@@ -46,7 +59,7 @@ XPlaneWindLayer Layer(double altitudeFeet, const Wind& wind)
 {
     XPlaneWindLayer layer;
     layer.Alt = static_cast<float>(aviation::units::FeetToMetres(altitudeFeet));
-    layer.Dir = static_cast<float>(wind.GetDirection());
+    layer.Dir = static_cast<float>(conversionmath::WrapDegrees(wind.GetDirection()));
     layer.Speed = static_cast<float>(wind.GetSpeed());
     layer.Temperature = -100.0f;
     return layer;
@@ -84,7 +97,9 @@ void ModelDirectWindControl::SetAircraftData(aviation::structs::AircraftData air
 void ModelDirectWindControl::Update()
 {
     CalcWeatherAtAircraft();
-    CalcWindAtAircraft();
+    if (m_hasTarget) {
+        CalcWindAtAircraft();
+    }
 }
 
 void ModelDirectWindControl::UpdateWindLayers()
@@ -120,41 +135,53 @@ std::vector<GribLayer> ModelDirectWindControl::LevelsAbove(int elevation) const
     return above;
 }
 
-bool ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, Wind wind,
-                                          const std::vector<GribLayer>& above, double directionOffset,
-                                          GribLayer& surface) const
+std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, Wind wind,
+                                                              const std::vector<GribLayer>& above,
+                                                              double directionOffset) const
 {
+    const int station = report.GetElevation();
     double direction = wind.GetDirection() + directionOffset;
     if (wind.GetSpeed() < 0.0) {
-        // No surface wind from anywhere: the lowest level's stands for it, so that the line below
-        // that level stays level.
-        if (above.empty()) {
-            return false;
+        // No surface wind from anywhere: only a level close above the field may stand for it, never
+        // one far up whose wind would blow on the runway.
+        if (above.empty() || above.front().GetAltitude() - station > kSurfaceStandInFeet) {
+            return std::nullopt;
         }
         wind = above.front().GetWind();
         direction = wind.GetDirection();
-    } else if (wind.IsVariable()) {
-        // A variable wind has no direction to lean towards: the lowest level's stands for it (or the
-        // one the wind has), so that the line below that level turns only its speed.
+    } else if (wind.IsVariable() || wind.GetSpeed() == 0.0) {
+        // A calm or variable wind has no direction to lean towards: the lowest level's stands for it
+        // (or the one the wind has), so that the line below that level turns only its speed.
         direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
-    surface = GribLayer(report.GetElevation(), Wind(direction, wind.GetSpeed(), -1.0, 0.0),
-                        static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
-                        report.GetQNH(), -1.0f);
-    return true;
+    return GribLayer(station, Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
+                     static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
+                     report.GetQNH(), -1.0f);
 }
 
-bool ModelDirectWindControl::OnLine(const GribLayer& surface, const std::vector<GribLayer>& above, int altitude,
-                                    GribLayer& out)
+std::optional<GribLayer> ModelDirectWindControl::OnLine(const std::optional<GribLayer>& surface,
+                                                        const std::vector<GribLayer>& above, int altitude)
 {
-    if (above.empty()) {
-        out = surface;
-        return true;
+    // From the station up to the first level above it the line runs from the surface level.
+    std::vector<GribLayer> line;
+    if (surface) {
+        line.push_back(*surface);
     }
-    // From the station up to the first level above it the line runs from the surface level; above
-    // the last level, through the top two.
-    std::vector<GribLayer> line{surface};
     line.insert(line.end(), above.begin(), above.end());
+    if (line.empty()) {
+        return std::nullopt;
+    }
+    // Above the highest level (the surface, without upper air) nothing is made up; without a surface
+    // wind nothing below the lowest level either. Within 20 ft a level still counts, as between levels.
+    if (altitude >= line.back().GetAltitude() + kSameLevelFeet) {
+        return std::nullopt;
+    }
+    if (!surface && altitude <= line.front().GetAltitude() - kSameLevelFeet) {
+        return std::nullopt;
+    }
+    if (line.size() == 1) {
+        return line.front();
+    }
     const GribLayer* lower = &line[line.size() - 2];
     const GribLayer* upper = &line.back();
     for (std::size_t i = 1; i < line.size(); ++i) {
@@ -164,23 +191,30 @@ bool ModelDirectWindControl::OnLine(const GribLayer& surface, const std::vector<
             break;
         }
     }
-    return InterpolateLevel(*lower, *upper, altitude, out);
+    GribLayer out;
+    if (!InterpolateLevel(*lower, *upper, altitude, out)) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 void ModelDirectWindControl::CalcWeatherAtAircraft()
 {
     aviation::weather::Metar report;
     if (!ReportInUse(report)) {
+        m_hasTarget = false;
         return;
     }
     // A level at or below the field is under the ground here: the line starts at the station.
     const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
-    GribLayer surface;
-    GribLayer atAircraft;
-    if (SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation,
-                     surface) &&
-        OnLine(surface, above, m_aircraft->altitude, atAircraft)) {
-        m_targetWind = atAircraft.GetWind();
+    const std::optional<GribLayer> surface =
+        SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation);
+    const std::optional<GribLayer> atAircraft = OnLine(surface, above, m_aircraft->altitude);
+    // Where the weather in use holds no wind for the aircraft's altitude there is no target: the
+    // simulator keeps its own.
+    m_hasTarget = atAircraft.has_value();
+    if (atAircraft) {
+        m_targetWind = atAircraft->GetWind();
     }
 }
 
@@ -282,10 +316,13 @@ void ModelDirectWindControl::BuildWindLayers()
     if (!ReportInUse(report)) {
         return;
     }
-    // A METAR without wind takes the wind X-Plane's weather values take (a speed of -1: X-Plane
-    // keeps its own).
+    const int station = report.GetElevation();
+    // A METAR without wind takes the wind X-Plane's weather values take; without one from anywhere
+    // the surface layer is left to X-Plane (a speed of -1).
     const Wind wind = SurfaceWindOf(report, *m_synop, *m_grib);
-    XPlaneWindLayer surface = Layer(report.GetElevation(), wind);
+    const double stationMetres = aviation::units::FeetToMetres(station);
+    XPlaneWindLayer surface =
+        wind.GetSpeed() < 0.0 ? LeftAloneWindLayer(static_cast<float>(stationMetres)) : Layer(station, wind);
     // An observed calm gets no gusts of the setting's own make, a wind left to X-Plane none at all.
     if (m_settings->getGustySurfaceWind() && !conversionmath::IsReportedCalm(report) && wind.GetSpeed() >= 0.0) {
         surface.Turbulence = static_cast<float>(wind.GetSpeed() / 30.0);
@@ -294,31 +331,33 @@ void ModelDirectWindControl::BuildWindLayers()
         if (wind.GetGust() == 0.0 && m_synop->GetDistance(report, 0) < 30.0 && synopGust > wind.GetSpeed()) {
             surface.ShearSpeed = static_cast<float>(synopGust - wind.GetSpeed());
         }
-        const int from = report.GetWindVariableFrom();
-        const int to = report.GetWindVariableTo();
-        // A sector across north (350V020) is 30 degrees wide, not -330; one may start at 000.
-        surface.ShearDir = from != -1 && to != -1 ? static_cast<float>(((to - from) % 360 + 360) % 360) : 0.0f;
+        const int width = conversionmath::SectorWidth(report);
+        surface.ShearDir = width != -1 ? static_cast<float>(width) : 0.0f;
     }
-    // Reported weather, not added gusts: a variable wind varies all round whatever the setting.
-    if (wind.IsVariable()) {
+    // Reported weather, not added gusts: a variable wind varies all round whatever the setting, about
+    // the direction of the air above it.
+    if (wind.IsVariable() && wind.GetSpeed() >= 0.0) {
+        surface.Dir = static_cast<float>(VariableWindDirection(*m_grib, station));
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
 
-    // Only levels above the field take part; without one there is nothing aloft to send. The layer
-    // about the aircraft lies on the line up from the report's wind, the highest level's above it.
-    const int station = report.GetElevation();
+    // Only levels above the field take part: the layer about the aircraft lies on the line up from
+    // the report's wind, the highest level's above it. What the weather in use does not hold (no
+    // upper air, above its highest level) is left to X-Plane, never kept from earlier weather.
     const std::vector<GribLayer> above = LevelsAbove(station);
-    GribLayer line;
-    if (above.empty() || !SurfaceLevel(report, wind, above, 0.0, line)) {
-        return;
-    }
     const int altitude = m_aircraft->altitude;
     const int probe = altitude - station < 1000 ? altitude + 5000 : altitude;
-    const GribLayer& top = above.back();
-    GribLayer around = top;
-    if (probe < top.GetAltitude() && !OnLine(line, above, probe, around)) {
+    const std::optional<GribLayer> line = SurfaceLevel(report, wind, above, 0.0);
+    const std::optional<GribLayer> around = OnLine(line, above, probe);
+    const XPlaneWindLayer aircraftLayer = around ? Layer(around->GetAltitude(), around->GetWind())
+                                                 : LeftAloneWindLayer(static_cast<float>(FeetToMetres(probe)));
+    if (above.empty()) {
+        m_windLayers = {surface, aircraftLayer, LeftAloneWindLayer(static_cast<float>(FeetToMetres(kTopFeet)))};
         return;
     }
-
-    m_windLayers = {surface, Layer(around.GetAltitude(), around.GetWind()), Layer(top.GetAltitude(), top.GetWind())};
+    // Layers ascend: where the aircraft's layer is left alone above the highest level it comes last.
+    std::vector<XPlaneWindLayer> aloft{aircraftLayer, Layer(above.back().GetAltitude(), above.back().GetWind())};
+    std::stable_sort(aloft.begin(), aloft.end(),
+                     [](const XPlaneWindLayer& a, const XPlaneWindLayer& b) { return a.Alt < b.Alt; });
+    m_windLayers = {surface, aloft[0], aloft[1]};
 }

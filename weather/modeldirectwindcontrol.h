@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "aviation/griblayer.h"
 #include "aviation/wind.h"
 #include "services/xplanewindlayer.h"
 
@@ -46,6 +47,9 @@ public:
     void SetAircraftData(aviation::structs::AircraftData aircraft);
     void Update();
     aviation::weather::Wind GetWind() const { return m_currentWind; }
+    // False where the weather in use holds no wind at the aircraft's altitude (no surface wind
+    // under the first level, above the highest level, no weather yet): the simulator keeps its own.
+    bool HasTargetWind() const { return m_hasTarget; }
     void UpdateWindLayers();
     std::vector<XPlaneWindLayer> GetWindLayers() const { return m_windLayers; }
 
@@ -64,15 +68,18 @@ private:
     bool ReportInUse(aviation::weather::Metar& report) const;
     // The upper-air levels above a field of that elevation (feet), lowest first.
     std::vector<aviation::weather::GribLayer> LevelsAbove(int elevation) const;
-    // The level at the report's field with its surface wind (direction turned by the offset); false
-    // when neither that wind nor a level above can give one.
-    bool SurfaceLevel(const aviation::weather::Metar& report, aviation::weather::Wind wind,
-                      const std::vector<aviation::weather::GribLayer>& above, double directionOffset,
-                      aviation::weather::GribLayer& surface) const;
-    // The values at the altitude on the line from the surface level up through the levels above.
-    static bool OnLine(const aviation::weather::GribLayer& surface,
-                       const std::vector<aviation::weather::GribLayer>& above, int altitude,
-                       aviation::weather::GribLayer& out);
+    // The level at the report's field with its surface wind (direction turned by the offset; a calm
+    // or variable wind takes the lowest level's direction); none when neither that wind nor a level
+    // close above the field can give one.
+    std::optional<aviation::weather::GribLayer> SurfaceLevel(const aviation::weather::Metar& report,
+                                                             aviation::weather::Wind wind,
+                                                             const std::vector<aviation::weather::GribLayer>& above,
+                                                             double directionOffset) const;
+    // The values at the altitude on the line from the surface level up through the levels above;
+    // none above the highest of them, nor below the lowest level without a surface level.
+    static std::optional<aviation::weather::GribLayer>
+    OnLine(const std::optional<aviation::weather::GribLayer>& surface,
+           const std::vector<aviation::weather::GribLayer>& above, int altitude);
     qint64 StepMilliseconds() const;
     qint64 NowSeconds() const { return m_clock() / 1000; }
     // A value in [0, range) in steps of 0.01.
@@ -85,6 +92,7 @@ private:
     aviation::weather::Wind m_currentWind;
     aviation::weather::Wind m_startWind;
     aviation::weather::Wind m_targetWind;
+    bool m_hasTarget = false;
     aviation::weather::Wind m_lastVariation;
     std::unique_ptr<aviation::weather::Metar> m_metar;
     std::unique_ptr<aviation::weather::Synop> m_synop;

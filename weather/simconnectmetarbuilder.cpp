@@ -7,6 +7,7 @@
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "services/stringhelpers.h"
+#include "weather/choosereport.h"
 #include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
 
@@ -54,16 +55,6 @@ QString TopShape(int value)
     return Letter(kTable, 3, value, "F");
 }
 
-int Wrapped(int degrees)
-{
-    if (degrees < 0) {
-        degrees += 360;
-    } else if (degrees >= 360) {
-        degrees -= 360;
-    }
-    return degrees;
-}
-
 // The simulator's visibility unit back to metres uses its own 15.92 m per hundredth.
 QString VisibilityGroup(const NewWeatherVisLayer& layer)
 {
@@ -99,6 +90,32 @@ QString WeatherGroups(const QString& reported)
     return groups.join(QLatin1Char(' '));
 }
 
+// The surface wind group and its sector from wind layer 0. A reported sector goes as reported, in
+// true degrees like the METAR's wind; only a sector the record made itself (gusty surface wind, a
+// variable wind) is built around the wind.
+QString SurfaceWindGroups(const Metar& inUse, const NewWeatherWindLayer& surface)
+{
+    // A variable wind is written from 000, all round it.
+    const bool variable =
+        surface.Dir == conversionmath::kVariableDir && surface.Variance == conversionmath::kVariableVariance;
+    const int direction = variable ? 0 : conversionmath::DirectionDegrees(surface.Dir);
+    const QString turbulence = SimConnectMetarBuilder::GetIntensityCode(surface.Turbulence);
+    QString text = surface.Gust != 0
+                       ? QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed,
+                                           surface.Speed + surface.Gust, surface.UpperAlt, qPrintable(turbulence))
+                       : QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, surface.UpperAlt,
+                                           qPrintable(turbulence));
+    if (inUse.GetWindVariableFrom() != -1 && inUse.GetWindVariableTo() != -1) {
+        text += QString::asprintf("%03iV%03i ", inUse.GetWindVariableFrom(), inUse.GetWindVariableTo());
+    } else if (surface.Variance != 0) {
+        const double half = conversionmath::WidthDegrees(surface.Variance) * 0.5;
+        const int from = conversionmath::WrapDegrees(static_cast<int>(std::trunc(direction - half)));
+        const int to = conversionmath::WrapDegrees(static_cast<int>(std::trunc(direction + half)));
+        text += QString::asprintf("%03iV%03i ", from, to);
+    }
+    return text;
+}
+
 } // namespace
 
 QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
@@ -107,33 +124,16 @@ QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
     return Letter(kTable, 5, code, "N");
 }
 
-QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& synop, const Grib& /*grib*/,
+QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& synop, const Grib& grib,
                                                       const NewWeather& record)
 {
     QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
 
-    const NewWeatherWindLayer& surface = record.WindLayer[0];
-    // A variable wind is written from 000, all round it.
-    const bool variable =
-        surface.Dir == conversionmath::kVariableDir && surface.Variance == conversionmath::kVariableVariance;
-    const int direction = variable ? 0 : conversionmath::DirectionDegrees(surface.Dir);
-    if (surface.Gust != 0) {
-        text += QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed, surface.Speed + surface.Gust,
-                                  surface.UpperAlt, qPrintable(GetIntensityCode(surface.Turbulence)));
-    } else {
-        text += QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, surface.UpperAlt,
-                                  qPrintable(GetIntensityCode(surface.Turbulence)));
-    }
-    // A reported sector goes as reported, in true degrees like the METAR's wind; only a sector the
-    // record made itself (gusty surface wind, a variable wind) is built around the wind.
     const aviation::weather::Metar inUse = FsuipcWeatherBuilder::ReportInUse(metar, synop);
-    if (inUse.GetWindVariableFrom() != -1 && inUse.GetWindVariableTo() != -1) {
-        text += QString::asprintf("%03iV%03i ", inUse.GetWindVariableFrom(), inUse.GetWindVariableTo());
-    } else if (surface.Variance != 0) {
-        const double half = conversionmath::WidthDegrees(surface.Variance) * 0.5;
-        const int from = Wrapped(static_cast<int>(std::trunc(direction - half)));
-        const int to = Wrapped(static_cast<int>(std::trunc(direction + half)));
-        text += QString::asprintf("%03iV%03i ", from, to);
+    // Where neither the report, the upper-air file's surface nor a SYNOP near gives a wind, the
+    // group is left out and the simulator keeps its own (the record can only say calm).
+    if (SurfaceWindOf(inUse, synop, grib).GetSpeed() >= 0.0) {
+        text += SurfaceWindGroups(inUse, record.WindLayer[0]);
     }
 
     const QString phenomena = WStringToQString(metar.GetWeatherText());

@@ -5,6 +5,7 @@
 
 #include "aviation/griblayer.h"
 #include "aviation/position.h"
+#include "weather/conversionmath.h"
 
 using aviation::weather::GribLayer;
 using aviation::weather::Wind;
@@ -62,7 +63,7 @@ bool InterpolateLevel(const GribLayer& lower, const GribLayer& upper, int altitu
         !FitsShort(temperature) || !FitsShort(dewPoint)) {
         return false;
     }
-    out = GribLayer(altitude, Wind(direction, speed, -1.0, 0.0), static_cast<short>(temperature),
+    out = GribLayer(altitude, Wind(conversionmath::WrapDegrees(direction), speed, -1.0, 0.0), static_cast<short>(temperature),
                     static_cast<short>(dewPoint), static_cast<float>(pressure), static_cast<float>(humidity));
     return true;
 }

@@ -37,9 +37,11 @@ WeatherModelPoint::~WeatherModelPoint() = default;
 void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
 {
     const int e = record.Elev / 65536;
+    // Far below sea level the record measures its wind and temperature layers from the station.
+    const int layersFrom = e + conversionmath::RecordLift(e);
 
     const NewWeatherWindLayer& surface = record.WindLayer[0];
-    m_surfaceWind.height = static_cast<float>(surface.UpperAlt - e);
+    m_surfaceWind.height = static_cast<float>(surface.UpperAlt - layersFrom);
     m_surfaceWind.speed = surface.Speed;
     m_surfaceWind.gust = static_cast<float>(surface.Speed + surface.Gust);
     m_surfaceWind.direction = static_cast<float>(surface.Dir * 360.0 * (1.0 / 65536.0));
@@ -51,7 +53,7 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
     for (int i = 0; i < winds; ++i) {
         const NewWeatherWindLayer& layer = record.WindLayer[i];
         WindBlock& block = m_wind[i];
-        block.height = static_cast<float>(layer.UpperAlt - e);
+        block.height = static_cast<float>(layer.UpperAlt - layersFrom);
         block.speed = layer.Speed;
         block.gust = layer.Gust;
         // Whole degrees in the layer blocks, rounded: 310 degrees stay 310.
@@ -93,7 +95,7 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
     for (int i = 0; i < temperatures; ++i) {
         const NewWeatherTempLayer& layer = record.TempLayer[i];
         TemperatureBlock& block = m_temperatures[i];
-        block.height = static_cast<float>(layer.Alt - e);
+        block.height = static_cast<float>(layer.Alt - layersFrom);
         block.temperature = layer.Day;
         block.constant = 3.0f;
         block.dewPoint = layer.Dew;

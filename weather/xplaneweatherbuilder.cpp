@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "aviation/aircraft.h"
 #include "aviation/cloudlayer.h"
@@ -92,6 +93,27 @@ std::string WeatherText(const std::wstring& text)
         }
     }
     return clean;
+}
+
+// The file's values for a pressure level: its own level of that pressure, or those at the level's
+// standard height between two of its levels; none where the height lies above the file's highest
+// level or below its lowest (nothing there is taken from another height).
+std::optional<GribLayer> FileLevelAt(Grib& report, int hpa)
+{
+    const std::vector<GribLayer> levels = report.GetLayers();
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    for (const GribLayer& level : levels) {
+        if (static_cast<int>(std::lround(level.GetPressure())) == hpa) {
+            return level;
+        }
+    }
+    const int feet = aviation::standardatmosphere::LevelFeet(hpa);
+    if (feet > levels.back().GetAltitude() || feet < levels.front().GetAltitude()) {
+        return std::nullopt;
+    }
+    return report.GetLayerAtLevel(hpa);
 }
 
 } // namespace
@@ -230,15 +252,21 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         Log(L"(Weather Converter) - XPlane clouds > 3", 0);
     }
 
+    Grib report(grib);
+    if (!report.IsDecoded()) {
+        report.Decode();
+    }
     // The direct wind control's layers take the same wind.
-    const Wind wind = SurfaceWindOf(metar, synop, grib);
+    const Wind wind = SurfaceWindOf(metar, synop, report);
     if (metar.GetWind().GetSpeed() < 0.0) {
         note.Add(L"wind", wind.GetSpeed() < 0.0 ? std::wstring(L"speed -1 sent: X-Plane keeps its own")
                                                 : L"the nearest SYNOP's or the upper air's surface wind sent");
     }
     XPlaneWindLayer surface;
     surface.Alt = static_cast<float>(FeetToMetres(elevation));
-    surface.Dir = static_cast<float>(wind.GetDirection());
+    // A variable wind blows from where the air above it does, not from north.
+    surface.Dir = static_cast<float>(wind.IsVariable() ? VariableWindDirection(report, elevation)
+                                                       : conversionmath::WrapDegrees(wind.GetDirection()));
     surface.Speed = static_cast<float>(wind.GetSpeed());
     surface.Temperature = -100.0f;
     surface.Turbulence = static_cast<float>(std::max(0.0, wind.GetSpeed()) / (twelve ? 120.0 : 30.0));
@@ -251,15 +279,9 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         const double spread = synopWind.GetGust() - wind.GetSpeed();
         surface.ShearSpeed = static_cast<float>(twelve ? spread / 2.0 : spread);
     }
-    // A reported sector may start at 000.
-    if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
-        double shear = surface.Dir - metar.GetWindVariableFrom();
-        if (shear < 0.0) {
-            shear += 360.0;
-        } else if (shear >= 360.0) {
-            shear -= 360.0;
-        }
-        surface.ShearDir = static_cast<float>(shear);
+    // A reported sector gives its width (350V030: 40 degrees), as in every builder.
+    if (const int width = conversionmath::SectorWidth(metar); width != -1) {
+        surface.ShearDir = static_cast<float>(width);
     }
     // Gusts of the setting's own make would turn an observed calm into a breeze; a wind left to
     // X-Plane (speed -1) gets none either.
@@ -280,54 +302,58 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     out->WindLayer.clear();
     out->WindLayer.push_back(surface);
 
-    Grib report(grib);
     if (id13) {
         // Each layer stands for a pressure level at its standard height: it takes that level's values
-        // or, without the level, those at its height between the levels around it.
+        // or those at its height between the levels around it. Where the file says nothing (no upper
+        // air, above its highest level) the layer is left to X-Plane.
         for (const int hpa : aviation::standardatmosphere::kXPlane12Levels) {
             const int metres = aviation::standardatmosphere::LevelMetres(hpa);
-            const GribLayer level = report.GetLayerAtLevel(hpa);
+            const std::optional<GribLayer> level = FileLevelAt(report, hpa);
+            if (!level) {
+                out->WindLayer.push_back(LeftAloneWindLayer(static_cast<float>(metres)));
+                continue;
+            }
             XPlaneWindLayer layer;
             layer.Alt = static_cast<float>(metres);
-            layer.Dir = static_cast<float>(level.GetWind().GetDirection());
-            layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
-            // Without upper-air data a level has no temperature: "none", not -99 degrees.
-            const bool known = level.GetTemperature() != kNotSet;
-            layer.Temperature = known ? level.GetTemperature() : -100.0f;
+            layer.Dir = static_cast<float>(conversionmath::WrapDegrees(level->GetWind().GetDirection()));
+            layer.Speed = static_cast<float>(level->GetWind().GetSpeed());
+            const bool known = level->GetTemperature() != kNotSet;
+            layer.Temperature = known ? level->GetTemperature() : -100.0f;
             if (twelve) {
-                layer.TempDeviation = known ? static_cast<float>(level.GetTemperature() -
+                layer.TempDeviation = known ? static_cast<float>(level->GetTemperature() -
                                                                  aviation::standardatmosphere::TemperatureAt(metres))
                                             : 0.0f;
-                layer.DewPoint = level.GetDewPoint() != kNotSet ? level.GetDewPoint() : -100.0f;
+                layer.DewPoint = level->GetDewPoint() != kNotSet ? level->GetDewPoint() : -100.0f;
             }
             out->WindLayer.push_back(layer);
         }
-        // Without upper air the layers aloft are left to X-Plane, as the direct wind leaves its
-        // own, rather than sent as a still sky of the standard atmosphere.
-        if (report.GetLayerCount() == 0) {
-            for (std::size_t i = 1; i < out->WindLayer.size(); ++i) {
-                out->WindLayer[i] = LeftAloneWindLayer(out->WindLayer[i].Alt);
-            }
-            Log(L"(Weather Converter) - " + metar.GetICAO() +
-                    L" for X-Plane 12: no upper air here: the layers aloft sent with speed -1, X-Plane keeps its own",
-                1);
-        }
-    } else if (report.GetLayerCount() > 2) {
+    } else {
+        // Two layers about 30000 and 50000 ft from the file; left to X-Plane where the file has no
+        // level that high, and both without upper air, as for X-Plane 12.
+        const bool aloft = report.GetLayerCount() > 2;
         for (int altitude : {30000, 50000}) {
+            if (!aloft || altitude > report.GetLayers().back().GetAltitude()) {
+                out->WindLayer.push_back(LeftAloneWindLayer(static_cast<float>(FeetToMetres(altitude))));
+                continue;
+            }
             const GribLayer level = report.GetLayer(altitude);
             XPlaneWindLayer layer;
             layer.Alt = static_cast<float>(FeetToMetres(level.GetAltitude()));
-            layer.Dir = static_cast<float>(level.GetWind().GetDirection());
+            layer.Dir = static_cast<float>(conversionmath::WrapDegrees(level.GetWind().GetDirection()));
             layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
             layer.Temperature = -100.0f;
             out->WindLayer.push_back(layer);
         }
-        const GribLayer tropopause = report.GetTropopauseLayer();
-        out->TempTropo = tropopause.GetTemperature();
-        out->TropoAltMeter = static_cast<float>(FeetToMetres(tropopause.GetAltitude()));
-    } else {
-        out->WindLayer.push_back(surface);
-        out->WindLayer.push_back(surface);
+        if (aloft) {
+            const GribLayer tropopause = report.GetTropopauseLayer();
+            out->TempTropo = tropopause.GetTemperature();
+            out->TropoAltMeter = static_cast<float>(FeetToMetres(tropopause.GetAltitude()));
+        }
+    }
+    if (report.GetLayerCount() == 0) {
+        Log(L"(Weather Converter) - " + metar.GetICAO() + (twelve ? L" for X-Plane 12" : L" for X-Plane") +
+                L": no upper air here: the layers aloft sent with speed -1, X-Plane keeps its own",
+            1);
     }
 
     const int intensity = metar.GetIntensity();

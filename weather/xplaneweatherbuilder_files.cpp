@@ -12,6 +12,7 @@
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 #include "services/stringhelpers.h"
 #include "weather/notreported.h"
 #include "weather/conversionmath.h"
@@ -42,14 +43,6 @@ int Rounded(double value)
     return static_cast<int>(std::lround(value));
 }
 
-int Wrapped(int degrees)
-{
-    if (degrees < 0) {
-        return degrees + 360;
-    }
-    return degrees >= 360 ? degrees - 360 : degrees;
-}
-
 QString Temperature(int value)
 {
     return (value < 0 ? "M" : "") + Digits(std::abs(value), 2);
@@ -74,9 +67,16 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     const double metarDistance = metar.GetDistance(airport, 0);
     const double synopDistance = synop.GetDistance(airport, 0);
     const aviation::weather::Wind synopWind = synop.GetWind();
-    // The wind the line gives: the METAR's, or the SYNOP's where the METAR states none; its gust and
-    // sector go with it.
-    const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : synopWind;
+    // Where the METAR states no wind, the upper-air file's own surface wind, else the SYNOP's.
+    Grib decoded(grib);
+    if (!decoded.IsDecoded()) {
+        decoded.Decode();
+    }
+    const aviation::weather::Wind fileWind = decoded.GetSurfaceLayer().GetWind();
+    const bool fromFile = !metar.IsWindKnown() && decoded.IsDecoded() && decoded.IsWindKnown() &&
+                          fileWind.GetSpeed() >= 0.0;
+    // The wind the line gives; its gust and sector go with it.
+    const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : fromFile ? fileWind : synopWind;
     // Every group carries a gust; an observed calm gets none.
     double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0)
                                         : wind.GetGust();
@@ -91,7 +91,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     };
     QString windGroup;
     bool variable = false;
-    if (metar.IsWindKnown()) {
+    if (metar.IsWindKnown() || fromFile) {
         windGroup = windGroupOf(wind);
         variable = wind.IsVariable();
     } else if (synopDistance < 80.0) {
@@ -103,7 +103,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         sector = Digits(metar.GetWindVariableFrom(), 3) + "V" + Digits(metar.GetWindVariableTo(), 3);
     } else if (!variable && !windGroup.isEmpty()) {
         const int direction = Truncated(wind.GetDirection());
-        sector = Digits(Wrapped(direction - 10), 3) + "V" + Digits(Wrapped(direction + 10), 3);
+        sector = Digits(conversionmath::WrapDegrees(direction - 10), 3) + "V" + Digits(conversionmath::WrapDegrees(direction + 10), 3);
     }
 
     QString visibility = "CAVOK";
@@ -120,7 +120,8 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         // Not reported: no group, so that X-Plane keeps its own visibility.
         visibility = !known           ? QString()
                      : metres < 10000 ? Digits(metres, 4)
-                                      : QString::number(static_cast<int>(std::ceil(metres / 1609.0))) + "SM";
+                                      : QString::number(static_cast<int>(std::floor(
+                                            metres / aviation::units::kMetresPerStatuteMile))) + "SM";
         phenomena = WStringToQString(metar.GetReportedWeatherText());
 
         std::vector<CloudLayer> layers = reportedclouds::LayersToSend(metar);
@@ -203,7 +204,12 @@ int XPlaneWeatherBuilder::CreateXPlaneWindsLine(const Station& airport, const Me
         return 0;
     }
     out = QString::asprintf("DEG %.3f %.3f", airport.GetLatitude(), airport.GetLongitude());
+    // The line stops at the file's highest level: above it X-Plane keeps its own winds.
+    const int top = report.GetLayers().back().GetAltitude();
     for (int altitude : kAltitudes) {
+        if (altitude > top) {
+            break;
+        }
         const GribLayer level = report.GetLayer(altitude);
         const int temperature = level.GetTemperature();
         QString text = temperature < 0 ? Digits(temperature, 3) : "+" + Digits(temperature, 2);

@@ -101,6 +101,13 @@ private slots:
     void variableWindAtAircraft();
     void variableWindLayerForXPlane_data();
     void variableWindLayerForXPlane();
+    void levelsAcrossNorth_data();
+    void levelsAcrossNorth();
+    void calmOrVariableUnderALevel_data();
+    void calmOrVariableUnderALevel();
+    void reportWithoutWind_data();
+    void reportWithoutWind();
+    void layersFollowTheWeatherInUse();
 
 private:
     std::unique_ptr<ModelDirectWindControl> MakeModel();
@@ -153,6 +160,7 @@ void TestModelDirectWindControl::Step(ModelDirectWindControl& model, int altitud
 void TestModelDirectWindControl::targetWindAtAltitude_data()
 {
     QTest::addColumn<int>("altitude");
+    // -1: the weather holds no wind there, the simulator keeps its own.
     QTest::addColumn<double>("direction");
     QTest::addColumn<double>("speed");
 
@@ -160,12 +168,13 @@ void TestModelDirectWindControl::targetWindAtAltitude_data()
     QTest::newRow("19 ft above a level") << 3299 << 10.0 << 20.0;
     QTest::newRow("at the middle level") << 9842 << 30.0 << 40.0;
     QTest::newRow("half way") << 6561 << 20.0 << 30.0;
-    QTest::newRow("above the top: extrapolated") << 22966 << 150.0 << 80.0;
-    // Between the station (364 ft, METAR 250 + 2 variation) and the lowest level, unwrapped.
-    QTest::newRow("below the lowest level") << 1822 << -49.0 << 15.0;
-    // The METAR's wind, its direction not brought back into 0..360 (252 - 360).
-    QTest::newRow("altitude 0: the METAR") << 0 << -108.0 << 10.0;
-    QTest::newRow("600 ft below the station: the METAR") << -236 << -108.0 << 10.0;
+    QTest::newRow("19 ft above the top") << 16423 << 90.0 << 60.0;
+    QTest::newRow("above the top: nothing made up") << 22966 << -1.0 << -1.0;
+    // Between the station (364 ft, METAR 250 + 2 variation) and the lowest level, across north.
+    QTest::newRow("below the lowest level") << 1822 << 311.0 << 15.0;
+    // The METAR's wind with the variation.
+    QTest::newRow("altitude 0: the METAR") << 0 << 252.0 << 10.0;
+    QTest::newRow("600 ft below the station: the METAR") << -236 << 252.0 << 10.0;
 }
 
 void TestModelDirectWindControl::targetWindAtAltitude()
@@ -179,6 +188,10 @@ void TestModelDirectWindControl::targetWindAtAltitude()
     model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015")), Synop(),
                       MakeGrib(10, 20, 30, 40, 90, 60));
     Step(*model, altitude);
+    QCOMPARE(model->HasTargetWind(), speed >= 0.0);
+    if (speed < 0.0) {
+        return;
+    }
     QVERIFY2(Near(model->GetTargetWind().GetDirection(), direction),
              qPrintable(QString::number(model->GetTargetWind().GetDirection())));
     QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed),
@@ -203,11 +216,12 @@ void TestModelDirectWindControl::targetWindAtRealFields_data()
                                             << kServerLevels << 1487 << 80.0 << 7.78;
     QTest::newRow("KDEN 5434 ft, 36010KT") << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434
                                            << kServerLevels << 5434 << 0.0 << 10.0;
-    // Both levels lie under the field: none takes part, the report's wind holds above it too.
+    // Both levels lie under the field: none takes part; above the field nothing is known.
     QTest::newRow("KDEN, two levels under the field") << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434
                                                       << QStringList(kServerLevels.mid(0, 2)) << 5434 << 0.0 << 10.0;
     QTest::newRow("KDEN, two levels under the field, 9000 ft")
-        << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434 << QStringList(kServerLevels.mid(0, 2)) << 9000 << 0.0 << 10.0;
+        << "KDEN 141153Z 36010KT 10SM FEW080 08/03 A3002" << 5434 << QStringList(kServerLevels.mid(0, 2)) << 9000
+        << -1.0 << -1.0;
     // Half way from the field (392 ft, 050/15.55) to 925 hPa (2500 ft, 265/15), the short way round;
     // 1000 hPa at 364 ft lies under the field.
     QTest::newRow("LFPG, half way to the first level above") << "LFPG 141200Z 05008MPS 9999 FEW030 08/03 Q1015" << 392
@@ -234,23 +248,30 @@ void TestModelDirectWindControl::targetWindAtRealFields()
     m_heightAboveGround = altitude - elevation;
     Step(*model, altitude);
     const Wind target = model->GetTargetWind();
-    QVERIFY2(Near(Normalized(target.GetDirection()), direction) && qAbs(target.GetSpeed() - speed) < 0.01,
-             qPrintable(QStringLiteral("%1/%2").arg(target.GetDirection()).arg(target.GetSpeed())));
+    QCOMPARE(model->HasTargetWind(), speed >= 0.0);
+    if (speed >= 0.0) {
+        QVERIFY2(Near(target.GetDirection(), direction) && qAbs(target.GetSpeed() - speed) < 0.01,
+                 qPrintable(QStringLiteral("%1/%2").arg(target.GetDirection()).arg(target.GetSpeed())));
+    }
 
-    // X-Plane's layers: the report's wind at the field, and nothing under it.
+    // X-Plane's layers: the report's wind at the field, nothing under it, and without a level above
+    // the field nothing aloft but layers left to X-Plane.
     aviation::structs::AircraftData aircraft;
     aircraft.altitude = altitude;
     model->SetAircraftData(aircraft);
     model->UpdateWindLayers();
     const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
     const bool levelAbove = levels.size() > 2;
-    QCOMPARE(layers.empty(), !levelAbove);
+    QCOMPARE(int(layers.size()), 3);
     for (const XPlaneWindLayer& layer : layers) {
         QVERIFY2(layer.Alt >= float(aviation::units::FeetToMetres(elevation)) - 0.5f, qPrintable(QString::number(layer.Alt)));
+        QVERIFY2(layer.Dir >= 0.0f && layer.Dir < 360.0f, qPrintable(QString::number(layer.Dir)));
     }
-    if (levelAbove) {
-        QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()));
-        QVERIFY(Near(layers.front().Speed, report.GetWind().GetSpeed()));
+    QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()));
+    QVERIFY(Near(layers.front().Speed, report.GetWind().GetSpeed()));
+    if (!levelAbove) {
+        QCOMPARE(layers[1].Speed, -1.0f);
+        QCOMPARE(layers[2].Speed, -1.0f);
     }
     // 1000 ft or more above the field the layer about the aircraft is the wind there, on the same
     // line up from the report.
@@ -550,6 +571,203 @@ void TestModelDirectWindControl::variableWindLayerForXPlane()
     QTEST(layers[0].ShearDir, "shearDir");
     // The upper layers carry no shear.
     QCOMPARE(layers[1].ShearDir, 0.0f);
+}
+
+void TestModelDirectWindControl::levelsAcrossNorth_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<int>("elevation");
+    QTest::addColumn<QStringList>("levels");
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<float>("magneticVariation");
+    QTest::addColumn<double>("direction");
+
+    // 925 hPa at 762 m (2500 ft) and 850 hPa at 1457 m (4780 ft); at 4500 ft 87.7 % of the way up.
+    QTest::newRow("sea level, 340 under 030") << "EHAM 141155Z 33010KT 9999 FEW030 08/03 Q1015" << -11
+                                              << QStringList{"9200762 11034 34020", "8501457 06527 03030",
+                                                             "7003012 00152 05040"}
+                                              << 4500 << 0.0f << 23.86;
+    QTest::newRow("sea level, 030 under 340") << "EHAM 141155Z 33010KT 9999 FEW030 08/03 Q1015" << -11
+                                              << QStringList{"9200762 11034 03020", "8501457 06527 34030",
+                                                             "7003012 00152 05040"}
+                                              << 4500 << 0.0f << 346.14;
+    // KDEN (5434 ft): from the report's 350 to 700 hPa at 3012 m (9881 ft), 46.5 % of the way up;
+    // with 15 degrees of variation the surface lies at 5 degrees, not 365.
+    const QStringList denver = {"7003012 00152 03030", "6004206 07755 04040", "5005574 17358 05050"};
+    QTest::newRow("5434 ft field, surface under a level across north")
+        << "KDEN 141153Z 35010KT 10SM FEW080 08/03 A3002" << 5434 << denver << 7500 << 0.0f << 8.58;
+    QTest::newRow("5434 ft field, variation across north")
+        << "KDEN 141153Z 35010KT 10SM FEW080 08/03 A3002" << 5434 << denver << 7500 << 15.0f << 16.61;
+}
+
+// Between two levels whose winds lie either side of north the wind turns the short way and its
+// direction stays within [0, 360) in the target and in every layer X-Plane gets.
+void TestModelDirectWindControl::levelsAcrossNorth()
+{
+    QFETCH(QString, metar);
+    QFETCH(int, elevation);
+    QFETCH(QStringList, levels);
+    QFETCH(int, altitude);
+    QFETCH(float, magneticVariation);
+    QFETCH(double, direction);
+
+    Metar report(metar.toStdWString());
+    report.SetElevation(elevation);
+    report.Decode();
+    report.SetLatitude(50.0);
+    report.SetLongitude(5.0);
+    m_magneticVariation = magneticVariation;
+    auto model = MakeModel();
+    model->SetWeather(report, Synop(), ServerGrib(levels));
+    m_heightAboveGround = altitude - elevation;
+    Step(*model, altitude);
+    const double target = model->GetTargetWind().GetDirection();
+    QVERIFY2(target >= 0.0 && target < 360.0 && qAbs(target - direction) < 0.05, qPrintable(QString::number(target)));
+    QVERIFY2(model->GetWind().GetDirection() >= 0.0 && model->GetWind().GetDirection() < 360.0,
+             qPrintable(QString::number(model->GetWind().GetDirection())));
+
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = altitude;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    QCOMPARE(int(layers.size()), 3);
+    for (const XPlaneWindLayer& layer : layers) {
+        QVERIFY2(layer.Dir >= 0.0f && layer.Dir < 360.0f, qPrintable(QString::number(layer.Dir)));
+    }
+    // The layer about the aircraft lies on the line from the report's own direction (X-Plane's
+    // surface has no variation added).
+    if (magneticVariation == 0.0f) {
+        QVERIFY2(qAbs(layers[1].Dir - direction) < 0.05, qPrintable(QString::number(layers[1].Dir)));
+    }
+}
+
+void TestModelDirectWindControl::calmOrVariableUnderALevel_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<int>("altitude");
+    QTest::addColumn<double>("speed");
+
+    // The field lies 390 ft under 1000 hPa (119 m, 270/20); half way up only the speed blends.
+    QTest::newRow("calm, half way") << "00000KT" << 195 << 10.0;
+    QTest::newRow("calm, at the field") << "00000KT" << 0 << 0.0;
+    QTest::newRow("variable, half way") << "VRB04KT" << 195 << 12.0;
+    QTest::newRow("variable with gust, half way") << "VRB04G12KT" << 195 << 12.0;
+}
+
+void TestModelDirectWindControl::calmOrVariableUnderALevel()
+{
+    QFETCH(QString, wind);
+    QFETCH(int, altitude);
+    QFETCH(double, speed);
+
+    Metar report(("EHAM 141155Z " + wind + " 9999 FEW030 08/03 Q1015").toStdWString());
+    report.SetElevation(0);
+    report.Decode();
+    report.SetLatitude(52.3);
+    report.SetLongitude(4.76);
+    m_magneticVariation = 2.0f;
+    auto model = MakeModel();
+    model->SetWeather(report, Synop(), ServerGrib({"0000119 15038 27020", "9200762 11034 28030"}));
+    Step(*model, altitude);
+    QVERIFY(model->HasTargetWind());
+    QVERIFY2(Near(model->GetTargetWind().GetDirection(), 270.0),
+             qPrintable(QString::number(model->GetTargetWind().GetDirection())));
+    QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed), qPrintable(QString::number(model->GetTargetWind().GetSpeed())));
+
+    // X-Plane's surface layer: a variable wind about the level's direction, never from north.
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = altitude;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    QCOMPARE(int(layers.size()), 3);
+    if (wind.startsWith("VRB")) {
+        QCOMPARE(layers[0].Dir, 270.0f);
+        QCOMPARE(layers[0].ShearDir, 180.0f);
+    }
+}
+
+void TestModelDirectWindControl::reportWithoutWind_data()
+{
+    QTest::addColumn<QString>("surfaceWind");
+    QTest::addColumn<QStringList>("levels");
+    // -1: left to the simulator.
+    QTest::addColumn<double>("direction");
+    QTest::addColumn<double>("speed");
+
+    const QStringList far = {"8501457 06527 11722", "7003012 00152 27525"};
+    // The field (364 ft) lies 4,400 ft under 850 hPa: its wind never reaches the runway.
+    QTest::newRow("no 10 m wind, 850 hPa far above") << "/////" << far << -1.0 << -1.0;
+    QTest::newRow("the file's own 10 m wind") << "24012" << far << 240.0 << 12.0;
+    // 1000 hPa at 183 m (600 ft), 236 ft above the field, may stand in.
+    QTest::newRow("no 10 m wind, a level close above")
+        << "/////" << (QStringList{"0000183 15038 26012"} + far) << 260.0 << 12.0;
+}
+
+// A METAR without a wind group: the file's own wind at 10 m, else nothing a level far up says.
+void TestModelDirectWindControl::reportWithoutWind()
+{
+    QFETCH(QString, surfaceWind);
+    QFETCH(QStringList, levels);
+    QFETCH(double, direction);
+    QFETCH(double, speed);
+
+    const Grib grib(("GRIB 13120 12000 99500 10086 99012 08224 " + surfaceWind + " " + levels.join(' ')).toStdWString(),
+                    true);
+    auto model = MakeModel();
+    model->SetWeather(MakeMetar(QStringLiteral("EDDF 141150Z 9999 FEW030 08/03 Q1015")), Synop(), grib);
+    m_heightAboveGround = 0;
+    Step(*model, 364);
+    QCOMPARE(model->HasTargetWind(), speed >= 0.0);
+    if (speed >= 0.0) {
+        QVERIFY2(Near(model->GetTargetWind().GetDirection(), direction) && Near(model->GetTargetWind().GetSpeed(), speed),
+                 qPrintable(QStringLiteral("%1/%2").arg(model->GetTargetWind().GetDirection()).arg(model->GetTargetWind().GetSpeed())));
+    }
+
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = 364;
+    model->SetAircraftData(aircraft);
+    model->UpdateWindLayers();
+    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    QCOMPARE(int(layers.size()), 3);
+    // The surface layer is the file's 10 m wind or left to X-Plane, never 850 hPa's 117/22.
+    if (surfaceWind == "/////") {
+        QCOMPARE(layers[0].Speed, -1.0f);
+    } else {
+        QCOMPARE(layers[0].Dir, float(direction));
+        QCOMPARE(layers[0].Speed, float(speed));
+    }
+}
+
+// Weather in use without upper air (stored weather without its wind file): the layers aloft are
+// left to X-Plane at once, not kept from the weather before.
+void TestModelDirectWindControl::layersFollowTheWeatherInUse()
+{
+    auto model = MakeModel();
+    const Metar metar = MakeMetar(QStringLiteral("EDDF 141150Z 25010KT 9999 FEW030 08/03 Q1015"));
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = 9842;
+    model->SetAircraftData(aircraft);
+    model->SetWeather(metar, Synop(), MakeGrib(10, 20, 30, 40, 90, 60));
+    model->UpdateWindLayers();
+    QCOMPARE(model->GetWindLayers()[2].Speed, 60.0f);
+
+    model->SetWeather(metar, Synop(), Grib());
+    for (int second = 0; second < 2; ++second) {
+        model->UpdateWindLayers();
+        const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+        QCOMPARE(int(layers.size()), 3);
+        QCOMPARE(layers[0].Dir, 250.0f);
+        QCOMPARE(layers[0].Speed, 10.0f);
+        for (std::size_t i = 1; i < layers.size(); ++i) {
+            QCOMPARE(layers[i].Speed, -1.0f);
+            QVERIFY(layers[i].Alt > layers[i - 1].Alt);
+        }
+    }
+    // Nor does the wind set at the aircraft aloft come from the earlier upper air.
+    Step(*model, 9842);
+    QVERIFY(!model->HasTargetWind());
 }
 
 QTEST_GUILESS_MAIN(TestModelDirectWindControl)

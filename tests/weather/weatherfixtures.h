@@ -43,17 +43,26 @@ inline aviation::weather::Synop MakeSynop(const QString& raw, double distanceNm)
     return synop;
 }
 
-// One upper-air level group: height in metres, whole degrees C, dew-point spread in whole degrees.
-inline QString Level(int metres, int celsius, int spread, int direction, int speed)
+// One upper-air level group of a pressure level (hPa; 1000 and 925 as the server codes them):
+// height in metres, whole degrees C, dew-point spread in whole degrees.
+inline QString PressureLevel(int hpa, int metres, int celsius, int spread, int direction, int speed)
 {
     const int tenths = celsius >= 0 ? celsius * 10 : -celsius * 10 + 1;
     const int spreadCode = spread <= 5 ? spread * 10 : spread + 50;
-    return QStringLiteral("85%1 %2%3 %4%5")
+    const int code = hpa == 1000 ? 0 : hpa == 925 ? 92 : hpa / 10;
+    return QStringLiteral("%1%2 %3%4 %5%6")
+        .arg(code, 2, 10, QLatin1Char('0'))
         .arg(metres, 5, 10, QLatin1Char('0'))
         .arg(tenths, 3, 10, QLatin1Char('0'))
         .arg(spreadCode, 2, 10, QLatin1Char('0'))
         .arg(direction, 3, 10, QLatin1Char('0'))
         .arg(speed, 2, 10, QLatin1Char('0'));
+}
+
+// One upper-air level group marked 850 hPa, whatever its height.
+inline QString Level(int metres, int celsius, int spread, int direction, int speed)
+{
+    return PressureLevel(850, metres, celsius, spread, direction, speed);
 }
 
 // A decoded upper-air report with surface wind 270/15 at 15 degrees and the given levels.
