@@ -55,10 +55,10 @@ int BelowLimit(int metres)
     return hundredths > 0.0 ? static_cast<int>(hundredths * kHundredthMile) : 0;
 }
 
-// Statute miles in the nearest whole metre (3SM is 4828 m, 1 1/2SM 2414 m).
+// Statute miles in whole metres, never more (3SM is 4828 m, 1/16SM 100 m).
 int Miles(double miles)
 {
-    return static_cast<int>(std::lround(std::clamp(miles, 0.0, 1.0e5) * kMetresPerStatuteMile));
+    return static_cast<int>(std::clamp(miles, 0.0, 1.0e5) * kMetresPerStatuteMile);
 }
 
 // More than the limit: the limit raised to its whole hundredth of a statute mile, in whole metres,

@@ -344,7 +344,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
             layer.Temperature = -100.0f;
             out->WindLayer.push_back(layer);
         }
-        if (aloft) {
+        // Only a tropopause the file gives.
+        if (aloft && report.GetTropopauseLayer().GetAltitude() > 0) {
             const GribLayer tropopause = report.GetTropopauseLayer();
             out->TempTropo = tropopause.GetTemperature();
             out->TropoAltMeter = static_cast<float>(FeetToMetres(tropopause.GetAltitude()));

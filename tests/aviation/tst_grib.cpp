@@ -169,6 +169,8 @@ void TestGrib::surface_data()
     QTest::newRow("depression 56") << "99013 10056 27015" << 1013.0f << 10.0f << 4.0f << 270.0 << 15.0;
     QTest::newRow("depression 51") << "99013 10051 27015" << 1013.0f << 10.0f << 9.0f << 270.0 << 15.0;
     QTest::newRow("wind above 360") << "99013 15234 40020" << 1013.0f << 15.2f << 11.8f << 40.0 << 120.0;
+    // A file without its own surface wind says so; the rest of the surface holds.
+    QTest::newRow("no surface wind") << "99013 15234 /////" << 1013.0f << 15.2f << 11.8f << 0.0 << -1.0;
 }
 
 void TestGrib::surface()
@@ -187,6 +189,7 @@ void TestGrib::surface()
     QCOMPARE(grib.GetWind().GetDirection(), direction);
     QCOMPARE(grib.GetWind().GetSpeed(), speed);
     QCOMPARE(grib.GetWind().GetGust(), -1.0);
+    QCOMPARE(grib.IsWindKnown(), speed >= 0.0);
 }
 
 void TestGrib::level_data()

@@ -116,8 +116,9 @@ void TestUpperAirCsv::surfaceValues_data()
                            Line("TMP", "2 m above ground", 8, 50, 263.65) +
                            Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
     QTest::newRow("the file's own, 117 kt") << own << 988.0f << 360.0 << 117.0 << -9.5f;
-    // Without them the lowest level's wind and temperature stand in, and the standard pressure.
-    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 270.0 << 19.0 << 2.0f;
+    // Without them the lowest level's temperature stands in, and the standard pressure; no level's
+    // wind stands in for the surface's (speed -1: none).
+    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << 2.0f;
 }
 
 void TestUpperAirCsv::surfaceValues()
@@ -134,6 +135,7 @@ void TestUpperAirCsv::surfaceValues()
     QCOMPARE(reports.first().GetQNH(), qnh);
     QCOMPARE(reports.first().GetWind().GetDirection(), direction);
     QCOMPARE(reports.first().GetWind().GetSpeed(), speed);
+    QCOMPARE(reports.first().IsWindKnown(), speed >= 0.0);
     QCOMPARE(reports.first().GetTemperature(), temperature);
     QCOMPARE(result.notes.filter(QStringLiteral("1013 hPa used")).size(), surface.isEmpty() ? 1 : 0);
 }

@@ -416,8 +416,9 @@ void TestFsuipcWeatherBuilder::visibility_data()
     QTest::newRow("9999, 10 km") << "9999 FEW070" << 0 << 10 << 0 << 0 << 0.0 << 994 << 609;
     QTest::newRow("9999, 30 km") << "9999 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 994 << 609;
     QTest::newRow("9999, 35 km") << "9999 FEW070" << 0 << 35 << 0 << 0 << 0.0 << 2175 << 609;
-    QTest::newRow("800 m stays below the ladder") << "0800 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 50 << 609;
-    QTest::newRow("5000 m stays below the ladder") << "5000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 311 << 609;
+    // Whole hundredths of a mile at or below the report: 800 m is 49 (789 m), not 50 (805 m).
+    QTest::newRow("800 m stays below the ladder") << "0800 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 49 << 609;
+    QTest::newRow("5000 m stays below the ladder") << "5000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 310 << 609;
     QTest::newRow("6000 m") << "6000 FEW070" << 0 << 30 << 0 << 0 << 0.0 << 372 << 609;
     QTest::newRow("lower bound") << "0800 FEW070" << 0 << 30 << 1000 << 0 << 0.0 << 63 << 609;
     QTest::newRow("SYNOP 12 km within 50 NM") << "9999 FEW070" << 0 << 10 << 0 << 12000 << 40.0 << 994 << 609;
@@ -428,7 +429,7 @@ void TestFsuipcWeatherBuilder::visibility_data()
     QTest::newRow("low first base") << "9999 BKN012" << 0 << 30 << 0 << 0 << 0.0 << 994 << 500;
     QTest::newRow("first base 3000 ft") << "9999 BKN030" << 0 << 30 << 0 << 0 << 0.0 << 994 << 914;
     QTest::newRow("station at 9000 ft, base 2000 ft") << "9999 BKN020" << 9000 << 30 << 0 << 0 << 0.0 << 994 << 500;
-    QTest::newRow("station at 31000 ft") << "9999 FEW070" << 31000 << 30 << 0 << 0 << 0.0 << 622 << 0;
+    QTest::newRow("station at 31000 ft") << "9999 FEW070" << 31000 << 30 << 0 << 0 << 0.0 << 621 << 0;
 }
 
 void TestFsuipcWeatherBuilder::visibility()

@@ -267,7 +267,7 @@ void TestModelDirectWindControl::targetWindAtRealFields()
         QVERIFY2(layer.Alt >= float(aviation::units::FeetToMetres(elevation)) - 0.5f, qPrintable(QString::number(layer.Alt)));
         QVERIFY2(layer.Dir >= 0.0f && layer.Dir < 360.0f, qPrintable(QString::number(layer.Dir)));
     }
-    QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()));
+    QCOMPARE(qRound(layers.front().Dir), qRound(report.GetWind().GetDirection()) % 360);
     QVERIFY(Near(layers.front().Speed, report.GetWind().GetSpeed()));
     if (!levelAbove) {
         QCOMPARE(layers[1].Speed, -1.0f);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "aviation/aircraft.h"
 #include "fsinterface/newweather.h"
@@ -61,8 +62,10 @@ struct Outputs
     XPlaneWeather xplane12;
     WeatherModelPoint point;
     std::vector<XPlaneWindLayer> directWind;
-    // The direct wind control's wind for an aircraft standing at the station.
+    // The direct wind control's wind for an aircraft standing at the station (or at the altitude
+    // asked), and whether it has one there.
     aviation::weather::Wind directWindAtStation;
+    bool directWindHasTarget = false;
 };
 
 // The SimConnect cloud group of the layer based at the given hundreds of feet.
@@ -108,10 +111,12 @@ private slots:
     void mpsWinds();
     void belowSeaLevel();
     void farBelowSeaLevel();
+    void fileEndingAt500hPa();
 
 private:
     Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
-                ConversionSettings settings = ConversionSettings(), const Synop& synop = Synop());
+                ConversionSettings settings = ConversionSettings(), const Synop& synop = Synop(),
+                std::optional<int> altitude = std::nullopt);
 
     std::unique_ptr<testsupport::FixedClock> m_clock;
     std::unique_ptr<testsupport::TemporaryHome> m_home;
@@ -134,7 +139,7 @@ void TestReportThroughBuilders::cleanupTestCase()
 }
 
 Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const Grib& grib,
-                                       ConversionSettings settings, const Synop& synop)
+                                       ConversionSettings settings, const Synop& synop, std::optional<int> altitude)
 {
     Outputs out;
     const Metar metar = MakeMetar(text, elevation);
@@ -149,7 +154,7 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
     aviation::structs::AircraftData aircraft;
     aircraft.position = aviation::Position(kLatitude, kLongitude);
-    aircraft.altitude = elevation;
+    aircraft.altitude = altitude.value_or(elevation);
     XPlaneWeatherBuilder files(settings, random);
     files.CreateXPlaneMetarLine(airport, metar, synop, grib, out.metarLine, 0.0f, aircraft);
     out.metarLine = out.metarLine.section(QLatin1Char('\n'), 1);
@@ -167,6 +172,7 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     out.directWind = directWind.GetWindLayers();
     directWind.Update();
     out.directWindAtStation = directWind.GetTargetWind();
+    out.directWindHasTarget = directWind.HasTargetWind();
     return out;
 }
 
@@ -302,7 +308,7 @@ void TestReportThroughBuilders::calmStaysCalm()
     // The winds aloft start above the surface layers, as the upper air gives them.
     QCOMPARE(Degrees(out.record.WindLayer[2].Dir), 280);
     QCOMPARE(int(out.record.WindLayer[2].Speed), 30);
-    QVERIFY2(out.simConnect.startsWith("EGLL 161320Z 00000KT&D124NG 0207M"), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.startsWith("EGLL 161320Z 00000KT&D124NG 0191M"), qPrintable(out.simConnect));
     QVERIFY2(out.metarLine.startsWith("EGLL 161320Z  00000G00KT "), qPrintable(out.metarLine));
     QCOMPARE(out.point.GetSurfaceWind().speed, 0.0f);
     QCOMPARE(out.point.GetSurfaceWind().gust, 0.0f);
@@ -331,6 +337,8 @@ void TestReportThroughBuilders::directions_data()
     QTest::newRow("sector 240V300") << "27010KT 240V300" << 270 << "240V300" << 60;
     QTest::newRow("sector from 000") << "03010KT 000V060" << 30 << "000V060" << 60;
     QTest::newRow("sector across north") << "35010KT 340V020" << 350 << "340V020" << 40;
+    QTest::newRow("gusts, sector 350V030") << "35015G28KT 350V030" << 350 << "350V030" << 40;
+    QTest::newRow("gusts, sector 320V040") << "35015G28KT 320V040" << 350 << "320V040" << 80;
 }
 
 void TestReportThroughBuilders::directions()
@@ -355,10 +363,11 @@ void TestReportThroughBuilders::directions()
         QVERIFY2(out.simConnect.contains("G " + sector + " "), qPrintable(out.simConnect));
         QVERIFY2(out.metarLine.contains(" " + sector + " "), qPrintable(out.metarLine));
         QCOMPARE(qRound(out.record.WindLayer[0].Variance * 360.0 / 65536.0), sectorWidth);
+        // One rule everywhere: the sector's width.
         QCOMPARE(out.directWind.front().ShearDir, float(sectorWidth));
-        // X-Plane's shear runs from the sector's start to the wind.
-        const int start = sector.left(3).toInt();
-        QCOMPARE(out.xplane11.WindLayer.front().ShearDir, float((direction - start + 360) % 360));
+        QCOMPARE(out.xplane11.WindLayer.front().ShearDir, float(sectorWidth));
+        QCOMPARE(out.xplane12.WindLayer.front().ShearDir, float(sectorWidth));
+        QCOMPARE(qRound(out.point.GetSurfaceWind().variance), sectorWidth);
     }
 
     // Winds aloft 280 and 290 go as 280 and 290.
@@ -368,41 +377,42 @@ void TestReportThroughBuilders::directions()
     QCOMPARE(Degrees(out.record.WindLayer[3].Dir), 290);
     QCOMPARE(int(out.point.GetWindLayer(2).direction), 280);
     QCOMPARE(int(out.point.GetWindLayer(3).direction), 290);
-    QVERIFY2(out.windsLine.contains(" 2830") && out.windsLine.contains(" 2940"), qPrintable(out.windsLine));
+    // WINDS.rwx stops at 9000 ft, under the highest level (3500 m, 11482 ft).
+    QVERIFY2(out.windsLine.endsWith(" 2830 2830+02 2834-03"), qPrintable(out.windsLine));
 }
 
 void TestReportThroughBuilders::windlessReport_data()
 {
-    QTest::addColumn<bool>("upperAir");
+    QTest::addColumn<QString>("fileWind");
     QTest::addColumn<bool>("synop");
     QTest::addColumn<double>("direction");
     // -1: none to be had, X-Plane keeps its own.
     QTest::addColumn<double>("speed");
 
-    QTest::newRow("upper air's surface wind") << true << false << 270.0 << 15.0;
-    QTest::newRow("SYNOP 20 NM away") << true << true << 280.0 << 19.44;
-    QTest::newRow("nothing to stand in") << false << false << 0.0 << -1.0;
+    // The upper air's levels lie 6,200 ft and more above the field (364 ft): none stands in.
+    QTest::newRow("the file's own 10 m wind") << "27015" << false << 270.0 << 15.0;
+    QTest::newRow("the file's own 10 m wind before a SYNOP") << "27015" << true << 270.0 << 15.0;
+    QTest::newRow("no 10 m wind, SYNOP 20 NM away") << "/////" << true << 280.0 << 19.44;
+    QTest::newRow("no 10 m wind, no SYNOP") << "/////" << false << 0.0 << -1.0;
+    QTest::newRow("no upper air, no SYNOP") << "" << false << 0.0 << -1.0;
 }
 
-// A METAR without a wind group: X-Plane's weather values and the direct wind control's layers take
-// one wind, and no builder makes a turbulence or shear below zero of it.
+// A METAR without a wind group: every builder takes one wind, the file's own at 10 m, else the
+// SYNOP's, else none (left to the simulator); no level aloft, and no turbulence or shear below zero.
 void TestReportThroughBuilders::windlessReport()
 {
-    QFETCH(bool, upperAir);
+    QFETCH(QString, fileWind);
     QFETCH(bool, synop);
     QFETCH(double, direction);
     QFETCH(double, speed);
     const Synop near = synop ? MakeSynop("AAXX 16121 10637 11560 82810 10042 20011 30124 40149 58007=", 20.0) : Synop();
-    const Outputs out = Run("EDDF 161320Z 9999 FEW030 18/10 Q1013", 364, upperAir ? UpperAir() : Grib(),
-                            ConversionSettings(), near);
+    const Grib grib =
+        fileWind.isEmpty() ? Grib() : MakeGrib({Level(2000, 2, 3, 280, 30), Level(3500, -8, 4, 290, 40)}, fileWind);
+    const Outputs out = Run("EDDF 161320Z 9999 FEW030 18/10 Q1013", 364, grib, ConversionSettings(), near);
 
-    std::vector<const XPlaneWindLayer*> surfaces{&out.xplane11.WindLayer.front(), &out.xplane12.WindLayer.front()};
-    // Without upper air the direct wind has no layers to send at all.
-    QCOMPARE(out.directWind.empty(), !upperAir);
-    if (!out.directWind.empty()) {
-        surfaces.push_back(&out.directWind.front());
-    }
-    for (const XPlaneWindLayer* surface : surfaces) {
+    QCOMPARE(int(out.directWind.size()), 3);
+    for (const XPlaneWindLayer* surface :
+         {&out.xplane11.WindLayer.front(), &out.xplane12.WindLayer.front(), &out.directWind.front()}) {
         QCOMPARE(qRound(surface->Speed * 100), qRound(speed * 100));
         if (speed >= 0.0) {
             QCOMPARE(surface->Dir, float(direction));
@@ -413,9 +423,18 @@ void TestReportThroughBuilders::windlessReport()
             QCOMPARE(surface->Turbulence + surface->ShearDir + surface->ShearSpeed, 0.0f);
         }
     }
-    if (upperAir) {
+    QCOMPARE(out.directWindHasTarget, speed >= 0.0);
+    if (speed >= 0.0) {
         QCOMPARE(qRound(out.directWindAtStation.GetSpeed() * 100), qRound(speed * 100));
         QCOMPARE(out.directWindAtStation.GetDirection(), direction);
+        QCOMPARE(Degrees(out.record.WindLayer[0].Dir), qRound(direction));
+        QVERIFY2(out.simConnect.contains(QString::asprintf("Z %03d%02d", qRound(direction), qRound(speed))),
+                 qPrintable(out.simConnect));
+    } else {
+        // The record can only say calm; the SimConnect string leaves the wind out.
+        QCOMPARE(int(out.record.WindLayer[0].Speed), 0);
+        QVERIFY2(!out.simConnect.contains("KT&D"), qPrintable(out.simConnect));
+        QVERIFY2(out.metarLine.startsWith("EDDF 161320Z   "), qPrintable(out.metarLine));
     }
 }
 
@@ -428,9 +447,11 @@ void TestReportThroughBuilders::visibility_data()
 
     // The simulator's steps lie at 372 (6 km), 497 (8 km) and 994 (16 km) hundredths of a mile;
     // below the first one the value is taken as it is.
-    QTest::newRow("3SM") << "3SM" << 4827 << 300 << " 4776M&B-500&D";
-    QTest::newRow("0200 m") << "0200" << 200 << 13 << " 0207M&B-500&D";
-    QTest::newRow("5000 m") << "5000" << 5000 << 311 << " 4951M&B-500&D";
+    QTest::newRow("3SM") << "3SM" << 4828 << 300 << " 4776M&B-500&D";
+    QTest::newRow("0100 m") << "0100" << 100 << 6 << " 0096M&B-500&D";
+    QTest::newRow("1/16SM") << "1/16SM" << 100 << 6 << " 0096M&B-500&D";
+    QTest::newRow("0200 m") << "0200" << 200 << 12 << " 0191M&B-500&D";
+    QTest::newRow("5000 m") << "5000" << 5000 << 310 << " 4935M&B-500&D";
     QTest::newRow("6000 m") << "6000" << 6000 << 372 << " 5922M&B-500&D";
     QTest::newRow("8000 m") << "8000" << 8000 << 497 << " 7912M&B-500&D";
     QTest::newRow("9000 m") << "9000" << 9000 << 497 << " 7912M&B-500&D";
@@ -438,6 +459,8 @@ void TestReportThroughBuilders::visibility_data()
     // Less than a quarter mile stays under 402 m in every builder.
     QTest::newRow("M1/4SM") << "M1/4SM" << 386 << 24 << " 0382M&B-500&D";
     QTest::newRow("1/4SM") << "1/4SM" << 402 << 25 << " 0398M&B-500&D";
+    // More than 6 SM is at least 6 SM (9656 m) wherever it is read back, 15.92 m a hundredth too.
+    QTest::newRow("P6SM") << "P6SM" << 9657 << 607 << " 9663M&B-500&D";
 }
 
 void TestReportThroughBuilders::visibility()
@@ -446,8 +469,15 @@ void TestReportThroughBuilders::visibility()
     QFETCH(int, reported);
     const Outputs out = Run("EDDF 161320Z 27010KT " + groups + " FEW070 18/10 Q1013");
     QTEST(int(out.record.Vis.Range), "range");
-    // Never more than the report says, up to the one hundredth of a mile the unit rounds up.
-    QVERIFY(Metres(out.record.Vis.Range) < reported + 16.1);
+    // Never more than the report says (whole metres stand for up to half a metre more), a visibility
+    // of more than 6 SM never less than 6 SM.
+    if (groups.startsWith('P')) {
+        QVERIFY(Metres(out.record.Vis.Range) >= 6 * aviation::units::kMetresPerStatuteMile);
+        QVERIFY(out.record.Vis.Range * 15.92 >= 6 * aviation::units::kMetresPerStatuteMile);
+    } else if (reported < 9999) {
+        QVERIFY(Metres(out.record.Vis.Range) <= reported + 0.5);
+        QVERIFY(out.point.GetVisibilityLayer(0).range <= reported + 0.5);
+    }
     QFETCH(QString, simConnect);
     QVERIFY2(out.simConnect.contains(simConnect), qPrintable(out.simConnect));
     // The theme file's surface visibility is the record's.
@@ -523,8 +553,8 @@ void TestReportThroughBuilders::pressure()
     QVERIFY(qAbs(out.xplane11.Press - inches) < 0.01);
 }
 
-// The Dead Sea's airfield lies 1,266 ft (386 m) below sea level, deeper than the surface layers are
-// thick: they keep their depth above sea level rather than collapse to 0 m.
+// The Dead Sea's airfield lies 1,266 ft (386 m) below sea level, deeper than the record's heights
+// reach: every layer is measured from the station, in order, the levels aloft too.
 void TestReportThroughBuilders::farBelowSeaLevel()
 {
     const Outputs out = Run("LLMZ 161320Z 28012KT 9999 FEW040 28/10 Q1012", -1266);
@@ -532,11 +562,19 @@ void TestReportThroughBuilders::farBelowSeaLevel()
     QCOMPARE(int(out.record.WindLayer[1].UpperAlt), 300);
     QCOMPARE(int(out.record.TempLayer[0].Alt), 10);
     QCOMPARE(int(out.record.TempLayer[1].Alt), 210);
+    // The level at 2000 m (6561 ft, 1999 m) lies 2384 m above the station (385 m under sea level).
+    QCOMPARE(int(out.record.WindLayer[2].UpperAlt), 2384);
+    QCOMPARE(int(out.record.TempLayer[2].Alt), 2384);
+    for (int i = 1; i < out.record.nWindCtr; ++i) {
+        QVERIFY(out.record.WindLayer[i].UpperAlt > out.record.WindLayer[i - 1].UpperAlt);
+        QVERIFY(out.record.TempLayer[i].Alt > out.record.TempLayer[i - 1].Alt);
+    }
     QVERIFY2(out.simConnect.startsWith("LLMZ 161320Z 28012G17KT&D100LG "), qPrintable(out.simConnect));
-    QVERIFY2(out.simConnect.contains(" 28/10&A00010 "), qPrintable(out.simConnect));
-    // The theme file counts from the station, 385 m under sea level.
-    QCOMPARE(out.point.GetSurfaceWind().height, 485.0f);
-    QCOMPARE(out.point.GetTemperatureLayer(0).height, 395.0f);
+    QVERIFY2(out.simConnect.contains(" 28/10&A00010 27/09&A00210 "), qPrintable(out.simConnect));
+    // The theme file counts from the station: the surface layer 100 m deep, not 485.
+    QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
+    QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
+    QCOMPARE(out.point.GetWindLayer(2).height, 2384.0f);
     // X-Plane and the direct wind put the surface where the station is.
     QCOMPARE(qRound(out.xplane12.WindLayer.front().Alt), -386);
     QCOMPARE(qRound(out.directWind.front().Alt), -386);
@@ -561,6 +599,56 @@ void TestReportThroughBuilders::belowSeaLevel()
     QVERIFY2(cloud.hasMatch(), qPrintable(out.simConnect));
     QCOMPARE(cloud.captured(8), QStringLiteral("000"));
     QVERIFY2(out.simConnect.contains(" 08/06&A00007 "), qPrintable(out.simConnect));
+}
+
+// A GFS file that ends at 500 hPa (5570 m, -24 degrees): nothing above it is made up. X-Plane's
+// layers there are left alone, the other builders' winds aloft stop at 500 hPa.
+void TestReportThroughBuilders::fileEndingAt500hPa()
+{
+    const Grib grib = MakeGrib({PressureLevel(1000, 110, 14, 3, 240, 10), PressureLevel(925, 760, 10, 3, 250, 18),
+                                PressureLevel(850, 1460, 6, 4, 260, 25), PressureLevel(700, 3010, -4, 6, 270, 35),
+                                PressureLevel(600, 4200, -12, 8, 275, 42), PressureLevel(500, 5570, -24, 10, 280, 50)},
+                               "24008");
+    const Outputs out =
+        Run("EDDF 161320Z 24008KT 9999 FEW030 18/10 Q1013", 364, grib, ConversionSettings(), Synop(), 25000);
+
+    // X-Plane 12: 900 to 500 hPa from the file, 400 to 200 hPa left alone.
+    QCOMPARE(int(out.xplane12.WindLayer.size()), 10);
+    for (int i = 1; i <= 5; ++i) {
+        QVERIFY(out.xplane12.WindLayer[i].Speed > 0.0f);
+    }
+    QCOMPARE(out.xplane12.WindLayer[5].Temperature, -24.0f);
+    for (int i = 6; i < 10; ++i) {
+        const XPlaneWindLayer& layer = out.xplane12.WindLayer[i];
+        QCOMPARE(layer.Speed, -1.0f);
+        QCOMPARE(layer.Temperature, -100.0f);
+        QCOMPARE(layer.DewPoint, -100.0f);
+        QCOMPARE(layer.TempDeviation, 0.0f);
+    }
+    // X-Plane 11: its layers about 30000 and 50000 ft lie above the file.
+    QCOMPARE(int(out.xplane11.WindLayer.size()), 3);
+    QCOMPARE(out.xplane11.WindLayer[1].Speed, -1.0f);
+    QCOMPARE(out.xplane11.WindLayer[2].Speed, -1.0f);
+    QVERIFY(out.xplane11.WindLayer[1].Alt < out.xplane11.WindLayer[2].Alt);
+    // The file holds no tropopause: X-Plane keeps its own.
+    QCOMPARE(out.xplane11.TropoAltMeter, XPlaneWeather().TropoAltMeter);
+
+    // WINDS.rwx up to 18000 ft (500 hPa lies at 18274 ft), nothing from 24000 ft up.
+    QCOMPARE(out.windsLine.split(' ').size(), 3 + 5);
+    QVERIFY2(out.windsLine.split(' ').last().startsWith("27"), qPrintable(out.windsLine));
+    // The record and the SimConnect string end with 500 hPa.
+    QCOMPARE(int(out.record.nWindCtr), 2 + 5);
+    QCOMPARE(int(out.record.WindLayer[6].UpperAlt), 5569);
+    QCOMPARE(int(out.record.TempLayer[6].Day), -24);
+    QVERIFY2(out.simConnect.endsWith(" | 182 -24 280 50"), qPrintable(out.simConnect));
+
+    // The direct wind at FL250: no wind to set; X-Plane's layer about the aircraft is left alone, above
+    // the file's top level.
+    QVERIFY(!out.directWindHasTarget);
+    QCOMPARE(int(out.directWind.size()), 3);
+    QCOMPARE(out.directWind[1].Speed, 50.0f);
+    QCOMPARE(out.directWind[2].Speed, -1.0f);
+    QVERIFY(out.directWind[1].Alt < out.directWind[2].Alt);
 }
 
 QTEST_GUILESS_MAIN(TestReportThroughBuilders)

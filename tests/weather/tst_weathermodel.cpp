@@ -244,15 +244,15 @@ void TestWeatherModel::interpolation_data()
         << 3000 << 10.0 << 981 << 1000 << 350.0 << 10.0 << 0.0 << 10 << 900.0;
     QTest::newRow("10 ft below the upper: the upper")
         << 3000 << 10.0 << 2990 << 3000 << 10.0 << 30.0 << 0.0 << 0 << 800.0;
-    // Direction through north the short way, not brought back into 0..360.
+    // Direction through north the short way, brought back into [0, 360).
     QTest::newRow("half way") << 3000 << 10.0 << 2000 << 2000 << 0.0 << 20.0 << -1.0 << 5 << 850.0;
-    QTest::newRow("20 ft below the lower: a line") << 3000 << 10.0 << 980 << 980 << -10.2 << 9.8 << -1.0 << 10 << 901.0;
+    QTest::newRow("20 ft below the lower: a line") << 3000 << 10.0 << 980 << 980 << 349.8 << 9.8 << -1.0 << 10 << 901.0;
     QTest::newRow("400 ft below the lower: a line")
-        << 3000 << 10.0 << 600 << 600 << -14.0 << 6.0 << -1.0 << 12 << 920.0;
+        << 3000 << 10.0 << 600 << 600 << 346.0 << 6.0 << -1.0 << 12 << 920.0;
     QTest::newRow("altitude 0: the lower's values")
-        << 3000 << 10.0 << 0 << 1000 << -10.0 << 10.0 << -1.0 << 10 << 900.0;
+        << 3000 << 10.0 << 0 << 1000 << 350.0 << 10.0 << -1.0 << 10 << 900.0;
     QTest::newRow("501 ft below the lower: its values")
-        << 3000 << 10.0 << 499 << 1000 << -10.0 << 10.0 << -1.0 << 10 << 900.0;
+        << 3000 << 10.0 << 499 << 1000 << 350.0 << 10.0 << -1.0 << 10 << 900.0;
     QTest::newRow("above the upper: extrapolated")
         << 3000 << 10.0 << 5000 << 5000 << 30.0 << 50.0 << -1.0 << -10 << 700.0;
     QTest::newRow("extrapolated speed stays positive")

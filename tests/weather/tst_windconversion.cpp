@@ -131,11 +131,11 @@ void TestWindConversion::throughEveryConverter_data()
         << "00000KT&D100NG 16KM"
         << 0.0f << 0.0f << 0.0f << 0.0f
         << "00000G00KT 350V010 9999";
-    // The reported sector goes as reported.
+    // The reported sector goes as reported; X-Plane's shear is its width.
     QTest::newRow("sector") << "27010KT 240V300" << "131150" << ""
         << Units(270) << 10 << 5 << 10923 << Units(285)
         << "27010G15KT&D100LG 240V300 "
-        << 270.0f << 30.0f << 5.0f << 30.0f
+        << 270.0f << 60.0f << 5.0f << 60.0f
         << "27010G12KT 240V300 9999";
     QTest::newRow("gust") << "27010G25KT" << "131150" << ""
         << Units(270) << 10 << 15 << 3640 << Units(285)
@@ -143,24 +143,24 @@ void TestWindConversion::throughEveryConverter_data()
         << 270.0f << 5.0f << 15.0f << 0.0f
         << "27010G25KT 260V280 9999";
     // A speed to report: the SYNOP's steady wind does not stand in for the variable one. (X-Plane's
-    // file takes the near SYNOP's 20 km for the METAR's 9999: 13SM.)
+    // file takes the near SYNOP's 20 km for the METAR's 9999: 12SM, never more.)
     QTest::newRow("variable near a SYNOP wind") << "VRB03KT" << "131150" << "62710"
         << variableDir << 3 << 5 << allRound << Units(14)
         << "00003G08KT&D100NG 181V179 "
         << 0.0f << 180.0f << 5.0f << 180.0f
-        << "VRB03G05KT  13SM";
+        << "VRB03G05KT  12SM";
     // An observed calm stays calm, whatever the SYNOP near it says.
     QTest::newRow("calm near a variable SYNOP wind") << "00000KT" << "131150" << "69910"
         << 0 << 0 << 0 << 0 << 0
         << "00000KT&D100NG 16KM"
         << 0.0f << 0.0f << 0.0f << 0.0f
-        << "00000G00KT 350V010 13SM";
+        << "00000G00KT 350V010 12SM";
     // An old METAR gives way to the SYNOP, written as a METAR with its variable wind.
     QTest::newRow("old METAR, variable SYNOP") << "27010KT" << "130850" << "69904"
         << variableDir << 4 << 5 << allRound << Units(14)
         << "00004G09KT&D100NG 181V179 "
         << 270.0f << 5.0f << 5.0f << 0.0f
-        << "27010G12KT 260V280 13SM";
+        << "27010G12KT 260V280 12SM";
     // clang-format on
 }
 

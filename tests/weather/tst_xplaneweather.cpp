@@ -84,6 +84,7 @@ private slots:
     void surfaceWind_data();
     void surfaceWind();
     void upperWinds();
+    void noUpperAirLeavesTheLayersAloft_data();
     void noUpperAirLeavesTheLayersAloft();
 
 private:
@@ -207,7 +208,7 @@ void TestXPlaneWeather::moreThanThreeClouds()
         Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9),
                 Report("27010KT 9999 FEW010 SCT020 BKN030 OVC040 15/08 Q1013"), false, Synop(), Grib(), &log);
     QCOMPARE(out.Cloudlayer[2].Type, 3);
-    QCOMPARE(log, QStringList{"(Weather Converter) - XPlane clouds > 3"});
+    QCOMPARE(log.filter("clouds"), QStringList{"(Weather Converter) - XPlane clouds > 3"});
 }
 
 void TestXPlaneWeather::overlapEndsBelowTheNextBase()
@@ -281,12 +282,13 @@ void TestXPlaneWeather::surfaceWind()
 
 void TestXPlaneWeather::upperWinds()
 {
-    // Two levels and an older X-Plane: three equal layers, no tropopause.
+    // Two levels and an older X-Plane: the layers aloft left to X-Plane, no tropopause.
     const Grib two = MakeGrib({Level(3000, 0, 2, 280, 30), Level(9000, 30, 2, 290, 60)});
     XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlaneUpTo11Code9), Report("27010KT 9999 FEW030 15/08 Q1013"),
                                 false, Synop(), two);
     QCOMPARE(int(out.WindLayer.size()), 3);
-    QCOMPARE(out.WindLayer[2].Speed, out.WindLayer[0].Speed);
+    QCOMPARE(out.WindLayer[1].Speed, -1.0f);
+    QCOMPARE(out.WindLayer[2].Speed, -1.0f);
     QCOMPARE(out.TempTropo, -99.0f);
     QCOMPARE(out.TropoAltMeter, 100000.0f);
 
@@ -303,29 +305,49 @@ void TestXPlaneWeather::upperWinds()
     }
 }
 
-// Without upper air X-Plane 12's nine layers aloft are left to X-Plane (speed -1, as the direct
-// wind leaves its own), not sent as a still sky of the standard atmosphere; the log says so.
+void TestXPlaneWeather::noUpperAirLeavesTheLayersAloft_data()
+{
+    QTest::addColumn<bool>("twelve");
+    QTest::addColumn<int>("simulator");
+    QTest::addColumn<int>("layers");
+
+    QTest::newRow("X-Plane 11") << false << int(SimulatorId::XPlaneUpTo11Code9) << 3;
+    QTest::newRow("X-Plane 12") << true << int(SimulatorId::XPlane12) << 10;
+}
+
+// Without upper air the layers aloft are left to X-Plane (speed -1, as the direct wind leaves its
+// own), not sent as the surface wind with its gusts nor as a still sky of the standard atmosphere;
+// the log says so. With upper air they carry the file's wind where the file reaches.
 void TestXPlaneWeather::noUpperAirLeavesTheLayersAloft()
 {
+    QFETCH(bool, twelve);
+    QFETCH(int, simulator);
+    QFETCH(int, layers);
+    const ConversionSettings settings = ForSimulator(static_cast<SimulatorId>(simulator));
     QStringList log;
-    XPlaneWeather out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true,
-                                Synop(), Grib(), &log);
-    QCOMPARE(int(out.WindLayer.size()), 10);
-    QCOMPARE(out.WindLayer[0].Speed, 10.0f);
-    for (int i = 1; i < 10; ++i) {
+    XPlaneWeather out = Convert(settings, Report("27015G25KT 9999 FEW030 15/08 Q1013"), twelve, Synop(), Grib(), &log);
+    QCOMPARE(int(out.WindLayer.size()), layers);
+    QCOMPARE(out.WindLayer[0].Speed, 15.0f);
+    for (int i = 1; i < layers; ++i) {
         QCOMPARE(out.WindLayer[i].Speed, -1.0f);
         QCOMPARE(out.WindLayer[i].Turbulence, 0.0f);
+        QCOMPARE(out.WindLayer[i].ShearSpeed, 0.0f);
         QCOMPARE(out.WindLayer[i].DewPoint, -100.0f);
         QVERIFY(out.WindLayer[i].Alt > out.WindLayer[i - 1].Alt);
     }
-    QCOMPARE(log.filter(QStringLiteral("for X-Plane 12: no upper air here: the layers aloft sent with speed -1")).size(),
-             1);
+    QCOMPARE(log.filter(QStringLiteral(": no upper air here: the layers aloft sent with speed -1")).size(), 1);
 
-    // With upper air they carry it.
-    const Grib grib = MakeGrib({Level(1000, 5, 2, 280, 30), Level(5000, -20, 4, 290, 60)});
-    out = Convert(ForSimulator(SimulatorId::XPlane12), Report("27010KT 9999 FEW030 15/08 Q1013"), true, Synop(), grib);
-    for (int i = 1; i < 10; ++i) {
-        QVERIFY(out.WindLayer[i].Speed >= 30.0f);
+    // Levels from 1000 m (850 hPa) to 11000 m (250 hPa).
+    const Grib grib = MakeGrib({PressureLevel(850, 1000, 5, 2, 280, 30), PressureLevel(500, 5500, -20, 4, 290, 60),
+                                PressureLevel(250, 11000, -50, 6, 300, 90)});
+    out = Convert(settings, Report("27010KT 9999 FEW030 15/08 Q1013"), twelve, Synop(), grib);
+    for (int i = 1; i < layers; ++i) {
+        const XPlaneWindLayer& layer = out.WindLayer[i];
+        // X-Plane 12's 900 hPa layer (989 m) lies under the file's lowest level, its 200 hPa layer
+        // (11784 m) and X-Plane 11's 50000 ft layer above the highest: left alone.
+        const bool inFile = layer.Alt > 1000.0f && layer.Alt < 11100.0f;
+        QVERIFY2(inFile ? layer.Speed >= 30.0f : layer.Speed == -1.0f,
+                 qPrintable(QStringLiteral("%1 m: %2").arg(layer.Alt).arg(layer.Speed)));
     }
 }
 

@@ -119,8 +119,8 @@ void TestXPlaneWeatherFiles::synopRules_data()
     QTest::addColumn<int>("high");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("SYNOP visibility nearby") << "27015KT 9999 FEW030 12/08 Q1013" << 10.0 << 0.0 << 0 << " 16SM ";
-    QTest::newRow("SYNOP nearer than the METAR") << "27015KT 9999 FEW030 12/08 Q1013" << 50.0 << 60.0 << 0 << " 16SM ";
+    QTest::newRow("SYNOP visibility nearby") << "27015KT 9999 FEW030 12/08 Q1013" << 10.0 << 0.0 << 0 << " 15SM ";
+    QTest::newRow("SYNOP nearer than the METAR") << "27015KT 9999 FEW030 12/08 Q1013" << 50.0 << 60.0 << 0 << " 15SM ";
     QTest::newRow("METAR nearer") << "27015KT 9999 FEW030 12/08 Q1013" << 50.0 << 40.0 << 0 << " 9999 ";
     QTest::newRow("low cloud from the SYNOP") << "27015KT 9999 12/08 Q1013" << 30.0 << 0.0 << 0 << "  SCT020  ";
     QTest::newRow("high cloud from the SYNOP")
@@ -187,14 +187,18 @@ void TestXPlaneWeatherFiles::windsLine_data()
     // Without upper air there is no line: a calm at -99 degrees is nothing a report says.
     QTest::newRow("no upper air") << QStringList{} << 50.033 << 8.571 << "";
     // Levels at 9002 ft (+5, 270/20) and 18044 ft (-20, 250/40): a height between them takes the
-    // values there (18,000 ft is -20, not the +05 of the level below), one below or above the
-    // nearest level's.
+    // values there (18,000 ft is -20, not the +05 of the level below), one below the lowest level's;
+    // the line stops at the highest level, nothing above it is made up.
     const QStringList levels{Level(2744, 5, 2, 270, 20), Level(5500, -20, 2, 250, 40)};
     QTest::newRow("two levels") << levels << 50.033 << 8.571
-                                << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20 2540-20 2540-20 254020 254020";
+                                << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20";
     QTest::newRow("southern, western") << levels << -33.946 << -151.177
-                                       << "DEG -33.946 -151.177 2720 2720+05 2720+05 2626-03 2539-20 2540-20 2540-20 "
-                                          "254020 254020";
+                                       << "DEG -33.946 -151.177 2720 2720+05 2720+05 2626-03 2539-20";
+    // A file up to 250 hPa (34,000 ft and more) fills every group.
+    QTest::newRow("up to 250 hPa") << (levels + QStringList{Level(10400, -52, 2, 260, 60), Level(12000, -55, 2, 270, 70)})
+                                   << 50.033 << 8.571
+                                   << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20 2547-32 2554-44 255952 "
+                                      "266955";
 }
 
 void TestXPlaneWeatherFiles::windsLine()
