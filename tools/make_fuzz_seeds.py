@@ -208,7 +208,8 @@ def main():
     # The GRIB2 converter: the small upper-air file, one record of it, one cut short, and records
     # whose grid sides, point count or stated length were damaged (four bytes each), whose unit of
     # forecast time is none (ecCodes' validity never returned) or whose grid has a side of no points
-    # (ecCodes' grid walk crashed).
+    # (ecCodes' grid walk crashed), a record whose start mark was changed (its bytes then belong to
+    # no record) and one of a product template ecCodes does not know.
     grib = data("core/upperair_small.grib2")
 
     def damaged(offset, replacement):
@@ -216,7 +217,8 @@ def main():
 
     write("grib2csv", [grib, grib[:191], grib[:300], damaged(67, bytes.fromhex("6b000000")),
                        damaged(43, bytes.fromhex("7fffffff")), damaged(12, bytes.fromhex("7fffffff")),
-                       damaged(508, bytes.fromhex("1d")), damaged(70, bytes.fromhex("00"))])
+                       damaged(508, bytes.fromhex("1d")), damaged(70, bytes.fromhex("00")),
+                       damaged(192, b"X"), damaged(307, bytes.fromhex("fde8"))])
 
     aircraft = data("bridge/aircraft_answer.txt").rstrip(b"\n")
     answers = [

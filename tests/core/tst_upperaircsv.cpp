@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include "aviation/grib.h"
 #include "core/upperaircsv.h"
 
@@ -109,15 +112,32 @@ void TestUpperAirCsv::surfaceValues_data()
     QTest::addColumn<QByteArray>("surface");
     QTest::addColumn<float>("qnh");
     QTest::addColumn<double>("direction");
+    // -1: no wind at the ground.
     QTest::addColumn<double>("speed");
+    // NaN: no temperature at the ground.
     QTest::addColumn<float>("temperature");
+    // The notes on what the surface lacks.
+    QTest::addColumn<QStringList>("notes");
 
-    const QByteArray own = Line("PRMSL", "mean sea level", 8, 50, 98750) +
-                           Line("TMP", "2 m above ground", 8, 50, 263.65) +
-                           Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
-    QTest::newRow("the file's own, 117 kt") << own << 988.0f << 360.0 << 117.0 << -9.5f;
-    // Without them the lowest level's wind and temperature stand in, and the standard pressure.
-    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 270.0 << 19.0 << 2.0f;
+    const QByteArray pressure = Line("PRMSL", "mean sea level", 8, 50, 98750);
+    const QByteArray temperature = Line("TMP", "2 m above ground", 8, 50, 263.65);
+    const QByteArray wind = Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("the file's own, 117 kt")
+        << pressure + temperature + Line("RH", "2 m above ground", 8, 50, 80) + wind << 988.0f << 360.0 << 117.0
+        << -9.5f << QStringList();
+    // Each of the 10 m wind and the 2 m temperature is used where it is: a file with one of them
+    // keeps it. The lowest level (1000 hPa, 270/19, +2 C) stands in for neither.
+    QTest::newRow("10 m wind only") << pressure + wind << 988.0f << 360.0 << 117.0 << none
+                                    << QStringList{QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)")};
+    QTest::newRow("2 m temperature only")
+        << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f
+        << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                       QStringLiteral("no 2 m humidity (RH)")};
+    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << none
+                                      << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                                                     QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)"),
+                                                     QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used")};
 }
 
 void TestUpperAirCsv::surfaceValues()
@@ -127,15 +147,25 @@ void TestUpperAirCsv::surfaceValues()
     QFETCH(double, direction);
     QFETCH(double, speed);
     QFETCH(float, temperature);
+    QFETCH(QStringList, notes);
 
     const UpperAirCsv::Result result = UpperAirCsv::Read(surface + LevelLines("1000 mb", 8, 50, 10, 0, 275.15));
     const QList<Grib> reports = Decoded(result);
     QCOMPARE(reports.size(), 1);
-    QCOMPARE(reports.first().GetQNH(), qnh);
-    QCOMPARE(reports.first().GetWind().GetDirection(), direction);
-    QCOMPARE(reports.first().GetWind().GetSpeed(), speed);
-    QCOMPARE(reports.first().GetTemperature(), temperature);
-    QCOMPARE(result.notes.filter(QStringLiteral("1013 hPa used")).size(), surface.isEmpty() ? 1 : 0);
+    const Grib& report = reports.first();
+    QCOMPARE(report.GetQNH(), qnh);
+    QCOMPARE(report.GetWind().GetDirection(), direction);
+    QCOMPARE(report.GetWind().GetSpeed(), speed);
+    QCOMPARE(report.IsTemperatureKnown(), !std::isnan(temperature));
+    if (report.IsTemperatureKnown())
+        QCOMPARE(report.GetTemperature(), temperature);
+    // The level itself is there as the file gave it.
+    QCOMPARE(int(report.GetLayerCount()), 1);
+    QCOMPARE(report.GetLayers().front().GetWind().GetDirection(), 270.0);
+    const QStringList said = result.notes.filter(QRegularExpression(QStringLiteral("^no (10 m|2 m|sea-level)")));
+    QCOMPARE(said.size(), notes.size());
+    for (int i = 0; i < notes.size(); ++i)
+        QVERIFY2(said.at(i).startsWith(notes.at(i)), qPrintable(said.join(QLatin1Char('\n'))));
 }
 
 // Points without a whole level, later times, other levels and lines that are no record stay out
