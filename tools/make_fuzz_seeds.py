@@ -145,7 +145,10 @@ def main():
           [section(b, b"TAF") for b in bundles])
 
     upper = data("weather/upperair_section.txt")
-    write("upperair", [upper, data("weather/upperair_error.txt")] + lines(upper)[1:] +
+    # A converted file's header names its grid: a place outside it has no upper air from it.
+    converted = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,9.0 STEP:0.5000,0.5000\n" +
+                 b"\n".join(lines(upper)[1:]))
+    write("upperair", [upper, data("weather/upperair_error.txt"), converted] + lines(upper)[1:] +
           literals("aviation/tst_grib.cpp", r"GRIB \d"))
     stored_wind = gzip.compress(upper, mtime=0)
     write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],
