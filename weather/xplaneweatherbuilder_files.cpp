@@ -131,12 +131,11 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
             clouds += WStringToQString(group) + " ";
         }
         // Stand-ins only for a report that gives no cloud group at all.
-        const bool reported = !layers.empty() || !withoutBase.empty();
         const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
-        if (!reported && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
+        if (layers.empty() && withoutBase.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
             layers.emplace_back(2000, 4, 9, 2000);
         }
-        if (!reported && m_settings.cavokCover > 0) {
+        if (layers.empty() && withoutBase.empty() && m_settings.cavokCover > 0) {
             layers.emplace_back(m_settings.cavokHeight, static_cast<unsigned char>(std::min(m_settings.cavokCover, 8)),
                                 9, m_settings.cavokHeight);
         }

@@ -48,6 +48,8 @@ private slots:
     void surfaceValues_data();
     void surfaceValues();
     void whatIsLeftOut();
+    void gridInTheHeader_data();
+    void gridInTheHeader();
     void unusableLevelsNamed_data();
     void unusableLevelsNamed();
 };
@@ -191,10 +193,43 @@ void TestUpperAirCsv::whatIsLeftOut()
     QCOMPARE(result.notes.filter(QRegularExpression(QStringLiteral("^level "))),
              (QStringList{QStringLiteral("level 880 hPa left out: the report layout has no level code for it"),
                           QStringLiteral("level 700 hPa left out: no temperature (TMP)")}));
-    QVERIFY(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800\nGRIB 13180 ")));
+    QVERIFY2(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800 AREA:50.0,50.0,8.0,8.0 "
+                                                      "STEP:0.0000,0.0000\nGRIB 13180 ")),
+             qPrintable(result.reports));
 
     QCOMPARE(UpperAirCsv::Read(QByteArray()).points, 0);
     QVERIFY(UpperAirCsv::Read("garbage\n").reports.isEmpty());
+}
+
+void TestUpperAirCsv::gridInTheHeader_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("one degree, 3 x 2") << 1.0 << 3 << 2 << "AREA:-35.0,-33.0,150.0,151.0 STEP:1.0000,1.0000";
+    // Points are placed to a tenth of a degree: the step is the mean distance between rows.
+    QTest::newRow("quarter degree, 5 x 3") << 0.25 << 5 << 3 << "AREA:-35.0,-34.0,150.0,150.5 STEP:0.2500,0.2500";
+    QTest::newRow("a single row") << 0.5 << 1 << 4 << "AREA:-35.0,-35.0,150.0,151.5 STEP:0.0000,0.5000";
+}
+
+// The header names the grid the reports cover, so that the stores know where its upper air ends.
+void TestUpperAirCsv::gridInTheHeader()
+{
+    QFETCH(double, step);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, header);
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            csv += LevelLines("500 mb", 150.0 + column * step, -35.0 + row * step, 10, 0, 250.15);
+    }
+    const UpperAirCsv::Result result = UpperAirCsv::Read(csv);
+    QCOMPARE(result.points, rows * columns);
+    const QString first = result.reports.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(first.endsWith(QLatin1Char(' ') + header), qPrintable(first));
 }
 
 void TestUpperAirCsv::unusableLevelsNamed_data()
