@@ -23,6 +23,7 @@ constexpr int kCodeError = 3;
 constexpr int kLowCloudBase = 5000;
 constexpr int kMediumCloudBase = 18000;
 constexpr int kHighCloudBase = 18000;
+const wchar_t* const kNotGiven = L"/////";
 
 const std::wregex& HeaderPattern()
 {
@@ -31,7 +32,8 @@ const std::wregex& HeaderPattern()
 }
 const std::wregex& SurfacePattern()
 {
-    static const std::wregex re(L"^(99[0-9]{3}) ([0-9]{5}) ([0-9]{5}|/////)");
+    // A surface value the source does not give is written "/////".
+    static const std::wregex re(L"^(99[0-9]{3}) ([0-9]{5}|/////) ([0-9]{5}|/////)");
     return re;
 }
 const std::wregex& LevelPattern()
@@ -173,21 +175,23 @@ bool Grib::DecodeSurfacePart(const std::wstring& text, std::size_t& pos)
         if (pressure < 800) {
             pressure += 1000;
         }
-        int tenths = 0;
-        double depression = 0.0;
-        ReadTemperatureGroup(match.str(2), tenths, depression);
-        // ///// says the file has no wind of its own at the surface: none, rather than a level's.
-        const bool windGiven = match.str(3) != L"/////";
-        const Wind wind = windGiven ? ReadWindGroup(match.str(3)) : Wind(0.0, -1.0, -1.0, 0.0);
-
         m_qnh = static_cast<float>(pressure);
-        m_temperature = static_cast<float>(tenths) / 10.0f;
-        m_dewPoint = static_cast<float>(m_temperature - depression);
-        m_wind = wind;
-        m_windKnown = windGiven ? 1 : 0;
         m_qnhKnown = 1;
-        m_temperatureKnown = 1;
-        m_dewPointKnown = 1;
+        const std::wstring temperatureGroup = match.str(2);
+        if (temperatureGroup != kNotGiven) {
+            int tenths = 0;
+            double depression = 0.0;
+            ReadTemperatureGroup(temperatureGroup, tenths, depression);
+            m_temperature = static_cast<float>(tenths) / 10.0f;
+            m_dewPoint = static_cast<float>(m_temperature - depression);
+            m_temperatureKnown = 1;
+            m_dewPointKnown = 1;
+        }
+        // No wind at the ground, not a calm one.
+        const std::wstring windGroup = match.str(3);
+        const bool windGiven = windGroup != kNotGiven;
+        m_wind = windGiven ? ReadWindGroup(windGroup) : Wind(0.0, -1.0, -1.0, 0.0);
+        m_windKnown = windGiven ? 1 : 0;
     } catch (const std::out_of_range& e) {
         Fail(L"Grib Surface Error:", L"Out of Range error: ", e.what());
         return false;

@@ -591,11 +591,9 @@ std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
     const std::wstring notReported = L"not reported";
     if (m_windKnown == 0) {
         info += L"Wind: " + notReported + L"\n";
-    } else if (m_wind.GetGust() == 0.0) {
-        info += FormatWide(L"Wind: %03.0f°/%.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed());
     } else {
-        info += FormatWide(L"Wind: %03.0f°/%.0fkt Gust %.0fkt\n", m_wind.GetDirection(), m_wind.GetSpeed(),
-                           m_wind.GetGust());
+        info += L"Wind: " + WindText(m_wind.GetDirection(), m_wind.GetSpeed(), m_wind.IsVariable());
+        info += m_wind.GetGust() == 0.0 ? std::wstring(L"\n") : FormatWide(L" Gust %.0fkt\n", m_wind.GetGust());
     }
     if (m_windVariableFrom != -1 && m_windVariableTo != -1) {
         info += FormatWide(L"Wind Variable: %03.0f°-%03.0f°\n", static_cast<double>(m_windVariableFrom),

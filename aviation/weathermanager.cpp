@@ -1,7 +1,9 @@
 #include "aviation/weathermanager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -113,6 +115,46 @@ std::int64_t ReadTime(const std::wstring& field)
         value = value * 10 + (field[i] - L'0');
     }
     return value;
+}
+
+// count numbers separated by commas after the mark in the header ("AREA:50,51,8,9"); false when
+// the mark is missing or a number is not there or not finite.
+bool ReadNumbers(const std::wstring& header, const wchar_t* mark, double* values, int count)
+{
+    const std::size_t at = header.find(mark);
+    if (at == std::wstring::npos) {
+        return false;
+    }
+    const wchar_t* text = header.c_str() + at + std::wcslen(mark);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (*text != L',') {
+                return false;
+            }
+            ++text;
+        }
+        wchar_t* end = nullptr;
+        values[i] = std::wcstod(text, &end);
+        if (end == text || !std::isfinite(values[i])) {
+            return false;
+        }
+        text = end;
+    }
+    return true;
+}
+
+// The grid a converted file covers, from its header line: "AREA:<south>,<north>,<west>,<east>
+// STEP:<latitude>,<longitude>" (degrees). Only the converter's files give it.
+bool ReadGridArea(const std::wstring& header, GribManager::GridArea& area)
+{
+    double bounds[4] = {};
+    double steps[2] = {};
+    if (!ReadNumbers(header, L"AREA:", bounds, 4) || !ReadNumbers(header, L"STEP:", steps, 2)) {
+        return false;
+    }
+    area = GribManager::GridArea{bounds[0], bounds[1], bounds[2], bounds[3], std::max(0.0, steps[0]),
+                                 std::max(0.0, steps[1])};
+    return area.south <= area.north && area.west <= area.east;
 }
 
 } // namespace
@@ -365,6 +407,7 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
     const std::size_t count = lines.size();
     std::int64_t time = 0;
     std::size_t first = 0;
+    int area = -1;
     if (!lines.empty() && lines[0].size() > 1 && lines[0].find(L'#') != std::wstring::npos) {
         StripCarriageReturn(lines[0]);
         if (lines[0].find(L"Error") != std::wstring::npos) {
@@ -376,6 +419,10 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
         if (at != std::wstring::npos) {
             time = ReadTime(lines[0].substr(at + 5, 10));
         }
+        GridArea grid;
+        if (ReadGridArea(lines[0], grid)) {
+            area = AddGridArea(grid);
+        }
         first = 1;
     }
     int k = 0;
@@ -386,7 +433,7 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
         if (!line.empty()) {
             Grib grib(line, false);
             grib.SetObservationTime(time);
-            AddGrib(grib);
+            AddGrib(grib, area);
         }
         if ((k - 1) % 6 == 0) {
             NotifyProgress(k, static_cast<int>(count), Format(L"Initialize of wind data %i from %zu", k, count));

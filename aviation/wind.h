@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace aviation::weather {
 
 // Direction (degrees true, from), speed and gust (knots) and a fourth value every producer
@@ -34,5 +36,9 @@ private:
     float m_fourth;
     bool m_variable = false;
 };
+
+// A wind as every view shows it: "270°/12 kt" (whole degrees and knots), "VRB/3 kt" for a
+// variable one, whose direction 0 is no north wind.
+std::wstring WindText(double direction, double speed, bool variable);
 
 } // namespace aviation::weather

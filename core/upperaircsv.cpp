@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "aviation/standardatmosphere.h"
@@ -17,6 +18,8 @@ constexpr double kKelvin = 273.15;
 // Written where the file has no humidity: dry enough that no cloud is made of it.
 constexpr double kDepressionWithoutHumidity = 10.0;
 constexpr int kStandardPressure = 1013;
+// A surface group of the report layout whose value the file does not give.
+const QString kNotGiven = QStringLiteral("/////");
 
 struct Level
 {
@@ -320,11 +323,16 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
     QStringList lines;
     std::map<int, bool> levelsWritten;
     bool standInPressure = false;
-    bool standInSurface = false;
+    bool standInSurfaceHumidity = false;
+    int withoutSurfaceWind = 0;
+    int withoutSurfaceTemperature = 0;
     bool standInHumidity = false;
     bool standInHeight = false;
     int pointsWithoutLevels = 0;
     bool first = true;
+    // The rows and columns of the grid written, in tenths of a degree.
+    std::set<int> latitudes;
+    std::set<int> longitudes;
     for (const auto& [place, point] : points) {
         QStringList levelGroups;
         const Level* lowest = nullptr;
@@ -370,25 +378,32 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
             result.west = result.east = lon;
             first = false;
         }
+        latitudes.insert(place.first);
+        longitudes.insert(place.second);
         result.south = std::min(result.south, lat);
         result.north = std::max(result.north, lat);
         result.west = std::min(result.west, lon);
         result.east = std::max(result.east, lon);
 
-        // The surface: the file's own values, else the lowest level's and the standard pressure.
+        // The surface: the file's own 10 m wind and 2 m temperature, each where the file has it. What
+        // it lacks is written as not given: no level's wind or temperature passes for the ground's.
         const int pressure = static_cast<int>(std::lround(point.seaLevelPressure.value_or(kStandardPressure)));
         standInPressure = standInPressure || !point.seaLevelPressure;
-        const bool ownSurface = point.temperature && point.u && point.v;
-        standInSurface = standInSurface || !ownSurface;
-        const double temperature = ownSurface ? *point.temperature : *lowest->temperature;
-        double dewPoint = temperature - kDepressionWithoutHumidity;
-        if (ownSurface && point.humidity)
-            dewPoint = DewPoint(temperature, *point.humidity);
-        else if (!ownSurface && lowest->humidity)
-            dewPoint = DewPoint(temperature, *lowest->humidity);
-        // No level's wind stands in for the surface: without the file's own, none is given.
-        const QString surfaceWind =
-            point.u && point.v ? WindGroup(*point.u, *point.v, true) : QStringLiteral("/////");
+        QString surfaceTemperature = kNotGiven;
+        if (point.temperature) {
+            const double temperature = *point.temperature;
+            standInSurfaceHumidity = standInSurfaceHumidity || !point.humidity;
+            surfaceTemperature = TemperatureGroup(
+                temperature, point.humidity ? DewPoint(temperature, *point.humidity)
+                                            : temperature - kDepressionWithoutHumidity);
+        } else {
+            ++withoutSurfaceTemperature;
+        }
+        QString surfaceWind = kNotGiven;
+        if (point.u && point.v)
+            surfaceWind = WindGroup(*point.u, *point.v, true);
+        else
+            ++withoutSurfaceWind;
         const int quadrant = lat >= 0.0 ? (lon >= 0.0 ? 1 : 7) : (lon >= 0.0 ? 3 : 5);
         lines << QStringLiteral("GRIB %1 00000 99%2 %3%4 99%5 %6 %7 ")
                          .arg(dayHour)
@@ -396,7 +411,7 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
                          .arg(quadrant)
                          .arg(std::abs(place.second), 4, 10, QLatin1Char('0'))
                          .arg(std::clamp(pressure, 0, 1999) % 1000, 3, 10, QLatin1Char('0'))
-                         .arg(TemperatureGroup(temperature, dewPoint), surfaceWind) +
+                         .arg(surfaceTemperature, surfaceWind) +
                      levelGroups.join(QLatin1Char(' '));
     }
 
@@ -404,8 +419,23 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.levels << it->first;
     result.points = lines.size();
     if (!lines.isEmpty()) {
+        // Points are placed to a tenth of a degree: the mean distance between rows (columns) is
+        // the grid's step, where a single one gives none.
+        const auto step = [](const std::set<int>& rows, double from, double to) {
+            return rows.size() > 1 ? (to - from) / double(rows.size() - 1) : 0.0;
+        };
+        result.latitudeStep = step(latitudes, result.south, result.north);
+        result.longitudeStep = step(longitudes, result.west, result.east);
         const qint64 seconds = valid.isValid() ? valid.toSecsSinceEpoch() : 0;
-        result.reports = QStringLiteral("# own upper-air address TIME:%1\n").arg(seconds) +
+        // The area tells the stores where the file's upper air ends.
+        result.reports = QStringLiteral("# own upper-air address TIME:%1 AREA:%2,%3,%4,%5 STEP:%6,%7\n")
+                             .arg(seconds)
+                             .arg(result.south, 0, 'f', 1)
+                             .arg(result.north, 0, 'f', 1)
+                             .arg(result.west, 0, 'f', 1)
+                             .arg(result.east, 0, 'f', 1)
+                             .arg(result.latitudeStep, 0, 'f', 4)
+                             .arg(result.longitudeStep, 0, 'f', 4) +
                          lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     // Every level of the file that does not reach the stores is named, from the ground up.
@@ -424,10 +454,16 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.notes << QStringLiteral("no height (HGT) for some levels: the standard atmosphere's height used");
     if (standInHumidity)
         result.notes << QStringLiteral("no humidity (RH) for some levels: dew point taken 10 C below the temperature");
-    if (standInSurface)
+    if (withoutSurfaceWind > 0)
+        result.notes << QStringLiteral("no 10 m wind (UGRD, VGRD) at %1 grid point(s): no wind at the ground from it")
+                            .arg(withoutSurfaceWind);
+    if (withoutSurfaceTemperature > 0)
         result.notes << QStringLiteral(
-            "no surface wind or temperature (10 m UGRD/VGRD, 2 m TMP): the lowest level's temperature used, "
-            "no surface wind given");
+                            "no 2 m temperature (TMP) at %1 grid point(s): no temperature at the ground from it")
+                            .arg(withoutSurfaceTemperature);
+    if (standInSurfaceHumidity)
+        result.notes << QStringLiteral("no 2 m humidity (RH) for some grid points: dew point taken 10 C below the "
+                                       "2 m temperature");
     if (standInPressure)
         result.notes << QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used");
     if (otherTimes > 0)

@@ -12,7 +12,9 @@
 //   "<reference time>","<valid time>","<variable>","<level>",<longitude>,<latitude>,<value>
 // A pressure level is kept where the file gives its wind (UGRD and VGRD) and temperature (TMP);
 // height (HGT) and humidity (RH) are taken when there. Every level of the file that is not kept
-// (one the layout has no code for, one without wind or temperature) is named in the notes. Grid
+// (one the layout has no code for, one without wind or temperature) is named in the notes. The
+// surface takes the file's 10 m wind and 2 m temperature (with 2 m humidity), each where the file
+// gives it, and is written as not given ("/////") where not: no level stands in for it. Grid
 // points are placed to a tenth of a degree, as the report layout writes them; only the first valid
 // time of the file is read.
 class UpperAirCsv
@@ -20,7 +22,8 @@ class UpperAirCsv
 public:
     struct Result
     {
-        // A header line with the valid time, then one report a grid point; empty without any.
+        // A header line with the valid time and the grid's area and step, then one report a grid
+        // point; empty without any.
         QString reports;
         int points = 0;
         // hPa, from the ground up.
@@ -29,6 +32,9 @@ public:
         double north = 0.0;
         double west = 0.0;
         double east = 0.0;
+        // Degrees between two rows and two columns of the grid; 0 with a single one.
+        double latitudeStep = 0.0;
+        double longitudeStep = 0.0;
         // UTC; invalid when the file gave none.
         QDateTime reference;
         QDateTime valid;

@@ -96,7 +96,8 @@ QString UpperAirFetcher::GribMatchPattern()
     const QList<QPair<QString, QStringList>> groups{
         {QStringLiteral("HGT"), pressure + QStringList{surface, maxWind, tropopause}},
         {QStringLiteral("TMP"),
-         pressure + QStringList{surface, maxWind, tropopause, QStringLiteral("low cloud top level"),
+         pressure + QStringList{QStringLiteral("2 m above ground"), surface, maxWind, tropopause,
+                                QStringLiteral("low cloud top level"),
                                 QStringLiteral("middle cloud top level"), QStringLiteral("high cloud top level")}},
         {QStringLiteral("RH"), pressure + QStringList{QStringLiteral("2 m above ground")}},
         {QStringLiteral("UGRD"), pressure + QStringList{QStringLiteral("10 m above ground"), maxWind, tropopause}},

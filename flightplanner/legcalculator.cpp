@@ -43,6 +43,7 @@ void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 {
     point.windDirection = static_cast<std::int16_t>(wind.GetDirection());
     point.windSpeed = static_cast<std::int16_t>(wind.GetSpeed());
+    point.windVariable = wind.IsVariable();
 }
 
 // The wind a leg is flown in: the wind where it begins, at the altitude the leg is flown. There is
@@ -262,6 +263,7 @@ bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft
         point.dewPoint = was.dewPoint;
         point.windDirection = was.windDirection;
         point.windSpeed = was.windSpeed;
+        point.windVariable = was.windVariable;
     }
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
+#include "aviation/wind.h"
 #include "services/settings.h"
 
 namespace {
@@ -655,11 +656,12 @@ void GraphicViewMap::DrawWinds(QFlightplan plan)
             barb = m_windBarbs[step - 1];
         }
         QGraphicsPixmapItem* symbol = m_scene->addPixmap(barb);
-        symbol->setRotation(waypoint.windDirection + 90);
+        // A variable wind has no direction to point the barb: it stands upright, its tooltip says VRB.
+        symbol->setRotation(waypoint.windVariable ? 0 : waypoint.windDirection + 90);
         symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         symbol->setPos(point.x(), point.y() - 15.0);
-        symbol->setToolTip(QString::asprintf("%03d", int(waypoint.windDirection)) + QChar(0x00B0) +
-                           QStringLiteral("/%1 kt").arg(speed));
+        symbol->setToolTip(QString::fromStdWString(
+            aviation::weather::WindText(waypoint.windDirection, speed, waypoint.windVariable)));
         m_windSymbols.append(symbol);
     }
 }

@@ -38,6 +38,8 @@ public:
     std::int16_t dewPoint = 5;
     std::int16_t windDirection = 0;
     std::int16_t windSpeed = 0;
+    // A variable wind (VRB): windDirection is then no direction.
+    bool windVariable = false;
     QString metarText;
     QString reportText;
     QString upperAirText;

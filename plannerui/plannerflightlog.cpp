@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "aviation/wind.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
 #include "flightplanner/plantotals.h"
@@ -331,9 +332,9 @@ QString PlannerFlightLog::Html(Parts* parts) const
         html += Cell(TableWidgetWaypoints::HeightKnown(plan, i) ? QStringLiteral("%1ft").arg(point.elevation) : unset);
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
         html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
-        html +=
-            Cell(windSet ? ZeroFilled(point.windDirection, 3) + kDegree + QStringLiteral("/%1 kt").arg(point.windSpeed)
-                         : unset);
+        html += Cell(windSet ? QString::fromStdWString(aviation::weather::WindText(point.windDirection, point.windSpeed,
+                                                                                   point.windVariable))
+                             : unset);
         html += Cell(windSet ? ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') +
                                    ZeroFilled(point.dewPoint, 2) + kDegree
                              : unset);

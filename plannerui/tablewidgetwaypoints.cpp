@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "aviation/wind.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
 #include "flightplanner/leftout.h"
@@ -191,8 +192,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
                   ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
                   : kUnset)
           << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
-          << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
-                            QStringLiteral("/%1 kt").arg(w.windSpeed)
+          << (windSet ? QString::fromStdWString(aviation::weather::WindText(w.windDirection, w.windSpeed, w.windVariable))
                       : QString())
           << (windSet ? QString::asprintf("%02d", int(w.temperature)) + kDegree + QLatin1Char('/') +
                             QString::asprintf("%02d", int(w.dewPoint)) + kDegree

@@ -145,7 +145,10 @@ def main():
           [section(b, b"TAF") for b in bundles])
 
     upper = data("weather/upperair_section.txt")
-    write("upperair", [upper, data("weather/upperair_error.txt")] + lines(upper)[1:] +
+    # A converted file's header names its grid: a place outside it has no upper air from it.
+    converted = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,9.0 STEP:0.5000,0.5000\n" +
+                 b"\n".join(lines(upper)[1:]))
+    write("upperair", [upper, data("weather/upperair_error.txt"), converted] + lines(upper)[1:] +
           literals("aviation/tst_grib.cpp", r"GRIB \d"))
     stored_wind = gzip.compress(upper, mtime=0)
     write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],
@@ -208,7 +211,8 @@ def main():
     # The GRIB2 converter: the small upper-air file, one record of it, one cut short, and records
     # whose grid sides, point count or stated length were damaged (four bytes each), whose unit of
     # forecast time is none (ecCodes' validity never returned) or whose grid has a side of no points
-    # (ecCodes' grid walk crashed).
+    # (ecCodes' grid walk crashed), a record whose start mark was changed (its bytes then belong to
+    # no record) and one of a product template ecCodes does not know.
     grib = data("core/upperair_small.grib2")
 
     def damaged(offset, replacement):
@@ -216,7 +220,8 @@ def main():
 
     write("grib2csv", [grib, grib[:191], grib[:300], damaged(67, bytes.fromhex("6b000000")),
                        damaged(43, bytes.fromhex("7fffffff")), damaged(12, bytes.fromhex("7fffffff")),
-                       damaged(508, bytes.fromhex("1d")), damaged(70, bytes.fromhex("00"))])
+                       damaged(508, bytes.fromhex("1d")), damaged(70, bytes.fromhex("00")),
+                       damaged(192, b"X"), damaged(307, bytes.fromhex("fde8"))])
 
     aircraft = data("bridge/aircraft_answer.txt").rstrip(b"\n")
     answers = [

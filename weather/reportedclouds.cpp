@@ -1,6 +1,10 @@
 #include "weather/reportedclouds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "aviation/metar.h"
+#include "weather/notreported.h"
 
 using aviation::weather::CloudLayer;
 
@@ -11,6 +15,9 @@ namespace {
 constexpr unsigned char kTypeCb = 10;
 constexpr unsigned char kTypeTcu = 11;
 constexpr int kStormBaseBelow = 30000;
+constexpr int kFeetPerDegreeOfSpread = 400;
+constexpr int kLowestConvectiveBase = 1000;
+constexpr unsigned char kFewOktas = 2;
 
 bool HasType(const std::vector<CloudLayer>& clouds, unsigned char type)
 {
@@ -46,6 +53,17 @@ int MarkedLayer(const std::vector<CloudLayer>& clouds, unsigned char type)
     return ThunderstormLayer(clouds);
 }
 
+// The group of unknown base the type comes from (the first of it), for its cover.
+const CloudLayer* ConvectiveGroup(const std::vector<CloudLayer>& unknown, unsigned char type)
+{
+    for (const CloudLayer& layer : unknown) {
+        if (type != 0 && layer.GetType() == type) {
+            return &layer;
+        }
+    }
+    return nullptr;
+}
+
 std::wstring CoverText(const CloudLayer& layer)
 {
     static const wchar_t* const kWords[] = {L"", L"FEW", L"FEW", L"SCT", L"SCT", L"BKN", L"BKN", L"BKN", L"OVC"};
@@ -66,15 +84,50 @@ int ThunderstormLayer(const std::vector<CloudLayer>& clouds)
     return -1;
 }
 
+int ConvectiveBase(const aviation::weather::Metar& report)
+{
+    const double spread = std::max(0.0, NotReported::Temperature(report) - NotReported::DewPoint(report));
+    return std::max(kLowestConvectiveBase, static_cast<int>(std::trunc(spread)) * kFeetPerDegreeOfSpread);
+}
+
 std::vector<CloudLayer> LayersToSend(const aviation::weather::Metar& report)
 {
     std::vector<CloudLayer> clouds = report.GetClouds();
     const unsigned char type = UnknownConvection(report);
+    if (clouds.empty() && type != 0) {
+        // The storm cloud is all the report says of its sky: it is sent, not dropped for want of a base.
+        const std::vector<CloudLayer> unknown = report.GetCloudsOfUnknownBase();
+        const CloudLayer* group = ConvectiveGroup(unknown, type);
+        const unsigned char cover = group && group->GetCoverage() != 0 ? group->GetCoverage() : kFewOktas;
+        const int base = ConvectiveBase(report);
+        clouds.emplace_back(base, cover, type, base + report.GetElevation());
+        return clouds;
+    }
     const int marked = MarkedLayer(clouds, type);
     if (marked >= 0) {
         clouds[static_cast<std::size_t>(marked)].SetType(type);
     }
     return clouds;
+}
+
+std::vector<std::wstring> GroupsWithoutBase(const aviation::weather::Metar& report)
+{
+    std::vector<std::wstring> groups;
+    if (!report.GetClouds().empty()) {
+        return groups;
+    }
+    static const wchar_t* const kCover[] = {L"///", L"FEW", L"FEW", L"SCT", L"SCT", L"BKN", L"BKN", L"BKN", L"OVC"};
+    for (const CloudLayer& layer : report.GetCloudsOfUnknownBase()) {
+        std::wstring group = layer.GetCoverage() <= 8 ? kCover[layer.GetCoverage()] : L"///";
+        group += L"///";
+        if (layer.GetType() == kTypeCb) {
+            group += L"CB";
+        } else if (layer.GetType() == kTypeTcu) {
+            group += L"TCU";
+        }
+        groups.push_back(group);
+    }
+    return groups;
 }
 
 std::wstring UnknownBases(const aviation::weather::Metar& report)
@@ -86,13 +139,17 @@ std::wstring UnknownBases(const aviation::weather::Metar& report)
     const std::vector<CloudLayer> clouds = report.GetClouds();
     const unsigned char type = UnknownConvection(report);
     const int marked = MarkedLayer(clouds, type);
+    const CloudLayer* alone = clouds.empty() ? ConvectiveGroup(unknown, type) : nullptr;
     std::wstring text;
     for (const CloudLayer& layer : unknown) {
         if (!text.empty()) {
             text += L", ";
         }
         const bool carried = layer.GetType() == type && type != 0;
-        if (carried && marked >= 0) {
+        if (&layer == alone) {
+            text += CoverText(layer) + L" sent as a layer at " + std::to_wstring(ConvectiveBase(report)) +
+                    L" ft, 400 ft per degree of spread" + (layer.GetCoverage() == 0 ? L", FEW" : L"");
+        } else if (carried && marked >= 0) {
             text += CoverText(layer) + L" set on the layer at " +
                     std::to_wstring(clouds[static_cast<std::size_t>(marked)].GetBase()) + L" ft";
         } else if (carried && HasType(clouds, type)) {

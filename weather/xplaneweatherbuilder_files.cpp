@@ -124,17 +124,24 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
                                             metres / aviation::units::kMetresPerStatuteMile))) + "SM";
         phenomena = WStringToQString(metar.GetReportedWeatherText());
 
-        std::vector<CloudLayer> layers = reportedclouds::LayersToSend(metar);
+        // X-Plane reads the text: cloud groups of unknown base go as reported, and X-Plane places them.
+        const std::vector<std::wstring> withoutBase = reportedclouds::GroupsWithoutBase(metar);
+        std::vector<CloudLayer> layers =
+            withoutBase.empty() ? reportedclouds::LayersToSend(metar) : std::vector<CloudLayer>();
+        for (const std::wstring& group : withoutBase) {
+            clouds += WStringToQString(group) + " ";
+        }
+        // Stand-ins only for a report that gives no cloud group at all.
         const bool synopClouds = synopDistance < 100.0 && synop.IsCloudsKnown();
-        if (layers.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
+        if (layers.empty() && withoutBase.empty() && synopClouds && IsCloudCode(synop.GetCloudTypeLow())) {
             layers.emplace_back(2000, 4, 9, 2000);
         }
-        if (layers.empty() && m_settings.cavokCover > 0) {
+        if (layers.empty() && withoutBase.empty() && m_settings.cavokCover > 0) {
             layers.emplace_back(m_settings.cavokHeight, static_cast<unsigned char>(std::min(m_settings.cavokCover, 8)),
                                 9, m_settings.cavokHeight);
         }
         bool highCloud = false;
-        if (layers.size() < 3) {
+        if (layers.size() + withoutBase.size() < 3) {
             if (synopClouds && IsCloudCode(synop.GetCloudTypeHigh())) {
                 layers.emplace_back(32000, 4, 1, 32000);
                 highCloud = true;
@@ -143,7 +150,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
                 highCloud = true;
             }
         }
-        if (layers.size() < 3 && m_settings.generateCirrus && !highCloud) {
+        if (layers.size() + withoutBase.size() < 3 && m_settings.generateCirrus && !highCloud) {
             const int height = 33000 + static_cast<int>(m_random->generate() % 20000);
             const int cover = static_cast<int>(m_random->generate() % 8);
             if (cover > 0) {
@@ -179,7 +186,8 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     if (!metar.IsQnhKnown()) {
         note.Add(L"QNH", leftOut);
     }
-    if (!metar.IsCavok()) {
+    // Groups of unknown base written as reported need no word.
+    if (!metar.IsCavok() && reportedclouds::GroupsWithoutBase(metar).empty()) {
         note.AddCloudBases(metar);
     }
     note.Log(m_log);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/grib2csv/gribnames.h"
 
@@ -170,6 +171,36 @@ bool GetSize(codes_handle* h, const char* key, long& value)
     return codes_get_long(h, key, &value) == CODES_SUCCESS;
 }
 
+// Whether ecCodes read the record through to its end mark: with a template it does not know it
+// reads on from the wrong place, and the record's keys come out missing or wrong. An empty reason
+// when it did.
+std::string UnreadRecord(codes_handle* h)
+{
+    long value = 0;
+    const bool whole = GetSize(h, "section8Length", value) && GetSize(h, "discipline", value) &&
+                       GetSize(h, "parameterCategory", value) && GetSize(h, "parameterNumber", value) &&
+                       GetSize(h, "typeOfFirstFixedSurface", value);
+    if (whole)
+        return std::string();
+    std::string templates;
+    for (const auto& [key, name] : {std::pair<const char*, const char*>{"gridDefinitionTemplateNumber", "grid"},
+                                    {"productDefinitionTemplateNumber", "product"},
+                                    {"dataRepresentationTemplateNumber", "data"}}) {
+        templates += std::string(templates.empty() ? "" : ", ") + name + " " +
+                     (GetSize(h, key, value) ? std::to_string(value) : std::string("unreadable"));
+    }
+    return "ecCodes cannot read it to its end (templates: " + templates + "): a template it does not know, or damage";
+}
+
+// Bytes of the file no record holds, named by where they lie.
+std::string Unclaimed(std::size_t from, std::size_t to, int recordsBefore)
+{
+    const std::string where = recordsBefore == 0 ? std::string("before the first record")
+                                                 : "after record " + std::to_string(recordsBefore);
+    return "bytes " + std::to_string(from) + " to " + std::to_string(to - 1) + " (" + where +
+           ") belong to no GRIB record: a record's start damaged, or other data in the file";
+}
+
 // Whether the record's grid can be walked within the limits: its point count against the grid's
 // own sides and the bits its data section holds. An empty reason when it can.
 std::string GridProblem(codes_handle* h, const Limits& limits)
@@ -286,15 +317,23 @@ int Convert(const unsigned char* data, std::size_t size, const char* pattern, st
     int records = 0;
     std::size_t points = 0;
     std::size_t position = 0;
+    // Where the last record ended: the next one starts right there. Bytes in between would be a
+    // record whose start mark is damaged, and it would go missing unnamed.
+    std::size_t end = 0;
     Message found;
     std::string refused;
     while (NextMessage(data, size, position, found, refused)) {
+        if (found.start != end) {
+            message = Unclaimed(end, found.start, records);
+            return NotGrib;
+        }
         ++records;
         const std::string record = "record " + std::to_string(records) + ": ";
         if (!refused.empty()) {
             message = record + refused;
             return NotGrib;
         }
+        end = found.start + found.length;
         if (records > limits.records || PastDeadline(deadline, limits)) {
             message = record + "more records than the converter reads, or it takes longer than its limit";
             return NotGrib;
@@ -308,6 +347,11 @@ int Convert(const unsigned char* data, std::size_t size, const char* pattern, st
         Handle h(codes_handle_new_from_message(nullptr, data + found.start, found.length));
         if (!h) {
             message = record + "it cannot be decoded";
+            return NotGrib;
+        }
+        const std::string unread = UnreadRecord(h.get());
+        if (!unread.empty()) {
+            message = record + unread;
             return NotGrib;
         }
         const Record r = ReadRecord(h.get());
@@ -345,6 +389,10 @@ int Convert(const unsigned char* data, std::size_t size, const char* pattern, st
     counts.records = records;
     if (records == 0) {
         message = "no GRIB record";
+        return NotGrib;
+    }
+    if (end < size) {
+        message = Unclaimed(end, size, records);
         return NotGrib;
     }
     return Written;

@@ -8,7 +8,8 @@
 // inventory lines of the records written go to the standard output, and a line
 // "record <n> skipped: <why>" for each record that is not.
 // Exit status: 0 written, 1 usage, 2 input unreadable, 3 bad pattern, 4 output not written,
-// 5 no GRIB2 record or a record that cannot be decoded (selected or not).
+// 5 no GRIB2 record, a record that cannot be decoded (selected or not), or bytes of the file that
+// belong to no record.
 
 #include <cerrno>
 #include <cstdio>

@@ -62,6 +62,8 @@ private slots:
     void headerDecodeLeavesStatus();
     void surface_data();
     void surface();
+    void surfaceNotGiven_data();
+    void surfaceNotGiven();
     void level_data();
     void level();
     void markedLevels();
@@ -190,6 +192,41 @@ void TestGrib::surface()
     QCOMPARE(grib.GetWind().GetSpeed(), speed);
     QCOMPARE(grib.GetWind().GetGust(), -1.0);
     QCOMPARE(grib.IsWindKnown(), speed >= 0.0);
+}
+
+void TestGrib::surfaceNotGiven_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("temperatureGiven");
+    QTest::addColumn<double>("speed");
+
+    // An own file's grid point without its 10 m wind, without its 2 m temperature, without both.
+    QTest::newRow("no wind") << Text(L"GRIB 13120 12000 99523 10134 99013 15234 ///// 8501457 02038 12027") << true
+                             << -1.0;
+    QTest::newRow("no temperature") << Text(L"GRIB 13120 12000 99523 10134 99987 ///// 27015 8501457 02038 12027")
+                                    << false << 15.0;
+    QTest::newRow("neither") << Text(L"GRIB 13120 12000 99523 10134 99013 ///// ///// 8501457 02038 12027") << false
+                             << -1.0;
+}
+
+// A surface value the line does not give is none: no calm, no 0 C; the levels after it are read.
+void TestGrib::surfaceNotGiven()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, temperatureGiven);
+    QFETCH(double, speed);
+
+    Grib grib(line.toStdWString(), true);
+    QCOMPARE(grib.GetStatus(), 0);
+    QCOMPARE(grib.IsTemperatureKnown(), temperatureGiven);
+    QCOMPARE(grib.IsDewPointKnown(), temperatureGiven);
+    if (temperatureGiven) {
+        QVERIFY(std::fabs(grib.GetTemperature() - 15.2f) < 1e-4);
+    }
+    QCOMPARE(grib.GetSurfaceLayer().GetWind().GetSpeed(), speed);
+    QCOMPARE(int(grib.GetLayerCount()), 1);
+    QCOMPARE(grib.GetLayers().front().GetWind().GetDirection(), 120.0);
+    QVERIFY2(!Text(grib.GetErrorText()).contains(QStringLiteral("surface")), qPrintable(Text(grib.GetErrorText())));
 }
 
 void TestGrib::level_data()

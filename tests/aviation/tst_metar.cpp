@@ -56,6 +56,8 @@ private slots:
     void infoText();
     void infoTextSaysNotReported();
     void infoTextSaysUnknownBases();
+    void infoTextShowsVariableWind_data();
+    void infoTextShowsVariableWind();
     void infoTextWithoutRawText();
     void sectionErrorTexts_data();
     void sectionErrorTexts();
@@ -411,7 +413,7 @@ void TestMetar::infoText()
                                                "Country: DE\n"
                                                "Position: 50.03°, 8.57°\n"
                                                "Elevation: 364ft\n"
-                                               "Wind: 270°/10kt Gust 22kt\n"
+                                               "Wind: 270°/10 kt Gust 22kt\n"
                                                "Wind Variable: 240°-300°\n"
                                                "Visibility: 9999m\n"
                                                "RVR: R25L/0600N \n"
@@ -434,6 +436,29 @@ void TestMetar::infoTextSaysNotReported()
     QVERIFY2(info.contains("Clouds: not reported\n"), qPrintable(info));
     QVERIFY2(info.contains(QString::fromUtf8("Temperature/Dewpoint: -5°/not reported\n")), qPrintable(info));
     QVERIFY2(info.contains("QNH: not reported\n"), qPrintable(info));
+}
+
+void TestMetar::infoTextShowsVariableWind_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("variable") << "VRB03KT" << "Wind: VRB/3 kt\n";
+    QTest::newRow("variable with gusts") << "VRB05G15KT" << "Wind: VRB/5 kt Gust 15kt\n";
+    QTest::newRow("variable in metres per second") << "VRB02MPS" << "Wind: VRB/4 kt\n";
+    QTest::newRow("north wind") << "36003KT" << QString::fromUtf8("Wind: 360°/3 kt\n");
+    QTest::newRow("calm") << "00000KT" << QString::fromUtf8("Wind: 000°/0 kt\n");
+}
+
+// A variable wind is shown as variable, not as the north wind its direction 0 would read as.
+void TestMetar::infoTextShowsVariableWind()
+{
+    QFETCH(QString, wind);
+    QFETCH(QString, shown);
+    Metar report(QStringLiteral("EDDF 131220Z %1 9999 FEW040 08/03 Q1012").arg(wind).toStdWString());
+    report.Decode();
+    const QString info = Q(report.GetInfoText(0));
+    QVERIFY2(info.contains(shown), qPrintable(info));
 }
 
 void TestMetar::infoTextSaysUnknownBases()

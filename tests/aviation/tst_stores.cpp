@@ -134,6 +134,8 @@ private slots:
     void upperAirHeaders();
     void upperAirReplaced();
     void upperAirNoneNearby();
+    void upperAirOutsideTheGrid_data();
+    void upperAirOutsideTheGrid();
     void tafSection();
     void otherKindsDoNothing();
 };
@@ -769,6 +771,74 @@ void TestStores::upperAirNoneNearby()
     QCOMPARE(manager.GetGrib(Position(0.5, -30.0), out), 1);
     QVERIFY(!out.IsDecoded());
     QCOMPARE(out.GetLayerCount(), std::size_t(0));
+}
+
+void TestStores::upperAirOutsideTheGrid_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("status");
+
+    // A converted file of 50N..51N, 8E..9E, half a degree apart.
+    const QString grid = QStringLiteral("# own upper-air address TIME:100 AREA:50.0,51.0,8.0,9.0 STEP:0.5000,0.5000");
+    QTest::newRow("inside") << grid << 50.5 << 8.5 << 0;
+    QTest::newRow("on the edge") << grid << 51.0 << 9.0 << 0;
+    QTest::newRow("one step north") << grid << 51.5 << 8.5 << 0;
+    QTest::newRow("one step off a corner") << grid << 49.5 << 9.5 << 0;
+    QTest::newRow("1.6 steps west") << grid << 50.5 << 7.2 << 1;
+    QTest::newRow("two steps south") << grid << 49.0 << 8.0 << 1;
+    QTest::newRow("two steps east, in the bound") << grid << 50.5 << 10.0 << 1;
+    // Without an area (the server's reports) the 250 NM bound alone holds.
+    QTest::newRow("no area, far east") << QStringLiteral("#TIME:100") << 50.5 << 12.0 << 0;
+    QTest::newRow("a damaged area is none") << QStringLiteral("#TIME:100 AREA:50.0,51.0,x STEP:0.5,0.5") << 50.5
+                                            << 12.0 << 0;
+    // A single point gives no step to measure by.
+    QTest::newRow("single point") << QStringLiteral("#TIME:100 AREA:50.0,50.0,8.0,8.0 STEP:0.0000,0.0000") << 51.0
+                                  << 10.0 << 0;
+    // Longitudes are compared the short way round.
+    QTest::newRow("across 180") << QStringLiteral("#TIME:100 AREA:50.0,51.0,-180.0,-179.0 STEP:0.5,0.5") << 50.5
+                                << 179.6 << 0;
+    QTest::newRow("two steps across 180") << QStringLiteral("#TIME:100 AREA:50.0,51.0,-180.0,-179.0 STEP:0.5,0.5")
+                                          << 50.5 << 179.0 << 1;
+}
+
+// A place farther outside a converted file's grid than one grid step has no upper air from it, not
+// the edge's; the log says so once for the file.
+void TestStores::upperAirOutsideTheGrid()
+{
+    QFETCH(QString, header);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(int, status);
+
+    const bool west = header.contains(QStringLiteral("-180"));
+    QStringList lines{header};
+    for (const QString& point : west ? QStringList{"99500 71800", "99510 71790"}
+                                     : QStringList{"99500 10080", "99500 10090", "99510 10080", "99510 10090"}) {
+        lines << QStringLiteral("GRIB 13120 12000 %1 99012 08224 24012 8501457 06527 27020").arg(point);
+    }
+    RecordingManager manager;
+    manager.Initialize(lines.join(QLatin1Char('\n')).toStdWString(), WeatherManager::SectionKind::Grib, false);
+    for (int lookup = 0; lookup < 3; ++lookup) {
+        Grib out;
+        QCOMPARE(manager.GetGrib(Position(latitude, longitude), out), status);
+        QCOMPARE(int(out.GetLayerCount()), status == 0 ? 1 : 0);
+    }
+    const auto said = [&manager] {
+        int lines = 0;
+        for (const auto& line : qAsConst(manager.debug)) {
+            lines += line.first.contains(QStringLiteral("outside the upper-air grid")) && line.second == 2 ? 1 : 0;
+        }
+        return lines;
+    };
+    QCOMPARE(said(), status);
+
+    // The same file fetched again is the same grid: not said again.
+    manager.Initialize(lines.join(QLatin1Char('\n')).toStdWString(), WeatherManager::SectionKind::Grib, false);
+    Grib out;
+    QCOMPARE(manager.GetGrib(Position(latitude, longitude), out), status);
+    QCOMPARE(said(), status);
 }
 
 void TestStores::tafSection()

@@ -255,6 +255,10 @@ private slots:
     void realConversion();
     void layersAtTheirLevels_data();
     void layersAtTheirLevels();
+    void gfsSurfaceRecords_data();
+    void gfsSurfaceRecords();
+    void placesOutsideTheFile_data();
+    void placesOutsideTheFile();
     void everyLevelOfTheFileToXPlane12();
     void matchPatternAndDefaultProgram();
     void globalFilesOncePerServer();
@@ -695,6 +699,117 @@ void TestUpperAir::realConversion()
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: no sea-level "
                                              "pressure (PRMSL): 1013 hPa used"),
                               2));
+}
+
+void TestUpperAir::gfsSurfaceRecords_data()
+{
+    QTest::addColumn<bool>("withWind");
+    QTest::addColumn<bool>("withTemperature");
+    QTest::newRow("2 m and 10 m records") << true << true;
+    QTest::newRow("10 m wind only") << true << false;
+    QTest::newRow("2 m temperature only") << false << true;
+}
+
+// A file shaped as a global model's: its levels, its ground temperature ("surface"), the 2 m
+// temperature and humidity, the 10 m wind and the sea-level pressure, through the real converter
+// with the program's own selection. The ground takes the 10 m wind and the 2 m temperature, each
+// when the file has it, and never the lowest level's.
+void TestUpperAir::gfsSurfaceRecords()
+{
+    QFETCH(bool, withWind);
+    QFETCH(bool, withTemperature);
+    Rig rig;
+    QVERIFY(rig.started);
+    std::vector<testsupport::GribField> fields = {
+        {3, 5, 100, 100000, 0, {110, 110, 110, 110}},             // HGT 1000 mb
+        {0, 0, 100, 100000, 0, {279.15, 279.15, 279.15, 279.15}}, // TMP 1000 mb
+        {2, 2, 100, 100000, 0, std::vector<double>(4, WindU(250, 25))},
+        {2, 3, 100, 100000, 0, std::vector<double>(4, WindV(250, 25))},
+        {3, 5, 100, 85000, 0, {1500, 1500, 1500, 1500}},
+        {0, 0, 100, 85000, 0, {272.15, 272.15, 272.15, 272.15}},
+        {2, 2, 100, 85000, 0, std::vector<double>(4, WindU(270, 40))},
+        {2, 3, 100, 85000, 0, std::vector<double>(4, WindV(270, 40))},
+        {0, 0, 1, -1, 0, {275.15, 275.15, 275.15, 275.15}}, // TMP surface: the ground's own, not the air's
+        {3, 1, 101, -1, 0, {101800, 101800, 101800, 101800}},
+    };
+    if (withTemperature) {
+        fields.push_back({0, 0, 103, 2, 0, {281.15, 281.15, 281.15, 281.15}}); // TMP 2 m above ground
+        fields.push_back({1, 1, 103, 2, 0, {70, 70, 70, 70}});                 // RH 2 m above ground
+    }
+    if (withWind) {
+        fields.push_back({2, 2, 103, 10, 0, std::vector<double>(4, WindU(220, 8))});
+        fields.push_back({2, 3, 103, 10, 0, std::vector<double>(4, WindV(220, 8))});
+    }
+    const Position point(51.0, 9.0);
+    aviation::weather::Grib report;
+    QVERIFY(OwnGribAt(rig, fields, point, report));
+    QCOMPARE(int(report.GetLayerCount()), 2);
+    QCOMPARE(report.GetQNH(), 1018.0f);
+    const aviation::weather::Wind ground = report.GetSurfaceLayer().GetWind();
+    if (withWind) {
+        QCOMPARE(ground.GetDirection(), 220.0);
+        QCOMPARE(ground.GetSpeed(), 8.0);
+    } else {
+        QCOMPARE(ground.GetSpeed(), -1.0);
+    }
+    // The 2 m temperature (8 C), else the ground's own (2 C) as before; the 1000 hPa level's 6 C never.
+    QCOMPARE(report.IsTemperatureKnown(), true);
+    QCOMPARE(qRound(report.GetTemperature()), withTemperature ? 8 : 2);
+    if (withTemperature)
+        QCOMPARE(qRound(report.GetDewPoint()), 3);
+
+    rig.Settle();
+    const QString said = rig.view->Texts().join(QLatin1Char('\n'));
+    QCOMPARE(said.contains(QStringLiteral("no 10 m wind")), !withWind);
+    QVERIFY2(!said.contains(QStringLiteral("no 2 m temperature")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("surface wind or temperature")), qPrintable(said));
+    // The 2 m records were converted, not skipped as not selected.
+    QVERIFY2(said.contains(QStringLiteral("TMP:2 m above ground")) == withTemperature, qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("not selected")), qPrintable(said));
+}
+
+void TestUpperAir::placesOutsideTheFile_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("upperAir");
+
+    // The file's grid: 50N..51N, 8E..9E, one degree apart.
+    QTest::newRow("inside") << 50.5 << 8.5 << true;
+    QTest::newRow("one grid step north") << 52.0 << 8.5 << true;
+    QTest::newRow("just under one step west") << 50.5 << 7.1 << true;
+    QTest::newRow("two grid steps south") << 48.0 << 8.0 << false;
+    QTest::newRow("a step and a half east") << 50.5 << 10.5 << false;
+    QTest::newRow("two steps off a corner") << 53.0 << 11.0 << false;
+}
+
+// A place farther outside the file's grid than one grid step has no upper air from it, not the
+// edge's; said once in the log, however often it is looked up.
+void TestUpperAir::placesOutsideTheFile()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, upperAir);
+    Rig rig;
+    QVERIFY(rig.started);
+    const std::vector<testsupport::GribField> fields = {
+        {0, 0, 100, 85000, 0, {275.15, 275.15, 275.15, 275.15}},
+        {2, 2, 100, 85000, 0, std::vector<double>(4, WindU(120, 27))},
+        {2, 3, 100, 85000, 0, std::vector<double>(4, WindV(120, 27))},
+    };
+    aviation::weather::Grib inside;
+    QVERIFY(OwnGribAt(rig, fields, Position(50.0, 8.0), inside));
+
+    const Position place(latitude, longitude);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
+    for (int lookup = 0; lookup < 3; ++lookup) {
+        aviation::weather::Grib report;
+        QCOMPARE(stores->GetGrib(place, report), upperAir);
+        QCOMPARE(int(report.GetLayerCount()), upperAir ? 1 : 0);
+        QCOMPARE(report.GetStatus(), upperAir ? 0 : 1);
+    }
+    rig.Settle();
+    QCOMPARE(rig.view->LinesWith(QStringLiteral("outside the upper-air grid")).size(), upperAir ? 0 : 1);
 }
 
 void TestUpperAir::layersAtTheirLevels_data()

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include "aviation/grib.h"
 #include "core/upperaircsv.h"
 
@@ -45,6 +48,8 @@ private slots:
     void surfaceValues_data();
     void surfaceValues();
     void whatIsLeftOut();
+    void gridInTheHeader_data();
+    void gridInTheHeader();
     void unusableLevelsNamed_data();
     void unusableLevelsNamed();
 };
@@ -109,16 +114,32 @@ void TestUpperAirCsv::surfaceValues_data()
     QTest::addColumn<QByteArray>("surface");
     QTest::addColumn<float>("qnh");
     QTest::addColumn<double>("direction");
+    // -1: no wind at the ground.
     QTest::addColumn<double>("speed");
+    // NaN: no temperature at the ground.
     QTest::addColumn<float>("temperature");
+    // The notes on what the surface lacks.
+    QTest::addColumn<QStringList>("notes");
 
-    const QByteArray own = Line("PRMSL", "mean sea level", 8, 50, 98750) +
-                           Line("TMP", "2 m above ground", 8, 50, 263.65) +
-                           Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
-    QTest::newRow("the file's own, 117 kt") << own << 988.0f << 360.0 << 117.0 << -9.5f;
-    // Without them the lowest level's temperature stands in, and the standard pressure; no level's
-    // wind stands in for the surface's (speed -1: none).
-    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << 2.0f;
+    const QByteArray pressure = Line("PRMSL", "mean sea level", 8, 50, 98750);
+    const QByteArray temperature = Line("TMP", "2 m above ground", 8, 50, 263.65);
+    const QByteArray wind = Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("the file's own, 117 kt")
+        << pressure + temperature + Line("RH", "2 m above ground", 8, 50, 80) + wind << 988.0f << 360.0 << 117.0
+        << -9.5f << QStringList();
+    // Each of the 10 m wind and the 2 m temperature is used where it is: a file with one of them
+    // keeps it. The lowest level (1000 hPa, 270/19, +2 C) stands in for neither.
+    QTest::newRow("10 m wind only") << pressure + wind << 988.0f << 360.0 << 117.0 << none
+                                    << QStringList{QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)")};
+    QTest::newRow("2 m temperature only")
+        << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f
+        << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                       QStringLiteral("no 2 m humidity (RH)")};
+    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << none
+                                      << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                                                     QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)"),
+                                                     QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used")};
 }
 
 void TestUpperAirCsv::surfaceValues()
@@ -128,16 +149,26 @@ void TestUpperAirCsv::surfaceValues()
     QFETCH(double, direction);
     QFETCH(double, speed);
     QFETCH(float, temperature);
+    QFETCH(QStringList, notes);
 
     const UpperAirCsv::Result result = UpperAirCsv::Read(surface + LevelLines("1000 mb", 8, 50, 10, 0, 275.15));
     const QList<Grib> reports = Decoded(result);
     QCOMPARE(reports.size(), 1);
-    QCOMPARE(reports.first().GetQNH(), qnh);
-    QCOMPARE(reports.first().GetWind().GetDirection(), direction);
-    QCOMPARE(reports.first().GetWind().GetSpeed(), speed);
-    QCOMPARE(reports.first().IsWindKnown(), speed >= 0.0);
-    QCOMPARE(reports.first().GetTemperature(), temperature);
-    QCOMPARE(result.notes.filter(QStringLiteral("1013 hPa used")).size(), surface.isEmpty() ? 1 : 0);
+    const Grib& report = reports.first();
+    QCOMPARE(report.GetQNH(), qnh);
+    QCOMPARE(report.GetWind().GetDirection(), direction);
+    QCOMPARE(report.GetWind().GetSpeed(), speed);
+    QCOMPARE(report.IsWindKnown(), speed >= 0.0);
+    QCOMPARE(report.IsTemperatureKnown(), !std::isnan(temperature));
+    if (report.IsTemperatureKnown())
+        QCOMPARE(report.GetTemperature(), temperature);
+    // The level itself is there as the file gave it.
+    QCOMPARE(int(report.GetLayerCount()), 1);
+    QCOMPARE(report.GetLayers().front().GetWind().GetDirection(), 270.0);
+    const QStringList said = result.notes.filter(QRegularExpression(QStringLiteral("^no (10 m|2 m|sea-level)")));
+    QCOMPARE(said.size(), notes.size());
+    for (int i = 0; i < notes.size(); ++i)
+        QVERIFY2(said.at(i).startsWith(notes.at(i)), qPrintable(said.join(QLatin1Char('\n'))));
 }
 
 // Points without a whole level, later times, other levels and lines that are no record stay out
@@ -163,10 +194,43 @@ void TestUpperAirCsv::whatIsLeftOut()
     QCOMPARE(result.notes.filter(QRegularExpression(QStringLiteral("^level "))),
              (QStringList{QStringLiteral("level 880 hPa left out: the report layout has no level code for it"),
                           QStringLiteral("level 700 hPa left out: no temperature (TMP)")}));
-    QVERIFY(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800\nGRIB 13180 ")));
+    QVERIFY2(result.reports.startsWith(QStringLiteral("# own upper-air address TIME:1797184800 AREA:50.0,50.0,8.0,8.0 "
+                                                      "STEP:0.0000,0.0000\nGRIB 13180 ")),
+             qPrintable(result.reports));
 
     QCOMPARE(UpperAirCsv::Read(QByteArray()).points, 0);
     QVERIFY(UpperAirCsv::Read("garbage\n").reports.isEmpty());
+}
+
+void TestUpperAirCsv::gridInTheHeader_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("one degree, 3 x 2") << 1.0 << 3 << 2 << "AREA:-35.0,-33.0,150.0,151.0 STEP:1.0000,1.0000";
+    // Points are placed to a tenth of a degree: the step is the mean distance between rows.
+    QTest::newRow("quarter degree, 5 x 3") << 0.25 << 5 << 3 << "AREA:-35.0,-34.0,150.0,150.5 STEP:0.2500,0.2500";
+    QTest::newRow("a single row") << 0.5 << 1 << 4 << "AREA:-35.0,-35.0,150.0,151.5 STEP:0.0000,0.5000";
+}
+
+// The header names the grid the reports cover, so that the stores know where its upper air ends.
+void TestUpperAirCsv::gridInTheHeader()
+{
+    QFETCH(double, step);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, header);
+    QByteArray csv;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            csv += LevelLines("500 mb", 150.0 + column * step, -35.0 + row * step, 10, 0, 250.15);
+    }
+    const UpperAirCsv::Result result = UpperAirCsv::Read(csv);
+    QCOMPARE(result.points, rows * columns);
+    const QString first = result.reports.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(first.endsWith(QLatin1Char(' ') + header), qPrintable(first));
 }
 
 void TestUpperAirCsv::unusableLevelsNamed_data()

@@ -179,34 +179,48 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
 void TestReportThroughBuilders::cloudTypes_data()
 {
     QTest::addColumn<QString>("metar");
-    // Per layer: the record's type, the SimConnect group's start, the group in METAR.rwx.
+    // Per layer: the record's type, the SimConnect group's start, whether X-Plane 12 draws a storm
+    // cloud; the groups in METAR.rwx.
     QTest::addColumn<QList<int>>("types");
     QTest::addColumn<QStringList>("simConnect");
+    QTest::addColumn<QList<bool>>("storms");
     QTest::addColumn<QString>("metarFile");
 
     QTest::newRow("CB and TCU on their own layers")
         << kThunderstorm << QList<int>{9, 10, 9, 9} << QStringList{"2CU008&", "4CB025&", "7CU040&", "8CU100&"}
-        << "FEW008 SCT025CB BKN040TCU OVC100";
+        << QList<bool>{false, true, false} << "FEW008 SCT025CB BKN040TCU OVC100";
     QTest::newRow("thunderstorm without a CB group: the lowest layer")
         << "EDDF 161320Z 27010KT 9999 TSRA FEW030 BKN080 18/16 Q1013" << QList<int>{10, 9}
-        << QStringList{"2CB030&", "7CU080&"} << "FEW030 BKN080";
+        << QStringList{"2CB030&", "7CU080&"} << QList<bool>{false, false} << "FEW030 BKN080";
     QTest::newRow("CB without a thunderstorm")
         << "EDDF 161320Z 27010KT 9999 SCT030CB BKN080 18/16 Q1013" << QList<int>{10, 9}
-        << QStringList{"4CB030&", "7CU080&"} << "SCT030CB BKN080";
+        << QStringList{"4CB030&", "7CU080&"} << QList<bool>{true, false} << "SCT030CB BKN080";
     QTest::newRow("no thunderstorm") << "EDDF 161320Z 27010KT 9999 -RA FEW030 BKN080 18/16 Q1013" << QList<int>{9, 9}
-                                     << QStringList{"2CU030&", "7CU080&"} << "FEW030 BKN080";
+                                     << QStringList{"2CU030&", "7CU080&"} << QList<bool>{false, false}
+                                     << "FEW030 BKN080";
     // A layer of unknown base is not sent 100 ft up; the CB of unknown base and amount is not lost:
     // it makes the layer the thunderstorm rule picks its storm cloud.
     QTest::newRow("FEW///, CB of unknown base") << "ENBR 161320Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995"
-                                                << QList<int>{10} << QStringList{"7CB020&"} << "BKN020CB";
+                                                << QList<int>{10} << QStringList{"7CB020&"} << QList<bool>{true}
+                                                << "BKN020CB";
     QTest::newRow("CB of unknown base over the lowest layer")
         << "ENBR 161320Z 14012KT 9999 -SHRA SCT015 BKN030 //////CB 08/06 Q0995" << QList<int>{10, 9}
-        << QStringList{"4CB015&", "7CU030&"} << "SCT015CB BKN030";
+        << QStringList{"4CB015&", "7CU030&"} << QList<bool>{true, false} << "SCT015CB BKN030";
     QTest::newRow("CB of unknown base, a CB layer reported")
         << "ENBR 161320Z 14012KT 9999 SCT015 BKN030CB //////CB 08/06 Q0995" << QList<int>{9, 10}
-        << QStringList{"4CU015&", "7CB030&"} << "SCT015 BKN030CB";
-    QTest::newRow("only layers of unknown base") << "ENBR 161320Z 14012KT 9999 FEW/// //////CB 08/06 Q0995"
-                                                 << QList<int>{} << QStringList{} << "";
+        << QStringList{"4CU015&", "7CB030&"} << QList<bool>{false, true} << "SCT015 BKN030CB";
+    // The only groups have no base: the CB or TCU is kept as a layer where the spread puts a cumulus
+    // base (400 ft a degree, at least 1000 ft), with its group's cover, FEW for none; the other
+    // groups stay out. METAR.rwx gives X-Plane the groups as reported, and no stand-in layer.
+    QTest::newRow("only layers of unknown base, a CB")
+        << "ENBR 161320Z 14012KT 9999 FEW/// //////CB 08/06 Q0995" << QList<int>{10} << QStringList{"2CB010&"}
+        << QList<bool>{true} << "FEW/// //////CB";
+    QTest::newRow("only layers of unknown base, a TCU")
+        << "ENBR 161320Z 14012KT 9999 FEW/// BKN///TCU 12/03 Q0995" << QList<int>{9} << QStringList{"7CU036&"}
+        << QList<bool>{false} << "FEW/// BKN///TCU";
+    QTest::newRow("a CB alone, no temperature reported")
+        << "ENBR 161320Z 14012KT 9999 //////CB Q0995" << QList<int>{10} << QStringList{"2CB040&"}
+        << QList<bool>{true} << "//////CB";
 }
 
 void TestReportThroughBuilders::cloudTypes()
@@ -214,6 +228,7 @@ void TestReportThroughBuilders::cloudTypes()
     QFETCH(QString, metar);
     QFETCH(QList<int>, types);
     QFETCH(QStringList, simConnect);
+    QFETCH(QList<bool>, storms);
     QFETCH(QString, metarFile);
     const Outputs out = Run(metar);
 
@@ -225,13 +240,14 @@ void TestReportThroughBuilders::cloudTypes()
         QVERIFY2(out.simConnect.contains(" " + simConnect[i]), qPrintable(out.simConnect));
     }
     QVERIFY2(out.metarLine.contains(" " + metarFile + " "), qPrintable(out.metarLine));
-    // Nothing at 100 ft made up for a base not reported.
+    // Nothing at 100 ft made up for a base not reported, and no stand-in cloud in METAR.rwx.
     QVERIFY2(!out.simConnect.contains(QRegularExpression(" \\d[A-Z]*001&")), qPrintable(out.simConnect));
     QVERIFY2(!out.metarLine.contains("001 ") && !out.metarLine.contains("001CB"), qPrintable(out.metarLine));
+    QCOMPARE(out.metarLine.count(QRegularExpression(" (FEW|SCT|BKN|OVC|///)[0-9/]{3}")),
+             metarFile.split(' ', Qt::SkipEmptyParts).size());
     // X-Plane 12 draws the reported CB layers as storm clouds (type 3) and only those.
-    const QStringList groups = metarFile.split(' ', Qt::SkipEmptyParts);
     for (int i = 0; i < std::min<int>(types.size(), 3); ++i) {
-        QCOMPARE(out.xplane12.Cloudlayer[i].Type == 3, groups[i].endsWith("CB"));
+        QCOMPARE(out.xplane12.Cloudlayer[i].Type == 3, storms[i]);
     }
     // X-Plane gets the layers reported, no more; each ends below the next one's base, up to
     // X-Plane 11 as for X-Plane 12 (the storm's top does not carry FEW008 to 6,100 m).
