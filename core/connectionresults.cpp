@@ -177,6 +177,8 @@ int ConnectionResults::HandleConnectResult(int error)
     m_cycle->Connected();
     if (m_downloads->WeatherDecoded() && !m_downloads->DownloadRunning() && !m_weatherWorker->isRunning())
         m_cycle->StartWeatherTimer();
+    // Without weather the simulator would get none until someone downloads it.
+    m_downloads->SimulatorConnected();
     // An interface that was already connected answers 2; that is a connection too.
     return FsInterfaceBase::NoError;
 }

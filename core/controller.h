@@ -326,6 +326,8 @@ private:
 
     // The missing weather was told; again after it was there.
     bool m_noWeatherSaid = false;
+    // The update waiting for a download was logged.
+    bool m_updateWaitSaid = false;
 
     std::unique_ptr<UserPrompt> m_defaultPrompt;
     // What the engines call; it goes after them (they are stopped in the destructor).

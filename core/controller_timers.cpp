@@ -102,7 +102,8 @@ void Controller::OnTimerWeather()
     // try comes, in place of the countdown; outdated weather in use says its age before either.
     const QString stale = m_downloads->StaleText();
     QString info = stale.isEmpty() ? countdown.download : stale;
-    const QString outdated = m_nearestWeather->OutdatedText();
+    // Past weather is old by the user's choice: no age beside it.
+    const QString outdated = m_downloads->PastWeatherInUse() ? QString() : m_nearestWeather->OutdatedText();
     if (!outdated.isEmpty())
         info = info.isEmpty() ? outdated : outdated + QStringLiteral(" - ") + info;
     if (!info.isEmpty())
@@ -144,8 +145,20 @@ void Controller::OnTimerWeather()
         return;
     }
 
-    if (m_cycle->UpdateDue(approach))
-        QueueWeatherUpdate(interfaceType, simulatorId);
+    if (m_cycle->UpdateDue(approach)) {
+        // The weather being downloaded (or decoded) replaces the weather in use in a moment: the
+        // update waits for it, and comes with the first tick after its decode or its failure.
+        // "Set WX" sets the weather in use now, whatever comes.
+        if (m_downloads->WeatherComing() && !m_cycle->UpdateForced()) {
+            if (!m_updateWaitSaid)
+                EmitDebugString(QStringLiteral("(Controller Weather) - weather update waits for the download under way"),
+                                0);
+            m_updateWaitSaid = true;
+        } else {
+            m_updateWaitSaid = false;
+            QueueWeatherUpdate(interfaceType, simulatorId);
+        }
+    }
 
     if (m_cycle->VisibilityDue())
         SetXPlaneVisibility();

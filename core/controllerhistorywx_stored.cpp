@@ -195,8 +195,6 @@ bool ControllerHistoryWX::LoadWX()
     const StoredWeatherChoice choice = m_parts.dialogs->ChooseStoredWeather(files, actions);
     if (!choice.accepted)
         return false;
-    if (choice.fileName.isEmpty())
-        return true;
     for (const WXFileData& data : files) {
         if (data.fileName == choice.fileName) {
             m_selectedStored = data;
@@ -204,10 +202,14 @@ bool ControllerHistoryWX::LoadWX()
             // One mode at a time: upper air must come from the stored wind file as well.
             m_historical = false;
             emit sigStateChanged();
-            break;
+            return true;
         }
     }
-    return true;
+    // Nothing chosen (or a file gone meanwhile): the weather in use stays, and nothing is downloaded.
+    emit sigDebugString(QStringLiteral("(CtrlStoredWX) - Load WX: no stored weather was chosen; the weather in use "
+                                       "stays"),
+                        1);
+    return false;
 }
 
 bool ControllerHistoryWX::DeleteWxFile(const QString& name, const QString& folder)

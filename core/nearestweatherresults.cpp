@@ -43,6 +43,8 @@ void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
     table.Add({WeatherWorkerJob::JobDecodeWeatherData}, [this](const WeatherJobResult& result) {
         if (result.decode)
             m_downloads->OnDecodeFinished(*result.decode);
+        else
+            m_downloads->DecodeLost();
     });
     table.Add({WeatherWorkerJob::JobNearestWeatherDwc}, [this](const WeatherJobResult& result) {
         // A METAR or a SYNOP is weather for the direct wind, with or without the other and upper air;

@@ -138,8 +138,9 @@ void UpperAirFetcher::PublishState()
 {
     if (!m_stateSource)
         return;
-    const State state = m_stateSource();
+    State state = m_stateSource();
     QMutexLocker lock(&m_stateLock);
+    state.epoch = m_state.epoch;
     m_state = state;
 }
 
@@ -149,7 +150,9 @@ UpperAirFetcher::State UpperAirFetcher::TakeState()
     if (OnGuiThread())
         PublishState();
     QMutexLocker lock(&m_stateLock);
-    return m_state;
+    State state = m_state;
+    state.epoch = m_epoch;
+    return state;
 }
 
 void UpperAirFetcher::ShowDownload(DownloadManager& manager)
@@ -186,24 +189,35 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
 {
     // The user's own address wins even over historical or stored weather.
     if (UsesOwnAddress())
-        return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib())};
+        return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib()), QString(), state.epoch};
     if (state.historical) {
         // Without a file for the history time there is nothing on the server to ask for.
         return {Source::History,
                 state.gribFileFound ? m_settings->getWeatherServerAddress(QStringLiteral("history/") + state.gribFile)
                                     : QString(),
-                state.gribMissing};
+                state.gribMissing, state.epoch};
     }
     if (state.stored)
-        return {Source::Stored, state.gribFileFound ? state.gribFile : QString(), state.gribMissing};
-    return {Source::Server, m_settings->getWeatherServerAddress(m_settings->getGribUrl(position, single))};
+        return {Source::Stored, state.gribFileFound ? state.gribFile : QString(), state.gribMissing, state.epoch};
+    return {Source::Server, m_settings->getWeatherServerAddress(m_settings->getGribUrl(position, single)), QString(),
+            state.epoch};
 }
 
 void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
 {
     if (UsesOwnAddress())
         return;
-    m_stores->ClearGribs();
+    {
+        // From here on a fetch for the weather before lands nowhere.
+        const State now = m_stateSource ? m_stateSource() : TakeState();
+        QMutexLocker epochLock(&m_epochLock);
+        {
+            QMutexLocker lock(&m_stateLock);
+            m_state = now;
+            m_state.epoch = ++m_epoch;
+        }
+        m_stores->ClearGribs();
+    }
     {
         // What a request brought lately is gone from the stores: the same request is sent again.
         QMutexLocker lock(&m_answersLock);
@@ -240,14 +254,18 @@ void UpperAirFetcher::FetchGrib(const aviation::Position& position, bool single,
         return;
     }
     // One at a time from the window: a click or a planner query meanwhile fetches nothing.
-    if (m_fetchRunning) {
+    if (DownloadRunning()) {
         Log(NestedStartLine(QStringLiteral("upper-air download")), 0);
         end(0);
         return;
     }
+    const Request request = Choose(position, single, TakeState());
     m_fetchRunning = true;
-    Run(Choose(position, single, TakeState()), position, this, [this, end](int result) {
-        m_fetchRunning = false;
+    m_fetchEpoch = request.epoch;
+    Run(request, position, this, [this, end, epoch = request.epoch](int result) {
+        // A fetch for a weather replaced since no longer counts as the one running.
+        if (m_fetchEpoch == epoch)
+            m_fetchRunning = false;
         end(result);
     });
 }
@@ -359,8 +377,9 @@ bool UpperAirFetcher::AnsweredLately(const Request& request, const Done& done)
 
 UpperAirFetcher::Done UpperAirFetcher::NotingAnswer(const Request& request, Done done)
 {
-    return [this, key = RequestKey(request), done = std::move(done)](int result) {
-        {
+    return [this, key = RequestKey(request), epoch = request.epoch, done = std::move(done)](int result) {
+        // The answer for a weather replaced since tells nothing about the next request.
+        if (epoch == m_epoch) {
             QMutexLocker lock(&m_answersLock);
             const qint64 now = ElapsedNow();
             // Only the answers of the last moments are kept.
@@ -435,10 +454,10 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
             done(0);
             return;
         }
-        FetchServerGrib(request.address, true, owner, std::move(done));
+        FetchServerGrib(request.address, true, request.epoch, owner, std::move(done));
         return;
     case Source::Stored: {
-        const int result = ReadStoredGrib(request.address);
+        const int result = ReadStoredGrib(request.address, request.epoch);
         if (result < 0)
             Log(QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") +
                     (request.address.isEmpty() ? request.missing : request.address),
@@ -455,7 +474,7 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
                                "server an https address")
                     .arg(DownloadManager::LogAddress(QUrl(address, QUrl::TolerantMode))),
                 2);
-        FetchServerGrib(address, false, owner, std::move(done));
+        FetchServerGrib(address, false, request.epoch, owner, std::move(done));
         return;
     }
     }
@@ -476,20 +495,20 @@ QString UpperAirFetcher::KeyOnlyWhereSafe(const QString& address, bool* keyWithh
     return url.toString();
 }
 
-void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done)
+void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, int epoch, QObject* owner, Done done)
 {
     auto* manager = new DownloadManager(m_settings, owner);
     ShowDownload(*manager);
-    manager->fetch(address, [this, manager, address, inflate, done](int code, const QByteArray& reply) {
+    manager->fetch(address, [this, manager, address, inflate, epoch, done](int code, const QByteArray& reply) {
         const QString error = manager->getLastError();
         // Called by the manager: it goes once this has returned.
         manager->deleteLater();
-        done(TakeServerGrib(code, reply, address, inflate, error));
+        done(TakeServerGrib(code, reply, address, inflate, error, epoch));
     });
 }
 
 int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate,
-                                    const QString& error)
+                                    const QString& error, int epoch)
 {
     if (code != 0) {
         // The HTTP status and Qt's words; Qt's error number would read like an HTTP status.
@@ -509,20 +528,27 @@ int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& a
         emit sigProgress(0, 0, QString());
         return 0;
     }
-    HandGribToStores(text);
-    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    const bool taken = HandGribToStores(text, epoch);
     emit sigProgress(0, 0, QString());
+    if (!taken)
+        return 0;
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     return 1;
 }
 
-int UpperAirFetcher::ReadStoredGrib(const QString& path)
+int UpperAirFetcher::ReadStoredGrib(const QString& path, int epoch)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         emit sigProgress(0, 0, QString());
         return -1;
     }
-    TakeStoredWindFile(file.readAll(), *m_stores);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!TakeForWeatherInUse(epoch, [this, &bytes] { TakeStoredWindFile(bytes, *m_stores); })) {
+        emit sigProgress(0, 0, QString());
+        return 0;
+    }
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     emit sigProgress(0, 0, QString());
     return 1;
@@ -533,10 +559,26 @@ void UpperAirFetcher::TakeStoredWindFile(const QByteArray& fileBytes, WeatherWra
     stores.Initialize(QString::fromUtf8(gUncompress(fileBytes)), aviation::weather::WeatherManager::SectionKind::Grib);
 }
 
-void UpperAirFetcher::HandGribToStores(const QString& text)
+bool UpperAirFetcher::HandGribToStores(const QString& text, int epoch)
 {
     // Weather jobs call the download with no lock held, like the GUI thread.
-    m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib);
+    return TakeForWeatherInUse(
+        epoch, [this, &text] { m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib); });
+}
+
+bool UpperAirFetcher::TakeForWeatherInUse(int epoch, const std::function<void()>& take)
+{
+    QMutexLocker epochLock(&m_epochLock);
+    if (epoch != kAnyEpoch && epoch != m_epoch) {
+        // A pick that failed (or was replaced) while its upper air was on the way: the weather in
+        // use keeps its own.
+        Log(QStringLiteral("(WeatherManager) Download Grib - the upper air came for a weather no longer in use: "
+                           "dropped"),
+            1);
+        return false;
+    }
+    take();
+    return true;
 }
 
 void UpperAirFetcher::DownloadOwnGrib(const QString& address, QObject* owner, Done done)
@@ -592,7 +634,8 @@ int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
             3);
         return 0;
     }
-    HandGribToStores(read.reports);
+    // The own address serves every weather in use alike.
+    HandGribToStores(read.reports, kAnyEpoch);
     Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + read.Summary(), 1);
     for (const QString& note : read.notes)
         Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + note, 2);

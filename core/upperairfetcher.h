@@ -42,6 +42,8 @@ public:
         QString gribFile;
         // Why there is no file, for the log.
         QString gribMissing;
+        // Which weather in use it belongs to: each replacement of the weather in use counts one up.
+        int epoch = 0;
     };
     // Reads the history controller; called on the GUI thread only.
     using StateSource = std::function<State()>;
@@ -62,6 +64,8 @@ public:
         QString address;
         // Then why not.
         QString missing;
+        // The weather in use the request was made for (State::epoch).
+        int epoch = 0;
     };
 
     // None of the parts is owned; the weather stores lock themselves.
@@ -88,7 +92,7 @@ public:
     // every other source.
     bool UsesOwnAddress() const;
     // GUI thread: a fetch started there has not ended yet.
-    bool DownloadRunning() const { return m_fetchRunning; }
+    bool DownloadRunning() const { return m_fetchRunning && m_fetchEpoch == m_epoch; }
     // GUI thread: the global wind file is being fetched.
     bool GlobalWindRunning() const { return m_globalWindFetch != nullptr; }
 
@@ -115,8 +119,9 @@ public:
     // GUI thread: the weather in use changed to another time (a history pick, stored weather, back
     // to current weather). The upper air in the stores is of the old time and goes; that of the
     // new time is fetched at once when it comes from a history or stored file (one file for every
-    // place), else with the next weather lookup that needs it. The user's own address serves
-    // every time alike: its upper air stays.
+    // place), else with the next weather lookup that needs it. A fetch made for the weather in use
+    // before that lands afterwards is dropped. The user's own address serves every time alike: its
+    // upper air stays.
     void ReplaceForWeatherInUse(const aviation::Position& position);
     // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
     // job for the simulator is queued when the file has come.
@@ -157,12 +162,17 @@ private:
     // The converter's CSV into the stores as upper-air reports; 1 when any level was read.
     int ReadConvertedGrib(const QString& csvFile);
     // Fetches an upper-air report; inflate for gzip files. Hands it to the stores.
-    void FetchServerGrib(const QString& address, bool inflate, QObject* owner, Done done);
+    void FetchServerGrib(const QString& address, bool inflate, int epoch, QObject* owner, Done done);
     // error: the transfer's error text when code is not 0.
-    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate, const QString& error);
-    int ReadStoredGrib(const QString& path);
-    // On whichever thread the download runs; the stores take their lock for the merge.
-    void HandGribToStores(const QString& text);
+    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate, const QString& error,
+                       int epoch);
+    int ReadStoredGrib(const QString& path, int epoch);
+    // On whichever thread the download runs; the stores take their lock for the merge. Upper air
+    // fetched for a weather no longer in use (epoch) is dropped: false; kAnyEpoch serves every one.
+    static constexpr int kAnyEpoch = -1;
+    bool HandGribToStores(const QString& text, int epoch);
+    // Runs take (which puts upper air into the stores) unless epoch is of a weather no longer in use.
+    bool TakeForWeatherInUse(int epoch, const std::function<void()>& take);
     // The global wind file has come: to the simulator, or into its folder.
     void TakeGlobalWind(const QString& turbulence, const QByteArray& wind);
     // A text for the log without the address's query and user info or the access key.
@@ -183,8 +193,15 @@ private:
     int m_converterTimeoutMs = 100000;
     // Address of the turbulence file at the last global wind fetch (once per server and run).
     QString m_lastGlobalWindFetch;
-    // A fetch started on the GUI thread is under way.
+    // A fetch started on the GUI thread is under way, for the weather in use of that epoch; one for
+    // a weather replaced since refuses no other.
     bool m_fetchRunning = false;
+    int m_fetchEpoch = 0;
+    // Counts the replacements of the weather in use; changed with m_epochLock and m_stateLock held.
+    std::atomic_int m_epoch{0};
+    // Held while upper air goes into the stores and while the stores' upper air is replaced, so that
+    // a fetch for the weather before never lands after the replacement.
+    QMutex m_epochLock;
     // The global wind file's transfer (a child); null when none runs.
     DownloadManager* m_globalWindFetch = nullptr;
     // Serves the fetches of the other threads: an event loop of its own, so that neither the

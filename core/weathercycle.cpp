@@ -219,6 +219,20 @@ void WeatherCycle::Connected()
     m_distance = 0.0;
 }
 
+void WeatherCycle::NewWeatherInUse(bool chosenByUser)
+{
+    m_counterUpdate = -1;
+    if (chosenByUser)
+        m_forceUpdate = true;
+    UpperAirRenewed();
+}
+
+void WeatherCycle::UpperAirRenewed()
+{
+    m_counterNearest = -1;
+    m_counterBaseWeather = -1;
+}
+
 void WeatherCycle::CountBaseWeather()
 {
     AddElapsedUnlessDue(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));

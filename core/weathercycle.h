@@ -83,6 +83,13 @@ public:
     // anew (a simulator that was away may have cleared or kept anything).
     void Connected();
     bool UpdateForced() const { return m_forceUpdate; }
+    // Another weather is in use (a download decoded, a history pick, stored weather, the return to
+    // current weather): it goes to the simulator with the next tick, the nearest weather and the
+    // direct wind's base weather are looked up anew. One the user chose goes also on the approach.
+    void NewWeatherInUse(bool chosenByUser);
+    // The weather in use stayed, but its upper air was fetched anew (a pick that failed): the
+    // nearest weather and the direct wind's base weather are looked up again at once.
+    void UpperAirRenewed();
 
     // The direct wind's base weather, on a clock of its own restarted at every wind step.
     void CountBaseWeather();

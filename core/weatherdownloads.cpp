@@ -113,9 +113,11 @@ QString WeatherDownloads::StaleText() const
 {
     if (!m_staleSince.isValid())
         return QString();
-    const QString since = m_weatherDecoded
-                              ? tr("Weather stale since %1 UTC").arg(m_staleSince.toString(QStringLiteral("HH:mm")))
-                              : tr("No weather yet");
+    QString since = tr("No weather yet");
+    if (m_weatherDecoded)
+        since = tr("Weather stale since %1 UTC").arg(m_staleSince.toString(QStringLiteral("HH:mm")));
+    else if (m_parts.connection->IsConnected())
+        since = NoWeatherInSimulatorText();
     QString next;
     if (m_downloadRunning)
         next = tr("trying again now");
@@ -124,6 +126,25 @@ QString WeatherDownloads::StaleText() const
     else
         next = tr("next try at the next download time");
     return since + QStringLiteral(": ") + m_staleReason + QStringLiteral(" - ") + next;
+}
+
+QString WeatherDownloads::NoWeatherInSimulatorText()
+{
+    return tr("The simulator has no weather from Nimbrava yet");
+}
+
+void WeatherDownloads::SimulatorConnected()
+{
+    if (m_weatherDecoded)
+        return;
+    // Nothing else would start one: the weather cycle runs only once weather was decoded.
+    if (!WeatherComing()) {
+        Log(QStringLiteral("connected with no weather decoded: the weather download starts now"), 1);
+        DownloadWeather(m_settings->getWeatherSource());
+    }
+    // A download that could not start or failed at once has said why already.
+    if (WeatherComing())
+        m_status->OnStatusbarStatus(NoWeatherInSimulatorText() + QStringLiteral(" - ") + tr("downloading weather"));
 }
 
 bool WeatherDownloads::RequireWeatherServer(bool forHistory)
@@ -380,6 +401,8 @@ void WeatherDownloads::DownloadHistoryWeather()
         m_panel->SetWeatherTime(QString());
         if (m_weatherDecoded)
             m_panel->EnableGetMetarButton(true);
+        // The upper-air lookups follow the weather in use again.
+        m_parts.upperAir->PublishState();
         // Also a scheduled download finds it so: nothing waits for the answer.
         m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
         ResumeWeatherCycle();
@@ -438,8 +461,7 @@ void WeatherDownloads::DownloadHistoryWeather()
                 0);
             EndBundleFetch();
             notFound(QStringLiteral("the METAR file %1 could not be downloaded: %2").arg(metarName, reason));
-            // The pick's upper air is of the past too.
-            m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+            UpperAirBackAfterPick();
             return;
         }
         if (synopAddress.isEmpty()) {
@@ -626,6 +648,12 @@ void WeatherDownloads::DecodeBundle(const QString& bundle, BundleOrigin origin)
     // weather or the own addresses are being decoded is still current weather from a server.
     m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, origin));
     m_parts.worker->start();
+    ++m_decodesPending;
+}
+
+void WeatherDownloads::DecodeLost()
+{
+    m_decodesPending = std::max(0, m_decodesPending - 1);
 }
 
 QString WeatherDownloads::NotFoundText(const QString& why)
@@ -656,9 +684,19 @@ void WeatherDownloads::PastWeatherRefused(int metars)
     m_pastRereads = 0;
     m_pastRereadWaiting = false;
     m_panel->SetWeatherTime(QString());
-    m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+    UpperAirBackAfterPick();
     // Also a scheduled download finds it so: nothing waits for the answer.
     m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
+}
+
+void WeatherDownloads::UpperAirBackAfterPick()
+{
+    // The pick's upper air, whether it came or is still on the way, goes; the weather in use has
+    // its own fetched again by the lookups, which run at once so that neither the panel nor the
+    // direct wind keeps what came for the pick.
+    m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+    if (m_parts.cycle)
+        m_parts.cycle->UpperAirRenewed();
 }
 
 void WeatherDownloads::AirportsLoaded()
@@ -714,6 +752,7 @@ void WeatherDownloads::ResumeWeatherCycle()
 
 void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
 {
+    DecodeLost();
     m_weatherDecoded = true;
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were.
@@ -726,8 +765,16 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // Weather placed and in use: the next past weather may be read again in its turn.
     if (decode.adopted && decode.metars > 0)
         m_pastRereads = 0;
-    if (decode.adopted)
+    if (decode.adopted) {
         m_pastWeatherInUse = decode.origin == BundleOrigin::Past;
+        // Past weather is old by the user's choice: the age of the weather before goes with it.
+        if (m_pastWeatherInUse)
+            m_panel->SetWeatherAge(QString());
+        // The simulator gets it at once, also what the cycle downloaded; past weather and the return to
+        // current weather are the user's choice.
+        if (m_parts.cycle)
+            m_parts.cycle->NewWeatherInUse(m_pastWeatherInUse || m_userAsked);
+    }
     QString status;
     if (decode.metars >= MinimumMetars)
         FreshWeatherDecoded();

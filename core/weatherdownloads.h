@@ -108,10 +108,21 @@ public:
     QString StaleText() const;
     // From the start of a download to the end of its server request.
     bool DownloadRunning() const { return m_downloadRunning; }
+    // A download runs or its bundle waits for the end of its decode: an update now would send the
+    // weather that is about to be replaced.
+    bool WeatherComing() const { return m_downloadRunning || m_decodesPending > 0; }
+    // A decode job ended without a result (cut short at the program's end).
+    void DecodeLost();
+    // A simulator connected: with no weather decoded yet, the cycle's download starts now (unless
+    // one is under way), and the status bar says that the simulator has no weather from here yet.
+    void SimulatorConnected();
     // Once a bundle was decoded.
     bool WeatherDecoded() const { return m_weatherDecoded; }
     // The weather in use is past weather (historical or stored), old by the user's choice.
     bool PastWeatherInUse() const { return m_pastWeatherInUse; }
+
+    // The status bar's words while a connected simulator has no weather from this program.
+    static QString NoWeatherInSimulatorText();
 
     // The short names of the two weather-data servers in the log.
     static QString ServerLabel(bool primary);
@@ -177,6 +188,9 @@ private:
     // A past (historical or stored) bundle brought too few METARs to take over: back to current
     // weather, the user told.
     void PastWeatherRefused(int metars);
+    // A past weather picked could not be used: the upper air in the stores is the weather in use's
+    // again.
+    void UpperAirBackAfterPick();
     // The box's text when past weather cannot be used: "Metar not found" and why.
     static QString NotFoundText(const QString& why);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
@@ -195,6 +209,8 @@ private:
     UserPrompt* m_prompt = nullptr;
     bool m_downloadRunning = false;
     bool m_weatherDecoded = false;
+    // Decode jobs queued whose end has not come yet.
+    int m_decodesPending = 0;
     // The retry after a failed download waits here; the data set it asks for.
     QTimer m_retryTimer;
     WeatherSource m_retrySource = WeatherSource::Noaa;

@@ -14,7 +14,24 @@ const QString ShownTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 DlgWxFileSelect::DlgWxFileSelect(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::DlgWxFileSelect>())
 {
     ui->setupUi(this);
-    connect(ui->pushButton_openFile, &QPushButton::clicked, this, &QDialog::accept);
+    ui->label_notChosen->hide();
+    connect(ui->pushButton_openFile, &QPushButton::clicked, this, &DlgWxFileSelect::OpenChosen);
+    // A choice made after the word ends it.
+    connect(ui->listWidget_files, &QListWidget::itemSelectionChanged, ui->label_notChosen, &QWidget::hide);
+}
+
+void DlgWxFileSelect::OpenChosen()
+{
+    // Without a choice the dialog stays open and says so: nothing would be loaded.
+    if (ui->listWidget_files->selectedItems().isEmpty()) {
+        ui->label_notChosen->setText(ui->listWidget_files->count() == 0
+                                         ? tr("No stored weather was chosen: there is none to choose. Save WX stores "
+                                              "the weather in use.")
+                                         : tr("No stored weather was chosen: select one in the list."));
+        ui->label_notChosen->show();
+        return;
+    }
+    accept();
 }
 
 DlgWxFileSelect::~DlgWxFileSelect() = default;

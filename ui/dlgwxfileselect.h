@@ -13,7 +13,8 @@ namespace Ui {
 class DlgWxFileSelect;
 }
 
-// Lists the stored weather snapshots and shows the one selected; "Open WX-File" accepts. The main
+// Lists the stored weather snapshots and shows the one selected; "Open WX-File" accepts once one is
+// selected. The main
 // window fills the list and reacts to its selection and context menu.
 class DlgWxFileSelect : public QDialog
 {
@@ -30,5 +31,8 @@ public:
     void ShowFileData(const WXFileData& data);
 
 private:
+    // "Open WX-File": accepts with a snapshot selected, else says that none was chosen.
+    void OpenChosen();
+
     std::unique_ptr<Ui::DlgWxFileSelect> ui;
 };

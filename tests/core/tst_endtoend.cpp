@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,7 +17,10 @@
 #include "aviation/griblayer.h"
 #include "aviation/units.h"
 #include "core/controller.h"
+#include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
+#include "core/upperairfetcher.h"
+#include "core/windowviews.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/fsuipcwrapper.h"
@@ -29,6 +34,8 @@
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
 #include "services/simulatorids.h"
+#include "services/stringhelpers.h"
+#include "weather/weatherwrapper.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
 #include "support/filesizelimit.h"
@@ -76,12 +83,14 @@ struct WeatherRoad
               QByteArray::number(mode) + "\n[interface]\ninterfacetype=" + QByteArray::number(ToInt(interfaceType)) +
               "\n")
     {
-        const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
+        Serve(testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz")));
         const QByteArray upperAir = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
         const QByteArray wind = QByteArrayLiteral("GRIB global wind");
-        rig.server.setHandler([bundle, upperAir, wind](const HttpRequest& request) {
-            if (request.path.endsWith("/weather_noaa.gz"))
-                return HttpResponse::Data(bundle);
+        rig.server.setHandler([this, upperAir, wind](const HttpRequest& request) {
+            if (request.path.endsWith("/weather_noaa.gz")) {
+                QMutexLocker lock(&servedLock);
+                return HttpResponse::Data(served);
+            }
             if (request.path.endsWith("/get_gribv3.php"))
                 return HttpResponse::Data(upperAir);
             if (request.path.endsWith("/global_wind.grib"))
@@ -124,11 +133,70 @@ struct WeatherRoad
         return rig.Settle();
     }
 
+    // The data set the server gives from now on, as a server's file changes between downloads.
+    void Serve(const QByteArray& bundle)
+    {
+        QMutexLocker lock(&servedLock);
+        served = bundle;
+    }
+
+    // Weather ticks as the timer gives them, each a little more than a second after the one before,
+    // with what they queue run out.
+    bool Tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            rig.Advance(1100);
+            ControllerTestAccess::OnTimerWeather(rig.controller);
+            if (!rig.Settle())
+                return false;
+        }
+        return true;
+    }
+
+    // Waits until the program has decoded that many bundles, then lets what their ends queue run out.
+    bool WaitForDecodes(int count)
+    {
+        return QTest::qWaitFor([this, count] { return rig.view->LinesWith(kDecoded).size() >= count; }, 30000) &&
+               rig.Settle();
+    }
+
     testsupport::FixedClock clock;
     QTemporaryDir sim;
     testsupport::NoWaitFactory interfaces;
+    // The server's thread reads it.
+    QMutex servedLock;
+    QByteArray served;
     ControllerRig rig;
 };
+
+// The Frankfurt bundle as the server has it half an hour later: Frankfurt's report changed to a
+// westerly wind and a lower QNH.
+QByteArray LaterFrankfurtBundle()
+{
+    QByteArray text = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.txt"));
+    text.replace("EDDF 131220Z VRB03KT 9999 FEW040 08/03 Q1012", "EDDF 131228Z 27012KT 9999 FEW040 09/03 Q1006");
+    // A zlib stream, which the bundle's inflation takes like gzip.
+    return qCompress(text).mid(4);
+}
+
+// The values of X-Plane's weather frames (11 and 12) at the aircraft: the pressure as sent and the
+// lowest wind layer as direction/speed, one entry per frame.
+QStringList XPlaneFrames(const BridgePeer& peer, int msgId)
+{
+    static const QRegularExpression press(QStringLiteral("^Press=([0-9.]+):"));
+    // X-Plane 11 names the fields, 12 gives them in order.
+    static const QRegularExpression wind(
+        QStringLiteral("WindLayer\\{(?:Alt=)?-?\\d+:(?:Dir=)?([0-9.]+):(?:Speed=)?([0-9.]+):"));
+    QStringList frames;
+    for (const BridgeMessage& message : peer.Received(msgId)) {
+        const QString text = QString::fromStdString(message.GetDataString());
+        const QRegularExpressionMatch pressure = press.match(text);
+        const QRegularExpressionMatch layer = wind.match(text);
+        frames.append(pressure.captured(1) + QLatin1Char(' ') + layer.captured(1) + QLatin1Char('/') +
+                      layer.captured(2));
+    }
+    return frames;
+}
 
 // X-Plane 11 behind the bridge peer, at its address as the settings file holds it; the aircraft
 // comes as datagrams to the port returned, a free one the bridge names (other tests may hold the
@@ -199,6 +267,16 @@ std::vector<NewWeather> Records(const SimulatedFsuipc& fsuipc)
     return records;
 }
 
+// The station's last record of the updates so far.
+const NewWeather* FindLast(const std::vector<NewWeather>& records, const char* icao)
+{
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (std::memcmp(record->Icao, icao, sizeof record->Icao) == 0)
+            return &*record;
+    }
+    return nullptr;
+}
+
 const NewWeather* Find(const std::vector<NewWeather>& records, const char* icao)
 {
     for (const NewWeather& record : records) {
@@ -250,6 +328,11 @@ private slots:
     void weatherReachesFsuipc();
     void weatherReachesSimConnect();
     void combinedInterfaceReadsFsuipcAndSetsSimConnect();
+    void scheduledDownloadReachesEveryPath_data();
+    void scheduledDownloadReachesEveryPath();
+    void newWeatherInUseSentAtOnce_data();
+    void newWeatherInUseSentAtOnce();
+    void failedPickKeepsTheWeatherInUse();
     void flightIsRecorded_data();
     void flightIsRecorded();
     void keptFlightSavedWhenRoomAgain();
@@ -613,6 +696,253 @@ void TestEndToEnd::combinedInterfaceReadsFsuipcAndSetsSimConnect()
     QCOMPARE(road.rig.controller->GetAircraftData().title, std::wstring(L"Cessna 172 Skyhawk"));
     CheckSimConnectWeather(*m_simConnect);
     QVERIFY(m_fsuipc->WeatherRecords().empty());
+}
+
+void TestEndToEnd::scheduledDownloadReachesEveryPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("X-Plane 11 frame") << "xp11";
+    QTest::newRow("X-Plane 12 frame") << "xp12";
+    QTest::newRow("X-Plane files") << "files";
+    QTest::newRow("FSUIPC record") << "fsuipc";
+    QTest::newRow("SimConnect string") << "simconnect";
+    QTest::newRow("SimConnect theme") << "theme";
+}
+
+// The download and the update fall due in the same tick while the server's file has changed: the
+// update waits for the new weather, and what reaches the simulator after the download carries the
+// new QNH and wind, on every path.
+void TestEndToEnd::scheduledDownloadReachesEveryPath()
+{
+    QFETCH(QString, path);
+    const bool bridge = path.startsWith(QLatin1String("xp")) || path == QLatin1String("files");
+    const InterfaceType interfaceType = bridge                               ? InterfaceType::Bridge
+                                        : path == QLatin1String("fsuipc")    ? InterfaceType::Fsuipc
+                                                                             : InterfaceType::SimConnect;
+    const int mode = path == QLatin1String("files") || path == QLatin1String("theme") ? 1 : 0;
+    BridgePeer peer;
+    WeatherRoad road(interfaceType, mode);
+    QVERIFY(QDir(road.sim.path()).mkpath(QStringLiteral("Weather/themes")));
+    road.rig.settings->setWeatherUpdateTime(600);
+    road.rig.settings->setWeatherDownloadUpdateTime(600);
+    if (bridge) {
+        const quint16 udpPort = path == QLatin1String("xp12") ? SetUpXPlane12(road, peer) : SetUpBridge(road, peer);
+        QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+    } else {
+        QVERIFY(road.RunToUpdate([&] { return road.PollAircraft(); }));
+    }
+
+    // What the simulator has of Frankfurt's weather, one entry per update (the files: as they are).
+    const auto sent = [&]() -> QStringList {
+        if (path == QLatin1String("xp11"))
+            return XPlaneFrames(peer, 9);
+        if (path == QLatin1String("xp12"))
+            return XPlaneFrames(peer, 28);
+        if (path == QLatin1String("files")) {
+            QFile metars(road.sim.filePath(QStringLiteral("METAR.rwx")));
+            if (!metars.open(QIODevice::ReadOnly))
+                return {};
+            const QString text = QString::fromUtf8(metars.readAll());
+            const int at = text.indexOf(QStringLiteral("EDDF "));
+            return {text.mid(at, text.indexOf(QLatin1Char('\n'), at) - at).simplified()};
+        }
+        if (path == QLatin1String("fsuipc")) {
+            QStringList records;
+            for (const NewWeather& record : Records(*m_fsuipc)) {
+                if (std::memcmp(record.Icao, "EDDF", 4) == 0)
+                    records.append(QStringLiteral("Q%1 %2/%3")
+                                       .arg(record.Press / 16)
+                                       .arg(record.WindLayer[0].Dir)
+                                       .arg(record.WindLayer[0].Speed));
+            }
+            return records;
+        }
+        if (path == QLatin1String("simconnect")) {
+            QStringList strings;
+            for (const SimulatedSimulator::Observation& observation : m_simConnect->Observations()) {
+                const QString metar = QString::fromStdString(observation.metar);
+                if (metar.startsWith(QStringLiteral("EDDF ")))
+                    strings.append(metar);
+            }
+            return strings;
+        }
+        QFile theme(road.sim.filePath(QStringLiteral("Weather/themes/nimbrava.WTB")));
+        if (!theme.open(QIODevice::ReadOnly))
+            return {};
+        return {QString::fromLatin1(QCryptographicHash::hash(theme.readAll(), QCryptographicHash::Sha1).toHex())};
+    };
+    // How the new report shows on the path (the texts give the gust and the sector the
+    // conversion adds); the theme file is binary: there it is another file.
+    const QStringList before = sent();
+    QVERIFY(!before.isEmpty());
+    QStringList fresh;
+    if (path == QLatin1String("xp11"))
+        fresh = QStringList{QString::number(1006 / 1013.2 * 29.92, 'f', 2) + QStringLiteral(" 270.0/12")};
+    else if (path == QLatin1String("xp12"))
+        fresh = QStringList{QStringLiteral("1006.00 270.0/12")};
+    else if (path == QLatin1String("files"))
+        fresh = QStringList{QStringLiteral("EDDF 131228Z 27012"), QStringLiteral(" Q1006")};
+    else if (path == QLatin1String("fsuipc"))
+        fresh = QStringList{QStringLiteral("Q1006 %1/12").arg(Units(270))};
+    else if (path == QLatin1String("simconnect"))
+        fresh = QStringList{QStringLiteral("EDDF 131228Z 27012"), QStringLiteral(" Q1006 ")};
+
+    // Half an hour later the server has newer weather; download and update fall due together.
+    road.Serve(LaterFrankfurtBundle());
+    road.rig.Advance(601000);
+    ControllerTestAccess::OnTimerWeather(road.rig.controller);
+    QVERIFY(road.rig.Settle());
+    QVERIFY(road.WaitForDecodes(2));
+    QVERIFY(road.Tick());
+
+    QStringList after = sent();
+    // The outputs made since the download; the files are replaced whole.
+    if (path != QLatin1String("files") && path != QLatin1String("theme"))
+        after = after.mid(before.size());
+    QVERIFY2(!after.isEmpty(), "nothing reached the simulator after the download");
+    for (const QString& entry : qAsConst(after)) {
+        if (path == QLatin1String("theme"))
+            QVERIFY2(entry != before.first(), "the theme was written with the weather of before");
+        for (const QString& part : qAsConst(fresh))
+            QVERIFY2(entry.contains(part), qPrintable(entry + QStringLiteral(" | expected ") + part));
+    }
+}
+
+void TestEndToEnd::newWeatherInUseSentAtOnce_data()
+{
+    QTest::addColumn<QString>("choice");
+    // The surface wind the frame carries then.
+    QTest::addColumn<QString>("wind");
+    QTest::newRow("history pick") << "pick" << "240.0/12";
+    QTest::newRow("Load WX") << "stored" << "310.0/8";
+    QTest::newRow("back to current weather") << "current" << "270.0/12";
+}
+
+// Whatever the user puts in use (a history pick, stored weather, current weather again) reaches
+// X-Plane with the next tick, without waiting for the update time; outdated current weather says
+// its age, past weather does not.
+void TestEndToEnd::newWeatherInUseSentAtOnce()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, wind);
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    ControllerRig& rig = road.rig;
+    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+    QCOMPARE(XPlaneFrames(peer, 28).size(), 1);
+    // Four days on, the weather in use is outdated, and the panel says so.
+    road.clock.Set(testsupport::FixedClock::Seconds(2026, 12, 17, 12, 30));
+    rig.Advance(62000);
+    ControllerTestAccess::OnTimerWeather(rig.controller);
+    QVERIFY(rig.Settle());
+    QVERIFY2(rig.view->weatherAge.startsWith(QStringLiteral("Outdated weather: ")), qPrintable(rig.view->weatherAge));
+
+    const QString stored = rig.settings->getStoredWxFolder();
+    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+    rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"), QStringLiteral("history/metar_1000.gz"));
+    rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
+    QByteArray storedBundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.txt"));
+    storedBundle.replace("EDDF 131220Z VRB03KT 9999 FEW040 08/03 Q1012", "EDDF 131220Z 31008KT 9999 FEW040 04/M01 Q1021");
+    // Saved without SYNOPs, so that Frankfurt's report is the METAR.
+    const int synops = storedBundle.indexOf("[SYNOP]") + 7;
+    storedBundle.remove(synops, storedBundle.indexOf("[/SYNOP]") - synops);
+    QVERIFY(rig.home.writeFile(stored + QStringLiteral("202612131150.xml"),
+                               testsupport::ReadData(QStringLiteral("history/stored_202612131150.xml"))));
+    QVERIFY(rig.home.writeFile(stored + QStringLiteral("202612131150.wx"), storedBundle));
+    QVERIFY(rig.home.writeFile(stored + QStringLiteral("202612131150.gz"),
+                               testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
+    rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+    int decodes = 1;
+    if (choice == QLatin1String("current")) {
+        // Current weather again, after a pick; the server's file has changed meanwhile.
+        rig.controller->OnDownloadHistoryXML();
+        QVERIFY(road.WaitForDecodes(++decodes));
+        QVERIFY(road.Tick());
+        road.Serve(LaterFrankfurtBundle());
+        rig.prompt.answers = {true};
+    }
+    const int framesBefore = XPlaneFrames(peer, 28).size();
+
+    if (choice == QLatin1String("pick"))
+        rig.controller->OnDownloadHistoryXML();
+    else if (choice == QLatin1String("stored"))
+        rig.controller->OnLoadWX();
+    else
+        rig.controller->OnDownloadWeather();
+    QVERIFY(road.WaitForDecodes(++decodes));
+    const bool past = choice != QLatin1String("current");
+    // Past weather is old by choice: no age beside it, already before the next lookup.
+    if (past)
+        QCOMPARE(rig.view->weatherAge, QString());
+    const int statusBefore = rig.view->statusTexts.size();
+    QVERIFY(road.Tick());
+
+    const QStringList frames = XPlaneFrames(peer, 28).mid(framesBefore);
+    QCOMPARE(frames.size(), 1);
+    QVERIFY2(frames.first().endsWith(QLatin1Char(' ') + wind), qPrintable(frames.first()));
+    const QStringList status = rig.view->statusTexts.mid(statusBefore);
+    QCOMPARE(status.filter(QStringLiteral("Outdated weather")).isEmpty(), past);
+    QCOMPARE(rig.view->weatherAge.isEmpty(), past);
+}
+
+// A history pick whose METAR file the server lacks, the upper air of that day coming only after
+// the failure: the weather in use stays whole, upper air included. The panel's upper-air table,
+// X-Plane's frame and the direct wind's layers are those of before.
+void TestEndToEnd::failedPickKeepsTheWeatherInUse()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    ControllerRig& rig = road.rig;
+    QVERIFY(rig.settings->getFsWindDwc());
+    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+    // The direct wind's base weather came with the first tick; this one sets its layers.
+    QVERIFY(road.Tick());
+    const auto lastOf = [&peer](int msgId) {
+        const QList<BridgeMessage> messages = peer.Received(msgId);
+        return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
+    };
+    const QString frameBefore = lastOf(28);
+    const QString windBefore = lastOf(13);
+    QVERIFY(!frameBefore.isEmpty());
+    QVERIFY(!windBefore.isEmpty());
+    QVERIFY(!rig.view->upperAirTables.isEmpty());
+    const QString tableBefore = rig.view->upperAirTables.last();
+
+    // That day's upper air has other winds aloft; it is held until the pick has failed.
+    QString pastUpperAir = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")));
+    pastUpperAir.replace(QRegularExpression(QStringLiteral(" 2(\\d{4})(?= )")), QStringLiteral(" 0\\1"));
+    rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+    rig.server.setResponse(QStringLiteral("/history/2026-12-13/metar_1000.gz"), HttpResponse::Error(404));
+    rig.server.setResponse(QStringLiteral("/history/grib/grib_0600.gz"),
+                           HttpResponse::Held(qCompress(pastUpperAir.toUtf8()).mid(4)));
+    rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
+    QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(rig.controller), &UpperAirFetcher::sigGribFetched);
+
+    rig.controller->OnDownloadHistoryXML();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.prompt.notices.isEmpty(), 20000);
+    QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found")));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.server.requests().size() > 0 &&
+                                 rig.server.requests().last().path == "/history/grib/grib_0600.gz",
+                             20000);
+    rig.server.releaseHeld();
+    QVERIFY(fetched.count() == 1 || fetched.wait(20000));
+    QVERIFY(rig.Settle());
+
+    // The lookups fetch the upper air of the weather in use again at once; then an update.
+    peer.ClearReceived();
+    QVERIFY(road.Tick(2));
+    rig.controller->OnClickedSetWX();
+    QVERIFY(road.Tick());
+    aviation::weather::Grib grib;
+    QVERIFY(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetGrib(aviation::Position(50.03, 8.57), grib));
+    QCOMPARE(WStringToQString(grib.GetRawText()), WStringToQString(FrankfurtUpperAir().GetRawText()));
+    QCOMPARE(rig.view->upperAirTables.last(), tableBefore);
+    QCOMPARE(lastOf(28), frameBefore);
+    QCOMPARE(lastOf(13), windBefore);
+    QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
 }
 
 void TestEndToEnd::flightIsRecorded_data()

@@ -87,6 +87,8 @@ private slots:
     void countdowns();
     void forcedUpdateOnce();
     void connectMakesTheWeatherDue();
+    void newWeatherMakesItDue_data();
+    void newWeatherMakesItDue();
     void baseWeather_data();
     void baseWeather();
     void pollFollowsAircraft_data();
@@ -240,6 +242,46 @@ void TestWeatherCycle::connectMakesTheWeatherDue()
     QCOMPARE(cycle.Due(), QStringLiteral("wind nearest update"));
     QVERIFY(!cycle.cycle->UpdateDue(true));
     QVERIFY(!cycle.cycle->UpdateForced());
+}
+
+void TestWeatherCycle::newWeatherMakesItDue_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("approach");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("downloaded") << "cycle" << false << "nearest update";
+    // The approach holds back what the cycle brought, not what the user chose.
+    QTest::newRow("downloaded, on the approach") << "cycle" << true << "nearest";
+    QTest::newRow("chosen, on the approach") << "user" << true << "nearest update";
+    // A failed pick: the weather stays, its upper air is looked up again; no update.
+    QTest::newRow("upper air renewed") << "upper air" << false << "nearest";
+}
+
+// A new weather in use is sent with the next tick and looked up anew; the base weather of the
+// direct wind too.
+void TestWeatherCycle::newWeatherMakesItDue()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, approach);
+    QFETCH(QString, due);
+    Cycle cycle;
+    cycle.Tick();
+    cycle.cycle->CountBaseWeather();
+    cycle.cycle->BaseWeatherRequested();
+    cycle.now += 30000;
+    cycle.Tick();
+    cycle.cycle->CountBaseWeather();
+    QVERIFY(!cycle.cycle->BaseWeatherDue());
+
+    if (change == QLatin1String("upper air"))
+        cycle.cycle->UpperAirRenewed();
+    else
+        cycle.cycle->NewWeatherInUse(change == QLatin1String("user"));
+    cycle.now += 500;
+    cycle.cycle->Count(kStart);
+    QCOMPARE(cycle.Due(approach), due);
+    cycle.cycle->CountBaseWeather();
+    QVERIFY(cycle.cycle->BaseWeatherDue());
 }
 
 void TestWeatherCycle::forcedUpdateOnce()

@@ -17,6 +17,7 @@
 #include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
+#include "core/weatherdownloads.h"
 #include "services/settings.h"
 #include "support/fixedclock.h"
 #include "support/shownlabel.h"
@@ -64,6 +65,8 @@ private slots:
     void deleteFromTheList_data();
     void deleteFromTheList();
     void outsideTextShownAsText();
+    void openWithoutChoice_data();
+    void openWithoutChoice();
     void loadFollowsTheWeather();
 };
 
@@ -144,7 +147,8 @@ void TestStoredWeather::listSelectionIsTheChoice_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("stored");
     QTest::newRow("selected and opened") << true << int(QDialog::Accepted) << true;
-    QTest::newRow("opened without a selection") << false << int(QDialog::Accepted) << false;
+    // Said so in the dialog, which a click on the button does not close (openWithoutChoice).
+    QTest::newRow("accepted without a selection") << false << int(QDialog::Accepted) << false;
     QTest::newRow("selected, cancelled") << true << int(QDialog::Rejected) << false;
 }
 
@@ -160,7 +164,8 @@ void TestStoredWeather::listSelectionIsTheChoice()
         }
         return result;
     };
-    QCOMPARE(start.History()->LoadWX(), result == QDialog::Accepted);
+    // True only when a stored weather was chosen: nothing else is loaded or downloaded.
+    QCOMPARE(start.History()->LoadWX(), stored);
     QCOMPARE(start.History()->IsStoredWeather(), stored);
     if (stored) {
         QCOMPARE(start.History()->GetSelectedStoredWeather().fileName, kXml);
@@ -225,6 +230,64 @@ void TestStoredWeather::outsideTextShownAsText()
     QCOMPARE(testsupport::ShownToolTip(list->item(0)->toolTip(), *list),
              data.title + QLatin1Char('\n') + data.desc + QStringLiteral("\nLocation: ") + data.location +
                  QStringLiteral("\nDate: 2026-12-13 11:50"));
+}
+
+void TestStoredWeather::openWithoutChoice_data()
+{
+    QTest::addColumn<bool>("snapshots");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("none selected") << true << "No stored weather was chosen: select one in the list.";
+    QTest::newRow("none stored") << false
+                                 << "No stored weather was chosen: there is none to choose. Save WX stores the weather "
+                                    "in use.";
+}
+
+// Nimbrava > Load WX, "Open WX-File" clicked with nothing selected: the dialog stays and says
+// that no stored weather was chosen; closed, it leaves the weather in use and downloads nothing.
+void TestStoredWeather::openWithoutChoice()
+{
+    QFETCH(bool, snapshots);
+    QFETCH(QString, said);
+    StoredStart start;
+    if (!snapshots) {
+        QVERIFY(QFile::remove(start.folder + kXml));
+    }
+    QVERIFY(start.WaitForStartStep());
+    const WeatherSource dataSet = ControllerTestAccess::GetWeatherDownloads(start.controller)->DataSet();
+    start.server.clearRequests();
+    bool open = false;
+    QString shown;
+    start.runner.onDialog = [&](QDialog& dialog) {
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog)) {
+            return int(QDialog::Rejected);
+        }
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("pushButton_openFile"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        open = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("label_notChosen"));
+        shown = label->isVisible() ? label->text() : QString();
+        // Choosing one afterwards takes the words away.
+        if (snapshots) {
+            dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"))->setCurrentRow(0);
+            if (label->isVisible()) {
+                shown += QStringLiteral(" (still shown)");
+            }
+        }
+        dialog.reject();
+        return dialog.result();
+    };
+    start.view->FindAction(QStringLiteral("action_loadwx"))->trigger();
+    QCOMPARE(start.runner.dialogs, 1);
+    QVERIFY(open);
+    QCOMPARE(shown, said);
+    QVERIFY(!start.History()->IsStoredWeather());
+    QCOMPARE(ControllerTestAccess::GetWeatherDownloads(start.controller)->DataSet(), dataSet);
+    QVERIFY(!ControllerTestAccess::GetWeatherDownloads(start.controller)->DownloadRunning());
+    QCoreApplication::processEvents();
+    for (const auto& request : start.server.requests()) {
+        QVERIFY2(!request.path.contains("weather_"), request.path.constData());
+    }
 }
 
 // Load WX while historical weather is shown: the window's time label follows the stored weather,
