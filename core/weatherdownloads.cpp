@@ -693,6 +693,11 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
         return QString();
     const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());
     if (!age.Outdated()) {
+        // Said once, as the outdated line is: a reader of the log knows the state after each decode.
+        if (!m_outdatedSaid.isEmpty())
+            Log(QStringLiteral("the weather in use is no longer outdated: its newest METAR is %1 %2")
+                    .arg(WStringToQString(newest->GetICAO()), WStringToQString(newest->GetTimeText())),
+                1);
         m_outdatedSaid.clear();
         return QString();
     }
