@@ -192,11 +192,9 @@ void BM_SetMetars(benchmark::State& state)
     }
     GraphicViewMap map(nullptr, nullptr);
     map.ShowAirports(airports, QPen());
+    const auto list = std::make_shared<const std::vector<aviation::weather::Metar>>(std::move(metars));
     for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<aviation::weather::Metar> copy = metars;
-        state.ResumeTiming();
-        map.SetMetars(std::move(copy));
+        map.SetMetars(list);
     }
 }
 BENCHMARK(BM_SetMetars)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -13,6 +16,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "map/graphicviewmap.h"
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatapmdg.h"
@@ -21,11 +25,13 @@
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
+#include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "ui/dockwidgetdebug.h"
+#include "ui/nimbravaview.h"
 
-// What the window's thread does when a dense plan is shown and when the program starts with an
-// add-on-sized database, measured as the window feels it: each benchmark's time per iteration is
+// What the window's thread does when a dense plan is shown, when the program starts with an
+// add-on-sized database and when a large weather bundle arrives, measured as the window feels it: each benchmark's time per iteration is
 // the longest stretch the thread spent without coming back to its event loop (one call or one pass
 // of the loop), so it reads directly against the budget. Budget: 100 ms in Release for every one;
 // the whole time until all is in is given as total_ms and is not budgeted.
@@ -214,6 +220,126 @@ void BM_StartWithDatabase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartWithDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A bundle of reports every ten minutes at each airport of the built-in list, the newest now, up
+// to that many METARs, as the server sends it (zlib, which the program inflates like gzip).
+QByteArray LargeBundle(int metars)
+{
+    QFile list(QStringLiteral(":/files/airports"));
+    if (!list.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    QList<QByteArray> idents;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QByteArray ident = line.left(line.indexOf(';')).trimmed();
+        if (ident.size() == 4 && !ident.startsWith('#')) {
+            idents << ident;
+        }
+    }
+    if (idents.isEmpty()) {
+        return QByteArray();
+    }
+    const char* bodies[] = {"24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG", "31012KT 10SM FEW250 M02/M13 A3012 RMK AO2",
+                            "24005MPS 6000 -SN OVC010 M03/M05 Q1018 NOSIG", "VRB02KT CAVOK 23/12 Q1016"};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray bundle = "[METAR]\n";
+    for (int i = 0; i < metars; ++i) {
+        const QDateTime observed = now.addSecs(-600 * (i / idents.size()));
+        bundle += idents.at(i % idents.size()) + ' ' + observed.toString(QStringLiteral("ddhhmm")).toLatin1() + "Z " +
+                  bodies[i % 4] + '\n';
+    }
+    bundle += "[/METAR]\n[SYNOP]\n[/SYNOP]\n";
+    return qCompress(bundle).mid(4);
+}
+
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+// An 80,000-METAR bundle arrives while the program runs with its main window and the planner
+// window open, its vector map showing the airports: from Download WX until the decode's end is
+// in every part of the window (the METARs at the planner map's airports). The decode itself runs
+// on the weather worker; the window's thread only waits where it waits for that.
+void BM_WeatherArrives80000(benchmark::State& state)
+{
+    constexpr int kMetars = 80000;
+    const QByteArray bundle = LargeBundle(kMetars);
+    if (bundle.isEmpty()) {
+        state.SkipWithError("no airport list");
+        return;
+    }
+    testsupport::TemporaryHome home;
+    testsupport::LocalHttpServer server;
+    server.setHandler([&bundle](const testsupport::HttpRequest& request) {
+        return request.path.endsWith("/weather_noaa.gz") ? testsupport::HttpResponse::Data(bundle)
+                                                          : testsupport::HttpResponse::Error(404);
+    });
+    testsupport::WriteLoopbackIni(home, server,
+                                  testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\n[map]\nmaptype=0\n"
+                                                              "airports=true\n");
+    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
+    NimbravaView::Environment environment;
+    environment.trayAvailable = [] { return false; };
+    environment.trayBalloon = [](const QString&, const QString&) {};
+    environment.openUrl = [](const QUrl&) { return true; };
+    auto view = std::make_unique<NimbravaView>(settings.get(), environment);
+    auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
+    view->AttachController(controller.get());
+    // The program's log as it grows: what it said since the last look.
+    QFile log(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    QString said;
+    const auto logged = [&](const QString& text) {
+        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        said += QString::fromLocal8Bit(log.readAll());
+        const int at = said.lastIndexOf(text);
+        if (at < 0) {
+            said = said.right(text.size());
+            return false;
+        }
+        said = said.mid(at + text.size());
+        return true;
+    };
+    Stretches start;
+    if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
+    QWidget* planner = TopLevel(QStringLiteral("DockFlightplanner"));
+    GraphicViewMap* map = planner ? planner->findChild<GraphicViewMap*>() : nullptr;
+    if (!map) {
+        state.SkipWithError("no vector map in the planner window");
+        return;
+    }
+    QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
+    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
+    for (auto _ : state) {
+        bool decoded = false;
+        Stretches stretches;
+        const bool arrived = stretches.Run([&] { download->trigger(); },
+                                           [&] {
+                                               // The decode's line, then the map done with its METARs.
+                                               decoded = decoded || logged(finished);
+                                               return decoded && !map->MetarsPending();
+                                           });
+        if (!arrived) {
+            state.SkipWithError("the weather did not arrive");
+            break;
+        }
+        stretches.Report(state);
+    }
+    controller.reset();
+    view.reset();
+}
+BENCHMARK(BM_WeatherArrives80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

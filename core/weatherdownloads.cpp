@@ -731,6 +731,11 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
         return QString();
     const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());
     if (!age.Outdated()) {
+        // Said once, as the outdated line is: a reader of the log knows the state after each decode.
+        if (!m_outdatedSaid.isEmpty())
+            Log(QStringLiteral("the weather in use is no longer outdated: its newest METAR is %1 %2Z")
+                    .arg(WStringToQString(newest->GetICAO()), WStringToQString(newest->GetTimeText())),
+                1);
         m_outdatedSaid.clear();
         return QString();
     }
@@ -755,8 +760,13 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     DecodeLost();
     m_weatherDecoded = true;
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
-    // not decode left as they were.
-    const std::vector<aviation::weather::Metar> metars = m_parts.stores->GetMetars();
+    // not decode left as they were. The worker copied them: a large bundle's copy here would hold
+    // the window.
+    if (decode.metarsInUse)
+        m_metarsInUse = decode.metarsInUse;
+    else if (!m_metarsInUse)
+        m_metarsInUse = std::make_shared<const std::vector<aviation::weather::Metar>>(m_parts.stores->GetMetars());
+    const std::vector<aviation::weather::Metar>& metars = *m_metarsInUse;
     Log(QStringLiteral("finished initialization of weather data: %1 Metars, additional WX:%2")
             .arg(decode.metars)
             .arg(decode.synops),
@@ -784,7 +794,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
         FewPastMetars(decode);
     else
         status = FewServerMetars(decode);
-    ShowDecodeEnd(metars, status);
+    ShowDecodeEnd(m_metarsInUse, status);
     ExportMetars(metars);
 }
 
@@ -873,10 +883,10 @@ QString WeatherDownloads::FewServerMetars(const WeatherDecodeResult& decode)
     return status;
 }
 
-void WeatherDownloads::ShowDecodeEnd(const std::vector<aviation::weather::Metar>& metars, const QString& status)
+void WeatherDownloads::ShowDecodeEnd(const aviation::weather::MetarList& metars, const QString& status)
 {
     m_status->OnProgressBar(0, 0, QString());
-    const QString outdated = TellOutdatedWeather(metars);
+    const QString outdated = TellOutdatedWeather(*metars);
     if (!m_parts.connection->IsConnected())
         m_status->OnStatusbarStatus(outdated.isEmpty() ? QStringLiteral("wait for connection to FS")
                                                        : outdated + QStringLiteral(" - wait for connection to FS"));

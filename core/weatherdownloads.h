@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "aviation/metarlist.h"
 #include "services/jobpayload.h"
 #include "services/settingsweather.h"
 
@@ -182,7 +183,7 @@ private:
     QString FewServerMetars(const WeatherDecodeResult& decode);
     // What every decode's end shows: the status bar, the weather timer, the Get button, the
     // planner's METARs; status (when not empty) has the last word in the status bar.
-    void ShowDecodeEnd(const std::vector<aviation::weather::Metar>& metars, const QString& status);
+    void ShowDecodeEnd(const aviation::weather::MetarList& metars, const QString& status);
     // The METARs in use to metar.txt in the export folder, when one is set.
     void ExportMetars(const std::vector<aviation::weather::Metar>& metars);
     // A past (historical or stored) bundle brought too few METARs to take over: back to current
@@ -245,6 +246,8 @@ private:
     bool m_pastWeatherInUse = false;
     // The outdated report last logged (station and time); empty while the weather is fresh.
     QString m_outdatedSaid;
+    // The METARs of the weather in use as the last decode that took over handed them.
+    aviation::weather::MetarList m_metarsInUse;
     bool m_airportsLoaded = false;
     // The historical bundle written last, in the temp folder.
     QString m_lastHistoryFile;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aviation/aircraft.h"
+#include "aviation/metarlist.h"
 #include "core/viewtypes.h"
 #include "core/wxfiledata.h"
 
@@ -124,7 +125,9 @@ public:
     virtual ~PlannerView();
 
     virtual void SetPlannerEngine(FlightplanWorker* engine) = 0;
-    virtual void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) = 0;
+    // The METARs of the weather in use for the planner's map, which puts them in over passes of
+    // the event loop.
+    virtual void SetPlannerMetars(const aviation::weather::MetarList& metars) = 0;
     virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
     virtual void LoadPlannerAircraftList() = 0;
 };

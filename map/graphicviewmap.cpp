@@ -97,6 +97,9 @@ GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsV
     m_labelTimer.setSingleShot(true);
     m_labelTimer.setInterval(0);
     connect(&m_labelTimer, &QTimer::timeout, this, &GraphicViewMap::AddRouteLabels);
+    m_metarTimer.setSingleShot(true);
+    m_metarTimer.setInterval(0);
+    connect(&m_metarTimer, &QTimer::timeout, this, &GraphicViewMap::PutMetars);
     m_scene->setSceneRect(0.0, 0.0, kSceneSize, kSceneSize);
     m_scene->setBackgroundBrush(QBrush(kSea, Qt::SolidPattern));
 

@@ -52,6 +52,9 @@ public:
     // Labels a route draws at once; those of a longer route follow from the event loop, as many
     // again at each pass.
     static constexpr int kRouteLabelsPerPass = 100;
+    // METARs put at their airports at once; those of a longer list follow from the event loop, as
+    // many again at each pass.
+    static constexpr int kMetarsPerPass = 4000;
     // Without settings the map works all the same; only the winds consult them.
     GraphicViewMap(QWidget* parent, Settings* settings);
     ~GraphicViewMap() override;
@@ -67,7 +70,10 @@ public:
     void DrawWinds(QFlightplan plan) override;
     void DrawClouds(QList<QWaypoint> points) override;
     void CenterOn(QStation station) override;
-    void SetMetars(std::vector<aviation::weather::Metar> metars) override;
+    // A long list goes in over passes of the event loop; a new list replaces one still going in.
+    void SetMetars(aviation::weather::MetarList metars) override;
+    // Whether METARs handed over are still being put at their airports.
+    bool MetarsPending() const;
 
     // Puts one loaded layer on the scene, projected, and keeps it among the shape layers.
     void DrawShapeLayer(const ShapeLayer& layer, const QPen& pen, const QBrush& brush);
@@ -173,6 +179,9 @@ private:
     // Puts the next route labels on, up to kRouteLabelsPerPass, reusing the labels of the same
     // idents the route had before; the timer brings the rest.
     void AddRouteLabels();
+    // Puts the next METARs of the list at their airports, up to kMetarsPerPass; the timer brings
+    // the rest.
+    void PutMetars();
 
     // The labels still to put on: the route's idents and points from the next one on, and the
     // labels of the route before that are free to be moved there.
@@ -180,4 +189,8 @@ private:
     QVector<QPointF> m_labelPoints;
     QMultiHash<QString, QGraphicsTextItem*> m_unusedLabels;
     QTimer m_labelTimer;
+    // The METAR list going in and how many of it are in; null once all are.
+    aviation::weather::MetarList m_metars;
+    std::size_t m_metarsDone = 0;
+    QTimer m_metarTimer;
 };

@@ -303,9 +303,21 @@ void GraphicViewMap::ShowNavaids(QVector<QWaypoint> navaids, QPen /*pen*/)
     Sync(m_navaidGrid, m_navaids, m_scene->sceneRect().width());
 }
 
-void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
+void GraphicViewMap::SetMetars(aviation::weather::MetarList metars)
 {
-    // The index only ever grows with the list; a list that shrank is indexed afresh.
+    // Newer weather: what was left of the list before is not put in.
+    m_metarTimer.stop();
+    m_metars = metars && !metars->empty() ? std::move(metars) : nullptr;
+    m_metarsDone = 0;
+    if (m_metars) {
+        PutMetars();
+    }
+}
+
+void GraphicViewMap::PutMetars()
+{
+    // The index only ever grows with the list; a list that shrank is indexed afresh. Looked at in
+    // every pass: the airports may have changed since the last.
     if (m_identsIndexed > m_airports.size()) {
         m_airportByIdent.clear();
         m_identsIndexed = 0;
@@ -317,7 +329,9 @@ void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
             m_airportByIdent.insert(ident, m_identsIndexed);
         }
     }
-    for (const aviation::weather::Metar& metar : metars) {
+    const std::size_t end = std::min(m_metars->size(), m_metarsDone + std::size_t(kMetarsPerPass));
+    for (; m_metarsDone < end; ++m_metarsDone) {
+        const aviation::weather::Metar& metar = (*m_metars)[m_metarsDone];
         const auto found = m_airportByIdent.constFind(QString::fromStdWString(metar.GetICAO()));
         if (found == m_airportByIdent.constEnd()) {
             continue;
@@ -330,6 +344,16 @@ void GraphicViewMap::SetMetars(std::vector<aviation::weather::Metar> metars)
             laidOut->label->setToolTip(AirportTooltip(airport));
         }
     }
+    if (m_metarsDone < m_metars->size()) {
+        m_metarTimer.start();
+    } else {
+        m_metars.reset();
+    }
+}
+
+bool GraphicViewMap::MetarsPending() const
+{
+    return m_metars != nullptr;
 }
 
 GraphicViewMap::AirportItems GraphicViewMap::AddAirportItems(const AirportXY& airport)

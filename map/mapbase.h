@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "aviation/metarlist.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 #include "navdata/qstation.h"
@@ -23,10 +24,6 @@ class Settings;
 namespace aviation::structs {
 struct AircraftData;
 }
-namespace aviation::weather {
-class Metar;
-}
-
 // An airport with its scene coordinates on the vector map.
 struct AirportXY : public QAirport
 {
@@ -69,7 +66,7 @@ public:
     virtual void DrawWinds(QFlightplan plan) = 0;
     virtual void DrawClouds(QList<QWaypoint> points) = 0;
     virtual void CenterOn(QStation station) = 0;
-    virtual void SetMetars(std::vector<aviation::weather::Metar> metars) = 0;
+    virtual void SetMetars(aviation::weather::MetarList metars) = 0;
 
     // What only one of the views does; the other leaves it alone. The vector map lays its labels
     // out again after a change of the two flags below; the online map moves its centre and

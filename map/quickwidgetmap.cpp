@@ -123,7 +123,7 @@ void QuickWidgetMap::DrawClouds(QList<QWaypoint> /*points*/) {}
 
 void QuickWidgetMap::CenterOn(QStation /*station*/) {}
 
-void QuickWidgetMap::SetMetars(std::vector<aviation::weather::Metar> /*metars*/) {}
+void QuickWidgetMap::SetMetars(aviation::weather::MetarList /*metars*/) {}
 
 void QuickWidgetMap::Recenter(double lat, double lon)
 {

@@ -36,7 +36,7 @@ public:
     void DrawWinds(QFlightplan plan) override;
     void DrawClouds(QList<QWaypoint> points) override;
     void CenterOn(QStation station) override;
-    void SetMetars(std::vector<aviation::weather::Metar> metars) override;
+    void SetMetars(aviation::weather::MetarList metars) override;
 
     void Recenter(double lat, double lon) override;
     void ShowArea(double south, double west, double north, double east) override;

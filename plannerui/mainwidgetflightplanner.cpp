@@ -757,7 +757,7 @@ bool MainWidgetFlightplanner::ServiceCheckPending() const
     return m_sources->ServiceCheckPending();
 }
 
-void MainWidgetFlightplanner::SetMetars(const std::vector<aviation::weather::Metar>& metars)
+void MainWidgetFlightplanner::SetMetars(const aviation::weather::MetarList& metars)
 {
     m_map->SetMetars(metars);
 }

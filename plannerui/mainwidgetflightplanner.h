@@ -10,6 +10,7 @@
 
 #include "aircraft/aircraftconfigstore.h"
 #include "aviation/aircraft.h"
+#include "aviation/metarlist.h"
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
@@ -26,10 +27,6 @@ class QUrl;
 class Settings;
 class Ui_Form_Flightplanner;
 class UserPrompt;
-
-namespace aviation::weather {
-class Metar;
-}
 
 // The flight planner's window: the aircraft profile and cruise altitude, the route text and type,
 // and the plan shown as a waypoint table and the METARs along it. The airport entry, the map, the
@@ -59,7 +56,7 @@ public:
     void SetWorker(FlightplanWorker* worker);
     FlightplanWorker* GetWorker() const { return m_worker; }
     QVector<QAirport> GetAirports() const { return m_airports; }
-    void SetMetars(const std::vector<aviation::weather::Metar>& metars);
+    void SetMetars(const aviation::weather::MetarList& metars);
     void SetAircraftData(aviation::structs::AircraftData& data);
     void LoadAircraftList();
     QFlightplan GetFlightplan() const { return m_plan; }

@@ -473,7 +473,7 @@ void PlannerMapPanel::SetAircraftData(const aviation::structs::AircraftData& dat
     }
 }
 
-void PlannerMapPanel::SetMetars(const std::vector<aviation::weather::Metar>& metars)
+void PlannerMapPanel::SetMetars(const aviation::weather::MetarList& metars)
 {
     if (m_vectorMap) {
         m_vectorMap->SetMetars(metars);

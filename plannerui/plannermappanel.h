@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aviation/aircraft.h"
+#include "aviation/metarlist.h"
 #include "navdata/qflightplan.h"
 
 class FlightplanWorker;
@@ -20,10 +21,6 @@ class PlannerBusy;
 class QWidget;
 class Settings;
 class Ui_Form_Flightplanner;
-
-namespace aviation::weather {
-class Metar;
-}
 
 // The planner window's "Map" tab: the map of the chosen kind with the window's plan on it, the
 // overlays of its tool row (winds at a level, clouds along the route, airports, navaids,
@@ -69,7 +66,7 @@ public:
     // before (map/lastpos).
     void ShowStart();
     void SetAircraftData(const aviation::structs::AircraftData& data);
-    void SetMetars(const std::vector<aviation::weather::Metar>& metars);
+    void SetMetars(const aviation::weather::MetarList& metars);
 
 signals:
     // A line for the window's message line and log.

@@ -13,10 +13,13 @@ failure, a notice (a box that does not wait) is counted. Every minute a table li
 program's resident memory, threads and open files, the weather frames the peer received, the
 downloads, the recoveries and the boxes. At the end: PASS when the weather frames never stopped
 for longer than two update intervals (while the peer was up and outside the outage), fresh weather
-was decoded at least once every two download intervals over the whole run (outside the outage: the
-frames go on with stale weather, so they alone cannot tell; the outage and the way back from it,
-held to its own limit, left out), fresh weather came after the outage, no
-modal box appeared and the memory grew by less than the bound once warm; FAIL otherwise.
+was decoded at least once every two download intervals over the whole run and within one interval
+and the slowest answer's retry before its end (outside the outage: the frames go on with stale
+weather, so they alone cannot tell; the outage and the way back from it, held to its own limit,
+left out; a decode the program calls outdated is no fresh weather), fresh weather came after the
+outage, no run of failed downloads in a row reached its bound, every restarted peer was greeted
+again, no modal box appeared and the memory grew by less than the bound once warm; FAIL otherwise.
+A run with a switch that is too short for the switch to be judged is refused before it starts.
 
 Started by scripts/soak.sh, which builds the Release program first unless told to take a build as
 it is.
@@ -49,8 +52,18 @@ OUTAGE_S = 150  # ... and lasts longer than the retries at once, after 15 s and 
 OUTAGE_LEAD_S = 20  # the port closes this long before the scheduled download is due
 FRESH_WITHIN_S = UPDATE_INTERVAL_S + 60  # fresh weather after the outage's end comes within this
 DECODE_GAP_S = 2 * UPDATE_INTERVAL_S  # fresh weather is decoded at least this often, outside the outage
+# From the last fresh decode to the run's end: the next scheduled download and the retry after the
+# slowest answer (a stall the program gives up on) come within this.
+TAIL_GAP_S = UPDATE_INTERVAL_S + STALL_S + 30
+FAILED_IN_ROW = 3  # this many failed answers in a row fail the run (the script never serves two)
+GREET_WITHIN_S = 60  # a restarted peer is greeted again within this, Connect pressed as needed
+STALE_DAYS = 4  # the feed of --stale-after-outage sends one bundle this old
 # A decode of the bundle the server sends: as many METARs as it holds (one without is no fresh weather).
 DECODED = re.compile(rb"finished initialization of weather data: (\d+) Metars")
+# The program's words on the age of the weather in use after a decode: outdated (said once for the
+# same newest report) and current again.
+OUTDATED = b"outdated weather: the newest METAR of the weather in use is"
+CURRENT_AGAIN = b"the weather in use is no longer outdated"
 MAIN_WINDOW = re.compile(r"Nimbrava [0-9.]+ - 64-Bit")
 STATIONS = [
     ("EDDF", "24012KT 9999 BKN040 08/03 Q1012"),
@@ -75,11 +88,15 @@ def now_text():
     return datetime.datetime.utcnow().strftime("%H:%M:%S")
 
 
-def fresh_bundle():
-    stamp = datetime.datetime.utcnow().strftime("%d%H%MZ")
+def bundle_at(observed):
+    stamp = observed.strftime("%d%H%MZ")
     lines = ["[METAR]"] + ["%s %s %s" % (icao, stamp, rest) for icao, rest in STATIONS] + ["[/METAR]", "[SYNOP]",
                                                                                              "[/SYNOP]", ""]
     return "\n".join(lines).encode()
+
+
+def fresh_bundle():
+    return bundle_at(datetime.datetime.utcnow())
 
 
 class Answers:
@@ -97,22 +114,45 @@ class Answers:
         self.other_requests = 0
         self.stopping = threading.Event()
         self.failing = False  # every download fails from now on (--fail-after-outage)
+        # Every download gets this one old bundle from now on (--stale-after-outage); made when set.
+        self.stale = None
+        self.in_row = 0  # failed answers since the last good one
+        self.row_began = None
+        self.longest_in_row = (0, None)  # the longest such run and the time its first answer was served
 
     def take_answer(self):
         with self.lock:
-            answer = "error" if self.failing else ANSWERS[self.next_answer % len(ANSWERS)]
+            if self.failing:
+                answer = "error"
+            elif self.stale is not None:
+                answer = "stale"
+            else:
+                answer = ANSWERS[self.next_answer % len(ANSWERS)]
             self.next_answer += 1
             self.downloads += 1
             self.last_request = time.monotonic()
-            if answer == "good":
+            if answer in ("good", "stale"):
+                # A stale bundle downloads well: its age is the decode's judgement, not a fault.
                 if self.last_was_fault:
                     self.recoveries += 1
                 self.last_was_fault = False
+                self.in_row = 0
             else:
                 self.faults += 1
                 self.last_was_fault = True
+                self.in_row += 1
+                if self.in_row == 1:
+                    self.row_began = now_text()
+                if self.in_row > self.longest_in_row[0]:
+                    self.longest_in_row = (self.in_row, self.row_began)
             self.answers.append((now_text(), answer))
             return answer
+
+    def go_stale(self, run_start):
+        """From now on every download gets the same bundle, observed STALE_DAYS before the run."""
+        observed = run_start - datetime.timedelta(days=STALE_DAYS)
+        with self.lock:
+            self.stale = gzip.compress(bundle_at(observed), mtime=0)
 
 
 class WeatherServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -165,6 +205,10 @@ class WeatherHandler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, gzip.compress(b"<html><body>maintenance</body></html>"))
         elif answer == "cutgzip":
             self.send_body(200, good[: len(good) // 2])
+        elif answer == "stale":
+            with self.server.script.lock:
+                stale = self.server.script.stale
+            self.send_body(200, stale)
         elif answer == "error":
             self.send_body(500, b"internal error")
         elif answer == "cutbody":
@@ -287,15 +331,24 @@ class Boxes:
 
 
 class DecodeWatch:
-    """The times the program logged a decode of fresh weather, read from its log as it grows."""
+    """The times the program logged a decode of fresh weather, read from its log as it grows. A
+    decode is fresh unless the program calls the weather in use outdated after it: it says so once
+    for the same newest report, and says when the weather is current again, so a decode it is
+    silent about keeps the word of the one before. A decode read in the latest poll is not counted
+    yet (the words on its age may still be on their way); settle() counts it at the run's end."""
 
     def __init__(self, path):
         self.path = path
         self.offset = 0
         self.rest = b""
-        self.times = []
+        self.outdated = False  # the program's last word on the weather in use
+        self.decodes = []  # [time, outdated, poll that read it]
+        self.judged = None  # the decode the words on the age that follow are about
+        self.polls = 0
+        self.settled = False
 
     def poll(self, now):
+        self.polls += 1
         try:
             with open(self.path, "rb") as log:
                 if os.fstat(log.fileno()).st_size < self.offset:
@@ -309,8 +362,29 @@ class DecodeWatch:
         self.rest = lines.pop()
         for line in lines:
             match = DECODED.search(line)
-            if match and int(match.group(1)) >= len(STATIONS):
-                self.times.append(now)
+            if match:
+                # A bundle without enough METARs leaves the weather in use as it was: no fresh weather.
+                self.judged = None
+                if int(match.group(1)) >= len(STATIONS):
+                    self.judged = [now, self.outdated, self.polls]
+                    self.decodes.append(self.judged)
+                continue
+            if OUTDATED in line or CURRENT_AGAIN in line:
+                self.outdated = OUTDATED in line
+                # The words after a decode are on the weather it brought.
+                if self.judged is not None:
+                    self.judged[1] = self.outdated
+
+    def settle(self):
+        self.settled = True
+
+    @property
+    def times(self):
+        return [t for t, outdated, seen in self.decodes if not outdated and (self.settled or seen < self.polls)]
+
+    @property
+    def outdated_times(self):
+        return [t for t, outdated, _ in self.decodes if outdated]
 
 
 def outage_span(decodes, end, outage, fresh_within=FRESH_WITHIN_S):
@@ -338,15 +412,90 @@ def decode_gaps(decodes, start, end, away):
     return gaps
 
 
-def stopped_flow(decodes, start, end, outage, limit=DECODE_GAP_S):
-    """A failure text when fresh weather was not decoded for longer than limit seconds outside the
-    outage and the way back from it, else None."""
+def stopped_flow(decodes, start, end, outage, limit=DECODE_GAP_S, tail_limit=TAIL_GAP_S):
+    """A failure text when fresh weather was not decoded for longer than limit seconds between
+    two decodes (or from the run's start to the first), or for longer than tail_limit from the last
+    fresh decode to the run's end, outside the outage and the way back from it; else None."""
     away = outage_span(decodes, end, outage)
-    a, b, length = max(decode_gaps(decodes, start, end, away), key=lambda gap: gap[2])
-    if length <= limit:
+    gaps = decode_gaps(decodes, start, end, away)
+    # The last span ends with the run, not with a decode: the next download was due sooner.
+    judged = [(gap, limit) for gap in gaps[:-1]] + [(gaps[-1], tail_limit)]
+    for (a, b, length), bound in judged:
+        if length > bound:
+            return "no fresh weather decoded for %.0f s (from %.0f s to %.0f s into the run%s; limit %d s)" % (
+                length, a - start, b - start, ", its end" if b == end else "", bound)
+    return None
+
+
+def shortest_switched_run_s(outage_s):
+    """The shortest run with a switch: its outage comes (at the first scheduled download after
+    OUTAGE_AFTER_S, up to an interval later), fresh weather follows within its limit, and the stop
+    the switch makes then is judged (TAIL_GAP_S), with a minute to spare for reconnects."""
+    return OUTAGE_AFTER_S + UPDATE_INTERVAL_S + outage_s + FRESH_WITHIN_S + TAIL_GAP_S + 60 + 60
+
+
+def refusal(minutes, outage_s, switches):
+    """Why a run of that many minutes with those switches (their option names) is refused, or None."""
+    if len(switches) > 1:
+        return "choose one of %s" % " and ".join(switches)
+    if not switches:
         return None
-    return "no fresh weather decoded for %.0f s (from %.0f s to %.0f s into the run; limit %d s)" % (
-        length, a - start, b - start, limit)
+    needed = shortest_switched_run_s(outage_s)
+    if minutes * 60 >= needed:
+        return None
+    return ("a run of %d minutes is too short for %s, which stops the weather once it came back after the "
+            "outage: judging that stop takes at least %d minutes" % (minutes, switches[0], -(-needed // 60)))
+
+
+class Facts:
+    """What a run saw, as the judgement at its end takes it (times in monotonic seconds)."""
+
+    def __init__(self, start, end, **seen):
+        self.start, self.end = start, end
+        self.ended = None  # why the program ended before the run did
+        self.frames = 0
+        self.longest_frame_gap = 0.0
+        self.modal = {}
+        self.outage = None
+        self.decodes = []  # fresh decodes
+        self.fresh_after_outage = None
+        self.failed_in_row = (0, None)  # the longest run of failed answers and when it began
+        self.failed_in_row_bound = FAILED_IN_ROW
+        self.ungreeted = []  # the times of peer restarts not greeted again
+        self.growth_mb = 0
+        self.memory_bound_mb = 64
+        for name, value in seen.items():
+            if not hasattr(self, name):
+                raise AttributeError(name)
+            setattr(self, name, value)
+
+
+def failures(facts):
+    """Every failure of a run, in the order they are told."""
+    found = []
+    if facts.ended:
+        found.append(facts.ended)
+    if not facts.frames:
+        found.append("the peer received no weather frame")
+    if facts.modal:
+        found.append("%d modal box(es) held the program" % len(facts.modal))
+    if facts.outage is None or facts.outage[1] is None:
+        found.append("the run was too short for the outage")
+    elif facts.fresh_after_outage is None or facts.fresh_after_outage > FRESH_WITHIN_S:
+        found.append("no fresh weather within %d s after the server came back" % FRESH_WITHIN_S)
+    if facts.longest_frame_gap > 2 * UPDATE_INTERVAL_S:
+        found.append("the weather frames stopped for %.0f s" % facts.longest_frame_gap)
+    flow = stopped_flow(facts.decodes, facts.start, facts.end, facts.outage)
+    if flow:
+        found.append(flow)
+    count, began = facts.failed_in_row
+    if count >= facts.failed_in_row_bound:
+        found.append("%d downloads failed in a row from %s (bound %d)" % (count, began, facts.failed_in_row_bound))
+    for restarted in facts.ungreeted:
+        found.append("the peer restarted at %s was not greeted again within %d s" % (restarted, GREET_WITHIN_S))
+    if facts.growth_mb >= facts.memory_bound_mb:
+        found.append("the memory grew by %d MB once warm" % facts.growth_mb)
+    return found
 
 
 def process_figures(pid):
@@ -387,10 +536,10 @@ def write_settings(run_dir, peer_port, server_port):
                                             base, base, base))
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("minutes", type=int)
-    parser.add_argument("--build", required=True, help="the Release build folder")
+    parser.add_argument("--build", help="the Release build folder")
     parser.add_argument("--display", default=":99")
     parser.add_argument("--memory-bound-mb", type=int, default=64,
                         help="largest growth of the resident memory once warm (default 64 MB)")
@@ -402,7 +551,27 @@ def main():
     parser.add_argument("--fail-after-outage", action="store_true",
                         help="every download fails once fresh weather came after the outage (the run must "
                              "then FAIL: the frames go on, with stale weather)")
-    args = parser.parse_args()
+    parser.add_argument("--stale-after-outage", action="store_true",
+                        help="every download brings the same %d-day-old bundle once fresh weather came after the "
+                             "outage (the run must then FAIL: the program decodes it and calls it outdated)"
+                             % STALE_DAYS)
+    parser.add_argument("--failed-in-row", type=int, default=FAILED_IN_ROW,
+                        help="this many failed downloads in a row fail the run (default %d)" % FAILED_IN_ROW)
+    parser.add_argument("--check", action="store_true",
+                        help="only check that the run may start (exit 0) or is refused (exit 2)")
+    args = parser.parse_args(argv)
+    switches = [name for name, on in (("--fail-after-outage", args.fail_after_outage),
+                                      ("--stale-after-outage", args.stale_after_outage)) if on]
+    refused = refusal(args.minutes, args.outage_s, switches)
+    if refused is None and args.failed_in_row < 1:
+        refused = "--failed-in-row must be at least 1"
+    if refused:
+        print("refused: " + refused, file=sys.stderr)
+        return 2
+    if args.check:
+        return 0
+    if not args.build:
+        parser.error("--build is needed for a run")
 
     program = os.path.join(args.build, "app", "nimbrava")
     peer_binary = os.path.join(args.build, "tools", "bridgepeer", "nimbrava-bridgepeer")
@@ -417,6 +586,9 @@ def main():
     program_log = os.path.join(home, "Documents", "NimbravaV3", "nimbravav3.log")
 
     answers = Answers()
+    run_start_utc = datetime.datetime.utcnow()
+    # With a switch the outage must leave time to judge the stop it makes after the way back.
+    after_outage_s = args.outage_s + FRESH_WITHIN_S + (TAIL_GAP_S + 60 if switches else 0)
     if args.port_base:
         server_port, peer_port, udp_port = args.port_base, args.port_base + 1, args.port_base + 2
     else:
@@ -453,6 +625,7 @@ def main():
     next_peer_stop = start + PEER_PERIOD_S
     peer_down_since = None
     reconnects = 0
+    ungreeted = []  # restarts of the peer the program did not greet again
     up_periods = [[start, None]]  # spans while the peer was up
     memory = []  # (seconds, rss MB)
     failure = None
@@ -477,7 +650,7 @@ def main():
             last_request, last_fault = answers.last_request, answers.last_was_fault
         if (outage is None and server is not None and now - start >= OUTAGE_AFTER_S and last_request and
                 not last_fault and now >= last_request + UPDATE_INTERVAL_S - OUTAGE_LEAD_S and
-                end - now > args.outage_s + FRESH_WITHIN_S):
+                end - now > after_outage_s):
             server.close()
             server = None
             outage = [now, None]
@@ -496,6 +669,9 @@ def main():
                 print("%8s every download fails from now on" % now_text())
                 with answers.lock:
                     answers.failing = True
+            elif args.stale_after_outage:
+                print("%8s every download brings the same %d-day-old bundle from now on" % (now_text(), STALE_DAYS))
+                answers.go_stale(run_start_utc)
         if peer_down_since is None and now >= next_peer_stop:
             peer.stop()
             peer_down_since = now
@@ -507,7 +683,8 @@ def main():
             peer_down_since = None
             next_peer_stop = now + PEER_PERIOD_S
             up_periods.append([time.monotonic(), None])
-            deadline = time.monotonic() + 60
+            restarted = now_text()
+            deadline = time.monotonic() + GREET_WITHIN_S
             while time.monotonic() < deadline and peer.counts()[1] == greetings:
                 clicker.press_connect()
                 waited = time.monotonic() + 10
@@ -515,6 +692,10 @@ def main():
                     time.sleep(0.5)
             if peer.counts()[1] > greetings:
                 reconnects += 1
+            else:
+                ungreeted.append(restarted)
+                print("%8s the restarted peer was not greeted again within %d s" % (now_text(), GREET_WITHIN_S))
+                sys.stdout.flush()
         if now >= next_row:
             minute += 1
             next_row += 60
@@ -533,6 +714,7 @@ def main():
     up_periods[-1][1] = up_periods[-1][1] or time.monotonic()
     run_end = time.monotonic()
     decodes.poll(run_end)
+    decodes.settle()
 
     # Longest time without a weather frame while the peer was up (from the first frame on).
     with peer.lock:
@@ -548,9 +730,8 @@ def main():
     warm = [rss for seconds, rss in memory if seconds >= WARM_S]
     growth = (max(warm) - warm[0]) if warm else 0
 
-    flow = stopped_flow(decodes.times, start, run_end, outage)
-    longest_decode_gap = max(
-        gap[2] for gap in decode_gaps(decodes.times, start, run_end, outage_span(decodes.times, run_end, outage)))
+    gaps = decode_gaps(decodes.times, start, run_end, outage_span(decodes.times, run_end, outage))
+    longest_decode_gap = max(gap[2] for gap in gaps[:-1]) if len(gaps) > 1 else 0.0
     retries = count_lines(program_log, "weather downloads failed in a row")
     boxes.look()
     app.send_signal(signal.SIGTERM)
@@ -565,38 +746,36 @@ def main():
     xvfb.terminate()
     xvfb.wait()
 
-    print("answers: " + ", ".join("%s %s" % pair for pair in answers.answers))
-    print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); decodes: %d, longest time "
-          "without one outside the outage: %.0f s (limit %d s); memory growth once warm: %d MB (bound %d MB); "
-          "peer restarts reconnected: %d"
-          % (len(frames), longest, 2 * UPDATE_INTERVAL_S, len(decodes.times), longest_decode_gap, DECODE_GAP_S,
-             growth, args.memory_bound_mb, reconnects))
-    print("server away: %s; fresh weather %s after it came back (limit %d s); retry waits logged: %d; "
-          "other addresses asked here: %d" % (
+    with answers.lock:
+        served, in_row = list(answers.answers), answers.longest_in_row
+    print("answers: " + ", ".join("%s %s" % pair for pair in served))
+    print("weather frames: %d, longest gap while the peer was up: %.0f s (limit %d s); fresh decodes: %d (outdated "
+          "ones: %d), longest time without one outside the outage: %.0f s (limit %d s), from the last to the end: "
+          "%.0f s (limit %d s); memory growth once warm: %d MB (bound %d MB); peer restarts reconnected: %d, not "
+          "greeted again: %d"
+          % (len(frames), longest, 2 * UPDATE_INTERVAL_S, len(decodes.times), len(decodes.outdated_times),
+             longest_decode_gap, DECODE_GAP_S, gaps[-1][2], TAIL_GAP_S, growth, args.memory_bound_mb, reconnects,
+             len(ungreeted)))
+    print("server away: %s; fresh weather %s after it came back (limit %d s); most failed answers in a row: %d "
+          "(bound %d); retry waits logged: %d; other addresses asked here: %d" % (
               "%.0f s" % (outage[1] - outage[0]) if outage and outage[1] else "never",
-              "%.0f s" % fresh_after_outage if fresh_after_outage is not None else "never", FRESH_WITHIN_S, retries,
-              answers.other_requests))
+              "%.0f s" % fresh_after_outage if fresh_after_outage is not None else "never", FRESH_WITHIN_S,
+              in_row[0], args.failed_in_row, retries, answers.other_requests))
     print("modal boxes: %d%s; notices: %d%s" % (
         len(boxes.modal), " (" + ", ".join(sorted(set(boxes.modal.values()))) + ")" if boxes.modal else "",
         len(boxes.notices), " (" + ", ".join(sorted(set(boxes.notices.values()))) + ")" if boxes.notices else ""))
-    if failure is None and not frames:
-        failure = "the peer received no weather frame"
-    if failure is None and boxes.modal:
-        failure = "%d modal box(es) held the program" % len(boxes.modal)
-    if failure is None and (outage is None or outage[1] is None):
-        failure = "the run was too short for the outage"
-    if failure is None and (fresh_after_outage is None or fresh_after_outage > FRESH_WITHIN_S):
-        failure = "no fresh weather within %d s after the server came back" % FRESH_WITHIN_S
-    if failure is None and longest > 2 * UPDATE_INTERVAL_S:
-        failure = "the weather frames stopped for %.0f s" % longest
-    if failure is None and flow:
-        failure = flow
-    if failure is None and growth >= args.memory_bound_mb:
-        failure = "the memory grew by %d MB once warm" % growth
-    if not args.keep and failure is None:
+    found = failures(Facts(start, run_end, ended=failure, frames=len(frames), longest_frame_gap=longest,
+                           modal=boxes.modal, outage=outage, decodes=decodes.times,
+                           fresh_after_outage=fresh_after_outage, failed_in_row=in_row,
+                           failed_in_row_bound=args.failed_in_row, ungreeted=ungreeted, growth_mb=growth,
+                           memory_bound_mb=args.memory_bound_mb))
+    if not args.keep and not found:
         shutil.rmtree(work, ignore_errors=True)
-    print("FAIL: " + failure if failure else "PASS")
-    return 1 if failure else 0
+    for text in found:
+        print("FAIL: " + text)
+    if not found:
+        print("PASS")
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

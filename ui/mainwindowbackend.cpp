@@ -202,7 +202,7 @@ public:
 
     void SetPlannerEngine(FlightplanWorker* engine) override { m_parts.planner->SetWorker(engine); }
 
-    void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override
+    void SetPlannerMetars(const aviation::weather::MetarList& metars) override
     {
         m_parts.planner->SetMetars(metars);
     }

@@ -9,6 +9,7 @@
 
 #include "aviation/grib.h"
 #include "aviation/metar.h"
+#include "aviation/metarlist.h"
 #include "aviation/synop.h"
 #include "fsinterface/newweather.h"
 #include "services/jobpayload.h"
@@ -25,6 +26,9 @@ struct WeatherDecodeResult
     BundleOrigin origin = BundleOrigin::Server;
     // The airports its METARs were placed at: none before the start step has loaded them.
     int airports = 0;
+    // The METARs of the weather in use once the bundle took over, copied off the window's thread
+    // for the window and the exports; none when the weather in use stayed.
+    aviation::weather::MetarList metarsInUse;
 };
 
 // The reports a nearest-weather job found; a report not found stays as the stores leave it.

@@ -182,7 +182,12 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     result.origin = m_state->origin;
     result.airports = staged->GetAirportCount();
     int metarsInUse = 0;
+    // Copied here, with no lock held, for the window: a copy of a large bundle on the window's
+    // thread would hold it.
+    aviation::weather::MetarList metars = staged->SharedMetars();
     result.adopted = m_weather->AdoptIfTakesOver(*staged, &metarsInUse);
+    if (result.adopted)
+        result.metarsInUse = std::move(metars);
     // The reports given up are freed here, with no lock held.
     staged.reset();
     if (!result.adopted) {

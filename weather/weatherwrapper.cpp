@@ -172,6 +172,11 @@ int StagedWeather::GetSynopCount() const
     return SynopManager::GetSynopCount();
 }
 
+aviation::weather::MetarList StagedWeather::SharedMetars() const
+{
+    return std::make_shared<const std::vector<aviation::weather::Metar>>(MetarManager::GetMetars());
+}
+
 void StagedWeather::NotifyProgress(int value, int total, const std::wstring& text)
 {
     m_wrapper.NotifyProgress(value, total, text);

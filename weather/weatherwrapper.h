@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "aviation/metarlist.h"
 #include "aviation/weathermanager.h"
 #include "services/settingsweather.h"
 
@@ -175,6 +176,8 @@ public:
     int PurgeOutdatedSynops(int maxAgeSeconds);
     int GetMetarCount() const;
     int GetSynopCount() const;
+    // A copy of the METARs, in store order, to be shared.
+    aviation::weather::MetarList SharedMetars() const;
     // The airports the reports are placed at, as the wrapper had them when it staged these.
     int GetAirportCount() const;
     // Asked before each report is read; false ends the loading there (its reports so far stay).

@@ -990,7 +990,7 @@ void TestWeatherDownloads::slowServerLeavesWindowTurning()
 
 // A download whose newest METAR is four days old is weather of four days ago: the status bar says
 // so while the program waits for the simulator, and the log once, however often the same file
-// comes again. Weather of today says nothing.
+// comes again. Weather of today says nothing, but the log says once that it is current again.
 void TestWeatherDownloads::outdatedDownloadSaysItsAge()
 {
     testsupport::FixedClock clock(2026, 12, 17, 12, 30);
@@ -1011,11 +1011,19 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
         QCOMPARE(servers.rig.view->LinesWith(logged).first().level, 2);
     }
 
+    // Current again: said once, so that a reader of the log knows the age after every decode.
+    const QString current = QStringLiteral("(WeatherDownloads) - the weather in use is no longer outdated: its "
+                                           "newest METAR is LFPG 131230Z");
+    QVERIFY(servers.rig.view->LinesWith(current).isEmpty());
     clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 13, 0));
-    servers.downloads->DownloadWeather(WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == 3; }, 30000));
-    QVERIFY(servers.rig.Settle());
-    QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("wait for connection to FS"));
+    for (int download = 3; download <= 4; ++download) {
+        servers.downloads->DownloadWeather(WeatherSource::Noaa);
+        QVERIFY(QTest::qWaitFor([&] { return servers.Decodes() == download; }, 30000));
+        QVERIFY(servers.rig.Settle());
+        QCOMPARE(servers.rig.view->statusTexts.last(), QStringLiteral("wait for connection to FS"));
+        QCOMPARE(servers.rig.view->LinesWith(current).size(), 1);
+        QCOMPARE(servers.rig.view->LinesWith(logged).size(), 1);
+    }
 }
 
 QTEST_MAIN(TestWeatherDownloads)

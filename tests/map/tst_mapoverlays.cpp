@@ -86,6 +86,15 @@ aviation::weather::Metar MetarOf(const QString& text)
     return metar;
 }
 
+aviation::weather::MetarList MetarsOf(const QStringList& texts)
+{
+    std::vector<aviation::weather::Metar> metars;
+    for (const QString& text : texts) {
+        metars.push_back(MetarOf(text));
+    }
+    return std::make_shared<const std::vector<aviation::weather::Metar>>(std::move(metars));
+}
+
 // Zooms so that the scene's width is zoom times the visible width, with the point in the middle.
 void ZoomTo(MapProbe& map, double zoom, const QPointF& centre)
 {
@@ -131,6 +140,7 @@ private slots:
     void metars_data();
     void metars();
     void metarsFollowTheAirportList();
+    void longMetarListGoesInOverPasses();
     void labelZoom_data();
     void labelZoom();
     void overlappingLabelsLeftOut();
@@ -438,11 +448,8 @@ void TestMapOverlays::metars()
     map.ShowAirports({Airport(QStringLiteral("EDDF"), 50.03, 8.57), Airport(QStringLiteral("EDDF"), 50.0, 8.5),
                       Airport(QStringLiteral("EDDM"), 48.35, 11.78)},
                      QPen());
-    std::vector<aviation::weather::Metar> decoded;
-    for (const QString& text : metars) {
-        decoded.push_back(MetarOf(text));
-    }
-    map.SetMetars(decoded);
+    map.SetMetars(MetarsOf(metars));
+    QVERIFY(!map.MetarsPending());
 
     QStringList placed;
     for (const AirportXY& airport : map.airports()) {
@@ -456,7 +463,7 @@ void TestMapOverlays::metarsFollowTheAirportList()
     MapProbe map(nullptr, nullptr);
     QVERIFY(map.showFixed(400));
     map.ShowAirports({Airport(QStringLiteral("EDDF"), 50.03, 8.57)}, QPen());
-    map.SetMetars({MetarOf(QStringLiteral("EDDF 121220Z 25010KT CAVOK 12/05 Q1015"))});
+    map.SetMetars(MetarsOf({QStringLiteral("EDDF 121220Z 25010KT CAVOK 12/05 Q1015")}));
     ZoomTo(map, 100, Projected(50.03, 8.57));
     map.UpdateVisibleLabels();
     QCOMPARE(map.airportLabels().size(), 1);
@@ -467,13 +474,53 @@ void TestMapOverlays::metarsFollowTheAirportList()
                      QPen());
     const QString later = QStringLiteral("EDDF 121250Z 26012KT CAVOK 13/05 Q1014");
     const QString loww = QStringLiteral("LOWW 121250Z 16005KT CAVOK 15/07 Q1016");
-    map.SetMetars({MetarOf(later), MetarOf(loww)});
+    map.SetMetars(MetarsOf({later, loww}));
     QStringList placed;
     for (const AirportXY& airport : map.airports()) {
         placed.append(airport.metarText);
     }
     QCOMPARE(placed, (QStringList{later, loww, QString()}));
     QCOMPARE(Rendered(map.airportLabels().first()->toolTip()), QStringLiteral("EDDF airport\n") + later);
+}
+
+// A bundle's METARs go in a pass of the event loop at a time, in their order, so that the window
+// answers meanwhile; newer weather handed over meanwhile replaces what was left of the list.
+void TestMapOverlays::longMetarListGoesInOverPasses()
+{
+    MapProbe map(nullptr, nullptr);
+    map.ShowAirports({Airport(QStringLiteral("EDDF"), 50.03, 8.57), Airport(QStringLiteral("EDDM"), 48.35, 11.78)},
+                     QPen());
+    const auto report = [](const QString& station, int minute) {
+        return QStringLiteral("%1 1212%2Z 25010KT CAVOK 12/05 Q1015").arg(station).arg(minute % 60, 2, 10, QLatin1Char('0'));
+    };
+    // Three passes' worth: EDDF's reports every minute, EDDM's once, in the last pass.
+    QStringList texts;
+    for (int i = 0; i < 2 * GraphicViewMap::kMetarsPerPass + 10; ++i) {
+        texts << report(QStringLiteral("EDDF"), i);
+    }
+    texts << report(QStringLiteral("EDDM"), 7);
+    map.SetMetars(MetarsOf(texts));
+    QVERIFY(map.MetarsPending());
+    // The first pass is in at once.
+    QCOMPARE(map.airports().at(0).metarText, report(QStringLiteral("EDDF"), GraphicViewMap::kMetarsPerPass - 1));
+    QVERIFY(map.airports().at(1).metarText.isEmpty());
+    QTRY_VERIFY(!map.MetarsPending());
+    QCOMPARE(map.airports().at(0).metarText, texts.at(texts.size() - 2));
+    QCOMPARE(map.airports().at(1).metarText, texts.last());
+
+    // Newer weather while a list goes in: the rest of the older list stays out.
+    QStringList older;
+    for (int i = 0; i < 2 * GraphicViewMap::kMetarsPerPass; ++i) {
+        older << report(QStringLiteral("EDDM"), i);
+    }
+    map.SetMetars(MetarsOf(older));
+    map.SetMetars(MetarsOf({report(QStringLiteral("EDDF"), 59)}));
+    QVERIFY(!map.MetarsPending());
+    QCOMPARE(map.airports().at(0).metarText, report(QStringLiteral("EDDF"), 59));
+    QCOMPARE(map.airports().at(1).metarText, report(QStringLiteral("EDDM"), GraphicViewMap::kMetarsPerPass - 1));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(map.airports().at(1).metarText, report(QStringLiteral("EDDM"), GraphicViewMap::kMetarsPerPass - 1));
 }
 
 void TestMapOverlays::layoutKeepsWhatStaysInView()
@@ -741,7 +788,7 @@ void TestMapOverlays::airportTooltip()
     airport.name = name;
     map.ShowAirports({airport}, QPen());
     if (!metar.isEmpty()) {
-        map.SetMetars({MetarOf(metar)});
+        map.SetMetars(MetarsOf({metar}));
     }
     ZoomTo(map, 100, Projected(50.03, 8.57));
     map.UpdateVisibleLabels();

@@ -491,7 +491,7 @@ void TestQuickWidgetMap::emptyOperationsChangeNothing()
     m_map->DrawWinds(plan);
     m_map->DrawClouds({RoutePoint(3, QStringLiteral("FFM"), 50.05, 8.64)});
     m_map->CenterOn(QStation(QStringLiteral("Frankfurt"), QStringLiteral("EDDF"), QStringLiteral("ED"), 50.03, 8.57, 364));
-    m_map->SetMetars({});
+    m_map->SetMetars(nullptr);
 
     QCOMPARE(centres.count(), 0);
     QCOMPARE(pathUpdated.count(), 0);

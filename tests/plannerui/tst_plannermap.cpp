@@ -737,7 +737,7 @@ void TestPlannerMap::noMapForOtherTypes()
     rig.now = 5000;
     auto data = AircraftAt(50.0, 8.0);
     rig.rig.window->SetAircraftData(data);
-    rig.rig.window->SetMetars({});
+    rig.rig.window->SetMetars(nullptr);
     QVERIFY(!rig.rig.window->IsBusy());
 }
 
@@ -751,7 +751,7 @@ void TestPlannerMap::metarsReachOnlyTheVectorMap()
     QFETCH(int, type);
     MapRig rig(type);
     rig.map->Clear();
-    rig.rig.window->SetMetars(std::vector<aviation::weather::Metar>(3));
+    rig.rig.window->SetMetars(std::make_shared<const std::vector<aviation::weather::Metar>>(3));
     const QList<RecordingMap::Call> handed = rig.map->Calls("SetMetars");
     QCOMPARE(handed.size(), type == 0 ? 1 : 0);
     if (type == 0) {

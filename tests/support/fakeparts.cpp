@@ -225,9 +225,9 @@ void FakePlanner::SetPlannerEngine(FlightplanWorker* engine)
     plannerEngine = engine;
 }
 
-void FakePlanner::SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars)
+void FakePlanner::SetPlannerMetars(const aviation::weather::MetarList& metars)
 {
-    Record(QStringLiteral("SetPlannerMetars"), {int(metars.size())});
+    Record(QStringLiteral("SetPlannerMetars"), {metars ? int(metars->size()) : 0});
 }
 
 void FakePlanner::SetPlannerAirports(const QVector<QAirport>& airports)

@@ -172,7 +172,7 @@ public:
     explicit FakePlanner(FakeCallLog* shared = nullptr) : FakePartCalls(shared) {}
 
     void SetPlannerEngine(FlightplanWorker* engine) override;
-    void SetPlannerMetars(const std::vector<aviation::weather::Metar>& metars) override;
+    void SetPlannerMetars(const aviation::weather::MetarList& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
 

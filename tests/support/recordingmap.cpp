@@ -93,10 +93,10 @@ void RecordingMap::CenterOn(QStation station)
     calls.append(call);
 }
 
-void RecordingMap::SetMetars(std::vector<aviation::weather::Metar> metars)
+void RecordingMap::SetMetars(aviation::weather::MetarList metars)
 {
     Call call = Named("SetMetars");
-    call.metars = int(metars.size());
+    call.metars = metars ? int(metars->size()) : 0;
     calls.append(call);
 }
 
