@@ -84,6 +84,7 @@ MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, QWidget* 
     SetupForm();
 
     m_baseTitle = windowTitle();
+    KeepFormAsSaved();
 }
 
 MainWindowAircraftConfig::~MainWindowAircraftConfig()
@@ -95,10 +96,46 @@ void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& ai
 {
     m_aircraft = aircraft;
     FillForm();
+    KeepFormAsSaved();
+}
+
+bool MainWindowAircraftConfig::HasUnsavedChanges() const
+{
+    return FormState() != m_savedForm;
+}
+
+void MainWindowAircraftConfig::KeepFormAsSaved()
+{
+    m_savedForm = FormState();
+}
+
+bool MainWindowAircraftConfig::MayDropForm(const QString& action)
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const QString name = !m_file.isEmpty() ? QDir::toNativeSeparators(m_file)
+                         : !m_ui->lineEdit_AircraftName->text().trimmed().isEmpty()
+                             ? m_ui->lineEdit_AircraftName->text().trimmed()
+                             : tr("the new profile");
+    const QString text =
+        tr("The changes to %1 are not saved.\n\nSave them before %2? Discard drops them.").arg(name, action);
+    switch (promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Save"), tr("Discard")})) {
+    case 0:
+        return Save();
+    case 1:
+        Log(tr("Changes to %1 discarded").arg(name), 1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void MainWindowAircraftConfig::closeEvent(QCloseEvent* event)
 {
+    if (!MayDropForm(tr("closing the editor"))) {
+        event->ignore();
+        return;
+    }
     event->accept();
     // A reply arriving after the close would show its box over no window.
     EndPublishing();
@@ -128,14 +165,19 @@ QString MainWindowAircraftConfig::SuggestedFileName() const
 
 void MainWindowAircraftConfig::OnNew()
 {
+    if (!MayDropForm(tr("starting a new profile")))
+        return;
     m_aircraft = AircraftConfigStore::NewProfileRecord();
     m_file.clear();
     FillForm();
     setWindowTitle(m_baseTitle);
+    KeepFormAsSaved();
 }
 
 void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& folder, const QString& filter)
 {
+    if (!MayDropForm(tr("opening another profile")))
+        return;
     const QString path = promptfallback::OpenFile(m_prompt, this, title, folder, filter);
     if (path.isEmpty())
         return;
@@ -150,6 +192,7 @@ void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& 
     m_aircraft = store.GetAircraft();
     FillForm();
     ShowOpenFile();
+    KeepFormAsSaved();
 }
 
 void MainWindowAircraftConfig::OnLoad()
@@ -252,29 +295,42 @@ bool MainWindowAircraftConfig::FormSavable()
 
 void MainWindowAircraftConfig::OnSave()
 {
-    if (!FormSavable())
-        return;
-    if (m_file.isEmpty()) {
-        OnSaveAs();
-        return;
-    }
-    ReadForm();
-    if (WriteProfile(m_file))
-        ListProfile(m_file, false);
+    Save();
 }
 
 void MainWindowAircraftConfig::OnSaveAs()
 {
+    SaveAs();
+}
+
+bool MainWindowAircraftConfig::Save()
+{
     if (!FormSavable())
-        return;
+        return false;
+    if (m_file.isEmpty())
+        return SaveAs();
+    ReadForm();
+    if (!WriteProfile(m_file))
+        return false;
+    KeepFormAsSaved();
+    ListProfile(m_file, false);
+    return true;
+}
+
+bool MainWindowAircraftConfig::SaveAs()
+{
+    if (!FormSavable())
+        return false;
     ReadForm();
     const QString path = promptfallback::SaveFile(m_prompt, this, kProfileChooserTitle, SuggestedFileName(),
                                                   QStringLiteral("Aircraft configs (*.cfg *.txt)"));
     if (path.isEmpty() || !WriteProfile(path))
-        return;
+        return false;
     m_file = path;
     ShowOpenFile();
+    KeepFormAsSaved();
     ListProfile(path, true);
+    return true;
 }
 
 void MainWindowAircraftConfig::OnLoadFromFile()

@@ -49,10 +49,13 @@ public:
     void ReadForm();
     void FillForm();
     aviation::structs::Aircraft GetAircraft() const { return m_aircraft; }
-    // Replaces the edited record and shows it.
+    // Replaces the edited record and shows it as the one the open profile holds.
     void SetAircraft(const aviation::structs::Aircraft& aircraft);
     // The profile file Save writes to; empty while none is open.
     QString GetOpenFile() const { return m_file; }
+    // The form shows something that is not saved: an edit, or a record read from the simulator or
+    // an aircraft.cfg.
+    bool HasUnsavedChanges() const;
     // How long each request of publishing may take (30 s).
     void SetPublishTimeout(int milliseconds) { m_publishTimeoutMs = milliseconds; }
 
@@ -126,6 +129,16 @@ private:
     // tooltip and in the status bar, from what the form shows now.
     void MarkProblems();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
+    // Every text, choice and cell of the form, to see whether it changed since it was saved.
+    QStringList FormState() const;
+    // The form as it stands is what the profile holds (or the empty form of a new one).
+    void KeepFormAsSaved();
+    // Before the form is dropped (close, New, Open, Import): true when nothing unsaved is in it or
+    // the user saved or discarded it; false when the user cancelled or the save failed.
+    bool MayDropForm(const QString& action);
+    // Save with the result: false when nothing was written (cancelled, refused, failed).
+    bool Save();
+    bool SaveAs();
     // Writes the edited record; false, after a box, when it cannot.
     bool WriteProfile(const QString& path);
     // Lists a saved profile in the aircraft list, so it can be chosen at once; one outside the
@@ -150,6 +163,8 @@ private:
     aviation::structs::Aircraft m_aircraft;
     QTimer* m_timer;
     QList<PayloadRow> m_payloadRows;
+    // FormState when the form last matched its profile.
+    QStringList m_savedForm;
     UserPrompt* m_prompt = nullptr;
     ModalRunner* m_runner = nullptr;
     bool m_kilograms = false;

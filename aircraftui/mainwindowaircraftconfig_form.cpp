@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -459,6 +460,29 @@ void MainWindowAircraftConfig::ReadForm()
                                                                      static_cast<unsigned>(row.type->currentIndex())));
     }
     m_aircraft.payload = payload;
+}
+
+QStringList MainWindowAircraftConfig::FormState() const
+{
+    QStringList state;
+    // The form's own fields; a cell's editor, open or not, shows in its cell once committed.
+    for (const QLineEdit* edit : centralWidget()->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^lineEdit_"))))
+        state << edit->text();
+    state << m_ui->comboBox_aircraftnames->currentText();
+    for (const PayloadRow& row : m_payloadRows)
+        state << row.name->text() << row.maxWeight->text() << QString::number(row.type->currentIndex());
+    state << QString::number(m_ui->radioButton_PaxAsWeight->isChecked());
+    for (const QTableWidget* table : {m_ui->tableWidget_climb, m_ui->tableWidget_descent}) {
+        state << QString::number(table->rowCount());
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const QTableWidgetItem* item = table->item(row, column);
+                state << (item ? item->data(Qt::EditRole).toString() : QStringLiteral("\x01"));
+            }
+        }
+    }
+    state << QString::number(m_payloadRows.size());
+    return state;
 }
 
 // The marks use the checks of the folder scan's update question, run on what the form shows.

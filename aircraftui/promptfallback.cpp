@@ -1,9 +1,11 @@
 #include "aircraftui/promptfallback.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "services/modalrunner.h"
 #include "services/userprompt.h"
@@ -54,6 +56,21 @@ bool Ask(UserPrompt* prompt, QWidget* parent, const QString& title, const QStrin
     if (prompt)
         return prompt->Ask(title, text);
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int AskChoice(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text,
+              const QStringList& choices)
+{
+    if (prompt)
+        return prompt->AskChoice(title, text, choices);
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition)

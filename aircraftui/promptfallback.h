@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ModalRunner;
 class QAction;
@@ -24,6 +25,9 @@ void ShowInformation(UserPrompt* prompt, QWidget* parent, const QString& title, 
 void ShowCritical(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text);
 // A question with Yes and No; true for Yes.
 bool Ask(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text);
+// A question with a button for each choice and Cancel; the index of the choice, -1 for Cancel.
+int AskChoice(UserPrompt* prompt, QWidget* parent, const QString& title, const QString& text,
+              const QStringList& choices);
 QAction* RunMenu(ModalRunner* runner, QMenu& menu, const QPoint& globalPosition);
 int RunDialog(ModalRunner* runner, QDialog& dialog);
 

@@ -7,6 +7,7 @@
 #include "programend.h"
 #include "services/runninginstance.h"
 #include "services/settings.h"
+#include "settingsui/backgroundtask.h"
 #include "settingsui/basicsettings.h"
 #include "settingsui/connectiontestpage.h"
 #include "settingsui/dlgsettings.h"
@@ -55,6 +56,8 @@ int RunProgram()
     const int exitCode = QApplication::exec();
     // A connection test may still run on its own thread with these settings.
     ConnectionTestPage::FinishRunning();
+    // A database update still running stops and removes its unfinished file; the old one stays.
+    BackgroundTask::FinishRunning();
     return exitCode;
 }
 

@@ -341,6 +341,37 @@ bool DbManager::AddWaypoint(const QWaypoint& fix)
     return Exec(*query, prefix);
 }
 
+bool DbManager::CheckIntegrity()
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        return Fail(query, "DB integrity check error:  ");
+    }
+    QStringList problems;
+    while (query.next()) {
+        const QString line = query.value(0).toString();
+        if (line != QLatin1String("ok")) {
+            problems << line;
+        }
+    }
+    if (problems.isEmpty()) {
+        return true;
+    }
+    lastError = problems.join(QStringLiteral("; "));
+    qDebug().noquote().nospace() << "DB integrity check:  " << lastError;
+    return false;
+}
+
+qint64 DbManager::RowCount(const QString& table)
+{
+    // Only the tables of the schema: the name goes into the statement.
+    if (!QStringList{"airports", "runways", "navaids", "waypoints"}.contains(table)) {
+        lastError = QStringLiteral("no such table: %1").arg(table);
+        return -1;
+    }
+    return CountRows(table, "DB count error:  ");
+}
+
 qint64 DbManager::CountRows(const QString& table, const char* errorPrefix)
 {
     QSqlQuery query(db);

@@ -64,6 +64,10 @@ public:
 
     // Looks up EDDB as a check of a rebuilt database.
     bool TestFindAirport();
+    // SQLite's own check of every page and index; false with the problems as last error.
+    bool CheckIntegrity();
+    // Rows of one of the four tables; -1 (with the error) when it cannot be counted.
+    qint64 RowCount(const QString& table);
 
     // Text of the last failed operation's SQL error; empty until one fails.
     QString LastError() const;

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "navdata/dbmanager.h"
+#include "navdata/navdbbuild.h"
 
 NavdataDB::NavdataDB(QObject* parent) : NavdataBase(parent)
 {
@@ -15,7 +16,13 @@ bool NavdataDB::EnsureDatabase()
     if (db) {
         return true;
     }
-    db = std::make_unique<DbManager>(workFolder + QStringLiteral("/airac.dat"));
+    const QString path = workFolder + QStringLiteral("/airac.dat");
+    // An update cut short never replaced the database; what it left is said and dropped.
+    const QString unfinished = NavDbBuild::RemoveUnfinished(path);
+    if (!unfinished.isEmpty()) {
+        emit sigDebugString(QStringLiteral("(NavDB) - ") + unfinished, 3);
+    }
+    db = std::make_unique<DbManager>(path);
     if (!db->Open()) {
         emit sigDebugString(db->LastError(), 3);
         return false;

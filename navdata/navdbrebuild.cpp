@@ -10,6 +10,16 @@ const QString kPrefix = QStringLiteral("(SQL-DB) - ");
 // Progress, the cancel test and events only this often: each costs more than an insert.
 constexpr qint64 kStepRecords = 100;
 
+qint64 RunwaysOf(const QAirport& airport)
+{
+    return airport.runways.size();
+}
+
+qint64 RunwaysOf(const QWaypoint&)
+{
+    return 0;
+}
+
 } // namespace
 
 NavDbRebuild::NavDbRebuild(DbManager& db, QObject* parent) : QObject(parent), m_db(db)
@@ -176,6 +186,8 @@ template <typename Item> NavDbRebuild::Result NavDbRebuild::FillTable(Table tabl
         m_hooks.range(count);
     }
     qint64 skipped = 0;
+    qint64 inserted = 0;
+    qint64 runways = 0;
     QString skipError;
     const auto reportSkipped = [&] {
         if (skipped > 0) {
@@ -193,6 +205,9 @@ template <typename Item> NavDbRebuild::Result NavDbRebuild::FillTable(Table tabl
             }
             ++skipped;
             skipError = m_db.LastError();
+        } else {
+            ++inserted;
+            runways += RunwaysOf(items.at(static_cast<int>(i)));
         }
         if (last + kStepRecords <= i) {
             const qint64 elapsed = Restart();
@@ -212,6 +227,18 @@ template <typename Item> NavDbRebuild::Result NavDbRebuild::FillTable(Table tabl
     reportSkipped();
     if (!m_db.Commit()) {
         return Fail(true);
+    }
+    switch (table) {
+    case Table::Airports:
+        m_committed.airports = inserted;
+        m_committed.runways = runways;
+        break;
+    case Table::Navaids:
+        m_committed.navaids = inserted;
+        break;
+    case Table::Waypoints:
+        m_committed.waypoints = inserted;
+        break;
     }
     return Result::Finished;
 }

@@ -43,6 +43,15 @@ public:
 
     enum class Result { Finished, Canceled, Failed, NoAirports };
 
+    // Rows that went in and were committed, per table.
+    struct Counts
+    {
+        qint64 airports = 0;
+        qint64 runways = 0;
+        qint64 navaids = 0;
+        qint64 waypoints = 0;
+    };
+
     explicit NavDbRebuild(DbManager& db, QObject* parent = nullptr);
     ~NavDbRebuild() override;
 
@@ -52,6 +61,8 @@ public:
     bool Connect();
     // Replaces the four tables' rows with the lists. A list without airports changes nothing.
     Result Fill(const Lists& lists);
+
+    Counts Committed() const { return m_committed; }
 
     // Cancelled rebuilds end with this status.
     static QString CanceledText();
@@ -79,4 +90,5 @@ private:
     Hooks m_hooks;
     QElapsedTimer m_timer;
     qint64 m_lastTick = 0;
+    Counts m_committed;
 };

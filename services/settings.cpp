@@ -337,7 +337,21 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
         qWarning().noquote() << lines.last();
     }
     const bool goodCopyExists = QFileInfo(goodCopy).isFile();
+    // The file's values fell back to defaults: what was switched on before and is off now is
+    // named, above all the recording of flights.
+    QStringList turnedOff;
+    QString turnedOffSource;
+    if (damaged && !refused) {
+        const IniContents good = goodCopyExists ? ReadIniFile(goodCopy) : IniContents();
+        const bool fromGoodCopy = good.status == IniContents::Status::Ok && !good.values.isEmpty();
+        turnedOff = switchesOff(path, fromGoodCopy ? good.values : ParseIni(original).values);
+        turnedOffSource = fromGoodCopy ? goodCopy : (backup.isEmpty() ? path : backup);
+    }
     QMutexLocker lock(&m_mutex);
+    if (!turnedOff.isEmpty()) {
+        m_loadReport.turnedOff = turnedOff;
+        m_loadReport.turnedOffSource = turnedOffSource;
+    }
     m_reported.insert(fingerprint, backup);
     if (!backup.isEmpty()) {
         m_loadReport.backups.append(backup);
@@ -346,6 +360,31 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
     if (goodCopyExists) {
         m_loadReport.lastGoodCopies.append(goodCopy);
     }
+}
+
+QStringList Settings::switchesOff(const QString& path, const IniValues& values) const
+{
+    const bool mainFile = IsMainFile(path);
+    QStringList off;
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < SettingKeyCount; ++i) {
+        const SettingKey key = static_cast<SettingKey>(i);
+        const SettingKeyInfo& info = SettingInfo(key);
+        if (info.type != SettingType::Bool || (info.block == SettingBlock::Application && !mainFile)) {
+            continue;
+        }
+        const QString name = QString::fromLatin1(info.name);
+        const QVariant before = CheckedSettingValue(key, values.value(name));
+        if (!before.isValid() || !before.toBool() || m_values[i].toBool()) {
+            continue;
+        }
+        if (key == SettingKey::RecorderEnable) {
+            off.prepend(QCoreApplication::translate("Settings", "Record flight (%1)").arg(name));
+        } else {
+            off << name;
+        }
+    }
+    return off;
 }
 
 Settings::LoadReport Settings::takeLoadReport()

@@ -96,6 +96,10 @@ public:
         QStringList refused;
         QStringList backups;
         QStringList lastGoodCopies;
+        // Switches on in the copy kept of a damaged file (its last good copy, else what of it could
+        // be read) that are off now, "Record flight" first; and that copy.
+        QStringList turnedOff;
+        QString turnedOffSource;
 
         bool IsEmpty() const { return warnings.isEmpty() && refused.isEmpty(); }
         // What the user is told, in words.
@@ -357,6 +361,9 @@ private:
     // At the start: the profile nimbrava.ini names, read over the copy of its values there.
     void readChosenProfile();
     QString lastGoodCopyPath(const QString& path) const;
+    // The switches of the file's block that are on in values and off in use now, as the user
+    // knows them.
+    QStringList switchesOff(const QString& path, const IniValues& values) const;
     // One token asked of the protected storage, with the revision of its key when it was asked.
     struct CredentialRead
     {

@@ -30,6 +30,14 @@ QString Lines(const QStringList& lines, const QStringList& backups)
 QString Settings::LoadReport::Message() const
 {
     QStringList parts;
+    if (!turnedOff.isEmpty()) {
+        QString part = Tr("These settings are off now, though they were on in %1:\n%2")
+                           .arg(turnedOffSource, turnedOff.join(QLatin1Char('\n')));
+        if (turnedOff.first().contains(QLatin1String("recorder/enable")))
+            part += QStringLiteral("\n\n") +
+                    Tr("No flight is recorded until \"Record flight\" on the toolbar is ticked again.");
+        parts << part;
+    }
     if (!refused.isEmpty()) {
         parts << Tr("A profile could not be used:\n%1\n\nNimbrava keeps the settings it had in use (at the start, "
                     "those saved last in nimbrava.ini).")

@@ -9,8 +9,8 @@ class QProgressDialog;
 
 // Work of a settings tool on a thread of its own, so that the window never waits for files or a
 // database. The work reports to the window's thread: Post runs a function there in turn, Show
-// runs one there and waits (on the work's thread) until it has run, so that a Cancel pressed then
-// is seen by the work's next step. sigEnded comes on the window's thread after the work; the task
+// runs one there and waits (on the work's thread) until it has run or the task is detached, so
+// that a Cancel pressed then is seen by the work's next step. sigEnded comes on the window's thread after the work; the task
 // deletes itself then. A window that goes away first detaches: nothing more runs for it.
 class BackgroundTask : public QObject
 {
@@ -32,6 +32,10 @@ public:
     // Cancels the work and drops every report and the end still to come.
     void Detach();
 
+    // At the program's end: every task still running is detached and waited for, so that its
+    // work stops at its next step and cleans up after itself before the program ends.
+    static void FinishRunning();
+
 signals:
     void sigEnded();
 
@@ -40,8 +44,8 @@ private:
     void Run(const std::function<void()>& function);
 
     std::atomic<bool> m_canceled{false};
-    // Read and written on the window's thread only.
-    bool m_detached = false;
+    // Written on the window's thread; the work stops waiting for a report once it is set.
+    std::atomic<bool> m_detached{false};
 };
 
 // Closes a task's progress window and deletes it later, then forgets it: the end may come from

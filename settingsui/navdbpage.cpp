@@ -13,6 +13,7 @@
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatapmdg.h"
+#include "navdata/navdbbuild.h"
 #include "navdata/navdbrebuild.h"
 #include "services/settings.h"
 #include "services/userprompt.h"
@@ -84,29 +85,40 @@ struct RebuildReport
     std::function<void(BackgroundTask& task)> showProgress;
 };
 
-// The whole rebuild, on the task's thread: connect, read the chosen add-on's files and fill the
-// tables. True when it ran to its end (or had nothing to read).
+// The whole rebuild, on the task's thread: read the chosen add-on's files and build the new
+// database beside the old one, which it replaces only when whole. True when it ran to its end (or
+// had nothing to read).
 bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
 {
-    DbManager db(file);
-    NavDbRebuild rebuild(db);
-    QObject::connect(&rebuild, &NavDbRebuild::sigStatus, [&task, &report](const QString& text) {
-        task.Post([&report, text] { report.status(text); });
-    });
     const auto log = [&task, &report](const QString& text, int level) {
         task.Post([&report, text, level] { report.log(text, level); });
     };
-    QObject::connect(&rebuild, &NavDbRebuild::sigDebugString, log);
-    if (!rebuild.Connect()) {
+    Source source = ChosenSource(choice);
+    // Without a chosen add-on there is nothing to read: the database stays as it is.
+    if (!choice.use || !source.reader) {
+        DbManager db(file);
+        NavDbRebuild check(db);
+        QObject::connect(&check, &NavDbRebuild::sigStatus, [&task, &report](const QString& text) {
+            task.Post([&report, text] { report.status(text); });
+        });
+        QObject::connect(&check, &NavDbRebuild::sigDebugString, log);
+        if (!check.Connect()) {
+            return false;
+        }
+        task.Show([&task, &report] { report.showProgress(task); });
+        return true;
+    }
+
+    NavDbBuild build(file);
+    QObject::connect(&build, &NavDbBuild::sigStatus, [&task, &report](const QString& text) {
+        task.Post([&report, text] { report.status(text); });
+    });
+    QObject::connect(&build, &NavDbBuild::sigDebugString, log);
+    if (!build.Begin()) {
         return false;
     }
     task.Show([&task, &report] { report.showProgress(task); });
 
-    Source source = ChosenSource(choice);
-    // Without a chosen add-on there is nothing to read: the tables stay as they are.
-    if (!choice.use || !source.reader) {
-        return true;
-    }
     NavdataBase& reader = *source.reader;
     QObject::connect(&reader, &NavdataBase::sigProgressBar,
                      [&task, &report](qlonglong value, qlonglong total, const QString& text) {
@@ -125,8 +137,8 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
     hooks.step = [&task, &report](qint64 value, qint64 total, const QString& label) {
         task.Show([&report, value, total, label] { report.progress(value, total, label); });
     };
-    rebuild.SetHooks(hooks);
-    return rebuild.Fill({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder}) ==
+    build.SetHooks(hooks);
+    return build.Finish({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder}) ==
            NavDbRebuild::Result::Finished;
 }
 

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "aircraftui/dockwidgetloadeditor.h"
+#include "aircraftui/mainwindowaircraftconfig.h"
 #include "core/controller.h"
 #include "core/desktopshell.h"
 #include "plannerui/mainwidgetflightplanner.h"
@@ -462,6 +463,17 @@ void NimbravaView::OnSessionEnding()
 void NimbravaView::closeEvent(QCloseEvent* event)
 {
     m_closeRefused = false;
+    // An aircraft editor with unsaved changes asks Save, Discard or Cancel; Cancel keeps the
+    // program, with everything as it was.
+    if (!m_terminating) {
+        for (MainWindowAircraftConfig* editor : findChildren<MainWindowAircraftConfig*>()) {
+            if (editor->isVisible() && !editor->close()) {
+                m_closeRefused = true;
+                event->ignore();
+                return;
+            }
+        }
+    }
     // First, so that a user who stays finds all as it was.
     if (!EndFlight(!m_terminating)) {
         m_closeRefused = true;

@@ -79,6 +79,13 @@ private slots:
     void unreadableAircraftCfgKeepsForm();
     void newForgetsOpenFile();
     void checklistChooser();
+
+    void closeWithEditAsks_data();
+    void closeWithEditAsks();
+    void closeWithoutEditAsksNothing_data();
+    void closeWithoutEditAsksNothing();
+    void closeSavesNewProfileOnlyWhenNamed();
+    void openAndNewAskForEdit();
 };
 
 void TestMainWindowAircraftConfig::startsEmpty()
@@ -987,6 +994,175 @@ void TestMainWindowAircraftConfig::checklistChooser()
     editor.window->ReadForm();
     QCOMPARE(AircraftField(editor.window->GetAircraft(), QStringLiteral("checklist")),
              QStringLiteral("/home/pilot/checklists/new.pdf"));
+}
+
+namespace {
+
+// The C172 profile open in a shown editor, its cruise speed of 122 typed over with 130 as the user
+// does it.
+void TypeCruiseSpeed(Editor& editor, const QString& path)
+{
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    editor.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window));
+    QLineEdit* speed = editor.Edit(QStringLiteral("lineEdit_CruiseSpeed"));
+    QCOMPARE(speed->text(), QStringLiteral("122"));
+    QTest::mouseClick(speed, Qt::LeftButton);
+    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(speed, QStringLiteral("130"));
+    QCOMPARE(speed->text(), QStringLiteral("130"));
+}
+
+int CruiseSpeedIn(const QString& path)
+{
+    AircraftConfigStore store;
+    return store.LoadAircraftConfig(path) ? store.GetAircraft().cruiseSpeed : -1;
+}
+
+} // namespace
+
+void TestMainWindowAircraftConfig::closeWithEditAsks_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("window close, Save") << "window" << 0 << true << 130;
+    QTest::newRow("window close, Discard") << "window" << 1 << true << 122;
+    QTest::newRow("window close, Cancel") << "window" << -1 << false << 122;
+    QTest::newRow("menu Exit, Save") << "menu" << 0 << true << 130;
+    QTest::newRow("menu Exit, Cancel") << "menu" << -1 << false << 122;
+}
+
+void TestMainWindowAircraftConfig::closeWithEditAsks()
+{
+    QFETCH(QString, close);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(int, saved);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    TypeCruiseSpeed(editor, path);
+    QSignalSpy closed(editor.window.data(), &MainWindowAircraftConfig::closed);
+
+    editor.prompt.choiceAnswers << answer;
+    if (close == QLatin1String("menu"))
+        editor.Trigger(QStringLiteral("actionExit"));
+    else
+        editor.window->close();
+
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
+    QCOMPARE(editor.prompt.choiceQuestions.first(),
+             QStringLiteral("The changes to %1 are not saved.\n\nSave them before closing the editor? Discard drops "
+                            "them.|Save|Discard")
+                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(CruiseSpeedIn(path), saved);
+    QCOMPARE(closed.size(), closes ? 1 : 0);
+    if (closes) {
+        QTRY_VERIFY(editor.window.isNull());
+        return;
+    }
+    // Cancelled: the edit is still there, and asked about again at the next close.
+    QVERIFY(editor.window->isVisible());
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_CruiseSpeed")), QStringLiteral("130"));
+    editor.prompt.choiceAnswers << 1;
+    editor.window->close();
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 2);
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestMainWindowAircraftConfig::closeWithoutEditAsksNothing_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("new editor") << "";
+    QTest::newRow("profile opened") << "open";
+    QTest::newRow("edit saved") << "save";
+    QTest::newRow("edit typed back") << "typed back";
+}
+
+void TestMainWindowAircraftConfig::closeWithoutEditAsksNothing()
+{
+    QFETCH(QString, before);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    if (before == QLatin1String("open")) {
+        editor.prompt.paths << path;
+        editor.Trigger(QStringLiteral("actionLoad"));
+    } else if (!before.isEmpty()) {
+        TypeCruiseSpeed(editor, path);
+        QLineEdit* speed = editor.Edit(QStringLiteral("lineEdit_CruiseSpeed"));
+        if (before == QLatin1String("save")) {
+            editor.Trigger(QStringLiteral("actionSave"));
+            QCOMPARE(CruiseSpeedIn(path), 130);
+        } else {
+            QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(speed, QStringLiteral("122"));
+        }
+    }
+    QVERIFY(!editor.window->HasUnsavedChanges());
+    QSignalSpy closed(editor.window.data(), &MainWindowAircraftConfig::closed);
+    editor.window->close();
+    QCOMPARE(editor.prompt.choiceQuestions, QStringList());
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestMainWindowAircraftConfig::closeSavesNewProfileOnlyWhenNamed()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    editor.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window));
+    QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Cessna 172"));
+    QSignalSpy closed(editor.window.data(), &MainWindowAircraftConfig::closed);
+
+    // Save, then the file chooser cancelled: nothing written, the editor stays with the edit.
+    editor.prompt.choiceAnswers << 0;
+    editor.window->close();
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
+    QVERIFY(editor.prompt.choiceQuestions.first().startsWith(QStringLiteral("The changes to Cessna 172 are not")));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(name->text(), QStringLiteral("Cessna 172"));
+
+    // Save with a name: written, then closed.
+    const QString path = rig.profiles + QStringLiteral("cessna_172.cfg");
+    editor.prompt.choiceAnswers << 0;
+    editor.prompt.paths << path;
+    editor.window->close();
+    QCOMPARE(closed.size(), 1);
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(path));
+    QCOMPARE(store.GetAircraft().title, std::wstring(L"Cessna 172"));
+}
+
+void TestMainWindowAircraftConfig::openAndNewAskForEdit()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    TypeCruiseSpeed(editor, path);
+
+    // Cancelled: New and Open leave the edit; no chooser is opened.
+    editor.Trigger(QStringLiteral("actionNew"));
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 2);
+    QVERIFY(editor.prompt.choiceQuestions.at(0).contains(QStringLiteral("before starting a new profile?")));
+    QVERIFY(editor.prompt.choiceQuestions.at(1).contains(QStringLiteral("before opening another profile?")));
+    QCOMPARE(editor.prompt.choosers.size(), 1);
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_CruiseSpeed")), QStringLiteral("130"));
+    QCOMPARE(editor.window->GetOpenFile(), path);
+
+    // Saved on the way to a new profile.
+    editor.prompt.choiceAnswers << 0;
+    editor.Trigger(QStringLiteral("actionNew"));
+    QCOMPARE(CruiseSpeedIn(path), 130);
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+    QVERIFY(!editor.window->HasUnsavedChanges());
 }
 
 QTEST_MAIN(TestMainWindowAircraftConfig)

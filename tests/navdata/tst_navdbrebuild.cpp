@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "navdata/dbmanager.h"
+#include "navdata/navdatadb.h"
+#include "navdata/navdbbuild.h"
 #include "navdata/navdbrebuild.h"
 #include "support/memorynavdata.h"
 #include "support/navdbfile.h"
@@ -57,6 +59,43 @@ struct Run
     QStringList lines;
 };
 
+// A build of the database into a file beside it, with its statuses and log lines.
+struct Build
+{
+    explicit Build(const QString& path) : build(path)
+    {
+        QObject::connect(&build, &NavDbBuild::sigStatus, [this](const QString& text) { statuses << text; });
+        QObject::connect(&build, &NavDbBuild::sigDebugString,
+                         [this](const QString& text, int level) { lines << QStringLiteral("%1|%2").arg(level).arg(text); });
+    }
+
+    NavDbBuild build;
+    QStringList statuses;
+    QStringList lines;
+};
+
+// The four tables of the database an earlier rebuild left (testsupport::WriteOldDatabase).
+void VerifyOldDatabase(const QString& path)
+{
+    QCOMPARE(TableIdents(path, QStringLiteral("airports")), (QStringList{"OLD1", "OLD2"}));
+    QCOMPARE(TableIdents(path, QStringLiteral("runways")), QStringList{"OLD1"});
+    QCOMPARE(TableIdents(path, QStringLiteral("navaids")), QStringList{"OLDN"});
+    QCOMPARE(TableIdents(path, QStringLiteral("waypoints")), QStringList{"OLDW"});
+}
+
+// What a build leaves beside the database while it runs.
+QStringList BuildFiles(const QString& database)
+{
+    const QString building = NavDbBuild::BuildingPath(database);
+    QStringList present;
+    for (const QString& path : {building, building + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(path)) {
+            present << QFileInfo(path).fileName();
+        }
+    }
+    return present;
+}
+
 } // namespace
 
 class TestNavDbRebuild : public QObject
@@ -74,6 +113,12 @@ private slots:
     void noAirportsChangesNothing();
     void cancel_data();
     void cancel();
+
+    void buildReplacesWhenWhole_data();
+    void buildReplacesWhenWhole();
+    void buildNotWholeKeepsDatabase();
+    void cutBuildKeepsDatabase_data();
+    void cutBuildKeepsDatabase();
 
 private:
     QString File() const { return m_dir->filePath(QStringLiteral("airac.dat")); }
@@ -285,6 +330,149 @@ void TestNavDbRebuild::cancel()
     QCOMPARE(TableIdents(File(), QStringLiteral("runways")), expected(airports, QStringLiteral("A"), "OLD1"));
     QCOMPARE(TableIdents(File(), QStringLiteral("navaids")), expected(navaids, QStringLiteral("N"), "OLDN"));
     QCOMPARE(TableIdents(File(), QStringLiteral("waypoints")), QStringList{"OLDW"});
+}
+
+void TestNavDbRebuild::buildReplacesWhenWhole_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("over the old database") << "old";
+    QTest::newRow("no database yet") << "";
+    // What a build cut short left is no start for this one.
+    QTest::newRow("a cut build left beside it") << "leftover";
+}
+
+void TestNavDbRebuild::buildReplacesWhenWhole()
+{
+    QFETCH(QString, before);
+    if (!before.isEmpty()) {
+        QVERIFY(testsupport::WriteOldDatabase(File()));
+    }
+    if (before == QLatin1String("leftover")) {
+        QVERIFY(testsupport::WriteOldDatabase(NavDbBuild::BuildingPath(File())));
+        QFile journal(NavDbBuild::BuildingPath(File()) + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write("cut") == 3);
+        journal.close();
+    }
+    Build run(File());
+    QVERIFY(run.build.Begin());
+    // Until the build is whole, the old database is there as it was.
+    NavDbRebuild::Hooks hooks;
+    QStringList seenDuring;
+    hooks.step = [&](qint64, qint64, const QString&) { seenDuring = TableIdents(File(), QStringLiteral("airports")); };
+    run.build.SetHooks(hooks);
+    QCOMPARE(run.build.Finish(MakeLists(150, 120, 130)), NavDbRebuild::Result::Finished);
+
+    QCOMPARE(seenDuring, before.isEmpty() ? QStringList{"<unreadable>"} : (QStringList{"OLD1", "OLD2"}));
+    QCOMPARE(TableIdents(File(), QStringLiteral("airports")), Idents(QStringLiteral("A"), 150));
+    QCOMPARE(TableIdents(File(), QStringLiteral("runways")), Idents(QStringLiteral("A"), 150));
+    QCOMPARE(TableIdents(File(), QStringLiteral("navaids")), Idents(QStringLiteral("N"), 120));
+    QCOMPARE(TableIdents(File(), QStringLiteral("waypoints")), Idents(QStringLiteral("W"), 130));
+    QCOMPARE(BuildFiles(File()), QStringList());
+    QCOMPARE(run.lines.last(),
+             QStringLiteral("1|(SQL-DB) - New database in place: 150 airports, 150 runways, 120 navaids, 130 waypoints"));
+}
+
+// A build whose file on the disk does not hold what went in is not put in place.
+void TestNavDbRebuild::buildNotWholeKeepsDatabase()
+{
+    QVERIFY(testsupport::WriteOldDatabase(File()));
+    Build run(File());
+    QVERIFY(run.build.Begin());
+    // One fix goes in and is gone again, as a page the disk lost.
+    QVERIFY(testsupport::RunStatements(NavDbBuild::BuildingPath(File()),
+                                       {QStringLiteral("CREATE TRIGGER [lose] AFTER INSERT ON [waypoints] WHEN NEW.[icao] "
+                                                       "= 'W5' BEGIN DELETE FROM [waypoints] WHERE [Id] = NEW.[Id]; END")}));
+    QCOMPARE(run.build.Finish(MakeLists(20, 10, 130)), NavDbRebuild::Result::Failed);
+
+    VerifyOldDatabase(File());
+    QCOMPARE(BuildFiles(File()), QStringList());
+    const QString text = QStringLiteral("The new database is not whole (129 of 130 waypoints on the disk). The previous "
+                                        "database %1 is kept as it was.")
+                             .arg(QDir::toNativeSeparators(File()));
+    QCOMPARE(run.statuses.last(), text);
+    QCOMPARE(run.lines.last(), QStringLiteral("3|(SQL-DB) - ") + text);
+}
+
+void TestNavDbRebuild::cutBuildKeepsDatabase_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("10 %, in the airports") << 10;
+    QTest::newRow("50 %, in the navaids") << 50;
+    QTest::newRow("90 %, in the waypoints") << 90;
+}
+
+// A rebuild ended part way: by the program's end (which stops it at its next step) and by a crash
+// (the disk as it is at that moment, copied aside), then the next start on what the crash left.
+void TestNavDbRebuild::cutBuildKeepsDatabase()
+{
+    QFETCH(int, percent);
+    QVERIFY(testsupport::WriteOldDatabase(File()));
+    const QString crashed = m_dir->filePath(QStringLiteral("crashed"));
+    QVERIFY(QDir().mkpath(crashed));
+
+    // 2200 records: 600 airports, 600 navaids, 1000 fixes.
+    const NavDbRebuild::Lists lists = MakeLists(600, 600, 1000);
+    const qint64 records = 2200;
+    qint64 offset = 0;
+    qint64 tableTotal = 0;
+    bool ended = false;
+    QStringList copied;
+    NavDbRebuild::Hooks hooks;
+    hooks.range = [&](qint64 total) {
+        offset += tableTotal;
+        tableTotal = total;
+    };
+    hooks.canceled = [&ended] { return ended; };
+    hooks.step = [&](qint64 value, qint64, const QString&) {
+        if (ended || (offset + value) * 100 < percent * records) {
+            return;
+        }
+        ended = true;
+        // The user's database is untouched while the new one is written.
+        VerifyOldDatabase(File());
+        for (const QString& name : QDir(m_dir->path()).entryList(QDir::Files)) {
+            QVERIFY(QFile::copy(m_dir->filePath(name), crashed + QLatin1Char('/') + name));
+            copied << name;
+        }
+    };
+    Build run(File());
+    QVERIFY(run.build.Begin());
+    run.build.SetHooks(hooks);
+    QCOMPARE(run.build.Finish(lists), NavDbRebuild::Result::Canceled);
+
+    QVERIFY(ended);
+    VerifyOldDatabase(File());
+    QCOMPARE(BuildFiles(File()), QStringList());
+    QCOMPARE(run.statuses.last(), NavDbRebuild::CanceledText());
+    QCOMPARE(run.lines.last(), QStringLiteral("1|(SQL-DB) - The previous database %1 is kept as it was.")
+                                   .arg(QDir::toNativeSeparators(File())));
+
+    // The crash left the unfinished file, in the middle of a transaction.
+    QVERIFY2(copied.contains(QStringLiteral("airac.dat.rebuild")) &&
+                 copied.contains(QStringLiteral("airac.dat.rebuild-journal")),
+             qPrintable(copied.join(' ')));
+    const QString database = crashed + QStringLiteral("/airac.dat");
+    NavdataDB start;
+    start.SetWorkFolder(crashed);
+    QSignalSpy log(&start, &NavdataBase::sigDebugString);
+    QVERIFY(start.LoadAirports(QString()));
+    QVERIFY(start.LoadWaypoints(QString()));
+    QStringList airports;
+    for (const QAirport& airport : start.Airports()) {
+        airports << airport.ident;
+    }
+    QCOMPARE(airports, (QStringList{"OLD1", "OLD2"}));
+    QCOMPARE(start.Waypoints().size(), 1);
+    QCOMPARE(start.Waypoints().first().ident, QStringLiteral("OLDW"));
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log.first().at(1).toInt(), 3);
+    QCOMPARE(log.first().at(0).toString(),
+             QStringLiteral("(NavDB) - A navigation database update did not finish (the program ended during it). Its "
+                            "unfinished file %1 is not used: the previous database %2 is kept as it was. Run Update DB "
+                            "again for the new data.")
+                 .arg(QDir::toNativeSeparators(NavDbBuild::BuildingPath(database)), QDir::toNativeSeparators(database)));
+    QCOMPARE(BuildFiles(database), QStringList());
+    VerifyOldDatabase(database);
 }
 
 QTEST_GUILESS_MAIN(TestNavDbRebuild)

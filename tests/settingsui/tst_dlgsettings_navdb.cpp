@@ -9,6 +9,7 @@
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
 #include "navdata/navdatapmdg.h"
+#include "settingsui/backgroundtask.h"
 #include "settingsui/settingsrig.h"
 #include "support/latetickcounter.h"
 #include "support/navdbfile.h"
@@ -75,15 +76,6 @@ QString Idents(NavdataBase& reader, QVector<QAirport> (NavdataBase::*list)())
     return idents.join(' ');
 }
 
-QString Generated(const char* prefix, int count)
-{
-    QStringList idents;
-    for (int i = 0; i < count; ++i) {
-        idents << QLatin1String(prefix) + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    }
-    return idents.join(' ');
-}
-
 } // namespace
 
 class TestDlgSettingsNavdb : public QObject
@@ -97,7 +89,8 @@ private slots:
     void answeredNoKeepsDatabase();
     void cancelDuringNavaids();
     void rebuildLeavesWindowFree();
-    void failingAirportKeepsOldAirports();
+    void blockedBuildKeepsDatabase();
+    void programEndDuringRebuild();
     void emptyFolderChangesNothing();
     void useDatabaseCheck_data();
     void useDatabaseCheck();
@@ -162,9 +155,15 @@ void TestDlgSettingsNavdb::rebuildsFromSource()
     QCOMPARE(rig.prompt.shown.at(0).text, kFinished);
     const QStringList lines = rig.Lines(log);
     QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - DB connected")));
-    // A first build makes the tables; neither that nor another data set in them is an error.
-    QVERIFY(lines.contains(oldDatabase ? QStringLiteral("1|(SQL-DB) - Airport EDDB not found")
-                                       : QStringLiteral("1|(SQL-DB) - Tables created")));
+    // Every build makes its tables in a new file, which then replaces the database.
+    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - Tables created")));
+    QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - New database in place: %1 airports, %2 runways, %3 navaids, "
+                                          "%4 waypoints")
+                               .arg(reader->Airports().size())
+                               .arg(runways.size())
+                               .arg(reader->Navaids().size())
+                               .arg(reader->Waypoints().size())));
+    QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^3\\|\\(SQL-DB\\)"))).isEmpty(),
              qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(QStringLiteral("1|(SQL-DB) - airprots deleted")));
@@ -258,11 +257,12 @@ void TestDlgSettingsNavdb::cancelDuringNavaids()
              qPrintable(labels.at(0)));
     QVERIFY(labels.at(1).startsWith(QStringLiteral("Insert navaids 100 from 250\nTime elapsed: ")));
 
-    // Seen at the next hundred: the run's airports and runways, the navaids up to it, the old fixes.
-    QCOMPARE(rig.Table("airports"), Generated("G", 150));
-    QCOMPARE(rig.Table("runways"), Generated("G", 150));
-    QCOMPARE(rig.Table("navaids"), Generated("V", 201));
+    // Seen at the next hundred: the new database is dropped, the old one is there as it was.
+    QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
+    QCOMPARE(rig.Table("runways"), QStringLiteral("OLD1"));
+    QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
     QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
+    QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
     QCOMPARE(rig.Status(), QStringLiteral("Database update was canceled!"));
     QVERIFY(rig.prompt.shown.isEmpty());
     QVERIFY(!dialog.findChild<QProgressDialog*>());
@@ -303,11 +303,12 @@ void TestDlgSettingsNavdb::rebuildLeavesWindowFree()
     QCOMPARE(rig.Status(), kFinished);
 }
 
-void TestDlgSettingsNavdb::failingAirportKeepsOldAirports()
+// The new file cannot be made where it goes: the old database stays, the reason is shown.
+void TestDlgSettingsNavdb::blockedBuildKeepsDatabase()
 {
     NavdbRig rig(QStringLiteral("carenado"), testsupport::DataPath(QStringLiteral("navdata/carenado")));
     QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
-    QVERIFY(testsupport::RefuseInsert(rig.Database(), QStringLiteral("airports"), QStringLiteral("KSFO")));
+    QVERIFY(QDir().mkpath(rig.Database() + QStringLiteral(".rebuild/in the way")));
     DlgSettings& dialog = rig.Open();
     QSignalSpy log(&dialog, &DlgSettings::sigDebugString);
     rig.prompt.answers << true;
@@ -316,8 +317,41 @@ void TestDlgSettingsNavdb::failingAirportKeepsOldAirports()
     QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
     QCOMPARE(rig.Table("runways"), QStringLiteral("OLD1"));
     QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
-    QVERIFY2(rig.Status().contains(QStringLiteral("refused KSFO")), qPrintable(rig.Status()));
+    QVERIFY2(rig.Status().startsWith(QStringLiteral("Cannot start the update: ")), qPrintable(rig.Status()));
     QVERIFY(rig.Lines(log).contains(QStringLiteral("3|(SQL-DB) - ") + rig.Status()));
+    QVERIFY(rig.prompt.shown.isEmpty());
+    QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
+}
+
+// The program ends while the rebuild runs: it waits for the rebuild to stop, which drops the new
+// file and leaves the old database as it was.
+void TestDlgSettingsNavdb::programEndDuringRebuild()
+{
+    NavdbRig rig(QStringLiteral("carenado"), QStringLiteral("{home}/addon"));
+    testsupport::WriteCarenadoFolder(rig.home.workingDirectory() + QStringLiteral("/addon"), 3000, 3000, 3000);
+    QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
+    DlgSettings& dialog = rig.Open();
+    bool ended = false;
+    connect(&dialog, &DlgSettings::sigProgressBar, this, [&](qlonglong, qlonglong, const QString& text) {
+        if (!text.startsWith(QStringLiteral("Insert airport 100 "))) {
+            return;
+        }
+        // The program's end, wherever the window's thread is then: the running work is told to
+        // stop and waited for.
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
+            BackgroundTask::FinishRunning();
+            ended = true;
+        });
+    });
+    rig.prompt.answers << true;
+    rig.Find<QAbstractButton>(QStringLiteral("pushButton_db_update"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("airports")), (QStringList{"OLD1", "OLD2"}));
+    QCOMPARE(TableIdents(rig.Database(), QStringLiteral("waypoints")), QStringList{"OLDW"});
+    QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
+    QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild-journal")));
     QVERIFY(rig.prompt.shown.isEmpty());
 }
 

@@ -163,6 +163,7 @@ private slots:
     void basicSettings();
     void firstStartWizard();
     void aircraftEditor();
+    void closeAsksEditorWithChanges();
     void boxesStandOverTheirWindows();
     void weatherEventsDialog();
     void desktopShellClosesTheWindows();
@@ -860,6 +861,33 @@ void TestNimbravaView::aircraftEditor()
     editors.first()->close();
     QCOMPARE(ControllerTestAccess::GetAircraftConfigs(rig.controller)->GetAircraftNames(),
              QStringList{QStringLiteral("Cessna 172 Skyhawk")});
+}
+
+// The program's close reaches an aircraft editor with a typed change: it asks, and Cancel keeps
+// the program and the change.
+void TestNimbravaView::closeAsksEditorWithChanges()
+{
+    WindowStart rig;
+    NimbravaView& view = rig.Open();
+    view.FindAction(QStringLiteral("actionAircraft_Editor"))->trigger();
+    QPointer<MainWindowAircraftConfig> editor = view.findChild<MainWindowAircraftConfig*>();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QLineEdit* speed = editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_CruiseSpeed"));
+    QTest::mouseClick(speed, Qt::LeftButton);
+    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(speed, QStringLiteral("130"));
+
+    QVERIFY(!view.close());
+    QCOMPARE(rig.prompt.choiceQuestions.size(), 1);
+    QVERIFY(rig.prompt.choiceQuestions.first().endsWith(QStringLiteral("before closing the editor? Discard drops them.|Save|Discard")));
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(speed->text(), QStringLiteral("130"));
+
+    rig.prompt.choiceAnswers << 1;
+    QVERIFY(view.close());
+    QCOMPARE(rig.prompt.choiceQuestions.size(), 2);
+    QTRY_VERIFY(!editor);
 }
 
 // The aircraft editor's and the flights window's boxes stand over their own windows: over the main

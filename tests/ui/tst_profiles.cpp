@@ -75,6 +75,8 @@ private slots:
     void cancelKeepsProfiles();
     void damagedSettingsAtStart_data();
     void damagedSettingsAtStart();
+    void damagedSettingsNameWhatIsOff_data();
+    void damagedSettingsNameWhatIsOff();
     void handMadeProfileInUse();
     void damagedProfileRefused_data();
     void damagedProfileRefused();
@@ -342,6 +344,52 @@ void TestProfiles::damagedSettingsAtStart()
     QCOMPARE(testsupport::ReadFile(ini), damaged);
     QVERIFY(!QFileInfo::exists(start.home.workingDirectory() + QStringLiteral("/../x.ini")));
     QCOMPARE(start.prompt.shown.size(), 1);
+}
+
+void TestProfiles::damagedSettingsNameWhatIsOff_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QString>("off");
+    // A value the program never writes: nothing of the file is used, all on defaults.
+    QTest::newRow("typed value") << QByteArray("[a]\nb=@Variant(\\0\\0\\0\\x87\\0@ \\0\\0\\0)\n")
+                                 << "Record flight (recorder/enable)\nrec/usefstime";
+    // Cut short after the switches: what was read stays in use, nothing is off.
+    QTest::newRow("cut after the switches") << QByteArray("[zzz]\nlater=va") << "";
+}
+
+// The box at the start says which switches the damage turned off, the recording of flights first.
+void TestProfiles::damagedSettingsNameWhatIsOff()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, off);
+    Start start;
+    start.SetIni(QStringLiteral("rec/usefstime"), true);
+    start.SetIni(QStringLiteral("recorder/enable"), true);
+    const QString ini = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    start.Open();
+    start.Close();
+    const QString goodCopy = start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini");
+    QVERIFY(testsupport::ReadFile(goodCopy).contains("enable=true"));
+
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(damage), qint64(damage.size()));
+    file.close();
+    NimbravaView& view = start.Open();
+    QTRY_COMPARE(start.prompt.shown.size(), 1);
+    const QString text = start.prompt.shown.first().text;
+    QCOMPARE(view.GetSettings()->getRecorderEnable(), off.isEmpty());
+    if (off.isEmpty()) {
+        QVERIFY2(!text.contains(QStringLiteral("are off now")), qPrintable(text));
+    } else {
+        // First in the box, so that it is read.
+        QVERIFY2(text.startsWith(QStringLiteral("These settings are off now, though they were on in %1:\n%2\n\n"
+                                                "No flight is recorded until \"Record flight\" on the toolbar is "
+                                                "ticked again.")
+                                     .arg(goodCopy, off)),
+                 qPrintable(text));
+    }
+    view.close();
 }
 
 namespace {
