@@ -120,6 +120,7 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 
     const int count = m_plan.waypoints.size();
     setRowCount(count + 1);
+    const LegFigures figures(m_plan);
     for (int index = 0; index < count; ++index) {
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
@@ -134,7 +135,8 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
             waypoint.legDistance = -1.0f;
             waypoint.legCourse = -1.0f;
         }
-        setRow(index, waypoint);
+        // The legs' time and fuel at the precision that adds up to the total.
+        setRow(index, waypoint, figures.MinutesText(index), figures.FuelText(index));
         if (!HeightKnown(m_plan, index)) {
             item(index, ColumnHeight)->setText(kUnset);
         }
@@ -151,6 +153,12 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
     setSpan(count, ColumnFuel, 1, 3);
     item(count, ColumnFuel)
         ->setText(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset);
+    // A total that leaves legs out says so beside its "--", naming them.
+    const QString note = totals.LeftOutNote();
+    item(count, ColumnRemarks)->setText(note);
+    for (const int column : {int(ColumnTime), int(ColumnFuel), int(ColumnRemarks)}) {
+        item(count, column)->setToolTip(note);
+    }
 
     SetEditHandling(true);
 }
@@ -173,7 +181,7 @@ void TableWidgetWaypoints::LockCells(int row, int fromColumn)
     }
 }
 
-void TableWidgetWaypoints::setRow(int row, QWaypoint w)
+void TableWidgetWaypoints::setRow(int row, QWaypoint w, const QString& time, const QString& fuel)
 {
     const bool groundSpeedSet = w.groundSpeed != -1;
     // Neither wind nor temperature is known without a wind.
@@ -187,10 +195,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
           << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (groundSpeedSet && w.legMinutes >= 0.0
-                  ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
-                  : kUnset)
-          << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (time.isEmpty() ? kUnset : time) << (fuel.isEmpty() ? kUnset : fuel)
           << (windSet ? QString::asprintf("%03d", int(w.windDirection)) + kDegree +
                             QStringLiteral("/%1 kt").arg(w.windSpeed)
                       : QString())
