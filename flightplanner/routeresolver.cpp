@@ -306,9 +306,9 @@ LeftOutList RouteResolver::ResolvePoints(const QVector<RoutePoint>& points, QFli
         }
         int fixCount = 0;
         const QVector<QWaypoint> found = FixesAndNavaids(navdata, ident, fixCount);
-        // A point between may be an airport flown over; looked for only when no fix or navaid has
-        // the ident, so that a long route asks the airports once per point at most.
-        const bool airportBetween = !end && found.isEmpty() && FindRouteAirport(ident, airport);
+        // A point between may be an airport of the navigation data flown over; looked for only
+        // when no fix or navaid has the ident, so that a long route asks once per point at most.
+        const bool airportBetween = !end && navdata && found.isEmpty() && FindRouteAirport(ident, airport);
         const QVector<Candidate> candidates =
             SortedCandidates(found, fixCount, airportBetween ? &airport : nullptr, reference);
         if (!candidates.isEmpty() && (!source.hasPosition || candidates.first().distance <= kPositionTolerance)) {
