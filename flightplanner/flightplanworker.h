@@ -130,9 +130,9 @@ public:
     // as Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
     bool StartCalculation(QFlightplan plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
     // The cruise level a calculation flies: a level above the profile's maximum altitude (0: none
-    // set) is capped to the profile's cruise level (or that maximum), and a plan with points between
-    // its airports but no cruise level above the departure's field elevation takes the profile's
-    // cruise level; each change is said in a line. False, with a line naming the missing level,
+    // set) is capped to the profile's cruise level (or that maximum), and a plan of two points or more
+    // (a direct one too) without a cruise level above the departure's field elevation takes the
+    // profile's cruise level; each change is said in a line. False, with a line naming the missing level,
     // when neither gives one.
     bool CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft, int departureElevation);
     // The leg and weather values of a calculation taken off the points: none is shown or summed.

@@ -17,20 +17,34 @@ int Nearest(double value)
 
 } // namespace
 
-DisplayedFuel DisplayFuel(double pounds, int weightUnit, int volumeUnit)
+double FuelAmount(double pounds, int weightUnit, int volumeUnit)
 {
     if (weightUnit != 0) {
-        if (weightUnit == 1) {
-            return {Nearest(pounds), QStringLiteral("lbs")};
-        }
-        return {Nearest(pounds * kKilogramsPerPound), QStringLiteral("kg")};
+        return weightUnit == 1 ? pounds : pounds * kKilogramsPerPound;
     }
     if (volumeUnit != 0) {
         const double litres = pounds * kKilogramsPerPound / kKilogramsPerLitre;
-        if (volumeUnit == 1) {
-            return {Nearest(litres * kGallonsPerLitre), QStringLiteral("gal")};
-        }
-        return {Nearest(litres), QStringLiteral("l")};
+        return volumeUnit == 1 ? litres * kGallonsPerLitre : litres;
     }
-    return {};
+    return 0.0;
+}
+
+QString FuelUnit(int weightUnit, int volumeUnit)
+{
+    if (weightUnit != 0) {
+        return weightUnit == 1 ? QStringLiteral("lbs") : QStringLiteral("kg");
+    }
+    if (volumeUnit != 0) {
+        return volumeUnit == 1 ? QStringLiteral("gal") : QStringLiteral("l");
+    }
+    return QString();
+}
+
+DisplayedFuel DisplayFuel(double pounds, int weightUnit, int volumeUnit)
+{
+    const QString unit = FuelUnit(weightUnit, volumeUnit);
+    if (unit.isEmpty()) {
+        return {};
+    }
+    return {Nearest(FuelAmount(pounds, weightUnit, volumeUnit)), unit};
 }

@@ -16,3 +16,6 @@ struct DisplayedFuel
 // Weight unit 0 none, 1 pounds, other kilograms; with no weight unit, volume unit 0 none, 1 US
 // gallons, other litres. A sum is converted as it is and rounded once.
 DisplayedFuel DisplayFuel(double pounds, int weightUnit, int volumeUnit);
+// The same amount unrounded in the unit DisplayFuel shows; 0 without a unit.
+double FuelAmount(double pounds, int weightUnit, int volumeUnit);
+QString FuelUnit(int weightUnit, int volumeUnit);

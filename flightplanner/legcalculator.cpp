@@ -14,6 +14,7 @@
 #include "aviation/position.h"
 #include "aviation/synop.h"
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/plantotals.h"
 #include "navdata/qwaypoint.h"
 
 namespace {
@@ -49,15 +50,16 @@ void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 // The wind a leg is flown in: the wind where it begins, at the altitude the leg is flown. There is
 // no climb: a leg from a point at its field (the departure) up to the cruise level is flown at that
 // level, in the upper air there at its start, not in the surface wind, so that a route flies the
-// same however many points describe it. False when that point found weather but no wind at the
-// leg's altitude (no upper air there); without any weather the leg is flown in calm air.
-bool LegWind(const QWaypoint& from, const QWaypoint& to, bool climbs, int& direction, int& speed)
+// same however many points describe it, a direct plan's one leg too. False when that point found
+// weather but no wind at the cruise level (no upper air there); without any weather the leg is
+// flown in calm air.
+bool LegWind(const QWaypoint& from, int cruisingAltitude, bool climbs, int& direction, int& speed)
 {
     direction = from.windDirection;
     speed = from.windSpeed;
     if (climbs) {
         aviation::weather::Grib grib(from.upperAirText.toStdWString(), true);
-        const aviation::weather::GribLayer layer = grib.GetLayer(to.elevation);
+        const aviation::weather::GribLayer layer = grib.GetLayer(cruisingAltitude);
         if (grib.GetLayerCount() > 0) {
             direction = static_cast<int>(layer.GetWind().GetDirection());
             speed = static_cast<int>(layer.GetWind().GetSpeed());
@@ -113,17 +115,6 @@ QString Level(int feet)
     return QStringLiteral("FL%1").arg(std::max(feet, 0) / 100, 3, 10, QLatin1Char('0'));
 }
 
-// Points named in a line: the first few, and how many more.
-QString NamedPoints(const QStringList& idents)
-{
-    constexpr int kNamed = 5;
-    if (idents.size() <= kNamed) {
-        return idents.join(QStringLiteral(", "));
-    }
-    return idents.mid(0, kNamed).join(QStringLiteral(", ")) +
-           QStringLiteral(" and %1 more").arg(idents.size() - kNamed);
-}
-
 // How the lines of a calculation name the aircraft profile, at the start of a sentence or within.
 QString ProfileText(const aviation::structs::Aircraft& aircraft, bool sentenceStart)
 {
@@ -157,8 +148,8 @@ bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs:
                       2);
         plan.cruisingAltitude = capped;
     }
-    // Only the points between the airports fly the cruise level.
-    if (plan.waypoints.size() <= 2 || (plan.cruisingAltitude > 0 && plan.cruisingAltitude >= departureElevation)) {
+    // Every leg is flown at the cruise level, a direct plan's one leg too; a single point flies none.
+    if (plan.waypoints.size() < 2 || (plan.cruisingAltitude > 0 && plan.cruisingAltitude >= departureElevation)) {
         return true;
     }
     // A level typed below the field is named as it is: "no level" would contradict the altitude box.
@@ -179,9 +170,9 @@ bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs:
                             ? QStringLiteral("(Flightplanworker) - %1. Please enter a cruise level above it and "
                                              "calculate again")
                                   .arg(missing)
-                            : QStringLiteral("(Flightplanworker) - %1: the points between the airports would lie "
-                                             "below the departure's field elevation of %2 ft. Please enter the "
-                                             "cruise level and calculate again")
+                            : QStringLiteral("(Flightplanworker) - %1: the legs would be flown below the "
+                                             "departure's field elevation of %2 ft. Please enter the cruise level "
+                                             "and calculate again")
                                   .arg(missing)
                                   .arg(departureElevation);
     m_output.log(why, 3);
@@ -271,7 +262,7 @@ bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft
 void LegCalculator::Finish(QFlightplan& plan, Prepared& prepared, const aviation::structs::Aircraft& aircraft,
                            const Kept& kept)
 {
-    CalculateLegs(prepared.points, prepared.keptAt, aircraft, kept);
+    CalculateLegs(prepared.points, prepared.keptAt, plan.cruisingAltitude, aircraft, kept);
     m_output.progress(0, 0, QString());
     plan.waypoints = prepared.points;
 }
@@ -337,7 +328,7 @@ bool LegCalculator::AttachWeather(QVector<QWaypoint>& points, const QVector<int>
     return true;
 }
 
-void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt,
+void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt, int cruisingAltitude,
                                   const aviation::structs::Aircraft& aircraft, const Kept& kept)
 {
     const int legs = points.size() - 1;
@@ -357,7 +348,10 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
     // The points whose legs are not flown for want of upper air, said in one line at the end.
     QStringList withoutUpperAir;
     for (int i = 0; i < legs; ++i) {
-        const int was = sameAircraft && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
+        // The first leg climbs to the cruise level: flown in another wind when the level changed,
+        // though a direct plan's points stay where they were.
+        const bool sameLevel = i > 0 || kept.plan.cruisingAltitude == cruisingAltitude;
+        const int was = sameAircraft && sameLevel && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
         const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
         // Legs that could not be flown are calculated again, so that their line is logged again.
         if (was >= 0 && wasTo == was + 1 && kept.plan.waypoints.at(wasTo).groundSpeed > 0) {
@@ -393,8 +387,8 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
         // downloaded, said for every point) the legs are flown in calm air.
         int windDirection = 0;
         int windSpeed = 0;
-        // Only the first leg of a plan with points between its ends climbs to the cruise level.
-        const bool noUpperAir = !LegWind(from, to, i == 0 && legs > 1, windDirection, windSpeed);
+        // The first leg climbs to the cruise level, a direct plan's one leg as every other.
+        const bool noUpperAir = !LegWind(from, cruisingAltitude, i == 0, windDirection, windSpeed);
         if (noUpperAir) {
             withoutUpperAir << from.ident.trimmed();
         } else if (!from.CalcWindCorrection(course, tas, windDirection, std::max(windSpeed, 0))) {
@@ -444,7 +438,7 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
     if (!withoutUpperAir.isEmpty()) {
         m_output.log(QStringLiteral("(Flightplanworker) - No upper-air report for %1: the legs from there are not "
                                      "calculated. Please calculate again to fetch it")
-                          .arg(NamedPoints(withoutUpperAir)),
+                          .arg(PlanTotals::Named(withoutUpperAir)),
                       2);
     }
 }

@@ -102,7 +102,7 @@ private:
     // The first and last point at the elevation of the airport of their ident (0 for none), every
     // other at the cruise altitude; points holds at least one.
     void SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude);
-    void CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt,
+    void CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt, int cruisingAltitude,
                        const aviation::structs::Aircraft& aircraft, const Kept& kept);
 
     PlannerServices* m_services;

@@ -347,9 +347,15 @@ bool PlanFiles::WriteXPlaneFms(const QFlightplan& plan, const QString& fileName)
 bool PlanFiles::WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName)
 {
     QStringList lines;
+    // A runway is named with its airport ("EDDF25C"); none chosen leaves the key empty.
+    const auto runway = [](const QAirport& airport, const QString& designator) {
+        return Upper(designator).isEmpty() ? QString() : Upper(airport.ident) + Upper(designator);
+    };
     lines << QStringLiteral("[CoRte]") << QStringLiteral("ArptDep=") + Upper(plan.departure.ident)
-          << QStringLiteral("ArptArr=") + Upper(plan.destination.ident) << QStringLiteral("RwyDep=")
-          << QStringLiteral("RwyArr=") << QStringLiteral("RwyArrFinal=") << QStringLiteral("SID=")
+          << QStringLiteral("ArptArr=") + Upper(plan.destination.ident)
+          << QStringLiteral("RwyDep=") + runway(plan.departure, plan.departureRunway)
+          << QStringLiteral("RwyArr=") + runway(plan.destination, plan.destinationRunway)
+          << QStringLiteral("RwyArrFinal=") << QStringLiteral("SID=")
           << QStringLiteral("STAR=") << QStringLiteral("APPR_Trans=");
     int number = 0;
     for (const QWaypoint& point : plan.waypoints) {

@@ -36,6 +36,9 @@ WaypointKind FsxType(const QString& text)
     if (text == QLatin1String("Intersection")) {
         return WaypointKind::Fix;
     }
+    if (text == QLatin1String("User")) {
+        return WaypointKind::User;
+    }
     return WaypointKind::Unknown;
 }
 

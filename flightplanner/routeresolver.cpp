@@ -306,7 +306,11 @@ LeftOutList RouteResolver::ResolvePoints(const QVector<RoutePoint>& points, QFli
         }
         int fixCount = 0;
         const QVector<QWaypoint> found = FixesAndNavaids(navdata, ident, fixCount);
-        const QVector<Candidate> candidates = SortedCandidates(found, fixCount, nullptr, reference);
+        // A point between may be an airport of the navigation data flown over; looked for only
+        // when no fix or navaid has the ident, so that a long route asks once per point at most.
+        const bool airportBetween = !end && navdata && found.isEmpty() && FindRouteAirport(ident, airport);
+        const QVector<Candidate> candidates =
+            SortedCandidates(found, fixCount, airportBetween ? &airport : nullptr, reference);
         if (!candidates.isEmpty() && (!source.hasPosition || candidates.first().distance <= kPositionTolerance)) {
             const Candidate& nearest = candidates.first();
             choice.kind = nearest.kind;
@@ -368,6 +372,8 @@ LeftOutList RouteResolver::ResolvePoints(const QVector<RoutePoint>& points, QFli
                     plan.destination = choice.airport;
                     m_output.log(QStringLiteral("(Flightplanworker) - Dest airport founded: %1").arg(ident), 1);
                 }
+            } else if (choice.kind == Choice::Airport) {
+                m_output.log(QStringLiteral("(Flightplanworker) - Airport en route founded: %1").arg(ident), 1);
             } else if (choice.kind == Choice::Fix) {
                 m_output.log(QStringLiteral("(Flightplanworker) - Waypoint founded: %1").arg(ident), 1);
             } else {

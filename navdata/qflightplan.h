@@ -25,6 +25,9 @@ public:
     QAirport departure;
     QAirport destination;
     QAirport alternate;
+    // The runways chosen for departure and arrival, as their designators ("25C"); empty for none.
+    QString departureRunway;
+    QString destinationRunway;
     double distance = 0.0;
     int likes = 0;
     int maxAltitude = 0;

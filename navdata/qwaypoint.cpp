@@ -40,6 +40,8 @@ QString QWaypoint::TypeText() const
         return QStringLiteral("ILSD");
     case WaypointKind::Fix:
         return QStringLiteral("Intersection");
+    case WaypointKind::User:
+        return QStringLiteral("User");
     default:
         return QStringLiteral("Unknown");
     }

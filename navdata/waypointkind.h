@@ -21,6 +21,8 @@ enum class WaypointKind : std::uint8_t {
     IlsDme = 7,
     Fix = 8,
     OtherNavaid = 9,
+    // A point of the user's own, by position (the FSX/Prepar3D plans' "User").
+    User = 10,
 };
 Q_ENUM_NS(WaypointKind)
 

@@ -59,7 +59,12 @@ MainWidgetFlightplanner::MainWidgetFlightplanner(Settings* settings, QWidget* pa
     connect(m_map.get(), &PlannerMapPanel::sigPointsEdited, this, &MainWidgetFlightplanner::OnPointsEdited);
     connect(m_entry.get(), &PlannerAirportEntry::sigAirportReplaced, this,
             &MainWidgetFlightplanner::RouteForNewAirport);
-    connect(m_entry.get(), &PlannerAirportEntry::sigPlanChanged, this, [this] { SetFlightplan(m_plan); });
+    // A plan the entries changed flies the level typed, whenever it was typed: showing it must not
+    // put a level of the plan's over the altitude box.
+    connect(m_entry.get(), &PlannerAirportEntry::sigPlanChanged, this, [this] {
+        m_plan.cruisingAltitude = ParseCruiseAltitude();
+        SetFlightplan(m_plan);
+    });
     connect(m_entry.get(), &PlannerAirportEntry::sigDepartureEntered, m_map.get(), &PlannerMapPanel::OnDepartureEntered);
     connect(m_entry.get(), &PlannerAirportEntry::sigActionStarted, this, &MainWidgetFlightplanner::ClearMessageLine);
     connect(m_entry.get(), &PlannerAirportEntry::sigDebugString, this, &MainWidgetFlightplanner::OnDebugString);

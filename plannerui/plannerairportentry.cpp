@@ -9,6 +9,13 @@
 #include "plannerui/plannerbusy.h"
 #include "ui_mainwidgetflightplanner.h"
 
+namespace {
+
+// The procedure kind of a SID's legs in a plan.
+constexpr std::uint8_t kSidKind = 1;
+
+} // namespace
+
 PlannerAirportEntry::PlannerAirportEntry(Ui_Form_Flightplanner& form, QFlightplan& plan, PlannerBusy& busy)
     : m_ui(form), m_plan(plan), m_busy(busy)
 {
@@ -62,6 +69,8 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
         const QSignalBlocker blocker(runways);
         runways->clear();
     }
+    // The runway chosen at the old airport is none of the new one's.
+    (departure ? m_plan.departureRunway : m_plan.destinationRunway).clear();
     name->clear();
     if (found == m_worker->Airports().cend()) {
         // The shown plan's own airport, which the airport list lacks: it stays as the plan has it.
@@ -78,6 +87,19 @@ void PlannerAirportEntry::EnterAirport(QLineEdit* field)
         m_worker->ReadSTARs(ident, m_plan.destination);
     }
     m_ui.toolButton_createRoute->setEnabled(!m_plan.departure.ident.isEmpty() && !m_plan.destination.ident.isEmpty());
+    if (departure) {
+        // The SID chosen at another airport is none of this one's, whatever its name.
+        const QSignalBlocker blocker(m_ui.comboBox_DepSid);
+        m_ui.comboBox_DepSid->clear();
+    } else if (replaced.isEmpty() && SidAlone()) {
+        // A SID chosen before the destination made a plan of the departure and the SID: the
+        // destination ends it, and the SID goes in again on the route to it, as it would have had
+        // the destination come first.
+        QVector<QWaypoint> ends{m_plan.waypoints.first(), QWaypoint(airport)};
+        m_plan.waypoints = ends;
+        InsertChosenSid();
+        emit sigPlanChanged();
+    }
 
     QVector<QRunway> designators = airport.runways;
     if (designators.isEmpty()) {
@@ -109,19 +131,41 @@ void PlannerAirportEntry::OnChangeRunway(const QString& text)
 
 void PlannerAirportEntry::ChangeRunway(QComboBox* runways, const QString& text)
 {
+    // The plan carries the chosen runways into the files that name them.
+    if (runways == m_ui.comboBox_DepRunway) {
+        m_plan.departureRunway = text;
+    } else if (runways == m_ui.comboBox_DestRunway) {
+        m_plan.destinationRunway = text;
+    }
     if (runways == m_ui.comboBox_DepRunway) {
         QComboBox* sids = m_ui.comboBox_DepSid;
-        sids->clear();
-        const QVector<QProcedure> procedures = m_plan.departure.procedures;
-        if (procedures.isEmpty()) {
-            sids->addItem(QStringLiteral("no SID founded"));
-            return;
-        }
-        sids->addItem(QStringLiteral("Select SID"));
-        for (const QProcedure& procedure : procedures) {
-            if (procedure.runway == QLatin1String("ALL") || procedure.runway == text) {
-                sids->addItem(procedure.name);
+        // A SID the new runway offers too stays chosen: the runway may come before or after it.
+        const QString chosen = sids->currentIndex() >= 1 ? sids->currentText() : QString();
+        const int chosenSid = chosen.isEmpty() ? -1 : FindSid(chosen, m_shownRunway);
+        m_shownRunway = text;
+        {
+            const QSignalBlocker blocker(sids);
+            sids->clear();
+            const QVector<QProcedure> procedures = m_plan.departure.procedures;
+            if (procedures.isEmpty()) {
+                sids->addItem(QStringLiteral("no SID founded"));
+            } else {
+                sids->addItem(QStringLiteral("Select SID"));
+                for (const QProcedure& procedure : procedures) {
+                    if (procedure.runway == QLatin1String("ALL") || procedure.runway == text) {
+                        sids->addItem(procedure.name);
+                    }
+                }
             }
+            const int again = chosen.isEmpty() ? -1 : sids->findText(chosen);
+            if (again >= 1) {
+                sids->setCurrentIndex(again);
+            }
+        }
+        // The chosen SID goes in again when the name stands for another runway's legs; the legs of
+        // one the runway does not offer go.
+        if (sids->currentIndex() < 1 || FindSid(chosen, text) != chosenSid) {
+            OnChangeSID(sids->currentText());
         }
     } else if (runways == m_ui.comboBox_DestRunway) {
         QComboBox* stars = m_ui.comboBox_DestStar;
@@ -138,7 +182,45 @@ void PlannerAirportEntry::ChangeRunway(QComboBox* runways, const QString& text)
     }
 }
 
-void PlannerAirportEntry::OnChangeSID(const QString& text)
+bool PlannerAirportEntry::SidAlone() const
+{
+    const QVector<QWaypoint>& points = m_plan.waypoints;
+    if (points.isEmpty() || points.first().type != WaypointKind::Airport ||
+        points.first().ident.trimmed().toUpper() != m_plan.departure.ident.trimmed().toUpper()) {
+        return false;
+    }
+    return std::all_of(points.cbegin() + 1, points.cend(),
+                       [](const QWaypoint& point) { return point.procedureKind == kSidKind; });
+}
+
+bool PlannerAirportEntry::InsertChosenSid()
+{
+    QComboBox* sids = m_ui.comboBox_DepSid;
+    if (!m_worker || sids->currentIndex() < 1) {
+        return false;
+    }
+    const int sid = FindSid(sids->currentText(), m_ui.comboBox_DepRunway->currentText());
+    if (sid < 0) {
+        return false;
+    }
+    const QProcedure procedure = m_plan.departure.procedures.at(sid);
+    m_worker->InsertProcedure(m_plan, procedure);
+    return true;
+}
+
+int PlannerAirportEntry::FindSid(const QString& name, const QString& runway) const
+{
+    const QVector<QProcedure>& procedures = m_plan.departure.procedures;
+    for (int i = 0; i < procedures.size(); ++i) {
+        const QProcedure& procedure = procedures.at(i);
+        if (procedure.name == name && (procedure.runway == QLatin1String("ALL") || procedure.runway == runway)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PlannerAirportEntry::OnChangeSID(const QString&)
 {
     const int index = m_ui.comboBox_DepSid->currentIndex();
     if (index < 0) {
@@ -150,18 +232,13 @@ void PlannerAirportEntry::OnChangeSID(const QString& text)
         }
         emit sigActionStarted();
         PlannerBusy::Scope busy(m_busy);
-        const QVector<QProcedure> procedures = m_plan.departure.procedures;
-        const auto sid = std::find_if(procedures.cbegin(), procedures.cend(),
-                                      [&text](const QProcedure& procedure) { return procedure.name == text; });
-        if (sid != procedures.cend()) {
-            m_worker->InsertProcedure(m_plan, *sid);
-        }
+        InsertChosenSid();
         emit sigPlanChanged();
         return;
     }
     QVector<QWaypoint>& points = m_plan.waypoints;
-    const auto sidLegs =
-        std::remove_if(points.begin(), points.end(), [](const QWaypoint& point) { return point.procedureKind == 1; });
+    const auto sidLegs = std::remove_if(points.begin(), points.end(),
+                                        [](const QWaypoint& point) { return point.procedureKind == kSidKind; });
     // Showing the plan again would replace whatever the user has typed into the route box.
     if (sidLegs == points.end()) {
         return;

@@ -50,8 +50,17 @@ public:
     void ChangeRunway(QComboBox* runways, const QString& text);
 
 private:
+    // The plan is the departure and the chosen SID's legs alone, with no destination yet.
+    bool SidAlone() const;
+    // The SID chosen for the chosen runway put into the plan; false with none chosen.
+    bool InsertChosenSid();
+    // The index of the departure's SID of that name for the runway; -1 for none.
+    int FindSid(const QString& name, const QString& runway) const;
+
     Ui_Form_Flightplanner& m_ui;
     QFlightplan& m_plan;
     PlannerBusy& m_busy;
     FlightplanWorker* m_worker = nullptr;
+    // The departure runway the SID list was made for.
+    QString m_shownRunway;
 };

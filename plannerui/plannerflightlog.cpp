@@ -308,8 +308,11 @@ QString PlannerFlightLog::Html(Parts* parts) const
         const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
         return fuel.unit.isEmpty() ? QString() : fuel.Text();
     };
-    // The totals the waypoint table shows too.
+    // The totals and leg figures the waypoint table shows too.
     const PlanTotals totals = PlanTotals::Of(plan);
+    const LegFigures figures(plan);
+    // A total that leaves legs out names them beside its "--".
+    const QString leftOut = totals.LeftOutNote();
     const QString dash = QStringLiteral("-");
     const QString unset = QStringLiteral("--");
     for (int i = 0; i < plan.waypoints.size(); ++i) {
@@ -318,7 +321,6 @@ QString PlannerFlightLog::Html(Parts* parts) const
         // The legs the table measures: the same great circle, added up once in the totals.
         const double course = first ? 0.0 : plan.waypoints.at(i - 1).CourseTo(point);
         const double distance = PlanTotals::LegDistance(plan, i);
-        const bool groundSpeedSet = point.groundSpeed != -1;
         const bool windSet = TableWidgetWaypoints::HasWind(point);
         // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
         const auto legValue = [&](int value, const QString& text) {
@@ -341,17 +343,12 @@ QString PlannerFlightLog::Html(Parts* parts) const
         html += Cell(legValue(point.heading, QString::number(point.heading) + kDegree));
         html += Cell(legValue(point.tas, QStringLiteral("%1 kt").arg(point.tas)));
         html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(point.groundSpeed)));
-        // Times run on past a day, as the waypoint table shows them.
-        QString time = QStringLiteral("n/a");
-        if (point.legMinutes > 0.0) {
-            time = MinutesToHourMinute(PlanTotals::ShownMinutes(point.legMinutes));
-        } else if (first) {
-            time = dash;
-        } else if (!groundSpeedSet || point.legMinutes < 0.0) {
-            time = unset;
-        }
-        html += Cell(time);
-        html += Cell(groundSpeedSet && point.fuel >= 0.0 ? fuelText(point.fuel) : (first ? dash : unset));
+        // Times run on past a day, as the waypoint table shows them; legs at the precision that
+        // adds up to the total.
+        const QString time = figures.HourMinuteText(i);
+        const QString fuel = figures.FuelText(i);
+        html += Cell(first ? dash : (time.isEmpty() ? unset : time));
+        html += Cell(first ? dash : (fuel.isEmpty() ? unset : fuel));
         html += Cell(Escaped(point.remarks));
         html += QStringLiteral("</tr>");
     }
@@ -366,6 +363,8 @@ QString PlannerFlightLog::Html(Parts* parts) const
             text = totals.timeKnown ? totals.TimeText() : unset;
         } else if (column == 12) {
             text = totals.fuelKnown ? fuelText(totals.fuel) : unset;
+        } else if (column == 13) {
+            text = Escaped(leftOut);
         }
         html += Cell(text);
     }
@@ -398,14 +397,15 @@ QString PlannerFlightLog::Html(Parts* parts) const
     };
     // Without the route's fuel (no leg calculated, or a profile without fuel flow) there is no total.
     html += QStringLiteral("<h3>Fuel</h3><table>");
-    html += row(QStringLiteral("Fuel Route:"), totals.fuelKnown ? route.Text() : unset);
+    const QString withoutLegs = leftOut.isEmpty() ? QString() : QStringLiteral(" (") + Escaped(leftOut) + QLatin1Char(')');
+    html += row(QStringLiteral("Fuel Route:"), totals.fuelKnown ? route.Text() : unset + withoutLegs);
     html += row(QStringLiteral("Fuel Taxi:"), taxi.Text());
     html += row(QStringLiteral("Fuel Holding:"), holding.Text());
     html += row(QStringLiteral("Fuel Extra:"), extra.Text());
     html += row(QStringLiteral("<b>Fuel Total:</b>"),
                 QStringLiteral("<b>") +
-                    (totals.fuelKnown ? total.Text() : unset) +
-                    QStringLiteral("</b>"));
+                    (totals.fuelKnown ? total.Text() : unset) + QStringLiteral("</b>") +
+                    (totals.fuelKnown ? QString() : withoutLegs));
     html += QStringLiteral("</table>");
     if (parts) {
         *parts = found;

@@ -121,6 +121,7 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 
     const int count = m_plan.waypoints.size();
     setRowCount(count + 1);
+    const LegFigures figures(m_plan);
     for (int index = 0; index < count; ++index) {
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
@@ -135,7 +136,8 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
             waypoint.legDistance = -1.0f;
             waypoint.legCourse = -1.0f;
         }
-        setRow(index, waypoint);
+        // The legs' time and fuel at the precision that adds up to the total.
+        setRow(index, waypoint, figures.MinutesText(index), figures.FuelText(index));
         if (!HeightKnown(m_plan, index)) {
             item(index, ColumnHeight)->setText(kUnset);
         }
@@ -152,6 +154,12 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
     setSpan(count, ColumnFuel, 1, 3);
     item(count, ColumnFuel)
         ->setText(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset);
+    // A total that leaves legs out says so beside its "--", naming them.
+    const QString note = totals.LeftOutNote();
+    item(count, ColumnRemarks)->setText(note);
+    for (const int column : {int(ColumnTime), int(ColumnFuel), int(ColumnRemarks)}) {
+        item(count, column)->setToolTip(note);
+    }
 
     SetEditHandling(true);
 }
@@ -174,7 +182,7 @@ void TableWidgetWaypoints::LockCells(int row, int fromColumn)
     }
 }
 
-void TableWidgetWaypoints::setRow(int row, QWaypoint w)
+void TableWidgetWaypoints::setRow(int row, QWaypoint w, const QString& time, const QString& fuel)
 {
     const bool groundSpeedSet = w.groundSpeed != -1;
     // Neither wind nor temperature is known without a wind.
@@ -188,10 +196,7 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
           << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (groundSpeedSet && w.legMinutes >= 0.0
-                  ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
-                  : kUnset)
-          << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
+          << (time.isEmpty() ? kUnset : time) << (fuel.isEmpty() ? kUnset : fuel)
           << (windSet ? QString::fromStdWString(aviation::weather::WindText(w.windDirection, w.windSpeed, w.windVariable))
                       : QString())
           << (windSet ? QString::asprintf("%02d", int(w.temperature)) + kDegree + QLatin1Char('/') +

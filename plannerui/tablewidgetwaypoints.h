@@ -66,7 +66,8 @@ public slots:
     void OnCellEdited(int row, int column);
     void OncellClicked(int row, int column);
     void setFlightplan(QFlightplan plan);
-    void setRow(int row, QWaypoint w);
+    // A point's row; time and fuel are the leg's as LegFigures shows them, empty for none.
+    void setRow(int row, QWaypoint w, const QString& time, const QString& fuel);
 
 private:
     class EditPause;

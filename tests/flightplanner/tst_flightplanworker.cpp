@@ -496,9 +496,11 @@ void TestFlightplanWorker::routeTexts_data()
     QTest::newRow("unknown middle token")
         << false << true << "EDDF XYZZY EGLL" << true << both << "EDDF"
         << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg("XYZZY"), dest.arg("EGLL")};
-    QTest::newRow("an airport in the middle is no airport")
-        << false << true << "EDDF EDDM EGLL" << true << both << "EDDF"
-        << "EGLL" << QStringList{dep.arg("EDDF"), missing.arg("EDDM"), dest.arg("EGLL")};
+    QTest::newRow("an airport in the middle, flown over")
+        << false << true << "EDDF EDDM EGLL" << true << QStringList{"EDDF 1", "EDDM 1", "EGLL 1"} << "EDDF"
+        << "EGLL"
+        << QStringList{dep.arg("EDDF"), QStringLiteral("1 (Flightplanworker) - Airport en route founded: EDDM"),
+                       dest.arg("EGLL")};
     QTest::newRow("first token a fix") << false << true << "ABGAS EGLL" << true << QStringList{"ABGAS 8", "EGLL 1"}
                                        << QString() << "EGLL" << QStringList{fix.arg("ABGAS"), dest.arg("EGLL")};
     QTest::newRow("airports held without runways")

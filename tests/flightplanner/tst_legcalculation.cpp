@@ -1,10 +1,14 @@
 #include <QtTest>
 
+#include <array>
+#include <cmath>
+
 #include "aviation/grib.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
 #include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
+#include "flightplanner/plantotals.h"
 #include "support/fakeplannerservices.h"
 #include "support/fixedclock.h"
 #include "support/memorynavdata.h"
@@ -79,6 +83,27 @@ struct LegRig : testsupport::PlannerSampleRig
     // The profile the calculations fly.
     aviation::structs::Aircraft aircraft;
 };
+
+// The point at the fraction of the great circle from a to b.
+QWaypoint OnGreatCircle(const QString& ident, const QStation& a, const QStation& b, double fraction)
+{
+    const auto vector = [](const QStation& point) {
+        const double lat = qDegreesToRadians(point.lat);
+        const double lon = qDegreesToRadians(point.lon);
+        return std::array<double, 3>{std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+    };
+    const std::array<double, 3> from = vector(a);
+    const std::array<double, 3> to = vector(b);
+    const double angle = std::acos(from[0] * to[0] + from[1] * to[1] + from[2] * to[2]);
+    const double wa = std::sin((1.0 - fraction) * angle) / std::sin(angle);
+    const double wb = std::sin(fraction * angle) / std::sin(angle);
+    std::array<double, 3> at{};
+    for (int k = 0; k < 3; ++k) {
+        at[k] = wa * from[k] + wb * to[k];
+    }
+    return MakeFix(ident, qRadiansToDegrees(std::atan2(at[2], std::hypot(at[0], at[1]))),
+                   qRadiansToDegrees(std::atan2(at[1], at[0])));
+}
 
 QWaypoint At(QWaypoint point, int altitude)
 {
@@ -167,6 +192,9 @@ private slots:
     void newWeatherMakesTheKeptWeatherStale_data();
     void newWeatherMakesTheKeptWeatherStale();
     void pointWithoutUpperAirIsNeverFlownInCalmAir();
+    void directPlanFliesAsTheRouteWithPoints_data();
+    void directPlanFliesAsTheRouteWithPoints();
+    void directPlanAtAnotherLevelIsFlownAgain();
     void firstLegClimbsIntoTheCruiseWind_data();
     void firstLegClimbsIntoTheCruiseWind();
     void weatherOfEveryKindOfPoint();
@@ -211,21 +239,23 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(int(first.windDirection), 240);
     QCOMPARE(int(first.windSpeed), 12);
 
-    // The leg is flown with the wind where it begins: 240/12 against a course of 287.7 over 354 NM.
+    // The one leg is flown as every first leg: climbed to 35,000 ft, in the upper air there above
+    // EDDF (261/61), not in the METAR's 240/12; 287.7 degrees over 354 NM.
     const QWaypoint& second = plan.waypoints.at(1);
     QCOMPARE(second.legCourse, float(eddf.CourseTo(egll)));
     QCOMPARE(second.legDistance, float(eddf.DistanceTo(egll)));
     QCOMPARE(qRound(second.legCourse), 288);
     QCOMPARE(qRound(second.legDistance), 354);
     QCOMPARE(second.tas, 400);
-    QCOMPARE(second.heading, 286);
-    QCOMPARE(second.groundSpeed, 391);
-    // Time and fuel unrounded: 354.1 NM at 391 kt.
-    const double hours = eddf.DistanceTo(egll) / 391.0;
+    QWaypoint expected = eddf;
+    QVERIFY(expected.CalcWindCorrection(eddf.CourseTo(egll), 400, 261, 61));
+    QCOMPARE(second.heading, expected.heading);
+    QCOMPARE(second.groundSpeed, expected.groundSpeed);
+    QCOMPARE(second.groundSpeed, 344);
+    // Time and fuel unrounded.
+    const double hours = eddf.DistanceTo(egll) / 344.0;
     QCOMPARE(second.legMinutes, hours * 60.0);
     QCOMPARE(second.fuel, hours * 5000.0);
-    QCOMPARE(qRound(second.legMinutes), 54);
-    QCOMPARE(qRound(second.fuel), 4527);
     QCOMPARE(second.elevation, 83);
     QCOMPARE(int(second.weatherSource), 1);
     QVERIFY(second.metarText.startsWith(QStringLiteral("EGLL 131150Z 27018MPS")));
@@ -412,18 +442,25 @@ void TestLegCalculation::missingCruiseLevel_data()
     const QString taken =
         QStringLiteral("2 (Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft profile");
     const QString none = QStringLiteral("No cruise level set");
-    const QString below = QStringLiteral("Cruise level FL010 lies below the departure's field elevation of 1649 ft");
-    // A plan after Clear, or a pasted one: the chosen profile's level.
-    QTest::newRow("none: the profile's") << 0 << 6500 << true << 6500 << taken.arg(none, "FL065");
-    QTest::newRow("below the field: the profile's") << 1000 << 6500 << true << 6500 << taken.arg(below, "FL065");
-    QTest::newRow("none anywhere: refused")
-        << 0 << 0 << true << 0
-        << "3 (Flightplanworker) - No cruise level set: the points between the airports would lie below the "
-           "departure's field elevation of 1649 ft. Please enter the cruise level and calculate again";
-    QTest::newRow("profile below the field: refused")
-        << 1000 << 1500 << true << 1000
-        << "3 (Flightplanworker) - " + below + ". Please enter a cruise level above it and calculate again";
-    QTest::newRow("two airports fly no level") << 0 << 0 << false << 0 << QString();
+    const QString below = QStringLiteral("Cruise level FL003 lies below the departure's field elevation of 1649 ft");
+    // A direct plan is checked as one with a point between: its leg is flown at the cruise level.
+    for (const bool between : {false, true}) {
+        const char* points = between ? "one point between" : "direct";
+        // A plan after Clear, or a pasted one: the chosen profile's level.
+        QTest::addRow("none: the profile's, %s", points) << 0 << 6500 << between << 6500 << taken.arg(none, "FL065");
+        QTest::addRow("below the field: the profile's, %s", points)
+            << 349 << 6500 << between << 6500 << taken.arg(below, "FL065");
+        QTest::addRow("none anywhere: refused, %s", points)
+            << 0 << 0 << between << 0
+            << "3 (Flightplanworker) - No cruise level set: the legs would be flown below the departure's field "
+               "elevation of 1649 ft. Please enter the cruise level and calculate again";
+        // 1,300 ft below the field.
+        QTest::addRow("profile below the field: refused, %s", points)
+            << 349 << 1500 << between << 349
+            << "3 (Flightplanworker) - Cruise level FL003 lies below the departure's field elevation of 1649 ft. "
+               "Please enter a cruise level above it and calculate again";
+        QTest::addRow("above the field, %s", points) << 6500 << 0 << between << 6500 << QString();
+    }
 }
 
 void TestLegCalculation::missingCruiseLevel()
@@ -682,6 +719,71 @@ void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
     QCOMPARE(int(plan.waypoints.at(1).windDirection), 261);
     QVERIFY(plan.waypoints.at(2).groundSpeed > 0);
     QVERIFY(plan.waypoints.at(2).legMinutes > 0.0);
+}
+
+void TestLegCalculation::directPlanFliesAsTheRouteWithPoints_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("upperWind");
+
+    for (const int points : {2, 3, 50}) {
+        // Calm aloft under a surface wind of 30 kt: a leg flown in the METAR's wind is off by it.
+        QTest::addRow("%d points, calm aloft", points) << points << "00000";
+        QTest::addRow("%d points, 20 kt from the west aloft", points) << points << "27020";
+    }
+}
+
+void TestLegCalculation::directPlanFliesAsTheRouteWithPoints()
+{
+    QFETCH(int, points);
+    QFETCH(QString, upperWind);
+    // EDDF to Zurich (1,416 ft), near due south, in the C172 at 6,500 ft: a direct plan, and the
+    // same great circle with points between, give the same totals.
+    LegRig rig;
+    rig.navdata.AddAirport(testsupport::MakeAirport(QStringLiteral("LSZH"), 47.464722, 8.549167, 1416));
+    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(upperWind, QStringLiteral("18030"));
+    rig.aircraft.cruiseSpeed = 122;
+    rig.aircraft.fuelFlow = 54.0f;
+    rig.aircraft.cruiseAltitude = 6500;
+    rig.aircraft.maxAltitude = 14000;
+    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const QWaypoint lszh = rig.Airport(QStringLiteral("LSZH"));
+    QVector<QWaypoint> route{eddf};
+    for (int k = 1; k + 1 < points; ++k) {
+        route << OnGreatCircle(QStringLiteral("P%1").arg(k), eddf, lszh, double(k) / (points - 1));
+    }
+    route << lszh;
+    QFlightplan plan = rig.Plan(route, 6500);
+
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    const PlanTotals totals = PlanTotals::Of(plan);
+    QVERIFY(totals.timeKnown && totals.fuelKnown);
+    // Every leg flies at 6,500 ft in the upper air: 122 kt in calm air, 120 kt across 20 kt.
+    const double groundSpeed = upperWind == QLatin1String("00000") ? 122.0 : 120.0;
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        QCOMPARE(plan.waypoints.at(i).groundSpeed, int(groundSpeed));
+    }
+    const double distance = eddf.DistanceTo(lszh);
+    QVERIFY2(qAbs(totals.distance - distance) < 0.01, qPrintable(QString::number(totals.distance)));
+    QVERIFY2(qAbs(totals.minutes - distance / groundSpeed * 60.0) < 0.01, qPrintable(QString::number(totals.minutes)));
+    QVERIFY2(qAbs(totals.fuel - distance / groundSpeed * 54.0) < 0.01, qPrintable(QString::number(totals.fuel)));
+}
+
+void TestLegCalculation::directPlanAtAnotherLevelIsFlownAgain()
+{
+    // The direct plan's points stay where they were at another level; its leg climbs elsewhere.
+    LegRig rig;
+    QFlightplan plan = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))}, 35000);
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    const int high = plan.waypoints.at(1).groundSpeed;
+    QFlightplan lower = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))}, 10000);
+    QVERIFY(rig.worker.Calculate(lower, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
+    QFlightplan fresh = rig.Plan({rig.Airport(QStringLiteral("EDDF")), rig.Airport(QStringLiteral("EGLL"))}, 10000);
+    LegRig other;
+    QVERIFY(other.worker.Calculate(fresh, other.aircraft));
+    QVERIFY(fresh.waypoints.at(1).groundSpeed != high);
+    QCOMPARE(lower.waypoints.at(1).groundSpeed, fresh.waypoints.at(1).groundSpeed);
+    QCOMPARE(lower.waypoints.at(1).legMinutes, fresh.waypoints.at(1).legMinutes);
 }
 
 void TestLegCalculation::firstLegClimbsIntoTheCruiseWind_data()

@@ -6,6 +6,7 @@
 #include "support/fakeplannerservices.h"
 #include "support/sampleplans.h"
 #include "support/testdata.h"
+#include "support/textfile.h"
 
 using testsupport::LogLines;
 
@@ -194,21 +195,26 @@ void TestPlanImport::fsxTypes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("type");
+    // What the FSX/Prepar3D export writes for the point read.
+    QTest::addColumn<QString>("written");
 
-    QTest::newRow("Airport") << "Airport" << 1;
-    QTest::newRow("VOR") << "VOR" << 2;
-    QTest::newRow("NDB") << "NDB" << 5;
-    QTest::newRow("Intersection") << "Intersection" << 8;
-    QTest::newRow("ILS") << "ILS" << 0;
-    QTest::newRow("ILSD") << "ILSD" << 0;
-    QTest::newRow("unknown") << "unknown" << 0;
-    QTest::newRow("Unknown") << "Unknown" << 0;
+    QTest::newRow("Airport") << "Airport" << 1 << "Airport";
+    QTest::newRow("VOR") << "VOR" << 2 << "VOR";
+    QTest::newRow("NDB") << "NDB" << 5 << "NDB";
+    QTest::newRow("Intersection") << "Intersection" << 8 << "Intersection";
+    // A point of the user's own stays one.
+    QTest::newRow("User") << "User" << 10 << "User";
+    QTest::newRow("ILS") << "ILS" << 0 << "unknown";
+    QTest::newRow("ILSD") << "ILSD" << 0 << "unknown";
+    QTest::newRow("unknown") << "unknown" << 0 << "unknown";
+    QTest::newRow("Unknown") << "Unknown" << 0 << "unknown";
 }
 
 void TestPlanImport::fsxTypes()
 {
     QFETCH(QString, text);
     QFETCH(int, type);
+    QFETCH(QString, written);
     QFlightplan plan;
     // After a VOR: nothing carries over from the point before.
     QVERIFY(Read(QStringLiteral("fsx"), Fsx({QStringLiteral("VOR"), text}), plan));
@@ -217,6 +223,14 @@ void TestPlanImport::fsxTypes()
     QCOMPARE(plan.waypoints.at(1).ident, QStringLiteral("P1"));
     QCOMPARE(plan.waypoints.at(1).elevation, 12000);
     QCOMPARE(plan.cruisingAltitude, 12000);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("back.pln"));
+    QVERIFY(m_worker->WriteFsxPln(plan, path));
+    const QByteArray file = testsupport::ReadFile(path);
+    QVERIFY2(file.contains("<ATCWaypoint id=\"P1\">\r\n            <ATCWaypointType>" + written.toUtf8() +
+                           "</ATCWaypointType>"),
+             file.constData());
 }
 
 void TestPlanImport::refused_data()

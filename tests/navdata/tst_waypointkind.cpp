@@ -28,6 +28,7 @@ void TestWaypointKind::numbers_data()
     QTest::newRow("ILS-DME") << WaypointKind::IlsDme << 7 << "ILSD";
     QTest::newRow("fix") << WaypointKind::Fix << 8 << "Intersection";
     QTest::newRow("other navaid") << WaypointKind::OtherNavaid << 9 << "Unknown";
+    QTest::newRow("user") << WaypointKind::User << 10 << "User";
     // A number a data source may hold that has no name: kept, and shown as unknown.
     QTest::newRow("number without a name") << KindFromNumber(42) << 42 << "Unknown";
 }

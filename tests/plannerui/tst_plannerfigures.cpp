@@ -9,13 +9,18 @@
 
 #include <cmath>
 
+#include "aviation/grib.h"
+#include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/synop.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/plantotals.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
+#include "services/downloadmanager.h"
 #include "services/settings.h"
 #include "support/fakeplannerservices.h"
+#include "support/localhttpserver.h"
 #include "support/memorynavdata.h"
 #include "support/pdftext.h"
 #include "support/plannerwindowrig.h"
@@ -39,6 +44,7 @@ private slots:
     void totalsAgreeInEveryView();
     void totalsDoNotGrowWithThePoints_data();
     void totalsDoNotGrowWithThePoints();
+    void partialTotalsSaySo();
     void faultySourcesSayWhy_data();
     void faultySourcesSayWhy();
 };
@@ -161,21 +167,142 @@ void TestPlannerFigures::totalsDoNotGrowWithThePoints()
     const QString log = rig.Log();
     QVERIFY2(log.contains(QStringLiteral("<td>03:01</td><td>163lbs</td>")), qPrintable(log.left(2000)));
 
-    // Each leg shown to the nearest unit: the column adds up to the total within half a unit a leg.
-    int shownMinutes = 0;
-    int shownPounds = 0;
+    // Each leg shown at a precision that adds up to the total within its last digit: tenths where
+    // a leg is under a few units, and no leg of the route shows 0.
+    double shownMinutes = 0.0;
+    double shownPounds = 0.0;
+    const bool tenths = minutes / (points - 1) < 10.0;
     for (int row = 1; row < last; ++row) {
         QString time = table->item(row, TableWidgetWaypoints::ColumnTime)->text();
         QString fuel = table->item(row, TableWidgetWaypoints::ColumnFuel)->text();
         QVERIFY2(time.endsWith(QStringLiteral("min")) && fuel.endsWith(QStringLiteral("lbs")), qPrintable(time + fuel));
         time.chop(3);
         fuel.chop(3);
-        shownMinutes += time.toInt();
-        shownPounds += fuel.toInt();
+        QCOMPARE(time.contains(QLatin1Char('.')), tenths);
+        bool timeRead = false;
+        bool fuelRead = false;
+        const double legMinutes = time.toDouble(&timeRead);
+        const double legPounds = fuel.toDouble(&fuelRead);
+        QVERIFY(timeRead && fuelRead);
+        QVERIFY2(legMinutes > 0.0 && legPounds > 0.0, qPrintable(time + QLatin1Char(' ') + fuel));
+        // Within one last digit of the leg's own value.
+        const double digit = tenths ? 0.1 : 1.0;
+        QVERIFY(qAbs(legMinutes - shown.waypoints.at(row).legMinutes) <= digit + 1e-9);
+        shownMinutes += legMinutes;
+        shownPounds += legPounds;
     }
-    const double slack = 0.5 * (points - 1) + 0.5;
-    QVERIFY2(qAbs(shownMinutes - minutes) <= slack, qPrintable(QString::number(shownMinutes)));
-    QVERIFY2(qAbs(shownPounds - pounds) <= slack, qPrintable(QString::number(shownPounds)));
+    QVERIFY2(qAbs(shownMinutes - 181.0) < 1.0, qPrintable(QString::number(shownMinutes)));
+    QVERIFY2(qAbs(shownPounds - 163.0) < 1.0, qPrintable(QString::number(shownPounds)));
+    // The flight log's legs too: "00:00.2" at 800 points, never "00:00".
+    if (points == 800) {
+        QVERIFY2(!log.contains(QStringLiteral("<td>00:00</td>")), qPrintable(log.left(3000)));
+        QVERIFY2(log.contains(QStringLiteral("<td>00:00.2</td>")), qPrintable(log.left(3000)));
+    }
+}
+
+void TestPlannerFigures::partialTotalsSaySo()
+{
+    // EDDF due south to 44 N in 50 points: the upper-air server refuses every place south of 46 N,
+    // so the legs from there have no figures. No view gives the other legs' sums as the route's.
+    testsupport::LocalHttpServer server;
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    const auto same = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"));
+    same(aviation::Position(50.0, 8.0), metar, synop, grib);
+    const QByteArray report = QString::fromStdWString(grib.GetRawText()).toLatin1();
+    // Asked for "/upperair/<latitude>".
+    server.setHandler([report](const testsupport::HttpRequest& request) {
+        return request.path.mid(request.path.lastIndexOf('/') + 1).toDouble() < 46.0
+                   ? testsupport::HttpResponse::Error(503)
+                   : testsupport::HttpResponse::Data(report, "text/plain");
+    });
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    Settings* settings = rig.services.settings.get();
+    const QString address = server.url(QStringLiteral("/upperair"));
+    rig.services.weather = [same, settings, address](const aviation::Position& position,
+                                                     aviation::weather::Metar& metar, aviation::weather::Synop& synop,
+                                                     aviation::weather::Grib& grib) {
+        same(position, metar, synop, grib);
+        grib = aviation::weather::Grib();
+        DownloadManager manager(settings);
+        QEventLoop ended;
+        QByteArray body;
+        manager.fetch(address + QStringLiteral("/%1").arg(position.GetLatitude()),
+                      [&](int code, const QByteArray& reply) {
+                          if (code == 0) {
+                              body = reply;
+                          }
+                          ended.quit();
+                      });
+        ended.exec();
+        if (!body.isEmpty()) {
+            grib = aviation::weather::Grib(QString::fromLatin1(body).toStdWString(), true);
+        }
+        return 0;
+    };
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.cruisingAltitude = 6500;
+    plan.waypoints << QWaypoint(plan.departure);
+    for (int k = 1; k < 50; ++k) {
+        plan.waypoints << testsupport::MakeFix(QStringLiteral("P%1").arg(k),
+                                               plan.departure.lat - (plan.departure.lat - 44.0) * k / 49,
+                                               plan.departure.lon);
+    }
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    const QFlightplan shown = rig.window->GetFlightplan();
+    const PlanTotals totals = PlanTotals::Of(shown);
+    QVERIFY(!totals.timeKnown && !totals.fuelKnown);
+    // P33 lies at 45.9 N: the legs from there to P49 are named, the first five of them.
+    QCOMPARE(totals.legsLeftOut.size(), 16);
+    QCOMPARE(totals.legsLeftOut.first(), QStringLiteral("P33 - P34"));
+    const QString note =
+        QStringLiteral("without figures for the legs P33 - P34, P34 - P35, P35 - P36, P36 - P37, P37 - P38 and 11 more");
+    QCOMPARE(totals.LeftOutNote(), note);
+
+    // The table's Total.
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const int last = table->rowCount() - 1;
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnWaypoint)->text(), QStringLiteral("Total"));
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnRemarks)->text(), note);
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnTime)->text(), QStringLiteral("--"));
+    QCOMPARE(table->item(last, TableWidgetWaypoints::ColumnFuel)->text(), QStringLiteral("--"));
+    // The legs that have figures still show them.
+    QVERIFY(table->item(1, TableWidgetWaypoints::ColumnTime)->text().endsWith(QStringLiteral("min")));
+    QCOMPARE(table->item(34, TableWidgetWaypoints::ColumnTime)->text(), QStringLiteral("--"));
+
+    // The flight log: the totals row, Fuel Route and Fuel Total.
+    const QString log = rig.Log();
+    QVERIFY2(log.contains(QStringLiteral("<td>--</td><td>--</td><td>%1</td></tr>").arg(note)), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>-- (%1)</td></tr>").arg(note)), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("<b>Fuel Total:</b></td><td><b>--</b> (%1)</td>").arg(note)),
+             qPrintable(log));
+
+    // The PDF.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << pdf;
+    rig.window->createPdfFlightplan();
+    const QString text = PdfText(pdf).simplified();
+    // The PDF's text sets "fi" as one glyph: the legs are looked for.
+    const QString legs = QStringLiteral(" the legs P33 - P34, P34 - P35, P35 - P36, P36 - P37, P37 - P38 and 11 more");
+    QVERIFY2(text.contains(QStringLiteral("363NM -- -- without")), qPrintable(text.right(1000)));
+    QVERIFY2(text.contains(QStringLiteral("Fuel Route: -- (without")), qPrintable(text.right(1000)));
+    QVERIFY2(text.contains(QStringLiteral("Fuel Total: -- (without")), qPrintable(text.right(1000)));
+    QCOMPARE(text.count(legs), 3);
+
+    // Once the server answers everywhere, the totals are the route's again.
+    server.setHandler([report](const testsupport::HttpRequest&) {
+        return testsupport::HttpResponse::Data(report, "text/plain");
+    });
+    rig.Button("pushButton_calculate")->click();
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(table->item(table->rowCount() - 1, TableWidgetWaypoints::ColumnRemarks)->text(), QString());
+    QVERIFY(PlanTotals::Of(rig.window->GetFlightplan()).timeKnown);
 }
 
 void TestPlannerFigures::faultySourcesSayWhy_data()

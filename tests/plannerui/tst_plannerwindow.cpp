@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -149,6 +150,10 @@ private slots:
     void runwayChoiceOffersItsSids();
     void noSidFounded();
     void sidLegsInsertedReplacedAndRemoved();
+    void entriesInAnyOrderGiveOnePlan_data();
+    void entriesInAnyOrderGiveOnePlan();
+    void exportKeepsTheChosenRunways();
+    void typedRouteTakesAnAirportBetween();
     void shownPlanLooksItsAirportsUp_data();
     void shownPlanLooksItsAirportsUp();
 
@@ -1084,10 +1089,117 @@ void TestPlannerWindow::sidLegsInsertedReplacedAndRemoved()
     rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ALL1A"));
     QCOMPARE(rig.SidLegs(), (QStringList{"ALLAA", "ALLBB"}));
 
+    // A SID of every runway stays chosen whichever runway comes after it.
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("07C"));
+    QCOMPARE(rig.Combo("comboBox_DepSid")->currentText(), QStringLiteral("ALL1A"));
+    QCOMPARE(rig.SidLegs(), (QStringList{"ALLAA", "ALLBB"}));
+
+    // One the new runway does not offer goes, with its legs.
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
     rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("07C"));
     QCOMPARE(rig.Combo("comboBox_DepSid")->currentText(), QStringLiteral("Select SID"));
     QVERIFY(rig.SidLegs().isEmpty());
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "EGLL"}));
+}
+
+namespace {
+
+// What a plan made by the entries in an order shows: its points, its totals and the lines said
+// of its SID and cruise level.
+struct EnteredPlan
+{
+    QStringList points;
+    QString totals;
+    QStringList lines;
+};
+
+EnteredPlan PlanEnteredInOrder(const QStringList& order)
+{
+    // From EDDF to EDFH (1,649 ft) in the C172 at FL200, above its ceiling: the SID FAR1A of every
+    // runway has a last point 300 NM north, too far from the route; EDFH has a STAR.
+    WindowRig rig;
+    EnteredPlan entered;
+    if (!rig.ready) {
+        return entered;
+    }
+    QFile sids(rig.navFolder.filePath(QStringLiteral("PROC/EDDF.txt")));
+    QFile stars(rig.navFolder.filePath(QStringLiteral("PROC/EDFH.txt")));
+    if (!sids.open(QIODevice::Append) || !stars.open(QIODevice::WriteOnly)) {
+        return entered;
+    }
+    sids.write("\nSID,FAR1A,ALL,1\nIF,FARAA,50.1,8.4\nTF,FARBB,55.1,8.0\n\n");
+    stars.write("STAR,HAH1S,ALL,2\nIF,HAHAA,49.9,7.5\n\n");
+    sids.close();
+    stars.close();
+    // The engine's lines, as the message line shows them.
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    rig.Type("lineEdit_altitude", QStringLiteral("FL200"));
+    for (const QString& entry : order) {
+        if (entry == QLatin1String("departure")) {
+            rig.Type("lineEdit_dep", QStringLiteral("EDDF"));
+        } else if (entry == QLatin1String("destination")) {
+            rig.Type("lineEdit_dest", QStringLiteral("EDFH"));
+        } else if (entry == QLatin1String("runway")) {
+            rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+        } else if (entry == QLatin1String("SID")) {
+            rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("FAR1A"));
+        } else if (entry == QLatin1String("STAR")) {
+            rig.Combo("comboBox_DestStar")->setCurrentText(QStringLiteral("HAH1S"));
+        }
+    }
+    rig.Button("toolButton_createRoute")->click();
+    rig.Button("pushButton_calculate")->click();
+    rig.WaitForJob();
+    entered.points = Idents(rig.window->GetFlightplan().waypoints);
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const int last = table->rowCount() - 1;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        entered.totals += table->item(last, column) ? table->item(last, column)->text() + QLatin1Char('|') : QString();
+    }
+    for (const QString& line : testsupport::LogLines(log)) {
+        if (line.contains(QStringLiteral("FAR")) || line.contains(QStringLiteral("FL200"))) {
+            entered.lines << line;
+        }
+    }
+    return entered;
+}
+
+} // namespace
+
+void TestPlannerWindow::entriesInAnyOrderGiveOnePlan_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QStringList entries{"SID", "STAR", "departure", "destination", "runway"};
+    do {
+        // The runways and SIDs are listed once the departure is in, the STARs with the destination.
+        const int departure = entries.indexOf(QStringLiteral("departure"));
+        if (departure < entries.indexOf(QStringLiteral("runway")) && departure < entries.indexOf(QStringLiteral("SID")) &&
+            entries.indexOf(QStringLiteral("destination")) < entries.indexOf(QStringLiteral("STAR"))) {
+            QTest::newRow(qPrintable(entries.join(QStringLiteral(", ")))) << entries;
+        }
+    } while (std::next_permutation(entries.begin(), entries.end()));
+}
+
+void TestPlannerWindow::entriesInAnyOrderGiveOnePlan()
+{
+    QFETCH(QStringList, order);
+    static const EnteredPlan reference =
+        PlanEnteredInOrder({"departure", "destination", "runway", "SID", "STAR"});
+    QCOMPARE(reference.points, (QStringList{"EDDF", "FARAA", "EDFH"}));
+    QVERIFY2(reference.lines.contains(QStringLiteral("2 (Flightplanworker) - SID FAR1A: point FARBB left out, too "
+                                                     "far from the route")),
+             qPrintable(reference.lines.join('\n')));
+    QVERIFY2(reference.lines.contains(QStringLiteral("2 (Flightplanworker) - FL200 lies above the maximum altitude "
+                                                     "FL140 of profile \"Cessna 172 Skyhawk\": the plan flies FL065")),
+             qPrintable(reference.lines.join('\n')));
+    QVERIFY2(!reference.totals.contains(QStringLiteral("--")), qPrintable(reference.totals));
+
+    const EnteredPlan entered = PlanEnteredInOrder(order);
+    QCOMPARE(entered.points, reference.points);
+    QCOMPARE(entered.totals, reference.totals);
+    QCOMPARE(entered.lines, reference.lines);
 }
 
 void TestPlannerWindow::shownPlanLooksItsAirportsUp_data()
@@ -1666,6 +1778,49 @@ void TestPlannerWindow::searchAnswerComesBySignal()
     QCOMPARE(rig.runner.dialogs, 1);
     QCOMPARE(rig.calculatedPlans.size(), 1);
     QCOMPARE(rig.window->GetFlightplan().planId, 1001);
+}
+
+void TestPlannerWindow::exportKeepsTheChosenRunways()
+{
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EDFH"));
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DestRunway")->setCurrentText(QStringLiteral("21"));
+    rig.Button("toolButton_createRoute")->click();
+    QTemporaryDir folder;
+    rig.services.settings->setPathExportAerosoftAirbusFp(folder.path());
+    rig.runner.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_aerosoftAirbusFP"))->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    rig.Button("pushButton_exportFP")->click();
+    QFile flp(folder.filePath(QStringLiteral("EDDFEDFH.flp")));
+    QVERIFY(flp.open(QIODevice::ReadOnly));
+    const QByteArray written = flp.readAll();
+    QVERIFY2(written.contains("\r\nRwyDep=EDDF25C\r\nRwyArr=EDFH21\r\n"), written.constData());
+
+    // Another destination: its runway is the one shown for it, never the old airport's.
+    rig.Type("lineEdit_dest", QStringLiteral("EGLL"));
+    QCOMPARE(rig.window->GetFlightplan().destinationRunway, rig.Combo("comboBox_DestRunway")->currentText());
+    QCOMPARE(rig.window->GetFlightplan().destinationRunway, QStringLiteral("09L"));
+}
+
+void TestPlannerWindow::typedRouteTakesAnAirportBetween()
+{
+    // Paris Charles de Gaulle flown over on the way from EDDF to EGLL, typed into the route box.
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    auto* route = rig.Child<QPlainTextEdit>("plainTextEdit_route");
+    route->setFocus();
+    QTest::keyClicks(route, QStringLiteral("EDDF LFPG EGLL"));
+    rig.Button("toolButton_createRoute")->click();
+    QVERIFY2(rig.prompt.shown.isEmpty(), qPrintable(rig.prompt.shown.value(0).text));
+    const QFlightplan plan = rig.window->GetFlightplan();
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "LFPG", "EGLL"}));
+    QCOMPARE(plan.waypoints.at(1).type, WaypointKind::Airport);
+    QCOMPARE(plan.destination.ident, QStringLiteral("EGLL"));
 }
 
 void TestPlannerWindow::exportedPlanImportedBack()

@@ -203,13 +203,13 @@ void TestWaypointTable::cellsShowTheLegValues_data()
                                                          "--", "--", "--", "--", "--", "", "", ""};
     QTest::newRow("calculated leg") << Setup(none) << 1
                                     << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
-                                                   "320.00°", "250kt", "240kt", "5min", "500lbs", "270°/35 kt",
+                                                   "320.00°", "250kt", "240kt", "5.0min", "500lbs", "270°/35 kt",
                                                    "-5°/-12°", "TOC"};
     QTest::newRow("heading 87, course 86.5") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].heading = 87;
         plan.waypoints[1].legCourse = 86.5f;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "86.50°", "87.00°", "250kt", "240kt",
-                           "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
+                           "5.0min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("nothing calculated") << Setup([](QFlightplan& plan) {
         QWaypoint& point = plan.waypoints[1];
         point.legCourse = -1.0f;
@@ -230,29 +230,29 @@ void TestWaypointTable::cellsShowTheLegValues_data()
     QTest::newRow("no weather attached") << Setup([](QFlightplan& plan) { plan.waypoints[1].weatherSource = 0; })
                                          << 1
                                          << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°",
-                                                        "320.00°", "250kt", "240kt", "5min", "500lbs", "", "", "TOC"};
+                                                        "320.00°", "250kt", "240kt", "5.0min", "500lbs", "", "", "TOC"};
     QTest::newRow("other navaid with its frequency") << Setup([](QFlightplan& plan) {
         plan.waypoints[1].type = WaypointKind::OtherNavaid;
     }) << 1 << QStringList{"TAU (113.00)", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt",
-                           "240kt", "5min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
+                           "240kt", "5.0min", "500lbs", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("kilograms") << Setup([](QFlightplan& plan) { plan.fuelWeightUnit = 2; }) << 1
                                << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°",
-                                              "250kt", "240kt", "5min", "227kg", "270°/35 kt", "-5°/-12°", "TOC"};
+                                              "250kt", "240kt", "5.0min", "227kg", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("US gallons") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 1;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
-                           "5min", "77gal", "270°/35 kt", "-5°/-12°", "TOC"};
+                           "5.0min", "77gal", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("litres") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 2;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
-                           "5min", "291l", "270°/35 kt", "-5°/-12°", "TOC"};
+                           "5.0min", "291l", "270°/35 kt", "-5°/-12°", "TOC"};
     QTest::newRow("no fuel unit") << Setup([](QFlightplan& plan) {
         plan.fuelWeightUnit = 0;
         plan.fuelVolumeUnit = 0;
     }) << 1 << QStringList{"TAU", "50.2731", "8.2628", "24000 ft", "18.7NM", "318.00°", "320.00°", "250kt", "240kt",
-                           "5min", "--", "270°/35 kt", "-5°/-12°", "TOC"};
+                           "5.0min", "--", "270°/35 kt", "-5°/-12°", "TOC"};
 }
 
 void TestWaypointTable::cellsShowTheLegValues()
@@ -283,17 +283,21 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed_data()
     QTest::addColumn<int>("weightUnit");
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("fuel");
+    QTest::addColumn<QString>("leftOut");
 
     QTest::newRow("both legs") << 240 << 120 << 700 << 1 << "02:05"
-                               << "1200lbs";
-    QTest::newRow("last leg without ground speed") << -1 << 120 << 700 << 1 << "00:05"
-                                                   << "500lbs";
+                               << "1200lbs" << QString();
+    // The other legs' sums are not the route's: "--", the leg named.
+    QTest::newRow("last leg without ground speed") << -1 << 120 << 700 << 1 << "--"
+                                                   << "--" << "without figures for the leg TAU - EDDM";
     // 1,200 lbs are 544.3 kg: to the nearest kilogram.
     QTest::newRow("kilograms") << 240 << 120 << 700 << 2 << "02:05"
-                               << "544kg";
-    // A profile without fuel flow leaves a leg's fuel unset (-1): never summed as a figure.
-    QTest::newRow("a leg without time and fuel adds nothing") << 240 << -1 << -1 << 1 << "00:05"
-                                                              << "500lbs";
+                               << "544kg" << QString();
+    QTest::newRow("a leg without time and fuel") << 240 << -1 << -1 << 1 << "--"
+                                                 << "--" << "without figures for the leg TAU - EDDM";
+    // A profile without fuel flow leaves every leg's fuel unset (-1): never summed as a figure.
+    QTest::newRow("a leg without fuel") << 240 << 120 << -1 << 1 << "02:05"
+                                        << "--" << QString();
 }
 
 void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
@@ -304,10 +308,14 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
     QFETCH(int, weightUnit);
     QFETCH(QString, time);
     QFETCH(QString, fuel);
+    QFETCH(QString, leftOut);
 
     TableRig rig;
     QFlightplan plan = Calculated();
     plan.fuelWeightUnit = weightUnit;
+    if (lastFuel == -1 && lastMinutes != -1) {
+        plan.waypoints[1].fuel = -1.0;
+    }
     QWaypoint& last = plan.waypoints[2];
     last.groundSpeed = lastGroundSpeed;
     last.legMinutes = lastMinutes;
@@ -316,6 +324,7 @@ void TestWaypointTable::totalsAddTheLegsThatHaveAGroundSpeed()
 
     QCOMPARE(rig.table.rowCount(), 4);
     QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("Total"));
+    QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnRemarks), leftOut);
     QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnWaypoint), 4);
     QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnDistance), 5);
     QCOMPARE(rig.table.columnSpan(3, TableWidgetWaypoints::ColumnFuel), 3);
@@ -344,14 +353,17 @@ void TestWaypointTable::legsShownRoundedTotalsRoundedOnce_data()
     QTest::addColumn<int>("weightUnit");
     QTest::addColumn<QStringList>("cells");
 
-    // Two legs each: every leg to the nearest unit, the totals summed unrounded and rounded once.
-    QTest::newRow("below the half") << 2.4 << 10.4 << 1 << QStringList{"2min", "10lbs", "00:05", "21lbs"};
-    QTest::newRow("at the half") << 2.5 << 10.5 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
-    QTest::newRow("above the half") << 2.6 << 10.6 << 1 << QStringList{"3min", "11lbs", "00:05", "21lbs"};
-    // 10.4 lbs are 4.7 kg: 5 kg a leg, 9 kg (9.4) in all.
-    QTest::newRow("kilograms") << 2.4 << 10.4 << 2 << QStringList{"2min", "5kg", "00:05", "9kg"};
-    // Legs well below a minute show 0 each, and add up to what they are: never a minute each.
-    QTest::newRow("a leg well below a minute") << 0.2 << 0.2 << 1 << QStringList{"0min", "0lbs", "00:00", "0lbs"};
+    // Two legs each, the totals summed unrounded and rounded once. A column whose legs are all ten
+    // units or more shows them whole, each the step between the running sums rounded, so that it
+    // adds up to the total; one with a leg under ten shows tenths.
+    QTest::newRow("below the half") << 2.4 << 10.4 << 1 << QStringList{"2.4min", "10lbs", "00:05", "21lbs", "2.4min", "11lbs"};
+    QTest::newRow("at the half") << 2.5 << 10.5 << 1 << QStringList{"2.5min", "11lbs", "00:05", "21lbs", "2.5min", "10lbs"};
+    QTest::newRow("above the half") << 2.6 << 10.6 << 1 << QStringList{"2.6min", "11lbs", "00:05", "21lbs", "2.6min", "10lbs"};
+    QTest::newRow("whole minutes") << 12.4 << 10.4 << 1 << QStringList{"12min", "10lbs", "00:25", "21lbs", "13min", "11lbs"};
+    // 10.4 lbs are 4.7 kg: 9.4 kg in all, 9 kg shown.
+    QTest::newRow("kilograms") << 2.4 << 10.4 << 2 << QStringList{"2.4min", "4.7kg", "00:05", "9kg", "2.4min", "4.7kg"};
+    // Legs well below a minute never read 0, and add up to what they are: never a minute each.
+    QTest::newRow("a leg well below a minute") << 0.2 << 0.2 << 1 << QStringList{"0.2min", "0.2lbs", "00:00", "0lbs", "0.2min", "0.2lbs"};
 }
 
 void TestWaypointTable::legsShownRoundedTotalsRoundedOnce()
@@ -374,9 +386,9 @@ void TestWaypointTable::legsShownRoundedTotalsRoundedOnce()
     rig.table.setFlightplan(plan);
 
     QCOMPARE((QStringList{rig.Cell(1, TableWidgetWaypoints::ColumnTime), rig.Cell(1, TableWidgetWaypoints::ColumnFuel),
-                          rig.Cell(3, TableWidgetWaypoints::ColumnTime), rig.Cell(3, TableWidgetWaypoints::ColumnFuel)}),
+                          rig.Cell(3, TableWidgetWaypoints::ColumnTime), rig.Cell(3, TableWidgetWaypoints::ColumnFuel),
+                          rig.Cell(2, TableWidgetWaypoints::ColumnTime), rig.Cell(2, TableWidgetWaypoints::ColumnFuel)}),
              cells);
-    QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnTime), cells.at(0));
 }
 
 void TestWaypointTable::uncalculatedHeightIsUnset()
