@@ -152,8 +152,8 @@ bool ReadGridArea(const std::wstring& header, GribManager::GridArea& area)
     if (!ReadNumbers(header, L"AREA:", bounds, 4) || !ReadNumbers(header, L"STEP:", steps, 2)) {
         return false;
     }
-    area = GribManager::GridArea{bounds[0], bounds[1], bounds[2], bounds[3], std::max(0.0, steps[0]),
-                                 std::max(0.0, steps[1])};
+    area = GribManager::GridArea{
+        bounds[0], bounds[1], bounds[2], bounds[3], std::max(0.0, steps[0]), std::max(0.0, steps[1])};
     return area.south <= area.north && area.west <= area.east;
 }
 

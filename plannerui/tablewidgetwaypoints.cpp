@@ -192,8 +192,9 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w)
                   ? QStringLiteral("%1min").arg(PlanTotals::ShownMinutes(w.legMinutes))
                   : kUnset)
           << (groundSpeedSet && w.fuel >= 0.0 ? FuelText(w.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset)
-          << (windSet ? QString::fromStdWString(aviation::weather::WindText(w.windDirection, w.windSpeed, w.windVariable))
-                      : QString())
+          << (windSet
+                  ? QString::fromStdWString(aviation::weather::WindText(w.windDirection, w.windSpeed, w.windVariable))
+                  : QString())
           << (windSet ? QString::asprintf("%02d", int(w.temperature)) + kDegree + QLatin1Char('/') +
                             QString::asprintf("%02d", int(w.dewPoint)) + kDegree
                       : QString())
