@@ -117,7 +117,7 @@ std::int64_t ReadTime(const std::wstring& field)
     return value;
 }
 
-// count numbers separated by commas after the mark in the header ("AREA:50,51,8,9"); false when
+// Reads count numbers separated by commas after the mark in the header ("AREA:50,51,8,9"); false when
 // the mark is missing or a number is not there or not finite.
 bool ReadNumbers(const std::wstring& header, const wchar_t* mark, double* values, int count)
 {
