@@ -63,9 +63,8 @@ int GribManager::GetGrib(const aviation::Position& position, Grib& out)
                 NotifyDebugString(L"(WeatherManager) - " + Degrees(position.GetLatitude(), L'N', L'S') + L" " +
                                       Degrees(position.GetLongitude(), L'E', L'W') +
                                       L" lies more than one grid step outside the upper-air grid of " +
-                                      Degrees(grid.south, L'N', L'S') + L".." + Degrees(grid.north, L'N', L'S') +
-                                      L" " + Degrees(grid.west, L'E', L'W') + L".." +
-                                      Degrees(grid.east, L'E', L'W') +
+                                      Degrees(grid.south, L'N', L'S') + L".." + Degrees(grid.north, L'N', L'S') + L" " +
+                                      Degrees(grid.west, L'E', L'W') + L".." + Degrees(grid.east, L'E', L'W') +
                                       L": no upper air there from that file (said once for the file)",
                                   2);
             }

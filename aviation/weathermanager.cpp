@@ -117,7 +117,7 @@ std::int64_t ReadTime(const std::wstring& field)
     return value;
 }
 
-// count numbers separated by commas after the mark in the header ("AREA:50,51,8,9"); false when
+// Reads count numbers separated by commas after the mark in the header ("AREA:50,51,8,9"); false when
 // the mark is missing or a number is not there or not finite.
 bool ReadNumbers(const std::wstring& header, const wchar_t* mark, double* values, int count)
 {
@@ -152,8 +152,8 @@ bool ReadGridArea(const std::wstring& header, GribManager::GridArea& area)
     if (!ReadNumbers(header, L"AREA:", bounds, 4) || !ReadNumbers(header, L"STEP:", steps, 2)) {
         return false;
     }
-    area = GribManager::GridArea{bounds[0], bounds[1], bounds[2], bounds[3], std::max(0.0, steps[0]),
-                                 std::max(0.0, steps[1])};
+    area = GribManager::GridArea{
+        bounds[0], bounds[1], bounds[2], bounds[3], std::max(0.0, steps[0]), std::max(0.0, steps[1])};
     return area.south <= area.north && area.west <= area.east;
 }
 

@@ -200,8 +200,8 @@ QString UpperAirCsv::Result::Summary() const
         hpa << QString::number(level);
     QString text = QStringLiteral("%1 grid points, levels %2 hPa, area %3..%4 %5..%6")
                        .arg(points)
-                       .arg(hpa.join(QStringLiteral(", ")), Degrees(south, 'N', 'S'), Degrees(north, 'N', 'S'),
-                            Degrees(west, 'E', 'W'), Degrees(east, 'E', 'W'));
+                       .arg(hpa.join(QStringLiteral(", ")), Degrees(area.south, 'N', 'S'),
+                            Degrees(area.north, 'N', 'S'), Degrees(area.west, 'E', 'W'), Degrees(area.east, 'E', 'W'));
     if (valid.isValid())
         text +=
             QStringLiteral(", valid ") + valid.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
@@ -374,16 +374,16 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         const double lat = place.first / 10.0;
         const double lon = place.second / 10.0;
         if (first) {
-            result.south = result.north = lat;
-            result.west = result.east = lon;
+            result.area.south = result.area.north = lat;
+            result.area.west = result.area.east = lon;
             first = false;
         }
         latitudes.insert(place.first);
         longitudes.insert(place.second);
-        result.south = std::min(result.south, lat);
-        result.north = std::max(result.north, lat);
-        result.west = std::min(result.west, lon);
-        result.east = std::max(result.east, lon);
+        result.area.south = std::min(result.area.south, lat);
+        result.area.north = std::max(result.area.north, lat);
+        result.area.west = std::min(result.area.west, lon);
+        result.area.east = std::max(result.area.east, lon);
 
         // The surface: the file's own 10 m wind and 2 m temperature, each where the file has it. What
         // it lacks is written as not given: no level's wind or temperature passes for the ground's.
@@ -393,9 +393,9 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         if (point.temperature) {
             const double temperature = *point.temperature;
             standInSurfaceHumidity = standInSurfaceHumidity || !point.humidity;
-            surfaceTemperature = TemperatureGroup(
-                temperature, point.humidity ? DewPoint(temperature, *point.humidity)
-                                            : temperature - kDepressionWithoutHumidity);
+            surfaceTemperature =
+                TemperatureGroup(temperature, point.humidity ? DewPoint(temperature, *point.humidity)
+                                                             : temperature - kDepressionWithoutHumidity);
         } else {
             ++withoutSurfaceTemperature;
         }
@@ -424,18 +424,18 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         const auto step = [](const std::set<int>& rows, double from, double to) {
             return rows.size() > 1 ? (to - from) / double(rows.size() - 1) : 0.0;
         };
-        result.latitudeStep = step(latitudes, result.south, result.north);
-        result.longitudeStep = step(longitudes, result.west, result.east);
+        result.area.latitudeStep = step(latitudes, result.area.south, result.area.north);
+        result.area.longitudeStep = step(longitudes, result.area.west, result.area.east);
         const qint64 seconds = valid.isValid() ? valid.toSecsSinceEpoch() : 0;
         // The area tells the stores where the file's upper air ends.
         result.reports = QStringLiteral("# own upper-air address TIME:%1 AREA:%2,%3,%4,%5 STEP:%6,%7\n")
                              .arg(seconds)
-                             .arg(result.south, 0, 'f', 1)
-                             .arg(result.north, 0, 'f', 1)
-                             .arg(result.west, 0, 'f', 1)
-                             .arg(result.east, 0, 'f', 1)
-                             .arg(result.latitudeStep, 0, 'f', 4)
-                             .arg(result.longitudeStep, 0, 'f', 4) +
+                             .arg(result.area.south, 0, 'f', 1)
+                             .arg(result.area.north, 0, 'f', 1)
+                             .arg(result.area.west, 0, 'f', 1)
+                             .arg(result.area.east, 0, 'f', 1)
+                             .arg(result.area.latitudeStep, 0, 'f', 4)
+                             .arg(result.area.longitudeStep, 0, 'f', 4) +
                          lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
     // Every level of the file that does not reach the stores is named, from the ground up.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "aviation/gribmanager.h"
+
 // The GRIB2 converter's CSV of a file from the user's own upper-air address, made into upper-air
 // reports in the server's line layout, one per grid point, so that the stores, and every lookup
 // on them, take them as they take the server's. A CSV line is
@@ -28,13 +30,8 @@ public:
         int points = 0;
         // hPa, from the ground up.
         QList<int> levels;
-        double south = 0.0;
-        double north = 0.0;
-        double west = 0.0;
-        double east = 0.0;
-        // Degrees between two rows and two columns of the grid; 0 with a single one.
-        double latitudeStep = 0.0;
-        double longitudeStep = 0.0;
+        // The grid the reports cover; a step is 0 with a single row or column.
+        aviation::weather::GribManager::GridArea area;
         // UTC; invalid when the file gave none.
         QDateTime reference;
         QDateTime valid;

@@ -684,8 +684,8 @@ void GraphicViewMap::DrawWinds(QFlightplan plan)
         symbol->setRotation(waypoint.windVariable ? 0 : waypoint.windDirection + 90);
         symbol->setFlag(QGraphicsItem::ItemIgnoresTransformations);
         symbol->setPos(point.x(), point.y() - 15.0);
-        symbol->setToolTip(QString::fromStdWString(
-            aviation::weather::WindText(waypoint.windDirection, speed, waypoint.windVariable)));
+        symbol->setToolTip(
+            QString::fromStdWString(aviation::weather::WindText(waypoint.windDirection, speed, waypoint.windVariable)));
         m_windSymbols.append(symbol);
     }
 }

@@ -64,10 +64,16 @@ const CloudLayer* ConvectiveGroup(const std::vector<CloudLayer>& unknown, unsign
     return nullptr;
 }
 
-std::wstring CoverText(const CloudLayer& layer)
+// The METAR word of a cover in oktas; empty for none.
+std::wstring CoverWord(const CloudLayer& layer)
 {
     static const wchar_t* const kWords[] = {L"", L"FEW", L"FEW", L"SCT", L"SCT", L"BKN", L"BKN", L"BKN", L"OVC"};
-    std::wstring text = layer.GetCoverage() <= 8 ? kWords[layer.GetCoverage()] : L"";
+    return layer.GetCoverage() <= 8 ? kWords[layer.GetCoverage()] : L"";
+}
+
+std::wstring CoverText(const CloudLayer& layer)
+{
+    std::wstring text = CoverWord(layer);
     const std::wstring type = layer.GetType() == kTypeCb ? L"CB" : layer.GetType() == kTypeTcu ? L"TCU" : L"";
     return text.empty() ? type : type.empty() ? text : text + L" " + type;
 }
@@ -116,10 +122,9 @@ std::vector<std::wstring> GroupsWithoutBase(const aviation::weather::Metar& repo
     if (!report.GetClouds().empty()) {
         return groups;
     }
-    static const wchar_t* const kCover[] = {L"///", L"FEW", L"FEW", L"SCT", L"SCT", L"BKN", L"BKN", L"BKN", L"OVC"};
     for (const CloudLayer& layer : report.GetCloudsOfUnknownBase()) {
-        std::wstring group = layer.GetCoverage() <= 8 ? kCover[layer.GetCoverage()] : L"///";
-        group += L"///";
+        const std::wstring cover = CoverWord(layer);
+        std::wstring group = (cover.empty() ? L"///" : cover) + L"///";
         if (layer.GetType() == kTypeCb) {
             group += L"CB";
         } else if (layer.GetType() == kTypeTcu) {

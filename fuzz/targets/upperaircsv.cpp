@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     WeatherWrapper weather;
     weather.Initialize(result.reports, WeatherWrapper::SectionKind::Grib);
-    for (const aviation::Position& corner :
-         {aviation::Position(result.south, result.west), aviation::Position(result.north, result.east)}) {
+    for (const aviation::Position& corner : {aviation::Position(result.area.south, result.area.west),
+                                             aviation::Position(result.area.north, result.area.east)}) {
         aviation::weather::Grib nearest;
         if (weather.GetGrib(corner, nearest)) {
             for (int altitude : kAltitudes) {

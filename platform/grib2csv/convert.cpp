@@ -195,8 +195,8 @@ std::string UnreadRecord(codes_handle* h)
 // Bytes of the file no record holds, named by where they lie.
 std::string Unclaimed(std::size_t from, std::size_t to, int recordsBefore)
 {
-    const std::string where = recordsBefore == 0 ? std::string("before the first record")
-                                                 : "after record " + std::to_string(recordsBefore);
+    const std::string where =
+        recordsBefore == 0 ? std::string("before the first record") : "after record " + std::to_string(recordsBefore);
     return "bytes " + std::to_string(from) + " to " + std::to_string(to - 1) + " (" + where +
            ") belong to no GRIB record: a record's start damaged, or other data in the file";
 }

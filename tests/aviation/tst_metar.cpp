@@ -443,9 +443,12 @@ void TestMetar::infoTextShowsVariableWind_data()
     QTest::addColumn<QString>("wind");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("variable") << "VRB03KT" << "Wind: VRB/3 kt\n";
-    QTest::newRow("variable with gusts") << "VRB05G15KT" << "Wind: VRB/5 kt Gust 15kt\n";
-    QTest::newRow("variable in metres per second") << "VRB02MPS" << "Wind: VRB/4 kt\n";
+    QTest::newRow("variable") << "VRB03KT"
+                              << "Wind: VRB/3 kt\n";
+    QTest::newRow("variable with gusts") << "VRB05G15KT"
+                                         << "Wind: VRB/5 kt Gust 15kt\n";
+    QTest::newRow("variable in metres per second") << "VRB02MPS"
+                                                   << "Wind: VRB/4 kt\n";
     QTest::newRow("north wind") << "36003KT" << QString::fromUtf8("Wind: 360°/3 kt\n");
     QTest::newRow("calm") << "00000KT" << QString::fromUtf8("Wind: 000°/0 kt\n");
 }

@@ -791,16 +791,16 @@ void TestStores::upperAirOutsideTheGrid_data()
     QTest::newRow("two steps east, in the bound") << grid << 50.5 << 10.0 << 1;
     // Without an area (the server's reports) the 250 NM bound alone holds.
     QTest::newRow("no area, far east") << QStringLiteral("#TIME:100") << 50.5 << 12.0 << 0;
-    QTest::newRow("a damaged area is none") << QStringLiteral("#TIME:100 AREA:50.0,51.0,x STEP:0.5,0.5") << 50.5
-                                            << 12.0 << 0;
+    QTest::newRow("a damaged area is none")
+        << QStringLiteral("#TIME:100 AREA:50.0,51.0,x STEP:0.5,0.5") << 50.5 << 12.0 << 0;
     // A single point gives no step to measure by.
     QTest::newRow("single point") << QStringLiteral("#TIME:100 AREA:50.0,50.0,8.0,8.0 STEP:0.0000,0.0000") << 51.0
                                   << 10.0 << 0;
     // Longitudes are compared the short way round.
     QTest::newRow("across 180") << QStringLiteral("#TIME:100 AREA:50.0,51.0,-180.0,-179.0 STEP:0.5,0.5") << 50.5
                                 << 179.6 << 0;
-    QTest::newRow("two steps across 180") << QStringLiteral("#TIME:100 AREA:50.0,51.0,-180.0,-179.0 STEP:0.5,0.5")
-                                          << 50.5 << 179.0 << 1;
+    QTest::newRow("two steps across 180")
+        << QStringLiteral("#TIME:100 AREA:50.0,51.0,-180.0,-179.0 STEP:0.5,0.5") << 50.5 << 179.0 << 1;
 }
 
 // A place farther outside a converted file's grid than one grid step has no upper air from it, not

@@ -125,17 +125,15 @@ void TestUpperAirCsv::surfaceValues_data()
     const QByteArray temperature = Line("TMP", "2 m above ground", 8, 50, 263.65);
     const QByteArray wind = Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
     const float none = std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("the file's own, 117 kt")
-        << pressure + temperature + Line("RH", "2 m above ground", 8, 50, 80) + wind << 988.0f << 360.0 << 117.0
-        << -9.5f << QStringList();
+    QTest::newRow("the file's own, 117 kt") << pressure + temperature + Line("RH", "2 m above ground", 8, 50, 80) + wind
+                                            << 988.0f << 360.0 << 117.0 << -9.5f << QStringList();
     // Each of the 10 m wind and the 2 m temperature is used where it is: a file with one of them
     // keeps it. The lowest level (1000 hPa, 270/19, +2 C) stands in for neither.
     QTest::newRow("10 m wind only") << pressure + wind << 988.0f << 360.0 << 117.0 << none
                                     << QStringList{QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)")};
-    QTest::newRow("2 m temperature only")
-        << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f
-        << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
-                       QStringLiteral("no 2 m humidity (RH)")};
+    QTest::newRow("2 m temperature only") << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f
+                                          << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                                                         QStringLiteral("no 2 m humidity (RH)")};
     QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << none
                                       << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
                                                      QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)"),

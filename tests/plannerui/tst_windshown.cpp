@@ -32,8 +32,10 @@ void TestWindShown::variableWindAtEveryView_data()
     // The barb's turn: a variable wind has no direction to point it to.
     QTest::addColumn<double>("rotation");
 
-    QTest::newRow("variable") << "VRB03" << "VRB/3 kt" << 0.0;
-    QTest::newRow("variable, gusts") << "VRB05G15" << "VRB/5 kt" << 0.0;
+    QTest::newRow("variable") << "VRB03"
+                              << "VRB/3 kt" << 0.0;
+    QTest::newRow("variable, gusts") << "VRB05G15"
+                                     << "VRB/5 kt" << 0.0;
     QTest::newRow("from the north") << "36003" << QString::fromUtf8("360°/3 kt") << 450.0;
 }
 
@@ -52,7 +54,8 @@ void TestWindShown::variableWindAtEveryView()
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.services.settings->setMapWind(true);
-    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"), surfaceWind);
+    rig.services.weather =
+        testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"), surfaceWind);
     QFlightplan plan;
     plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
     plan.destination = rig.worker.FindAirport(QStringLiteral("EDDM"));

@@ -224,19 +224,20 @@ void TestGrib2Csv::damagedRecordsRefused_data()
     // One changed byte in a record's "GRIB" mark: the record would go missing, unnamed, and the
     // file pass as whole with one record less. First, middle and last record.
     QTest::newRow("first record's mark") << 0 << QByteArray("X")
-                                         << QStringLiteral("bytes 0 to 190 (before the first record) belong to no GRIB record")
+                                         << QStringLiteral(
+                                                "bytes 0 to 190 (before the first record) belong to no GRIB record")
                                          << "UGRD:500 mb";
-    QTest::newRow("second record's mark") << 192 << QByteArray("X")
-                                          << QStringLiteral("bytes 191 to 381 (after record 1) belong to no GRIB record")
-                                          << "UGRD:500 mb";
+    QTest::newRow("second record's mark")
+        << 192 << QByteArray("X") << QStringLiteral("bytes 191 to 381 (after record 1) belong to no GRIB record")
+        << "UGRD:500 mb";
     QTest::newRow("last record's mark") << 957 << QByteArray("X")
                                         << QStringLiteral("bytes 955 to 1145 (after record 5) belong to no GRIB record")
                                         << "UGRD:500 mb";
     // The second record's product template made one ecCodes has no definition of: it then reads the
     // record's keys from the wrong place ("No final 7777 in message!") and the record matches nothing.
-    QTest::newRow("template ecCodes does not know") << 307 << QByteArray::fromHex("fde8")
-                                                    << QStringLiteral("record 2: ecCodes cannot read it to its end")
-                                                    << "UGRD:500 mb";
+    QTest::newRow("template ecCodes does not know")
+        << 307 << QByteArray::fromHex("fde8") << QStringLiteral("record 2: ecCodes cannot read it to its end")
+        << "UGRD:500 mb";
 }
 
 // A damaged file ends in an error naming the record, at once: the converter checks a record's

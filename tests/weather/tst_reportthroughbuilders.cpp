@@ -200,9 +200,9 @@ void TestReportThroughBuilders::cloudTypes_data()
                                      << "FEW030 BKN080";
     // A layer of unknown base is not sent 100 ft up; the CB of unknown base and amount is not lost:
     // it makes the layer the thunderstorm rule picks its storm cloud.
-    QTest::newRow("FEW///, CB of unknown base") << "ENBR 161320Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995"
-                                                << QList<int>{10} << QStringList{"7CB020&"} << QList<bool>{true}
-                                                << "BKN020CB";
+    QTest::newRow("FEW///, CB of unknown base")
+        << "ENBR 161320Z 14012KT 9999 FEW/// BKN020 //////CB 08/06 Q0995" << QList<int>{10} << QStringList{"7CB020&"}
+        << QList<bool>{true} << "BKN020CB";
     QTest::newRow("CB of unknown base over the lowest layer")
         << "ENBR 161320Z 14012KT 9999 -SHRA SCT015 BKN030 //////CB 08/06 Q0995" << QList<int>{10, 9}
         << QStringList{"4CB015&", "7CU030&"} << QList<bool>{true, false} << "SCT015CB BKN030";
@@ -218,9 +218,8 @@ void TestReportThroughBuilders::cloudTypes_data()
     QTest::newRow("only layers of unknown base, a TCU")
         << "ENBR 161320Z 14012KT 9999 FEW/// BKN///TCU 12/03 Q0995" << QList<int>{9} << QStringList{"7CU036&"}
         << QList<bool>{false} << "FEW/// BKN///TCU";
-    QTest::newRow("a CB alone, no temperature reported")
-        << "ENBR 161320Z 14012KT 9999 //////CB Q0995" << QList<int>{10} << QStringList{"2CB040&"}
-        << QList<bool>{true} << "//////CB";
+    QTest::newRow("a CB alone, no temperature reported") << "ENBR 161320Z 14012KT 9999 //////CB Q0995" << QList<int>{10}
+                                                         << QStringList{"2CB040&"} << QList<bool>{true} << "//////CB";
 }
 
 void TestReportThroughBuilders::cloudTypes()
