@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <limits>
 
 #include "aviation/clock.h"
@@ -174,7 +175,15 @@ int StagedWeather::GetSynopCount() const
 
 aviation::weather::MetarList StagedWeather::SharedMetars() const
 {
-    return std::make_shared<const std::vector<aviation::weather::Metar>>(MetarManager::GetMetars());
+    // Freed on a pool thread: the last holder is often the window, whose thread a bundle's worth of
+    // reports would hold for a while.
+    return aviation::weather::MetarList(new std::vector<aviation::weather::Metar>(MetarManager::GetMetars()),
+                                        [](const std::vector<aviation::weather::Metar>* metars) {
+                                            if (QThreadPool* pool = QThreadPool::globalInstance())
+                                                pool->start([metars] { delete metars; });
+                                            else
+                                                delete metars;
+                                        });
 }
 
 void StagedWeather::NotifyProgress(int value, int total, const std::wstring& text)

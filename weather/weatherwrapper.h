@@ -176,7 +176,7 @@ public:
     int PurgeOutdatedSynops(int maxAgeSeconds);
     int GetMetarCount() const;
     int GetSynopCount() const;
-    // A copy of the METARs, in store order, to be shared.
+    // A copy of the METARs, in store order, to be shared; freed on a pool thread.
     aviation::weather::MetarList SharedMetars() const;
     // The airports the reports are placed at, as the wrapper had them when it staged these.
     int GetAirportCount() const;

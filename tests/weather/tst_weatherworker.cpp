@@ -377,8 +377,19 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
     direct.Initialize(sections.value(bundle), WeatherWrapper::SectionKind::Metar, true);
     QCOMPARE(result.metars, direct.GetMetarCount());
 
+    // The window takes the METARs in use from the result, copied on the worker: the new ones when
+    // the bundle took over, none when the weather in use stayed.
+    QCOMPARE(bool(result.metarsInUse), adopted);
     if (adopted) {
         QCOMPARE(MetarStations(*m_weather), MetarStations(direct));
+        QCOMPARE(int(result.metarsInUse->size()), m_weather->GetMetarCount());
+        QStringList shared;
+        for (const aviation::weather::Metar& metar : *result.metarsInUse)
+            shared << QString::fromStdWString(metar.GetRawText());
+        QStringList stored;
+        for (const aviation::weather::Metar& metar : m_weather->GetMetars())
+            stored << QString::fromStdWString(metar.GetRawText());
+        QCOMPARE(shared, stored);
     } else {
         // Nothing of the bundle reached the stores: neither its METARs nor its (missing) SYNOPs.
         QCOMPARE(MetarStations(*m_weather), stationsBefore);
