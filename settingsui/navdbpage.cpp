@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
@@ -93,15 +94,20 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
     const auto log = [&task, &report](const QString& text, int level) {
         task.Post([&report, text, level] { report.log(text, level); });
     };
+    // The statuses and log lines of a rebuild step, to the dialog.
+    const auto relay = [&task, &report, &log](auto& step) {
+        using Step = std::remove_reference_t<decltype(step)>;
+        QObject::connect(&step, &Step::sigStatus, [&task, &report](const QString& text) {
+            task.Post([&report, text] { report.status(text); });
+        });
+        QObject::connect(&step, &Step::sigDebugString, log);
+    };
     Source source = ChosenSource(choice);
     // Without a chosen add-on there is nothing to read: the database stays as it is.
     if (!choice.use || !source.reader) {
         DbManager db(file);
         NavDbRebuild check(db);
-        QObject::connect(&check, &NavDbRebuild::sigStatus, [&task, &report](const QString& text) {
-            task.Post([&report, text] { report.status(text); });
-        });
-        QObject::connect(&check, &NavDbRebuild::sigDebugString, log);
+        relay(check);
         if (!check.Connect()) {
             return false;
         }
@@ -110,10 +116,7 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
     }
 
     NavDbBuild build(file);
-    QObject::connect(&build, &NavDbBuild::sigStatus, [&task, &report](const QString& text) {
-        task.Post([&report, text] { report.status(text); });
-    });
-    QObject::connect(&build, &NavDbBuild::sigDebugString, log);
+    relay(build);
     if (!build.Begin()) {
         return false;
     }
