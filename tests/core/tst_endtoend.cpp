@@ -394,10 +394,11 @@ void TestEndToEnd::weatherReachesTheBridge()
     QCOMPARE(writes.size(), 1);
     const QString text = QString::fromStdString(writes.first().GetDataString());
     QVERIFY2(text.startsWith(QStringLiteral("Press=")), qPrintable(text));
-    // Frankfurt's variable wind: nominally from the north, turning all round; the SYNOP beside it
-    // has a steady wind and no gust, which changes neither.
+    // Frankfurt's variable wind: about the direction of the lowest level above the field (925 hPa,
+    // 240), not north, turning all round; the SYNOP beside it has a steady wind and no gust, which
+    // changes neither.
     QVERIFY2(text.contains(
-                 QStringLiteral("WindLayer{Alt=111:Dir=0.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
+                 QStringLiteral("WindLayer{Alt=111:Dir=240.0:Speed=3:Turbulence=0.1:ShearDir=180.0:ShearSpeed=5.0|")),
              qPrintable(text));
     QVERIFY(road.rig.view->HasLine(QStringLiteral("(WeatherManager)  Weather Xplane created"), 1));
     QVERIFY(road.rig.view->trayMessages.contains(QStringLiteral("update weather in FS")));

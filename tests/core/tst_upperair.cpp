@@ -822,7 +822,8 @@ void TestUpperAir::layersAtTheirLevels_data()
 // An own GRIB2 file of 850 hPa (120/27 kt, +2 C) and 500 hPa (239/57 kt, -23 C), made here with
 // ecCodes, through the converter into the stores and on through every builder: each layer carries
 // the values of its own level, or those on the line between the two levels around its height, and
-// never the level below it.
+// never the level below it; outside the file's levels X-Plane's layers are left alone and WINDS.rwx
+// stops at 500 hPa.
 void TestUpperAir::layersAtTheirLevels()
 {
     QFETCH(bool, withHeights);
@@ -865,15 +866,20 @@ void TestUpperAir::layersAtTheirLevels()
         return Values{120.0 + 119.0 * share, 27.0 + 30.0 * share, int(std::lround(2.0 - 25.0 * share))};
     };
 
-    // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values.
+    // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values; 900 hPa
+    // lies under 850 hPa's height, 400 to 200 hPa above 500 hPa: left to X-Plane.
     const XPlaneWeather xplane = XPlane12At(point, report);
     QCOMPARE(int(xplane.WindLayer.size()), 10);
     const int pressures[] = {900, 800, 700, 600, 500, 400, 300, 250, 200};
     const int standardFeet[] = {3244, 6394, 9881, 13799, 18287, 23572, 30065, 33999, 38661};
     for (int i = 0; i < 9; ++i) {
         const XPlaneWindLayer& layer = xplane.WindLayer[std::size_t(i) + 1];
-        const Values expected = pressures[i] == 500 ? Values{239.0, 57.0, -23} : at(standardFeet[i]);
         const QString where = QStringLiteral("%1 hPa").arg(pressures[i]);
+        if (pressures[i] != 500 && (standardFeet[i] < low || standardFeet[i] > high)) {
+            QVERIFY2(layer.Speed == -1.0f && layer.Temperature == -100.0f, qPrintable(where));
+            continue;
+        }
+        const Values expected = pressures[i] == 500 ? Values{239.0, 57.0, -23} : at(standardFeet[i]);
         QVERIFY2(std::fabs(layer.Dir - expected.direction) < 0.01, qPrintable(where));
         QVERIFY2(std::fabs(layer.Speed - expected.speed) < 0.01, qPrintable(where));
         QVERIFY2(qRound(layer.Temperature) == expected.temperature, qPrintable(where));
@@ -889,14 +895,15 @@ void TestUpperAir::layersAtTheirLevels()
     aviation::structs::AircraftData aircraft;
     aircraft.position = point;
 
-    // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa.
+    // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa, the
+    // last group.
     QString windsLine;
     XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(), report,
                                                 windsLine, 0, aircraft);
     const QStringList groups = windsLine.split(QLatin1Char(' ')).mid(3);
-    const int heights[] = {3000, 6000, 9000, 12000, 18000, 24000, 30000, 34000, 39000};
-    QCOMPARE(groups.size(), 9);
-    for (int i = 0; i < 9; ++i) {
+    const int heights[] = {3000, 6000, 9000, 12000, 18000};
+    QCOMPARE(groups.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         const Values expected = at(heights[i]);
         const QString& group = groups.at(i);
         QCOMPARE(group.left(2).toInt(), int(expected.direction / 10.0));
@@ -1010,7 +1017,7 @@ void TestUpperAir::everyLevelOfTheFileToXPlane12()
         between(levels[2], levels[3], 400),
         between(levels[2], levels[3], 300),
         {250, 276, 88, -50}, // FL340: the jet level's own values
-        {200, 276, 88, -50}, // above the highest level: its values
+        {200, 0, -1, -100},  // above the highest level: left to X-Plane
     };
     for (int i = 0; i < 9; ++i) {
         const XPlaneWindLayer& layer = xplane.WindLayer[std::size_t(i) + 1];
@@ -1020,6 +1027,10 @@ void TestUpperAir::everyLevelOfTheFileToXPlane12()
                                   .arg(layer.Speed)
                                   .arg(layer.Temperature);
         QCOMPARE(layer.Alt, float(aviation::standardatmosphere::LevelMetres(expected[i].hpa)));
+        if (expected[i].knots < 0) {
+            QVERIFY2(layer.Speed == -1.0f && layer.Temperature == -100.0f, qPrintable(where));
+            continue;
+        }
         QVERIFY2(std::fabs(layer.Dir - expected[i].from) < 0.01, qPrintable(where));
         QVERIFY2(std::fabs(layer.Speed - expected[i].knots) < 0.01, qPrintable(where));
         QVERIFY2(std::abs(qRound(layer.Temperature) - expected[i].celsius) <= 1, qPrintable(where));

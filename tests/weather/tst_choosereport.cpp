@@ -99,19 +99,22 @@ void TestChooseReport::surfaceWind_data()
     QTest::addColumn<QString>("wind");
     QTest::addColumn<double>("synopDistance");
     QTest::addColumn<bool>("synopWind");
-    QTest::addColumn<bool>("upperAir");
+    // The upper-air file's surface wind group: its own wind at 10 m, ///// for none; empty: no file.
+    QTest::addColumn<QString>("fileWind");
     QTest::addColumn<double>("direction");
     QTest::addColumn<double>("speed");
 
-    // The METAR's own wind before anything else; without one the SYNOP's within 50 NM of its
-    // station (280 degrees, 10 m/s), else the upper air's surface wind (270/15), else none: speed -1, which
-    // X-Plane's values and the direct wind alike send as "keep your own".
-    QTest::newRow("METAR with wind") << "24012KT" << 10.0 << true << true << 240.0 << 12.0;
-    QTest::newRow("calm METAR") << "00000KT" << 10.0 << true << true << 0.0 << 0.0;
-    QTest::newRow("no wind, SYNOP 49 NM") << "" << 49.0 << true << true << 280.0 << 19.44;
-    QTest::newRow("no wind, SYNOP 50 NM") << "" << 50.0 << true << true << 270.0 << 15.0;
-    QTest::newRow("no wind, SYNOP without wind") << "" << 10.0 << false << true << 270.0 << 15.0;
-    QTest::newRow("no wind, no SYNOP, no upper air") << "" << -1.0 << false << false << 0.0 << -1.0;
+    // The METAR's own wind before anything else; without one the upper-air file's own wind at 10 m
+    // (270/15), else the SYNOP's within 50 NM of its station (280 degrees, 10 m/s), else none: speed
+    // -1, which X-Plane's values and the direct wind alike send as "keep your own". A level aloft
+    // never stands in.
+    QTest::newRow("METAR with wind") << "24012KT" << 10.0 << true << "27015" << 240.0 << 12.0;
+    QTest::newRow("calm METAR") << "00000KT" << 10.0 << true << "27015" << 0.0 << 0.0;
+    QTest::newRow("no wind, the file's 10 m wind before a SYNOP") << "" << 10.0 << true << "27015" << 270.0 << 15.0;
+    QTest::newRow("no wind, no 10 m wind, SYNOP 49 NM") << "" << 49.0 << true << "/////" << 280.0 << 19.44;
+    QTest::newRow("no wind, no 10 m wind, SYNOP 50 NM") << "" << 50.0 << true << "/////" << 0.0 << -1.0;
+    QTest::newRow("no wind, no 10 m wind, SYNOP without wind") << "" << 10.0 << false << "/////" << 0.0 << -1.0;
+    QTest::newRow("no wind, no SYNOP, no upper air") << "" << -1.0 << false << "" << 0.0 << -1.0;
 }
 
 void TestChooseReport::surfaceWind()
@@ -119,7 +122,7 @@ void TestChooseReport::surfaceWind()
     QFETCH(QString, wind);
     QFETCH(double, synopDistance);
     QFETCH(bool, synopWind);
-    QFETCH(bool, upperAir);
+    QFETCH(QString, fileWind);
 
     using namespace weatherfixtures;
     const aviation::weather::Metar metar = MakeMetar("EDDF 131150Z " + wind + " 9999 FEW030 08/03 Q1015");
@@ -129,7 +132,8 @@ void TestChooseReport::surfaceWind()
                                     : "AAXX 13121 10637 11560 8//// 10042 20011 30124 40149 58007=",
                           synopDistance);
     }
-    const aviation::weather::Grib grib = upperAir ? MakeGrib({Level(2000, 2, 3, 280, 30)}) : aviation::weather::Grib();
+    const aviation::weather::Grib grib =
+        fileWind.isEmpty() ? aviation::weather::Grib() : MakeGrib({Level(2000, 2, 3, 280, 30)}, fileWind);
     const aviation::weather::Wind surface = SurfaceWindOf(metar, synop, grib);
     QTEST(surface.GetDirection(), "direction");
     QTEST(qRound(surface.GetSpeed() * 100) / 100.0, "speed");

@@ -112,6 +112,8 @@ private slots:
 private:
     std::unique_ptr<ModelDirectWindControl> MakeModel();
     void Step(ModelDirectWindControl& model, int altitude, int seconds = 1);
+    // X-Plane's layers for an aircraft at that altitude.
+    static std::vector<XPlaneWindLayer> Layers(ModelDirectWindControl& model, int altitude);
 
     std::unique_ptr<testsupport::TemporaryHome> m_home;
     std::unique_ptr<Settings> m_settings;
@@ -155,6 +157,15 @@ void TestModelDirectWindControl::Step(ModelDirectWindControl& model, int altitud
     aircraft.magneticVariation = m_magneticVariation;
     model.SetAircraftData(aircraft);
     model.Update();
+}
+
+std::vector<XPlaneWindLayer> TestModelDirectWindControl::Layers(ModelDirectWindControl& model, int altitude)
+{
+    aviation::structs::AircraftData aircraft;
+    aircraft.altitude = altitude;
+    model.SetAircraftData(aircraft);
+    model.UpdateWindLayers();
+    return model.GetWindLayers();
 }
 
 void TestModelDirectWindControl::targetWindAtAltitude_data()
@@ -256,11 +267,7 @@ void TestModelDirectWindControl::targetWindAtRealFields()
 
     // X-Plane's layers: the report's wind at the field, nothing under it, and without a level above
     // the field nothing aloft but layers left to X-Plane.
-    aviation::structs::AircraftData aircraft;
-    aircraft.altitude = altitude;
-    model->SetAircraftData(aircraft);
-    model->UpdateWindLayers();
-    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const std::vector<XPlaneWindLayer> layers = Layers(*model, altitude);
     const bool levelAbove = levels.size() > 2;
     QCOMPARE(int(layers.size()), 3);
     for (const XPlaneWindLayer& layer : layers) {
@@ -562,11 +569,7 @@ void TestModelDirectWindControl::variableWindLayerForXPlane()
     auto model = MakeModel();
     model->SetWeather(MakeMetar("EDDF 141150Z " + wind + " 9999 FEW030 08/03 Q1015"), Synop(),
                       MakeGrib(10, 20, 30, 40, 90, 60));
-    aviation::structs::AircraftData aircraft;
-    aircraft.altitude = 9842;
-    model->SetAircraftData(aircraft);
-    model->UpdateWindLayers();
-    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const std::vector<XPlaneWindLayer> layers = Layers(*model, 9842);
     QCOMPARE(int(layers.size()), 3);
     QTEST(layers[0].ShearDir, "shearDir");
     // The upper layers carry no shear.
@@ -626,11 +629,7 @@ void TestModelDirectWindControl::levelsAcrossNorth()
     QVERIFY2(model->GetWind().GetDirection() >= 0.0 && model->GetWind().GetDirection() < 360.0,
              qPrintable(QString::number(model->GetWind().GetDirection())));
 
-    aviation::structs::AircraftData aircraft;
-    aircraft.altitude = altitude;
-    model->SetAircraftData(aircraft);
-    model->UpdateWindLayers();
-    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const std::vector<XPlaneWindLayer> layers = Layers(*model, altitude);
     QCOMPARE(int(layers.size()), 3);
     for (const XPlaneWindLayer& layer : layers) {
         QVERIFY2(layer.Dir >= 0.0f && layer.Dir < 360.0f, qPrintable(QString::number(layer.Dir)));
@@ -676,11 +675,7 @@ void TestModelDirectWindControl::calmOrVariableUnderALevel()
     QVERIFY2(Near(model->GetTargetWind().GetSpeed(), speed), qPrintable(QString::number(model->GetTargetWind().GetSpeed())));
 
     // X-Plane's surface layer: a variable wind about the level's direction, never from north.
-    aviation::structs::AircraftData aircraft;
-    aircraft.altitude = altitude;
-    model->SetAircraftData(aircraft);
-    model->UpdateWindLayers();
-    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const std::vector<XPlaneWindLayer> layers = Layers(*model, altitude);
     QCOMPARE(int(layers.size()), 3);
     if (wind.startsWith("VRB")) {
         QCOMPARE(layers[0].Dir, 270.0f);
@@ -725,11 +720,7 @@ void TestModelDirectWindControl::reportWithoutWind()
                  qPrintable(QStringLiteral("%1/%2").arg(model->GetTargetWind().GetDirection()).arg(model->GetTargetWind().GetSpeed())));
     }
 
-    aviation::structs::AircraftData aircraft;
-    aircraft.altitude = 364;
-    model->SetAircraftData(aircraft);
-    model->UpdateWindLayers();
-    const std::vector<XPlaneWindLayer> layers = model->GetWindLayers();
+    const std::vector<XPlaneWindLayer> layers = Layers(*model, 364);
     QCOMPARE(int(layers.size()), 3);
     // The surface layer is the file's 10 m wind or left to X-Plane, never 850 hPa's 117/22.
     if (surfaceWind == "/////") {
