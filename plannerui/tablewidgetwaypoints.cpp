@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -78,6 +79,9 @@ TableWidgetWaypoints::TableWidgetWaypoints(QWidget* parent) : QTableWidget(paren
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TableWidgetWaypoints::OnTableContextMenu);
     connect(this, &QTableWidget::cellClicked, this, &TableWidgetWaypoints::OncellClicked);
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] { FillRows(m_plan.waypoints.size(), kStepMs); });
 }
 
 TableWidgetWaypoints::~TableWidgetWaypoints() = default;
@@ -100,19 +104,21 @@ void TableWidgetWaypoints::SetModalRunner(ModalRunner* runner)
 void TableWidgetWaypoints::SetEditHandling(bool on)
 {
     disconnect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited);
-    if (on) {
+    if (on && !Filling()) {
         connect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited, Qt::UniqueConnection);
     }
 }
 
 void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 {
+    m_fillTimer.stop();
     SetEditHandling(false);
     clearSpans();
     clearContents();
     setRowCount(0);
 
     m_plan = std::move(plan);
+    m_filled = 0;
     m_showsPlan = m_plan.waypoints.size() >= 2;
     if (!m_showsPlan) {
         return;
@@ -120,7 +126,34 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 
     const int count = m_plan.waypoints.size();
     setRowCount(count + 1);
-    for (int index = 0; index < count; ++index) {
+
+    // The totals the flight log and its PDF show too; no cell of theirs takes typing.
+    const PlanTotals totals = PlanTotals::Of(m_plan);
+    LockCells(count, ColumnWaypoint);
+    setSpan(count, ColumnWaypoint, 1, 4);
+    item(count, ColumnWaypoint)->setText(QStringLiteral("Total"));
+    setSpan(count, ColumnDistance, 1, 5);
+    item(count, ColumnDistance)->setText(totals.DistanceText());
+    item(count, ColumnTime)->setText(totals.timeKnown ? totals.TimeText() : kUnset);
+    setSpan(count, ColumnFuel, 1, 3);
+    item(count, ColumnFuel)
+        ->setText(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset);
+
+    // The items of a table of hundreds of rows cost the window's thread: the rows after the first
+    // follow from the event loop, while the plan's other views go in.
+    FillRows(kRowsAtOnce, 0);
+}
+
+void TableWidgetWaypoints::FillRows(int upTo, int budgetMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const int count = m_plan.waypoints.size();
+    // Rows between looks at the clock.
+    constexpr int kRowsPerLook = 8;
+    upTo = qMin(upTo, count);
+    while (m_filled < upTo) {
+        const int index = m_filled++;
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
             waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
@@ -138,20 +171,14 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
         if (!HeightKnown(m_plan, index)) {
             item(index, ColumnHeight)->setText(kUnset);
         }
+        if (budgetMs > 0 && m_filled % kRowsPerLook == 0 && spent.elapsed() >= budgetMs) {
+            break;
+        }
     }
-
-    // The totals the flight log and its PDF show too; no cell of theirs takes typing.
-    const PlanTotals totals = PlanTotals::Of(m_plan);
-    LockCells(count, ColumnWaypoint);
-    setSpan(count, ColumnWaypoint, 1, 4);
-    item(count, ColumnWaypoint)->setText(QStringLiteral("Total"));
-    setSpan(count, ColumnDistance, 1, 5);
-    item(count, ColumnDistance)->setText(totals.DistanceText());
-    item(count, ColumnTime)->setText(totals.timeKnown ? totals.TimeText() : kUnset);
-    setSpan(count, ColumnFuel, 1, 3);
-    item(count, ColumnFuel)
-        ->setText(totals.fuelKnown ? FuelText(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit) : kUnset);
-
+    if (m_filled < count) {
+        m_fillTimer.start();
+        return;
+    }
     SetEditHandling(true);
 }
 
@@ -336,7 +363,8 @@ int TableWidgetWaypoints::RunDialog(QDialog& dialog)
 void TableWidgetWaypoints::OnTableContextMenu(QPoint pos)
 {
     const QModelIndex cell = indexAt(pos);
-    if (!cell.isValid() || cell.column() != ColumnWaypoint || cell.row() == 0) {
+    // Rows still to come would shift under a row inserted or deleted now.
+    if (Filling() || !cell.isValid() || cell.column() != ColumnWaypoint || cell.row() == 0) {
         return;
     }
     const int row = cell.row();
