@@ -131,15 +131,15 @@ void PlannerFlightLog::Show()
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
     if (m_plan.waypoints.size() <= kRowsAtOnce) {
         m_htmlPending = false;
-        m_clearPending = false;
         m_shownHtml = Html();
         browser->setLineWrapMode(QTextEdit::WidgetWidth);
         browser->setHtml(m_shownHtml);
         return;
     }
-    // The log is emptied, made, cut and put in from the event loop, a step at each pass, after the
-    // plan's other views: emptying a long log alone costs as much as making one.
-    m_clearPending = true;
+    // Emptied first, so that the change of wrapping lays out nothing and no log of the plan before
+    // stays; the log is made, cut and put in from the event loop, a step at each pass, after the
+    // plan's other views.
+    browser->clear();
     m_shownHtml.clear();
     m_htmlPending = true;
     m_fillTimer.start();
@@ -158,7 +158,6 @@ void PlannerFlightLog::Clear()
 {
     m_shownHtml.clear();
     m_htmlPending = false;
-    m_clearPending = false;
     m_parts = Parts();
     m_steps.clear();
     m_next = 0;
@@ -259,14 +258,7 @@ QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) con
 
 void PlannerFlightLog::FillStep()
 {
-    // Emptying the tab, making the log and cutting it take a pass each; so does every few pieces of it.
-    if (m_clearPending) {
-        m_clearPending = false;
-        // Emptied before the change of wrapping, so that it lays out nothing.
-        m_ui.textBrowser_flightplan->clear();
-        m_fillTimer.start();
-        return;
-    }
+    // Making the log and cutting it take a pass each; so does every few pieces of it.
     if (m_htmlPending) {
         ShownHtml();
         m_fillTimer.start();

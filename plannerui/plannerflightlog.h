@@ -94,8 +94,7 @@ private:
     UrlOpener m_openUrl;
     // The whole log last shown: what the PDF prints, whether or not the tab holds all of it yet.
     QString m_shownHtml;
-    // The tab is still to be emptied, the log of the plan shown still to be made.
-    bool m_clearPending = false;
+    // The log of the plan shown is still to be made.
     bool m_htmlPending = false;
     Parts m_parts;
     QStringList m_steps;
