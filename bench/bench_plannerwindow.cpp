@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "core/controller.h"
@@ -26,6 +28,10 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/localhttpserver.h"
+#include "support/fakeplannerservices.h"
+#include "support/mapprobe.h"
+#include "support/memorynavdata.h"
+#include "support/plannerwindowrig.h"
 #include "support/temporaryhome.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/nimbravaview.h"
@@ -36,6 +42,14 @@
 // of the loop), so it reads directly against the budget. Budget: 100 ms in Release for every one;
 // the whole time until all is in is given as total_ms and is not budgeted.
 namespace {
+
+// The time the calling thread itself has run, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The longest stretch of the window's thread while a piece of work runs: the call that starts it,
 // then each pass of the event loop until it says it is done (or the time-out passes).
@@ -48,16 +62,20 @@ public:
         total.start();
         QElapsedTimer stretch;
         stretch.start();
+        double cpu = ThreadCpuMs();
         start();
         m_longestMs = stretch.nsecsElapsed() / 1e6;
+        m_longestCpuMs = ThreadCpuMs() - cpu;
         m_passes = 0;
         while (!done()) {
             if (total.elapsed() > timeoutMs) {
                 return false;
             }
             stretch.restart();
+            cpu = ThreadCpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             m_longestMs = qMax(m_longestMs, stretch.nsecsElapsed() / 1e6);
+            m_longestCpuMs = qMax(m_longestCpuMs, ThreadCpuMs() - cpu);
             ++m_passes;
         }
         m_totalMs = total.nsecsElapsed() / 1e6;
@@ -69,10 +87,14 @@ public:
         state.SetIterationTime(m_longestMs / 1000.0);
         state.counters["total_ms"] = m_totalMs;
         state.counters["passes"] = m_passes;
+        state.counters["longest_cpu_ms"] = m_longestCpuMs;
     }
 
 private:
     double m_longestMs = 0.0;
+    // The most the window's thread itself ran in one stretch: on a machine busy with other work a
+    // stretch also waits for the processor.
+    double m_longestCpuMs = 0.0;
     double m_totalMs = 0.0;
     int m_passes = 0;
 };
@@ -110,7 +132,7 @@ QFlightplan DensePlan(int points)
     return plan;
 }
 
-// Table and flight log of an 800-point plan: the waypoint table alone.
+// Table and flight log of an 800-point plan: the waypoint table alone, until its last row is in.
 void BM_WaypointTable800(benchmark::State& state)
 {
     const QFlightplan plan = DensePlan(800);
@@ -119,7 +141,7 @@ void BM_WaypointTable800(benchmark::State& state)
     table.show();
     for (auto _ : state) {
         Stretches stretches;
-        stretches.Run([&] { table.setFlightplan(plan); }, [] { return true; });
+        stretches.Run([&] { table.setFlightplan(plan); }, [&] { return !table.Filling(); });
         stretches.Report(state);
     }
 }
@@ -143,7 +165,10 @@ void BM_PlannerWindowShows800(benchmark::State& state)
         window.SetFlightplan(QFlightplan());
         Stretches stretches;
         if (!stretches.Run([&] { window.SetFlightplan(plan); },
-                           [&] { return browser->toPlainText().contains(QStringLiteral("Fuel Total:")); })) {
+                           [&] {
+                               return !window.ShowingPlan() &&
+                                      browser->toPlainText().contains(QStringLiteral("Fuel Total:"));
+                           })) {
             state.SkipWithError("the flight log did not come in");
             break;
         }
@@ -151,6 +176,122 @@ void BM_PlannerWindowShows800(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlannerWindowShows800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The planner window as the user drives it, over the tests' sample engine with weather at every
+// point: an 800-point plan from EDDF to EGLL (0.45 NM apart) imported with "Import FP", then
+// calculated again with "Calculate", with the "Flight plan" tab open and the vector map. Each runs
+// from the click until the table, the map's route with its labels and the whole flight log are in:
+// every step the window takes, the engine's lookups on its job thread included.
+class DriveWindow
+{
+public:
+    DriveWindow()
+        : m_rig(true, [this](int, QWidget* tab, QWidget*, Settings* settings) {
+              m_map = new testsupport::MapProbe(tab, settings);
+              return m_map;
+          })
+    {
+        m_rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"));
+        m_rig.window->resize(1400, 900);
+        m_rig.window->show();
+        m_rig.Child<QTabWidget>("tabWidget")->setCurrentWidget(m_rig.Child<QWidget>("tab_flightplan"));
+        m_rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+        QObject::connect(&m_rig.worker, &FlightplanWorker::sigFlightplanCalculated, [this] { m_delivered = true; });
+
+        QFlightplan plan;
+        plan.departure = m_rig.worker.FindAirport(QStringLiteral("EDDF"));
+        plan.destination = m_rig.worker.FindAirport(QStringLiteral("EGLL"));
+        plan.cruisingAltitude = 6500;
+        plan.waypoints << QWaypoint(plan.departure);
+        for (int k = 1; k + 1 < kPoints; ++k) {
+            const double part = double(k) / (kPoints - 1);
+            plan.waypoints << testsupport::MakeFix(
+                QStringLiteral("P%1").arg(k, 3, 10, QLatin1Char('0')),
+                plan.departure.lat + (plan.destination.lat - plan.departure.lat) * part,
+                plan.departure.lon + (plan.destination.lon - plan.departure.lon) * part);
+        }
+        plan.waypoints << QWaypoint(plan.destination);
+        m_file = m_folder.filePath(QStringLiteral("EDDFEGLL.pln"));
+        m_ready = m_rig.ready && m_rig.worker.WriteFsxPln(plan, m_file);
+    }
+
+    bool Ready() const { return m_ready; }
+    testsupport::PlannerWindowRig& Rig() { return m_rig; }
+    const QString& File() const { return m_file; }
+
+    // Clicks the button and runs the event loop until the calculated plan is in every view.
+    bool Click(const char* button, Stretches& stretches)
+    {
+        m_delivered = false;
+        QAbstractButton* clicked = m_rig.Button(button);
+        return stretches.Run([clicked] { clicked->click(); }, [this] { return Shown(); });
+    }
+
+private:
+    static constexpr int kPoints = 800;
+
+    bool Shown() const
+    {
+        if (!m_delivered || m_rig.worker.JobRunning() || m_rig.window->IsBusy() || m_rig.window->ShowingPlan()) {
+            return false;
+        }
+        const auto* table = m_rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+        const QTableWidgetItem* total = table->item(kPoints, 0);
+        return table->rowCount() == kPoints + 1 && total && total->text() == QLatin1String("Total") &&
+               m_map->routeLabels().size() == kPoints &&
+               m_rig.Child<QTextBrowser>("textBrowser_flightplan")->toPlainText().contains(QStringLiteral("Fuel Total:"));
+    }
+
+    testsupport::MapProbe* m_map = nullptr;
+    testsupport::PlannerWindowRig m_rig;
+    QTemporaryDir m_folder;
+    QString m_file;
+    bool m_ready = false;
+    bool m_delivered = false;
+};
+
+// Import FP of the 800-point plan into an empty window.
+void BM_PlannerWindowImport800(benchmark::State& state)
+{
+    DriveWindow drive;
+    if (!drive.Ready()) {
+        state.SkipWithError("the window or its plan file is not ready");
+        return;
+    }
+    for (auto _ : state) {
+        drive.Rig().window->OnClearFP();
+        QCoreApplication::processEvents();
+        drive.Rig().prompt.paths << drive.File();
+        Stretches stretches;
+        if (!drive.Click("pushButton_importFP", stretches)) {
+            state.SkipWithError("the imported plan did not come in");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_PlannerWindowImport800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Calculate of the imported 800-point plan.
+void BM_PlannerWindowCalculate800(benchmark::State& state)
+{
+    DriveWindow drive;
+    Stretches imported;
+    drive.Rig().prompt.paths << drive.File();
+    if (!drive.Ready() || !drive.Click("pushButton_importFP", imported)) {
+        state.SkipWithError("the plan was not imported");
+        return;
+    }
+    for (auto _ : state) {
+        Stretches stretches;
+        if (!drive.Click("pushButton_calculate", stretches)) {
+            state.SkipWithError("the calculated plan did not come in");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_PlannerWindowCalculate800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The debug dock takes the 1,600 lines a calculation of an 800-point plan without weather logs
 // at once.

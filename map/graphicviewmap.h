@@ -51,7 +51,7 @@ class GraphicViewMap : public QGraphicsView, public MapBase
 public:
     // Labels a route draws at once; those of a longer route follow from the event loop, as many
     // again at each pass.
-    static constexpr int kRouteLabelsPerPass = 100;
+    static constexpr int kRouteLabelsPerPass = 25;
     // METARs put at their airports at once; those of a longer list follow from the event loop, as
     // many again at each pass.
     static constexpr int kMetarsPerPass = 4000;

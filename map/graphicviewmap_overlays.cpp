@@ -172,7 +172,6 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
 
     delete m_routeLine;
     m_routeLine = nullptr;
-    DeleteAll(m_waypointMarkers);
     // The labels of the idents the route keeps are moved, not made again: a label costs more than
     // the rest of the route, and a route calculated again keeps all of them.
     m_labelTimer.stop();
@@ -187,6 +186,7 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
 
     m_routeShown = false;
     if (plan.waypoints.size() < 2) {
+        DeleteAll(m_waypointMarkers);
         qDeleteAll(m_unusedLabels);
         m_unusedLabels.clear();
         return;
@@ -204,10 +204,30 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
     triangle.addPolygon(QPolygonF({QPointF(kMarkerSize / 2.0, 0), QPointF(kMarkerSize, kMarkerSize),
                                    QPointF(0, kMarkerSize), QPointF(kMarkerSize / 2.0, 0)}));
     const int last = plan.waypoints.size() - 1;
+    // The markers of the route before are used again, in place: making and deleting the hundreds of
+    // markers of a dense route cost the window's thread more than the rest of the route.
+    while (m_waypointMarkers.size() > points.size()) {
+        delete m_waypointMarkers.takeLast();
+    }
     for (int index = 0; index < points.size(); ++index) {
         const QWaypoint& waypoint = plan.waypoints[index];
         const bool end = index == 0 || index == last;
-        QGraphicsPathItem* marker = m_scene->addPath(end ? square : triangle, QPen(Qt::blue, 1.0), QBrush(Qt::blue));
+        const QPainterPath& shape = end ? square : triangle;
+        QGraphicsPathItem* marker = nullptr;
+        if (index < m_waypointMarkers.size()) {
+            marker = m_waypointMarkers[index];
+            if (marker->path() != shape) {
+                marker->setPath(shape);
+            }
+            // A marker taken off with the route layer comes back with the new route, as a new one would.
+            if (marker->scene() == nullptr) {
+                m_scene->addItem(marker);
+            }
+        } else {
+            marker = m_scene->addPath(shape, QPen(Qt::blue, 1.0), QBrush(Qt::blue));
+            marker->setAcceptHoverEvents(true);
+            m_waypointMarkers.append(marker);
+        }
         marker->setData(MarkerType, int(KindValue(waypoint.type)));
         marker->setData(MarkerIdent, waypoint.ident);
         marker->setData(MarkerName, waypoint.name);
@@ -215,9 +235,11 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
         marker->setData(MarkerIndex, index);
         marker->setData(MarkerLatitude, waypoint.lat);
         marker->setData(MarkerLongitude, waypoint.lon);
-        marker->setAcceptHoverEvents(true);
         marker->setPos(points[index].x() - kMarkerSize / 2.0, points[index].y() - kMarkerSize / 2.0);
-        m_waypointMarkers.append(marker);
+    }
+    // The line is new, the markers may be older: they stay on top of it.
+    if (!m_waypointMarkers.isEmpty()) {
+        m_routeLine->stackBefore(m_waypointMarkers.first());
     }
 
     for (int index = 0; index < points.size(); ++index) {

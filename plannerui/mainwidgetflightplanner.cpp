@@ -612,7 +612,12 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     palette.setColor(QPalette::Text, m_plan.cruisingAltitude < 500 ? Qt::red : Qt::black);
     m_ui->lineEdit_altitude->setPalette(palette);
     ShowFlightLevel(m_plan.cruisingAltitude);
-    m_ui->plainTextEdit_route->setPlainText(m_plan.RouteString());
+    // The same route calculated again leaves the box as it is: laying out a long route's text anew
+    // costs the window's thread.
+    const QString route = m_plan.RouteString();
+    if (m_ui->plainTextEdit_route->toPlainText() != route) {
+        m_ui->plainTextEdit_route->setPlainText(route);
+    }
 
     // Each step below reads the window's plan again: the airport entry may have replaced it.
     const struct
@@ -750,6 +755,11 @@ void MainWidgetFlightplanner::OnChangeFuelUnit()
 void MainWidgetFlightplanner::ShowFlightLevel(int altitude)
 {
     m_ui->lineEdit_altitude->setText(QStringLiteral("FL%1").arg(qMax(altitude, 0) / 100, 3, 10, QLatin1Char('0')));
+}
+
+bool MainWidgetFlightplanner::ShowingPlan() const
+{
+    return m_ui->tableWidget_waypoints->Filling() || m_log->Filling();
 }
 
 bool MainWidgetFlightplanner::LogoPending() const

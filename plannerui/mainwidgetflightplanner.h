@@ -70,6 +70,8 @@ public:
     void ShowFlightLevel(int altitude);
     // True while a blocking call of the window or an engine job it started runs.
     bool IsBusy() const { return m_busy.IsBusy(); }
+    // True while the table rows or the flight log of a long plan are still going in.
+    bool ShowingPlan() const;
     // True while the flight-plan database's logo is being downloaded.
     bool LogoPending() const;
     // True while Init's check of the flight-plan database waits for its answer.

@@ -125,28 +125,40 @@ PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form,
 
 void PlannerFlightLog::Show()
 {
-    Parts parts;
-    m_shownHtml = Html(&parts);
     m_parts = Parts();
     m_steps.clear();
     m_next = 0;
     m_fillTimer.stop();
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
-    if (parts.rows.size() <= kRowsPerTable) {
+    if (m_plan.waypoints.size() <= kRowsAtOnce) {
+        m_htmlPending = false;
+        m_shownHtml = Html();
         browser->setLineWrapMode(QTextEdit::WidgetWidth);
         browser->setHtml(m_shownHtml);
         return;
     }
-    // Emptied first, so that the change of wrapping lays out nothing; the pieces are cut and put
-    // in from the event loop, after the plan's other views.
+    // Emptied first, so that the change of wrapping lays out nothing and no log of the plan before
+    // stays; the log is made, cut and put in from the event loop, a step at each pass, after the
+    // plan's other views.
     browser->clear();
-    m_parts = parts;
+    m_shownHtml.clear();
+    m_htmlPending = true;
     m_fillTimer.start();
+}
+
+const QString& PlannerFlightLog::ShownHtml()
+{
+    if (m_htmlPending) {
+        m_htmlPending = false;
+        m_shownHtml = Html(&m_parts);
+    }
+    return m_shownHtml;
 }
 
 void PlannerFlightLog::Clear()
 {
     m_shownHtml.clear();
+    m_htmlPending = false;
     m_parts = Parts();
     m_steps.clear();
     m_next = 0;
@@ -247,14 +259,22 @@ QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) con
 
 void PlannerFlightLog::FillStep()
 {
-    QElapsedTimer step;
-    step.start();
+    // Making the log and cutting it take a pass each; so does every few pieces of it.
+    if (m_htmlPending) {
+        ShownHtml();
+        m_fillTimer.start();
+        return;
+    }
     if (m_steps.isEmpty()) {
         if (m_shownHtml.isEmpty()) {
             return;
         }
         m_steps = Steps(m_shownHtml, m_parts);
+        m_fillTimer.start();
+        return;
     }
+    QElapsedTimer step;
+    step.start();
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
     const bool first = m_next == 0;
     QTextCursor cursor(browser->document());
@@ -450,7 +470,8 @@ bool PlannerFlightLog::WritePdf(const QString& fileName, QString& error)
     // top of each page it continues on.
     QTextDocument document;
     // The whole log shown, also while the tab is still taking it in.
-    document.setHtml(m_shownHtml.isEmpty() ? m_ui.textBrowser_flightplan->toHtml() : m_shownHtml);
+    const QString& shown = ShownHtml();
+    document.setHtml(shown.isEmpty() ? m_ui.textBrowser_flightplan->toHtml() : shown);
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
         if (table && table->rows() > 1 &&

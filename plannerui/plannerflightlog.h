@@ -50,8 +50,10 @@ public:
         int totals = 0;
         int end = 0;
     };
-    // Rows of the waypoint table put into the tab as one table; a longer log is filled in steps.
-    static constexpr int kRowsPerTable = 16;
+    // A log of up to this many points goes into the tab at once; a longer one is made and filled
+    // in steps, tables of kRowsPerTable rows at a time.
+    static constexpr int kRowsAtOnce = 16;
+    static constexpr int kRowsPerTable = 4;
     // How long one step of the filling may run before it leaves the rest to the next one.
     static constexpr int kStepMs = 8;
 
@@ -61,6 +63,8 @@ public:
     void Show();
     // The tab emptied, a filling under way stopped.
     void Clear();
+    // True while a long log is still being made or going into the tab.
+    bool Filling() const { return m_fillTimer.isActive(); }
 
 public slots:
     void OnContextMenu(const QPoint& pos);
@@ -74,8 +78,11 @@ private:
     // The pieces of a long log, in the order they go into the tab, the waypoint table cut into
     // tables of kRowsPerTable rows whose columns have the widths of the widest cell of each.
     QStringList Steps(const QString& html, const Parts& parts) const;
-    // Puts the next pieces into the tab, for kStepMs at most; the timer brings the rest.
+    // One step of a long log per pass of the event loop: its HTML made, then cut into pieces,
+    // then the pieces put into the tab for kStepMs at most each time; the timer brings the next.
     void FillStep();
+    // The whole log of the plan shown, made now when its step has not come yet.
+    const QString& ShownHtml();
 
     QWidget* m_window;
     Ui_Form_Flightplanner& m_ui;
@@ -87,6 +94,8 @@ private:
     UrlOpener m_openUrl;
     // The whole log last shown: what the PDF prints, whether or not the tab holds all of it yet.
     QString m_shownHtml;
+    // The log of the plan shown is still to be made.
+    bool m_htmlPending = false;
     Parts m_parts;
     QStringList m_steps;
     int m_next = 0;

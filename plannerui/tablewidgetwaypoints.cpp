@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -79,6 +80,9 @@ TableWidgetWaypoints::TableWidgetWaypoints(QWidget* parent) : QTableWidget(paren
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TableWidgetWaypoints::OnTableContextMenu);
     connect(this, &QTableWidget::cellClicked, this, &TableWidgetWaypoints::OncellClicked);
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] { FillRows(m_plan.waypoints.size(), kStepMs); });
 }
 
 TableWidgetWaypoints::~TableWidgetWaypoints() = default;
@@ -101,19 +105,21 @@ void TableWidgetWaypoints::SetModalRunner(ModalRunner* runner)
 void TableWidgetWaypoints::SetEditHandling(bool on)
 {
     disconnect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited);
-    if (on) {
+    if (on && !Filling()) {
         connect(this, &QTableWidget::cellChanged, this, &TableWidgetWaypoints::OnCellEdited, Qt::UniqueConnection);
     }
 }
 
 void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 {
+    m_fillTimer.stop();
     SetEditHandling(false);
     clearSpans();
     clearContents();
     setRowCount(0);
 
     m_plan = std::move(plan);
+    m_filled = 0;
     m_showsPlan = m_plan.waypoints.size() >= 2;
     if (!m_showsPlan) {
         return;
@@ -121,27 +127,6 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
 
     const int count = m_plan.waypoints.size();
     setRowCount(count + 1);
-    const LegFigures figures(m_plan);
-    for (int index = 0; index < count; ++index) {
-        QWaypoint waypoint = m_plan.waypoints.at(index);
-        if (index > 0) {
-            waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
-            // A point fresh from a route source holds the course 0 of a new record: no figure yet.
-            if (waypoint.legCourse == 0.0f && waypoint.tas == -1 && waypoint.groundSpeed == -1 &&
-                waypoint.heading == -1) {
-                waypoint.legCourse = -1.0f;
-            }
-        } else {
-            // The first point ends no leg.
-            waypoint.legDistance = -1.0f;
-            waypoint.legCourse = -1.0f;
-        }
-        // The legs' time and fuel at the precision that adds up to the total.
-        setRow(index, waypoint, figures.MinutesText(index), figures.FuelText(index));
-        if (!HeightKnown(m_plan, index)) {
-            item(index, ColumnHeight)->setText(kUnset);
-        }
-    }
 
     // The totals the flight log and its PDF show too; no cell of theirs takes typing.
     const PlanTotals totals = PlanTotals::Of(m_plan);
@@ -161,6 +146,49 @@ void TableWidgetWaypoints::setFlightplan(QFlightplan plan)
         item(count, column)->setToolTip(note);
     }
 
+    // The items of a table of hundreds of rows cost the window's thread: the rows after the first
+    // follow from the event loop, while the plan's other views go in.
+    FillRows(kRowsAtOnce, 0);
+}
+
+void TableWidgetWaypoints::FillRows(int upTo, int budgetMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const int count = m_plan.waypoints.size();
+    // Rows between looks at the clock.
+    constexpr int kRowsPerLook = 8;
+    upTo = qMin(upTo, count);
+    // Made again at each pass: the running rounding needs the whole plan, and costs little.
+    const LegFigures figures(m_plan);
+    while (m_filled < upTo) {
+        const int index = m_filled++;
+        QWaypoint waypoint = m_plan.waypoints.at(index);
+        if (index > 0) {
+            waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
+            // A point fresh from a route source holds the course 0 of a new record: no figure yet.
+            if (waypoint.legCourse == 0.0f && waypoint.tas == -1 && waypoint.groundSpeed == -1 &&
+                waypoint.heading == -1) {
+                waypoint.legCourse = -1.0f;
+            }
+        } else {
+            // The first point ends no leg.
+            waypoint.legDistance = -1.0f;
+            waypoint.legCourse = -1.0f;
+        }
+        // The legs' time and fuel at the precision that adds up to the total.
+        setRow(index, waypoint, figures.MinutesText(index), figures.FuelText(index));
+        if (!HeightKnown(m_plan, index)) {
+            item(index, ColumnHeight)->setText(kUnset);
+        }
+        if (budgetMs > 0 && m_filled % kRowsPerLook == 0 && spent.elapsed() >= budgetMs) {
+            break;
+        }
+    }
+    if (m_filled < count) {
+        m_fillTimer.start();
+        return;
+    }
     SetEditHandling(true);
 }
 
@@ -341,7 +369,8 @@ int TableWidgetWaypoints::RunDialog(QDialog& dialog)
 void TableWidgetWaypoints::OnTableContextMenu(QPoint pos)
 {
     const QModelIndex cell = indexAt(pos);
-    if (!cell.isValid() || cell.column() != ColumnWaypoint || cell.row() == 0) {
+    // Rows still to come would shift under a row inserted or deleted now.
+    if (Filling() || !cell.isValid() || cell.column() != ColumnWaypoint || cell.row() == 0) {
         return;
     }
     const int row = cell.row();

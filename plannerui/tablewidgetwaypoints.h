@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <QTimer>
 
 #include "navdata/qflightplan.h"
 #include "navdata/qwaypoint.h"
@@ -46,6 +47,12 @@ public:
     void SetModalRunner(ModalRunner* runner);
 
     QFlightplan GetFlightplan() const { return m_plan; }
+    // Rows a plan fills at once; those of a longer plan follow from the event loop, a few
+    // milliseconds' worth at each pass, its totals row standing from the start.
+    static constexpr int kRowsAtOnce = 100;
+    static constexpr int kStepMs = 6;
+    // True while the rows of the plan shown are still going in; it takes no edit meanwhile.
+    bool Filling() const { return m_filled < m_plan.waypoints.size() && m_showsPlan; }
 
     // Whether a point's wind and temperature are data: a calculation attached weather to it and
     // found a wind there (-1: none). The table, the flight log and the map show no others.
@@ -73,6 +80,9 @@ private:
     class EditPause;
 
     void SetEditHandling(bool on);
+    // The plan's rows from the next one to fill up to upTo (not included), stopping early once a
+    // budget (ms, 0 for none) is spent; the edits are handled again once the last row is in.
+    void FillRows(int upTo, int budgetMs);
     // Where a row stands in the plan: the waypoint rows above it are counted, so rows inserted
     // empty do not shift the waypoints below them. The totals row gives the number of waypoints.
     int PlanIndex(int row) const;
@@ -94,4 +104,7 @@ private:
     ModalRunner* m_runner = nullptr;
     // The rows show a plan, so cell edits are handled whenever no fill or edit is under way.
     bool m_showsPlan = false;
+    // The plan's rows filled so far.
+    int m_filled = 0;
+    QTimer m_fillTimer;
 };

@@ -153,6 +153,7 @@ private slots:
     void legsShownRoundedTotalsRoundedOnce_data();
     void legsShownRoundedTotalsRoundedOnce();
     void uncalculatedHeightIsUnset();
+    void longPlanFillsInSteps();
 
     void editedTextIsAnIdentInCapitals_data();
     void editedTextIsAnIdentInCapitals();
@@ -408,6 +409,59 @@ void TestWaypointTable::uncalculatedHeightIsUnset()
     QCOMPARE(rig.Cell(2, TableWidgetWaypoints::ColumnHeight), QStringLiteral("24000 ft"));
     // A last point that is no airport lies at 0 ft, as the calculation flies it.
     QCOMPARE(rig.Cell(3, TableWidgetWaypoints::ColumnHeight), QStringLiteral("0 ft"));
+}
+
+void TestWaypointTable::longPlanFillsInSteps()
+{
+    // A plan of hundreds of points: its totals stand at once, its rows follow from the event loop
+    // and end as those of a table filled row by row; no menu or edit meanwhile, both once it is in.
+    const int points = TableWidgetWaypoints::kRowsAtOnce + 150;
+    QVector<QWaypoint> waypoints{QWaypoint(MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364))};
+    for (int k = 1; k + 1 < points; ++k) {
+        QWaypoint point = Calculated().waypoints.at(1);
+        point.ident = QStringLiteral("P%1").arg(k);
+        point.lat = 50.033333 - 0.01 * k;
+        point.legMinutes = 0.25 * (k % 4);
+        point.fuel = 0.5 * (k % 3);
+        waypoints << point;
+    }
+    waypoints << QWaypoint(MakeAirport(QStringLiteral("EDDM"), 48.353783, 11.786086, 1487));
+    const QFlightplan plan = Plan(waypoints);
+
+    TableRig rig;
+    rig.table.setFlightplan(plan);
+    QVERIFY(rig.table.Filling());
+    QCOMPARE(rig.table.rowCount(), points + 1);
+    QCOMPARE(rig.Cell(points, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("Total"));
+    const QStringList totals{rig.Cell(points, TableWidgetWaypoints::ColumnDistance),
+                             rig.Cell(points, TableWidgetWaypoints::ColumnTime),
+                             rig.Cell(points, TableWidgetWaypoints::ColumnFuel)};
+    QCOMPARE(rig.Cell(points - 1, TableWidgetWaypoints::ColumnWaypoint), QStringLiteral("<none>"));
+    rig.runner.onMenu = [](QMenu&) { return nullptr; };
+    rig.RightClick(1, TableWidgetWaypoints::ColumnWaypoint);
+    QCOMPARE(rig.runner.menus, 0);
+
+    QTRY_VERIFY(!rig.table.Filling());
+    // The same rows as each leg's own: every cell of a point is that of the point ending the one
+    // leg of a plan of it and the point before.
+    for (int row = 1; row < points; ++row) {
+        TableWidgetWaypoints leg;
+        leg.setFlightplan(Plan({plan.waypoints.at(row - 1), plan.waypoints.at(row)}));
+        for (int column = 0; column < TableWidgetWaypoints::ColumnCount; ++column) {
+            QCOMPARE(rig.Cell(row, column), leg.item(1, column)->text());
+        }
+    }
+    QCOMPARE(rig.Cell(points, TableWidgetWaypoints::ColumnDistance), totals.at(0));
+    QCOMPARE(rig.Cell(points, TableWidgetWaypoints::ColumnTime), totals.at(1));
+    QCOMPARE(rig.Cell(points, TableWidgetWaypoints::ColumnFuel), totals.at(2));
+
+    rig.RightClick(1, TableWidgetWaypoints::ColumnWaypoint);
+    QCOMPARE(rig.runner.menus, 1);
+    // An edit is handled again: the unknown ident is refused and the plan shown again.
+    QVERIFY(rig.Type(points - 1, TableWidgetWaypoints::ColumnWaypoint, QStringLiteral("abc")));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(Idents(rig.table.GetFlightplan().waypoints), Idents(plan.waypoints));
+    QTRY_COMPARE(rig.Cell(points - 1, TableWidgetWaypoints::ColumnWaypoint), plan.waypoints.at(points - 1).ident);
 }
 
 void TestWaypointTable::editedTextIsAnIdentInCapitals_data()

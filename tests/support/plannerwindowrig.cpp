@@ -44,8 +44,10 @@ void PlannerWindowRig::Attach()
 
 bool PlannerWindowRig::WaitForJob() const
 {
-    // A search of the database answers by signal before its plan goes to the engine.
-    return QTest::qWaitFor([this] { return !window->SearchPending(); }, 10000) && testsupport::WaitForJob(worker);
+    // A search of the database answers by signal before its plan goes to the engine; a long plan's
+    // rows and log go in after the job.
+    return QTest::qWaitFor([this] { return !window->SearchPending(); }, 10000) && testsupport::WaitForJob(worker) &&
+           QTest::qWaitFor([this] { return !window->ShowingPlan(); }, 10000);
 }
 
 void PlannerWindowRig::Type(const char* field, const QString& text) const

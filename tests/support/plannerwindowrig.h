@@ -43,8 +43,8 @@ struct PlannerWindowRig : PlannerSampleRig
     QComboBox* Combo(const char* name) const { return Child<QComboBox>(name); }
     QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
 
-    // Waits until the engine's running job (a calculation, a wind grid) has ended; true at once
-    // without one, false when it does not end.
+    // Waits until the engine's running job (a calculation, a wind grid) has ended and the plan it
+    // brought is in the window's table and log; true at once without one, false when it does not end.
     bool WaitForJob() const;
     // Typed as the user types, one key at a time.
     void Type(const char* field, const QString& text) const;
