@@ -135,11 +135,22 @@ QString WeatherDownloads::NoWeatherInSimulatorText()
 
 void WeatherDownloads::SimulatorConnected()
 {
-    if (m_weatherDecoded)
+    // After the connect's own handling has ended: a download started inside it would turn the
+    // event loop in the middle of it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_parts.connection->IsConnected())
+            DownloadForConnectedSimulator();
+    });
+}
+
+void WeatherDownloads::DownloadForConnectedSimulator()
+{
+    // Weather in the stores is what an update sends.
+    if (m_parts.stores->GetMetarCount() + m_parts.stores->GetSynopCount() > 0)
         return;
     // Nothing else would start one: the weather cycle runs only once weather was decoded.
     if (!WeatherComing()) {
-        Log(QStringLiteral("connected with no weather decoded: the weather download starts now"), 1);
+        Log(QStringLiteral("connected with no weather to send: the weather download starts now"), 1);
         DownloadWeather(m_settings->getWeatherSource());
     }
     // A download that could not start or failed at once has said why already.
