@@ -267,8 +267,8 @@ void WeatherDownloads::StartDownload(WeatherSource source)
     if (m_parts.cycle)
         m_parts.cycle->DownloadStarted();
     m_panel->EnableGetMetarButton(false);
-    // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
-    // simulator; the timer starts no second download while this one runs.
+    // The weather timer runs on (the direct wind, the nearest weather); an update waits for this
+    // download's end, and the timer starts no second download while this one runs.
     m_downloadRunning = true;
     m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, true);
     m_frame->setSystrayMessage(QStringLiteral("Download weather"));
