@@ -135,11 +135,22 @@ QString WeatherDownloads::NoWeatherInSimulatorText()
 
 void WeatherDownloads::SimulatorConnected()
 {
-    if (m_weatherDecoded)
+    // After the connect's own handling has ended: a download started inside it would turn the
+    // event loop in the middle of it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_parts.connection->IsConnected())
+            DownloadForConnectedSimulator();
+    });
+}
+
+void WeatherDownloads::DownloadForConnectedSimulator()
+{
+    // Weather in the stores is what an update sends.
+    if (m_parts.stores->GetMetarCount() + m_parts.stores->GetSynopCount() > 0)
         return;
     // Nothing else would start one: the weather cycle runs only once weather was decoded.
     if (!WeatherComing()) {
-        Log(QStringLiteral("connected with no weather decoded: the weather download starts now"), 1);
+        Log(QStringLiteral("connected with no weather to send: the weather download starts now"), 1);
         DownloadWeather(m_settings->getWeatherSource());
     }
     // A download that could not start or failed at once has said why already.
@@ -256,8 +267,8 @@ void WeatherDownloads::StartDownload(WeatherSource source)
     if (m_parts.cycle)
         m_parts.cycle->DownloadStarted();
     m_panel->EnableGetMetarButton(false);
-    // The weather timer runs on: whatever the download does, the weather in use keeps reaching the
-    // simulator; the timer starts no second download while this one runs.
+    // The weather timer runs on (the direct wind, the nearest weather); an update waits for this
+    // download's end, and the timer starts no second download while this one runs.
     m_downloadRunning = true;
     m_frame->SetActionEnabled(MainFrameView::FormAction::SetWxIcao, true);
     m_frame->setSystrayMessage(QStringLiteral("Download weather"));

@@ -114,7 +114,7 @@ public:
     bool WeatherComing() const { return m_downloadRunning || m_decodesPending > 0; }
     // A decode job ended without a result (cut short at the program's end).
     void DecodeLost();
-    // A simulator connected: with no weather decoded yet, the cycle's download starts now (unless
+    // A simulator connected: with no weather in the stores yet, the cycle's download starts now (unless
     // one is under way), and the status bar says that the simulator has no weather from here yet.
     void SimulatorConnected();
     // Once a bundle was decoded.
@@ -143,6 +143,8 @@ public slots:
     void OnDownloadError(int errNum, QString errStr);
 
 private:
+    // The connect's download and status text (SimulatorConnected).
+    void DownloadForConnectedSimulator();
     // Every line it writes is tagged with this class.
     void Log(const QString& text, int level);
     bool IsFs2020Connected() const;

@@ -334,6 +334,8 @@ void TestConnection::disconnectThenFsuipc()
     testsupport::ScriptedFsInterfaceFactory factory;
     Bridge bridge;
     ControllerRig rig(BridgeIni(bridge.peer.port()));
+    // Weather in use: no download of the connect's own enables "Set WX" again.
+    testsupport::GiveWeatherInUse(*rig.controller);
     QVERIFY(ConnectBridge(rig));
     QVERIFY(rig.controller->findChild<QUdpSocket*>());
     rig.view->SetActionEnabled(BackendBase::FormAction::SetWxIcao, true);
@@ -441,6 +443,8 @@ void TestConnection::lostConnectionDisconnects()
     });
     ControllerRig rig("[interface]\ninterfacetype=1\n[startup]\nclearwx=false\n");
     ControllerTestAccess::GetConnectWorker(rig.controller)->SetInterfaceFactory(&factory);
+    // Weather in use: the connects start no download among the jobs looked at here.
+    testsupport::GiveWeatherInUse(*rig.controller);
     rig.controller->OnConnectClicked();
     QVERIFY(rig.SettleConnection());
     QCOMPARE(rig.view->connectText, QStringLiteral("Disconnect"));

@@ -731,9 +731,17 @@ void TestController::startStepDownloadAndConnect()
             QVERIFY(rig.view->connectText.isEmpty());
         }
         QCoreApplication::processEvents();
-        if (!download) {
+        if (!download && !connect) {
             QCOMPARE(server.requestCount(), 0);
             QVERIFY(rig.view->LinesWith(QStringLiteral("Download weather from")).isEmpty());
+        }
+        if (!download && connect) {
+            // Connected with no weather: the connect starts the download.
+            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount() > 0, 20000);
+            QCOMPARE(server.requests().first().path, QByteArray("/weather_ivao.gz"));
+            QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - connected with no weather to send: the "
+                                                     "weather download starts now"),
+                                      1));
         }
     }
     FsInterfaceFactory::SetDefault(nullptr);

@@ -925,9 +925,14 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     rig.controller->OnDownloadHistoryXML();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.prompt.notices.isEmpty(), 20000);
     QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found")));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.server.requests().size() > 0 &&
-                                 rig.server.requests().last().path == "/history/grib/grib_0600.gz",
-                             20000);
+    const auto pastUpperAirAsked = [&rig] {
+        for (const HttpRequest& request : rig.server.requests()) {
+            if (request.path == "/history/grib/grib_0600.gz")
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pastUpperAirAsked(), 20000);
     rig.server.releaseHeld();
     QVERIFY(fetched.count() == 1 || fetched.wait(20000));
     QVERIFY(rig.Settle());

@@ -345,7 +345,9 @@ void TestTimers::nearestWeatherEvery61Seconds()
 
 void TestTimers::updateByTimeDistanceAndForce()
 {
-    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=600\nrange=100\n");
+    // No download falls due meanwhile (an update would wait for it).
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8,
+                    "[weather]\nupdatetime=600\nrange=100\ndownloadupdatetime=7200\n");
     QVERIFY(session.Connect());
     const aviation::Position start(50.0, 8.0);
     QVERIFY(session.Fly(Aircraft(3000, 120, start)));

@@ -1070,6 +1070,8 @@ void TestUpperAir::globalFilesOncePerServer()
         // next start) would end among the jobs looked at here.
         Rig rig("[interface]\ninterfacetype=4\n[startup]\nclearwx=false\n");
         QVERIFY(rig.started);
+        // Weather in use: the connect starts no download among the requests counted here.
+        testsupport::GiveWeatherInUse(*rig.controller);
         // Connected, the one-second tick would poll the aircraft between the jobs looked at here.
         rig.controller->findChild<QTimer*>(QStringLiteral("timerOneSecond"))->stop();
         ConnectWorker* worker = ControllerTestAccess::GetConnectWorker(rig.controller);

@@ -15,6 +15,7 @@
 #include "services/job.h"
 #include "services/settings.h"
 #include "weather/weatherworker.h"
+#include "aviation/station.h"
 #include "weather/weatherwrapper.h"
 
 namespace testsupport {
@@ -200,6 +201,15 @@ void ControllerRig::LoadWeather(const QString& metars, const QString& synops, co
         weather->Initialize(synops, WeatherWrapper::SectionKind::Synop);
     if (!upperAir.isNull())
         weather->Initialize(upperAir, WeatherWrapper::SectionKind::Grib);
+}
+
+void GiveWeatherInUse(Controller& controller)
+{
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(&controller);
+    weather->AddAirport(aviation::weather::Station(L"EDDF", L"Frankfurt Main", L"Germany", 364,
+                                                   aviation::Position(50.033333, 8.570556)));
+    weather->Initialize(QStringLiteral("EDDF 131220Z 24012KT 9999 FEW040 08/03 Q1012\n"),
+                        WeatherWrapper::SectionKind::Metar);
 }
 
 QString ControllerRig::ShownMetar() const

@@ -102,6 +102,10 @@ QString OfflineInfoFileAddress();
 // Runs the event loop until the controller's start step has logged its weather-server line.
 bool WaitForStartLine(const FakeView& view, int timeoutMs = 20000);
 
+// Frankfurt's METAR of the 13th at 12:20 UTC in the stores, placed at its airport: weather in use
+// to send, as after a download, so that a connect starts no download of its own.
+void GiveWeatherInUse(Controller& controller);
+
 // Lets both workers of the controller run out and their results (and what those queue) reach it.
 bool SettleWorkers(Controller& controller);
 

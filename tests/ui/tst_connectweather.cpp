@@ -49,7 +49,9 @@ void TestConnectWeather::connectWithoutWeather()
     // The data set waits on the server until the test has seen the status bar.
     const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
     for (const QString& server : {QStringLiteral("/wx1/"), QStringLiteral("/wx2/")}) {
-        start.server.setResponse(server + QStringLiteral("weather_noaa.gz"), HttpResponse::Held(bundle));
+        HttpResponse held = HttpResponse::Held(bundle);
+        held.holdLimitMs = 60000;
+        start.server.setResponse(server + QStringLiteral("weather_noaa.gz"), held);
         start.server.serveFixture(server + QStringLiteral("get_gribv3.php"),
                                   QStringLiteral("weather/upperair_section.txt"));
     }
