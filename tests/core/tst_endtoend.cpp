@@ -862,7 +862,8 @@ void TestEndToEnd::interruptedFlightSaveOffered()
     QVERIFY(flight.Save(left));
     QSignalSpy offered(rig.controller, &Controller::sigInterruptedFlightSaves);
     QVERIFY(rig.WaitForStart());
-    QCOMPARE(offered.size(), 1);
+    // Looked for away from the window: it comes once the search is done.
+    QTRY_COMPARE(offered.size(), 1);
     QCOMPARE(offered.first().at(0).toStringList(), QStringList{left});
     QVERIFY(rig.view->HasLine(
         QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + left, 2));
@@ -918,7 +919,7 @@ void TestEndToEnd::unusableFlightSaveLeftoversRemoved()
     }
     for (const QString& path : {whole, half.fileName(), fresh, notOurs, folder + testsupport::NumberedFlightName(0)})
         QVERIFY2(QFile::exists(path), qPrintable(path));
-    QCOMPARE(offered.size(), 1);
+    QTRY_COMPARE(offered.size(), 1);
     QCOMPARE(offered.first().at(0).toStringList(), QStringList{whole});
 }
 
