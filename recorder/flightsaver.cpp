@@ -103,9 +103,10 @@ bool FlightSaver::Write(const Kept& kept, QString& path, QString& reason) const
     return kept.flight.Save(path, &reason);
 }
 
-QString FlightSaver::Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level)
+QString FlightSaver::Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level,
+                          const QString& supersedes)
 {
-    Kept kept{flight, path, replace, note, level};
+    Kept kept{flight, path, replace, note, level, supersedes};
     QString written;
     QString reason;
     if (Write(kept, written, reason)) {
@@ -143,6 +144,8 @@ bool FlightSaver::WriteKept(const std::function<Kept(const Kept&)>& place, QStri
         if (Write(target, path, reason)) {
             emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path + kept.note, kept.level);
             saved << path;
+            if (!kept.supersedes.isEmpty() && kept.supersedes != path)
+                QFile::remove(kept.supersedes);
             continue;
         }
         m_lastReason = reason;

@@ -469,10 +469,10 @@ QString RecorderWorker::SaveFlight(const QString& note, int level)
     QString path;
     // A flight that went on after a reconnect replaces the part saved before.
     if (!m_savePath.isEmpty()) {
-        path = m_saver->Save(m_flight, m_savePath, true, note, level);
+        path = m_saver->Save(m_flight, m_savePath, true, note, level, m_checkpointPath);
     } else {
         m_savePath = NewFlightPath();
-        path = m_saver->Save(m_flight, m_savePath, false, note, level);
+        path = m_saver->Save(m_flight, m_savePath, false, note, level, m_checkpointPath);
     }
     // The file of the flight so far goes once the flight stands whole in its own; a flight the
     // saver keeps still has it.
