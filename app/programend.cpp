@@ -21,23 +21,37 @@ void EndAsTerminated(NimbravaView& window)
     window.close();
 }
 
-void OnExit(int status, void*)
+QtMessageHandler g_previousHandler = nullptr;
+
+// What the platform says just before it ends the program with exit(1) because the display went
+// away; from exit() on, the program's statics may already be gone.
+bool SaysDisplayLost(QtMsgType type, const QString& text)
 {
+    return type == QtWarningMsg && (text.startsWith(QLatin1String("The X11 connection broke")) ||
+                                    text.startsWith(QLatin1String("The Wayland connection broke")));
+}
+
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     NimbravaView* window = g_endingWindow;
-    g_endingWindow = nullptr;
-    // Widgets are the GUI thread's only; an exit() elsewhere ends as it would have.
-    if (window == nullptr || QThread::currentThread() != window->thread())
+    // Widgets are the GUI thread's only.
+    if (window == nullptr || !SaysDisplayLost(type, text) || QThread::currentThread() != window->thread())
         return;
+    g_endingWindow = nullptr;
     window->Backend().OnOutputDebugstring(
-        QStringLiteral("(Main) - The program is being ended (exit status %1; the display may have gone away): the "
-                       "flight and the settings are saved first")
-            .arg(status),
+        QStringLiteral("(Main) - The display went away (%1): the flight and the settings are saved, then the program "
+                       "ends")
+            .arg(text),
         2);
     EndAsTerminated(*window);
-    // The objects on the stack of the program are never taken down on this path, and their
-    // threads may still run: the statics must not go before them.
+    // The platform's exit(1) would follow: the objects on the stack and their threads still stand,
+    // so the process ends here, with the platform's status.
     std::fflush(nullptr);
-    std::_Exit(status);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -50,21 +64,15 @@ void EndOnTermination(TerminationSignals& termination, NimbravaView& window)
     });
 }
 
-EndOnExit::EndOnExit(NimbravaView& window)
+EndOnDisplayLoss::EndOnDisplayLoss(NimbravaView& window)
 {
-    static const bool registered = [] {
-#ifdef __GLIBC__
-        return ::on_exit(OnExit, nullptr) == 0;
-#else
-        return std::atexit([] { OnExit(EXIT_FAILURE, nullptr); }) == 0;
-#endif
-    }();
-    if (registered)
-        g_endingWindow = &window;
+    g_endingWindow = &window;
+    g_previousHandler = qInstallMessageHandler(OnMessage);
 }
 
-EndOnExit::~EndOnExit()
+EndOnDisplayLoss::~EndOnDisplayLoss()
 {
+    qInstallMessageHandler(g_previousHandler);
     g_endingWindow = nullptr;
 }
 

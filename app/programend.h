@@ -7,16 +7,16 @@ class TerminationSignals;
 // does; a window hidden in the tray is closed too, so the flight and the settings are saved either way.
 void EndOnTermination(TerminationSignals& termination, NimbravaView& window);
 
-// While it lives, an exit() called on the GUI thread (Qt's own end when the display goes away: "The
-// X11 connection broke") first takes the end of a termination request: the flight and the settings
-// are saved, then the process ends with the status exit() was given.
-class EndOnExit
+// While it lives, the display's loss (the platform says "The X11 connection broke" and would end
+// the program with exit(1) at once) first takes the end of a termination request: the flight and
+// the settings are saved, then the process ends with status 1.
+class EndOnDisplayLoss
 {
 public:
-    explicit EndOnExit(NimbravaView& window);
-    ~EndOnExit();
-    EndOnExit(const EndOnExit&) = delete;
-    EndOnExit& operator=(const EndOnExit&) = delete;
+    explicit EndOnDisplayLoss(NimbravaView& window);
+    ~EndOnDisplayLoss();
+    EndOnDisplayLoss(const EndOnDisplayLoss&) = delete;
+    EndOnDisplayLoss& operator=(const EndOnDisplayLoss&) = delete;
 };
 
 // Called once the program's objects are gone: when a worker that would not stop was left running,
