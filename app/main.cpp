@@ -53,6 +53,7 @@ int RunProgram()
 
     TerminationSignals signals_;
     EndOnTermination(signals_, window);
+    const EndOnDisplayLoss endOnDisplayLoss(window);
     const int exitCode = QApplication::exec();
     // A connection test may still run on its own thread with these settings.
     ConnectionTestPage::FinishRunning();

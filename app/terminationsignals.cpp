@@ -12,6 +12,10 @@ namespace {
 
 int g_signalSockets[2] = {-1, -1};
 
+// Every signal that ends a desktop program: a kill or logout (TERM), Ctrl+C (INT), the terminal
+// it was started from closing (HUP), Ctrl+\ (QUIT).
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
 void OnTerminationSignal(int)
 {
     const int savedErrno = errno;
@@ -38,8 +42,10 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int number : kEndingSignals)
+        ::sigaction(number, &action, nullptr);
+    // A write to a terminal or pipe that went away fails instead of ending the program unsaved.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -47,8 +53,8 @@ TerminationSignals::~TerminationSignals()
     if (m_notifier == nullptr) {
         return;
     }
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
+    for (const int number : kEndingSignals)
+        ::signal(number, SIG_DFL);
     ::close(g_signalSockets[0]);
     ::close(g_signalSockets[1]);
     g_signalSockets[0] = g_signalSockets[1] = -1;

@@ -4,9 +4,10 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a normal close of the program on the GUI thread, so that a session
-// logout or a kill from the shell still saves the settings. The handler only writes a byte to a
-// socket pair; everything else happens in the event loop.
+// Turns SIGTERM, SIGINT, SIGHUP and SIGQUIT into a normal close of the program on the GUI thread,
+// so that a session logout, a kill from the shell or a closed terminal still saves the flight and
+// the settings; SIGPIPE is ignored. The handler only writes a byte to a socket pair; everything else
+// happens in the event loop.
 class TerminationSignals : public QObject
 {
     Q_OBJECT

@@ -105,6 +105,9 @@ public:
     // The program goes on after all (the user kept it open, the session's end was called off):
     // the recorder takes the aircraft's records again and goes on with the flight.
     void FlightGoesOn();
+    // A flight left at an earlier end was restored into this flight file: the recording of the
+    // connected aircraft goes on as that flight when it is the same one.
+    void FlightRestored(const QString& path);
     // Refills the planner's airports when it holds fewer than 10; always true.
     bool LoadFlightplannerResource();
 
@@ -249,6 +252,7 @@ private:
     // Tells of whole flights left by saves cut off at the program's end, or left outside the flights
     // folder for want of room, for the window to offer.
     void OfferInterruptedFlightSaves();
+    void OfferFoundFlightSaves(const QStringList& cutOff, const QStringList& leftElsewhere);
     // Removes the empty files and locks such saves left, which no restore can use.
     void RemoveUnusableFlightSaves();
     // The end: both workers told to stop and waited for, together no longer than kWorkerEndMs.

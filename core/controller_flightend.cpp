@@ -5,6 +5,7 @@
 
 #include "core/backendbase.h"
 #include "recorder/flightsaver.h"
+#include "recorder/interruptedsavesearch.h"
 #include "recorder/recorderworker.h"
 #include "services/settings.h"
 
@@ -33,17 +34,27 @@ void Controller::FlightGoesOn()
         m_recorder->ProgramGoesOn();
 }
 
+void Controller::FlightRestored(const QString& path)
+{
+    if (m_recorder)
+        m_recorder->GoOnWithRestored(path);
+}
+
 void Controller::OfferInterruptedFlightSaves()
 {
+    // Read away from the window: the start goes on meanwhile.
+    auto* search = new InterruptedSaveSearch(this);
+    connect(search, &InterruptedSaveSearch::sigFound, this,
+            [this, search](const QStringList& cutOff, const QStringList& leftElsewhere) {
+                search->deleteLater();
+                OfferFoundFlightSaves(cutOff, leftElsewhere);
+            });
+    search->Start(m_settings->getFlightsFolder(), FlightSaver::RescueFolders());
+}
+
+void Controller::OfferFoundFlightSaves(const QStringList& cutOff, const QStringList& leftElsewhere)
+{
     const QString flights = m_settings->getFlightsFolder();
-    const QStringList cutOff = FlightSaver::InterruptedSaves(flights);
-    QStringList leftElsewhere;
-    for (const QString& folder : FlightSaver::RescueFolders()) {
-        for (const QString& path : FlightSaver::InterruptedSaves(folder)) {
-            if (!cutOff.contains(path) && !leftElsewhere.contains(path))
-                leftElsewhere << path;
-        }
-    }
     const QStringList found = cutOff + leftElsewhere;
     if (found.isEmpty())
         return;

@@ -34,6 +34,8 @@ QString Unreadable(const QString& path)
         return Tr("it is a folder, not a file");
     if (!info.isReadable())
         return Tr("the file cannot be read (no permission)");
+    if (info.size() > Flight::MaxFileBytes)
+        return Tr("it is too large for a flight file (%1 MB)").arg(info.size() / (1024 * 1024));
     return QString();
 }
 
@@ -159,6 +161,7 @@ void ReadResume(const IniValues& file, Flight& flight)
         QDateTime::fromString(Text(file, group + QStringLiteral("FlightTimeFrom")), kDateTimeFormat);
     resume.fieldElevation = file.value(group + QStringLiteral("FieldElevation")).toInt();
     resume.airportListTrusted = Text(file, group + QStringLiteral("AirportListTrusted")) != QLatin1String("false");
+    resume.topGroundSpeed = std::max(0, file.value(group + QStringLiteral("TopGroundSpeed")).toInt());
     // Without where and when the aircraft was, no later start can tell it is the same flight.
     if (!latitude || !longitude || !time || !std::isfinite(resume.lat) || !std::isfinite(resume.lon))
         return;
@@ -241,6 +244,7 @@ IniValues Values(const Flight& flight)
         file.insert(resumeGroup + QStringLiteral("FieldElevation"), resume.fieldElevation);
         file.insert(resumeGroup + QStringLiteral("AirportListTrusted"),
                     resume.airportListTrusted ? QStringLiteral("true") : QStringLiteral("false"));
+        file.insert(resumeGroup + QStringLiteral("TopGroundSpeed"), resume.topGroundSpeed);
     }
     return file;
 }

@@ -47,6 +47,8 @@ struct FlightResume
     // The departure field's elevation (ft), and whether the airport list agreed with the simulator there.
     int fieldElevation = 0;
     bool airportListTrusted = true;
+    // The highest ground speed of the flight so far (kt); 0 where an older file does not say.
+    int topGroundSpeed = 0;
 };
 
 // One recorded flight: who flew from where to where, when, how hard it landed, and its track.
@@ -78,6 +80,9 @@ struct Flight
     // complete on disk; a failed write leaves no file there, or the old one as it was, and the
     // reason in words in error when given.
     bool Save(const QString& path, QString* error = nullptr) const;
+
+    // No flight file is larger (a sample every ten seconds for weeks): a larger file is not read.
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
     // Place in the browser's list.
     int id = 0;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kRetryMs = 30000;
+// A flight file names its header within this many bytes of its start.
+constexpr qint64 kHeadBytes = 4096;
 
 // What a save cut off leaves: the flight file's name and one or more ".XXXXXX" of the files it
 // was being written through.
@@ -34,6 +36,16 @@ QString BaseNameOf(const QString& path)
     if (name.endsWith(QLatin1String(".flt")))
         name.chop(4);
     return name;
+}
+
+// The start of the file holds a flight's header: only then is the whole file read.
+bool BeginsAsFlight(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(kHeadBytes);
+    return head.startsWith("[Flight]") || head.contains("\n[Flight]");
 }
 
 bool SameBytes(const QString& a, const QString& b)
@@ -91,9 +103,10 @@ bool FlightSaver::Write(const Kept& kept, QString& path, QString& reason) const
     return kept.flight.Save(path, &reason);
 }
 
-QString FlightSaver::Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level)
+QString FlightSaver::Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level,
+                          const QString& supersedes)
 {
-    Kept kept{flight, path, replace, note, level};
+    Kept kept{flight, path, replace, note, level, supersedes};
     QString written;
     QString reason;
     if (Write(kept, written, reason)) {
@@ -131,6 +144,8 @@ bool FlightSaver::WriteKept(const std::function<Kept(const Kept&)>& place, QStri
         if (Write(target, path, reason)) {
             emit sigDebugString(QStringLiteral("(Rec) - flight saved. ") + path + kept.note, kept.level);
             saved << path;
+            if (!kept.supersedes.isEmpty() && kept.supersedes != path)
+                QFile::remove(kept.supersedes);
             continue;
         }
         m_lastReason = reason;
@@ -221,6 +236,7 @@ QStringList FlightSaver::Rescue()
         QString reason;
         const QString path = WriteForRestore(kept, folders, reason);
         if (path.isEmpty()) {
+            m_lastReason = reason;
             emit sigDebugString(QStringLiteral("(Rec) - flight lost at the program's end, it could not be saved "
                                                "anywhere: %1 (%2)")
                                     .arg(kept.path, reason),
@@ -263,7 +279,8 @@ QStringList FlightSaver::InterruptedSaves(const QString& folder)
             continue;
         const QString path = dir.absoluteFilePath(name);
         const QFileInfo info(path);
-        if (info.isSymLink() || info.ownerId() != user)
+        if (info.isSymLink() || info.ownerId() != user || info.size() > Flight::MaxFileBytes ||
+            !BeginsAsFlight(path))
             continue;
         Flight flight;
         if (flight.Load(path))
@@ -308,10 +325,14 @@ QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QStrin
     }
     const QString target = FreePath(folder, match.captured(1));
     QDir().mkpath(folder);
-    // Across disks the move is a copy, which the move makes itself.
-    QFile file(temporaryPath);
-    if (!file.rename(target)) {
-        error = tr("%1 could not be renamed to %2: %3").arg(temporaryPath, target, file.errorString());
+    // Across disks the move is a copy: the rescued flight goes only once its copy is whole on disk.
+    QString reason;
+    if (!MoveFileOver(temporaryPath, target, reason)) {
+        error = IsNoRoomError(reason)
+                    ? tr("The folder %1 is full: there is no room for the flight (%2). It is kept in %3.")
+                          .arg(QDir::toNativeSeparators(folder), reason, QDir::toNativeSeparators(temporaryPath))
+                    : tr("%1 could not be restored as %2: %3. It is kept where it is.")
+                          .arg(QDir::toNativeSeparators(temporaryPath), QDir::toNativeSeparators(target), reason);
         return QString();
     }
     return target;

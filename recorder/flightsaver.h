@@ -31,7 +31,9 @@ public:
     // of a flight that went on), otherwise a taken name gets a number. note follows the path in
     // the log line, level is the line's level on success. The path written, or empty when the
     // flight is kept to be tried again.
-    QString Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level);
+    // A file of an older state of the flight (supersedes) goes once a kept flight is written later.
+    QString Save(const Flight& flight, const QString& path, bool replace, const QString& note, int level,
+                 const QString& supersedes = QString());
 
     int KeptCount() const { return static_cast<int>(m_kept.size()); }
     // The files the kept flights are to be written to.
@@ -89,6 +91,7 @@ private:
         bool replace = false;
         QString note;
         int level = 1;
+        QString supersedes;
     };
 
     // One try; false with the reason when the file could not be written.

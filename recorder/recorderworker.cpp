@@ -2,13 +2,16 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "aviation/station.h"
+#include "recorder/backgroundflightwriter.h"
 #include "recorder/flightsaver.h"
 #include "recorder/recorderhost.h"
 #include "services/settings.h"
@@ -26,11 +29,41 @@ constexpr double kSearchStepNm = 1.0;
 // ground falling away below the aircraft is none.
 constexpr int kGoAroundClimb = 100;
 // A flight cut by the end of a connection goes on when the aircraft is found again within this
-// distance of where it was (NM), plus what it may have flown meanwhile at this speed (kt), and
-// no later than this after (s).
+// distance of where it was (NM), plus what it may have flown meanwhile at its own top speed with
+// this much more for the wind, and no later than this after (s).
 constexpr double kResumeNm = 30.0;
-constexpr double kResumeKnots = 600.0;
+constexpr double kResumeSpeedMargin = 1.25;
 constexpr qint64 kResumeSeconds = 12 * 3600;
+// The flight so far is written at least this often while it is flown (ms, s).
+constexpr qint64 kCheckpointMs = 60000;
+constexpr qint64 kCheckpointSeconds = 60;
+
+// A record that shows the aircraft: a poll answered before the simulator had one brings none.
+bool ShowsAircraft(const aviation::structs::AircraftData& data)
+{
+    const double lat = data.position.GetLatitude();
+    const double lon = data.position.GetLongitude();
+    return !data.title.empty() && std::isfinite(lat) && std::isfinite(lon) && (lat != 0.0 || lon != 0.0);
+}
+
+// The highest speed a track shows (kt): its samples' ground speeds, and the way from one sample to
+// the next in the flight time between them (a track read from a file holds no speeds).
+int TopSpeedOfTrack(const QList<FlightPosition>& track)
+{
+    double top = 0.0;
+    for (int i = 0; i < track.size(); ++i) {
+        top = std::max(top, double(track.at(i).groundSpeed));
+        if (i == 0 || !track.at(i).time.isValid() || !track.at(i - 1).time.isValid())
+            continue;
+        const int seconds = track.at(i - 1).time.secsTo(track.at(i).time);
+        if (seconds <= 0)
+            continue;
+        const double nm = aviation::Position::Distance(track.at(i - 1).lat, track.at(i - 1).lon, track.at(i).lat,
+                                                       track.at(i).lon);
+        top = std::max(top, nm * 3600.0 / seconds);
+    }
+    return static_cast<int>(std::ceil(top));
+}
 
 // The time of day that many seconds after midnight; invalid outside one day.
 QTime TimeOfDay(int seconds)
@@ -58,9 +91,10 @@ QString FileNamePart(const QString& text)
 const QString RecorderWorker::UnseenDeparture = QStringLiteral("--");
 
 RecorderWorker::RecorderWorker(RecorderHost* host, QObject* parent)
-    : QObject(parent), m_host(host), m_saver(new FlightSaver(this))
+    : QObject(parent), m_host(host), m_saver(new FlightSaver(this)), m_writer(new BackgroundFlightWriter(this))
 {
     connect(m_saver, &FlightSaver::sigDebugString, this, &RecorderWorker::sigDebugString);
+    connect(m_writer, &BackgroundFlightWriter::sigWritten, this, &RecorderWorker::OnCheckpointWritten);
 }
 
 RecorderWorker::~RecorderWorker() = default;
@@ -122,6 +156,10 @@ void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data
     // What comes between the window's close and the program's end would start a flight of its own.
     if (m_programEnded)
         return;
+    // Nor is a record without the aircraft one: the first check after a connection waits for a
+    // real one.
+    if (!ShowsAircraft(data))
+        return;
     m_aircraftData = data;
     if (m_host->GetSettings()->getRecUseFsTime())
         m_now = QDateTime::fromSecsSinceEpoch(data.simulatorTime);
@@ -136,6 +174,8 @@ void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data
     if (m_now.isNull() || !m_now.isValid())
         return;
 
+    const bool flownBefore = !m_takeOffTime.isNull();
+    const QDateTime landedBefore = m_landingTime;
     if (m_firstOfConnection) {
         m_firstOfConnection = false;
         ResumeIfSameFlight(data);
@@ -157,6 +197,9 @@ void RecorderWorker::setAircraftData(const aviation::structs::AircraftData& data
     }
 
     ApplyRules(data);
+    m_topGroundSpeed = std::max(m_topGroundSpeed, int(data.groundSpeed));
+    // Written at the take-off (or the flight's pick-up) and at the landing at once.
+    Checkpoint(data, (!flownBefore && !m_takeOffTime.isNull()) || m_landingTime != landedBefore);
 
     qint64 seconds = m_takeOffTime.isNull() ? 0 : m_takeOffTime.secsTo(m_now);
     seconds = std::clamp<qint64>(seconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -407,20 +450,81 @@ void RecorderWorker::RecordLanding(const aviation::structs::AircraftData& data)
     emit sigAircraftStatusChanged(m_status);
 }
 
+QString RecorderWorker::NewFlightPath() const
+{
+    Settings* settings = m_host->GetSettings();
+    const QString baseName = QStringLiteral("%1_%2_%3")
+                                 .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
+                                      FileNamePart(m_flight.aircraftReg));
+    return FlightSaver::FreePath(settings->getFlightsFolder(), baseName);
+}
+
 QString RecorderWorker::SaveFlight(const QString& note, int level)
 {
     if (!RecordingEnabled())
         return QString();
     m_sampleStart = -1;
+    // No older state of the flight may land after this save.
+    m_writer->Finish();
+    QString path;
     // A flight that went on after a reconnect replaces the part saved before.
-    if (!m_savePath.isEmpty())
-        return m_saver->Save(m_flight, m_savePath, true, note, level);
-    Settings* settings = m_host->GetSettings();
-    const QString baseName = QStringLiteral("%1_%2_%3")
-                                 .arg(QString::number(WallNow()), FileNamePart(settings->getRecCallsign()),
-                                      FileNamePart(m_flight.aircraftReg));
-    m_savePath = FlightSaver::FreePath(settings->getFlightsFolder(), baseName);
-    return m_saver->Save(m_flight, m_savePath, false, note, level);
+    if (!m_savePath.isEmpty()) {
+        path = m_saver->Save(m_flight, m_savePath, true, note, level, m_checkpointPath);
+    } else {
+        m_savePath = NewFlightPath();
+        path = m_saver->Save(m_flight, m_savePath, false, note, level, m_checkpointPath);
+    }
+    // The file of the flight so far goes once the flight stands whole in its own; a flight the
+    // saver keeps still has it.
+    if (!path.isEmpty() && !m_checkpointPath.isEmpty() && m_checkpointPath != path)
+        QFile::remove(m_checkpointPath);
+    m_checkpointPath.clear();
+    m_checkpointElapsed = -1;
+    return path;
+}
+
+bool RecorderWorker::Flying() const
+{
+    return (m_status >= TakeOff && m_status <= Approach) || m_status == GoAround;
+}
+
+void RecorderWorker::Checkpoint(const aviation::structs::AircraftData& data, bool now)
+{
+    if (m_takeOffTime.isNull() || !RecordingEnabled())
+        return;
+    const qint64 elapsed = m_host->GetElapsedMilliseconds();
+    const qint64 simulatorTime = data.simulatorTime;
+    const bool due = now || m_checkpointElapsed < 0 || elapsed - m_checkpointElapsed >= kCheckpointMs ||
+                     simulatorTime - m_checkpointSimulatorTime >= kCheckpointSeconds;
+    if (!due)
+        return;
+    m_checkpointElapsed = elapsed;
+    m_checkpointSimulatorTime = simulatorTime;
+    if (m_checkpointPath.isEmpty()) {
+        m_checkpointPath = m_savePath.isEmpty() ? NewFlightPath() : m_savePath;
+        // This run's own flight needs no look from a later connection of this run.
+        m_weighedCuts.insert(m_checkpointPath);
+    }
+    Flight flight = m_flight;
+    // Where it stood, for a start after a crash to go on with it.
+    if (Flying())
+        flight.resume = ResumeOf(CurrentCut());
+    m_writer->Write(flight, m_checkpointPath);
+}
+
+void RecorderWorker::OnCheckpointWritten(const QString& path, bool ok, const QString& reason)
+{
+    if (ok) {
+        emit sigDebugString(QStringLiteral("(Rec) - flight so far saved: ") + path, 0);
+        return;
+    }
+    // Once a flight: the save at its end tells the user what came of it.
+    if (m_checkpointFailureSaid)
+        return;
+    m_checkpointFailureSaid = true;
+    emit sigDebugString(
+        QStringLiteral("(Rec) - the flight so far could not be saved: %1 (%2); tried again each minute").arg(path, reason),
+        2);
 }
 
 void RecorderWorker::EndFlight()
@@ -461,6 +565,71 @@ void RecorderWorker::ProgramGoesOn()
     m_firstOfConnection = true;
 }
 
+bool RecorderWorker::GoOnWithRestored(const QString& path)
+{
+    if (!m_flightOfConnection || !m_connectionFirst || !RecordingEnabled())
+        return false;
+    Flight restored;
+    if (!restored.Load(path) || !restored.resume)
+        return false;
+    const Interrupted cut = CutFromFile(restored, path);
+    if (!CouldBeSameFlight(cut, *m_connectionFirst))
+        return false;
+    // What this connection records is that flight: first seen in the air at the connection, or
+    // picked up then from an older file of it (written before the one restored).
+    const bool firstSeen = !m_pickedUpFrom && m_flight.dep == UnseenDeparture;
+    const bool olderFile = m_pickedUpFrom && m_pickedUpFrom->flightTimeFrom == cut.takeOffTime &&
+                           m_pickedUpFrom->simulatorTime <= qint64(cut.last.simulatorTime);
+    if (!firstSeen && !olderFile)
+        return false;
+
+    Flight joined = cut.flight;
+    // The samples since the connection, their flight time counted from the restored flight's start.
+    const qint64 shift = firstSeen && !m_takeOffTime.isNull() ? cut.takeOffTime.secsTo(m_takeOffTime) : 0;
+    for (int i = m_positionsAtConnection; i < m_flight.positions.size(); ++i) {
+        FlightPosition sample = m_flight.positions.at(i);
+        if (sample.time.isValid())
+            sample.time = TimeOfDay(int(std::clamp<qint64>(sample.time.msecsSinceStartOfDay() / 1000 + shift, 0,
+                                                           kSecondsPerDay)));
+        joined.positions.append(sample);
+    }
+    if (!m_flight.landingTime.isNull()) {
+        joined.landingTime = m_flight.landingTime;
+        joined.dest = m_flight.dest;
+        joined.landingRate = m_flight.landingRate;
+    }
+    const QStringList older{m_savePath, m_checkpointPath};
+    m_writer->Finish();
+    m_flight = joined;
+    m_takeOffTime = cut.takeOffTime;
+    m_fieldElevation = cut.fieldElevation;
+    m_listTrusted = cut.listTrusted;
+    m_topGroundSpeed = std::max(m_topGroundSpeed, cut.topGroundSpeed);
+    m_positionsAtConnection = cut.flight.positions.size();
+    m_pickedUpFrom = ResumeOf(cut);
+    m_savePath = path;
+    m_checkpointPath = path;
+    m_weighedCuts.insert(path);
+    m_saver->Forget(path);
+    Flight flight = m_flight;
+    if (Flying())
+        flight.resume = ResumeOf(CurrentCut());
+    QString reason;
+    // The files this connection wrote of it go only once the one flight stands in the restored file.
+    if (flight.Save(path, &reason)) {
+        for (const QString& file : older) {
+            if (!file.isEmpty() && file != path)
+                QFile::remove(file);
+        }
+    }
+    m_checkpointElapsed = m_host->GetElapsedMilliseconds();
+    emit sigDebugString(QStringLiteral("(Rec) - the restored flight goes on with the connected aircraft (departure "
+                                       "%1): %2")
+                            .arg(m_flight.dep.isEmpty() ? QStringLiteral("unknown") : m_flight.dep, path),
+                        1);
+    return true;
+}
+
 QString RecorderWorker::CutFlight(const QString& note, bool forLaterStart)
 {
     QString path;
@@ -470,8 +639,8 @@ QString RecorderWorker::CutFlight(const QString& note, bool forLaterStart)
             path = SaveFlight(QString(), 1);
         } else {
             // Still flying: a later connection may find it flying on.
-            const bool flying = (m_status >= TakeOff && m_status <= Approach) || m_status == GoAround;
-            Interrupted cut{m_flight, QString(), m_takeOffTime, m_aircraftData, m_fieldElevation, m_listTrusted};
+            const bool flying = Flying();
+            Interrupted cut = CurrentCut();
             cut.resumable = flying && forLaterStart && RecordingEnabled();
             if (cut.resumable)
                 m_flight.resume = ResumeOf(cut);
@@ -501,7 +670,31 @@ FlightResume RecorderWorker::ResumeOf(const Interrupted& cut)
     resume.flightTimeFrom = cut.takeOffTime;
     resume.fieldElevation = cut.fieldElevation;
     resume.airportListTrusted = cut.listTrusted;
+    resume.topGroundSpeed = cut.topGroundSpeed;
     return resume;
+}
+
+RecorderWorker::Interrupted RecorderWorker::CurrentCut() const
+{
+    Interrupted cut{m_flight, QString(), m_takeOffTime, m_aircraftData, m_fieldElevation, m_listTrusted};
+    cut.topGroundSpeed = m_topGroundSpeed;
+    return cut;
+}
+
+RecorderWorker::Interrupted RecorderWorker::CutFromFile(const Flight& file, const QString& path)
+{
+    Flight flight = file;
+    const FlightResume resume = flight.resume.value_or(FlightResume());
+    flight.resume.reset();
+    Interrupted cut{flight, path, resume.flightTimeFrom, {}, resume.fieldElevation, resume.airportListTrusted};
+    cut.last.title = QStringToWString(resume.aircraftTitle);
+    cut.last.position = aviation::Position(resume.lat, resume.lon);
+    cut.last.simulatorTime = static_cast<decltype(cut.last.simulatorTime)>(resume.simulatorTime);
+    // A file of an older version does not say its speed; its track does.
+    cut.topGroundSpeed = resume.topGroundSpeed > 0 ? resume.topGroundSpeed : TopSpeedOfTrack(flight.positions);
+    cut.resumable = true;
+    cut.fromEarlierRun = true;
+    return cut;
 }
 
 void RecorderWorker::Connected()
@@ -531,34 +724,61 @@ std::optional<RecorderWorker::Interrupted> RecorderWorker::FlightCutAtProgramEnd
         if (!flight.Load(path) || !flight.resume)
             continue;
         m_weighedCuts.insert(path);
-        const FlightResume resume = *flight.resume;
-        flight.resume.reset();
-        Interrupted cut{flight, path, resume.flightTimeFrom, {}, resume.fieldElevation, resume.airportListTrusted};
-        cut.last.title = QStringToWString(resume.aircraftTitle);
-        cut.last.position = aviation::Position(resume.lat, resume.lon);
-        cut.last.simulatorTime = static_cast<decltype(cut.last.simulatorTime)>(resume.simulatorTime);
-        cut.resumable = true;
-        cut.fromEarlierRun = true;
+        Interrupted cut = CutFromFile(flight, path);
+        // Older states of the same flight (written each minute while it was flown, or a copy a
+        // restore made) give way to the latest of them.
+        for (const QFileInfo& other : files) {
+            const QString otherPath = folder + other.fileName();
+            Flight same;
+            if (other.lastModified().secsTo(now) > kResumeSeconds)
+                break;
+            if (m_weighedCuts.contains(otherPath) || !same.Load(otherPath) || !same.resume ||
+                same.resume->aircraftTitle != flight.resume->aircraftTitle ||
+                same.resume->flightTimeFrom != flight.resume->flightTimeFrom)
+                continue;
+            m_weighedCuts.insert(otherPath);
+            if (same.resume->simulatorTime > qint64(cut.last.simulatorTime)) {
+                const QStringList before = cut.superseded + QStringList{cut.path};
+                cut = CutFromFile(same, otherPath);
+                cut.superseded = before;
+            } else {
+                cut.superseded << otherPath;
+            }
+        }
         return cut;
     }
     return std::nullopt;
 }
 
+bool RecorderWorker::CouldBeSameFlight(const Interrupted& cut, const aviation::structs::AircraftData& data)
+{
+    if (data.onGround || data.title != cut.last.title)
+        return false;
+    // A clock set back is another flight loaded in the simulator.
+    const qint64 seconds = qint64(data.simulatorTime) - qint64(cut.last.simulatorTime);
+    if (seconds < 0 || seconds > kResumeSeconds)
+        return false;
+    const double reach = kResumeNm + seconds * cut.topGroundSpeed * kResumeSpeedMargin / 3600.0;
+    return aviation::Position::Distance(cut.last.position, data.position) <= reach;
+}
+
 void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& data)
 {
+    // Whatever comes of it, the recording from here on is this connection's.
+    m_connectionFirst = data;
+    m_flightOfConnection = true;
+    m_positionsAtConnection = 0;
+    m_pickedUpFrom.reset();
     if (!m_interrupted)
         return;
     const Interrupted cut = *m_interrupted;
     m_interrupted.reset();
-    if (data.onGround || data.title != cut.last.title)
-        return;
-    const qint64 seconds = qint64(data.simulatorTime) - qint64(cut.last.simulatorTime);
-    if (seconds > kResumeSeconds)
-        return;
-    const double reach = kResumeNm + std::max<qint64>(seconds, 0) * kResumeKnots / 3600.0;
-    if (aviation::Position::Distance(cut.last.position, data.position) > reach)
+    if (!CouldBeSameFlight(cut, data))
         return;
     m_flight = cut.flight;
+    m_positionsAtConnection = m_flight.positions.size();
+    m_pickedUpFrom = ResumeOf(cut);
+    m_topGroundSpeed = cut.topGroundSpeed;
     m_flight.resume.reset();
     m_takeOffTime = cut.takeOffTime;
     m_fieldElevation = cut.fieldElevation;
@@ -567,6 +787,9 @@ void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& d
     // A part that could not be saved is carried on by the whole flight.
     if (!cut.path.isEmpty())
         m_saver->Forget(cut.path);
+    // The file gone on with holds all of theirs.
+    for (const QString& older : cut.superseded)
+        QFile::remove(older);
     if (RecordingEnabled()) {
         const QString after = cut.fromEarlierRun  ? QStringLiteral(" after the program's restart")
                               : cut.byProgramEnd ? QStringLiteral(", the program was kept open")
@@ -597,5 +820,12 @@ void RecorderWorker::restart()
     m_approachField.reset();
     m_approachLow = 0;
     m_savePath.clear();
+    m_topGroundSpeed = 0;
+    m_checkpointPath.clear();
+    m_checkpointElapsed = -1;
+    m_checkpointFailureSaid = false;
+    m_flightOfConnection = false;
+    m_positionsAtConnection = 0;
+    m_pickedUpFrom.reset();
     emit sigAircraftStatusChanged(m_status);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "aviation/station.h"
 #include "recorder/flight.h"
 
+class BackgroundFlightWriter;
 class FlightSaver;
 class RecorderHost;
 
@@ -73,6 +75,10 @@ public:
     // The program goes on after all (the user kept it open): records are taken again, and the next
     // one goes on with the flight saved at ProgramEnds.
     void ProgramGoesOn();
+    // A flight left at an earlier end of the program was restored into the flight file at path
+    // while this connection records: when the connection found the same aircraft flying where that
+    // flight could have got to, the recording goes on as that one flight, in that file. True then.
+    bool GoOnWithRestored(const QString& path);
 
     // The departure of a flight first seen in the air.
     static const QString UnseenDeparture;
@@ -120,6 +126,10 @@ private:
         bool fromEarlierRun = false;
         // Cut by this run's end, which did not come after all.
         bool byProgramEnd = false;
+        // Its highest ground speed (kt): how far it can have got meanwhile.
+        int topGroundSpeed = 0;
+        // Files of older states of the same flight, removed once it goes on.
+        QStringList superseded;
     };
 
     // Applies the first rule that holds, if any.
@@ -140,10 +150,25 @@ private:
     // with, and with forLaterStart its file tells a later start where it stood.
     QString CutFlight(const QString& note, bool forLaterStart);
     static FlightResume ResumeOf(const Interrupted& cut);
+    // The flight under way as a cut would keep it.
+    Interrupted CurrentCut() const;
+    // A flight file with its [Resume] group as a cut of an earlier run.
+    static Interrupted CutFromFile(const Flight& flight, const QString& path);
     // The newest flight cut in the air when an earlier run of the program ended, not yet weighed.
     std::optional<Interrupted> FlightCutAtProgramEnd();
     // After a reconnect: the first record goes on with the flight cut before, when it is that one.
     void ResumeIfSameFlight(const aviation::structs::AircraftData& data);
+    // The record can be of the cut flight still flying: the same aircraft, in the air, its clock not
+    // set back, within the time a break lasts and no farther than the flight's own speed takes it.
+    static bool CouldBeSameFlight(const Interrupted& cut, const aviation::structs::AircraftData& data);
+    // The flight so far into its file, off the GUI thread: at once with now, else when a minute
+    // has gone by on the computer's or on the simulator's clock since the last time.
+    void Checkpoint(const aviation::structs::AircraftData& data, bool now);
+    void OnCheckpointWritten(const QString& path, bool ok, const QString& reason);
+    // Still in the air (a later connection may find it flying on).
+    bool Flying() const;
+    // A free path for a new flight file named after the time of writing.
+    QString NewFlightPath() const;
     // After a full-stop landing: the aircraft takes off again, or taxis again after it stood with
     // the brake set, without having been shut down at the stand.
     bool NewFlightBegins(const aviation::structs::AircraftData& data) const;
@@ -160,6 +185,7 @@ private:
 
     RecorderHost* m_host;
     FlightSaver* m_saver;
+    BackgroundFlightWriter* m_writer;
     WallClock m_wallClock;
     // Elapsed-clock reading at the sample stopwatch's last start; -1 = not running.
     qint64 m_sampleStart = -1;
@@ -195,6 +221,21 @@ private:
     QSet<QString> m_weighedCuts;
     // The next record is the first of a connection.
     bool m_firstOfConnection = false;
+    // The highest ground speed of the flight (kt).
+    int m_topGroundSpeed = 0;
+    // The file the flight so far is written to while it is flown, and when it was last written
+    // (monotonic ms, -1 = not yet; the simulator's seconds).
+    QString m_checkpointPath;
+    qint64 m_checkpointElapsed = -1;
+    qint64 m_checkpointSimulatorTime = 0;
+    // A failed write of the flight so far has been logged.
+    bool m_checkpointFailureSaid = false;
+    // The first record of this connection, and how the recording under way relates to it: begun or
+    // picked up from a file with it (with the samples it had then, and where that file stood).
+    std::optional<aviation::structs::AircraftData> m_connectionFirst;
+    bool m_flightOfConnection = false;
+    int m_positionsAtConnection = 0;
+    std::optional<FlightResume> m_pickedUpFrom;
     // The program ends: records are no longer taken.
     bool m_programEnded = false;
 };

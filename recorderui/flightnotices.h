@@ -24,6 +24,8 @@ class FlightNotices : public QObject
 public:
     // Log lines with their level.
     using Log = std::function<void(const QString& text, int level)>;
+    // A flight file made by a restore.
+    using Restored = std::function<void(const QString& path)>;
     // The prompt that gives the folder chooser, asked each time (not owned).
     using PromptSource = std::function<UserPrompt*()>;
 
@@ -34,11 +36,16 @@ public:
     // The saver's words; while it keeps flights (kept > 0) the notice offers another folder.
     void ShowUnsaved(const QString& text, int kept, FlightSaver* saver);
     // Offers to make flight files of the temporary files left by saves cut off, in the flights
-    // folder given (by default each file's own folder).
+    // folder given (by default each file's own folder). A restore that fails keeps the file and
+    // offers another folder.
     void ShowInterrupted(const QStringList& paths, const QString& flightsFolder = QString());
+    // Told of each flight file a restore made.
+    void SetRestoredHandler(Restored restored);
     // The user closes the program while the saver keeps flights it could not write: asks whether
-    // to save them into another folder first or to quit anyway. False when the user chose to stay;
-    // true to quit (the flights saved elsewhere, or, when the user quits anyway, still kept).
+    // to save them into another folder first or to quit anyway; quitting anyway leaves them where
+    // there is room first, and when there is none anywhere, says so and asks again. False when the
+    // user chose to stay; true to quit (the flights saved or left for restore, or, when the user
+    // chose to lose them, still kept).
     bool AskBeforeQuit(FlightSaver* saver);
 
     // The notice shown, or null.
@@ -49,9 +56,11 @@ private:
     void Show(const QString& text, const QString& actionText, std::function<void()> action);
     void SaveToAnotherFolder(FlightSaver* saver);
     void Restore(const QStringList& paths, const QString& flightsFolder);
+    void RestoreElsewhere(const QStringList& paths);
 
     QWidget* m_window;
     PromptSource m_prompt;
     Log m_log;
+    Restored m_restored;
     QPointer<QMessageBox> m_box;
 };

@@ -18,8 +18,14 @@ bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error
     // The flush and the sync are checked here: the commit notices neither bytes that a full disk
     // refused nor a sync that failed for want of space.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | mode) || file.write(contents) != contents.size() || !file.flush()) {
+        // The file layer may only say "Unknown error" where the system said why (a full disk).
+        const int code = errno;
         error = file.errorString();
+        const QString reason = QString::fromLocal8Bit(std::strerror(code));
+        if (code != 0 && !error.contains(reason))
+            error += QStringLiteral(" (") + reason + QLatin1Char(')');
         file.cancelWriting();
         return false;
     }
@@ -63,12 +69,35 @@ bool MoveFileOver(const QString& source, const QString& target, QString& error)
         if (!ReplaceFile(target, contents, error)) {
             return false;
         }
+        // The copy is the only one once the source goes: it must read back as the source.
+        QFile written(target);
+        if (!written.open(QIODevice::ReadOnly) || written.readAll() != contents) {
+            error = QStringLiteral("the copy at %1 does not read back as %2").arg(target, source);
+            written.close();
+            QFile::remove(target);
+            return false;
+        }
+        written.close();
         QFile::remove(source);
         return true;
     }
     error = QStringLiteral("cannot move %1 to %2: %3").arg(source, target, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 #endif
+}
+
+bool IsNoRoomError(const QString& error)
+{
+    const int noRoom[] = {ENOSPC, EFBIG,
+#ifdef EDQUOT
+                          EDQUOT
+#endif
+    };
+    for (const int code : noRoom) {
+        if (error.contains(qt_error_string(code)) || error.contains(QString::fromLocal8Bit(std::strerror(code))))
+            return true;
+    }
+    return false;
 }
 
 void RemoveLeftover(const QString& path, QStringList& removed, QStringList& failed)

@@ -14,5 +14,9 @@ bool ReplaceFile(const QString& path, const QByteArray& contents, QString& error
 void RemoveLeftover(const QString& path, QStringList& removed, QStringList& failed);
 
 // Moves a finished file over the target in one step (both in one file system): readers see the
-// old file or the new one, never none. False with the error text; the source stays then.
+// old file or the new one, never none. Across file systems the move is a copy, flushed, synced and
+// read back before the source goes. False with the error text; the source stays then.
 bool MoveFileOver(const QString& source, const QString& target, QString& error);
+
+// The error text of a write says the disk or the file's size limit had no room for it.
+bool IsNoRoomError(const QString& error);

@@ -57,7 +57,12 @@ WORKER_SIDE = {
 
 # (file name, kind): the window's thread still waits there, and why. Keyed by the file's name
 # alone, so that a file moved to another folder keeps its entry.
-OPEN = {}
+OPEN = {
+    ("backgroundflightwriter.cpp", NESTED_WAIT): "the save of a flight at its end waits for the write of the flight "
+    "so far under way (one flight file), so that the older state cannot land after it",
+    ("interruptedsavesearch.cpp", NESTED_WAIT): "the program's end waits for the search for flights left behind, "
+    "which reads only the heads of small files, before the objects it reports to go",
+}
 
 
 def product_folders(root):

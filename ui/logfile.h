@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QString>
 
-// The program's log file: every report at every level, one line each ("Error: text"). It is
-// emptied at its first successful open and stays open from then on.
+// The program's log file: every report at every level, one line each ("Error: text"). At its first
+// open the log of the start before moves aside ("nimbravav3.previous.log"), the file begins empty
+// and stays open from then on.
 class LogFile
 {
 public:
@@ -13,9 +14,11 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Opens and empties the file; once open, later calls change nothing. False when it cannot be
-    // opened (a first start, before the work folder exists).
+    // Keeps the file there as the previous log and opens the path empty; once open, later calls
+    // change nothing. False when it cannot be opened (a first start, before the work folder exists).
     bool Open(const QString& path);
+    // Where the log of the start before is kept: "<name>.previous.<suffix>".
+    static QString PreviousFileName(const QString& path);
     bool IsOpen() const { return m_file.isOpen(); }
     QString FileName() const { return m_file.fileName(); }
 

@@ -256,6 +256,10 @@ void NimbravaView::ConnectController()
             if (c)
                 c->OnDebugString(text, level);
         });
+    m_flightNotices->SetRestoredHandler([c = QPointer<Controller>(c)](const QString& path) {
+        if (c)
+            c->FlightRestored(path);
+    });
     connect(c, &Controller::sigFlightsUnsaved, this, [this](const QString& text, int kept, FlightSaver* saver) {
         m_flightNotices->ShowUnsaved(text, kept, saver);
     });

@@ -1,6 +1,7 @@
 // The whole program as a user starts it: a child process with its own HOME, weather from a local
 // server, a bridge peer as the simulator. It must decode the weather, send it to the simulator and
-// close cleanly on SIGTERM with its settings saved.
+// close cleanly on every signal that ends a desktop program, and on the display's loss, with its
+// settings and the flight under way saved; a crash loses at most the flight's last minute.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QStandardPaths>
+
+#include <csignal>
 #include <sys/resource.h>
 
 #include "support/bridgepeer.h"
@@ -34,12 +38,17 @@ QString ReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The program as a user starts it from the folder, without a display.
-bool StartProgram(QProcess& program, const QString& folder)
+// The program as a user starts it from the folder, on the X display given, else without a display.
+bool StartProgram(QProcess& program, const QString& folder, const QString& display = QString())
 {
     program.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
@@ -67,6 +76,44 @@ bool EndsOnTermination(QProcess& program)
     return program.waitForFinished(60000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
+// The signal ends the program normally (exit code 0), as a termination request does.
+bool EndsOnSignal(QProcess& program, int signalNumber)
+{
+    return ::kill(static_cast<pid_t>(program.processId()), signalNumber) == 0 && program.waitForFinished(60000) &&
+           program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+// An X server of its own on a free display number.
+struct XServer
+{
+    bool Start()
+    {
+        // The server picks a free number and writes it to its output.
+        process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!process.waitForStarted(30000))
+            return false;
+        QTest::qWaitFor(
+            [this] {
+                output += process.readAllStandardOutput();
+                return output.contains('\n') || process.state() == QProcess::NotRunning;
+            },
+            30000);
+        name = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
+        return output.contains('\n');
+    }
+    ~XServer()
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+
+    QProcess process;
+    QByteArray output;
+    QString name;
+};
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 FreeTcpPort()
 {
@@ -77,7 +124,8 @@ quint16 FreeTcpPort()
 // The stand-alone bridge peer flying its scripted flight; its lines are gathered as they come.
 struct PeerProgram
 {
-    bool Start(quint16 port, quint16 udpPort)
+    // The answer to the request for the UDP port held that long (ms).
+    bool Start(quint16 port, quint16 udpPort, int holdUdpAnswer = 0)
     {
         QObject::connect(&process, &QProcess::readyReadStandardOutput,
                          [this] { output += QString::fromUtf8(process.readAllStandardOutput()); });
@@ -85,7 +133,8 @@ struct PeerProgram
                       {QStringLiteral("--port"), QString::number(port), QStringLiteral("--udp-port"),
                        QString::number(udpPort), QStringLiteral("--flight"), QStringLiteral("--field-elevation"),
                        QStringLiteral("1600"), QStringLiteral("--cruise"), QStringLiteral("4500"),
-                       QStringLiteral("--pace"), QStringLiteral("40")});
+                       QStringLiteral("--pace"), QStringLiteral("40"), QStringLiteral("--hold-udp-answer"),
+                       QString::number(holdUdpAnswer)});
         return process.waitForStarted(30000) && Said(QStringLiteral("Bridge peer listening"));
     }
     // Waits until the peer printed the text.
@@ -238,17 +287,38 @@ void TestProgram::terminationWithFullDiskEnds()
 
 void TestProgram::flightKeptOnTermination_data()
 {
-    // No room for a file in the flights folder when the termination comes.
+    // What ends the first run in the cruise: a signal, or 0 for the loss of the display.
+    QTest::addColumn<int>("ending");
+    // No room for a file in the flights folder when the end comes.
     QTest::addColumn<bool>("full");
-    QTest::newRow("room") << false;
-    QTest::newRow("no room in the flights folder") << true;
+    // The bridge answers the request for its UDP port that late (ms), in both runs.
+    QTest::addColumn<int>("holdUdpAnswer");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 0;
+    QTest::newRow("SIGTERM, no room in the flights folder") << int(SIGTERM) << true << 0;
+    QTest::newRow("SIGINT") << int(SIGINT) << false << 0;
+    // The terminal the program was started from is closed.
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << 0;
+    QTest::newRow("SIGQUIT") << int(SIGQUIT) << false << 0;
+    // A crash: nothing of the program's own end runs.
+    QTest::newRow("kill -9") << int(SIGKILL) << false << 0;
+    QTest::newRow("SIGTERM, the bridge's answer held 1.5 s") << int(SIGTERM) << false << 1500;
+    QTest::newRow("the display goes away") << 0 << false << 0;
 }
 
-// SIGTERM in the cruise of the bridge peer's flight: the flight so far stays, with its departure
-// and take-off; started again, the program goes on with it to the landing.
+// The end comes in the cruise of the bridge peer's flight: the flight so far stays, with its
+// departure and take-off (after a crash all but its last minute), and the settings are saved;
+// started again, the program goes on with it to the landing, as one flight.
 void TestProgram::flightKeptOnTermination()
 {
+    QFETCH(int, ending);
     QFETCH(bool, full);
+    QFETCH(int, holdUdpAnswer);
+    XServer display;
+    if (ending == 0) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("no Xvfb to take away");
+        QVERIFY2(display.Start(), display.output.constData());
+    }
     TemporaryHome home;
     QVERIFY(home.isValid());
     // The program's temporary folder (TMPDIR) is the home's own.
@@ -274,22 +344,51 @@ void TestProgram::flightKeptOnTermination()
         QCOMPARE(ini.status(), QSettings::NoError);
     }
     PeerProgram peer;
-    QVERIFY2(peer.Start(port, udpPort), qPrintable(peer.output));
+    QVERIFY2(peer.Start(port, udpPort, holdUdpAnswer), qPrintable(peer.output));
 
     QProcess program;
-    QVERIFY2(StartProgram(program, home.workingDirectory()), qPrintable(program.errorString()));
+    QVERIFY2(StartProgram(program, home.workingDirectory(), display.name), qPrintable(program.errorString()));
     QVERIFY2(peer.Said(QStringLiteral("Flight: Cruise")), qPrintable(peer.output));
     const QString flights = home.workFolder() + QStringLiteral("flights");
     if (full) {
-        // A file where the flights folder should be: no flight file can be written there.
-        QVERIFY(QDir(flights).removeRecursively());
-        QVERIFY(home.writeFile(flights, "not a folder"));
+        // A file where the flights folder should be: no flight file can be written there. (The
+        // flight so far is written in the background meanwhile, which may make the folder again.)
+        QTRY_VERIFY(QDir(flights).removeRecursively() && home.writeFile(flights, "not a folder"));
     }
-    QVERIFY(EndsOnTermination(program));
+    const QString ini = home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    QVERIFY(!ReadText(ini).contains(QStringLiteral("windowgeometry")));
+    if (ending == SIGKILL) {
+        program.kill();
+        QVERIFY(program.waitForFinished(60000));
+    } else if (ending == 0) {
+        // Qt ends a program whose X connection broke with exit status 1.
+        display.process.kill();
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    } else {
+        QVERIFY(EndsOnSignal(program, ending));
+    }
+    // The window's close saved the settings, whatever ended the program but a crash.
+    QCOMPARE(ReadText(ini).contains(QStringLiteral("windowgeometry")), ending != SIGKILL);
 
     // The flight so far, unfinished, with where it stood for the next start.
     const QStringList part = full ? FlightsIn(temp, QStringLiteral("*.flt.*")) : FlightsIn(flights, "*.flt");
     QCOMPARE(part.size(), 1);
+    if (ending == SIGKILL) {
+        // Written at least once a minute of the flight (1.5 s at the peer's pace): the file is no
+        // more than that behind where the peer held the flight when the program was gone, with ten
+        // seconds more for the record and the write under way at the kill.
+        QVERIFY2(peer.Said(QStringLiteral("Flight: held at simulator time ")), qPrintable(peer.output));
+        const qint64 heldAt =
+            peer.output.section(QStringLiteral("Flight: held at simulator time "), 1).section(QLatin1Char('\n'), 0, 0)
+                .toLongLong();
+        Flight written;
+        QVERIFY(written.Load(QDir(flights).absoluteFilePath(QDir(flights).entryList({"*.flt"}, QDir::Files).first())));
+        QVERIFY(written.resume);
+        QVERIFY2(written.resume->simulatorTime >= heldAt - 70,
+                 qPrintable(QStringLiteral("%1 / %2").arg(written.resume->simulatorTime).arg(heldAt)));
+    }
     QVERIFY2(part.first().startsWith(QStringLiteral("EDDF> 0 ")) && part.first().endsWith(QStringLiteral(" +")),
              qPrintable(part.first()));
     const QString takeOff = part.first().section(QLatin1Char(' '), 2, 3);

@@ -1,5 +1,5 @@
-// SIGTERM and SIGINT become one request on the event loop, however many arrive while the loop is
-// busy elsewhere.
+// Every signal that ends a desktop program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) becomes one request on
+// the event loop, however many arrive while the loop is busy elsewhere; a broken pipe ends nothing.
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,6 +16,7 @@ private slots:
     void signalReachesTheEventLoop_data();
     void signalReachesTheEventLoop();
     void manySignalsWhileTheLoopIsBusy();
+    void brokenPipeEndsNothing();
 };
 
 void TestTerminationSignals::signalReachesTheEventLoop_data()
@@ -23,6 +24,9 @@ void TestTerminationSignals::signalReachesTheEventLoop_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
+    // The terminal the program was started from closes.
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGQUIT") << SIGQUIT;
 }
 
 void TestTerminationSignals::signalReachesTheEventLoop()
@@ -46,6 +50,17 @@ void TestTerminationSignals::manySignalsWhileTheLoopIsBusy()
         QCOMPARE(::raise(SIGTERM), 0);
     }
     QVERIFY(requested.wait(10000));
+}
+
+void TestTerminationSignals::brokenPipeEndsNothing()
+{
+    TerminationSignals signals_;
+    QVERIFY(signals_.isInstalled());
+    QSignalSpy requested(&signals_, &TerminationSignals::terminationRequested);
+    // A write to a terminal pipe that went away: without the mend this process ends here.
+    QCOMPARE(::raise(SIGPIPE), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(requested.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

@@ -1165,7 +1165,9 @@ void TestEndToEnd::keptFlightSavedWhenRoomAgain()
             ControllerTestAccess::OnTimerOneSecond(rig.controller);
             QVERIFY(rig.Settle());
         }
-        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.flt")}, QDir::Files), QStringList());
+        // Only the flight so far, written in the flight (last at its landing) before the disk filled.
+        QCOMPARE(testsupport::FlightsIn(folder).size(), 1);
+        QVERIFY(testsupport::FlightsIn(folder).first().startsWith(QStringLiteral("EDDF>")));
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().at(1).toInt(), 1);
         // In words in the status bar, and no box was opened.
@@ -1198,9 +1200,10 @@ void TestEndToEnd::interruptedFlightSaveOffered()
     QVERIFY(flight.Save(left));
     QSignalSpy offered(rig.controller, &Controller::sigInterruptedFlightSaves);
     QVERIFY(rig.WaitForStart());
-    QCOMPARE(offered.size(), 1);
+    // Looked for away from the window: it comes once the search is done.
+    QTRY_COMPARE(offered.size(), 1);
     QCOMPARE(offered.first().at(0).toStringList(), QStringList{left});
-    QVERIFY(rig.view->HasLine(
+    QTRY_VERIFY(rig.view->HasLine(
         QStringLiteral("(Rec) - A whole flight was found in a save cut off at the program's end: ") + left, 2));
     QVERIFY(!rig.view->statusTexts.filter(QStringLiteral("found in a save cut off")).isEmpty());
     // Offered, not done behind the user's back, and no box.
@@ -1254,7 +1257,7 @@ void TestEndToEnd::unusableFlightSaveLeftoversRemoved()
     }
     for (const QString& path : {whole, half.fileName(), fresh, notOurs, folder + testsupport::NumberedFlightName(0)})
         QVERIFY2(QFile::exists(path), qPrintable(path));
-    QCOMPARE(offered.size(), 1);
+    QTRY_COMPARE(offered.size(), 1);
     QCOMPARE(offered.first().at(0).toStringList(), QStringList{whole});
 }
 

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include "recorder/flight.h"
 #include "recorder/flightsaver.h"
+#include "support/filesizelimit.h"
 #include "support/flightfiles.h"
 #include "support/textfile.h"
 
@@ -48,6 +50,8 @@ class TestFlightSaver : public QObject
 private slots:
     void interruptedSaves();
     void restoreRefusesOtherFiles();
+    void restoreOntoAFullDiskKeepsTheFlight();
+    void largeFilesPassedOver();
 };
 
 void TestFlightSaver::interruptedSaves()
@@ -106,6 +110,66 @@ void TestFlightSaver::restoreRefusesOtherFiles()
     QVERIFY(FlightSaver::RestoreInterruptedSave(other, error).isEmpty());
     QVERIFY2(error.contains(other), qPrintable(error));
     QVERIFY(QFileInfo::exists(other));
+}
+
+// The flight was left on another disk (the temporary folder) at the program's end; the flights
+// folder's disk is still full when the user restores it. The move is a copy there, which fails at
+// its flush: the rescued flight stays, and the failure says the folder is full.
+void TestFlightSaver::restoreOntoAFullDiskKeepsTheFlight()
+{
+    QTemporaryDir rescue(QStringLiteral("/dev/shm/nimbrava-rescue-XXXXXX"));
+    QTemporaryDir work;
+    if (!rescue.isValid() || QStorageInfo(rescue.path()).device() == QStorageInfo(work.path()).device())
+        QSKIP("needs a second file system at /dev/shm");
+    const QString flights = work.filePath(QStringLiteral("flights"));
+    const QString left = rescue.filePath(QStringLiteral("1765712400000_NB1_D-EABC.flt.Zx98Yw"));
+    const QByteArray bytes = FlightBytes(7);
+    Write(left, bytes);
+
+    QString error;
+    {
+        // No room for the copy: it is cut at its flush.
+        testsupport::FileSizeLimit disk;
+        disk.Apply(bytes.size() / 2);
+        QVERIFY(FlightSaver::RestoreInterruptedSave(left, error, flights).isEmpty());
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("The folder ")) && error.contains(QStringLiteral(" is full")) &&
+                 error.contains(left),
+             qPrintable(error));
+    QCOMPARE(testsupport::ReadFile(left), bytes);
+    QCOMPARE(QDir(flights).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // Room again: restored, whole, and only then the rescued copy goes.
+    const QString restored = FlightSaver::RestoreInterruptedSave(left, error, flights);
+    QCOMPARE(restored, flights + QStringLiteral("/1765712400000_NB1_D-EABC.flt"));
+    QCOMPARE(testsupport::ReadFile(restored), bytes);
+    QVERIFY(!QFileInfo::exists(left));
+}
+
+// The search looks at the user's own "*.flt.XXXXXX" files in the temporary and home folders: a
+// file larger than any flight, or one that does not begin as a flight, is not read whole.
+void TestFlightSaver::largeFilesPassedOver()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const QByteArray whole = FlightBytes(1);
+    Write(folder + QStringLiteral("100_NB1_D-EABC.flt.Ab12Cd"), whole);
+    // A whole flight but for its size: blank lines after it up to beyond what any flight holds.
+    {
+        QFile large(folder + QStringLiteral("200_NB1_D-EABC.flt.Cd34Ef"));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.write(whole) == whole.size());
+        const QByteArray blank(1024 * 1024, '\n');
+        while (large.size() <= Flight::MaxFileBytes)
+            QVERIFY(large.write(blank) == blank.size());
+    }
+    // Text that holds a flight's header only far down.
+    Write(folder + QStringLiteral("300_NB1_D-EABC.flt.Gh56Ij"), QByteArray(8192, 'x') + "\n" + whole);
+    QCOMPARE(Names(FlightSaver::InterruptedSaves(dir.path())), QStringList{"100_NB1_D-EABC.flt.Ab12Cd"});
+    Flight flight;
+    QString error;
+    QVERIFY(!flight.Load(folder + QStringLiteral("200_NB1_D-EABC.flt.Cd34Ef"), &error));
+    QVERIFY2(error.contains(QStringLiteral("too large")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestFlightSaver)

@@ -16,6 +16,7 @@
 #include "services/settings.h"
 #include "support/programsettings.h"
 #include "support/filesizelimit.h"
+#include "support/flightfiles.h"
 #include "support/flightprofile.h"
 #include "support/temporaryhome.h"
 #include "support/textfile.h"
@@ -207,6 +208,11 @@ private slots:
     void unfinishedFlightsNamed();
     void goesOnAfterProgramEnd_data();
     void goesOnAfterProgramEnd();
+    void goesOnOnlyWithTheSameFlight_data();
+    void goesOnOnlyWithTheSameFlight();
+    void flightSoFarWrittenWhileFlown();
+    void restoredWhileConnected_data();
+    void restoredWhileConnected();
 };
 
 void TestRecorderWorker::initialState()
@@ -990,6 +996,9 @@ void TestRecorderWorker::goesOnAfterProgramEnd_data()
     QTest::newRow("closed, records still coming") << "records after the close" << whole << true;
     QTest::newRow("disconnected in the cruise, then closed") << "disconnected, closed" << whole << true;
     QTest::newRow("closed with no room for the file") << "full disk" << whole << true;
+    // After the restart the first polls bring no aircraft (the bridge's answer came late): the
+    // check waits for the first record that shows it.
+    QTest::newRow("records without the aircraft first") << "empty records first" << whole << true;
     // The user chose to stay: the program goes on and so does the flight.
     QTest::newRow("closed, then kept open") << "kept open" << whole << true;
     QTest::newRow("first seen in the air, closed") << "first seen in the air" << QStringList{"-->EDDK -180"} << true;
@@ -1033,17 +1042,19 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
     QTemporaryDir elsewhere;
     QString path;
     if (scenario == QLatin1String("full disk")) {
-        // A file where the flights folder should be: the save fails and the flight is kept, then
-        // left in another folder under a name a start offers to restore.
-        QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("flights"), "not a folder"));
-        QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+        // The disk is full: the save fails and the flight is kept (the file of the flight so far,
+        // written before, stays), then left in another folder under a name a start offers to restore.
+        {
+            testsupport::FileSizeLimit disk;
+            disk.Apply(256);
+            QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+        }
         QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 1);
         rig.recorder.GetSaver()->SetRescueFolders({elsewhere.path()});
         const QStringList rescued = rig.recorder.GetSaver()->Rescue();
         QCOMPARE(rescued.size(), 1);
         QCOMPARE(rig.recorder.GetSaver()->KeptCount(), 0);
         QCOMPARE(FlightSaver::InterruptedSaves(elsewhere.path()), rescued);
-        QVERIFY(QFile::remove(rig.home.workFolder() + QStringLiteral("flights")));
         QString error;
         path = FlightSaver::RestoreInterruptedSave(rescued.first(), error, rig.FlightsFolder());
         QVERIFY2(!path.isEmpty(), qPrintable(error));
@@ -1081,6 +1092,15 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
     RecorderWorker& recorder = scenario == QLatin1String("kept open") ? rig.recorder : later;
     if (&recorder == &later)
         later.Connected();
+    if (scenario == QLatin1String("empty records first")) {
+        AircraftData untitled = records.at(endAt + 1).data;
+        untitled.title.clear();
+        AircraftData nowhere = records.at(endAt + 1).data;
+        nowhere.position = aviation::Position(0.0, 0.0);
+        for (const AircraftData& empty : {AircraftData(), untitled, nowhere})
+            recorder.setAircraftData(empty);
+        QVERIFY(recorder.GetFlight().aircraftName.isEmpty());
+    }
     for (std::size_t index = endAt + 1; index < records.size(); ++index) {
         rig.host.elapsed += 1000;
         rig.wall += 1000;
@@ -1116,6 +1136,179 @@ void TestRecorderWorker::goesOnAfterProgramEnd()
         return lines.filter(QStringLiteral("the flight goes on after the program's restart"));
     }();
     QCOMPARE(wentOnLines.size(), wentOn && &recorder == &later ? 1 : 0);
+}
+
+void TestRecorderWorker::goesOnOnlyWithTheSameFlight_data()
+{
+    // The first record after the restart: the simulator's clock that much after the flight's last
+    // record, the aircraft that far east of where it was, under that title.
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<double>("nm");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("goesOn");
+
+    const QString same = QStringLiteral("Cessna 172 Skyhawk");
+    // It flew at 120 kt at most: in an hour no farther than 150 NM with a tail wind, plus the 30 NM
+    // a reload may move it.
+    QTest::newRow("where it was, at once") << qint64(0) << 0.0 << same << true;
+    QTest::newRow("near, a minute later") << qint64(60) << 2.0 << same << true;
+    QTest::newRow("as far as its speed takes it in an hour") << qint64(3600) << 175.0 << same << true;
+    QTest::newRow("farther than its speed takes it in an hour") << qint64(3600) << 240.0 << same << false;
+    QTest::newRow("40 NM away at once") << qint64(0) << 40.0 << same << false;
+    QTest::newRow("the clock a minute earlier") << qint64(-60) << 0.0 << same << false;
+    QTest::newRow("the clock a year earlier") << qint64(-365) * 24 * 3600 << 0.0 << same << false;
+    QTest::newRow("thirteen hours later, where it was") << qint64(13 * 3600) << 0.0 << same << false;
+    QTest::newRow("another aircraft where it was") << qint64(60) << 0.0 << QStringLiteral("Another Cessna") << false;
+}
+
+// A flight left in the cruise by the program's end goes on after a restart only with a record that
+// can be the same flight; any other is a new flight.
+void TestRecorderWorker::goesOnOnlyWithTheSameFlight()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(double, nm);
+    QFETCH(QString, title);
+    QFETCH(bool, goesOn);
+    Rig rig(kRecordingOnSimTime);
+    const FlightProfile profile = LowFlight();
+    const auto records = profile.Records(FlightProfile::Parked, FlightProfile::Cruise);
+    rig.Fly(records);
+    const QString path = rig.recorder.ProgramEnds();
+    Flight part;
+    QVERIFY(part.Load(path));
+    QVERIFY(part.resume && part.resume->topGroundSpeed == 120);
+
+    AircraftData next = records.back().data;
+    next.simulatorTime = static_cast<std::uint32_t>(next.simulatorTime + seconds);
+    next.position.Move(90.0, nm);
+    next.title = title.toStdWString();
+    RecorderWorker later(&rig.host, nullptr);
+    later.SetWallClock([&rig] { return rig.wall; });
+    later.Connected();
+    rig.host.elapsed += 1000;
+    rig.wall += 1000;
+    later.setAircraftData(next);
+    QCOMPARE(later.GetFlight().dep, goesOn ? QStringLiteral("EDDF") : RecorderWorker::UnseenDeparture);
+    QCOMPARE(later.GetFlight().takeOffTime, goesOn ? part.takeOffTime : QDateTime());
+    // The track before the restart, or none: a flight first seen in the air has no take-off sample.
+    QCOMPARE(later.GetFlight().positions.size(), goesOn ? part.positions.size() : 0);
+}
+
+// The program is killed in the flight (no end of its own): the file of the flight so far, written
+// at the take-off and every minute, holds all but the last minute, and a new start goes on with it.
+void TestRecorderWorker::flightSoFarWrittenWhileFlown()
+{
+    Rig rig(kRecordingOnSimTime);
+    FlightProfile profile = LowFlight();
+    profile.seconds[FlightProfile::Cruise] = 300;
+    rig.host.airports.at(0).SetElevation(1600);
+    rig.host.airports.at(1).SetElevation(1600);
+    const auto records = profile.Records();
+    int index = 0;
+    while (rig.recorder.GetPhase() != RecorderWorker::TakeOff)
+        rig.Feed(records.at(index++).data);
+    // At the take-off: the departure and the take-off time are on disk at once.
+    QTRY_COMPARE(testsupport::FlightsIn(rig.FlightsFolder()).size(), 1);
+    const QString takeOff = rig.recorder.GetFlight().takeOffTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QCOMPARE(testsupport::FlightsIn(rig.FlightsFolder()),
+             QStringList{QStringLiteral("EDDF> 0 %1 +").arg(takeOff)});
+
+    // Deep into the cruise: the file is never more than a minute behind.
+    const int killedAt = index + 250;
+    while (index < killedAt)
+        rig.Feed(records.at(index++).data);
+    const QString file = rig.FlightsFolder() + rig.Flights().first();
+    const qint64 lastRecord = records.at(index - 1).data.simulatorTime;
+    Flight part;
+    QTRY_VERIFY(part.Load(file) && part.resume && part.resume->simulatorTime >= lastRecord - 60);
+    QCOMPARE(part.dep, QStringLiteral("EDDF"));
+    QVERIFY(part.positions.size() >= 15);
+
+    // Killed: a new start's connection goes on with it to the stand, in the same file.
+    RecorderWorker later(&rig.host, nullptr);
+    later.SetWallClock([&rig] { return rig.wall; });
+    later.Connected();
+    while (index < int(records.size())) {
+        rig.host.elapsed += 1000;
+        rig.wall += 1000;
+        later.setAircraftData(records.at(index++).data);
+    }
+    QCOMPARE(rig.Flights(), QStringList{QFileInfo(file).fileName()});
+    QCOMPARE(testsupport::FlightsIn(rig.FlightsFolder()),
+             QStringList{QStringLiteral("EDDF>EDDK -180 %1").arg(takeOff)});
+    Flight whole;
+    QVERIFY(whole.Load(file));
+    QVERIFY(whole.positions.size() > part.positions.size());
+}
+
+void TestRecorderWorker::restoredWhileConnected_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("the same aircraft flies on") << "Cessna 172 Skyhawk" << QStringList{"EDDF>EDDK -180"};
+    QTest::newRow("another aircraft") << "Another Cessna" << QStringList{"EDDF> 0", "-->EDDK -180"};
+}
+
+// The flight was left in another folder at the program's end (no room); the next start connects at
+// once and records the aircraft flying on as a flight first seen in the air, and only then the user
+// restores the flight left: the two are one flight when they can be, in the restored file.
+void TestRecorderWorker::restoredWhileConnected()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, files);
+    Rig rig(kRecordingOnSimTime);
+    FlightProfile profile = LowFlight();
+    rig.host.airports.at(0).SetElevation(1600);
+    rig.host.airports.at(1).SetElevation(1600);
+    auto records = profile.Records();
+    const int endAt = int(std::find_if(records.begin(), records.end(),
+                                       [](const FlightProfile::Record& r) { return r.stage == FlightProfile::Cruise; }) -
+                          records.begin()) +
+                      2;
+    for (std::size_t index = endAt; index < records.size(); ++index)
+        records[index].data.title = title.toStdWString();
+    for (int index = 0; index < endAt; ++index)
+        rig.Feed(records.at(index).data);
+    // The file written at the take-off is there; then nothing of it is: the disk was never whole.
+    QTRY_COMPARE(testsupport::FlightsIn(rig.FlightsFolder()).size(), 1);
+    QVERIFY(QDir(rig.FlightsFolder()).removeRecursively());
+    QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("flights"), "not a folder"));
+    QVERIFY(rig.recorder.ProgramEnds().isEmpty());
+    QTemporaryDir elsewhere;
+    rig.recorder.GetSaver()->SetRescueFolders({elsewhere.path()});
+    const QStringList rescued = rig.recorder.GetSaver()->Rescue();
+    QCOMPARE(rescued.size(), 1);
+    QVERIFY(QFile::remove(rig.home.workFolder() + QStringLiteral("flights")));
+
+    RecorderWorker later(&rig.host, nullptr);
+    later.SetWallClock([&rig] { return rig.wall; });
+    later.Connected();
+    int index = endAt;
+    for (; index < endAt + 4; ++index) {
+        rig.host.elapsed += 1000;
+        rig.wall += 1000;
+        later.setAircraftData(records.at(index).data);
+    }
+    QCOMPARE(later.GetFlight().dep, RecorderWorker::UnseenDeparture);
+    QString error;
+    const QString restored = FlightSaver::RestoreInterruptedSave(rescued.first(), error, rig.FlightsFolder());
+    QVERIFY2(!restored.isEmpty(), qPrintable(error));
+    QCOMPARE(later.GoOnWithRestored(restored), files.size() == 1);
+    for (; index < int(records.size()); ++index) {
+        rig.host.elapsed += 1000;
+        rig.wall += 1000;
+        later.setAircraftData(records.at(index).data);
+    }
+    QStringList found;
+    for (const QString& line : testsupport::FlightsIn(rig.FlightsFolder()))
+        found << line.section(QLatin1Char(' '), 0, 1);
+    QCOMPARE(found, files);
+    if (files.size() == 1) {
+        Flight flight;
+        QVERIFY(flight.Load(restored));
+        QCOMPARE(flight.dest, QStringLiteral("EDDK"));
+        QVERIFY(!flight.takeOffTime.isNull());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecorderWorker)

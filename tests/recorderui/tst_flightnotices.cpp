@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include "recorder/flight.h"
 #include "recorder/flightsaver.h"
 #include "recorderui/flightnotices.h"
 #include "support/fakeprompt.h"
+#include "support/filesizelimit.h"
 #include "support/flightfiles.h"
 #include "support/textfile.h"
 
@@ -51,6 +53,7 @@ private slots:
     void rescuedFlightRestoredIntoFlightsFolder();
     void closeWithKeptFlight_data();
     void closeWithKeptFlight();
+    void restoreOntoAFullDiskOffersAnotherFolder();
 };
 
 void TestFlightNotices::keptFlightSavedElsewhere()
@@ -142,15 +145,24 @@ void TestFlightNotices::closeWithKeptFlight_data()
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<bool>("quits");
     QTest::addColumn<int>("kept");
+    // The temporary and home folders have room for what a quit leaves for restore.
+    QTest::addColumn<bool>("rescueRoom");
 
-    QTest::newRow("saved into another folder") << QList<int>{0} << QStringList{"other"} << true << 0;
-    QTest::newRow("quit anyway") << QList<int>{1} << QStringList() << true << 1;
-    QTest::newRow("cancel") << QList<int>() << QStringList() << false << 1;
-    QTest::newRow("chooser cancelled, then cancel") << QList<int>{0} << QStringList() << false << 1;
+    QTest::newRow("saved into another folder") << QList<int>{0} << QStringList{"other"} << true << 0 << true;
+    // Left for restore before the program goes.
+    QTest::newRow("quit anyway") << QList<int>{1} << QStringList() << true << 0 << true;
+    QTest::newRow("cancel") << QList<int>() << QStringList() << false << 1 << true;
+    QTest::newRow("chooser cancelled, then cancel") << QList<int>{0} << QStringList() << false << 1 << true;
     QTest::newRow("no room there either, then quit anyway")
-        << QList<int>{0, 1} << QStringList{"blocked"} << true << 1;
+        << QList<int>{0, 1} << QStringList{"blocked"} << true << 0 << true;
     QTest::newRow("no room there either, then another folder")
-        << QList<int>{0, 0} << QStringList{"blocked", "other"} << true << 0;
+        << QList<int>{0, 0} << QStringList{"blocked", "other"} << true << 0 << true;
+    // No room anywhere: said, and asked again.
+    QTest::newRow("quit anyway, no room anywhere, then cancel") << QList<int>{1} << QStringList() << false << 1 << false;
+    QTest::newRow("quit anyway, no room anywhere, then another folder")
+        << QList<int>{1, 0} << QStringList{"other"} << true << 0 << false;
+    QTest::newRow("quit anyway, no room anywhere, then lose it")
+        << QList<int>{1, 1} << QStringList() << true << 1 << false;
 }
 
 // The user closes the program while a flight is kept unsaved: a question, never a silent loss.
@@ -160,12 +172,13 @@ void TestFlightNotices::closeWithKeptFlight()
     QFETCH(QStringList, folders);
     QFETCH(bool, quits);
     QFETCH(int, kept);
+    QFETCH(bool, rescueRoom);
     QTemporaryDir dir;
     const QString blocked = dir.filePath(QStringLiteral("flights"));
     testsupport::WriteTextFile(blocked, {"not a folder"});
     FlightSaver saver;
     // What is kept at its end goes here, not into the user's folders.
-    saver.SetRescueFolders({dir.path()});
+    saver.SetRescueFolders({rescueRoom ? dir.path() : blocked + QStringLiteral("/tmp")});
     QVERIFY(saver.Save(testsupport::NumberedFlight(6), blocked + QStringLiteral("/1_NB1_D-E06.flt"), false, QString(), 1)
                 .isEmpty());
 
@@ -188,8 +201,63 @@ void TestFlightNotices::closeWithKeptFlight()
     if (folders.contains(QStringLiteral("blocked")))
         QVERIFY2(rig.prompt.choiceQuestions.at(1).startsWith(QStringLiteral("It could not be saved there either")),
                  qPrintable(rig.prompt.choiceQuestions.at(1)));
-    if (kept == 0)
+    if (!rescueRoom && answers.value(0) == 1) {
+        const QStringList again = rig.prompt.choiceQuestions.at(1).split(QLatin1Char('|'));
+        QVERIFY2(again.first().startsWith(QStringLiteral("There is no room for it in the temporary or the home folder "
+                                                         "either")) &&
+                     again.first().contains(QStringLiteral("If you quit now, the recorded flight is lost")),
+                 qPrintable(again.first()));
+        QCOMPARE(again.mid(1), (QStringList{"Save to another folder...", "Quit and lose it"}));
+    }
+    const QStringList leftForRestore = QDir(dir.path()).entryList({QStringLiteral("*.flt.*")}, QDir::Files);
+    if (kept == 0 && folders.contains(QStringLiteral("other")))
         QVERIFY(QFileInfo::exists(other.filePath(QStringLiteral("1_NB1_D-E06.flt"))));
+    else if (kept == 0)
+        QCOMPARE(leftForRestore.size(), 1);
+    else
+        QVERIFY(leftForRestore.isEmpty());
+}
+
+// The flights folder's disk is still full when the user restores a flight left on another disk:
+// the notice says so, the flight stays where it is, and another folder takes it.
+void TestFlightNotices::restoreOntoAFullDiskOffersAnotherFolder()
+{
+    QTemporaryDir rescue(QStringLiteral("/dev/shm/nimbrava-rescue-XXXXXX"));
+    QTemporaryDir work;
+    if (!rescue.isValid() || QStorageInfo(rescue.path()).device() == QStorageInfo(work.path()).device())
+        QSKIP("needs a second file system at /dev/shm");
+    const QString flights = work.filePath(QStringLiteral("flights"));
+    QVERIFY(QDir().mkpath(flights));
+    const QString left = rescue.filePath(QStringLiteral("100_NB1_D-E08.flt.Zx98Yw"));
+    QVERIFY(testsupport::NumberedFlight(8).Save(left));
+    const QByteArray bytes = testsupport::ReadFile(left);
+
+    Notices rig;
+    QStringList restored;
+    rig.notices.SetRestoredHandler([&restored](const QString& path) { restored << path; });
+    rig.notices.ShowInterrupted({left}, flights);
+    {
+        testsupport::FileSizeLimit disk;
+        disk.Apply(bytes.size() / 2);
+        rig.Action()->click();
+        QTRY_VERIFY(rig.notices.Current() && rig.notices.Current()->text().contains(QStringLiteral("Could not")));
+    }
+    const QString text = rig.notices.Current()->text();
+    QVERIFY2(text.contains(QStringLiteral(" is full")) && text.contains(left), qPrintable(text));
+    QCOMPARE(testsupport::ReadFile(left), bytes);
+    QCOMPARE(QDir(flights).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(restored.isEmpty());
+    QCOMPARE(rig.log.filter(QStringLiteral("3 (Rec) - Can not restore the flight: ")).size(), 1);
+
+    QCOMPARE(rig.Action()->text(), QStringLiteral("Restore into another folder..."));
+    QTemporaryDir other;
+    rig.prompt.paths << other.path();
+    rig.Action()->click();
+    const QString into = other.filePath(QStringLiteral("100_NB1_D-E08.flt"));
+    QTRY_VERIFY(QFileInfo::exists(into));
+    QCOMPARE(testsupport::ReadFile(into), bytes);
+    QVERIFY(!QFileInfo::exists(left));
+    QCOMPARE(restored, QStringList{into});
 }
 
 QTEST_MAIN(TestFlightNotices)

@@ -170,6 +170,10 @@ void TestDockWidgetDebug::logFileLines()
     QCOMPARE(QString::fromLocal8Bit(file.readAll()),
              QString::fromUtf8("Notification: 14:03:07:512 - FSUIPC lib found\nDebug: d\nWarning: w\nError: <b style> "
                                "e\nUnknown: u\nUnknown: n\nNotification: Z\xc3\xbcrich\n"));
+    // The log of the run before, kept beside it.
+    QFile previous(dir.filePath(QStringLiteral("nimbravav3.previous.log")));
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("a line of the last run\n"));
 }
 
 void TestDockWidgetDebug::logFileOpenOnce()

@@ -144,7 +144,7 @@ private slots:
     void toolbarReadable();
     void actionsReachController();
     void firstStartLog();
-    void logEmptiedAtStart();
+    void logBegunAfreshPreviousKept();
     void logLevels_data();
     void logLevels();
     void plannerLinesOnce();
@@ -414,7 +414,7 @@ void TestNimbravaView::firstStartLog()
                 .hasMatch());
 }
 
-void TestNimbravaView::logEmptiedAtStart()
+void TestNimbravaView::logBegunAfreshPreviousKept()
 {
     WindowStart rig;
     QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("nimbravav3.log"), "Error: the last run\n"));
@@ -424,6 +424,10 @@ void TestNimbravaView::logEmptiedAtStart()
     const QString text = rig.LogText();
     QVERIFY(!text.contains(QStringLiteral("the last run")));
     QVERIFY(text.contains(QStringLiteral("FSUIPC lib found")));
+    // What the run before said at its end can still be read.
+    QFile previous(rig.home.workFolder() + QStringLiteral("nimbravav3.previous.log"));
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("Error: the last run\n"));
 }
 
 void TestNimbravaView::logLevels_data()

@@ -38,8 +38,8 @@ void Print(const QByteArray& line)
     std::fflush(stdout);
 }
 
-// A whole number of feet within the range, or nothing.
-std::optional<int> Feet(const QString& text, int lowest, int highest)
+// A whole number within the range, or nothing.
+std::optional<int> WholeNumber(const QString& text, int lowest, int highest)
 {
     bool ok = false;
     const int feet = text.toInt(&ok);
@@ -89,8 +89,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption paceOption(QStringLiteral("pace"),
                                         QStringLiteral("Seconds of the flight flown per second (1 to 100)."),
                                         QStringLiteral("seconds"), QStringLiteral("1"));
+    const QCommandLineOption holdUdpOption(
+        QStringLiteral("hold-udp-answer"),
+        QStringLiteral("Answer each request for the UDP port only after this many milliseconds (0 to 60000), as a "
+                       "busy bridge does."),
+        QStringLiteral("ms"), QStringLiteral("0"));
     parser.addOptions({portOption, udpOption, simOption, apiOption, flightOption, elevationOption, cruiseOption,
-                       paceOption});
+                       paceOption, holdUdpOption});
     parser.process(app);
 
     bool portOk = false;
@@ -102,15 +107,20 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const std::optional<int> elevation = Feet(parser.value(elevationOption), -1500, 15000);
-    const std::optional<int> cruise = Feet(parser.value(cruiseOption), -500, 60000);
-    const std::optional<int> pace = Feet(parser.value(paceOption), 1, 100);
+    const std::optional<int> elevation = WholeNumber(parser.value(elevationOption), -1500, 15000);
+    const std::optional<int> cruise = WholeNumber(parser.value(cruiseOption), -500, 60000);
+    const std::optional<int> pace = WholeNumber(parser.value(paceOption), 1, 100);
     if (!elevation || !cruise || !pace || *cruise < *elevation + 1000) {
         std::fprintf(stderr, "bad flight: the field elevation lies between -1500 and 15000 ft, the cruise at least "
                              "1000 ft above it and at most 60000 ft, the pace between 1 and 100\n");
         return 2;
     }
     const bool flying = parser.isSet(flightOption);
+    const std::optional<int> holdUdp = WholeNumber(parser.value(holdUdpOption), 0, 60000);
+    if (!holdUdp) {
+        std::fprintf(stderr, "bad hold: 0 to 60000 ms\n");
+        return 2;
+    }
 
     testsupport::BridgePeer peer(static_cast<quint16>(port));
     if (!peer.isListening()) {
@@ -123,6 +133,11 @@ int main(int argc, char* argv[])
                       InterfaceType::Bridge, QStringLiteral("Nimbrava Bridge peer"));
     peer.SetServerApi(parser.value(apiOption));
     peer.SetUdpPort(static_cast<quint16>(udpPort));
+    // The request for the UDP port (message id 25).
+    if (*holdUdp > 0) {
+        peer.SetLateAnswerDelay(*holdUdp);
+        peer.ScriptFault(25, testsupport::BridgePeer::Fault::Late, -1);
+    }
     peer.SetObserver([](const BridgeMessage& message) {
         Print(QByteArray("<- ") + QByteArray::fromStdString(message.GetCommandName()) + ' ' +
               QByteArray::number(message.GetMsgId()) + ' ' + Printable(message.GetDataString()));
@@ -160,10 +175,16 @@ int main(int argc, char* argv[])
     if (!flightLine.isEmpty())
         Print(flightLine);
 
-    // The flight goes on only while Nimbrava is connected and takes the datagrams.
-    auto flyOn = [&peer, stage = testsupport::FlightProfile::StageCount]() mutable {
-        if (peer.UdpClientAddress().isEmpty() || peer.OpenConnections() == 0)
+    // The flight goes on only while Nimbrava is connected and takes the datagrams; where it was held
+    // is said once, on the simulator's clock.
+    auto flyOn = [&peer, stage = testsupport::FlightProfile::StageCount, held = true]() mutable {
+        if (peer.UdpClientAddress().isEmpty() || peer.OpenConnections() == 0) {
+            if (!held && stage != testsupport::FlightProfile::StageCount)
+                Print("Flight: held at simulator time " + QByteArray::number(peer.Aircraft().simulatorTime));
+            held = true;
             return false;
+        }
+        held = false;
         const testsupport::FlightProfile::Stage now = peer.FlyOn();
         if (now != stage) {
             stage = now;
