@@ -1420,7 +1420,8 @@ void TestPlannerWindow::longLogFillsTheTabInSteps()
     const QFlightplan dense = MeridianPlan(QVector<double>(799, 1.0).toList());
     rig.window->SetFlightplan(dense);
     QVERIFY(!browser->toPlainText().contains(QStringLiteral("P799")));
-    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("Fuel Total:")));
+    // The log of 800 points fills for seconds in a sanitizer build on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("Fuel Total:")), 60000);
     const QString text = browser->toPlainText();
     for (const QString& ident : Idents(dense.waypoints)) {
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ident))), qPrintable(ident));

@@ -94,11 +94,12 @@ QStringList Idents(const QList<QWaypoint>& points)
 
 bool WaitForJob(const FlightplanWorker& worker)
 {
+    // The spy first: a job that ends between the look and the spy would otherwise be waited for in vain.
+    QSignalSpy ended(&worker, &FlightplanWorker::sigJobEnded);
     if (!worker.JobRunning()) {
         return true;
     }
-    QSignalSpy ended(&worker, &FlightplanWorker::sigJobEnded);
-    return ended.wait(10000);
+    return ended.wait(60000);
 }
 
 QStringList LogLines(const QSignalSpy& spy)

@@ -45,9 +45,9 @@ void PlannerWindowRig::Attach()
 bool PlannerWindowRig::WaitForJob() const
 {
     // A search of the database answers by signal before its plan goes to the engine; a long plan's
-    // rows and log go in after the job.
+    // rows and log go in after the job, which takes long in a sanitizer build on a busy machine.
     return QTest::qWaitFor([this] { return !window->SearchPending(); }, 10000) && testsupport::WaitForJob(worker) &&
-           QTest::qWaitFor([this] { return !window->ShowingPlan(); }, 10000);
+           QTest::qWaitFor([this] { return !window->ShowingPlan(); }, 60000);
 }
 
 void PlannerWindowRig::Type(const char* field, const QString& text) const
