@@ -9,11 +9,13 @@
 #include <QPair>
 #include <QScopedValueRollback>
 #include <QTextStream>
+#include <QMetaObject>
 #include <QUrl>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,52 @@
 namespace {
 
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
+
+// Off the window's thread: touches nothing but its arguments and the files they name.
+WeatherDownloads::DownloadedBundle ReadDownloadedBundle(const QString& filename, const QString& inflated,
+                                                       const QString& exportFolder)
+{
+    using Bundle = WeatherDownloads::DownloadedBundle;
+    Bundle result;
+    QString bundleFile = filename;
+    result.error = QStringLiteral("Can not open file: ") + filename;
+    if (!inflated.isEmpty()) {
+        bundleFile = inflated;
+        QString inflateError;
+        if (!UncompressFile(filename, bundleFile, &inflateError)) {
+            result.outcome = Bundle::Outcome::InflateFailed;
+            result.error = inflateError;
+            return result;
+        }
+        result.error = QStringLiteral("Could not open weather.txt");
+    }
+    QFile file(bundleFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.outcome = Bundle::Outcome::OpenFailed;
+        return result;
+    }
+    // No real bundle comes near this size: a larger file is a broken download, not weather.
+    if (file.size() > kMaxInflatedSize) {
+        result.outcome = Bundle::Outcome::TooLarge;
+        result.size = file.size();
+        return result;
+    }
+    result.error.clear();
+    // Read once: the export gets the bytes as they are, the decoder the text without CRs.
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (!exportFolder.isEmpty()) {
+        const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
+        QString exportError;
+        if (!ReplaceFile(target, bytes, exportError))
+            result.exportError =
+                QStringLiteral("Export weather, Can not write file. ") + target + QLatin1Char(' ') + exportError;
+    }
+    result.outcome = Bundle::Outcome::Read;
+    result.bundle = WeatherBundle::FromDownload(bytes);
+    return result;
+}
+
 constexpr int MaxFallbacks = 4;
 // A past weather that found no airports to place its METARs at is read again once, when the start
 // step has loaded them.
@@ -80,6 +128,7 @@ WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
       m_frame(parts.frame), m_planner(parts.planner)
 {
     m_retryTimer.setSingleShot(true);
+    m_bundleReader.setMaxThreadCount(1);
     connect(&m_retryTimer, &QTimer::timeout, this, &WeatherDownloads::OnRetryDue);
 }
 
@@ -533,45 +582,49 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
     Log(QStringLiteral("Weather download finished"), 1);
     m_status->OnProgressBar(0, 0, QStringLiteral("Weather downloaded"));
 
+    // The inflate, the read and the export of a large bundle would hold the window: they run on a
+    // thread of their own, one bundle after the other (they share weather.txt), and the download
+    // counts as running until the bundle is handed to the decoder, so an update that falls due
+    // meanwhile waits for it.
+    const QString inflated =
+        IsFs2020Connected() ? QString() : m_settings->getTempFolder() + QStringLiteral("weather.txt");
     const QString exportFolder = m_settings->getExportMetarFile();
-    QString bundleFile = filename;
-    QString openError = QStringLiteral("Can not open file: ") + filename;
-    if (!IsFs2020Connected()) {
-        bundleFile = m_settings->getTempFolder() + QStringLiteral("weather.txt");
-        QString inflateError;
+    ++m_bundlesReading;
+    m_bundleReader.start([this, filename, inflated, exportFolder] {
+        auto read = std::make_shared<const DownloadedBundle>(ReadDownloadedBundle(filename, inflated, exportFolder));
+        // The pool is a member: its end waits for this task, and the call queued here goes with
+        // this object.
+        QMetaObject::invokeMethod(this, [this, read] { OnBundleRead(*read); }, Qt::QueuedConnection);
+    });
+}
+
+void WeatherDownloads::OnBundleRead(const DownloadedBundle& read)
+{
+    --m_bundlesReading;
+    switch (read.outcome) {
+    case DownloadedBundle::Outcome::InflateFailed: {
         // A broken or cut bundle, or a weather.txt that cannot be written, is a failed download:
         // the weather in use stays.
-        if (!UncompressFile(filename, bundleFile, &inflateError)) {
-            const QString text = LogSafe(inflateError);
-            Log(text + QStringLiteral("; the weather in use stays"), 3);
-            ReportFailure(text, text);
-            return;
-        }
-        openError = QStringLiteral("Could not open weather.txt");
-    }
-    QFile file(bundleFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log(openError, 3);
-        ResumeWeatherCycle();
+        const QString text = LogSafe(read.error);
+        Log(text + QStringLiteral("; the weather in use stays"), 3);
+        ReportFailure(text, text);
         return;
     }
-    // No real bundle comes near this size: a larger file is a broken download, not weather.
-    if (file.size() > kMaxInflatedSize) {
-        Log(QStringLiteral("weather file too large: %1 bytes").arg(file.size()), 3);
+    case DownloadedBundle::Outcome::OpenFailed:
+        Log(read.error, 3);
         ResumeWeatherCycle();
         return;
+    case DownloadedBundle::Outcome::TooLarge:
+        Log(QStringLiteral("weather file too large: %1 bytes").arg(read.size), 3);
+        ResumeWeatherCycle();
+        return;
+    case DownloadedBundle::Outcome::Read:
+        break;
     }
-    // Read once: the export gets the bytes as they are, the decoder the text without CRs.
-    const QByteArray bundle = file.readAll();
-    file.close();
-    if (!exportFolder.isEmpty()) {
-        const QString target = exportFolder + QDir::separator() + QStringLiteral("weather.wx");
-        QString exportError;
-        if (!ReplaceFile(target, bundle, exportError))
-            Log(QStringLiteral("Export weather, Can not write file. ") + target + QLatin1Char(' ') + exportError, 3);
-    }
+    if (!read.exportError.isEmpty())
+        Log(read.exportError, 3);
     Log(QStringLiteral("Initialize weather data"), 1);
-    DecodeBundle(WeatherBundle::FromDownload(bundle), BundleOrigin::Server);
+    DecodeBundle(read.bundle, BundleOrigin::Server);
 }
 
 void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)

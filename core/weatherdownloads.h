@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <optional>
@@ -107,11 +108,11 @@ public:
     // What the status bar says while they fail: since when the weather is stale, why, and when
     // the next try comes. Empty while nothing failed.
     QString StaleText() const;
-    // From the start of a download to the end of its server request.
-    bool DownloadRunning() const { return m_downloadRunning; }
+    // From the start of a download until its bundle is handed to the decoder (or it failed).
+    bool DownloadRunning() const { return m_downloadRunning || m_bundlesReading > 0; }
     // A download runs or its bundle waits for the end of its decode: an update now would send the
     // weather that is about to be replaced.
-    bool WeatherComing() const { return m_downloadRunning || m_decodesPending > 0; }
+    bool WeatherComing() const { return DownloadRunning() || m_decodesPending > 0; }
     // A decode job ended without a result (cut short at the program's end).
     void DecodeLost();
     // A simulator connected: with no weather in the stores yet, the cycle's download starts now (unless
@@ -124,6 +125,19 @@ public:
 
     // The status bar's words while a connected simulator has no weather from this program.
     static QString NoWeatherInSimulatorText();
+
+    // A downloaded bundle as read off the window's thread: inflated into weather.txt (unless it came
+    // plain), read, checked for size and exported; error holds the log's words of a failure.
+    struct DownloadedBundle
+    {
+        enum class Outcome { Read, InflateFailed, OpenFailed, TooLarge };
+        Outcome outcome = Outcome::OpenFailed;
+        QString error;
+        qint64 size = 0;
+        // The export's failure as the log says it; empty when it worked or none is set.
+        QString exportError;
+        QString bundle;
+    };
 
     // The short names of the two weather-data servers in the log.
     static QString ServerLabel(bool primary);
@@ -143,6 +157,8 @@ public slots:
     void OnDownloadError(int errNum, QString errStr);
 
 private:
+    // The end of a server download once its bundle was read: handed to the decoder, or the failure.
+    void OnBundleRead(const DownloadedBundle& read);
     // The connect's download and status text (SimulatorConnected).
     void DownloadForConnectedSimulator();
     // Every line it writes is tagged with this class.
@@ -214,6 +230,8 @@ private:
     bool m_weatherDecoded = false;
     // Decode jobs queued whose end has not come yet.
     int m_decodesPending = 0;
+    // Downloaded bundles being read on m_bundleReader.
+    int m_bundlesReading = 0;
     // The retry after a failed download waits here; the data set it asks for.
     QTimer m_retryTimer;
     WeatherSource m_retrySource = WeatherSource::Noaa;
@@ -257,4 +275,7 @@ private:
     DownloadManager* m_bundleFetch = nullptr;
     // A start is under way: nothing it calls starts a second one inside it.
     bool m_starting = false;
+    // Reads downloaded bundles one at a time; last, so that its end (which waits for a read under
+    // way) comes before any other member's.
+    QThreadPool m_bundleReader;
 };

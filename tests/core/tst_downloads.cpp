@@ -705,10 +705,13 @@ void TestDownloads::oversizeBundleNotRead()
     QVERIFY(file.resize(kMaxInflatedSize + 1));
     file.close();
 
-    ControllerTestAccess::GetWeatherDownloads(rig.controller)->OnDownloadWeatherFinished(path, 0);
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
+    downloads->OnDownloadWeatherFinished(path, 0);
+    // The file is read off the window's thread: until its end comes back, an update waits for it.
+    QVERIFY(downloads->WeatherComing());
+    QTRY_VERIFY_WITH_TIMEOUT(!downloads->WeatherComing(), 20000);
     // The log lines reach the window queued.
-    QCoreApplication::processEvents();
-    QVERIFY(rig.view->HasLine(
+    QTRY_VERIFY(rig.view->HasLine(
         QStringLiteral("(WeatherDownloads) - weather file too large: %1 bytes").arg(kMaxInflatedSize + 1), 3));
     QVERIFY(rig.WeatherTimer()->isActive());
     QVERIFY(rig.view->LinesWith(QStringLiteral("(WeatherDownloads) - Initialize weather data")).isEmpty());
