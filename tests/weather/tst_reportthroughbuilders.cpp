@@ -418,8 +418,9 @@ void TestReportThroughBuilders::directions()
     QCOMPARE(Degrees(out.record.WindLayer[3].Dir), 290);
     QCOMPARE(int(out.point.GetWindLayer(2).direction), 280);
     QCOMPARE(int(out.point.GetWindLayer(3).direction), 290);
-    // WINDS.rwx stops at 9000 ft, under the highest level (3500 m, 11482 ft).
-    QVERIFY2(out.windsLine.endsWith(" 2830 2830+02 2834-03"), qPrintable(out.windsLine));
+    // WINDS.rwx stops at 9000 ft, under the highest level (3500 m, 11482 ft); 3000 and 6000 ft lie
+    // under the lowest (2000 m, 6561 ft) and are left blank in their columns.
+    QVERIFY2(out.windsLine.endsWith(QString(5 + 8, QLatin1Char(' ')) + " 2834-03"), qPrintable(out.windsLine));
 }
 
 void TestReportThroughBuilders::windlessReport_data()
@@ -760,8 +761,8 @@ void TestReportThroughBuilders::cloudBelowSeaLevel()
     QCOMPARE(int(out.record.CloudLayer[0].LowerAlt), static_cast<int>(std::ceil((1000 - 1266) / 3.28084)) + lift);
     QCOMPARE(int(out.record.CloudLayer[1].LowerAlt), static_cast<int>(std::ceil((2500 - 1266) / 3.28084)) + lift);
     QVERIFY(out.record.CloudLayer[0].UpperAlt < out.record.CloudLayer[1].LowerAlt);
-    QVERIFY2(CloudGroup(out.simConnect, "010").hasMatch(), qPrintable(out.simConnect));
-    QVERIFY2(CloudGroup(out.simConnect, "025").hasMatch(), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(" 7CU010&"), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(" 8CU025&"), qPrintable(out.simConnect));
     QVERIFY(qAbs(out.point.GetCloudLayer(0).base - 1000 / 3.28084) < 1.0);
     QVERIFY(qAbs(out.point.GetCloudLayer(1).base - 2500 / 3.28084) < 1.0);
     QVERIFY(out.point.GetCloudLayer(0).top > out.point.GetCloudLayer(0).base);
