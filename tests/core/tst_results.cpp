@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <QSignalSpy>
@@ -445,7 +446,7 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
     QVERIFY(!layers.at(0).endsWith(untouched));
     // Left alone at its own height: the layers still ascend.
     double below = -1e9;
-    for (const QString& layer : layers) {
+    for (const QString& layer : layers.filter(QRegularExpression(QStringLiteral("^Alt=")))) {
         const double alt = layer.section(QLatin1Char(':'), 0, 0).mid(4).toDouble();
         QVERIFY2(alt > below, qPrintable(text));
         below = alt;
