@@ -573,6 +573,20 @@ int Metar::DecodeRunwayState(std::wstring& text)
     return kGoOn;
 }
 
+bool Metar::VisibilityMayLieWithin(int minMetres, int maxMetres) const
+{
+    if (m_visibilityKnown == 0) {
+        return minMetres <= maxMetres;
+    }
+    if (m_visibility == 9999) {
+        return maxMetres >= 10000;
+    }
+    if (m_visibilityMoreThan != 0) {
+        return maxMetres >= m_visibility;
+    }
+    return m_visibility >= minMetres && m_visibility <= maxMetres;
+}
+
 std::wstring Metar::GetInfoText(unsigned int visibilityOverride) const
 {
     std::wstring info = L"Info: ";

@@ -31,6 +31,10 @@ public:
     bool IsCavok() const { return m_cavok != 0; }
     // The visibility was reported as more than its value (P6SM): the value is a lower bound.
     bool IsVisibilityMoreThan() const { return m_visibilityMoreThan != 0; }
+    // Whether the visibility the report gives may lie from min to max metres (both included). 9999
+    // says 10 km or more and P6SM more than 6 SM: neither has an upper end. A report that gives none
+    // may have any.
+    bool VisibilityMayLieWithin(int minMetres, int maxMetres) const;
     std::wstring GetRunwayVisualRange() const { return m_runwayVisualRange; }
     std::wstring GetWeatherText() const { return m_weatherText; }
     // The same groups with their intensity signs as reported ("-TSRA BR ").

@@ -8,16 +8,179 @@ namespace {
 
 constexpr std::size_t kMinBlockLength = 10;
 
-std::wstring WithoutLineBreaks(const std::wstring& text)
+bool IsBlank(wchar_t c)
 {
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c != L'\n' && c != L'\r') {
-            out += c;
+    return c == L' ' || c == L'\t';
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsUpperAlnum(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || IsDigit(c);
+}
+
+// The line without its leading and trailing blanks.
+std::wstring Trimmed(const std::wstring& line)
+{
+    std::size_t from = 0;
+    while (from < line.size() && IsBlank(line[from])) {
+        ++from;
+    }
+    std::size_t to = line.size();
+    while (to > from && IsBlank(line[to - 1])) {
+        --to;
+    }
+    return line.substr(from, to - from);
+}
+
+// The first blank-separated word at pos and the position after it.
+std::wstring WordAt(const std::wstring& text, std::size_t& pos)
+{
+    while (pos < text.size() && IsBlank(text[pos])) {
+        ++pos;
+    }
+    const std::size_t from = pos;
+    while (pos < text.size() && !IsBlank(text[pos])) {
+        ++pos;
+    }
+    return text.substr(from, pos - from);
+}
+
+bool IsPrefixWord(const std::wstring& word)
+{
+    return word == L"TAF" || word == L"AMD" || word == L"COR" || word == L"RTD";
+}
+
+bool BeginsWithTaf(const std::wstring& trimmed)
+{
+    std::size_t pos = 0;
+    return WordAt(trimmed, pos) == L"TAF";
+}
+
+// A station's new report: its identifier, then the time it was issued (171500Z) or the period it
+// covers (1715/1818). No change group or weather group starts so.
+bool BeginsWithReport(const std::wstring& trimmed)
+{
+    std::size_t pos = 0;
+    const std::wstring station = WordAt(trimmed, pos);
+    if (station.size() != 4 || station[0] < L'A' || station[0] > L'Z') {
+        return false;
+    }
+    for (wchar_t c : station) {
+        if (!IsUpperAlnum(c)) {
+            return false;
         }
     }
-    return out;
+    const std::wstring when = WordAt(trimmed, pos);
+    if (when.size() == 7 && when[6] == L'Z') {
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (!IsDigit(when[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (when.size() == 9 && when[4] == L'/') {
+        for (std::size_t i = 0; i < 9; ++i) {
+            if (i != 4 && !IsDigit(when[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// A date line of a report file (2026/12/13 11:00) stands between reports, never inside one.
+bool IsDateLine(const std::wstring& trimmed)
+{
+    if (trimmed.size() < 10 || trimmed[4] != L'/' || trimmed[7] != L'/') {
+        return false;
+    }
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!IsDigit(trimmed[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Nothing but the word TAF and amendment words yet: the station's line still belongs to it.
+bool WaitsForStation(const std::wstring& block)
+{
+    std::size_t pos = 0;
+    for (std::wstring word = WordAt(block, pos); !word.empty(); word = WordAt(block, pos)) {
+        if (!IsPrefixWord(word)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The TAFs of a section, each on one line. A TAF begins at a line whose first word is TAF, or at a
+// line that starts a station's report; it ends at a blank line, at a date line or where the next
+// begins. Its other lines (indented change groups, or groups that wrap) continue it, joined by one
+// blank. Text before the first TAF is no TAF.
+std::vector<std::wstring> CutIntoTafs(const std::wstring& section)
+{
+    std::vector<std::wstring> blocks;
+    bool open = false;
+    std::wstring block;
+    const auto close = [&] {
+        if (open) {
+            blocks.push_back(block);
+        }
+        open = false;
+        block.clear();
+    };
+    std::size_t from = 0;
+    while (from <= section.size()) {
+        std::size_t to = section.find(L'\n', from);
+        if (to == std::wstring::npos) {
+            to = section.size();
+        }
+        std::wstring line = section.substr(from, to - from);
+        from = to + 1;
+        if (!line.empty() && line.back() == L'\r') {
+            line.pop_back();
+        }
+        const std::wstring trimmed = Trimmed(line);
+        if (trimmed.empty() || IsDateLine(trimmed)) {
+            close();
+            continue;
+        }
+        const bool indented = IsBlank(line[0]);
+        const bool starts =
+            (!indented || !open) &&
+            (BeginsWithTaf(trimmed) || (BeginsWithReport(trimmed) && !(open && WaitsForStation(block))));
+        if (starts) {
+            close();
+            open = true;
+            block = trimmed;
+        } else if (open) {
+            block += L' ';
+            block += trimmed;
+        }
+    }
+    close();
+    return blocks;
+}
+
+// The stored text: the TAF without the word TAF before it.
+std::wstring WithoutTafWord(const std::wstring& block)
+{
+    std::size_t pos = 0;
+    if (WordAt(block, pos) != L"TAF") {
+        return block;
+    }
+    while (pos < block.size() && IsBlank(block[pos])) {
+        ++pos;
+    }
+    return block.substr(pos);
 }
 
 // The station of a stored text; amendment and correction words stand before it.
@@ -64,30 +227,10 @@ void TafManager::ClearTafs()
 void TafManager::LoadTafSection(const std::wstring& section)
 {
     NotifyProgress(0, 1, L"Initialize of TAF");
-    // Carriage returns go first, so that Windows line ends still make blank lines.
-    std::wstring text;
-    text.reserve(section.size());
-    for (wchar_t c : section) {
-        if (c != L'\r') {
-            text += c;
-        }
-    }
-    // A block runs from "TAF" to the next blank line; the last one to the end of the text.
-    std::vector<std::wstring> blocks;
-    std::size_t pos = text.find(L"TAF");
-    while (pos != std::wstring::npos) {
-        const std::size_t blank = text.find(L"\n\n", pos);
-        if (blank == std::wstring::npos) {
-            blocks.push_back(text.substr(pos));
-            break;
-        }
-        blocks.push_back(text.substr(pos, blank - pos));
-        pos = text.find(L"TAF", blank);
-    }
-
+    const std::vector<std::wstring> blocks = CutIntoTafs(section);
     const std::size_t count = blocks.size();
     for (std::size_t i = 1; i <= count; ++i) {
-        const std::wstring block = WithoutLineBreaks(blocks[i - 1]);
+        const std::wstring& block = blocks[i - 1];
         if ((i - 1) % 11 == 0) {
             wchar_t progress[96];
             std::swprintf(progress, sizeof(progress) / sizeof(progress[0]), L"Initialize of TAF %i from %zu",
@@ -95,7 +238,7 @@ void TafManager::LoadTafSection(const std::wstring& section)
             NotifyProgress(static_cast<int>(i), static_cast<int>(count), progress);
         }
         if (block.size() >= kMinBlockLength) {
-            m_tafs.push_back(block.substr(4));
+            m_tafs.push_back(WithoutTafWord(block));
             m_tafIndex.Set(TafStation(m_tafs.back()), m_tafs.size());
         }
     }

@@ -85,8 +85,9 @@ void SimulatorWeatherResults::ForwardXPlaneValues(int connectJob, const QString&
 {
     m_after(kHandOverMs, [this, connectJob, jobName, values]() mutable {
         if (m_settings->getFsWindDwc() && values.WindLayer.size() >= 2) {
-            // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone.
-            values.WindLayer[1] = LeftAloneWindLayer();
+            // The layer around the aircraft is the direct wind's: a speed of -1 leaves it alone. It keeps
+            // its height, so that the layers still ascend.
+            values.WindLayer[1] = LeftAloneWindLayer(values.WindLayer[1].Alt);
         }
         m_xplaneVisibility = values.Vis;
         m_connectWorker->AddJob(connectjobs::SetXPlaneWeather(values, jobName, connectJob));

@@ -141,8 +141,23 @@ def main():
     write("synop", synops)
 
     tafs = data("weather/taf_section.txt")
+    # The layouts a section may have: one TAF a line, change groups indented or at the margin, a
+    # station's report without the word TAF, date lines between reports.
+    one_a_line = (b"TAF EDDF 171500Z 1715/1818 09025G35KT 1200 +RA BKN005\n"
+                  b"TAF EHAM 171500Z 1715/1818 31045G60KT 9999 FEW020 TEMPO 1715/1720 32050G70KT\n"
+                  b"TAF EDDM 171500Z 1715/1818 24008KT CAVOK\n")
+    layouts = [one_a_line, one_a_line.replace(b"\n", b"\r\n"),
+               one_a_line.replace(b" TEMPO", b"\n     TEMPO").replace(b" BKN005", b"\n\tBKN005"),
+               one_a_line.replace(b" TEMPO", b"\nTEMPO").replace(b"TAF EDDM ", b"EDDM "),
+               b"TAF AMD\nEDDF 171530Z 1716/1818 09025G35KT\nEDDS 1715/1818 22005KT 9999\n",
+               b"2026/12/17 15:00\n" + one_a_line.replace(b"\nTAF", b"\n2026/12/17 15:00\nTAF")]
+    # Slow for a reader that walks a TAF again for each line: a long run of amendment words, then
+    # many station lines; many short TAFs; long blank lines.
+    deep = [b"TAF" + b" AMD" * 4000 + b"\n" + b"EDDF 171500Z 1715/1818\n" * 1500,
+            b"TAF EDDF 171500Z 1715/1818 X\n" * 2000,
+            b" " * 30000 + b"TAF EDDF 171500Z\n" + b"\t" * 30000]
     write("taf", [tafs] + [b"TAF" + block for block in tafs.split(b"TAF")[1:]] +
-          [section(b, b"TAF") for b in bundles])
+          [section(b, b"TAF") for b in bundles] + layouts + deep)
 
     upper = data("weather/upperair_section.txt")
     # A converted file's header names its grid: a place outside it has no upper air from it.

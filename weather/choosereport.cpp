@@ -1,9 +1,13 @@
 #include "weather/choosereport.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "aviation/metar.h"
 #include "aviation/position.h"
+#include "aviation/standardatmosphere.h"
 #include "aviation/synop.h"
 #include "weather/weatherwrapper.h"
 
@@ -87,6 +91,53 @@ std::optional<aviation::weather::GribLayer> LowestLevelAbove(const aviation::wea
         }
     }
     return std::nullopt;
+}
+
+std::optional<aviation::weather::GribLayer> LevelWithinFile(aviation::weather::Grib& grib, int altitudeFeet)
+{
+    if (!grib.IsDecoded()) {
+        grib.Decode();
+    }
+    const std::vector<aviation::weather::GribLayer> levels = grib.GetLayers();
+    if (levels.empty()) {
+        return std::nullopt;
+    }
+    const auto [lowest, highest] = std::minmax_element(
+        levels.begin(), levels.end(), [](const aviation::weather::GribLayer& a, const aviation::weather::GribLayer& b) {
+            return a.GetAltitude() < b.GetAltitude();
+        });
+    if (altitudeFeet < lowest->GetAltitude() || altitudeFeet > highest->GetAltitude()) {
+        return std::nullopt;
+    }
+    return grib.GetLayer(altitudeFeet);
+}
+
+bool FileStartsAboveField(const aviation::weather::Grib& grib, int elevation)
+{
+    // The pressure levels of a full file, as the weather server sends them.
+    static constexpr int kFullFileLevels[] = {1000, 925, 850, 700, 600, 500, 400, 300, 250, 200, 150, 100};
+    const std::vector<aviation::weather::GribLayer> levels = grib.GetLayers();
+    if (levels.empty()) {
+        return false;
+    }
+    const aviation::weather::GribLayer& lowest = *std::min_element(
+        levels.begin(), levels.end(), [](const aviation::weather::GribLayer& a, const aviation::weather::GribLayer& b) {
+            return a.GetAltitude() < b.GetAltitude();
+        });
+    if (lowest.GetAltitude() <= elevation) {
+        return false;
+    }
+    for (const int hpa : kFullFileLevels) {
+        const int feet = aviation::standardatmosphere::LevelFeet(hpa);
+        if (feet <= elevation) {
+            continue;
+        }
+        // The first level a full file has above the field: the file starts above the field when it
+        // lacks that level.
+        const float pressure = lowest.GetPressure();
+        return pressure > 0.0f ? std::lround(pressure) < hpa : lowest.GetAltitude() > feet;
+    }
+    return false;
 }
 
 double VariableWindDirection(const aviation::weather::Grib& grib, int elevation)

@@ -78,6 +78,17 @@ aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, co
 // The lowest upper-air level above a field of that elevation (feet); none without one.
 std::optional<aviation::weather::GribLayer> LowestLevelAbove(const aviation::weather::Grib& grib, int elevation);
 
+// The file's values at an altitude (feet) from its lowest level to its highest; none below or above
+// them, where the file says nothing: no level stands in for another height. Decodes first when needed.
+std::optional<aviation::weather::GribLayer> LevelWithinFile(aviation::weather::Grib& grib, int altitudeFeet);
+
+// The file starts above the field: it has levels, none at or below the field, and it lacks the
+// first pressure level a full file has above the field (1000 hPa at a field by the sea, 700 hPa at
+// Denver's 5434 ft). Such a file (700 to 200 hPa at Frankfurt, say) says nothing of the heights
+// between the field and its lowest level; a full file's line from the report's wind up to that level
+// is the file's own.
+bool FileStartsAboveField(const aviation::weather::Grib& grib, int elevation);
+
 // Where a variable or calm surface wind is said to blow from: the lowest level's direction above
 // the field, so that nothing turns towards north on the way up; 0 without upper air (a variable
 // wind is then sent all round).

@@ -90,6 +90,12 @@ inline int RecordLift(int stationMetres)
     return stationMetres + 10 < 0 ? -stationMetres : 0;
 }
 
+// The lift of a station of that elevation in feet.
+inline int RecordLiftAtFeet(int elevationFeet)
+{
+    return RecordLift(static_cast<int>(std::trunc(aviation::units::FeetToMetres(elevationFeet))));
+}
+
 // Every direction a converter makes (interpolated, offset, turned) goes through here into [0, 360).
 inline double WrapDegrees(double degrees)
 {

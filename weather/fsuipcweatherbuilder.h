@@ -46,7 +46,8 @@ public:
                                          const std::wstring& phenomena);
 
     // Raises the top through the moist upper-air levels above the base (metres above sea level).
-    static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry);
+    // lift: the record's lift at the station (RecordLift), by which its heights are measured.
+    static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry, int lift = 0);
     // The same walk in feet for one decoded layer; storms and precipitation raise the top further.
     static void SetCloudLayerTop(const aviation::weather::Metar& metar, const aviation::weather::Grib& grib,
                                  aviation::weather::CloudLayer& layer);

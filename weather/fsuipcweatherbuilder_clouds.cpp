@@ -185,6 +185,15 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         lowCloud = lowCloud || cloud.GetBase() < 1000;
     }
     const std::vector<bool> storm = StormLayers(clouds, phenomena);
+    // Far below sea level the record measures its heights from the station (as its wind and
+    // temperature layers): a cloud 1000 ft above LLMZ (-1266 ft) lies at 305 m, not lifted to 0.
+    const int lift = RecordLiftAtFeet(elevation);
+    const auto metresUp = [lift](double feet) {
+        return static_cast<int>(std::ceil(aviation::units::FeetToMetres(feet))) + lift;
+    };
+    const auto metresDown = [lift](double feet) {
+        return static_cast<int>(std::trunc(aviation::units::FeetToMetres(feet))) + lift;
+    };
 
     int inserted = 0;
     if ((Contains(phenomena, L"FG") || Contains(phenomena, L"BR")) && report.GetVisibility() < 2000 &&
@@ -192,7 +201,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         NewWeatherCloudLayer& fog = record->CloudLayer[0];
         fog.Cover = 8;
         fog.Type = kTypeStratus;
-        fog.LowerAlt = ClampU16(std::trunc(aviation::units::FeetToMetres(elevation) + 1.0));
+        fog.LowerAlt = ClampU16(std::trunc(aviation::units::FeetToMetres(elevation) + 1.0) + lift);
         SetTop(fog, fog.LowerAlt + 300);
         ++inserted;
     }
@@ -202,7 +211,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         if (spreadHeight > 5000) {
             NewWeatherCloudLayer& cavok = record->CloudLayer[inserted];
             cavok.Type = kTypeCumulus;
-            cavok.LowerAlt = FeetToMetresUp(elevation + static_cast<double>(spreadHeight));
+            cavok.LowerAlt = ClampU16(metresUp(elevation + static_cast<double>(spreadHeight)));
             SetTop(cavok, cavok.LowerAlt + 100);
             cavok.Cover = static_cast<std::uint8_t>(std::clamp(m_settings.cavokCover, 0, 255));
             ++inserted;
@@ -220,9 +229,9 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         NewWeatherCloudLayer& entry = record->CloudLayer[j];
         entry.Cover = cloud.GetCoverage() != 0 ? cloud.GetCoverage()
                                                : static_cast<std::uint8_t>(std::clamp(m_settings.cavokCover, 0, 255));
-        const int lower = FeetToMetresUp(static_cast<double>(base) + elevation);
-        const int b = FeetToMetres(static_cast<double>(base) + elevation);
-        entry.LowerAlt = static_cast<std::uint16_t>(lower);
+        const int lower = metresUp(static_cast<double>(base) + elevation);
+        const int b = metresDown(static_cast<double>(base) + elevation);
+        entry.LowerAlt = ClampU16(lower);
         entry.Dev = 0;
         entry.Turbulence = 0;
         entry.Icing = 0;
@@ -255,7 +264,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         if (Contains(phenomena, L"SH") && base < 10000) {
             entry.PrecipType = temperature <= 0.0f ? 2 : 1;
             entry.PrecipRate = static_cast<std::uint8_t>(intensity);
-            SetTop(entry, 6000);
+            SetTop(entry, 6000 + lift);
             if (turbulence) {
                 entry.Turbulence = 1;
             }
@@ -267,7 +276,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         if (stormStep) {
             entry.PrecipType = 1;
             entry.PrecipRate = static_cast<std::uint8_t>(std::trunc(intensity * 1.6));
-            SetTop(entry, 10000);
+            SetTop(entry, 10000 + lift);
             entry.Type = kTypeStorm;
             entry.TopShape = 2;
             if (turbulence) {
@@ -281,7 +290,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         }
         if (i + 1 < clouds.size()) {
             const double nextBase =
-                aviation::units::FeetToMetres(clouds[i + 1].GetBase() + static_cast<double>(elevation));
+                aviation::units::FeetToMetres(clouds[i + 1].GetBase() + static_cast<double>(elevation)) + lift;
             if (entry.UpperAlt > nextBase) {
                 SetTop(entry, static_cast<int>(std::trunc(nextBase + 1.0)));
             }
@@ -354,7 +363,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             Clear(cirrus);
             cirrus.Cover = static_cast<std::uint8_t>(cover);
             cirrus.Type = kTypeCirrus;
-            cirrus.LowerAlt = FeetToMetres(height);
+            cirrus.LowerAlt = ClampU16(metresDown(height));
             SetTop(cirrus, cirrus.LowerAlt + 100);
             ++count;
         }
@@ -382,7 +391,7 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
                 next.LowerAlt = ClampU16(entry.UpperAlt + 3);
             }
         }
-        if (entry.LowerAlt > 9000) {
+        if (entry.LowerAlt > 9000 + lift) {
             entry.PrecipType = 0;
         }
         if (entry.Type == kTypeStratus && entry.UpperAlt - entry.LowerAlt > 4000) {
@@ -450,7 +459,8 @@ void FsuipcWeatherBuilder::ApplyHighCloudCode(int code, NewWeatherCloudLayer& en
 void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib, NewWeatherCloudLayer& entry,
                                                  bool stormCloud) const
 {
-    if (entry.LowerAlt > 3000) {
+    const int lift = RecordLiftAtFeet(report.GetElevation());
+    if (entry.LowerAlt > 3000 + lift) {
         entry.PrecipRate = 0;
         return;
     }
@@ -486,13 +496,13 @@ void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib
         entry.PrecipType = cold ? 2 : 1;
     }
     if (entry.Cover <= 11) {
-        SetFsuipcCloudTop(grib, entry);
+        SetFsuipcCloudTop(grib, entry, lift);
     } else {
         entry.Cover = 7;
     }
 }
 
-void FsuipcWeatherBuilder::SetFsuipcCloudTop(const Grib& grib, NewWeatherCloudLayer& entry)
+void FsuipcWeatherBuilder::SetFsuipcCloudTop(const Grib& grib, NewWeatherCloudLayer& entry, int lift)
 {
     const std::vector<GribLayer> levels = grib.GetLayers();
     if (levels.empty()) {
@@ -501,7 +511,8 @@ void FsuipcWeatherBuilder::SetFsuipcCloudTop(const Grib& grib, NewWeatherCloudLa
     double top = 0.0;
     if (FindMoistTop(
             levels, entry.LowerAlt,
-            [](const GribLayer& level) { return aviation::units::FeetToMetres(level.GetAltitude()); }, top)) {
+            [lift](const GribLayer& level) { return aviation::units::FeetToMetres(level.GetAltitude()) + lift; },
+            top)) {
         SetTop(entry, static_cast<int>(std::trunc(top)));
     }
 }

@@ -160,8 +160,15 @@ std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::we
 }
 
 std::optional<GribLayer> ModelDirectWindControl::OnLine(const std::optional<GribLayer>& surface,
-                                                        const std::vector<GribLayer>& above, int altitude)
+                                                        const std::vector<GribLayer>& above, int altitude,
+                                                        bool lineFromSurface)
 {
+    if (surface && !lineFromSurface) {
+        if (altitude < surface->GetAltitude() + kSameLevelFeet) {
+            return surface;
+        }
+        return OnLine(std::nullopt, above, altitude);
+    }
     // From the station up to the first level above it the line runs from the surface level.
     std::vector<GribLayer> line;
     if (surface) {
@@ -209,7 +216,10 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
     const std::optional<GribLayer> surface =
         SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation);
-    const std::optional<GribLayer> atAircraft = OnLine(surface, above, m_aircraft->altitude);
+    // A file that starts above the field (at 700 hPa, say) holds nothing between the field and its
+    // lowest level: the report's wind there is no end of a line up to that level.
+    const std::optional<GribLayer> atAircraft = OnLine(surface, above, m_aircraft->altitude,
+                                                       !FileStartsAboveField(*m_grib, report.GetElevation()));
     // Where the weather in use holds no wind for the aircraft's altitude there is no target: the
     // simulator keeps its own.
     m_hasTarget = atAircraft.has_value();
@@ -348,7 +358,8 @@ void ModelDirectWindControl::BuildWindLayers()
     const int altitude = m_aircraft->altitude;
     const int probe = altitude - station < 1000 ? altitude + 5000 : altitude;
     const std::optional<GribLayer> line = SurfaceLevel(report, wind, above, 0.0);
-    const std::optional<GribLayer> around = OnLine(line, above, probe);
+    const std::optional<GribLayer> around =
+        OnLine(line, above, probe, !FileStartsAboveField(*m_grib, station));
     const XPlaneWindLayer aircraftLayer = around ? Layer(around->GetAltitude(), around->GetWind())
                                                  : LeftAloneWindLayer(static_cast<float>(FeetToMetres(probe)));
     if (above.empty()) {

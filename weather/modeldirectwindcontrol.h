@@ -76,10 +76,12 @@ private:
                                                              const std::vector<aviation::weather::GribLayer>& above,
                                                              double directionOffset) const;
     // The values at the altitude on the line from the surface level up through the levels above;
-    // none above the highest of them, nor below the lowest level without a surface level.
+    // none above the highest of them, nor below the lowest level without a surface level. When the
+    // line may not start at the surface (the file starts above the field), the surface level holds
+    // at the field alone and nothing lies between it and the lowest level.
     static std::optional<aviation::weather::GribLayer>
     OnLine(const std::optional<aviation::weather::GribLayer>& surface,
-           const std::vector<aviation::weather::GribLayer>& above, int altitude);
+           const std::vector<aviation::weather::GribLayer>& above, int altitude, bool lineFromSurface = true);
     qint64 StepMilliseconds() const;
     qint64 NowSeconds() const { return m_clock() / 1000; }
     // A value in [0, range) in steps of 0.01.

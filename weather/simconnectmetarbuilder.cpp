@@ -156,13 +156,16 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
     }
 
     const int elevation = metar.GetElevation();
+    // Far below sea level the record's heights are measured from the station: the base above the
+    // field as reported (010 at LLMZ, -1266 ft), not from a base lifted to sea level.
+    const int lift = conversionmath::RecordLift(record.Elev / 65536);
     for (int k = 0; k < Count(record.nCloudCtr, NewWeather::kCloudLayers); ++k) {
         const NewWeatherCloudLayer& cloud = record.CloudLayer[k];
         if (cloud.Cover == 0) {
             continue;
         }
         const int base =
-            static_cast<int>(std::trunc((aviation::units::MetresToFeet(cloud.LowerAlt) - elevation) / 100.0));
+            static_cast<int>(std::trunc((aviation::units::MetresToFeet(cloud.LowerAlt - lift) - elevation) / 100.0));
         const QString type = CloudType(cloud.Type);
         text +=
             QString::asprintf("%i%s%03i&%s%03i%s%s%s%s%03i%s ", cloud.Cover, qPrintable(type), base, qPrintable(type),

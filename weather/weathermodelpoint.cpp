@@ -37,7 +37,7 @@ WeatherModelPoint::~WeatherModelPoint() = default;
 void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
 {
     const int e = record.Elev / 65536;
-    // Far below sea level the record measures its wind and temperature layers from the station.
+    // Far below sea level the record measures its layers from the station.
     const int layersFrom = e + conversionmath::RecordLift(e);
 
     const NewWeatherWindLayer& surface = record.WindLayer[0];
@@ -78,8 +78,8 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
         CloudBlock& block = m_clouds[i];
         block.type = layer.Type;
         block.second = 0;
-        block.base = static_cast<float>(layer.LowerAlt - e);
-        block.top = static_cast<float>(layer.UpperAlt - e);
+        block.base = static_cast<float>(layer.LowerAlt - layersFrom);
+        block.top = static_cast<float>(layer.UpperAlt - layersFrom);
         block.deviation = layer.Dev;
         block.coverage = layer.Cover;
         block.topShape = layer.TopShape;

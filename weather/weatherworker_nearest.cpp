@@ -90,8 +90,8 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
             metar.Decode();
         }
         const double speed = metar.GetWind().GetSpeed();
-        const int visibility = metar.GetVisibility();
-        if (speed < windMin || speed > windMax || visibility < visibilityMin || visibility > visibilityMax) {
+        // By what the report means: 9999 is 10 km or more.
+        if (speed < windMin || speed > windMax || !metar.VisibilityMayLieWithin(visibilityMin, visibilityMax)) {
             continue;
         }
         if (codes.size() >= 2 && metar.GetWeatherText().find(codes) == std::wstring::npos) {

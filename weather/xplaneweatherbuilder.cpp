@@ -100,20 +100,12 @@ std::string WeatherText(const std::wstring& text)
 // level or below its lowest (nothing there is taken from another height).
 std::optional<GribLayer> FileLevelAt(Grib& report, int hpa)
 {
-    const std::vector<GribLayer> levels = report.GetLayers();
-    if (levels.empty()) {
-        return std::nullopt;
-    }
-    for (const GribLayer& level : levels) {
+    for (const GribLayer& level : report.GetLayers()) {
         if (static_cast<int>(std::lround(level.GetPressure())) == hpa) {
             return level;
         }
     }
-    const int feet = aviation::standardatmosphere::LevelFeet(hpa);
-    if (feet > levels.back().GetAltitude() || feet < levels.front().GetAltitude()) {
-        return std::nullopt;
-    }
-    return report.GetLayerAtLevel(hpa);
+    return LevelWithinFile(report, aviation::standardatmosphere::LevelFeet(hpa));
 }
 
 } // namespace
@@ -305,9 +297,14 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     if (id13) {
         // Each layer stands for a pressure level at its standard height: it takes that level's values
         // or those at its height between the levels around it. Where the file says nothing (no upper
-        // air, above its highest level) the layer is left to X-Plane.
+        // air, above its highest level, below its lowest) the layer is left to X-Plane. A level at or
+        // under a high field (900 hPa at 989 m, below Bogota's 2548 m) is under the ground there: it
+        // is not sent, so that the layers ascend from the surface layer.
         for (const int hpa : aviation::standardatmosphere::kXPlane12Levels) {
             const int metres = aviation::standardatmosphere::LevelMetres(hpa);
+            if (static_cast<float>(metres) <= surface.Alt) {
+                continue;
+            }
             const std::optional<GribLayer> level = FileLevelAt(report, hpa);
             if (!level) {
                 out->WindLayer.push_back(LeftAloneWindLayer(static_cast<float>(metres)));

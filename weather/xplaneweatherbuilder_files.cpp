@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <optional>
 
 #include "aviation/clock.h"
 #include "aviation/cloudlayer.h"
@@ -14,6 +15,7 @@
 #include "aviation/synop.h"
 #include "aviation/units.h"
 #include "services/stringhelpers.h"
+#include "weather/choosereport.h"
 #include "weather/notreported.h"
 #include "weather/conversionmath.h"
 #include "weather/reportedclouds.h"
@@ -212,22 +214,34 @@ int XPlaneWeatherBuilder::CreateXPlaneWindsLine(const Station& airport, const Me
         return 0;
     }
     out = QString::asprintf("DEG %.3f %.3f", airport.GetLatitude(), airport.GetLongitude());
-    // The line stops at the file's highest level: above it X-Plane keeps its own winds.
+    // The groups stand at fixed heights. Below the file's lowest level (a file that starts at 700 hPa,
+    // 9881 ft) a height is left blank, its group's width of blanks keeping the later groups in their
+    // columns, as a winds-aloft forecast leaves a height blank; the line stops at the file's highest
+    // level. Either way X-Plane keeps its own winds there: no level stands in for another height.
     const int top = report.GetLayers().back().GetAltitude();
     for (int altitude : kAltitudes) {
         if (altitude > top) {
             break;
         }
-        const GribLayer level = report.GetLayer(altitude);
-        const int temperature = level.GetTemperature();
+        const int width = altitude == 3000 ? 4 : altitude >= 34000 ? 6 : 7;
+        const std::optional<GribLayer> level = LevelWithinFile(report, altitude);
+        if (!level) {
+            out += QString(width + 1, QLatin1Char(' '));
+            continue;
+        }
+        const int temperature = level->GetTemperature();
         QString text = temperature < 0 ? Digits(temperature, 3) : "+" + Digits(temperature, 2);
         if (altitude == 3000) {
             text.clear();
         } else if (altitude >= 34000) {
             text.remove('-');
         }
-        out += " " + Digits(Truncated(level.GetWind().GetDirection() / 10.0), 2) +
-               Digits(Truncated(level.GetWind().GetSpeed()), 2) + text;
+        out += " " + Digits(Truncated(level->GetWind().GetDirection() / 10.0), 2) +
+               Digits(Truncated(level->GetWind().GetSpeed()), 2) + text;
+    }
+    // A file wholly above the heights leaves no group at all.
+    while (out.endsWith(QLatin1Char(' '))) {
+        out.chop(1);
     }
     return 0;
 }

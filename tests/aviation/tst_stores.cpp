@@ -137,6 +137,8 @@ private slots:
     void upperAirOutsideTheGrid_data();
     void upperAirOutsideTheGrid();
     void tafSection();
+    void tafLayouts_data();
+    void tafLayouts();
     void otherKindsDoNothing();
 };
 
@@ -849,7 +851,8 @@ void TestStores::tafSection()
 
     const QString eddf = QString::fromStdWString(manager.GetTaf(L"EDDF"));
     QVERIFY2(eddf.startsWith("EDDF 131100Z 1312/1418"), qPrintable(eddf));
-    QVERIFY(eddf.contains("BKN040      TEMPO 1312/1318"));
+    // The indented change groups follow after one blank.
+    QVERIFY2(eddf.contains("BKN040 TEMPO 1312/1318 4000 RA BKN012 BECMG 1402/1404"), qPrintable(eddf));
     QVERIFY(!eddf.contains(QLatin1Char('\r')) && !eddf.contains(QLatin1Char('\n')));
     // Amended and corrected forecasts are found by their station and stored as sent.
     QVERIFY(QString::fromStdWString(manager.GetTaf(L"EDDM")).startsWith("AMD EDDM 131130Z"));
@@ -866,6 +869,58 @@ void TestStores::tafSection()
     QCOMPARE(manager.GetTafCount(), 1);
     QVERIFY(manager.GetTaf(L"EDDM").empty());
     QVERIFY(QString::fromStdWString(manager.GetTaf(L"EDDF")).contains("131700Z"));
+}
+
+// Each station keeps its own TAF however the section lays the TAFs out: one a line, change groups
+// on indented or wrapped lines, a report without the word TAF, date lines between them.
+void TestStores::tafLayouts_data()
+{
+    QTest::addColumn<QString>("section");
+    // Station, then the stored text; the count of stored TAFs is the number of rows.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString eddf = "TAF EDDF 171500Z 1715/1818 09025G35KT 1200 +RA BKN005";
+    const QString eham = "TAF EHAM 171500Z 1715/1818 31045G60KT 9999 FEW020 TEMPO 1715/1720 32050G70KT";
+    const QString eddm = "TAF EDDM 171500Z 1715/1818 24008KT CAVOK";
+    const QStringList three{"EDDF", eddf.mid(4), "EHAM", eham.mid(4), "EDDM", eddm.mid(4)};
+    QTest::newRow("one a line") << eddf + "\n" + eham + "\n" + eddm + "\n" << three;
+    QTest::newRow("one a line, Windows line ends, none after the last")
+        << eddf + "\r\n" + eham + "\r\n" + eddm << three;
+    QTest::newRow("change groups on indented lines")
+        << "TAF EDDF 171500Z 1715/1818 09025G35KT 1200 +RA BKN005\n     BECMG 1718/1720 27010KT\n"
+           "TAF EHAM 171500Z 1715/1818 31045G60KT 9999 FEW020\n\tTEMPO 1715/1720 32050G70KT\n"
+           "TAF EDDM 171500Z 1715/1818 24008KT CAVOK\n"
+        << QStringList{"EDDF", "EDDF 171500Z 1715/1818 09025G35KT 1200 +RA BKN005 BECMG 1718/1720 27010KT", "EHAM",
+                       eham.mid(4), "EDDM", eddm.mid(4)};
+    QTest::newRow("a wrapped line continues at the margin")
+        << "TAF EHAM 171500Z 1715/1818 31045G60KT 9999 FEW020\nTEMPO 1715/1720 32050G70KT\n" + eddm
+        << QStringList{"EHAM", eham.mid(4), "EDDM", eddm.mid(4)};
+    QTest::newRow("a station's report without the word TAF")
+        << eham + "\nEDDM 171500Z 1715/1818 24008KT CAVOK\nEDDS 1715/1818 22005KT 9999 SCT030\n"
+        << QStringList{"EHAM", eham.mid(4), "EDDM", eddm.mid(4), "EDDS", "EDDS 1715/1818 22005KT 9999 SCT030"};
+    QTest::newRow("amended, the station on the next line")
+        << "TAF AMD\nEDDF 171530Z 1716/1818 09025G35KT 1200 +RA BKN005\n" + eddm
+        << QStringList{"EDDF", "AMD EDDF 171530Z 1716/1818 09025G35KT 1200 +RA BKN005", "EDDM", eddm.mid(4)};
+    QTest::newRow("date lines between the reports")
+        << "2026/12/17 15:00\n" + eham + "\n2026/12/17 15:00\n" + eddm + "\n"
+        << QStringList{"EHAM", eham.mid(4), "EDDM", eddm.mid(4)};
+    QTest::newRow("blank lines, as before") << eddf + "\n\n" + eham + "\n\n\n" + eddm + "\n\n" << three;
+}
+
+void TestStores::tafLayouts()
+{
+    QFETCH(QString, section);
+    QFETCH(QStringList, expected);
+
+    RecordingManager manager;
+    manager.Initialize(section.toStdWString(), WeatherManager::SectionKind::Taf, false);
+    const int count = expected.size() / 2;
+    QCOMPARE(manager.GetTafCount(), count);
+    for (int i = 0; i < expected.size(); i += 2) {
+        QCOMPARE(QString::fromStdWString(manager.GetTaf(expected.at(i).toStdWString())), expected.at(i + 1));
+    }
+    QCOMPARE(manager.debug.last().first,
+             QStringLiteral("(WeatherManager) - TAF initialization completed: %1").arg(count));
 }
 
 void TestStores::otherKindsDoNothing()

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <QSignalSpy>
@@ -440,9 +441,16 @@ void TestResults::directWindKeepsTheLayerAtTheAircraft()
     const QString winds = text.mid(text.indexOf(QStringLiteral("WindLayer{")) + 10);
     const QStringList layers = winds.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     QVERIFY2(layers.size() >= 3, qPrintable(text));
-    const QString untouched = QStringLiteral("Alt=0:Dir=0.0:Speed=-1:Turbulence=0.0:ShearDir=0.0:ShearSpeed=0.0");
-    QCOMPARE(layers.at(1) == untouched, directWind);
-    QVERIFY(layers.at(0) != untouched);
+    const QString untouched = QStringLiteral(":Dir=0.0:Speed=-1:Turbulence=0.0:ShearDir=0.0:ShearSpeed=0.0");
+    QCOMPARE(layers.at(1).endsWith(untouched), directWind);
+    QVERIFY(!layers.at(0).endsWith(untouched));
+    // Left alone at its own height: the layers still ascend.
+    double below = -1e9;
+    for (const QString& layer : layers.filter(QRegularExpression(QStringLiteral("^Alt=")))) {
+        const double alt = layer.section(QLatin1Char(':'), 0, 0).mid(4).toDouble();
+        QVERIFY2(alt > below, qPrintable(text));
+        below = alt;
+    }
 }
 
 void TestResults::xplaneFiles_data()

@@ -34,6 +34,17 @@ struct Rig : WindowStart
 {
     Rig() : clock(2026, 12, 13, 12, 30) { WindowStart::Open(); }
 
+    // Loads a METAR file of the test data with the airports its lines name.
+    void LoadMetarFile(const QString& name, const QList<QPair<QString, aviation::Position>>& airports)
+    {
+        WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(controller);
+        for (const auto& airport : airports) {
+            weather->AddAirport(Station(airport.first.toStdWString(), L"", L"", 100, airport.second));
+        }
+        weather->Initialize(QString::fromUtf8(testsupport::ReadData(name)), WeatherWrapper::SectionKind::Metar,
+                            WeatherWrapper::DropsDuplicateMetars(settings->getWeatherSource()));
+    }
+
     void LoadMetars()
     {
         WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(controller);
@@ -78,6 +89,16 @@ QPushButton* SearchButton(QWidget* dialog)
     return Child<QPushButton>(dialog, "pushButton_searchWeather");
 }
 
+// Types a number into a spin box as the user does: select what it shows, type the digits.
+void TypeNumber(QWidget* dialog, const char* name, int value)
+{
+    auto* box = Child<QSpinBox>(dialog, name);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+    QCOMPARE(box->value(), value);
+}
+
 QStringList Listed(QWidget* dialog)
 {
     QStringList texts;
@@ -120,6 +141,8 @@ private slots:
     void rangesStayConsistent();
     void resultsListed_data();
     void resultsListed();
+    void visibilityByMeaning_data();
+    void visibilityByMeaning();
     void searchFillsEveryOpenDialog();
     void closingDeletesTheDialog_data();
     void closingDeletesTheDialog();
@@ -288,6 +311,60 @@ void TestWeatherSearch::resultsListed()
     QCOMPARE(dialog->GetResultText(), stations.isEmpty() ? QStringLiteral("No METAR matches the search.")
                                                          : QStringLiteral("%1 METAR(s) found.").arg(stations.size()));
     QVERIFY(rig.view->GetStatusBar()->GetProgressBar()->isHidden());
+}
+
+// A report's visibility is searched by what it says: 9999 and CAVOK are 10 km or more, 10SM too,
+// P6SM more than 6 SM (9657 m); //// says nothing and is never ruled out.
+void TestWeatherSearch::visibilityByMeaning_data()
+{
+    QTest::addColumn<int>("minVisibility");
+    QTest::addColumn<int>("maxVisibility");
+    QTest::addColumn<QStringList>("stations");
+
+    const QStringList clear{"EDDF", "EGLL", "LFPG", "EDDK", "EDDL", "EDDS"};
+    QTest::newRow("10 to 30 km: the six 9999, CAVOK, 10SM, P6SM")
+        << 10000 << 30000 << clear + QStringList{"EDDM", "KBOS", "KJFK", "EHAM"};
+    QTest::newRow("500 m to 9 km: not 10 km or more")
+        << 500 << 9000 << QStringList{"EDDH", "EHAM"};
+    QTest::newRow("9 to 9.7 km: only more than 6 SM may lie there") << 9000 << 9700 << QStringList{"KJFK", "EHAM"};
+    QTest::newRow("up to 10 km: 10 km or more still reaches it")
+        << 0 << 10000 << clear + QStringList{"EDDM", "KBOS", "KJFK", "EHAM", "EDDH"};
+}
+
+void TestWeatherSearch::visibilityByMeaning()
+{
+    QFETCH(int, minVisibility);
+    QFETCH(int, maxVisibility);
+    QFETCH(QStringList, stations);
+
+    Rig rig;
+    rig.LoadMetarFile(QStringLiteral("ui/search_visibility.txt"),
+                      {{"EDDF", {50.033, 8.571}},
+                       {"EDDM", {48.354, 11.786}},
+                       {"EGLL", {51.471, -0.461}},
+                       {"LFPG", {49.010, 2.548}},
+                       {"EDDH", {53.630, 9.988}},
+                       {"EHAM", {52.308, 4.764}},
+                       {"KJFK", {40.640, -73.779}},
+                       {"KBOS", {42.364, -71.005}},
+                       {"EDDK", {50.866, 7.143}},
+                       {"EDDL", {51.289, 6.767}},
+                       {"EDDS", {48.690, 9.222}}});
+    DlgWeatherSearch* dialog = rig.Open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // The maximum first: a minimum above it would move it.
+    TypeNumber(dialog, "spinBox_maxVisibility", maxVisibility);
+    TypeNumber(dialog, "spinBox_minVisibility", minVisibility);
+    QTest::mouseClick(SearchButton(dialog), Qt::LeftButton);
+    QTRY_VERIFY(SearchButton(dialog)->isEnabled());
+    QStringList listed;
+    for (const QString& line : Listed(dialog)) {
+        listed << line.left(4);
+    }
+    listed.sort();
+    stations.sort();
+    QCOMPARE(listed, stations);
 }
 
 void TestWeatherSearch::searchFillsEveryOpenDialog()

@@ -21,13 +21,15 @@ using aviation::weather::Wind;
 
 namespace {
 
-// Levels at 3280, 9842 and 16404 ft (1000, 3000 and 5000 m) with the given winds.
+// Levels at 3280, 9842 and 16404 ft (1000, 3000 and 5000 m) with the given winds, over a full
+// file's 1000 hPa level at sea level, which takes no part.
 Grib MakeGrib(int d1, int s1, int d2, int s2, int d3, int s3)
 {
     const auto group = [](int d, int s) {
         return QStringLiteral("%1%2").arg(d, 3, 10, QLatin1Char('0')).arg(s, s < 100 ? 2 : 3, 10, QLatin1Char('0'));
     };
-    const QString line = QStringLiteral("GRIB 13120 12000 99500 10086 99012 08224 24012 8501000 01355 %1 "
+    const QString line = QStringLiteral("GRIB 13120 12000 99500 10086 99012 08224 24012 0000000 08224 24012 "
+                                        "8501000 01355 %1 "
                                         "7003000 11557 %2 5005000 28160 %3")
                              .arg(group(d1, s1), group(d2, s2), group(d3, s3));
     Grib grib(line.toStdWString(), true);

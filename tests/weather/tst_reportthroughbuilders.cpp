@@ -39,6 +39,28 @@ Grib UpperAir()
     return MakeGrib({Level(2000, 2, 3, 280, 30), Level(3500, -8, 4, 290, 40)}, "27015");
 }
 
+// The height of a pressure level in the standard atmosphere, metres: the troposphere's pressure law
+// up to 11 km (226.32 hPa), isothermal above.
+double StandardMetres(int hpa)
+{
+    if (hpa >= 226.32) {
+        return 288.15 / 0.0065 * (1.0 - std::pow(hpa / 1013.25, 0.0065 * 287.053 / 9.80665));
+    }
+    return 11000.0 + 287.053 * 216.65 / 9.80665 * std::log(226.32 / hpa);
+}
+
+// A file of the given pressure levels at their standard heights, each with its own wind and
+// temperature (280 degrees; 20 kt plus 5 per level; 15 C minus 6.5 per km).
+Grib StandardFile(const QList<int>& hpas)
+{
+    QStringList levels;
+    for (int i = 0; i < hpas.size(); ++i) {
+        const double metres = StandardMetres(hpas[i]);
+        levels << PressureLevel(hpas[i], qRound(metres), qRound(15.0 - 6.5 * metres / 1000.0), 5, 280, 20 + 5 * i);
+    }
+    return MakeGrib(levels, "24008");
+}
+
 // Record degrees in whole degrees, as any reader of the record takes them.
 int Degrees(int units)
 {
@@ -112,6 +134,10 @@ private slots:
     void belowSeaLevel();
     void farBelowSeaLevel();
     void fileEndingAt500hPa();
+    void fileStartingAt700hPa();
+    void cloudBelowSeaLevel();
+    void highFieldsAscend_data();
+    void highFieldsAscend();
 
 private:
     Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
@@ -392,8 +418,9 @@ void TestReportThroughBuilders::directions()
     QCOMPARE(Degrees(out.record.WindLayer[3].Dir), 290);
     QCOMPARE(int(out.point.GetWindLayer(2).direction), 280);
     QCOMPARE(int(out.point.GetWindLayer(3).direction), 290);
-    // WINDS.rwx stops at 9000 ft, under the highest level (3500 m, 11482 ft).
-    QVERIFY2(out.windsLine.endsWith(" 2830 2830+02 2834-03"), qPrintable(out.windsLine));
+    // WINDS.rwx stops at 9000 ft, under the highest level (3500 m, 11482 ft); 3000 and 6000 ft lie
+    // under the lowest (2000 m, 6561 ft) and are left blank in their columns.
+    QVERIFY2(out.windsLine.endsWith(QString(5 + 8, QLatin1Char(' ')) + " 2834-03"), qPrintable(out.windsLine));
 }
 
 void TestReportThroughBuilders::windlessReport_data()
@@ -664,6 +691,134 @@ void TestReportThroughBuilders::fileEndingAt500hPa()
     QCOMPARE(out.directWind[1].Speed, 50.0f);
     QCOMPARE(out.directWind[2].Speed, -1.0f);
     QVERIFY(out.directWind[1].Alt < out.directWind[2].Alt);
+}
+
+// A file of 700 to 200 hPa at Frankfurt (364 ft): 700 hPa lies at 3012 m, 9881 ft. Below it the
+// file says nothing, and no builder borrows its wind for the heights under it.
+void TestReportThroughBuilders::fileStartingAt700hPa()
+{
+    const QList<int> hpas{700, 600, 500, 400, 300, 250, 200};
+    const Grib grib = StandardFile(hpas);
+    const int lowestFeet = LevelFeet(qRound(StandardMetres(700)));
+    QCOMPARE(lowestFeet, 9881);
+    const QString report = "EDDF 161320Z 24008KT 9999 FEW030 18/10 Q1013";
+    const Outputs out = Run(report, 364, grib);
+
+    // WINDS.rwx: 3000, 6000 and 9000 ft blank in their columns, the groups from 12000 ft where a
+    // full file has them (after "DEG 50.000 8.500", 5 + 8 + 8 characters).
+    const QString line = out.windsLine;
+    QVERIFY2(line.startsWith("DEG 50.000 8.500" + QString(21, QLatin1Char(' ')) + " "), qPrintable(line));
+    const QStringList groups = line.mid(16).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // 12000 to 34000 ft; 200 hPa (38662 ft) ends the line before 39000.
+    QCOMPARE(groups.size(), 5);
+    // 12000 ft between 700 hPa (280/20, 3012 m) and 600 hPa (280/25): my own line between them.
+    const double feet600 = LevelFeet(qRound(StandardMetres(600)));
+    const double share = (12000.0 - lowestFeet) / (feet600 - lowestFeet);
+    const int speed = static_cast<int>(20.0 + 5.0 * share);
+    const int t700 = qRound(15.0 - 6.5 * qRound(StandardMetres(700)) / 1000.0);
+    const int t600 = qRound(15.0 - 6.5 * qRound(StandardMetres(600)) / 1000.0);
+    const int temperature = static_cast<int>(std::lround(t700 + (t600 - t700) * share));
+    QCOMPARE(groups.first(), QString::asprintf("28%02d%03d", speed, temperature));
+
+    // X-Plane 12: 900 and 800 hPa lie below the file and are left alone; 700 hPa is the file's.
+    const std::vector<XPlaneWindLayer>& layers = out.xplane12.WindLayer;
+    QCOMPARE(int(layers.size()), 10);
+    QCOMPARE(layers[1].Speed, -1.0f);
+    QCOMPARE(layers[2].Speed, -1.0f);
+    QCOMPARE(layers[3].Speed, 20.0f);
+    QVERIFY(qAbs(layers[3].Alt - StandardMetres(700)) < 1.0);
+
+    // The record and the SimConnect string: the two surface layers, then 700 hPa, nothing between.
+    QCOMPARE(int(out.record.nWindCtr), 2 + hpas.size());
+    QCOMPARE(int(out.record.WindLayer[2].UpperAlt), qRound(StandardMetres(700)) - 1);
+    QCOMPARE(int(out.record.WindLayer[2].Speed), 20);
+    const QStringList aloft = out.simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
+    QCOMPARE(aloft.size(), 1 + hpas.size());
+    QCOMPARE(aloft.at(1), QStringLiteral("98 %1 280 20").arg(t700));
+    QCOMPARE(out.point.GetWindLayer(2).speed, 20.0f);
+
+    // The direct wind: the report's wind at the field; between the field and 700 hPa nothing (X-Plane's
+    // layer about the aircraft, 5000 ft above the field, is left alone).
+    QVERIFY(out.directWindHasTarget);
+    QCOMPARE(out.directWindAtStation.GetSpeed(), 8.0);
+    QCOMPARE(out.directWind[1].Speed, -1.0f);
+    QVERIFY(qAbs(out.directWind[1].Alt - (364 + 5000) / 3.28084) < 1.0);
+    const Outputs climbing = Run(report, 364, grib, ConversionSettings(), Synop(), 3000);
+    QVERIFY(!climbing.directWindHasTarget);
+    const Outputs above = Run(report, 364, grib, ConversionSettings(), Synop(), 12000);
+    QVERIFY(above.directWindHasTarget);
+    QCOMPARE(qRound(above.directWindAtStation.GetSpeed()), qRound(20.0 + 5.0 * share));
+}
+
+// A cloud 1000 ft above the Dead Sea's field (-1266 ft) lies 81 m under sea level. Each builder
+// keeps it 1000 ft above the field: the record measures from the station (as its wind layers), so
+// the SimConnect group says 010 and the theme point 305 m.
+void TestReportThroughBuilders::cloudBelowSeaLevel()
+{
+    const Outputs out = Run("LLMZ 161320Z 18012MPS 3000 DU BKN010 OVC025 38/05 Q1005", -1266);
+    // The record's heights from the station: 385 m (the station's whole metres under sea level) added.
+    const int lift = 385;
+    QCOMPARE(int(out.record.CloudLayer[0].LowerAlt), static_cast<int>(std::ceil((1000 - 1266) / 3.28084)) + lift);
+    QCOMPARE(int(out.record.CloudLayer[1].LowerAlt), static_cast<int>(std::ceil((2500 - 1266) / 3.28084)) + lift);
+    QVERIFY(out.record.CloudLayer[0].UpperAlt < out.record.CloudLayer[1].LowerAlt);
+    QVERIFY2(out.simConnect.contains(" 7CU010&"), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(" 8CU025&"), qPrintable(out.simConnect));
+    QVERIFY(qAbs(out.point.GetCloudLayer(0).base - 1000 / 3.28084) < 1.0);
+    QVERIFY(qAbs(out.point.GetCloudLayer(1).base - 2500 / 3.28084) < 1.0);
+    QVERIFY(out.point.GetCloudLayer(0).top > out.point.GetCloudLayer(0).base);
+    // X-Plane takes metres above sea level, which hold the depth.
+    QVERIFY(qAbs(out.xplane12.Cloudlayer[0].Base - (1000 - 1266) / 3.2808) < 0.1);
+    QVERIFY(qAbs(out.xplane11.Cloudlayer[0].Base - (1000 - 1266) / 3.2808) < 0.1);
+    QVERIFY2(out.metarLine.contains(" BKN010 OVC025 "), qPrintable(out.metarLine));
+}
+
+void TestReportThroughBuilders::highFieldsAscend_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<int>("elevation");
+
+    QTest::newRow("Brasilia, 3497 ft") << "SBBR 161300Z 33008KT 9999 SCT040 27/15 Q1017" << 3497;
+    QTest::newRow("Bogota, 8360 ft") << "SKBO 161300Z 27008KT 9999 BKN020 14/09 Q1027" << 8360;
+    QTest::newRow("Cuzco, 10860 ft") << "SPZO 161300Z 09008KT 9999 FEW030 15/02 Q1030" << 10860;
+}
+
+// A full file (1000 to 200 hPa) under a high field: the levels under the field are under the ground.
+// Every builder's layers ascend from the field, X-Plane 12's at the standard heights of their
+// pressure levels (my own calculation), and none under the field is sent.
+void TestReportThroughBuilders::highFieldsAscend()
+{
+    QFETCH(QString, metar);
+    QFETCH(int, elevation);
+    const QList<int> hpas{1000, 925, 850, 700, 600, 500, 400, 300, 250, 200};
+    const Outputs out = Run(metar, elevation, StandardFile(hpas));
+    const double field = elevation / 3.2808;
+
+    const std::vector<XPlaneWindLayer>& layers = out.xplane12.WindLayer;
+    QVERIFY(qAbs(layers.front().Alt - field) < 0.5);
+    QList<int> expected;
+    for (int hpa : {900, 800, 700, 600, 500, 400, 300, 250, 200}) {
+        if (StandardMetres(hpa) > field) {
+            expected << hpa;
+        }
+    }
+    QCOMPARE(int(layers.size()), 1 + expected.size());
+    for (int i = 1; i < int(layers.size()); ++i) {
+        QVERIFY2(layers[i].Alt > layers[i - 1].Alt, qPrintable(QString::number(i)));
+        QVERIFY(qAbs(layers[i].Alt - StandardMetres(expected[i - 1])) < 1.0);
+        QVERIFY(layers[i].Speed > 0.0f);
+    }
+    for (int i = 1; i < int(out.xplane11.WindLayer.size()); ++i) {
+        QVERIFY(out.xplane11.WindLayer[i].Alt > out.xplane11.WindLayer[i - 1].Alt);
+    }
+    for (int i = 1; i < out.record.nWindCtr; ++i) {
+        QVERIFY(out.record.WindLayer[i].UpperAlt > out.record.WindLayer[i - 1].UpperAlt);
+        QVERIFY(out.point.GetWindLayer(i).height > out.point.GetWindLayer(i - 1).height);
+    }
+    // The record's first level aloft lies at least 1000 ft above the field.
+    QVERIFY(out.record.WindLayer[2].UpperAlt >= (elevation + 1000) / 3.28084 - 1);
+    for (std::size_t i = 1; i < out.directWind.size(); ++i) {
+        QVERIFY(out.directWind[i].Alt > out.directWind[i - 1].Alt);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReportThroughBuilders)

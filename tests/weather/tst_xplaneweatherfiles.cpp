@@ -187,18 +187,23 @@ void TestXPlaneWeatherFiles::windsLine_data()
     // Without upper air there is no line: a calm at -99 degrees is nothing a report says.
     QTest::newRow("no upper air") << QStringList{} << 50.033 << 8.571 << "";
     // Levels at 9002 ft (+5, 270/20) and 18044 ft (-20, 250/40): a height between them takes the
-    // values there (18,000 ft is -20, not the +05 of the level below), one below the lowest level's;
-    // the line stops at the highest level, nothing above it is made up.
+    // values there (18,000 ft is -20, not the +05 of the level below). Below the lowest level the
+    // file says nothing: 3000, 6000 and 9000 ft are left blank in their columns (4, 7 and 7
+    // characters), and the line stops at the highest level; nothing is borrowed from another height.
     const QStringList levels{Level(2744, 5, 2, 270, 20), Level(5500, -20, 2, 250, 40)};
-    QTest::newRow("two levels") << levels << 50.033 << 8.571
-                                << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20";
+    const QString blank(5 + 8 + 8, QLatin1Char(' '));
+    QTest::newRow("two levels") << levels << 50.033 << 8.571 << "DEG 50.033 8.571" + blank + " 2626-03 2539-20";
     QTest::newRow("southern, western") << levels << -33.946 << -151.177
-                                       << "DEG -33.946 -151.177 2720 2720+05 2720+05 2626-03 2539-20";
-    // A file up to 250 hPa (34,000 ft and more) fills every group.
+                                       << "DEG -33.946 -151.177" + blank + " 2626-03 2539-20";
+    // A file up to 250 hPa (34,000 ft and more) fills every group above its lowest level.
     QTest::newRow("up to 250 hPa") << (levels + QStringList{Level(10400, -52, 2, 260, 60), Level(12000, -55, 2, 270, 70)})
                                    << 50.033 << 8.571
-                                   << "DEG 50.033 8.571 2720 2720+05 2720+05 2626-03 2539-20 2547-32 2554-44 255952 "
-                                      "266955";
+                                   << "DEG 50.033 8.571" + blank + " 2626-03 2539-20 2547-32 2554-44 255952 266955";
+    // A level at 3000 ft itself fills its group; a file wholly above 39,000 ft leaves none.
+    QTest::newRow("from 3000 ft") << (QStringList{Level(914, 12, 2, 240, 10)} + levels) << 50.033 << 8.571
+                                  << "DEG 50.033 8.571 2410 2515+09 2619+05 2626-03 2539-20";
+    QTest::newRow("wholly above") << QStringList{Level(12000, -55, 2, 270, 70), Level(14000, -56, 2, 270, 60)}
+                                  << 50.033 << 8.571 << "DEG 50.033 8.571";
 }
 
 void TestXPlaneWeatherFiles::windsLine()
