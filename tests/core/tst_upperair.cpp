@@ -895,23 +895,25 @@ void TestUpperAir::layersAtTheirLevels()
     aviation::structs::AircraftData aircraft;
     aircraft.position = point;
 
-    // WINDS.rwx: each of its heights takes the values there; 18,000 ft lies just below 500 hPa, the
-    // last group.
+    // WINDS.rwx: each of its heights within the file takes the values there; 3,000 ft lies below
+    // 850 hPa and stays blank (its four columns), 18,000 ft lies just below 500 hPa, the last group.
     QString windsLine;
     XPlaneWeatherBuilder::CreateXPlaneWindsLine(aviation::weather::Station(), metar, aviation::weather::Synop(), report,
                                                 windsLine, 0, aircraft);
-    const QStringList groups = windsLine.split(QLatin1Char(' ')).mid(3);
-    const int heights[] = {3000, 6000, 9000, 12000, 18000};
-    QCOMPARE(groups.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    const QStringList columns = windsLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(windsLine.startsWith(QStringList(columns.mid(0, 3)).join(QLatin1Char(' ')) + QStringLiteral("      ")),
+             qPrintable(windsLine));
+    const QStringList groups = columns.mid(3);
+    const int heights[] = {6000, 9000, 12000, 18000};
+    QCOMPARE(groups.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         const Values expected = at(heights[i]);
         const QString& group = groups.at(i);
         QCOMPARE(group.left(2).toInt(), int(expected.direction / 10.0));
         QCOMPARE(group.mid(2, 2).toInt(), int(expected.speed));
-        if (heights[i] > 3000)
-            QCOMPARE(std::abs(group.mid(4).toInt()), std::abs(expected.temperature));
+        QCOMPARE(std::abs(group.mid(4).toInt()), std::abs(expected.temperature));
     }
-    QVERIFY2(groups.at(4).endsWith(QStringLiteral("-22")), qPrintable(windsLine));
+    QVERIFY2(groups.at(3).endsWith(QStringLiteral("-22")), qPrintable(windsLine));
 
     // FSUIPC and SimConnect: a layer at each level, with that level's values.
     NewWeather record;
