@@ -264,8 +264,9 @@ void MainWindowAircraftConfig::OfferRecovery(const QString& profile)
         return;
     }
     const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
-    const QString text = tr("Nimbrava was ended (by the system, or its terminal was closed) while %1 had changes "
-                            "that were not saved. They were kept in %2.\n\nUse them? Discard deletes them.")
+    const QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
+                            "had changes that were not saved. They were kept in %2.\n\nUse them? Discard deletes "
+                            "them.")
                              .arg(name, QDir::toNativeSeparators(path));
     switch (promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")})) {
     case 0:

@@ -1281,7 +1281,7 @@ void TestMainWindowAircraftConfig::recoveredEditOffered()
     editor.Trigger(QStringLiteral("actionLoad"));
     QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
     QVERIFY2(editor.prompt.choiceQuestions.first().endsWith(
-                 QStringLiteral("while %1 had changes that were not saved. They were kept in %2.\n\nUse them? "
+                 QStringLiteral("closed), %1 had changes that were not saved. They were kept in %2.\n\nUse them? "
                                 "Discard deletes them.|Use them|Discard")
                      .arg(path, copy)),
              qPrintable(editor.prompt.choiceQuestions.first()));
@@ -1366,7 +1366,7 @@ void TestMainWindowAircraftConfig::newProfileEditRecovered()
     editor.prompt.choiceAnswers << 0;
     editor.window->OfferUnnamedRecovery();
     QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
-    QVERIFY(editor.prompt.choiceQuestions.first().contains(QStringLiteral("while a new profile had changes")));
+    QVERIFY(editor.prompt.choiceQuestions.first().contains(QStringLiteral("closed), a new profile had changes")));
     QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
     QCOMPARE(editor.Payload(), (QStringList{"Pilot|0||Pilot", "Cargo|0||Cargo"}));
     QVERIFY(editor.window->GetOpenFile().isEmpty());
