@@ -228,9 +228,10 @@ bool MainWindowAircraftConfig::KeepEditForRecovery()
             3);
         return false;
     }
-    Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered when the profile is "
-           "opened again")
-            .arg(name, QDir::toNativeSeparators(path)),
+    const QString when = m_file.isEmpty() ? tr("when the aircraft editor is opened again")
+                                          : tr("when the profile is opened again");
+    Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered %3")
+            .arg(name, QDir::toNativeSeparators(path), when),
         2);
     return true;
 }
