@@ -91,6 +91,7 @@ private slots:
     void recoveredEditOffered_data();
     void recoveredEditOffered();
     void recoveryCopyLikeProfileDropped();
+    void recoveryCopyNotWritable_data();
     void recoveryCopyNotWritable();
     void newProfileEditRecovered();
 };
@@ -1317,19 +1318,43 @@ void TestMainWindowAircraftConfig::recoveryCopyLikeProfileDropped()
     QVERIFY(!editor.window->HasUnsavedChanges());
 }
 
-// A copy that cannot be written (a folder stands where it goes) is said in the log as an error and
-// leaves the profile as it was.
+// A copy that cannot be written is said in the log as an error, with no box (nobody may be there to
+// answer), and leaves the profile as it was; a full disk leaves an earlier copy whole.
+void TestMainWindowAircraftConfig::recoveryCopyNotWritable_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("a folder where the copy goes") << "folder";
+    QTest::newRow("disk full, an earlier copy there") << "full";
+}
+
 void TestMainWindowAircraftConfig::recoveryCopyNotWritable()
 {
+    QFETCH(QString, blocked);
     FileRig rig;
     const QString path = rig.CopyProfile();
     const QByteArray profileBefore = testsupport::ReadFile(path);
-    QVERIFY(QDir().mkpath(path + QStringLiteral(".recovery")));
+    const QString copy = path + QStringLiteral(".recovery");
+    if (blocked == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(copy));
     Editor& editor = rig.editor;
     TypeCruiseSpeed(editor, path);
     // The open names the folder that stands where the copy would be.
     const int boxes = editor.prompt.shown.size();
-    QVERIFY(!editor.window->KeepEditForRecovery());
+    QByteArray earlier;
+    bool kept = true;
+    if (blocked == QLatin1String("full")) {
+        // The copy of an end before, typed further since.
+        QVERIFY(editor.window->KeepEditForRecovery());
+        earlier = testsupport::ReadFile(copy);
+        QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
+        QTest::keyClicks(name, QStringLiteral(" with a name long enough to outgrow the disk"));
+        testsupport::FileSizeLimit limit;
+        limit.Apply(16);
+        kept = editor.window->KeepEditForRecovery();
+    } else {
+        kept = editor.window->KeepEditForRecovery();
+    }
+    QVERIFY(!kept);
     const QString line = editor.LogTexts().last();
     QVERIFY2(line.startsWith(QStringLiteral("(AircraftEditor) - The changes to %1 that are not saved could not be "
                                             "kept: ")
@@ -1337,8 +1362,11 @@ void TestMainWindowAircraftConfig::recoveryCopyNotWritable()
              qPrintable(line));
     QCOMPARE(editor.log.last().at(1).toInt(), 3);
     QCOMPARE(testsupport::ReadFile(path), profileBefore);
-    // No box: nobody may be there to answer it.
     QCOMPARE(editor.prompt.shown.size(), boxes);
+    if (blocked == QLatin1String("full")) {
+        QCOMPARE(testsupport::ReadFile(copy), earlier);
+        QCOMPARE(CruiseSpeedIn(copy), 130);
+    }
 }
 
 // A new profile's edit (here an aircraft loaded from a file) is kept in the aircraft files folder
