@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -30,6 +31,9 @@ const QString kEditorTitle = QStringLiteral("Nimbrava - Aircraft editor");
 const QString kProfileChooserTitle = QStringLiteral("Select AircraftConfig");
 const QString kAircraftJobName = QStringLiteral("Get AcData for Aircrafteditor");
 constexpr int kTimerIntervalMs = 2000;
+// Not "*.cfg": no chooser or folder scan takes a recovery copy for a profile.
+const QString kRecoverySuffix = QStringLiteral(".recovery");
+const QString kUnnamedRecovery = QStringLiteral("new profile.cfg.recovery");
 
 // Characters no file system takes in a name; a title like "B737 w/ winglets" still names a file
 // in the folder it is suggested in.
@@ -109,14 +113,19 @@ void MainWindowAircraftConfig::KeepFormAsSaved()
     m_savedForm = FormState();
 }
 
+QString MainWindowAircraftConfig::ShownName() const
+{
+    return !m_file.isEmpty() ? QDir::toNativeSeparators(m_file)
+           : !m_ui->lineEdit_AircraftName->text().trimmed().isEmpty()
+               ? m_ui->lineEdit_AircraftName->text().trimmed()
+               : tr("the new profile");
+}
+
 bool MainWindowAircraftConfig::MayDropForm(const QString& action)
 {
     if (!HasUnsavedChanges())
         return true;
-    const QString name = !m_file.isEmpty() ? QDir::toNativeSeparators(m_file)
-                         : !m_ui->lineEdit_AircraftName->text().trimmed().isEmpty()
-                             ? m_ui->lineEdit_AircraftName->text().trimmed()
-                             : tr("the new profile");
+    const QString name = ShownName();
     const QString text =
         tr("The changes to %1 are not saved.\n\nSave them before %2? Discard drops them.").arg(name, action);
     switch (promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Save"), tr("Discard")})) {
@@ -124,6 +133,7 @@ bool MainWindowAircraftConfig::MayDropForm(const QString& action)
         return Save();
     case 1:
         Log(tr("Changes to %1 discarded").arg(name), 1);
+        RemoveRecovery(m_file);
         return true;
     default:
         return false;
@@ -193,6 +203,95 @@ void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& 
     FillForm();
     ShowOpenFile();
     KeepFormAsSaved();
+    OfferRecovery(path);
+}
+
+QString MainWindowAircraftConfig::RecoveryPath(const QString& profile) const
+{
+    if (profile.isEmpty())
+        return QDir::cleanPath(m_settings->getAircraftFilesFolder() + QLatin1Char('/') + kUnnamedRecovery);
+    return profile + kRecoverySuffix;
+}
+
+bool MainWindowAircraftConfig::KeepEditForRecovery()
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const QString name = ShownName();
+    ReadForm();
+    const QString path = RecoveryPath(m_file);
+    AircraftConfigStore store;
+    // Written beside and checked before it replaces an older copy (the store's own write).
+    if (!store.SaveAircraftConfig(path, m_aircraft)) {
+        Log(tr("The changes to %1 that are not saved could not be kept: %2")
+                .arg(name, store.WriteFailureText(QDir::toNativeSeparators(path))),
+            3);
+        return false;
+    }
+    const QString when = m_file.isEmpty() ? tr("when the aircraft editor is opened again")
+                                          : tr("when the profile is opened again");
+    Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered %3")
+            .arg(name, QDir::toNativeSeparators(path), when),
+        2);
+    return true;
+}
+
+void MainWindowAircraftConfig::RemoveRecovery(const QString& profile)
+{
+    const QString path = RecoveryPath(profile);
+    QFile copy(path);
+    if (copy.exists() && !copy.remove())
+        Log(tr("The recovery copy %1 could not be removed: %2").arg(QDir::toNativeSeparators(path), copy.errorString()),
+            2);
+}
+
+void MainWindowAircraftConfig::OfferRecovery(const QString& profile)
+{
+    const QString path = RecoveryPath(profile);
+    if (!QFileInfo::exists(path))
+        return;
+    AircraftConfigStore store;
+    if (!store.LoadAircraftConfig(path)) {
+        // Left where it is: the user may still open it as a profile.
+        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.GetLastError());
+        return;
+    }
+    const aviation::structs::Aircraft opened = m_aircraft;
+    m_aircraft = store.GetAircraft();
+    FillForm();
+    // Kept at an end whose edit was then typed back or saved some other way.
+    if (!HasUnsavedChanges()) {
+        RemoveRecovery(profile);
+        return;
+    }
+    const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
+    const QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
+                            "had changes that were not saved. They were kept in %2.\n\nUse them? Discard deletes "
+                            "them.")
+                             .arg(name, QDir::toNativeSeparators(path));
+    switch (promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")})) {
+    case 0:
+        // Shown as an edit not saved; the copy stays until it is saved or discarded.
+        Log(tr("Changes to %1 taken back from %2").arg(name, QDir::toNativeSeparators(path)), 1);
+        if (profile.isEmpty())
+            setWindowTitle(m_baseTitle + QStringLiteral(" - ") + tr("new profile, not saved"));
+        return;
+    case 1:
+        Log(tr("Changes to %1 discarded").arg(name), 1);
+        RemoveRecovery(profile);
+        break;
+    default:
+        break;
+    }
+    m_aircraft = opened;
+    FillForm();
+}
+
+void MainWindowAircraftConfig::OfferUnnamedRecovery()
+{
+    if (!m_file.isEmpty() || HasUnsavedChanges())
+        return;
+    OfferRecovery(QString());
 }
 
 void MainWindowAircraftConfig::OnLoad()
@@ -313,6 +412,7 @@ bool MainWindowAircraftConfig::Save()
     if (!WriteProfile(m_file))
         return false;
     KeepFormAsSaved();
+    RemoveRecovery(m_file);
     ListProfile(m_file, false);
     return true;
 }
@@ -326,6 +426,9 @@ bool MainWindowAircraftConfig::SaveAs()
                                                   QStringLiteral("Aircraft configs (*.cfg *.txt)"));
     if (path.isEmpty() || !WriteProfile(path))
         return false;
+    // The edit is saved, under this name: no copy of it, nor an older one of this file, is offered.
+    RemoveRecovery(m_file);
+    RemoveRecovery(path);
     m_file = path;
     ShowOpenFile();
     KeepFormAsSaved();
@@ -335,6 +438,8 @@ bool MainWindowAircraftConfig::SaveAs()
 
 void MainWindowAircraftConfig::OnLoadFromFile()
 {
+    if (!MayDropForm(tr("loading another aircraft")))
+        return;
     const QString path = promptfallback::OpenFile(m_prompt, this, kProfileChooserTitle,
                                                   m_settings->getPathSim() + QStringLiteral("/SimObjects/Airplanes"),
                                                   QStringLiteral("Aircraft configs (aircraft.cfg)"));
@@ -347,8 +452,14 @@ void MainWindowAircraftConfig::OnLoadFromFile()
         promptfallback::ShowCritical(m_prompt, this, kEditorTitle, tr("Can not read file :") + path);
         return;
     }
+    // Another aircraft: a new profile, which a save must not write over the one open before.
     m_aircraft = record;
+    m_file.clear();
     FillForm();
+    setWindowTitle(m_baseTitle + QStringLiteral(" - ") +
+                   tr("new profile from %1, not saved").arg(QDir::toNativeSeparators(path)));
+    // Nothing of it is saved until the user names it.
+    m_savedForm.clear();
 }
 
 void MainWindowAircraftConfig::OnLoadFromFSUIPC()

@@ -59,6 +59,17 @@ public:
     // How long each request of publishing may take (30 s).
     void SetPublishTimeout(int milliseconds) { m_publishTimeoutMs = milliseconds; }
 
+    // The program ends with nobody to ask (a signal, the session's end): an edit that is not saved
+    // goes into a recovery copy beside its profile (in the aircraft files folder for one without a
+    // name), which the next open of that profile offers back. False, with the reason in the log,
+    // when the copy could not be written; true when there was nothing to keep.
+    bool KeepEditForRecovery();
+    // Where an edit of the profile waits after such an end; profile empty for a new profile.
+    QString RecoveryPath(const QString& profile) const;
+    // An edit of a new profile kept at such an end is offered into this editor, as long as it
+    // shows nothing of its own.
+    void OfferUnnamedRecovery();
+
 signals:
     // The simulator's aircraft as the assignment dialog needs it.
     void sigAircraft(aviation::structs::Aircraft aircraft);
@@ -129,6 +140,11 @@ private:
     // tooltip and in the status bar, from what the form shows now.
     void MarkProblems();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
+    // The recovery copy of the profile just opened (empty: of a new one) is offered: used, it
+    // shows as an edit not saved; discarded, it is removed; cancelled, it waits for the next open.
+    void OfferRecovery(const QString& profile);
+    // The edit is saved or dropped: its recovery copy, if any, goes.
+    void RemoveRecovery(const QString& profile);
     // Every text, choice and cell of the form, to see whether it changed since it was saved.
     QStringList FormState() const;
     // The form as it stands is what the profile holds (or the empty form of a new one).
@@ -136,6 +152,8 @@ private:
     // Before the form is dropped (close, New, Open, Import): true when nothing unsaved is in it or
     // the user saved or discarded it; false when the user cancelled or the save failed.
     bool MayDropForm(const QString& action);
+    // The open profile's file, else the form's title, else "the new profile".
+    QString ShownName() const;
     // Save with the result: false when nothing was written (cancelled, refused, failed).
     bool Save();
     bool SaveAs();

@@ -111,6 +111,9 @@ void MainWindowDialogs::OpenAircraftEditor()
     connect(editor, &MainWindowAircraftConfig::sigDebugString, m_controller,
             qOverload<QString, int>(&Controller::OnDebugString));
     editor->show();
+    // A new profile's edit kept when the program was last ended by a signal comes back here: it
+    // has no file whose opening could offer it.
+    editor->OfferUnnamedRecovery();
 }
 
 void MainWindowDialogs::ShowFlights()

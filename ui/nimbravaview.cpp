@@ -455,8 +455,15 @@ bool NimbravaView::EndFlight(bool mayAsk)
     return true;
 }
 
+void NimbravaView::KeepEditorEdits()
+{
+    for (MainWindowAircraftConfig* editor : findChildren<MainWindowAircraftConfig*>())
+        editor->KeepEditForRecovery();
+}
+
 void NimbravaView::OnSessionEnding()
 {
+    KeepEditorEdits();
     EndFlight(false);
     // The session's end may still be called off: the recording goes on until the program ends,
     // which saves the flight again.
@@ -469,7 +476,10 @@ void NimbravaView::closeEvent(QCloseEvent* event)
     m_closeRefused = false;
     // An aircraft editor with unsaved changes asks Save, Discard or Cancel; Cancel keeps the
     // program, with everything as it was.
-    if (!m_terminating) {
+    // An end nobody may be there for cannot ask: the edit is kept to be offered back.
+    if (m_terminating) {
+        KeepEditorEdits();
+    } else {
         for (MainWindowAircraftConfig* editor : findChildren<MainWindowAircraftConfig*>()) {
             if (editor->isVisible() && !editor->close()) {
                 m_closeRefused = true;

@@ -127,7 +127,8 @@ public:
     // mayAsk (the user's own close), else left where there is room. False when the user chose to
     // keep the program open.
     bool EndFlight(bool mayAsk);
-    // The desktop session is ending: the flight so far is saved at once, with no box.
+    // The desktop session is ending: the flight so far, and an aircraft editor's edit that is not
+    // saved, are kept at once, with no box.
     void OnSessionEnding();
 
 public slots:
@@ -153,6 +154,9 @@ private:
     void CreateDocks();
     void CreateSplash();
     void ConnectController();
+    // An end that cannot ask: each aircraft editor keeps its edit that is not saved as a recovery
+    // copy, offered back when its profile is opened again.
+    void KeepEditorEdits();
     void WriteStartupLines();
     bool OpenUrl(const QUrl& url) const;
     ModalRunner& Runner();

@@ -75,7 +75,6 @@ private slots:
     void saveListsProfile_data();
     void saveListsProfile();
     void saveUpdatesListedProfile();
-    void loadFromFileKeepsOpenFile();
     void unreadableAircraftCfgKeepsForm();
     void newForgetsOpenFile();
     void checklistChooser();
@@ -86,6 +85,15 @@ private slots:
     void closeWithoutEditAsksNothing();
     void closeSavesNewProfileOnlyWhenNamed();
     void openAndNewAskForEdit();
+    void loadFromFileAsksForEdit_data();
+    void loadFromFileAsksForEdit();
+    void loadFromFileMakesNewProfile();
+    void recoveredEditOffered_data();
+    void recoveredEditOffered();
+    void recoveryCopyLikeProfileDropped();
+    void recoveryCopyNotWritable_data();
+    void recoveryCopyNotWritable();
+    void newProfileEditRecovered();
 };
 
 void TestMainWindowAircraftConfig::startsEmpty()
@@ -903,38 +911,6 @@ void TestMainWindowAircraftConfig::saveUpdatesListedProfile()
     QVERIFY(editor.prompt.shown.isEmpty());
 }
 
-void TestMainWindowAircraftConfig::loadFromFileKeepsOpenFile()
-{
-    FileRig rig;
-    Editor& editor = rig.editor;
-    rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
-    const QString profile = rig.CopyProfile();
-    editor.prompt.paths << profile << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
-    editor.Trigger(QStringLiteral("actionLoad"));
-    // The profile loads passengers by passenger count.
-    editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsPassenger"))->setChecked(true);
-    editor.Trigger(QStringLiteral("actionLoad_from_File"));
-
-    const FakePrompt::Chosen chosen = editor.prompt.choosers.at(1);
-    QCOMPARE(chosen.chooser, FakePrompt::Chooser::OpenFile);
-    QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
-    QCOMPARE(chosen.folder, rig.home.home() + QStringLiteral("/Sim/SimObjects/Airplanes"));
-    QCOMPARE(chosen.filter, QStringLiteral("Aircraft configs (aircraft.cfg)"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
-    QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("0"));
-    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170||Pilot", "Cargo|40||Cargo"}));
-    QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
-    QCOMPARE(editor.window->GetOpenFile(), profile);
-    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + profile);
-
-    editor.Trigger(QStringLiteral("actionSave"));
-    AircraftConfigStore store;
-    QVERIFY(store.LoadAircraftConfig(profile));
-    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QStringLiteral("Trainer"));
-    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("paxAsWeight")), QStringLiteral("1"));
-    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("payload")), QStringLiteral("Pilot:0:0:1;Cargo:0:0:5"));
-}
-
 void TestMainWindowAircraftConfig::unreadableAircraftCfgKeepsForm()
 {
     FileRig rig;
@@ -1163,6 +1139,276 @@ void TestMainWindowAircraftConfig::openAndNewAskForEdit()
     QCOMPARE(CruiseSpeedIn(path), 130);
     QVERIFY(editor.window->GetOpenFile().isEmpty());
     QVERIFY(!editor.window->HasUnsavedChanges());
+}
+
+// Load from File over a typed edit asks as Open does: Cancel keeps all and opens no chooser,
+// Discard and Save let the other aircraft in (Save writes the edit first).
+void TestMainWindowAircraftConfig::loadFromFileAsksForEdit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("Cancel") << -1 << 122;
+    QTest::newRow("Discard") << 1 << 122;
+    QTest::newRow("Save") << 0 << 130;
+}
+
+void TestMainWindowAircraftConfig::loadFromFileAsksForEdit()
+{
+    QFETCH(int, answer);
+    QFETCH(int, saved);
+    FileRig rig;
+    Editor& editor = rig.editor;
+    const QString path = rig.CopyProfile();
+    TypeCruiseSpeed(editor, path);
+    const QString cfg = testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
+    editor.prompt.paths << cfg;
+    editor.prompt.choiceAnswers << answer;
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+
+    QCOMPARE(editor.prompt.choiceQuestions,
+             QStringList{QStringLiteral("The changes to %1 are not saved.\n\nSave them before loading another "
+                                        "aircraft? Discard drops them.|Save|Discard")
+                             .arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(CruiseSpeedIn(path), saved);
+    if (answer < 0) {
+        // Nothing changed, and no chooser was opened.
+        QCOMPARE(editor.prompt.choosers.size(), 1);
+        QCOMPARE(editor.Text(QStringLiteral("lineEdit_CruiseSpeed")), QStringLiteral("130"));
+        QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Cessna 172 Skyhawk"));
+        QCOMPARE(editor.window->GetOpenFile(), path);
+        QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + path);
+        QVERIFY(editor.window->HasUnsavedChanges());
+        return;
+    }
+    QCOMPARE(editor.prompt.choosers.size(), 2);
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+}
+
+// The loaded aircraft is a new profile: no file, a title that says so, and a Save that asks for a
+// name and never writes over the profile open before.
+void TestMainWindowAircraftConfig::loadFromFileMakesNewProfile()
+{
+    FileRig rig;
+    Editor& editor = rig.editor;
+    rig.settings->setPathSim(rig.home.home() + QStringLiteral("/Sim"));
+    const QString profile = rig.CopyProfile();
+    const QByteArray profileBefore = testsupport::ReadFile(profile);
+    const QString cfg = testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
+    editor.prompt.paths << profile << cfg;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+    // Nothing was edited: nothing to ask.
+    QVERIFY(editor.prompt.choiceQuestions.isEmpty());
+
+    const FakePrompt::Chosen chosen = editor.prompt.choosers.at(1);
+    QCOMPARE(chosen.chooser, FakePrompt::Chooser::OpenFile);
+    QCOMPARE(chosen.title, QStringLiteral("Select AircraftConfig"));
+    QCOMPARE(chosen.folder, rig.home.home() + QStringLiteral("/Sim/SimObjects/Airplanes"));
+    QCOMPARE(chosen.filter, QStringLiteral("Aircraft configs (aircraft.cfg)"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_FuelFlow")), QStringLiteral("0"));
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|170||Pilot", "Cargo|40||Cargo"}));
+    QVERIFY(editor.window->findChild<QRadioButton*>(QStringLiteral("radioButton_PaxAsWeight"))->isChecked());
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+    QCOMPARE(editor.window->windowTitle(),
+             kBaseTitle + QStringLiteral(" - new profile from %1, not saved").arg(QDir::toNativeSeparators(cfg)));
+    // Not saved anywhere: closing would ask.
+    QVERIFY(editor.window->HasUnsavedChanges());
+
+    // Save asks for a name; cancelled, nothing is written and the title stays.
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.prompt.choosers.size(), 3);
+    QCOMPARE(editor.prompt.choosers.at(2).chooser, FakePrompt::Chooser::SaveFile);
+    QCOMPARE(editor.prompt.choosers.at(2).folder, QDir::toNativeSeparators(rig.profiles + QStringLiteral("trainer.cfg")));
+    QCOMPARE(testsupport::ReadFile(profile), profileBefore);
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+    QVERIFY(editor.window->HasUnsavedChanges());
+
+    // Saved under its own name; the C172 stays as it was.
+    const QString trainer = rig.profiles + QStringLiteral("trainer.cfg");
+    editor.prompt.paths << trainer;
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(testsupport::ReadFile(profile), profileBefore);
+    QCOMPARE(editor.window->GetOpenFile(), trainer);
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - ") + trainer);
+    QVERIFY(!editor.window->HasUnsavedChanges());
+    AircraftConfigStore store;
+    QVERIFY(store.LoadAircraftConfig(trainer));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("title")), QStringLiteral("Trainer"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("paxAsWeight")), QStringLiteral("1"));
+    QCOMPARE(AircraftField(store.GetAircraft(), QStringLiteral("payload")), QStringLiteral("Pilot:0:0:1;Cargo:0:0:5"));
+}
+
+// An edit kept at an end that could not ask (the program's end path calls KeepEditForRecovery) is
+// offered at the profile's next open: used, it shows as an edit not saved until Save; discarded,
+// it is gone; cancelled, the saved profile shows and the copy waits for the next open.
+void TestMainWindowAircraftConfig::recoveredEditOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("copyStays");
+    QTest::newRow("Use them") << 0 << "130" << true;
+    QTest::newRow("Discard") << 1 << "122" << false;
+    QTest::newRow("Cancel") << -1 << "122" << true;
+}
+
+void TestMainWindowAircraftConfig::recoveredEditOffered()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, shown);
+    QFETCH(bool, copyStays);
+    FileRig rig;
+    const QString path = rig.CopyProfile();
+    const QByteArray profileBefore = testsupport::ReadFile(path);
+    const QString copy = path + QStringLiteral(".recovery");
+    {
+        Editor ended(rig.settings.get());
+        TypeCruiseSpeed(ended, path);
+        QCOMPARE(ended.window->RecoveryPath(path), copy);
+        QVERIFY(ended.window->KeepEditForRecovery());
+        QVERIFY2(ended.LogTexts().last().contains(QStringLiteral("they are kept in ") + copy),
+                 qPrintable(ended.LogTexts().last()));
+    }
+    // The profile as it was; the edit beside it.
+    QCOMPARE(testsupport::ReadFile(path), profileBefore);
+    QCOMPARE(CruiseSpeedIn(copy), 130);
+    // Not offered by the choosers of profiles.
+    QVERIFY(!QDir::match(QStringLiteral("*.cfg *.txt"), QFileInfo(copy).fileName()));
+
+    Editor& editor = rig.editor;
+    editor.prompt.paths << path;
+    editor.prompt.choiceAnswers << answer;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
+    QVERIFY2(editor.prompt.choiceQuestions.first().endsWith(
+                 QStringLiteral("closed), %1 had changes that were not saved. They were kept in %2.\n\nUse them? "
+                                "Discard deletes them.|Use them|Discard")
+                     .arg(path, copy)),
+             qPrintable(editor.prompt.choiceQuestions.first()));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_CruiseSpeed")), shown);
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Cessna 172 Skyhawk"));
+    QCOMPARE(editor.window->GetOpenFile(), path);
+    QCOMPARE(editor.window->HasUnsavedChanges(), answer == 0);
+    QCOMPARE(QFileInfo::exists(copy), copyStays);
+    QCOMPARE(testsupport::ReadFile(path), profileBefore);
+    if (answer != 0)
+        return;
+
+    // Saved: in the profile, and the copy is gone.
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(CruiseSpeedIn(path), 130);
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!editor.window->HasUnsavedChanges());
+}
+
+// A copy that holds what the profile holds (its edit typed back after the session's end was called
+// off) asks nothing and goes.
+void TestMainWindowAircraftConfig::recoveryCopyLikeProfileDropped()
+{
+    FileRig rig;
+    const QString path = rig.CopyProfile();
+    const QString copy = path + QStringLiteral(".recovery");
+    QVERIFY(QFile::copy(path, copy));
+    Editor& editor = rig.editor;
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    QVERIFY(editor.prompt.choiceQuestions.isEmpty());
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(!editor.window->HasUnsavedChanges());
+}
+
+// A copy that cannot be written is said in the log as an error, with no box (nobody may be there to
+// answer), and leaves the profile as it was; a full disk leaves an earlier copy whole.
+void TestMainWindowAircraftConfig::recoveryCopyNotWritable_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("a folder where the copy goes") << "folder";
+    QTest::newRow("disk full, an earlier copy there") << "full";
+}
+
+void TestMainWindowAircraftConfig::recoveryCopyNotWritable()
+{
+    QFETCH(QString, blocked);
+    FileRig rig;
+    const QString path = rig.CopyProfile();
+    const QByteArray profileBefore = testsupport::ReadFile(path);
+    const QString copy = path + QStringLiteral(".recovery");
+    if (blocked == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(copy));
+    Editor& editor = rig.editor;
+    TypeCruiseSpeed(editor, path);
+    // The open names the folder that stands where the copy would be.
+    const int boxes = editor.prompt.shown.size();
+    QByteArray earlier;
+    bool kept = true;
+    if (blocked == QLatin1String("full")) {
+        // The copy of an end before, typed further since.
+        QVERIFY(editor.window->KeepEditForRecovery());
+        earlier = testsupport::ReadFile(copy);
+        QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
+        QTest::keyClicks(name, QStringLiteral(" with a name long enough to outgrow the disk"));
+        testsupport::FileSizeLimit limit;
+        limit.Apply(16);
+        kept = editor.window->KeepEditForRecovery();
+    } else {
+        kept = editor.window->KeepEditForRecovery();
+    }
+    QVERIFY(!kept);
+    const QString line = editor.LogTexts().last();
+    QVERIFY2(line.startsWith(QStringLiteral("(AircraftEditor) - The changes to %1 that are not saved could not be "
+                                            "kept: ")
+                                 .arg(path)),
+             qPrintable(line));
+    QCOMPARE(editor.log.last().at(1).toInt(), 3);
+    QCOMPARE(testsupport::ReadFile(path), profileBefore);
+    QCOMPARE(editor.prompt.shown.size(), boxes);
+    if (blocked == QLatin1String("full")) {
+        QCOMPARE(testsupport::ReadFile(copy), earlier);
+        QCOMPARE(CruiseSpeedIn(copy), 130);
+    }
+}
+
+// A new profile's edit (here an aircraft loaded from a file) is kept in the aircraft files folder
+// and offered into the next editor opened; one with a form of its own is not asked.
+void TestMainWindowAircraftConfig::newProfileEditRecovered()
+{
+    FileRig rig;
+    const QString copy = rig.profiles + QStringLiteral("new profile.cfg.recovery");
+    {
+        Editor ended(rig.settings.get());
+        // An untouched new form keeps nothing.
+        QVERIFY(ended.window->KeepEditForRecovery());
+        QVERIFY(!QFileInfo::exists(copy));
+        ended.prompt.paths << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
+        ended.Trigger(QStringLiteral("actionLoad_from_File"));
+        QVERIFY(ended.window->KeepEditForRecovery());
+    }
+    QVERIFY(QFileInfo::exists(copy));
+
+    Editor busy(rig.settings.get());
+    busy.prompt.paths << rig.CopyProfile();
+    busy.Trigger(QStringLiteral("actionLoad"));
+    busy.window->OfferUnnamedRecovery();
+    QVERIFY(busy.prompt.choiceQuestions.isEmpty());
+
+    Editor& editor = rig.editor;
+    editor.prompt.choiceAnswers << 0;
+    editor.window->OfferUnnamedRecovery();
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
+    QVERIFY(editor.prompt.choiceQuestions.first().contains(QStringLiteral("closed), a new profile had changes")));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
+    QCOMPARE(editor.Payload(), (QStringList{"Pilot|0||Pilot", "Cargo|0||Cargo"}));
+    QVERIFY(editor.window->GetOpenFile().isEmpty());
+    QCOMPARE(editor.window->windowTitle(), kBaseTitle + QStringLiteral(" - new profile, not saved"));
+    QVERIFY(editor.window->HasUnsavedChanges());
+
+    // Saved under a name: the copy goes.
+    const QString trainer = rig.profiles + QStringLiteral("trainer.cfg");
+    editor.prompt.paths << trainer;
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.window->GetOpenFile(), trainer);
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 QTEST_MAIN(TestMainWindowAircraftConfig)
