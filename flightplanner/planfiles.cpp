@@ -13,6 +13,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
@@ -454,8 +455,8 @@ bool PlanFiles::WritePmdgWindFile(const QFlightplan& plan, const QString& windFo
         // Only the levels the upper air holds: none borrowed from the highest or lowest.
         QStringList groups;
         QVector<int> missing;
-        for (const int(&levels)[5] : {kWindLevelsLow, kWindLevelsHigh}) {
-            for (const int level : levels) {
+        for (const int* levels : {kWindLevelsLow, kWindLevelsHigh}) {
+            for (const int level : std::vector<int>(levels, levels + 5)) {
                 const std::optional<aviation::weather::GribLayer> layer = LevelWithinFile(grib, level);
                 if (layer && layer->GetTemperature() != kNoTemperature) {
                     groups << PmdgWindGroup(*layer);
