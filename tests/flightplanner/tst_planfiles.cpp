@@ -166,10 +166,16 @@ void TestPlanFiles::golden()
     QVERIFY(ok);
     QCOMPARE(testsupport::ReadFile(path),
              testsupport::ReadData(QStringLiteral("flightplanner/planfiles/") + testsupport::GoldenName(plan, format)));
-    // The wind file and the X-Plane plan log nothing; the others their name.
-    const QStringList expected = format == QLatin1String("wx") || format == QLatin1String("fms")
-                                     ? QStringList()
-                                     : QStringList{QStringLiteral("1 (Flight planner) - file written - ") + path};
+    // The X-Plane plan logs nothing, the wind file what it left out (the Pacific plan's points but
+    // SY have no upper air), the others their name.
+    QStringList expected{QStringLiteral("1 (Flight planner) - file written - ") + path};
+    if (format == QLatin1String("fms") || format == QLatin1String("wx")) {
+        expected.clear();
+    }
+    if (format == QLatin1String("wx") && plan == QLatin1String("pacific")) {
+        expected << QStringLiteral("2 (Flight planner) - wind file %1: No upper air at YSSY, RIC, ALDOM, KSEA: left out.")
+                        .arg(QDir::toNativeSeparators(path));
+    }
     QCOMPARE(LogLines(log), expected);
 }
 
