@@ -184,6 +184,16 @@ void PlannerAirportEntry::ChangeRunway(QComboBox* runways, const QString& text)
 
 void PlannerAirportEntry::FollowPlan()
 {
+    // A plan read from a file or a site names its airports without their procedures: the boxes
+    // offer those of the navigation data, as for an airport typed.
+    if (m_worker) {
+        if (m_plan.departure.procedures.isEmpty() && m_ui.comboBox_DepRunway->count() > 0) {
+            m_worker->ReadSIDs(m_plan.departure.ident.trimmed().toUpper(), m_plan.departure);
+        }
+        if (m_plan.destination.procedures.isEmpty() && m_ui.comboBox_DestRunway->count() > 0) {
+            m_worker->ReadSTARs(m_plan.destination.ident.trimmed().toUpper(), m_plan.destination);
+        }
+    }
     const auto follow = [](QComboBox* runways, const QString& runway) {
         if (runways->currentText() == runway) {
             return false;

@@ -1979,12 +1979,13 @@ void TestPlannerWindow::databasePlanExported()
     };
     const QString fsxText = QString::fromUtf8(read(fsx));
     QVERIFY(fsxText.contains(QStringLiteral("<CruisingAlt>24000</CruisingAlt>")));
-    QVERIFY(fsxText.contains(QStringLiteral("<DepartureLLA>N50\u00b0 1' 59\",E8\u00b0 34' 14\",")));
-    QVERIFY(fsxText.contains(QStringLiteral("<DestinationLLA>N48\u00b0 21' 13\",E11\u00b0 47' 9\",")));
+    // The database's 50.0333 8.5706 and 48.3538 11.7861, to the nearest second.
+    QVERIFY(fsxText.contains(QStringLiteral("<DepartureLLA>N50\u00b0 2' 0\",E8\u00b0 34' 14\",")));
+    QVERIFY(fsxText.contains(QStringLiteral("<DestinationLLA>N48\u00b0 21' 14\",E11\u00b0 47' 10\",")));
     const QString fs9Text = QString::fromLatin1(read(fs9));
     QVERIFY(fs9Text.contains(QStringLiteral("cruising_altitude=24000\r\n")));
-    QVERIFY(fs9Text.contains(QStringLiteral("departure_id=EDDF, N50* 1' 59\", E8* 34' 14\", ")));
-    QVERIFY(fs9Text.contains(QStringLiteral("destination_id=EDDM, N48* 21' 13\", E11* 47' 9\", ")));
+    QVERIFY(fs9Text.contains(QStringLiteral("departure_id=EDDF, N50* 2' 0\", E8* 34' 14\", ")));
+    QVERIFY(fs9Text.contains(QStringLiteral("destination_id=EDDM, N48* 21' 14\", E11* 47' 10\", ")));
     // No point of the route at the plan's 0 ft.
     QVERIFY(!fsxText.contains(QStringLiteral("+0.00<")));
 }
