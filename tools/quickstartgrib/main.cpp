@@ -1,9 +1,9 @@
 // Writes the quick start's upper-air file: GRIB2 records as a public forecast service's filter
 // gives them for a region (height, temperature, humidity and wind at twelve pressure levels from
-// 1000 to 100 hPa, 2 m temperature and humidity, 10 m wind) on a 0.5 degree grid from 51N 7E to
+// 1000 to 100 hPa, 2 m temperature and humidity, 10 m wind, sea-level pressure) on a 0.5 degree grid from 51N 7E to
 // 46.5N 13E, which holds Frankfurt (EDDF) and Munich (EDDM) with the route between them. The
-// values are made, not observed: the standard atmosphere's heights and temperatures a few
-// degrees warmer, a westerly wind that turns and grows with height to a jet of about 90 kt at
+// values are made, not observed: the standard atmosphere's heights, its temperatures a few
+// degrees colder, sea-level pressure about 1014 hPa, a westerly wind that turns and grows with height to a jet of about 90 kt at
 // 250 hPa, and humidity falling with height; reference time 2026-12-13 12:00 UTC, the quick
 // start's METARs' time.
 //
@@ -46,12 +46,13 @@ double StandardHeight(double hpa)
     return 11000.0 + 6341.62 * std::log(226.32 / hpa);
 }
 
-// Kelvin at a height (m): the standard atmosphere 4 degrees warmer, isothermal above 11 km.
+// Kelvin at a height (m): the standard atmosphere 6 degrees colder, as in December (the METARs say
+// 8 and 5 degrees at Frankfurt and Munich), isothermal above 11 km.
 double Temperature(double height, double lat)
 {
     const double standard = height < 11000.0 ? 288.15 - 0.0065 * height : 216.65;
     // A little warmer to the south.
-    return standard + 4.0 + (kNorth - lat) * 0.4;
+    return standard - 6.0 + (kNorth - lat) * 0.4;
 }
 
 // Wind speed (kt) at a pressure level: growing to the jet at 250 hPa, weaker above.
@@ -138,6 +139,12 @@ double V10m(int, double lat, double lon)
     return V(1000, lat, lon) * 0.7;
 }
 
+// Pa, a little higher to the south-east.
+double SeaLevelPressure(int, double lat, double lon)
+{
+    return 101400.0 + (kNorth - lat) * 60.0 + (lon - kWest) * 20.0;
+}
+
 bool Write(std::FILE* out, const Record& record)
 {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
@@ -156,8 +163,14 @@ bool Write(std::FILE* out, const Record& record)
     set("parameterCategory", record.category);
     set("parameterNumber", record.number);
     set("typeOfFirstFixedSurface", record.surface);
-    set("scaleFactorOfFirstFixedSurface", 0);
-    set("scaledValueOfFirstFixedSurface", record.value);
+    if (record.value >= 0) {
+        set("scaleFactorOfFirstFixedSurface", 0);
+        set("scaledValueOfFirstFixedSurface", record.value);
+    } else {
+        // Mean sea level has no value.
+        ok = ok && codes_set_missing(h, "scaleFactorOfFirstFixedSurface") == CODES_SUCCESS &&
+             codes_set_missing(h, "scaledValueOfFirstFixedSurface") == CODES_SUCCESS;
+    }
     set("indicatorOfUnitOfTimeRange", 1);
     set("forecastTime", 0);
     set("Ni", Columns());
@@ -201,6 +214,8 @@ int main(int argc, char** argv)
     records.push_back({1, 1, kAboveGround, 2, Field(Humidity2m, 0)});
     records.push_back({2, 2, kAboveGround, 10, Field(U10m, 0)});
     records.push_back({2, 3, kAboveGround, 10, Field(V10m, 0)});
+    constexpr long kMeanSeaLevel = 101;
+    records.push_back({3, 1, kMeanSeaLevel, -1, Field(SeaLevelPressure, 0)});
 
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {
