@@ -129,7 +129,6 @@ void PlannerFlightLog::Show()
     m_steps.clear();
     m_next = 0;
     m_fillTimer.stop();
-    DropBuilding();
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
     if (m_plan.waypoints.size() <= kRowsAtOnce) {
         m_htmlPending = false;
@@ -164,7 +163,6 @@ void PlannerFlightLog::Clear()
     m_steps.clear();
     m_next = 0;
     m_fillTimer.stop();
-    DropBuilding();
     m_ui.textBrowser_flightplan->clear();
 }
 
@@ -278,37 +276,20 @@ void PlannerFlightLog::FillStep()
     QElapsedTimer step;
     step.start();
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
-    if (!m_building) {
-        // The pieces go into a document of their own that no view shows: the tab lays the log out
-        // once, when it is whole, instead of again with every piece.
-        m_building = new QTextDocument(browser);
-        const QTextDocument* shown = browser->document();
-        m_building->setDefaultFont(shown->defaultFont());
-        m_building->setDefaultStyleSheet(shown->defaultStyleSheet());
-        m_building->setDefaultTextOption(shown->defaultTextOption());
-        m_building->setDocumentMargin(shown->documentMargin());
-        m_building->setUndoRedoEnabled(false);
-    }
-    QTextCursor cursor(m_building);
+    const bool first = m_next == 0;
+    QTextCursor cursor(browser->document());
     cursor.movePosition(QTextCursor::End);
     do {
         cursor.insertHtml(m_steps.at(m_next++));
     } while (m_next < m_steps.size() && step.elapsed() < kStepMs);
+    if (first) {
+        // The view's own cursor went along with the first piece; at the top it stays there while
+        // the rest goes in after it: the log is read from its start, not followed to its end.
+        browser->moveCursor(QTextCursor::Start);
+    }
     if (m_next < m_steps.size()) {
         m_fillTimer.start();
-        return;
     }
-    QTextDocument* whole = m_building;
-    m_building = nullptr;
-    // The log before, also the browser's child, goes with this; the view's cursor stays at the top.
-    browser->setDocument(whole);
-    browser->moveCursor(QTextCursor::Start);
-}
-
-void PlannerFlightLog::DropBuilding()
-{
-    delete m_building;
-    m_building = nullptr;
 }
 
 QString PlannerFlightLog::Html(Parts* parts) const

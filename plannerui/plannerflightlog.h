@@ -2,8 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QPointer>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVector>
 
@@ -81,11 +79,8 @@ private:
     // tables of kRowsPerTable rows whose columns have the widths of the widest cell of each.
     QStringList Steps(const QString& html, const Parts& parts) const;
     // One step of a long log per pass of the event loop: its HTML made, then cut into pieces,
-    // then the pieces put into a document aside for kStepMs at most each time, which goes into
-    // the tab once it holds them all; the timer brings the next.
+    // then the pieces put into the tab for kStepMs at most each time; the timer brings the next.
     void FillStep();
-    // A document being filled for a log no longer shown goes.
-    void DropBuilding();
     // The whole log of the plan shown, made now when its step has not come yet.
     const QString& ShownHtml();
 
@@ -105,6 +100,4 @@ private:
     QStringList m_steps;
     int m_next = 0;
     QTimer m_fillTimer;
-    // The long log's document while its pieces go in; a child of the tab's browser.
-    QPointer<QTextDocument> m_building;
 };
