@@ -82,6 +82,8 @@ public:
         return true;
     }
 
+    double LongestMs() const { return m_longestMs; }
+
     void Report(benchmark::State& state) const
     {
         state.SetIterationTime(m_longestMs / 1000.0);
@@ -250,16 +252,18 @@ private:
     bool m_delivered = false;
 };
 
-// Import FP of the 800-point plan into an empty window.
+// Import FP of the 800-point plan, the first into a window of its own each time: the stall the
+// user meets. (Again into the same window an import finds its fonts, glyphs and layouts made.) The
+// very first of the process, which also loads what every later window shares, is first_ms.
 void BM_PlannerWindowImport800(benchmark::State& state)
 {
-    DriveWindow drive;
-    if (!drive.Ready()) {
-        state.SkipWithError("the window or its plan file is not ready");
-        return;
-    }
+    bool first = true;
     for (auto _ : state) {
-        drive.Rig().window->OnClearFP();
+        DriveWindow drive;
+        if (!drive.Ready()) {
+            state.SkipWithError("the window or its plan file is not ready");
+            return;
+        }
         QCoreApplication::processEvents();
         drive.Rig().prompt.paths << drive.File();
         Stretches stretches;
@@ -268,6 +272,10 @@ void BM_PlannerWindowImport800(benchmark::State& state)
             break;
         }
         stretches.Report(state);
+        if (first) {
+            state.counters["first_ms"] = stretches.LongestMs();
+            first = false;
+        }
     }
 }
 BENCHMARK(BM_PlannerWindowImport800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,6 +8,7 @@
 #include "aviation/synop.h"
 #include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
+#include "services/settings.h"
 #include "weather/weatherwrapper.h"
 
 EngineHost::EngineHost(Settings* settings, WeatherWrapper* weather, const WeatherCycle* clock)
@@ -52,6 +53,21 @@ std::vector<aviation::weather::Station> EngineHost::GetAirports()
 bool EngineHost::GetAirport(const QString& ident, aviation::weather::Station& out)
 {
     return m_weather->GetAirport(ident, out);
+}
+
+QString EngineHost::WhyNoUpperAir() const
+{
+    // The settings dialog's words, so that the place can be found.
+    if (m_settings->getGribOff())
+        return QStringLiteral("upper air is switched off (\"Deactivate Grib\" in Nimbrava -> Settings, tab "
+                              "\"Weather\")");
+    if (m_settings->usesOwnUpperAirAddress())
+        return QStringLiteral("the file of the upper-air address (Nimbrava -> Settings, tab \"Expert\", \"Url Grib:\") "
+                              "holds none there");
+    if (m_settings->getWeatherServerUrl().isEmpty())
+        return QStringLiteral("no upper-air address is set, so none can be fetched: enter one in Nimbrava -> "
+                              "Settings, tab \"Expert\", \"Extern Url\" under \"Weather Server\", \"Url Grib:\"");
+    return QStringLiteral("the weather server gave none there");
 }
 
 quint64 EngineHost::WeatherVersion() const

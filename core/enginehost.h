@@ -43,6 +43,7 @@ public:
     qint64 GetElapsedMilliseconds() const override;
 
     quint64 WeatherVersion() const override;
+    QString WhyNoUpperAir() const override;
     void CancelWeatherLookups(QThread* jobThread) override;
 
     int DownloadGrib(const aviation::Position& position, bool single) override;

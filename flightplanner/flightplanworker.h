@@ -177,7 +177,8 @@ public:
     bool WriteXPlaneFms(const QFlightplan& plan, const QString& fileName);
     bool WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName);
     QString NavdataCycle() const;
-    bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder);
+    // Only the points the upper air gives all ten levels; gaps names the rest (PlanFiles).
+    bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder, PlanFiles::PmdgWindGaps* gaps = nullptr);
     static QString PmdgWindFileName(const QFlightplan& plan, const QString& windFolder);
     // Why the last of these writers failed, in the file's own words; empty after a success.
     QString LastWriteError() const;

@@ -49,9 +49,10 @@ QString FlightplanWorker::NavdataCycle() const
     return m_files.NavdataCycle();
 }
 
-bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder)
+bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder,
+                                         PlanFiles::PmdgWindGaps* gaps)
 {
-    return m_files.WritePmdgWindFile(plan, windFolder);
+    return m_files.WritePmdgWindFile(plan, windFolder, gaps);
 }
 
 QString FlightplanWorker::PmdgWindFileName(const QFlightplan& plan, const QString& windFolder)

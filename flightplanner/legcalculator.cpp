@@ -436,9 +436,12 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
         points[i + 1] = to;
     }
     if (!withoutUpperAir.isEmpty()) {
+        // Calculating again helps only where a fetch can bring it: the words say what is missing.
+        const QString why = m_services ? m_services->WhyNoUpperAir() : QString();
         m_output.log(QStringLiteral("(Flightplanworker) - No upper-air report for %1: the legs from there are not "
-                                     "calculated. Please calculate again to fetch it")
-                          .arg(PlanTotals::Named(withoutUpperAir)),
+                                     "calculated; %2")
+                          .arg(PlanTotals::Named(withoutUpperAir),
+                               why.isEmpty() ? QStringLiteral("none came for them") : why),
                       2);
     }
 }

@@ -11,14 +11,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "aviation/grib.h"
 #include "aviation/griblayer.h"
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/plantotals.h"
 #include "navdata/navdatabase.h"
 #include "navdata/qwaypoint.h"
 #include "services/windowstext.h"
+#include "weather/choosereport.h"
 
 PlanFiles::PlanFiles(PlannerServices* services, PlannerOutput output)
     : m_services(services), m_output(std::move(output))
@@ -166,6 +170,8 @@ long long RoundHalfUp(double value)
 
 const int kWindLevelsLow[] = {6000, 9000, 12000, 18000, 24000};
 const int kWindLevelsHigh[] = {30000, 34000, 39000, 44000, 49000};
+// A level's temperature that the upper air does not give.
+constexpr short kNoTemperature = -99;
 
 enum class Written { Ok, NotOpened, NotWritten };
 
@@ -407,23 +413,84 @@ QString PlanFiles::PmdgWindGroup(const aviation::weather::GribLayer& layer)
            QLatin1Char(')');
 }
 
-bool PlanFiles::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder)
+QString PlanFiles::PmdgWindGaps::Text() const
+{
+    QStringList lines;
+    if (!withoutUpperAir.isEmpty()) {
+        lines << QStringLiteral("No upper air at %1: left out.").arg(PlanTotals::Named(withoutUpperAir));
+    }
+    // The points of the same levels together: a file ending at 250 hPa lacks the same three
+    // levels everywhere.
+    QVector<QPair<QVector<int>, QStringList>> byLevels;
+    for (const auto& point : withoutLevels) {
+        auto same = std::find_if(byLevels.begin(), byLevels.end(),
+                                 [&point](const QPair<QVector<int>, QStringList>& group) { return group.first == point.second; });
+        if (same == byLevels.end()) {
+            byLevels.append({point.second, {point.first}});
+        } else {
+            same->second << point.first;
+        }
+    }
+    for (const auto& group : qAsConst(byLevels)) {
+        QStringList levels;
+        for (const int level : group.first) {
+            levels << QStringLiteral("%1 ft").arg(level);
+        }
+        lines << QStringLiteral("No upper air at %1 (outside the levels of the upper air in use) at %2: left out, "
+                                "the file has a column for every level.")
+                     .arg(levels.join(QStringLiteral(", ")), PlanTotals::Named(group.second));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool PlanFiles::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder, PmdgWindGaps* gaps)
 {
     const QString fileName = PmdgWindFileName(plan, windFolder);
     qDebug().noquote() << "Creating wind file: " + fileName;
+    PmdgWindGaps found;
     QStringList lines;
     for (const QWaypoint& point : plan.waypoints) {
-        aviation::weather::Grib grib(point.upperAirText.toStdWString(), false);
-        const auto groups = [&grib](const int(&levels)[5]) {
-            QStringList texts;
-            for (const int level : levels) {
-                texts << PmdgWindGroup(grib.GetLayer(level));
-            }
-            return texts.join(QLatin1Char('\t'));
-        };
         const QString ident = Upper(point.ident);
-        lines << ident + (ident.size() < 4 ? QStringLiteral("\t\t") : QStringLiteral("\t")) + groups(kWindLevelsLow)
-              << QStringLiteral("\t\t") + groups(kWindLevelsHigh);
+        aviation::weather::Grib grib(point.upperAirText.toStdWString(), false);
+        // Only the levels the upper air holds: none borrowed from the highest or lowest.
+        QStringList groups;
+        QVector<int> missing;
+        for (const int* levels : {kWindLevelsLow, kWindLevelsHigh}) {
+            for (const int level : std::vector<int>(levels, levels + 5)) {
+                const std::optional<aviation::weather::GribLayer> layer = LevelWithinFile(grib, level);
+                if (layer && layer->GetTemperature() != kNoTemperature) {
+                    groups << PmdgWindGroup(*layer);
+                } else {
+                    missing << level;
+                }
+            }
+        }
+        if (missing.size() == 10) {
+            found.withoutUpperAir << ident;
+            continue;
+        }
+        if (!missing.isEmpty()) {
+            found.withoutLevels.append({ident, missing});
+            continue;
+        }
+        lines << ident + (ident.size() < 4 ? QStringLiteral("\t\t") : QStringLiteral("\t")) +
+                     groups.mid(0, 5).join(QLatin1Char('\t'))
+              << QStringLiteral("\t\t") + groups.mid(5).join(QLatin1Char('\t'));
+        ++found.written;
+    }
+    if (gaps) {
+        *gaps = found;
+    }
+    if (!found.IsEmpty()) {
+        m_output.log(QStringLiteral("(Flight planner) - wind file %1: %2")
+                          .arg(QDir::toNativeSeparators(fileName), found.Text().replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                      2);
+    }
+    if (found.written == 0) {
+        // An empty file would stand for a route without wind; an earlier file stays as it was.
+        m_lastWriteError = QStringLiteral("the upper air in use gives no point of the plan all ten levels of the file "
+                                          "(6000 to 49000 ft)");
+        return false;
     }
     QString error;
     const Written written = WriteWhole(fileName, Lines(lines), error);

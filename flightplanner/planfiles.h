@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QChar>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include "flightplanner/planneroutput.h"
 #include "navdata/qflightplan.h"
@@ -26,7 +29,8 @@ public:
     // "'", seconds with a double quote; numbers read and written with "." whatever the locale.
     // Text that is missing or does not read counts as 0.
     static double DmsToDecimal(QString text, QChar degreeMark);
-    // Truncates: 122.3 gives 122, 17 and 59 seconds. Pass the magnitude of a coordinate.
+    // To the nearest second: 122.3 gives 122, 18 and 0, 8.999999 gives 9, 0 and 0. Pass the
+    // magnitude of a coordinate.
     static QString DecimalToDms(double value, QChar degreeMark);
     // Latitude, longitude and altitude ("+429.00", "-12.00"), separated by "," or ", ".
     static QString FormatPlnPosition(const QWaypoint& waypoint, QChar degreeMark, bool spacedSeparator);
@@ -43,9 +47,25 @@ public:
     // The cycle of the navigation data in use ("2613") for the X-Plane file; empty when the data
     // names none.
     QString NavdataCycle() const;
-    // Wind and temperature at ten levels for every point, into PmdgWindFileName; the folder must
-    // exist.
-    bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder);
+    // What the wind file leaves out: its lines have a column for each of its ten levels, so a point
+    // the upper air does not give all ten is not written at all.
+    struct PmdgWindGaps
+    {
+        // Points without any upper air.
+        QStringList withoutUpperAir;
+        // Points with upper air that lacks levels of the file (below its lowest level, above its
+        // highest), with those levels in feet.
+        QVector<QPair<QString, QVector<int>>> withoutLevels;
+        // Points written.
+        int written = 0;
+        bool IsEmpty() const { return withoutUpperAir.isEmpty() && withoutLevels.isEmpty(); }
+        // The points and levels left out, in words, a line each; empty when none.
+        QString Text() const;
+    };
+    // Wind and temperature at ten levels for every point the upper air gives them all, into
+    // PmdgWindFileName; the folder must exist. Nothing is invented: the rest is left out and
+    // named in gaps (and the log). No file at all, false, when no point has all ten levels.
+    bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder, PmdgWindGaps* gaps = nullptr);
     static QString PmdgWindFileName(const QFlightplan& plan, const QString& windFolder);
     // Why the last of these writers failed, in the file's own words; empty after a success.
     QString LastWriteError() const { return m_lastWriteError; }
@@ -77,4 +97,6 @@ private:
     PlannerServices* m_services;
     PlannerOutput m_output;
     QString m_lastWriteError;
+    // Why the last reader refused a file it could read as its format (nested too deep); empty else.
+    QString m_readRefusal;
 };

@@ -78,13 +78,27 @@ double PlanFiles::DmsToDecimal(QString text, QChar degreeMark)
 
 QString PlanFiles::DecimalToDms(double value, QChar degreeMark)
 {
-    const double degrees = std::trunc(value);
-    const double fraction = value - degrees;
-    const double minutes = std::trunc(fraction * 60.0);
-    const double seconds = std::trunc((fraction - minutes / 60.0) * 60.0 * 60.0);
-    return QString::number(Whole<qint64>(degrees)) + degreeMark + QLatin1Char(' ') +
-           QString::number(Whole<qint64>(minutes)) + QLatin1String("' ") + QString::number(Whole<qint64>(seconds)) +
-           QLatin1Char('"');
+    if (value < 0) {
+        return QLatin1Char('-') + DecimalToDms(-value, degreeMark);
+    }
+    // To the nearest second, carried into the minutes and degrees (59.6" is the next minute): cut
+    // seconds would put every point up to a second (100 ft) south-west of where it is.
+    const double totalSeconds = std::round(value * 3600.0);
+    constexpr double kExactSeconds = 9.0e15;
+    qint64 degrees = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    if (std::isfinite(totalSeconds) && totalSeconds < kExactSeconds) {
+        const auto whole = static_cast<qint64>(totalSeconds);
+        degrees = whole / 3600;
+        minutes = whole % 3600 / 60;
+        seconds = whole % 60;
+    } else {
+        // No coordinate: its degrees alone.
+        degrees = Whole<qint64>(value);
+    }
+    return QString::number(degrees) + degreeMark + QLatin1Char(' ') + QString::number(minutes) + QLatin1String("' ") +
+           QString::number(seconds) + QLatin1Char('"');
 }
 
 QString PlanFiles::FormatPlnPosition(const QWaypoint& waypoint, QChar degreeMark, bool spacedSeparator)

@@ -16,6 +16,8 @@
 namespace {
 
 const QLatin1String kFlightPlanElement("FlightPlan.FlightPlan");
+// Elements within elements a plan file may hold: its own are five deep.
+constexpr int kMaxElementDepth = 64;
 
 QAirport AirportAt(const QString& ident, const QString& name, const QWaypoint& position)
 {
@@ -172,9 +174,12 @@ bool PlanFiles::ReadPlanFile(const QString& fileName, QFlightplan& plan, QString
     // Each format goes to its own reader: the other's complaints about a file it cannot read would
     // stand in the log beside a plan that was read.
     QBuffer buffer(&bytes);
+    m_readRefusal.clear();
     const bool read = LooksLikeXml(bytes) ? ReadFsxPln(buffer, plan) : ReadFs9Pln(buffer, plan);
     if (!read) {
-        return refuse(QStringLiteral("Wrong flight plan format: %1").arg(shownName));
+        return refuse(m_readRefusal.isEmpty()
+                          ? QStringLiteral("Wrong flight plan format: %1").arg(shownName)
+                          : QStringLiteral("Can not read flight plan %1: %2").arg(shownName, m_readRefusal));
     }
     // A plan without a point would show nothing at all and pass for imported.
     if (plan.waypoints.isEmpty()) {
@@ -209,9 +214,37 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         }
         return false;
     };
-    // The text of the element whose start tag was just read.
-    const auto text = [&reader]() {
-        return reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    // Elements open around the reader's place. A plan nests five deep; a file nesting far deeper is
+    // no plan, and nothing below reads it by recursion, so that no depth can exhaust the stack.
+    int depth = 0;
+    bool tooDeep = false;
+    const auto opened = [&depth, &tooDeep]() {
+        tooDeep = tooDeep || ++depth > kMaxElementDepth;
+        return !tooDeep;
+    };
+    // The text of the element whose start tag was just read, that of its children included, up to
+    // its end tag; empty when it nests too deep.
+    const auto text = [&reader, &depth, &opened]() {
+        QString collected;
+        const int outer = depth;
+        while (depth >= outer && !reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (!opened()) {
+                    return QString();
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+                collected += reader.text();
+            }
+        }
+        return collected.trimmed();
+    };
+    const auto refuseDepth = [this]() {
+        m_readRefusal = QStringLiteral("its elements nest deeper than %1 levels").arg(kMaxElementDepth);
+        m_output.log(QStringLiteral("(Flightplanner) - flight plan refused: ") + m_readRefusal, 3);
+        return false;
     };
 
     bool inPlan = false;
@@ -230,8 +263,15 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
             m_output.log(QStringLiteral("(FlightplanWorker) - Flightplanner: a flight plan with a DTD is refused"), 3);
             return false;
         }
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
         if (token != QXmlStreamReader::StartElement) {
             continue;
+        }
+        if (!opened()) {
+            return refuseDepth();
         }
         const QStringRef name = reader.name();
         qDebug().noquote() << "TabFlightplanner: XML Token - " + name.toString();
@@ -261,17 +301,24 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
             destinationPosition = ParseCoordinate(text());
         } else if (name == QLatin1String("ATCWaypoint")) {
             WaypointKind type = WaypointKind::Unknown;
+            // A point of the user's own may have no ICAO block: the id attribute names it then.
+            const QString id = reader.attributes().value(QStringLiteral("id")).toString().trimmed();
             QString ident;
+            bool identRead = false;
             QWaypoint position;
-            while (!reader.atEnd()) {
+            const int outer = depth;
+            while (!reader.atEnd() && !tooDeep) {
                 const QXmlStreamReader::TokenType inner = reader.readNext();
                 if (reader.hasError()) {
                     return failed(false);
                 }
-                if (inner == QXmlStreamReader::EndElement && reader.name() == QLatin1String("ATCWaypoint")) {
-                    break;
+                if (inner == QXmlStreamReader::EndElement) {
+                    if (--depth < outer) {
+                        break;
+                    }
+                    continue;
                 }
-                if (inner != QXmlStreamReader::StartElement) {
+                if (inner != QXmlStreamReader::StartElement || !opened()) {
                     continue;
                 }
                 const QStringRef child = reader.name();
@@ -281,7 +328,11 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
                     position = ParseCoordinate(text());
                 } else if (child == QLatin1String("ICAOIdent")) {
                     ident = text();
+                    identRead = true;
                 }
+            }
+            if (tooDeep) {
+                return refuseDepth();
             }
             if (reader.hasError()) {
                 return failed(false);
@@ -289,9 +340,15 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
             if (reader.atEnd()) {
                 break;
             }
+            if (!identRead) {
+                ident = id;
+            }
             m_output.log(QStringLiteral("Waypoint: ") + ident, 1);
             plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
                                             position.elevation, QString()));
+        }
+        if (tooDeep) {
+            return refuseDepth();
         }
         if (reader.hasError()) {
             return failed(false);

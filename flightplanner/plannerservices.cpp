@@ -10,3 +10,8 @@ quint64 PlannerServices::WeatherVersion() const
 {
     return 0;
 }
+
+QString PlannerServices::WhyNoUpperAir() const
+{
+    return QString();
+}

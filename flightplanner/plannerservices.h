@@ -41,6 +41,10 @@ public:
     // or dropped upper air): weather a calculation looked up under another number is stale. 0 for a
     // program whose weather never changes. Any thread.
     virtual quint64 WeatherVersion() const;
+    // Why a place has no upper air, in words that say what is missing and where it is set ("no
+    // upper-air address is set: ..."); empty when nothing more is known than that none came.
+    // Any thread.
+    virtual QString WhyNoUpperAir() const;
     // GUI thread: the engine's job on that thread was cancelled; a download it waits for is
     // aborted, and the lookup returns at once.
     virtual void CancelWeatherLookups(QThread* jobThread);

@@ -109,8 +109,21 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
             QString reason;
             if (!MakeFolderOf(fileName, reason)) {
                 ShowFailure(QStringLiteral("wind file"), fileName, reason);
-            } else if (!m_worker->WritePmdgWindFile(plan, windFolder)) {
-                ShowFailure(QStringLiteral("wind file"), fileName, m_worker->LastWriteError());
+            } else {
+                PlanFiles::PmdgWindGaps gaps;
+                if (!m_worker->WritePmdgWindFile(plan, windFolder, &gaps)) {
+                    const QString reason = m_worker->LastWriteError();
+                    ShowFailure(QStringLiteral("wind file"), fileName,
+                                gaps.IsEmpty() ? reason : reason + QStringLiteral(".\n") + gaps.Text());
+                } else if (!gaps.IsEmpty()) {
+                    // What the upper air does not give is left to the aircraft, and the user hears which.
+                    m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Flight planner"),
+                                           QStringLiteral("Wind file %1 written with %2 of %3 points:\n%4")
+                                               .arg(QDir::toNativeSeparators(fileName))
+                                               .arg(gaps.written)
+                                               .arg(plan.waypoints.size())
+                                               .arg(gaps.Text()));
+                }
             }
         }
     }

@@ -637,6 +637,8 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
         }
         side.name->setText(side.departure ? m_plan.departure.name : m_plan.destination.name);
     }
+    // The runway and SID chosen before stay chosen only while the plan holds them.
+    m_entry->FollowPlan();
 
     m_ui->pushButton_exportFP->setEnabled(true);
     m_ui->pushButton_calculate->setEnabled(m_ui->comboBox_aircraft_type->currentIndex() >= 1);

@@ -182,6 +182,67 @@ void PlannerAirportEntry::ChangeRunway(QComboBox* runways, const QString& text)
     }
 }
 
+void PlannerAirportEntry::FollowPlan()
+{
+    // A plan read from a file or a site names its airports without their procedures: the boxes
+    // offer those of the navigation data, as for an airport typed.
+    if (m_worker) {
+        if (m_plan.departure.procedures.isEmpty() && m_ui.comboBox_DepRunway->count() > 0) {
+            m_worker->ReadSIDs(m_plan.departure.ident.trimmed().toUpper(), m_plan.departure);
+        }
+        if (m_plan.destination.procedures.isEmpty() && m_ui.comboBox_DestRunway->count() > 0) {
+            m_worker->ReadSTARs(m_plan.destination.ident.trimmed().toUpper(), m_plan.destination);
+        }
+    }
+    const auto follow = [](QComboBox* runways, const QString& runway) {
+        if (runways->currentText() == runway) {
+            return false;
+        }
+        const QSignalBlocker blocker(runways);
+        // None chosen when the plan names no runway of the list.
+        runways->setCurrentIndex(runway.isEmpty() ? -1 : runways->findText(runway));
+        return true;
+    };
+    if (follow(m_ui.comboBox_DepRunway, m_plan.departureRunway)) {
+        ListSids(m_ui.comboBox_DepRunway->currentText());
+    }
+    if (follow(m_ui.comboBox_DestRunway, m_plan.destinationRunway)) {
+        QComboBox* stars = m_ui.comboBox_DestStar;
+        const QSignalBlocker blocker(stars);
+        stars->clear();
+        const QVector<QProcedure>& procedures = m_plan.destination.procedures;
+        stars->addItem(procedures.isEmpty() ? QStringLiteral("no STAR founded") : QStringLiteral("Select STAR"));
+        for (const QProcedure& procedure : procedures) {
+            stars->addItem(procedure.name);
+        }
+    }
+    const bool sidInPlan = std::any_of(m_plan.waypoints.cbegin(), m_plan.waypoints.cend(),
+                                       [](const QWaypoint& point) { return point.procedureKind == kSidKind; });
+    if (!sidInPlan && m_ui.comboBox_DepSid->currentIndex() >= 1) {
+        const QSignalBlocker blocker(m_ui.comboBox_DepSid);
+        m_ui.comboBox_DepSid->setCurrentIndex(0);
+    }
+}
+
+void PlannerAirportEntry::ListSids(const QString& runway)
+{
+    m_shownRunway = runway;
+    QComboBox* sids = m_ui.comboBox_DepSid;
+    const QSignalBlocker blocker(sids);
+    sids->clear();
+    const QVector<QProcedure>& procedures = m_plan.departure.procedures;
+    if (procedures.isEmpty()) {
+        sids->addItem(QStringLiteral("no SID founded"));
+        return;
+    }
+    sids->addItem(QStringLiteral("Select SID"));
+    for (const QProcedure& procedure : procedures) {
+        if (procedure.runway == QLatin1String("ALL") || procedure.runway == runway) {
+            sids->addItem(procedure.name);
+        }
+    }
+}
+
 bool PlannerAirportEntry::SidAlone() const
 {
     const QVector<QWaypoint>& points = m_plan.waypoints;

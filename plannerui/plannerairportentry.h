@@ -48,12 +48,18 @@ public:
     // The same for the field or combo given; nothing for another widget.
     void EnterAirport(QLineEdit* field);
     void ChangeRunway(QComboBox* runways, const QString& text);
+    // The runway and SID boxes show what the window's plan holds, quietly: a runway it does not
+    // name is no longer chosen, nor a SID whose legs it lacks (an imported or pasted plan, one
+    // from the database). Nothing goes into the plan.
+    void FollowPlan();
 
 private:
     // The plan is the departure and the chosen SID's legs alone, with no destination yet.
     bool SidAlone() const;
     // The SID chosen for the chosen runway put into the plan; false with none chosen.
     bool InsertChosenSid();
+    // The departure's SIDs for the runway into the SID box, "Select SID" chosen, quietly.
+    void ListSids(const QString& runway);
     // The index of the departure's SID of that name for the runway; -1 for none.
     int FindSid(const QString& name, const QString& runway) const;
 

@@ -55,7 +55,12 @@ fuzz_target() {
   local work="$runs/$name"
   rm -rf "$work"
   mkdir -p "$work/new" "$work/findings" "$seeds"
-  local options=(-timeout=1 -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1)
+  # Plan files are read up to 4 MB, and their XML can nest deeper than 64 KB of input can show.
+  local max_len=65536
+  case "$name" in
+    planfsx | planfs9) max_len=524288 ;;
+  esac
+  local options=(-timeout=1 -malloc_limit_mb=256 -max_len="$max_len" -print_final_stats=1)
   if [ -f "$root/fuzz/dict/$name.dict" ]; then
     options+=("-dict=$root/fuzz/dict/$name.dict")
   fi

@@ -284,7 +284,10 @@ def main():
               b"waypoint.1=V, N49* 46.34', E8* 22.42', +0,\r\nwaypoint.3=ED, X, , X, N, N1*, E1*, +0,\r\n")
     write("planfsx", [read(plans, name) for name in ("twoairports_fsx.pln", "pacific_fsx.pln")] +
           [b"<SimBase.Document><Descr>AceXML Document</Descr></SimBase.Document>",
-           b"<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"x\">]><d>&a;</d>"])
+           b"<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"x\">]><d>&a;</d>",
+           # A title nesting 21,000 elements deep, left open: the largest a seed may be. The fuzz
+           # run takes inputs of 512 KB for this target, so that it reaches 100,000 and more.
+           b"<SimBase.Document><FlightPlan.FlightPlan><Title>" + b"<a>" * 21000])
     write("planfs9", [read(plans, name) for name in ("twoairports_fs9.pln", "pacific_fs9.pln", "pacific.fms")] +
           [fs2004, b"[flightplan]\r\n"])
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])

@@ -102,6 +102,8 @@ class TestController : public QObject
     Q_OBJECT
 
 private slots:
+    void whyNoUpperAir_data();
+    void whyNoUpperAir();
     void foldersOnFirstStart();
     void foldersFoundOnNextStart();
     void tempFolderKeepsSubfoldersAndDotlessFiles();
@@ -745,6 +747,49 @@ void TestController::startStepDownloadAndConnect()
         }
     }
     FsInterfaceFactory::SetDefault(nullptr);
+}
+
+void TestController::whyNoUpperAir_data()
+{
+    QTest::addColumn<bool>("gribOff");
+    QTest::addColumn<int>("serverType");
+    QTest::addColumn<QString>("gribAddress");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("why");
+
+    // The quick start's settings: nothing can be fetched, and the words say where to set it.
+    QTest::newRow("own addresses without an upper-air address")
+        << false << 3 << "" << ""
+        << "no upper-air address is set, so none can be fetched: enter one in Nimbrava -> Settings, tab \"Expert\", "
+           "\"Extern Url\" under \"Weather Server\", \"Url Grib:\"";
+    QTest::newRow("an address too short to be one")
+        << false << 3 << "http" << ""
+        << "no upper-air address is set, so none can be fetched: enter one in Nimbrava -> Settings, tab \"Expert\", "
+           "\"Extern Url\" under \"Weather Server\", \"Url Grib:\"";
+    QTest::newRow("upper-air address")
+        << false << 3 << "http://127.0.0.1:8000/upperair.grib2" << ""
+        << "the file of the upper-air address (Nimbrava -> Settings, tab \"Expert\", \"Url Grib:\") holds none there";
+    QTest::newRow("switched off") << true << 3 << "http://127.0.0.1:8000/upperair.grib2" << ""
+                                  << "upper air is switched off (\"Deactivate Grib\" in Nimbrava -> Settings, tab "
+                                     "\"Weather\")";
+    QTest::newRow("weather server") << false << 1 << "" << "http://127.0.0.1:1/"
+                                    << "the weather server gave none there";
+}
+
+void TestController::whyNoUpperAir()
+{
+    QFETCH(bool, gribOff);
+    QFETCH(int, serverType);
+    QFETCH(QString, gribAddress);
+    QFETCH(QString, server);
+    QFETCH(QString, why);
+    Rig rig;
+    QVERIFY(rig.WaitForStart());
+    rig.settings->setGribOff(gribOff);
+    rig.settings->setWxServerType(static_cast<WxServerType>(serverType));
+    rig.settings->setUrlExternGrib(gribAddress);
+    rig.settings->setWeatherServerUrl(server);
+    QCOMPARE(ControllerTestAccess::GetEngines(rig.controller)->WhyNoUpperAir(), why);
 }
 
 void TestController::plannerServices()

@@ -704,8 +704,7 @@ void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
     QCOMPARE(fromTau.legMinutes, -1.0);
     QCOMPARE(fromTau.fuel, -1.0);
     QCOMPARE(LogLines(log), QStringList{QStringLiteral("2 (Flightplanworker) - No upper-air report for TAU: the legs "
-                                                       "from there are not calculated. Please calculate again to fetch "
-                                                       "it")});
+                                                       "from there are not calculated; none came for them")});
     // The other legs are flown in their winds.
     QVERIFY(plan.waypoints.at(1).groundSpeed > 0);
     QVERIFY(plan.waypoints.at(3).groundSpeed > 0);
@@ -831,8 +830,7 @@ void TestLegCalculation::firstLegClimbsIntoTheCruiseWind()
         QCOMPARE(leg.groundSpeed, -1);
         QCOMPARE(leg.legMinutes, -1.0);
         QVERIFY2(LogLines(log).contains(QStringLiteral("2 (Flightplanworker) - No upper-air report for EDDF: the legs "
-                                                       "from there are not calculated. Please calculate again to "
-                                                       "fetch it")),
+                                                       "from there are not calculated; none came for them")),
                  qPrintable(LogLines(log).join('\n')));
         return;
     }

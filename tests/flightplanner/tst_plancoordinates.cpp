@@ -64,14 +64,22 @@ void TestPlanCoordinates::decimalToDms_data()
     QTest::addColumn<QChar>("mark");
     QTest::addColumn<QString>("text");
 
-    // 0.3 x 60 lies just below 18 in doubles: minutes and seconds are truncated.
-    QTest::newRow("122.3") << 122.3 << kStar << "122* 17' 59\"";
+    // To the nearest second, carried: 0.3 x 60 lies just below 18 in doubles and still gives 18'.
+    QTest::newRow("122.3") << 122.3 << kStar << "122* 18' 0\"";
     QTest::newRow("47.5") << 47.5 << kStar << "47* 30' 0\"";
     QTest::newRow("47.5, degree sign") << 47.5 << kDegree << QStringLiteral("47%1 30' 0\"").arg(kDegree);
     QTest::newRow("zero") << 0.0 << kStar << "0* 0' 0\"";
-    QTest::newRow("seconds truncated") << 151.125 << kStar << "151* 7' 29\"";
-    QTest::newRow("seconds") << 8.570556 << kStar << "8* 34' 14\"";
-    QTest::newRow("just under 180") << 179.999999 << kStar << "179* 59' 59\"";
+    QTest::newRow("half a second up") << 151.125 << kStar << "151* 7' 30\"";
+    // 8.570556 is 8* 34' 14.0016".
+    QTest::newRow("seconds down") << 8.570556 << kStar << "8* 34' 14\"";
+    // 50.0333 is 50* 1' 59.88": the next second, not the one before.
+    QTest::newRow("seconds up") << 50.0333 << kStar << "50* 2' 0\"";
+    // 0.4999 seconds below a minute, and below the next degree: carried into both.
+    QTest::newRow("carried into the minute") << 8.0 + 34.0 / 60 + 59.6 / 3600 << kStar << "8* 35' 0\"";
+    QTest::newRow("carried into the degree") << 179.999999 << kStar << "180* 0' 0\"";
+    QTest::newRow("just under half a second") << 10.0 + 0.4 / 3600 << kStar << "10* 0' 0\"";
+    QTest::newRow("no coordinate") << 1e300 << kStar << "9223372036854775807* 0' 0\"";
+    QTest::newRow("negative: sign in front") << -8.5 << kStar << "-8* 30' 0\"";
 }
 
 void TestPlanCoordinates::decimalToDms()

@@ -63,6 +63,12 @@ QFlightplan OnePoint(const QWaypoint& point)
     return plan;
 }
 
+// Frankfurt's upper-air report of the sample plans (1000 to 100 hPa).
+QString FrankfurtUpperAir()
+{
+    return testsupport::TwoAirportsPlan().waypoints.first().upperAirText;
+}
+
 QWaypoint Point(int type, const QString& ident, double lat = 50.0, double lon = 8.0)
 {
     return QWaypoint(KindFromNumber(static_cast<std::uint8_t>(type)), ident, ident, QString(), lat, lon, 35000,
@@ -95,6 +101,8 @@ private slots:
     void controlCharacters();
     void windFileLines_data();
     void windFileLines();
+    void windFileGaps_data();
+    void windFileGaps();
     void windGroup_data();
     void windGroup();
     void unwritable_data();
@@ -158,10 +166,16 @@ void TestPlanFiles::golden()
     QVERIFY(ok);
     QCOMPARE(testsupport::ReadFile(path),
              testsupport::ReadData(QStringLiteral("flightplanner/planfiles/") + testsupport::GoldenName(plan, format)));
-    // The wind file and the X-Plane plan log nothing; the others their name.
-    const QStringList expected = format == QLatin1String("wx") || format == QLatin1String("fms")
-                                     ? QStringList()
-                                     : QStringList{QStringLiteral("1 (Flight planner) - file written - ") + path};
+    // The X-Plane plan logs nothing, the wind file what it left out (the Pacific plan's points but
+    // SY have no upper air), the others their name.
+    QStringList expected{QStringLiteral("1 (Flight planner) - file written - ") + path};
+    if (format == QLatin1String("fms") || format == QLatin1String("wx")) {
+        expected.clear();
+    }
+    if (format == QLatin1String("wx") && plan == QLatin1String("pacific")) {
+        expected << QStringLiteral("2 (Flight planner) - wind file %1: No upper air at YSSY, RIC, ALDOM, KSEA: left out.")
+                        .arg(QDir::toNativeSeparators(path));
+    }
     QCOMPARE(LogLines(log), expected);
 }
 
@@ -317,7 +331,7 @@ void TestPlanFiles::controlCharacters_data()
     QTest::newRow("fs9 name") << "fs9" << 10 << "departure_name=Frankfurtwaypoint.9=X";
     QTest::newRow("fms") << "fms" << 6 << "11 ABCD DRCT 35000 50 8";
     QTest::newRow("flp") << "flp" << 9 << "DctWpt1=ABCD";
-    QTest::newRow("wx") << "wx" << 2 << "ABCD\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)\t0@0(-99)";
+    QTest::newRow("wx") << "wx" << 2 << "ABCD\t245@25(-3)\t245@29(-9)\t248@33(-15)\t255@42(-27)\t255@48(-39)";
     QTest::newRow("fsx keeps them as references") << "fsx" << 23 << "        <ATCWaypoint id=\"AB&#13;&#10;CD\">";
 }
 
@@ -327,7 +341,9 @@ void TestPlanFiles::controlCharacters()
     QFETCH(int, line);
     QFETCH(QString, expected);
     // An imported ident or name could carry line breaks that would add lines or keys.
-    QFlightplan plan = OnePoint(Point(8, QStringLiteral("AB\r\nCD")));
+    QWaypoint point = Point(8, QStringLiteral("AB\r\nCD"));
+    point.upperAirText = FrankfurtUpperAir();
+    QFlightplan plan = OnePoint(point);
     plan.departure.name = QStringLiteral("Frankfurt\r\nwaypoint.9=X\t");
     QCOMPARE(Lines(WritePlan(*m_worker, plan, format, m_folder->path())).value(line), expected.toUtf8());
 }
@@ -347,16 +363,103 @@ void TestPlanFiles::windFileLines()
 {
     QFETCH(QString, ident);
     QFETCH(QString, first);
-    const QString path = WritePlan(*m_worker, OnePoint(Point(8, ident)), QStringLiteral("wx"), m_folder->path());
+    QWaypoint point = Point(8, ident);
+    point.upperAirText = FrankfurtUpperAir();
+    const QString path = WritePlan(*m_worker, OnePoint(point), QStringLiteral("wx"), m_folder->path());
     QCOMPARE(path, m_folder->path() + QStringLiteral("/PMDG/WX/EDDFEDDM.wx"));
     const QList<QByteArray> lines = Lines(path);
     // Two lines per point and the empty rest after the last CR LF.
     QCOMPARE(lines.size(), 7);
-    const QString calm = QStringLiteral("0@0(-99)");
-    const QString groups = (calm + QLatin1Char('\t')).repeated(5).chopped(1);
-    QCOMPARE(lines.value(2), (first + groups).toUtf8());
-    QCOMPARE(lines.value(3), (QStringLiteral("\t\t") + groups).toUtf8());
+    QCOMPARE(lines.value(2), (first + QStringLiteral("245@25(-3)\t245@29(-9)\t248@33(-15)\t255@42(-27)\t255@48(-39)")).toUtf8());
+    QCOMPARE(lines.value(3), QByteArray("\t\t260@54(-51)\t260@60(-56)\t265@66(-56)\t269@71(-56)\t270@75(-56)"));
     QVERIFY(lines.value(6).isEmpty());
+}
+
+void TestPlanFiles::windFileGaps_data()
+{
+    // Each point's upper air: "full" Frankfurt's report (1000 to 100 hPa), "none" no report,
+    // "250" the report ending at 250 hPa (10,500 m, 34,449 ft), "700" one starting at 700 hPa
+    // (3,012 m, 9,882 ft).
+    QTest::addColumn<QStringList>("upperAir");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("all given") << QStringList{"full", "full", "full"} << QStringList{"EDDF", "WPT", "EDDM"} << "";
+    QTest::newRow("refused over part of the route")
+        << QStringList{"full", "none", "full"} << QStringList{"EDDF", "EDDM"} << "No upper air at WPT: left out.";
+    QTest::newRow("file ending at 250 hPa") << QStringList{"250", "full", "250"} << QStringList{"WPT"}
+                                            << "No upper air at 39000 ft, 44000 ft, 49000 ft (outside the levels of "
+                                               "the upper air in use) at EDDF, EDDM: left out, the file has a column "
+                                               "for every level.";
+    QTest::newRow("file starting at 700 hPa")
+        << QStringList{"700", "none", "full"} << QStringList{"EDDM"}
+        << "No upper air at WPT: left out.\nNo upper air at 6000 ft, 9000 ft (outside the levels of the upper air in "
+           "use) at EDDF: left out, the file has a column for every level.";
+    QTest::newRow("none anywhere: no file") << QStringList{"none", "250", "none"} << QStringList()
+                                            << "No upper air at EDDF, EDDM: left out.\nNo upper air at 39000 ft, "
+                                               "44000 ft, 49000 ft (outside the levels of the upper air in use) at "
+                                               "WPT: left out, the file has a column for every level.";
+}
+
+void TestPlanFiles::windFileGaps()
+{
+    QFETCH(QStringList, upperAir);
+    QFETCH(QStringList, written);
+    QFETCH(QString, words);
+    const QString full = FrankfurtUpperAir();
+    // Cut after the 250 hPa group, its height 10,500 m: the report's highest level.
+    const int at250 = full.indexOf(QStringLiteral(" 2510363 "));
+    QVERIFY(at250 > 0);
+    const QString to250 = full.left(at250) + QStringLiteral(" 2510500 56566 26060");
+    // The groups from 700 hPa up, the report's own surface group kept.
+    const int surfaceEnd = full.indexOf(QStringLiteral(" 0000111 "));
+    const int at700 = full.indexOf(QStringLiteral(" 7003012 "));
+    QVERIFY(surfaceEnd > 0 && at700 > surfaceEnd);
+    const QString from700 = full.left(surfaceEnd) + full.mid(at700);
+
+    QFlightplan plan = OnePoint(Point(8, QStringLiteral("WPT"), 49.2, 10.2));
+    for (int i = 0; i < plan.waypoints.size(); ++i) {
+        const QString kind = upperAir.at(i);
+        plan.waypoints[i].upperAirText = kind == QLatin1String("full")  ? full
+                                         : kind == QLatin1String("250") ? to250
+                                         : kind == QLatin1String("700") ? from700
+                                                                          : QString();
+    }
+    const QString windFolder = m_folder->path() + QStringLiteral("/PMDG/WX");
+    QDir().mkpath(windFolder);
+    const QString path = FlightplanWorker::PmdgWindFileName(plan, windFolder);
+    // An earlier file stays when no new one can be written.
+    testsupport::WriteTextFile(path, {QStringLiteral("earlier")});
+    QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
+    PlanFiles::PmdgWindGaps gaps;
+    const bool ok = m_worker->WritePmdgWindFile(plan, windFolder, &gaps);
+    QCOMPARE(ok, !written.isEmpty());
+    QCOMPARE(gaps.written, written.size());
+    QCOMPARE(gaps.Text(), words);
+    QCOMPARE(LogLines(log),
+             words.isEmpty() ? QStringList()
+                             : QStringList{QStringLiteral("2 (Flight planner) - wind file %1: %2")
+                                               .arg(QDir::toNativeSeparators(path), QString(words).replace('\n', ' '))});
+    const QList<QByteArray> lines = Lines(path);
+    if (written.isEmpty()) {
+        QCOMPARE(lines.value(0), QByteArray("earlier"));
+        QVERIFY(m_worker->LastWriteError().contains(QStringLiteral("no point of the plan all ten levels")));
+        return;
+    }
+    QCOMPARE(lines.size(), 2 * written.size() + 1);
+    QStringList idents;
+    for (int i = 0; i < written.size(); ++i) {
+        const QList<QByteArray> low = lines.at(2 * i).split('\t');
+        const QList<QByteArray> high = lines.at(2 * i + 1).split('\t');
+        idents << QString::fromUtf8(low.first());
+        // Ten groups, none of them the calm -99 that stood for no data.
+        QCOMPARE(low.size() - (low.at(1).isEmpty() ? 2 : 1) + high.size() - 2, 10);
+        QVERIFY2(!lines.at(2 * i).contains("-99") && !lines.at(2 * i + 1).contains("-99"), lines.at(2 * i).constData());
+    }
+    QCOMPARE(idents, written);
+    // A point with Frankfurt's full report writes its own values at 49,000 ft, 100 hPa's 270/78
+    // and 16,180 m being above it: 270@75(-56) is on the line to it from 150 hPa.
+    QVERIFY(lines.at(2 * idents.indexOf(written.first()) + 1).endsWith("270@75(-56)"));
 }
 
 void TestPlanFiles::windGroup_data()

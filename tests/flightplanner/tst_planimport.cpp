@@ -55,6 +55,26 @@ QByteArray Fsx(const QStringList& types)
     return xml + "</FlightPlan.FlightPlan>\n</SimBase.Document>";
 }
 
+// An FSX plan of one point whose title holds that many nested elements, closed or, as a damaged or
+// hostile file may have them, left open: 100,000 open ones make 300 kB.
+QByteArray NestedTitle(int depth, bool closed = true)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SimBase.Document Type=\"AceXML\" version=\"1,0\">\n"
+                     "<FlightPlan.FlightPlan>\n<Title>";
+    xml += QByteArray("<a>").repeated(depth) + "EDDF to EDDM" + QByteArray("</a>").repeated(closed ? depth : 0);
+    return xml + "</Title>\n<ATCWaypoint id=\"EDDF\"><ATCWaypointType>Airport</ATCWaypointType>"
+                 "<WorldPosition>N50\xc2\xb0 1' 59\",E8\xc2\xb0 34' 14\",+364.00</WorldPosition></ATCWaypoint>\n"
+                 "</FlightPlan.FlightPlan>\n</SimBase.Document>";
+}
+
+// An FSX plan with its three ATCWaypoint elements given whole.
+QByteArray FsxPoints(const QByteArray& points)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SimBase.Document Type=\"AceXML\" version=\"1,0\">\n"
+           "<FlightPlan.FlightPlan>\n<CruisingAlt>12000</CruisingAlt>\n" +
+           points + "</FlightPlan.FlightPlan>\n</SimBase.Document>";
+}
+
 } // namespace
 
 class TestPlanImport : public QObject
@@ -74,6 +94,11 @@ private slots:
     void fsxTypes();
     void refused_data();
     void refused();
+    void nestedTitle_data();
+    void nestedTitle();
+    void nestedRefusedOnImport();
+    void userPointIdent_data();
+    void userPointIdent();
     void goldensReadBack_data();
     void goldensReadBack();
     void import_data();
@@ -266,6 +291,101 @@ void TestPlanImport::refused()
     QFlightplan plan;
     QVERIFY(!Read(reader, bytes, plan));
     QCOMPARE(LogLines(log).filter(QRegularExpression(QStringLiteral("^3 "))), QStringList{logged});
+}
+
+void TestPlanImport::nestedTitle_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("read");
+
+    // The plan's own nesting is five; the title five further down still reads.
+    QTest::newRow("title with nested elements") << 5 << true;
+    QTest::newRow("at the bound") << 61 << true;
+    QTest::newRow("one beyond the bound") << 62 << false;
+    // 300 kB of <a>: read by recursion, this overflowed the stack.
+    QTest::newRow("100,000 deep, left open") << 100000 << false;
+}
+
+void TestPlanImport::nestedTitle()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, read);
+    const QByteArray bytes = NestedTitle(depth, depth < 100000);
+    if (depth == 100000) {
+        QVERIFY(bytes.size() > 300 * 1000);
+    }
+    QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QFlightplan plan;
+    const bool ok = Read(QStringLiteral("fsx"), bytes, plan);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(ok, read);
+    const QStringList errors = LogLines(log).filter(QRegularExpression(QStringLiteral("^3 ")));
+    if (read) {
+        QCOMPARE(plan.title, QStringLiteral("EDDF to EDDM"));
+        QCOMPARE(plan.waypoints.size(), 1);
+        QVERIFY(errors.isEmpty());
+    } else {
+        QCOMPARE(errors, QStringList{QStringLiteral(
+                             "3 (Flightplanner) - flight plan refused: its elements nest deeper than 64 levels")});
+    }
+}
+
+void TestPlanImport::nestedRefusedOnImport()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("nested.pln"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(NestedTitle(100000, false));
+    file.close();
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    const int imported = m_worker->Import(path, FlightplanWorker::Aircraft());
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(imported, 0);
+    // Nothing goes to the calculation, so the window keeps the plan it shows; the words say why.
+    QCOMPARE(m_calculated->size(), 0);
+    QCOMPARE(m_worker->LastImportError(), QStringLiteral("Can not read flight plan %1: its elements nest deeper than 64 "
+                                                         "levels")
+                                              .arg(QDir::toNativeSeparators(path)));
+}
+
+void TestPlanImport::userPointIdent_data()
+{
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<QString>("ident");
+
+    const QByteArray position = "<WorldPosition>N50\xc2\xb0 1' 59\",E8\xc2\xb0 34' 14\",+12000.00</WorldPosition>";
+    // A point of the user's own, as the simulators write it: no ICAO block.
+    QTest::newRow("User without ICAO: its id") << "<ATCWaypoint id=\"WP1\"><ATCWaypointType>User</ATCWaypointType>" +
+                                                      position + "</ATCWaypoint>"
+                                               << "WP1";
+    QTest::newRow("id with blanks") << "<ATCWaypoint id=\" N5008E00834 \"><ATCWaypointType>User</ATCWaypointType>" +
+                                           position + "</ATCWaypoint>"
+                                    << "N5008E00834";
+    // The ICAO block's ident wins when there is one.
+    QTest::newRow("ICAO ident wins") << "<ATCWaypoint id=\"TAUNUS\"><ATCWaypointType>VOR</ATCWaypointType>" + position +
+                                            "<ICAO><ICAOIdent>TAU</ICAOIdent></ICAO></ATCWaypoint>"
+                                     << "TAU";
+    QTest::newRow("neither") << "<ATCWaypoint><ATCWaypointType>User</ATCWaypointType>" + position + "</ATCWaypoint>"
+                             << "";
+}
+
+void TestPlanImport::userPointIdent()
+{
+    QFETCH(QByteArray, point);
+    QFETCH(QString, ident);
+    QFlightplan plan;
+    // Between two points with ICAO blocks: nothing carries over.
+    QVERIFY(Read(QStringLiteral("fsx"),
+                 FsxPoints("<ATCWaypoint id=\"A\"><ICAO><ICAOIdent>AAA</ICAOIdent></ICAO></ATCWaypoint>\n" + point +
+                           "\n<ATCWaypoint id=\"B\"><ICAO><ICAOIdent>BBB</ICAOIdent></ICAO></ATCWaypoint>\n"),
+                 plan));
+    QCOMPARE(plan.waypoints.size(), 3);
+    QCOMPARE(plan.waypoints.at(0).ident, QStringLiteral("AAA"));
+    QCOMPARE(plan.waypoints.at(1).ident, ident);
+    QCOMPARE(plan.waypoints.at(2).ident, QStringLiteral("BBB"));
+    QVERIFY(qAbs(plan.waypoints.at(1).lat - (50.0 + 1.0 / 60 + 59.0 / 3600)) < 1e-9);
 }
 
 void TestPlanImport::goldensReadBack_data()

@@ -58,6 +58,8 @@ private slots:
     void loadQuestion();
     void windFile_data();
     void windFile();
+    void windFileSaysWhatIsMissing_data();
+    void windFileSaysWhatIsMissing();
     void aerosoft_data();
     void aerosoft();
     void importedBack_data();
@@ -378,6 +380,48 @@ void TestPlanExport::windFile()
     QVERIFY(m_prompt.choosers.isEmpty());
 }
 
+void TestPlanExport::windFileSaysWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("destinationUpperAir");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("part of the route without upper air")
+        << false << true << "Wind file {file} written with 1 of 2 points:\nNo upper air at EDDM: left out.";
+    QTest::newRow("no point with upper air")
+        << false << false
+        << "Can not create wind file {file}: the upper air in use gives no point of the plan all ten levels of the "
+           "file (6000 to 49000 ft).\nNo upper air at EDDF, EDDM: left out.";
+}
+
+void TestPlanExport::windFileSaysWhatIsMissing()
+{
+    QFETCH(bool, destinationUpperAir);
+    QFETCH(bool, written);
+    QFETCH(QString, text);
+    m_settings->setPathSim(m_folder->path());
+    const QString windFile = m_folder->filePath(QStringLiteral("PMDG/WX/EDDFEDDM.wx"));
+    QFlightplan plan = testsupport::TwoAirportsPlan();
+    if (!destinationUpperAir) {
+        plan.waypoints.last().upperAirText.clear();
+    }
+    if (!written) {
+        plan.waypoints.first().upperAirText.clear();
+    }
+    Tick({kWind});
+    FlightplanExport exporter(m_worker.get(), *m_settings, m_prompt, m_runner, nullptr);
+    QVERIFY(exporter.Run(plan).isEmpty());
+    QCOMPARE(QFileInfo(windFile).isFile(), written);
+    QCOMPARE(m_prompt.shown.size(), 1);
+    QCOMPARE(m_prompt.shown.first().text, QString(text).replace(QStringLiteral("{file}"), QDir::toNativeSeparators(windFile)));
+    QCOMPARE(m_prompt.shown.first().icon, written ? UserPrompt::Icon::Warning : UserPrompt::Icon::Critical);
+    if (written) {
+        // EDDF's two lines alone.
+        QCOMPARE(testsupport::ReadFile(windFile).count("\r\n"), 2);
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+    }
+}
+
 void TestPlanExport::aerosoft_data()
 {
     QTest::addColumn<QString>("subFolder");
@@ -550,6 +594,10 @@ void TestPlanExport::paddedNavigationData()
     QFlightplan plan;
     plan.cruisingAltitude = 35000;
     QVERIFY(m_worker->ParseRouteText(QStringLiteral("EDDF FFM TAU ANEKI EDDM"), plan));
+    // The wind file writes the points the upper air gives.
+    for (QWaypoint& point : plan.waypoints) {
+        point.upperAirText = testsupport::TwoAirportsPlan().waypoints.first().upperAirText;
+    }
     QCOMPARE(testsupport::Idents(plan.waypoints), (QStringList{"EDDF", "FFM", "TAU", "ANEKI", "EDDM"}));
     QStringList padded;
     for (const QStation& station : QVector<QStation>{plan.departure, plan.destination, plan.waypoints.at(1),

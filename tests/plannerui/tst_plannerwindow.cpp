@@ -46,6 +46,7 @@
 #include "support/latetickcounter.h"
 #include "support/pdftext.h"
 #include "support/localhttpserver.h"
+#include "support/memorynavdata.h"
 #include "support/plannerwindowrig.h"
 #include "support/programsettings.h"
 #include "support/sampleplans.h"
@@ -148,6 +149,8 @@ private slots:
     void fifthCharacterIgnored();
     void runwayChoiceOffersItsSids_data();
     void runwayChoiceOffersItsSids();
+    void importedPlanKeepsNoEarlierRunwayOrSid_data();
+    void importedPlanKeepsNoEarlierRunwayOrSid();
     void noSidFounded();
     void sidLegsInsertedReplacedAndRemoved();
     void entriesInAnyOrderGiveOnePlan_data();
@@ -1060,6 +1063,73 @@ void TestPlannerWindow::runwayChoiceOffersItsSids()
     QCOMPARE(rig.Combo("comboBox_DepSid")->currentIndex(), 0);
 }
 
+void TestPlannerWindow::importedPlanKeepsNoEarlierRunwayOrSid_data()
+{
+    QTest::addColumn<QString>("departure");
+    QTest::addColumn<QString>("destination");
+    // The departure runway box shows afterwards; empty for none chosen.
+    QTest::addColumn<QString>("runway");
+    QTest::addColumn<QStringList>("sids");
+
+    // The same airports: the boxes held 25C and ABC1A, the file names neither.
+    QTest::newRow("same departure") << "EDDF" << "EGLL" << ""
+                                    << QStringList{"Select SID", "ALL1A"};
+    // Another departure is looked up again, its first runway chosen as when typed.
+    QTest::newRow("another departure") << "EGLL" << "EDDF" << "09L" << QStringList{"no SID founded"};
+}
+
+void TestPlannerWindow::importedPlanKeepsNoEarlierRunwayOrSid()
+{
+    QFETCH(QString, departure);
+    QFETCH(QString, destination);
+    QFETCH(QString, runway);
+    QFETCH(QStringList, sids);
+    WindowRig rig;
+    QVERIFY(rig.ready);
+    rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    QCOMPARE(rig.SidLegs(), (QStringList{"ABC", "NAMEX"}));
+    QVERIFY(rig.WaitForJob());
+
+    // A plan file of the two airports and a point between, without runways or SID.
+    QFlightplan file;
+    file.departure = rig.worker.FindAirport(departure);
+    file.destination = rig.worker.FindAirport(destination);
+    file.cruisingAltitude = 6500;
+    file.waypoints << QWaypoint(file.departure)
+                   << testsupport::MakeFix(QStringLiteral("MIDPT"), (file.departure.lat + file.destination.lat) / 2,
+                                           (file.departure.lon + file.destination.lon) / 2)
+                   << QWaypoint(file.destination);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.pln"));
+    QVERIFY(rig.worker.WriteFsxPln(file, path));
+    rig.prompt.paths = QStringList{path};
+    rig.Button("pushButton_importFP")->click();
+    QVERIFY(rig.WaitForJob());
+    QVERIFY(rig.prompt.shown.isEmpty());
+
+    const QFlightplan shown = rig.window->GetFlightplan();
+    QCOMPARE(Idents(shown.waypoints), (QStringList{departure, QStringLiteral("MIDPT"), destination}));
+    QVERIFY(rig.SidLegs().isEmpty());
+    // The boxes say what the plan holds: no SID, and the runway the plan names (none, or the one
+    // the new departure's entry chose).
+    QCOMPARE(rig.Combo("comboBox_DepRunway")->currentText(), runway);
+    QCOMPARE(shown.departureRunway, runway);
+    QCOMPARE(rig.Items("comboBox_DepSid"), sids);
+    QCOMPARE(rig.Combo("comboBox_DepSid")->currentIndex(), 0);
+
+    // The next runway chosen offers its SIDs again, and a SID chosen goes into the imported plan.
+    if (departure == QLatin1String("EDDF")) {
+        rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+        QCOMPARE(rig.Items("comboBox_DepSid"), (QStringList{"Select SID", "ABC1A", "ALL1A"}));
+        rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+        QVERIFY(rig.WaitForJob());
+        QCOMPARE(rig.SidLegs(), (QStringList{"ABC", "NAMEX"}));
+        QCOMPARE(rig.window->GetFlightplan().departureRunway, QStringLiteral("25C"));
+    }
+}
+
 void TestPlannerWindow::noSidFounded()
 {
     WindowRig rig;
@@ -1909,12 +1979,13 @@ void TestPlannerWindow::databasePlanExported()
     };
     const QString fsxText = QString::fromUtf8(read(fsx));
     QVERIFY(fsxText.contains(QStringLiteral("<CruisingAlt>24000</CruisingAlt>")));
-    QVERIFY(fsxText.contains(QStringLiteral("<DepartureLLA>N50\u00b0 1' 59\",E8\u00b0 34' 14\",")));
-    QVERIFY(fsxText.contains(QStringLiteral("<DestinationLLA>N48\u00b0 21' 13\",E11\u00b0 47' 9\",")));
+    // The database's 50.0333 8.5706 and 48.3538 11.7861, to the nearest second.
+    QVERIFY(fsxText.contains(QStringLiteral("<DepartureLLA>N50\u00b0 2' 0\",E8\u00b0 34' 14\",")));
+    QVERIFY(fsxText.contains(QStringLiteral("<DestinationLLA>N48\u00b0 21' 14\",E11\u00b0 47' 10\",")));
     const QString fs9Text = QString::fromLatin1(read(fs9));
     QVERIFY(fs9Text.contains(QStringLiteral("cruising_altitude=24000\r\n")));
-    QVERIFY(fs9Text.contains(QStringLiteral("departure_id=EDDF, N50* 1' 59\", E8* 34' 14\", ")));
-    QVERIFY(fs9Text.contains(QStringLiteral("destination_id=EDDM, N48* 21' 13\", E11* 47' 9\", ")));
+    QVERIFY(fs9Text.contains(QStringLiteral("departure_id=EDDF, N50* 2' 0\", E8* 34' 14\", ")));
+    QVERIFY(fs9Text.contains(QStringLiteral("destination_id=EDDM, N48* 21' 14\", E11* 47' 10\", ")));
     // No point of the route at the plan's 0 ft.
     QVERIFY(!fsxText.contains(QStringLiteral("+0.00<")));
 }

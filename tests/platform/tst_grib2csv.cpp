@@ -54,6 +54,7 @@ private slots:
     void selectsByVariableAndLevel_data();
     void selectsByVariableAndLevel();
     void skipsMissingPoints();
+    void quickStartUpperAir();
     void failures_data();
     void failures();
     void damagedRecordsRefused_data();
@@ -144,6 +145,35 @@ void TestGrib2Csv::skipsMissingPoints()
     QCOMPARE(Lines(csv), (QStringList{kPrefix + "\"RH\",\"2 m above ground\",8,51,70",
                                       kPrefix + "\"RH\",\"2 m above ground\",8,50,72",
                                       kPrefix + "\"RH\",\"2 m above ground\",9,50,73"}));
+}
+
+void TestGrib2Csv::quickStartUpperAir()
+{
+    // The README quick start's file: every record reads, on the grid over Frankfurt and Munich,
+    // with the variables and levels the upper air needs.
+    const QString csv = m_dir.filePath(QStringLiteral("quickstart.csv"));
+    const Run run = Convert({testsupport::DataPath(QStringLiteral("downloads/upperair_eddf_eddm.grib2")),
+                             QStringLiteral("-csv"), csv});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QStringLiteral("65 of 65 records written")), qPrintable(run.output));
+    const QStringList lines = Lines(csv);
+    // 13 x 10 points a record.
+    QCOMPARE(lines.size(), 65 * 130);
+    for (const char* level : {"1000 mb", "850 mb", "700 mb", "500 mb", "250 mb", "100 mb"}) {
+        for (const char* variable : {"HGT", "TMP", "RH", "UGRD", "VGRD"}) {
+            QCOMPARE(lines.filter(QStringLiteral("\"%1\",\"%2\",").arg(QLatin1String(variable), QLatin1String(level)))
+                         .size(),
+                     130);
+        }
+    }
+    // Frankfurt (50.03N 8.57E) and Munich (48.35N 11.79E) lie inside the grid, its corners 51N 7E
+    // and 46.5N 13E; 250 hPa about 10,400 m up, 1000 hPa at about 8 degrees C.
+    QVERIFY(lines.contains(QStringLiteral("\"2026-12-13 12:00:00\",\"2026-12-13 12:00:00\",\"HGT\",\"250 mb\",7,51,10402.9")));
+    QVERIFY(lines.filter(QStringLiteral("\"HGT\",\"1000 mb\",13,46.5,")).size() == 1);
+    const QStringList frankfurt = lines.filter(QStringLiteral("\"TMP\",\"1000 mb\",8.5,50,"));
+    QCOMPARE(frankfurt.size(), 1);
+    const double kelvin = frankfurt.first().section(QLatin1Char(','), -1).toDouble();
+    QVERIFY2(kelvin > 278.0 && kelvin < 285.0, qPrintable(frankfurt.first()));
 }
 
 void TestGrib2Csv::failures_data()
