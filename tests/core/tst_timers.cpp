@@ -609,13 +609,13 @@ void TestTimers::directWind_data()
     QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
     QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft"
-                            << 2;
+                            << 4;
     QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray()
-                          << "SetWindAtAircraft" << 2;
+                          << "SetWindAtAircraft" << 4;
     // The bundle has no SYNOP near the aircraft: the METAR and the upper air are base weather
     // enough, and the wind layers go out as the wind steps do.
     QTest::newRow("X-Plane 12, no SYNOP near")
-        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 2;
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 4;
     QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray()
                                       << "" << 0;
     QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;
@@ -651,15 +651,22 @@ void TestTimers::directWind()
     QVERIFY(session.rig.Settle());
 
     const bool active = !operation.isEmpty();
-    // The base weather first, then the wind about every second, the base weather again after 120 s.
-    QCOMPARE(session.Tick(1001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+    const QString baseWeather = QStringLiteral("13:search nearest weather for DWC");
+    // The base weather first, then the wind about every second; the base weather again with the
+    // next update (here by distance), whatever the time meanwhile.
+    QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QVERIFY(session.rig.Settle());
     session.Tick(1001);
     QVERIFY(session.rig.Settle());
     if (active)
-        QCOMPARE(session.factory.Last()->CountOf(operation), sent / 2);
-    QVERIFY(!session.Tick(117000).contains(QStringLiteral("13:search nearest weather for DWC")));
-    QCOMPARE(session.Tick(2001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+        QCOMPARE(session.factory.Last()->CountOf(operation), 1);
+    QVERIFY(!session.Tick(117000).contains(baseWeather));
+    QVERIFY(!session.Tick(2001).contains(baseWeather));
+    aviation::Position away(50.0333, 8.5706);
+    away.Move(0.0, 51.0);
+    QVERIFY(session.Fly(Aircraft(3000, 120, away)));
+    QVERIFY(!session.Tick(1001).contains(baseWeather));
+    QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
              sent);
