@@ -158,6 +158,9 @@ void Controller::OnTimerWeather()
         } else {
             m_updateWaitSaid = false;
             QueueWeatherUpdate(interfaceType, simulatorId);
+            // The direct wind asks for the report just sent now, not a second later.
+            if (m_cycle->BaseWeatherDue())
+                UpdateWindAtAircraft();
         }
     }
 

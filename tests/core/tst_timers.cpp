@@ -154,6 +154,7 @@ private slots:
     void fsuipcFileModeWarning();
     void approachExemption_data();
     void approachExemption();
+    void approachSaysWhoseWeatherIsFlown();
     void fs2020();
     void visibilityNeedsXPlaneValues();
     void counterClockRunsWhileStopped();
@@ -545,6 +546,43 @@ void TestTimers::approachExemption()
     }
 }
 
+// From Frankfurt to Cologne with "No weather update in approach": the weather sent near Frankfurt
+// stays on the approach, and the status bar says so once the panel shows Cologne's report.
+void TestTimers::approachSaysWhoseWeatherIsFlown()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nnoupdateapproach=true\n");
+    ControllerTestAccess::GetWeatherWrapper(session.rig.controller)
+        ->AddAirport(aviation::weather::Station(L"EDDK", L"Cologne Bonn", L"Germany", 302,
+                                                aviation::Position(50.865917, 7.142744)));
+    session.rig.LoadWeather(QStringLiteral("EDDK 131220Z 31006KT 9999 SCT030 07/02 Q1019\n"));
+    QVERIFY(session.rig.WaitForStart());
+    QVERIFY(session.Connect());
+    FlightProfile profile;
+    profile.seconds = {{1, 1, 3, 2, 1, 2, 2, 1, 1, 1}};
+    for (const FlightProfile::Record& record : profile.Records(FlightProfile::Parked, FlightProfile::Climb))
+        QVERIFY(session.Fly(record.data));
+    // Climbing out of Frankfurt: Frankfurt's weather is sent.
+    QVERIFY(session.Tick().contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.ShownMetar().left(4), QStringLiteral("EDDF"));
+
+    for (const FlightProfile::Record& record : profile.Records(FlightProfile::Cruise, FlightProfile::Approach))
+        QVERIFY(session.Fly(record.data));
+    QCOMPARE(ControllerTestAccess::GetRecorder(session.rig.controller)->GetPhase(), int(RecorderWorker::Approach));
+    QVERIFY(!session.Tick(61000).contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.ShownMetar().left(4), QStringLiteral("EDDK"));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    const QString held = QStringLiteral("No Update, Approach - flying in EDDF weather (EDDK nearest)");
+    QCOMPARE(session.rig.view->statusTexts.last(), held);
+    QCOMPARE(DockText(session.rig, "info"), held);
+
+    // "Set WX" sends the nearest station's weather all the same.
+    session.rig.controller->OnClickedSetWX();
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("No Update, Approach - flying in EDDK weather"));
+}
+
 void TestTimers::fs2020()
 {
     // Frankfurt's METAR ten minutes old: nothing else to say in the status bar.
@@ -653,7 +691,7 @@ void TestTimers::directWind()
     const bool active = !operation.isEmpty();
     const QString baseWeather = QStringLiteral("13:search nearest weather for DWC");
     // The base weather first, then the wind about every second; the base weather again with the
-    // next update (here by distance), whatever the time meanwhile.
+    // next update (here by distance) and in its tick, whatever the time meanwhile.
     QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QVERIFY(session.rig.Settle());
     session.Tick(1001);
@@ -665,7 +703,6 @@ void TestTimers::directWind()
     aviation::Position away(50.0333, 8.5706);
     away.Move(0.0, 51.0);
     QVERIFY(session.Fly(Aircraft(3000, 120, away)));
-    QVERIFY(!session.Tick(1001).contains(baseWeather));
     QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
