@@ -132,6 +132,7 @@ qint64 WeatherCycle::RestartClock(qint64& start) const
 
 WeatherCycle::Countdown WeatherCycle::Count(const aviation::Position& aircraft)
 {
+    m_baseWeatherAskedThisTick = false;
     const qint64 elapsed = RestartClock(m_weatherClockStart);
     AddElapsedUnlessDue(m_counterUpdate, elapsed);
     AddElapsed(m_counterVisibility, elapsed);
@@ -197,7 +198,9 @@ void WeatherCycle::UpdateQueued(const aviation::Position& aircraft)
     m_flownFromPendingSearch = m_nearestPending || m_stationNearest.isEmpty();
     m_stationFlown = m_flownFromPendingSearch ? QString() : m_stationNearest;
     m_stationChanged = false;
-    m_baseWeatherDue = true;
+    // One asked for in this tick was asked with the same aircraft: it brings the report sent.
+    if (!m_baseWeatherAskedThisTick)
+        m_baseWeatherDue = true;
 }
 
 bool WeatherCycle::NearestStationFound(const QString& station)
@@ -267,6 +270,7 @@ void WeatherCycle::UpperAirRenewed()
 void WeatherCycle::BaseWeatherRequested()
 {
     m_baseWeatherDue = false;
+    m_baseWeatherAskedThisTick = true;
 }
 
 int WeatherCycle::PollInterval(int currentMs, int heightAboveGroundFt, int groundSpeedKt, int fastMs, int slowMs)

@@ -147,6 +147,8 @@ private:
     qint32 m_counterDownload = -1;
     qint32 m_counterVisibility = -1;
     bool m_baseWeatherDue = true;
+    // The base weather was asked for since the tick's count.
+    bool m_baseWeatherAskedThisTick = false;
     aviation::Position m_lastUpdatePosition;
     // Nautical miles from the last update's position at the last count.
     double m_distance = 0.0;
