@@ -555,7 +555,9 @@ void TestTimers::approachSaysWhoseWeatherIsFlown()
     ControllerTestAccess::GetWeatherWrapper(session.rig.controller)
         ->AddAirport(aviation::weather::Station(L"EDDK", L"Cologne Bonn", L"Germany", 302,
                                                 aviation::Position(50.865917, 7.142744)));
-    session.rig.LoadWeather(QStringLiteral("EDDK 131220Z 31006KT 9999 SCT030 07/02 Q1019\n"));
+    session.rig.LoadWeather(kFrankfurtMetar + QStringLiteral("EDDK 131220Z 31006KT 9999 SCT030 07/02 Q1019\n"),
+                            QString(),
+                            QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
     QVERIFY(session.rig.WaitForStart());
     QVERIFY(session.Connect());
     FlightProfile profile;
