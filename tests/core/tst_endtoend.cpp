@@ -321,15 +321,19 @@ struct RouteStation
     int speed;
 };
 
-// Munich to Hamburg at FL200: the stations on the way, each with its own QNH and wind, and Leipzig
-// off to the east, which is never the nearest.
+// Munich to Hamburg at FL200: the stations on the way, each with its own QNH and wind, Leipzig
+// off to the east, which is never the nearest, and a few far away.
 const std::vector<RouteStation>& NorthboundStations()
 {
     static const std::vector<RouteStation> stations{
         {"EDDM", 48.353802, 11.786100, 1021, 240, 10}, {"EDDN", 49.498699, 11.078056, 1018, 250, 14},
         {"EDDE", 50.979801, 10.958100, 1015, 270, 18}, {"EDVE", 52.319199, 10.556100, 1011, 290, 22},
         {"ETHS", 52.919399, 10.185827, 1008, 310, 16}, {"EDDH", 53.630402, 9.988230, 1004, 330, 12},
-        {"EDDP", 51.423889, 12.236389, 999, 200, 26}};
+        {"EDDP", 51.423889, 12.236389, 999, 200, 26},
+        // Far away: a bundle of fewer than ten METARs would count as a failed download.
+        {"EGLL", 51.4775, -0.461389, 1006, 220, 18}, {"LFPG", 49.009722, 2.547778, 1010, 230, 10},
+        {"EHAM", 52.308056, 4.764167, 1009, 260, 16}, {"LOWW", 48.110278, 16.569722, 1019, 300, 8},
+        {"LSZH", 47.464722, 8.549167, 1016, 280, 6}, {"EKCH", 55.617917, 12.655972, 1003, 270, 14}};
     return stations;
 }
 
@@ -1114,6 +1118,28 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
     };
     std::vector<Seen> seen;
     std::array<QString, 4> last;
+    // What reached the simulator and the panel since the last look: the station each carries now.
+    const auto look = [&] {
+        const QStringList frames = XPlaneFrames(peer, 28);
+        if (!frames.isEmpty())
+            last[0] = StationOfFrame(frames.last());
+        for (const BridgeMessage& message : peer.Received(20)) {
+            const QString text = QString::fromStdString(message.GetDataString());
+            if (text.size() > 4 && text.at(4) == QLatin1Char(' '))
+                last[1] = text.left(4);
+        }
+        last[2] = rig.ShownMetar().left(4);
+        const QList<BridgeMessage> winds = peer.Received(13);
+        if (!winds.isEmpty())
+            last[3] = StationOfWindLayers(QString::fromStdString(winds.last().GetDataString()));
+        peer.ClearReceived();
+    };
+    // The start: Munich's weather in the frame, the text and the panel; the direct wind asked for
+    // its report.
+    look();
+    QCOMPARE(last[0], QStringLiteral("EDDM"));
+    QCOMPARE(last[1], QStringLiteral("EDDM"));
+    QCOMPARE(last[2], QStringLiteral("EDDM"));
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     for (int i = 1; i <= ticks; ++i) {
         const double f = i * stepNm / totalNm;
@@ -1133,19 +1159,7 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
         QVERIFY(QTest::qWaitFor([downloads] { return !downloads->WeatherComing(); }, 20000));
         QVERIFY(rig.Settle());
 
-        const QStringList frames = XPlaneFrames(peer, 28);
-        if (!frames.isEmpty())
-            last[0] = StationOfFrame(frames.last());
-        for (const BridgeMessage& message : peer.Received(20)) {
-            const QString text = QString::fromStdString(message.GetDataString());
-            if (text.size() > 4 && text.at(4) == QLatin1Char(' '))
-                last[1] = text.left(4);
-        }
-        last[2] = rig.ShownMetar().left(4);
-        const QList<BridgeMessage> winds = peer.Received(13);
-        if (!winds.isEmpty())
-            last[3] = StationOfWindLayers(QString::fromStdString(winds.last().GetDataString()));
-        peer.ClearReceived();
+        look();
         seen.push_back(Seen{NearestRouteStation(aircraft.position),
                             HaversineNm(aircraft.position.GetLatitude(), aircraft.position.GetLongitude(),
                                         to.latitude, to.longitude),
@@ -1184,7 +1198,7 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
             longestLag[what] = std::max(longestLag[what], i - switchAt + 1);
         }
     }
-    qInfo() << "longest lag in ticks (frame, text, panel, wind):" << longestLag[0] << longestLag[1] << longestLag[2]
+    qDebug() << "longest lag in ticks (frame, text, panel, wind):" << longestLag[0] << longestLag[1] << longestLag[2]
             << longestLag[3];
 
     // Hamburg's weather everywhere well before the approach: at the latest one search past the
