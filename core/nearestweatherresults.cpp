@@ -155,8 +155,7 @@ void NearestWeatherResults::TellStation(const QString& station)
         return;
     const QString flown = m_cycle->StationFlown();
     if (m_cycle->NearestStationFound(station))
-        m_log(QStringLiteral("(Controller Weather) - nearest station now %1, the simulator flies in %2 weather: "
-                             "weather update due")
+        m_log(QStringLiteral("(Controller Weather) - nearest station now %1, the weather sent last is %2's")
                   .arg(station, flown),
               1);
 }
