@@ -374,36 +374,48 @@ void TestWeatherCycle::stationChange_data()
     QTest::addColumn<QString>("approachText");
     const QString start = QStringLiteral("tick; found EDDM; wait 61000; tick; ");
     QTest::newRow("first answer names the station sent")
-        << "tick; found EDDM" << "EDDM" << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
-    QTest::newRow("the same station again")
-        << start + "found EDDM" << "EDDM" << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+        << "tick; found EDDM"
+        << "EDDM"
+        << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("the same station again") << start + "found EDDM"
+                                            << "EDDM"
+                                            << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
     QTest::newRow("another station nearest")
-        << start + "found EDDN" << "EDDM" << "EDDN" << true
-        << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
-    QTest::newRow("sent with the next tick")
-        << start + "found EDDN; wait 1100; tick" << "EDDN" << "EDDN" << false
-        << "No Update, Approach - flying in EDDN weather";
+        << start + "found EDDN"
+        << "EDDM"
+        << "EDDN" << true << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
+    QTest::newRow("sent with the next tick") << start + "found EDDN; wait 1100; tick"
+                                             << "EDDN"
+                                             << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
     QTest::newRow("back at the station sent before the update")
-        << start + "found EDDN; found EDDM" << "EDDM" << "EDDM" << false
-        << "No Update, Approach - flying in EDDM weather";
-    QTest::newRow("no report near the aircraft")
-        << start + "found" << "EDDM" << "" << false << "No Update, Approach - flying in EDDM weather";
+        << start + "found EDDN; found EDDM"
+        << "EDDM"
+        << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("no report near the aircraft") << start + "found"
+                                                 << "EDDM"
+                                                 << "" << false << "No Update, Approach - flying in EDDM weather";
     // Update and search in one tick, with the same aircraft: the answer names what was sent.
-    QTest::newRow("update and search together")
-        << "tick; found EDDM; wait 601000; tick; found EDDN" << "EDDN" << "EDDN" << false
-        << "No Update, Approach - flying in EDDN weather";
+    QTest::newRow("update and search together") << "tick; found EDDM; wait 601000; tick; found EDDN"
+                                                << "EDDN"
+                                                << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
     QTest::newRow("held on the approach")
-        << start + "found EDDN; wait 1100; approach; wait 600000; approach" << "EDDM" << "EDDN" << true
-        << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
+        << start + "found EDDN; wait 1100; approach; wait 600000; approach"
+        << "EDDM"
+        << "EDDN" << true << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
     // Nothing was sent on this connection yet: whose weather the simulator flies is not known.
-    QTest::newRow("approach from the first tick")
-        << "approach; found EDDM" << "" << "EDDM" << true << "No Update, Approach";
-    QTest::newRow("connect forgets both") << start + "found EDDN; connect" << "" << "" << true << "No Update, Approach";
-    QTest::newRow("new weather in use asks again")
-        << start + "found EDDN; new weather" << "EDDM" << "" << true << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("approach from the first tick") << "approach; found EDDM"
+                                                  << ""
+                                                  << "EDDM" << true << "No Update, Approach";
+    QTest::newRow("connect forgets both") << start + "found EDDN; connect"
+                                          << ""
+                                          << "" << true << "No Update, Approach";
+    QTest::newRow("new weather in use asks again") << start + "found EDDN; new weather"
+                                                   << "EDDM"
+                                                   << "" << true << "No Update, Approach - flying in EDDM weather";
     QTest::newRow("new weather in use, then its nearest station")
-        << start + "found EDDN; new weather; wait 1100; tick; found EDDN" << "EDDN" << "EDDN" << false
-        << "No Update, Approach - flying in EDDN weather";
+        << start + "found EDDN; new weather; wait 1100; tick; found EDDN"
+        << "EDDN"
+        << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
 }
 
 // A search that finds another station nearest than the one whose report was sent makes the update
