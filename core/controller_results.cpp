@@ -66,6 +66,7 @@ void Controller::MakeNearestWeatherResults()
     parts.downloads = m_downloads;
     parts.directWind = m_directWind;
     parts.aircraft = m_aircraftResults.get();
+    parts.cycle = m_cycle;
     parts.log = LogAsOwn();
     m_nearestWeather = std::make_unique<NearestWeatherResults>(parts);
     m_nearestWeather->Register(m_weatherHandlers);

@@ -136,7 +136,8 @@ void Controller::OnTimerWeather()
         if (phase == RecorderWorker::Approach || phase == RecorderWorker::Landing ||
             phase == RecorderWorker::GoAround) {
             approach = true;
-            showInfo(QStringLiteral("No Update, Approach"));
+            // What the panel shows may be a nearer station than the weather the simulator keeps.
+            showInfo(WeatherCycle::ApproachText(m_cycle->StationFlown(), m_cycle->StationNearest()));
         }
     }
 
@@ -157,6 +158,9 @@ void Controller::OnTimerWeather()
         } else {
             m_updateWaitSaid = false;
             QueueWeatherUpdate(interfaceType, simulatorId);
+            // The direct wind asks for the report just sent now, not a second later.
+            if (m_cycle->BaseWeatherDue())
+                UpdateWindAtAircraft();
         }
     }
 
@@ -221,8 +225,6 @@ void Controller::UpdateWindAtAircraft()
         m_connection->ConnectedInterfaceType() == InterfaceType::SimConnect || simulatorId == SimulatorId::P3dV4 ||
         simulatorId == SimulatorId::P3dV5 || simulatorId == SimulatorId::Fs2020)
         return;
-
-    m_cycle->CountBaseWeather();
 
     if (IsXPlaneUpTo11ForWind(simulatorId) && m_settings->getWeatherMode() == WeatherMode::File) {
         m_window->LiveData().SetDirectWindControl(QStringLiteral("no DWC, XPlane weather file mode"), true);

@@ -8,6 +8,7 @@
 #include "aviation/synop.h"
 #include "core/aircraftresults.h"
 #include "core/weatherage.h"
+#include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "core/windowviews.h"
 #include "fsinterface/connectworker.h"
@@ -34,7 +35,7 @@ aviation::weather::Metar NoWeather()
 NearestWeatherResults::NearestWeatherResults(Parts parts)
     : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection),
       m_weather(parts.stores), m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
-      m_log(std::move(parts.log))
+      m_cycle(parts.cycle), m_log(std::move(parts.log))
 {
 }
 
@@ -125,6 +126,7 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
     if (error != WeatherWorkerJob::NoError && error != WeatherWorkerJob::NoGribsFound) {
         DisplayMetar(NoWeather());
         TellAgeInUse(NoWeather());
+        TellStation(QString());
         return;
     }
     aviation::weather::Metar& metar = last.metar;
@@ -138,11 +140,24 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
         metar.SetSynopVisibility(synop.GetVisibility());
 
     // The rule the weather sent to the simulator follows too, so both name the same report.
-    if (!UseReportAt(m_aircraft->Aircraft().position, metar, synop) && !metarPlaced)
+    const bool synopTaken = UseReportAt(m_aircraft->Aircraft().position, metar, synop);
+    if (!synopTaken && !metarPlaced)
         metar = NoWeather();
     DisplayMetar(metar);
     TellAgeInUse(metar);
     m_panel->SetUpperAirTable(last.grib);
+    TellStation(synopTaken || metarPlaced ? WStringToQString(metar.GetICAO()) : QString());
+}
+
+void NearestWeatherResults::TellStation(const QString& station)
+{
+    if (!m_cycle)
+        return;
+    const QString flown = m_cycle->StationFlown();
+    if (m_cycle->NearestStationFound(station))
+        m_log(QStringLiteral("(Controller Weather) - nearest station now %1, the weather sent last is %2's")
+                  .arg(station, flown),
+              1);
 }
 
 void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, NearestReports last)

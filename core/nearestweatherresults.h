@@ -11,6 +11,7 @@ class ConnectWorker;
 class ModelDirectWindControl;
 class Settings;
 class StatusView;
+class WeatherCycle;
 class WeatherDownloads;
 class WeatherPanelView;
 class WeatherWrapper;
@@ -40,6 +41,8 @@ public:
         WeatherDownloads* downloads = nullptr;
         ModelDirectWindControl* directWind = nullptr;
         const AircraftResults* aircraft = nullptr;
+        // Told the station the aircraft flies in after each search.
+        WeatherCycle* cycle = nullptr;
         Log log;
     };
 
@@ -63,6 +66,8 @@ private:
     void ShowStationWeather(const QString& icao, int error, NearestReports last);
     // The age of the METAR the aircraft flies in, said and logged once it is outdated.
     void TellAgeInUse(const aviation::weather::Metar& metar);
+    // The search found the report in use at the aircraft (none: empty).
+    void TellStation(const QString& station);
 
     WeatherPanelView* m_panel;
     StatusView* m_status;
@@ -72,6 +77,7 @@ private:
     WeatherDownloads* m_downloads;
     ModelDirectWindControl* m_directWind;
     const AircraftResults* m_aircraft;
+    WeatherCycle* m_cycle;
     Log m_log;
 
     // The METAR text the simulator was shown last on this connection; empty after a connect.

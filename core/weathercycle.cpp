@@ -13,7 +13,6 @@ namespace {
 
 constexpr qint32 kDirectWindInterval = 1000;
 constexpr qint32 kNearestInterval = 61000;
-constexpr qint32 kBaseWeatherInterval = 120000;
 constexpr qint32 kVisibilityInterval = 11000;
 constexpr int kWeatherTickMs = 1000;
 constexpr int kFastPollHeightFt = 200;
@@ -133,6 +132,7 @@ qint64 WeatherCycle::RestartClock(qint64& start) const
 
 WeatherCycle::Countdown WeatherCycle::Count(const aviation::Position& aircraft)
 {
+    m_baseWeatherAskedThisTick = false;
     const qint64 elapsed = RestartClock(m_weatherClockStart);
     AddElapsedUnlessDue(m_counterUpdate, elapsed);
     AddElapsed(m_counterVisibility, elapsed);
@@ -178,12 +178,13 @@ bool WeatherCycle::NearestDue() const
 void WeatherCycle::NearestQueued()
 {
     m_counterNearest = 0;
+    m_nearestPending = true;
 }
 
 bool WeatherCycle::UpdateDue(bool approachExempt) const
 {
     const bool due = m_counterUpdate / 1000 > m_settings->getWeatherUpdateTime() || m_counterUpdate == -1 ||
-                     m_distance > m_settings->getWeatherRange() / 2;
+                     m_distance > m_settings->getWeatherRange() / 2 || m_stationChanged;
     return (due && !approachExempt) || m_forceUpdate;
 }
 
@@ -192,6 +193,31 @@ void WeatherCycle::UpdateQueued(const aviation::Position& aircraft)
     m_forceUpdate = false;
     m_lastUpdatePosition = aircraft;
     m_counterUpdate = 0;
+    // The update is built where the aircraft is now; a search still under way looked there too
+    // (the controller queues both with the same aircraft), so its answer names the station sent.
+    m_flownFromPendingSearch = m_nearestPending || m_stationNearest.isEmpty();
+    m_stationFlown = m_flownFromPendingSearch ? QString() : m_stationNearest;
+    m_stationChanged = false;
+    // One asked for in this tick was asked with the same aircraft: it brings the report sent.
+    if (!m_baseWeatherAskedThisTick)
+        m_baseWeatherDue = true;
+}
+
+bool WeatherCycle::NearestStationFound(const QString& station)
+{
+    m_nearestPending = false;
+    const QString before = m_stationNearest;
+    m_stationNearest = station;
+    if (m_flownFromPendingSearch) {
+        m_flownFromPendingSearch = false;
+        m_stationFlown = station;
+        m_stationChanged = false;
+        return false;
+    }
+    // Where no report is found there is nothing newer to send; back at the station sent, nothing
+    // is due any more.
+    m_stationChanged = !station.isEmpty() && !m_stationFlown.isEmpty() && station != m_stationFlown;
+    return m_stationChanged && station != before;
 }
 
 bool WeatherCycle::VisibilityDue() const
@@ -214,9 +240,14 @@ void WeatherCycle::Connected()
     m_counterUpdate = -1;
     m_counterNearest = -1;
     m_counterDirectWind = -1;
-    m_counterBaseWeather = -1;
+    m_baseWeatherDue = true;
     m_lastUpdatePosition = aviation::Position();
     m_distance = 0.0;
+    // Whatever the simulator flew before is not known.
+    m_stationFlown.clear();
+    m_stationNearest.clear();
+    m_stationChanged = false;
+    m_flownFromPendingSearch = false;
 }
 
 void WeatherCycle::NewWeatherInUse(bool chosenByUser)
@@ -224,28 +255,22 @@ void WeatherCycle::NewWeatherInUse(bool chosenByUser)
     m_counterUpdate = -1;
     if (chosenByUser)
         m_forceUpdate = true;
+    // The nearest station of the weather before may hold no report in the new one.
+    m_stationNearest.clear();
+    m_stationChanged = false;
     UpperAirRenewed();
 }
 
 void WeatherCycle::UpperAirRenewed()
 {
     m_counterNearest = -1;
-    m_counterBaseWeather = -1;
-}
-
-void WeatherCycle::CountBaseWeather()
-{
-    AddElapsedUnlessDue(m_counterBaseWeather, RestartClock(m_baseWeatherClockStart));
-}
-
-bool WeatherCycle::BaseWeatherDue() const
-{
-    return m_counterBaseWeather > kBaseWeatherInterval || m_counterBaseWeather == -1;
+    m_baseWeatherDue = true;
 }
 
 void WeatherCycle::BaseWeatherRequested()
 {
-    m_counterBaseWeather = 0;
+    m_baseWeatherDue = false;
+    m_baseWeatherAskedThisTick = true;
 }
 
 int WeatherCycle::PollInterval(int currentMs, int heightAboveGroundFt, int groundSpeedKt, int fastMs, int slowMs)
@@ -296,6 +321,16 @@ int WeatherCycle::XPlaneVisibility(float storedMetres, int heightAboveGroundFt, 
     if (visMax != kNoVisibilityLimit)
         visibility = std::min(visibility, visMax);
     return visibility;
+}
+
+QString WeatherCycle::ApproachText(const QString& flown, const QString& nearest)
+{
+    const QString held = QStringLiteral("No Update, Approach");
+    if (flown.isEmpty())
+        return held;
+    if (nearest.isEmpty() || nearest == flown)
+        return held + QStringLiteral(" - flying in %1 weather").arg(flown);
+    return held + QStringLiteral(" - flying in %1 weather (%2 nearest)").arg(flown, nearest);
 }
 
 bool WeatherCycle::IsNoPosition(const aviation::Position& position)

@@ -14,8 +14,9 @@ class Settings;
 
 // The clocks of the program's two main loops: the one-second timer that polls the aircraft, and
 // the weather timer with the counters that say when a download, a direct-wind step, a nearest-weather
-// search, a weather update and X-Plane's visibility are due. It only decides; the controller acts
-// on each decision and reports back what it did. GUI thread only.
+// search, a weather update and X-Plane's visibility are due. It also knows whose report the aircraft
+// flies in, so that a new nearest station is sent at once. It only decides; the controller acts on
+// each decision and reports back what it did. GUI thread only.
 class WeatherCycle : public QObject
 {
     Q_OBJECT
@@ -70,10 +71,20 @@ public:
     void DirectWindStepped();
     bool NearestDue() const;
     void NearestQueued();
-    // Due by time or distance unless the approach exempts it; a forced update is always due.
+    // Due by time, by distance or by a change of the nearest station unless the approach exempts it;
+    // a forced update is always due.
     bool UpdateDue(bool approachExempt) const;
-    // The next update counts its time and distance from here; the force is used up.
+    // The next update counts its time and distance from here; the force is used up. The station
+    // nearest now is the one sent, and the direct wind takes its base weather with it.
     void UpdateQueued(const aviation::Position& aircraft);
+    // The nearest-weather search named the station whose report stands for the weather at the
+    // aircraft (empty: none). Another station than the one sent makes the update due; true then.
+    bool NearestStationFound(const QString& station);
+    // The station of the weather sent last (empty: none known yet), and the one nearest now.
+    QString StationFlown() const { return m_stationFlown; }
+    QString StationNearest() const { return m_stationNearest; }
+    // The nearest station differs from the one sent and waits for the update.
+    bool StationChanged() const { return m_stationChanged; }
     bool VisibilityDue() const;
     void VisibilitySent();
     // "Set WX": the next tick updates whatever the time, distance or approach.
@@ -91,9 +102,9 @@ public:
     // nearest weather and the direct wind's base weather are looked up again at once.
     void UpperAirRenewed();
 
-    // The direct wind's base weather, on a clock of its own restarted at every wind step.
-    void CountBaseWeather();
-    bool BaseWeatherDue() const;
+    // The direct wind's base weather: renewed with every update and every new weather in use, so
+    // that its surface wind is the report the simulator was sent.
+    bool BaseWeatherDue() const { return m_baseWeatherDue; }
     void BaseWeatherRequested();
 
     // The rules behind the decisions, each on its own.
@@ -110,6 +121,9 @@ public:
     static int XPlaneVisibility(float storedMetres, int heightAboveGroundFt, int visMax);
     // 0/0 (no aircraft yet) or a coordinate that is not a number.
     static bool IsNoPosition(const aviation::Position& position);
+    // What the status bar says while the approach holds the update back: whose weather is flown,
+    // and the nearer station when it is another.
+    static QString ApproachText(const QString& flown, const QString& nearest);
 
 signals:
     void sigOneSecond();
@@ -123,19 +137,28 @@ private:
     QTimer m_timerOneSecond;
     QTimer m_timerWeather;
     ElapsedClock m_elapsedClock;
-    // Clock readings of the weather tick's and the base weather's last restart; -1 = never.
+    // Clock reading of the weather tick's last restart; -1 = never.
     qint64 m_weatherClockStart = -1;
-    qint64 m_baseWeatherClockStart = -1;
 
     // Elapsed milliseconds since each action last ran; -1 = due at once.
     qint32 m_counterUpdate = -1;
     qint32 m_counterNearest = -1;
     qint32 m_counterDirectWind = -1;
     qint32 m_counterDownload = -1;
-    qint32 m_counterBaseWeather = -1;
     qint32 m_counterVisibility = -1;
+    bool m_baseWeatherDue = true;
+    // The base weather was asked for since the tick's count.
+    bool m_baseWeatherAskedThisTick = false;
     aviation::Position m_lastUpdatePosition;
     // Nautical miles from the last update's position at the last count.
     double m_distance = 0.0;
     bool m_forceUpdate = false;
+    // The station whose report was sent last, and the one the last search found nearest.
+    QString m_stationFlown;
+    QString m_stationNearest;
+    // A search was queued and has not answered: an update queued meanwhile was built where it
+    // searched, so its answer names the station sent.
+    bool m_nearestPending = false;
+    bool m_flownFromPendingSearch = false;
+    bool m_stationChanged = false;
 };

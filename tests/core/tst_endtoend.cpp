@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
 #include "core/upperairfetcher.h"
+#include "core/weatherdownloads.h"
 #include "core/windowviews.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/connectworker.h"
@@ -307,6 +310,119 @@ QString Observation(const SimulatedSimulator& simulator, const QString& icao)
     return QString();
 }
 
+// A station of the scripted flight north: its place and the report it gives.
+struct RouteStation
+{
+    const char* icao;
+    double latitude;
+    double longitude;
+    int qnh;
+    int direction;
+    int speed;
+};
+
+// Munich to Hamburg at FL200: the stations on the way, each with its own QNH and wind, Leipzig
+// off to the east, which is never the nearest, and a few far away.
+const std::vector<RouteStation>& NorthboundStations()
+{
+    static const std::vector<RouteStation> stations{
+        {"EDDM", 48.353802, 11.786100, 1021, 240, 10},
+        {"EDDN", 49.498699, 11.078056, 1018, 250, 14},
+        {"EDDE", 50.979801, 10.958100, 1015, 270, 18},
+        {"EDVE", 52.319199, 10.556100, 1011, 290, 22},
+        {"ETHS", 52.919399, 10.185827, 1008, 310, 16},
+        {"EDDH", 53.630402, 9.988230, 1004, 330, 12},
+        {"EDDP", 51.423889, 12.236389, 999, 200, 26},
+        // Far away: a bundle of fewer than ten METARs would count as a failed download.
+        {"EGLL", 51.4775, -0.461389, 1006, 220, 18},
+        {"LFPG", 49.009722, 2.547778, 1010, 230, 10},
+        {"EHAM", 52.308056, 4.764167, 1009, 260, 16},
+        {"LOWW", 48.110278, 16.569722, 1019, 300, 8},
+        {"LSZH", 47.464722, 8.549167, 1016, 280, 6},
+        {"EKCH", 55.617917, 12.655972, 1003, 270, 14}};
+    return stations;
+}
+
+// Great-circle distance in nautical miles by the haversine, on a sphere of 3440.065 NM.
+double HaversineNm(double lat1, double lon1, double lat2, double lon2)
+{
+    const double rad = M_PI / 180.0;
+    const double dLat = (lat2 - lat1) * rad;
+    const double dLon = (lon2 - lon1) * rad;
+    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(lat1 * rad) * std::cos(lat2 * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2.0 * 3440.065 * std::asin(std::sqrt(a));
+}
+
+QString NearestRouteStation(const aviation::Position& place)
+{
+    QString nearest;
+    double best = 1e9;
+    for (const RouteStation& station : NorthboundStations()) {
+        const double distance =
+            HaversineNm(place.GetLatitude(), place.GetLongitude(), station.latitude, station.longitude);
+        if (distance < best) {
+            best = distance;
+            nearest = QString::fromLatin1(station.icao);
+        }
+    }
+    return nearest;
+}
+
+// The bundle of the route's METARs, as the server gives it.
+QByteArray NorthboundBundle()
+{
+    QByteArray text = "[METAR]\n2026/12/13 12:20\n";
+    for (const RouteStation& station : NorthboundStations())
+        text += QStringLiteral("%1 131220Z %2%3KT 9999 FEW040 05/00 Q%4\n")
+                    .arg(QLatin1String(station.icao))
+                    .arg(station.direction, 3, 10, QLatin1Char('0'))
+                    .arg(station.speed, 2, 10, QLatin1Char('0'))
+                    .arg(station.qnh)
+                    .toLatin1();
+    text += "[/METAR]\n";
+    return qCompress(text).mid(4);
+}
+
+// Frankfurt's upper-air report placed at each station of the route.
+QByteArray NorthboundUpperAir()
+{
+    const QStringList lines =
+        QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))).split('\n');
+    QString frankfurt = lines.value(1).trimmed();
+    QString text = lines.value(0) + QLatin1Char('\n');
+    for (const RouteStation& station : NorthboundStations()) {
+        const QString place = QStringLiteral("99%1 1%2")
+                                  .arg(qRound(station.latitude * 10), 3, 10, QLatin1Char('0'))
+                                  .arg(qRound(station.longitude * 10), 4, 10, QLatin1Char('0'));
+        text += QString(frankfurt).replace(QStringLiteral("99500 10086"), place) + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+// Which station's report a frame's text carries, by its QNH and surface wind ("?" when none).
+QString StationOfFrame(const QString& frame)
+{
+    for (const RouteStation& station : NorthboundStations()) {
+        if (frame == QStringLiteral("%1.00 %2.0/%3").arg(station.qnh).arg(station.direction).arg(station.speed))
+            return QString::fromLatin1(station.icao);
+    }
+    return QStringLiteral("?") + frame;
+}
+
+// The same for the direct wind's layers: by the surface layer's wind.
+QString StationOfWindLayers(const QString& layers)
+{
+    static const QRegularExpression surface(QStringLiteral("^WindLayer\\{Alt=-?\\d+:Dir=([0-9.]+):Speed=(\\d+):"));
+    const QRegularExpressionMatch match = surface.match(layers);
+    for (const RouteStation& station : NorthboundStations()) {
+        if (match.hasMatch() && match.captured(1) == QStringLiteral("%1.0").arg(station.direction) &&
+            match.captured(2).toInt() == station.speed)
+            return QString::fromLatin1(station.icao);
+    }
+    return QStringLiteral("?") + layers.left(60);
+}
+
 } // namespace
 
 // The weather road end to end, one test per simulator path.
@@ -333,6 +449,7 @@ private slots:
     void newWeatherInUseSentAtOnce_data();
     void newWeatherInUseSentAtOnce();
     void failedPickKeepsTheWeatherInUse();
+    void weatherFollowsTheNearestStation();
     void flightIsRecorded_data();
     void flightIsRecorded();
     void keptFlightSavedWhenRoomAgain();
@@ -949,6 +1066,157 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QCOMPARE(lastOf(28), frameBefore);
     QCOMPARE(lastOf(13), windBefore);
     QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
+}
+
+// Munich to Hamburg at FL200 with the program's defaults (range 100 NM, update time 600 s), past
+// five stations of distinct QNH and wind: past each midpoint between two stations the X-Plane
+// frame, the METAR text, the panel and the direct wind carry the new nearest station's report
+// within one nearest-weather search (61 s), and Hamburg's long before the approach.
+void TestEndToEnd::weatherFollowsTheNearestStation()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    ControllerRig& rig = road.rig;
+    QCOMPARE(rig.settings->getWeatherRange(), 100);
+    QCOMPARE(rig.settings->getWeatherUpdateTime(), 600);
+    QCOMPARE(rig.settings->getWeatherDownloadUpdateTime(), 600);
+    QVERIFY(rig.settings->getFsWindDwc());
+    QVERIFY(!rig.settings->getNoUpdateApproach());
+    rig.settings->setFsMessage(true);
+    road.Serve(NorthboundBundle());
+    const QByteArray upperAir = NorthboundUpperAir();
+    rig.server.setHandler([&road, upperAir](const HttpRequest& request) {
+        if (request.path.endsWith("/weather_noaa.gz")) {
+            QMutexLocker lock(&road.servedLock);
+            return HttpResponse::Data(road.served);
+        }
+        if (request.path.endsWith("/get_gribv3.php"))
+            return HttpResponse::Data(upperAir);
+        return HttpResponse::Error(404);
+    });
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    const RouteStation& from = NorthboundStations().at(0);
+    const RouteStation& to = NorthboundStations().at(5);
+    QCOMPARE(QLatin1String(to.icao), QLatin1String("EDDH"));
+    aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
+    aircraft.altitude = 20000;
+    aircraft.heightAboveGround = 20000 - 1487;
+    aircraft.groundSpeed = 420;
+    aircraft.trueAirspeed = 400;
+    aircraft.verticalSpeed = 0;
+    aircraft.heading = 345;
+    aircraft.position = aviation::Position(from.latitude, from.longitude);
+    peer.SetAircraft(aircraft);
+    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+
+    // One tick of 1.1 s at 420 kt, ending 5 NM before Hamburg.
+    constexpr int kTickMs = 1100;
+    const double totalNm = HaversineNm(from.latitude, from.longitude, to.latitude, to.longitude);
+    const double stepNm = 420.0 * kTickMs / 3600000.0;
+    const int ticks = static_cast<int>((totalNm - 5.0) / stepNm);
+    struct Seen
+    {
+        QString expected;
+        double toDestinationNm = 0.0;
+        // Frame, METAR text, panel, direct wind.
+        std::array<QString, 4> carried;
+    };
+    std::vector<Seen> seen;
+    std::array<QString, 4> last;
+    // What reached the simulator and the panel since the last look: the station each carries now.
+    const auto look = [&] {
+        const QStringList frames = XPlaneFrames(peer, 28);
+        if (!frames.isEmpty())
+            last[0] = StationOfFrame(frames.last());
+        for (const BridgeMessage& message : peer.Received(20)) {
+            const QString text = QString::fromStdString(message.GetDataString());
+            if (text.size() > 4 && text.at(4) == QLatin1Char(' '))
+                last[1] = text.left(4);
+        }
+        last[2] = rig.ShownMetar().left(4);
+        const QList<BridgeMessage> winds = peer.Received(13);
+        if (!winds.isEmpty())
+            last[3] = StationOfWindLayers(QString::fromStdString(winds.last().GetDataString()));
+        peer.ClearReceived();
+    };
+    // The start: Munich's weather in the frame, the text and the panel; the direct wind asked for
+    // its report.
+    look();
+    QCOMPARE(last[0], QStringLiteral("EDDM"));
+    QCOMPARE(last[1], QStringLiteral("EDDM"));
+    QCOMPARE(last[2], QStringLiteral("EDDM"));
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
+    for (int i = 1; i <= ticks; ++i) {
+        const double f = i * stepNm / totalNm;
+        aircraft.position = aviation::Position(from.latitude + f * (to.latitude - from.latitude),
+                                               from.longitude + f * (to.longitude - from.longitude));
+        peer.SetAircraft(aircraft);
+        QVERIFY(peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const aviation::Position at = rig.controller->GetAircraftData().position;
+                return std::abs(at.GetLatitude() - aircraft.position.GetLatitude()) < 1e-4 &&
+                       std::abs(at.GetLongitude() - aircraft.position.GetLongitude()) < 1e-4;
+            },
+            10000));
+        QVERIFY(road.Tick());
+        // A scheduled download ends before the next tick, as its second or two does in flight.
+        QVERIFY(QTest::qWaitFor([downloads] { return !downloads->WeatherComing(); }, 20000));
+        QVERIFY(rig.Settle());
+
+        look();
+        seen.push_back(Seen{NearestRouteStation(aircraft.position),
+                            HaversineNm(aircraft.position.GetLatitude(), aircraft.position.GetLongitude(),
+                                        to.latitude, to.longitude),
+                            last});
+    }
+
+    // Every station on the way was the nearest for a while; Leipzig never.
+    QStringList order;
+    for (const Seen& tick : seen) {
+        if (order.isEmpty() || order.last() != tick.expected)
+            order.append(tick.expected);
+    }
+    QCOMPARE(order, QStringList({"EDDM", "EDDN", "EDDE", "EDVE", "ETHS", "EDDH"}));
+
+    // One search: the 61 s of its interval and the tick that acts on its answer.
+    const int lagTicks = 61000 / kTickMs + 2;
+    static const char* const kWhat[] = {"frame", "METAR text", "panel", "direct wind"};
+    int switchAt = 0;
+    std::array<int, 4> longestLag{};
+    for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
+        if (i > 0 && seen[i].expected != seen[i - 1].expected)
+            switchAt = i;
+        for (int what = 0; what < 4; ++what) {
+            const QString& carried = seen[i].carried[what];
+            if (carried == seen[i].expected)
+                continue;
+            // Only the station before, and only for one search after passing the midpoint.
+            const bool lagging = switchAt > 0 && carried == seen[switchAt - 1].expected && i - switchAt < lagTicks;
+            QVERIFY2(lagging, qPrintable(QStringLiteral("%1 carries %2 at tick %3, %4 NM from Hamburg; %5 is nearest "
+                                                        "since tick %6")
+                                             .arg(QLatin1String(kWhat[what]), carried)
+                                             .arg(i)
+                                             .arg(seen[i].toDestinationNm, 0, 'f', 1)
+                                             .arg(seen[i].expected)
+                                             .arg(switchAt)));
+            longestLag[what] = std::max(longestLag[what], i - switchAt + 1);
+        }
+    }
+    qDebug() << "longest lag in ticks (frame, text, panel, wind):" << longestLag[0] << longestLag[1] << longestLag[2]
+            << longestLag[3];
+
+    // Hamburg's weather everywhere well before the approach: at the latest one search past the
+    // midpoint to Fassberg, which lies about 21 NM out.
+    int hamburgFrom = -1;
+    for (int i = static_cast<int>(seen.size()) - 1; i >= 0; --i) {
+        const std::array<QString, 4>& c = seen[i].carried;
+        if (!std::all_of(c.begin(), c.end(), [](const QString& s) { return s == QLatin1String("EDDH"); }))
+            break;
+        hamburgFrom = i;
+    }
+    QVERIFY(hamburgFrom >= 0);
+    QVERIFY2(seen[hamburgFrom].toDestinationNm > 12.0, qPrintable(QString::number(seen[hamburgFrom].toDestinationNm)));
 }
 
 void TestEndToEnd::flightIsRecorded_data()

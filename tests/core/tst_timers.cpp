@@ -154,6 +154,7 @@ private slots:
     void fsuipcFileModeWarning();
     void approachExemption_data();
     void approachExemption();
+    void approachSaysWhoseWeatherIsFlown();
     void fs2020();
     void visibilityNeedsXPlaneValues();
     void counterClockRunsWhileStopped();
@@ -545,6 +546,45 @@ void TestTimers::approachExemption()
     }
 }
 
+// From Frankfurt to Cologne with "No weather update in approach": the weather sent near Frankfurt
+// stays on the approach, and the status bar says so once the panel shows Cologne's report.
+void TestTimers::approachSaysWhoseWeatherIsFlown()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nnoupdateapproach=true\n");
+    ControllerTestAccess::GetWeatherWrapper(session.rig.controller)
+        ->AddAirport(aviation::weather::Station(L"EDDK", L"Cologne Bonn", L"Germany", 302,
+                                                aviation::Position(50.865917, 7.142744)));
+    session.rig.LoadWeather(kFrankfurtMetar + QStringLiteral("EDDK 131220Z 31006KT 9999 SCT030 07/02 Q1019\n"),
+                            QString(),
+                            QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"))));
+    QVERIFY(session.rig.WaitForStart());
+    QVERIFY(session.Connect());
+    FlightProfile profile;
+    profile.seconds = {{1, 1, 3, 2, 1, 2, 2, 1, 1, 1}};
+    for (const FlightProfile::Record& record : profile.Records(FlightProfile::Parked, FlightProfile::Climb))
+        QVERIFY(session.Fly(record.data));
+    // Climbing out of Frankfurt: Frankfurt's weather is sent.
+    QVERIFY(session.Tick().contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.ShownMetar().left(4), QStringLiteral("EDDF"));
+
+    for (const FlightProfile::Record& record : profile.Records(FlightProfile::Cruise, FlightProfile::Approach))
+        QVERIFY(session.Fly(record.data));
+    QCOMPARE(ControllerTestAccess::GetRecorder(session.rig.controller)->GetPhase(), int(RecorderWorker::Approach));
+    QVERIFY(!session.Tick(61000).contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.ShownMetar().left(4), QStringLiteral("EDDK"));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    const QString held = QStringLiteral("No Update, Approach - flying in EDDF weather (EDDK nearest)");
+    QCOMPARE(session.rig.view->statusTexts.last(), held);
+    QCOMPARE(DockText(session.rig, "info"), held);
+
+    // "Set WX" sends the nearest station's weather all the same.
+    session.rig.controller->OnClickedSetWX();
+    QVERIFY(session.Tick(1000).contains(QStringLiteral("2:")));
+    QVERIFY(!session.Tick(1000).contains(QStringLiteral("2:")));
+    QCOMPARE(session.rig.view->statusTexts.last(), QStringLiteral("No Update, Approach - flying in EDDK weather"));
+}
+
 void TestTimers::fs2020()
 {
     // Frankfurt's METAR ten minutes old: nothing else to say in the status bar.
@@ -609,13 +649,13 @@ void TestTimers::directWind_data()
     QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
     QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft"
-                            << 2;
+                            << 4;
     QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray()
-                          << "SetWindAtAircraft" << 2;
+                          << "SetWindAtAircraft" << 4;
     // The bundle has no SYNOP near the aircraft: the METAR and the upper air are base weather
     // enough, and the wind layers go out as the wind steps do.
     QTest::newRow("X-Plane 12, no SYNOP near")
-        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 2;
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 4;
     QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray()
                                       << "" << 0;
     QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;
@@ -651,15 +691,21 @@ void TestTimers::directWind()
     QVERIFY(session.rig.Settle());
 
     const bool active = !operation.isEmpty();
-    // The base weather first, then the wind about every second, the base weather again after 120 s.
-    QCOMPARE(session.Tick(1001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+    const QString baseWeather = QStringLiteral("13:search nearest weather for DWC");
+    // The base weather first, then the wind about every second; the base weather again with the
+    // next update (here by distance) and in its tick, whatever the time meanwhile.
+    QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QVERIFY(session.rig.Settle());
     session.Tick(1001);
     QVERIFY(session.rig.Settle());
     if (active)
-        QCOMPARE(session.factory.Last()->CountOf(operation), sent / 2);
-    QVERIFY(!session.Tick(117000).contains(QStringLiteral("13:search nearest weather for DWC")));
-    QCOMPARE(session.Tick(2001).contains(QStringLiteral("13:search nearest weather for DWC")), active);
+        QCOMPARE(session.factory.Last()->CountOf(operation), 1);
+    QVERIFY(!session.Tick(117000).contains(baseWeather));
+    QVERIFY(!session.Tick(2001).contains(baseWeather));
+    aviation::Position away(50.0333, 8.5706);
+    away.Move(0.0, 51.0);
+    QVERIFY(session.Fly(Aircraft(3000, 120, away)));
+    QCOMPARE(session.Tick(1001).contains(baseWeather), active);
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
              sent);

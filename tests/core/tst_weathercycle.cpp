@@ -33,7 +33,7 @@ struct Cycle
     }
 
     // A tick at the position; what it found due is done, as the controller does it.
-    WeatherCycle::Countdown Tick(const Position& aircraft = kStart)
+    WeatherCycle::Countdown Tick(const Position& aircraft = kStart, bool approach = false)
     {
         const WeatherCycle::Countdown countdown = cycle->Count(aircraft);
         if (cycle->DownloadDue())
@@ -42,7 +42,7 @@ struct Cycle
             cycle->DirectWindStepped();
         if (cycle->NearestDue())
             cycle->NearestQueued();
-        if (cycle->UpdateDue(false))
+        if (cycle->UpdateDue(approach))
             cycle->UpdateQueued(aircraft);
         if (cycle->VisibilityDue())
             cycle->VisibilitySent();
@@ -91,6 +91,8 @@ private slots:
     void newWeatherMakesItDue();
     void baseWeather_data();
     void baseWeather();
+    void stationChange_data();
+    void stationChange();
     void pollFollowsAircraft_data();
     void pollFollowsAircraft();
     void pollIntervalRule_data();
@@ -266,11 +268,9 @@ void TestWeatherCycle::newWeatherMakesItDue()
     QFETCH(QString, due);
     Cycle cycle;
     cycle.Tick();
-    cycle.cycle->CountBaseWeather();
     cycle.cycle->BaseWeatherRequested();
     cycle.now += 30000;
     cycle.Tick();
-    cycle.cycle->CountBaseWeather();
     QVERIFY(!cycle.cycle->BaseWeatherDue());
 
     if (change == QLatin1String("upper air"))
@@ -280,7 +280,6 @@ void TestWeatherCycle::newWeatherMakesItDue()
     cycle.now += 500;
     cycle.cycle->Count(kStart);
     QCOMPARE(cycle.Due(approach), due);
-    cycle.cycle->CountBaseWeather();
     QVERIFY(cycle.cycle->BaseWeatherDue());
 }
 
@@ -310,30 +309,145 @@ void TestWeatherCycle::forcedUpdateOnce()
 
 void TestWeatherCycle::baseWeather_data()
 {
-    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("due");
-    QTest::newRow("a second after the request") << qint64(1000) << false;
-    QTest::newRow("120 s") << qint64(120000) << false;
-    QTest::newRow("120001 ms") << qint64(120001) << true;
+    // The direct wind's report is the one the simulator was sent: it comes with each update and
+    // with each new weather in use, never by time alone.
+    QTest::newRow("an hour on, the approach holding the update") << "approach hour" << false;
+    QTest::newRow("update by time") << "update time" << true;
+    QTest::newRow("update by distance") << "update distance" << true;
+    QTest::newRow("update for a new nearest station") << "new station" << true;
+    QTest::newRow("new nearest station on the approach") << "new station, approach" << false;
+    QTest::newRow("new weather in use") << "new weather" << true;
+    QTest::newRow("connect") << "connect" << true;
+    QTest::newRow("upper air renewed") << "upper air" << true;
 }
 
 void TestWeatherCycle::baseWeather()
 {
-    QFETCH(qint64, elapsed);
+    QFETCH(QString, event);
     QFETCH(bool, due);
     Cycle cycle;
     // The first wind step asks for its base weather at once.
-    cycle.cycle->CountBaseWeather();
     QVERIFY(cycle.cycle->BaseWeatherDue());
+    cycle.Tick();
+    cycle.cycle->NearestStationFound(QStringLiteral("EDDM"));
     cycle.cycle->BaseWeatherRequested();
     QVERIFY(!cycle.cycle->BaseWeatherDue());
 
-    // Its clock is its own: the weather tick's counting does not move it on.
-    cycle.now += elapsed;
-    cycle.cycle->Count(kStart);
-    QVERIFY(!cycle.cycle->BaseWeatherDue());
-    cycle.cycle->CountBaseWeather();
+    Position aircraft = kStart;
+    bool approach = false;
+    if (event == QLatin1String("approach hour")) {
+        cycle.now += 3600000;
+        approach = true;
+    } else if (event == QLatin1String("update time")) {
+        cycle.now += 601000;
+    } else if (event == QLatin1String("update distance")) {
+        cycle.now += 1100;
+        aircraft.Move(0.0, 51.0);
+    } else if (event.startsWith(QLatin1String("new station"))) {
+        cycle.now += 61000;
+        cycle.Tick();
+        cycle.cycle->NearestStationFound(QStringLiteral("EDDN"));
+        cycle.now += 1100;
+        approach = event.endsWith(QLatin1String("approach"));
+    } else if (event == QLatin1String("new weather")) {
+        cycle.cycle->NewWeatherInUse(false);
+    } else if (event == QLatin1String("connect")) {
+        cycle.cycle->Connected();
+    } else {
+        cycle.cycle->UpperAirRenewed();
+    }
+    cycle.Tick(aircraft, approach);
     QCOMPARE(cycle.cycle->BaseWeatherDue(), due);
+}
+
+void TestWeatherCycle::stationChange_data()
+{
+    // Steps separated by "; ": "tick" (a weather tick doing what is due), "approach" (the same
+    // with the approach holding the update back), "wait N" (ms), "found ICAO" (a search's answer,
+    // "found" alone: no report there), "connect", "new weather".
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("flown");
+    QTest::addColumn<QString>("nearest");
+    QTest::addColumn<bool>("due");
+    QTest::addColumn<QString>("approachText");
+    const QString start = QStringLiteral("tick; found EDDM; wait 61000; tick; ");
+    QTest::newRow("first answer names the station sent")
+        << "tick; found EDDM"
+        << "EDDM"
+        << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("the same station again") << start + "found EDDM"
+                                            << "EDDM"
+                                            << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("another station nearest")
+        << start + "found EDDN"
+        << "EDDM"
+        << "EDDN" << true << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
+    QTest::newRow("sent with the next tick") << start + "found EDDN; wait 1100; tick"
+                                             << "EDDN"
+                                             << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
+    QTest::newRow("back at the station sent before the update")
+        << start + "found EDDN; found EDDM"
+        << "EDDM"
+        << "EDDM" << false << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("no report near the aircraft") << start + "found"
+                                                 << "EDDM"
+                                                 << "" << false << "No Update, Approach - flying in EDDM weather";
+    // Update and search in one tick, with the same aircraft: the answer names what was sent.
+    QTest::newRow("update and search together") << "tick; found EDDM; wait 601000; tick; found EDDN"
+                                                << "EDDN"
+                                                << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
+    QTest::newRow("held on the approach")
+        << start + "found EDDN; wait 1100; approach; wait 600000; approach"
+        << "EDDM"
+        << "EDDN" << true << "No Update, Approach - flying in EDDM weather (EDDN nearest)";
+    // Nothing was sent on this connection yet: whose weather the simulator flies is not known.
+    QTest::newRow("approach from the first tick") << "approach; found EDDM"
+                                                  << ""
+                                                  << "EDDM" << true << "No Update, Approach";
+    QTest::newRow("connect forgets both") << start + "found EDDN; connect"
+                                          << ""
+                                          << "" << true << "No Update, Approach";
+    QTest::newRow("new weather in use asks again") << start + "found EDDN; new weather"
+                                                   << "EDDM"
+                                                   << "" << true << "No Update, Approach - flying in EDDM weather";
+    QTest::newRow("new weather in use, then its nearest station")
+        << start + "found EDDN; new weather; wait 1100; tick; found EDDN"
+        << "EDDN"
+        << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
+}
+
+// A search that finds another station nearest than the one whose report was sent makes the update
+// due at once; the update sends that station.
+void TestWeatherCycle::stationChange()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, flown);
+    QFETCH(QString, nearest);
+    QFETCH(bool, due);
+    QFETCH(QString, approachText);
+    Cycle cycle;
+    for (const QString& step : steps.split(QStringLiteral("; "))) {
+        if (step == QLatin1String("tick") || step == QLatin1String("approach"))
+            cycle.Tick(kStart, step == QLatin1String("approach"));
+        else if (step.startsWith(QLatin1String("wait ")))
+            cycle.now += step.mid(5).toLongLong();
+        else if (step.startsWith(QLatin1String("found")))
+            cycle.cycle->NearestStationFound(step.mid(6));
+        else if (step == QLatin1String("connect"))
+            cycle.cycle->Connected();
+        else if (step == QLatin1String("new weather"))
+            cycle.cycle->NewWeatherInUse(false);
+        else
+            QFAIL(qPrintable(step));
+    }
+    QCOMPARE(cycle.cycle->StationFlown(), flown);
+    QCOMPARE(cycle.cycle->StationNearest(), nearest);
+    QCOMPARE(cycle.cycle->UpdateDue(false), due);
+    // The approach holds back whatever made it due.
+    QVERIFY(!cycle.cycle->UpdateDue(true));
+    QCOMPARE(WeatherCycle::ApproachText(cycle.cycle->StationFlown(), cycle.cycle->StationNearest()), approachText);
 }
 
 void TestWeatherCycle::pollFollowsAircraft_data()
