@@ -707,9 +707,11 @@ void TestHistory::storedUpperAir()
     QVERIFY(QFile::remove(folder + "202612131150.gz"));
     QCOMPARE(DownloadGribOnWorkerThread(rig), -1);
     QCOMPARE(rig.server.requestCount(), 0);
-    // The log says why no upper air came.
-    QTRY_VERIFY(rig.view->HasLine(
-        QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") + folder + "202612131150.gz", 3));
+    // The log says why no upper air came, and that none is sent.
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) No upper air stored with this weather: the winds "
+                                                 "aloft are left to the simulator (cannot read ") +
+                                      folder + "202612131150.gz)",
+                                  2));
 }
 
 void TestHistory::saveAndLoadRoundTrip()
