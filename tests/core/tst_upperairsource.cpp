@@ -146,9 +146,9 @@ QStringList WindLayers(const QString& text)
 
 // The program flying with X-Plane 12 through a loopback bridge, direct wind on, its weather from
 // the rig's server or the user's own addresses there; the test ticks by hand.
-struct Flight
+struct SourceFlight
 {
-    explicit Flight(bool ownAddress)
+    explicit SourceFlight(bool ownAddress)
         : clock(2026, 12, 13, 12, 30),
           rig(testsupport::QuietStart() +
               "[main]\nfsmessage=false\n[interface]\ninterfacetype=4\n[weather]\nsource=3\nfswinddwc=true\n"
@@ -204,7 +204,13 @@ struct Flight
                              20000))
             return false;
         ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
-        return WaitFor(kDecoded, 1) && Tick(2);
+        return WaitFor(kDecoded, 1) && Tick(2) && WaitForFrame(0) && Tick(1);
+    }
+
+    // The bridge peer has received more than `before` frames of X-Plane 12.
+    bool WaitForFrame(int before)
+    {
+        return QTest::qWaitFor([&] { return Frames() > before; }, 20000);
     }
 
     // Waits until the log holds that many lines with the fragment, then lets what they queue run.
@@ -230,11 +236,15 @@ struct Flight
     bool NextCycle(int cycle)
     {
         const int asked = upperAir.Whole() + upperAir.NotModified();
+        const int frames = Frames();
         rig.Advance(601000);
         ControllerTestAccess::OnTimerWeather(rig.controller);
+        UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(rig.controller);
         return rig.Settle() && WaitFor(kDecoded, cycle) &&
-               QTest::qWaitFor([&] { return upperAir.Whole() + upperAir.NotModified() > asked; }, 30000) &&
-               rig.Settle() && Tick(2);
+               QTest::qWaitFor(
+                   [&] { return upperAir.Whole() + upperAir.NotModified() > asked && !fetcher->DownloadRunning(); },
+                   30000) &&
+               rig.Settle() && Tick(2) && WaitForFrame(frames) && Tick(1);
     }
 
     // The wind layers of X-Plane 12's last frame, and those the direct wind sent last.
@@ -285,7 +295,7 @@ void TestUpperAirSource::followsTheServedFile_data()
 void TestUpperAirSource::followsTheServedFile()
 {
     QFETCH(bool, ownAddress);
-    Flight flight(ownAddress);
+    SourceFlight flight(ownAddress);
     const QString gribPath = flight.rig.home.workingDirectory() + QStringLiteral("/served.grib2");
     const QByteArray first = ownAddress ? OwnGrib(gribPath, 70, 100) : ServerReports(false);
     const QByteArray second = ownAddress ? OwnGrib(gribPath, 250, 280) : ServerReports(true);
@@ -306,8 +316,9 @@ void TestUpperAirSource::followsTheServedFile()
     QVERIFY(!frameBefore.isEmpty());
     QVERIFY(!windBefore.isEmpty());
     if (ownAddress) {
-        // 850 hPa of the file: from 070 degrees at 24 kt, as the components were made.
-        QVERIFY2(frameBefore.contains(QStringLiteral("70.0/24")), qPrintable(frameBefore.join(' ')));
+        // X-Plane 12's layer at 500 hPa takes the file's 500 hPa: from 100 degrees at 40 kt, as the
+        // components were made.
+        QVERIFY2(frameBefore.contains(QStringLiteral("100.0/40")), qPrintable(frameBefore.join(' ')));
     }
     // The Data dock and the panel say the upper air's time.
     const QString said = flight.rig.view->dock.value(QStringLiteral("upperAirInfo"));
@@ -330,8 +341,8 @@ void TestUpperAirSource::followsTheServedFile()
     QVERIFY2(frameAfter != frameBefore, qPrintable(frameAfter.join(' ')));
     QVERIFY2(windAfter != windBefore, qPrintable(windAfter.join(' ')));
     if (ownAddress) {
-        QVERIFY2(frameAfter.contains(QStringLiteral("250.0/24")), qPrintable(frameAfter.join(' ')));
-        QVERIFY2(!frameAfter.contains(QStringLiteral("70.0/24")), qPrintable(frameAfter.join(' ')));
+        QVERIFY2(frameAfter.contains(QStringLiteral("280.0/40")), qPrintable(frameAfter.join(' ')));
+        QVERIFY2(!frameAfter.contains(QStringLiteral("100.0/40")), qPrintable(frameAfter.join(' ')));
     }
     QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("Upper air replaced by")).size(), 1);
 
@@ -352,7 +363,7 @@ void TestUpperAirSource::followsTheServedFile()
 // once; the next scheduled download asks again (a 304), and its lookups fetch nothing.
 void TestUpperAirSource::placeOutsideTheFileWaitsForTheNextDownload()
 {
-    Flight flight(true);
+    SourceFlight flight(true);
     aviation::structs::AircraftData aircraft = BridgePeer::DefaultAircraft();
     // Munich: two and a half degrees east of the file, three south.
     aircraft.position = aviation::Position(48.35, 11.78);
@@ -388,7 +399,7 @@ void TestUpperAirSource::placeOutsideTheFileWaitsForTheNextDownload()
 // after the served file has changed: the frame carries the stored winds, not today's.
 void TestUpperAirSource::storedWeatherBringsItsOwnUpperAir()
 {
-    Flight flight(true);
+    SourceFlight flight(true);
     const QString gribPath = flight.rig.home.workingDirectory() + QStringLiteral("/served.grib2");
     flight.upperAir.Set(OwnGrib(gribPath, 70, 100));
     QVERIFY(flight.Start());
@@ -415,10 +426,10 @@ void TestUpperAirSource::storedWeatherBringsItsOwnUpperAir()
     flight.rig.controller->OnLoadWX();
     QVERIFY(flight.WaitFor(kDecoded, 2));
     QVERIFY(flight.Tick(2));
-    QVERIFY(flight.Frames() > frames);
+    QVERIFY(flight.WaitForFrame(frames));
     const QStringList layers = flight.FrameLayers();
-    QVERIFY2(layers.contains(QStringLiteral("70.0/24")), qPrintable(layers.join(' ')));
-    QVERIFY2(!layers.contains(QStringLiteral("250.0/24")), qPrintable(layers.join(' ')));
+    QVERIFY2(layers.contains(QStringLiteral("100.0/40")), qPrintable(layers.join(' ')));
+    QVERIFY2(!layers.contains(QStringLiteral("280.0/40")), qPrintable(layers.join(' ')));
     QCOMPARE(flight.upperAir.Whole(), asked);
     QVERIFY(flight.rig.view->dock.value(QStringLiteral("upperAirInfo")).contains(QStringLiteral("stored")));
 }
@@ -427,10 +438,10 @@ void TestUpperAirSource::storedWeatherBringsItsOwnUpperAir()
 // and the panel, the Data dock and the log say so, the log once.
 void TestUpperAirSource::storedWeatherWithoutUpperAirSendsNoneAloft()
 {
-    Flight flight(true);
+    SourceFlight flight(true);
     flight.upperAir.Set(OwnGrib(flight.rig.home.workingDirectory() + QStringLiteral("/served.grib2"), 70, 100));
     QVERIFY(flight.Start());
-    QVERIFY(flight.FrameLayers().contains(QStringLiteral("70.0/24")));
+    QVERIFY(flight.FrameLayers().contains(QStringLiteral("100.0/40")));
 
     const QString folder = flight.rig.settings->getStoredWxFolder();
     QByteArray xml = testsupport::ReadData(QStringLiteral("history/stored_202612131150.xml"));
@@ -443,16 +454,16 @@ void TestUpperAirSource::storedWeatherWithoutUpperAirSendsNoneAloft()
     flight.rig.controller->OnLoadWX();
     QVERIFY(flight.WaitFor(kDecoded, 2));
     QVERIFY(flight.Tick(3));
+    QVERIFY(flight.WaitForFrame(frames));
     flight.rig.Advance(61000);
     QVERIFY(flight.Tick(2));
-    QVERIFY(flight.Frames() > frames);
 
     // Above the surface every layer is left to X-Plane (a speed of -1).
     const QStringList layers = flight.FrameLayers();
     QVERIFY(layers.size() > 1);
     for (const QString& layer : layers.mid(1))
         QVERIFY2(layer.endsWith(QStringLiteral("/-1")), qPrintable(layers.join(' ')));
-    QVERIFY2(!flight.DirectWindLayers().contains(QStringLiteral("70.0/24")),
+    QVERIFY2(!flight.DirectWindLayers().contains(QStringLiteral("100.0/40")),
              qPrintable(flight.DirectWindLayers().join(' ')));
     aviation::weather::Grib report;
     QVERIFY(!ControllerTestAccess::GetWeatherWrapper(flight.rig.controller)
