@@ -743,10 +743,10 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     emit sigProgress(0, 0, QString());
     if (!taken)
         return 0;
-    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     const QString line = InUseLine(serverReport ? QStringLiteral("weather server") : QStringLiteral("history file"),
                                    ValidTimeOf(text), serverReport ? UtcNow() : QDateTime());
     Log(QStringLiteral("(WeatherManager) ") + line, 1);
+    Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
     TellInUse(line);
     if (request.refresh && hadBefore) {
         Log(QStringLiteral("(WeatherManager) Upper air replaced by the weather server's newer report"), 1);
