@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "aviation/clock.h"
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
 #include "core/upperaircsv.h"
@@ -32,7 +33,6 @@
 #include "services/settings.h"
 #include "services/timehelpers.h"
 #include "services/uncompress.h"
-#include "aviation/clock.h"
 #include "weather/weatherwrapper.h"
 
 namespace {
