@@ -272,18 +272,24 @@ void UpperAirFetcher::Refresh(const aviation::Position& aircraft)
     const State state = TakeState();
     aviation::Position place = aircraft;
     Request request = Choose(place, false, state);
-    if (request.source == Source::Server) {
-        // Without the aircraft the report fetched last is asked again; none fetched, nothing to ask.
+    {
+        // Only upper air in use is asked about again: what no lookup fetched yet, the next one
+        // fetches. Without the aircraft the server's report fetched last is asked again.
         QMutexLocker lock(&m_versionLock);
-        if (IsNoPlace(place)) {
+        if (request.source == Source::OwnAddress) {
+            if (m_own.epoch != state.epoch)
+                return;
+        } else if (request.source == Source::Server) {
             if (m_server.epoch != state.epoch)
                 return;
-            place = m_server.position;
-            lock.unlock();
-            request = Choose(place, false, state);
+            if (IsNoPlace(place)) {
+                place = m_server.position;
+                lock.unlock();
+                request = Choose(place, false, state);
+            }
+        } else {
+            return;
         }
-    } else if (request.source != Source::OwnAddress) {
-        return;
     }
     if (DownloadRunning()) {
         Log(QStringLiteral("(WeatherManager) Upper air not asked again now: an upper-air download runs"), 1);
