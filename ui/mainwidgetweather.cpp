@@ -115,9 +115,7 @@ void MainWidgetWeather::SetWeatherAge(const QString& text)
 
 void MainWidgetWeather::SetUpperAirInfo(const QString& text)
 {
-    // The line gives way to the panel's width; the whole text stays on the tooltip.
     m_ui->label_upperAir->setText(text);
-    m_ui->label_upperAir->setToolTip(text);
 }
 
 QLineEdit* MainWidgetWeather::GetMetarLineEdit() const
