@@ -195,6 +195,9 @@ private:
     bool OwnFileAskedInCycle(const Request& request);
     // InUseText set from what is known now and told when it changed.
     void TellInUse(const QString& text);
+    static QDateTime UtcNow();
+    // "Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC".
+    static QString InUseLine(const QString& source, const QDateTime& valid, const QDateTime& checked);
     // Starts the converter; done gets 1 when it wrote its CSV, 0 otherwise.
     void RunGribConverter(const QString& gribFile, const QString& csvFile, QObject* owner, Done done);
     // The converter's CSV read as upper-air reports; 1 when any level was read.
