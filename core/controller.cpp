@@ -160,6 +160,7 @@ void Controller::MakeHistory()
     history.status = m_window;
     history.stores = m_weather;
     history.aircraftPosition = [this] { return GetAircraftData().position; };
+    history.upperAirToStore = [this] { return m_upperAir->UpperAirToStore(); };
     m_history = new ControllerHistoryWX(history, this);
     m_history->SetPrompt(m_prompt);
     connect(m_history, &ControllerHistoryWX::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
@@ -203,6 +204,12 @@ void Controller::MakeUpperAir()
     RelayCollaborator(m_upperAir);
     connect(m_upperAir, &UpperAirFetcher::sigProgress, this, &Controller::sigProgress, Qt::DirectConnection);
     connect(m_upperAir, &UpperAirFetcher::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
+    // A newer file of the upper air's source: the next tick sends it, and the direct wind takes it.
+    connect(m_upperAir, &UpperAirFetcher::sigUpperAirReplaced, this, [this] { m_cycle->NewWeatherInUse(false); });
+    connect(m_upperAir, &UpperAirFetcher::sigUpperAirInUse, this, [this](const QString& text) {
+        m_window->LiveData().SetUpperAirInfo(text);
+        m_window->WeatherPanel().SetUpperAirInfo(text);
+    });
 }
 
 void Controller::MakeDownloads()

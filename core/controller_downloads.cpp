@@ -9,6 +9,8 @@
 void Controller::OnDownloadWeather()
 {
     m_downloads->OnDownloadWeather();
+    // Fresh weather asked for by hand: its upper air is asked again too (past weather's stays).
+    m_upperAir->Refresh(GetAircraftData().position);
 }
 
 void Controller::DownloadWeather(WeatherSource source)

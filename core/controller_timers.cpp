@@ -3,6 +3,8 @@
 
 #include "core/controller.h"
 
+#include "core/upperairfetcher.h"
+
 
 #include "aviation/wind.h"
 #include "core/aircraftresults.h"
@@ -116,6 +118,8 @@ void Controller::OnTimerWeather()
     if (!m_downloads->DownloadRunning() && m_cycle->DownloadDue()) {
         DownloadWeather(m_settings->getWeatherSource());
         m_cycle->DownloadStarted();
+        // The upper air follows its source as the surface weather does.
+        m_upperAir->Refresh(GetAircraftData().position);
     }
 
     if (m_cycle->DirectWindDue()) {

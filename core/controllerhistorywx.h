@@ -43,6 +43,8 @@ public:
         WeatherWrapper* stores = nullptr;
         // Where the aircraft is now: a snapshot is named after the airport within 20 NM of it.
         std::function<aviation::Position()> aircraftPosition;
+        // The upper air in use, stored with a snapshot; unset: the server's global wind file.
+        std::function<StoredUpperAir()> upperAirToStore;
     };
 
     // The parent is the application core.
@@ -109,7 +111,8 @@ public:
     bool IsSynopWanted() const { return m_withSynop; }
     const WXFileData& GetSelectedStoredWeather() const { return m_selectedStored; }
 
-    // "Save WX": describes and writes the stores' reports, then fetches the global wind file.
+    // "Save WX": describes and writes the stores' reports with the upper air in use (fetched first
+    // where it is the server's file).
     void SaveWX();
     // "Load WX": true when the dialog was accepted (a selected file becomes the stored weather).
     bool LoadWX();
@@ -140,6 +143,8 @@ private:
     QString StoredWxFolder() const;
     // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.
     void WriteStoredWeather(const StoredWeatherDescription& description, const QString& stamp, const QString& bundle);
+    // The end of a save: what could not be stored, and a note (no upper air) for the user and the log.
+    void TellSaved(const QStringList& missing, const QString& note);
 
     Parts m_parts;
     UserPrompt* m_prompt = nullptr;

@@ -82,6 +82,37 @@ void ControllerHistoryWX::SaveWX()
     const WeatherWrapper::Snapshot snapshot = m_parts.stores->GetSnapshot();
 
     Settings* settings = m_parts.settings;
+    StoredUpperAir upperAir;
+    if (m_parts.upperAirToStore)
+        upperAir = m_parts.upperAirToStore();
+    else
+        upperAir.address = settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"));
+
+    QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
+    stamp.remove(QLatin1Char(' '));
+    // Without upper air the snapshot names no wind file: loaded, it sends nothing aloft.
+    m_windFileName = upperAir.address.isEmpty() && upperAir.bytes.isEmpty() ? QString() : stamp + QStringLiteral(".gz");
+    if (upperAir.address.isEmpty()) {
+        QStringList missing;
+        QString note;
+        if (upperAir.bytes.isEmpty()) {
+            note = QStringLiteral("No upper air stored with it: ") + upperAir.none;
+        } else {
+            // In place before the XML that names it.
+            QString error;
+            if (!ReplaceFile(StoredWxFolder() + m_windFileName, upperAir.bytes, error)) {
+                emit sigDebugString(QStringLiteral("(CtrlStoredWX) - can't open file\n") + error, 3);
+                missing << m_windFileName;
+                m_windFileName.clear();
+            }
+        }
+        WriteStoredWeather(*described, stamp, BundleOf(snapshot.metars, snapshot.synops));
+        missing = m_saveMissing + missing;
+        m_windFileName.clear();
+        TellSaved(missing, note);
+        return;
+    }
+
     auto* manager = new DownloadManager(settings, this);
     dialogs->ShowProgressDialog(WindProgress, QStringLiteral("Nimbrava - Download Wind file"), QString(), 0);
     connect(manager, &DownloadManager::sigDownloadProgress, this,
@@ -89,12 +120,7 @@ void ControllerHistoryWX::SaveWX()
                 dialogs->SetProgressDialog(WindProgress, static_cast<int>(received), static_cast<int>(total), text);
             });
     connect(manager, &DownloadManager::finished, this, &ControllerHistoryWX::OnDownloadWindFinished);
-    manager->append(QUrl(settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"))),
-                    QStringLiteral("Nimbrava - Download wind file"));
-
-    QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
-    stamp.remove(QLatin1Char(' '));
-    m_windFileName = stamp + QStringLiteral(".gz");
+    manager->append(QUrl(upperAir.address), QStringLiteral("Nimbrava - Download wind file"));
     WriteStoredWeather(*described, stamp, BundleOf(snapshot.metars, snapshot.synops));
 }
 
@@ -165,10 +191,19 @@ void ControllerHistoryWX::OnDownloadWindFinished(QString filename, int error)
             missing << QStringLiteral("%1 (could not be moved into place)").arg(m_windFileName);
         }
     }
-    // The end of a download: told without holding the program.
+    TellSaved(missing, QString());
+}
+
+void ControllerHistoryWX::TellSaved(const QStringList& missing, const QString& note)
+{
+    const QString folder = StoredWxFolder();
+    if (!note.isEmpty())
+        emit sigDebugString(QStringLiteral("(CtrlStoredWX) - ") + note, 2);
+    // The end of a save: told without holding the program.
     if (missing.isEmpty()) {
         m_prompt->Notify(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Weather"),
-                         QStringLiteral("Weather saved in ") + folder);
+                         QStringLiteral("Weather saved in ") + folder +
+                             (note.isEmpty() ? QString() : QLatin1Char('\n') + note));
     } else {
         m_prompt->Notify(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Weather"),
                          QStringLiteral("Weather not saved completely in %1\nMissing: %2")

@@ -4,6 +4,9 @@
 
 #include "core/upperairfetcher.h"
 
+
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +43,14 @@ QString RequestKey(const UpperAirFetcher::Request& request)
 {
     return QString::number(static_cast<int>(request.source)) + QLatin1Char(' ') + request.address;
 }
+
+QByteArray Digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+const QString kNoStoredUpperAir =
+    QStringLiteral("No upper air stored with this weather: the winds aloft are left to the simulator");
 
 } // namespace
 
@@ -187,7 +198,10 @@ bool UpperAirFetcher::UsesOwnAddress() const
 UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& position, bool single,
                                                  const State& state) const
 {
-    // The user's own address wins even over historical or stored weather.
+    // Stored weather brings its own upper air, or none: never today's.
+    if (state.stored && !state.historical)
+        return {Source::Stored, state.gribFileFound ? state.gribFile : QString(), state.gribMissing, state.epoch};
+    // The user's own address wins over historical weather.
     if (UsesOwnAddress())
         return {Source::OwnAddress, ExpandDateTimePlaceholders(m_settings->getUrlExternGrib()), QString(), state.epoch};
     if (state.historical) {
@@ -197,16 +211,12 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
                                     : QString(),
                 state.gribMissing, state.epoch};
     }
-    if (state.stored)
-        return {Source::Stored, state.gribFileFound ? state.gribFile : QString(), state.gribMissing, state.epoch};
     return {Source::Server, m_settings->getWeatherServerAddress(m_settings->getGribUrl(position, single)), QString(),
             state.epoch};
 }
 
 void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
 {
-    if (UsesOwnAddress())
-        return;
     {
         // From here on a fetch for the weather before lands nowhere.
         const State now = m_stateSource ? m_stateSource() : TakeState();
@@ -223,6 +233,8 @@ void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
         QMutexLocker lock(&m_answersLock);
         m_answers.clear();
     }
+    m_noStoredUpperAirSaid = false;
+    TellInUse(QString());
     const State state = TakeState();
     if (state.historical || state.stored)
         FetchGrib(position, false);
@@ -397,8 +409,15 @@ UpperAirFetcher::Done UpperAirFetcher::NotingAnswer(const Request& request, Done
 
 void UpperAirFetcher::Run(const Request& request, const aviation::Position& position, QObject* owner, Done done)
 {
+    if (request.source == Source::OwnAddress && !request.refresh && OwnFileAskedInCycle(request)) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - the own upper-air file in use was fetched with this "
+                           "weather and has no upper air here: asked again with the next download"),
+            0);
+        done(1);
+        return;
+    }
     if (request.source != Source::Stored && !request.address.isEmpty()) {
-        if (AnsweredLately(request, done))
+        if (!request.refresh && AnsweredLately(request, done))
             return;
         done = NotingAnswer(request, std::move(done));
     }
@@ -411,7 +430,7 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
             }
             m_ownFetchRunning = true;
         }
-        DownloadOwnGrib(request.address, owner, [this, done = std::move(done)](int result) {
+        DownloadOwnGrib(request, owner, [this, done = std::move(done)](int result) {
             QList<Follower> followers;
             {
                 QMutexLocker lock(&m_ownFetchLock);
@@ -454,14 +473,18 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
             done(0);
             return;
         }
-        FetchServerGrib(request.address, true, request.epoch, owner, std::move(done));
+        FetchServerGrib(request, request.address, true, position, owner, std::move(done));
         return;
     case Source::Stored: {
         const int result = ReadStoredGrib(request.address, request.epoch);
-        if (result < 0)
-            Log(QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") +
-                    (request.address.isEmpty() ? request.missing : request.address),
-                3);
+        // Every lookup finds it so: said once for the stored weather in use.
+        if (result < 0 && !m_noStoredUpperAirSaid.exchange(true)) {
+            Log(QStringLiteral("(WeatherManager) ") + kNoStoredUpperAir + QStringLiteral(" (") +
+                    (request.address.isEmpty() ? request.missing : QStringLiteral("cannot read ") + request.address) +
+                    QLatin1Char(')'),
+                2);
+            TellInUse(kNoStoredUpperAir);
+        }
         done(result);
         return;
     }
@@ -474,7 +497,7 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
                                "server an https address")
                     .arg(DownloadManager::LogAddress(QUrl(address, QUrl::TolerantMode))),
                 2);
-        FetchServerGrib(address, false, request.epoch, owner, std::move(done));
+        FetchServerGrib(request, address, false, position, owner, std::move(done));
         return;
     }
     }
@@ -495,29 +518,61 @@ QString UpperAirFetcher::KeyOnlyWhereSafe(const QString& address, bool* keyWithh
     return url.toString();
 }
 
-void UpperAirFetcher::FetchServerGrib(const QString& address, bool inflate, int epoch, QObject* owner, Done done)
+void UpperAirFetcher::FetchServerGrib(const Request& request, const QString& address, bool inflate,
+                                      const aviation::Position& position, QObject* owner, Done done)
 {
+    DownloadManager::Validators known;
+    if (request.refresh) {
+        QMutexLocker lock(&m_versionLock);
+        if (m_server.epoch == request.epoch && m_server.address == address)
+            known = m_server.validators;
+    }
     auto* manager = new DownloadManager(m_settings, owner);
     ShowDownload(*manager);
-    manager->fetch(address, [this, manager, address, inflate, epoch, done](int code, const QByteArray& reply) {
-        const QString error = manager->getLastError();
-        // Called by the manager: it goes once this has returned.
-        manager->deleteLater();
-        done(TakeServerGrib(code, reply, address, inflate, error, epoch));
-    });
+    manager->fetchIfChanged(address, known,
+                            [this, manager, request, address, inflate, position,
+                             done](int code, const QByteArray& reply, bool notModified,
+                                   const DownloadManager::Validators& validators) {
+                                ServerAnswer answer{code, reply, notModified, validators, manager->getLastError()};
+                                // Called by the manager: it goes once this has returned.
+                                manager->deleteLater();
+                                done(TakeServerGrib(request, std::move(answer), address, inflate, position));
+                            });
 }
 
-int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate,
-                                    const QString& error, int epoch)
+int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer, const QString& address, bool inflate,
+                                    const aviation::Position& position)
 {
-    if (code != 0) {
+    if (answer.code != 0) {
         // The HTTP status and Qt's words; Qt's error number would read like an HTTP status.
         Log(QStringLiteral("(WeatherManager) Download Grib - failed: %1 (%2)")
-                .arg(ForLog(error, address), DownloadManager::ReasonText(code)),
+                .arg(ForLog(answer.error, address), DownloadManager::ReasonText(answer.code)),
             3);
         emit sigProgress(0, 0, QString());
         return 0;
     }
+    const bool serverReport = request.source == Source::Server;
+    const auto unchanged = [&](const QString& how) {
+        QString line;
+        {
+            QMutexLocker lock(&m_versionLock);
+            // Asked with the validators of the report in use; a weather replaced since drops it.
+            if (m_server.epoch != request.epoch || m_server.address != address)
+                return 0;
+            if (!answer.validators.IsEmpty())
+                m_server.validators = answer.validators;
+            m_server.checked = UtcNow();
+            line = InUseLine(QStringLiteral("weather server"), m_server.valid, m_server.checked);
+        }
+        Log(QStringLiteral("(WeatherManager) Upper air unchanged at the weather server (%1): ").arg(how) + line, 1);
+        TellInUse(line);
+        return 1;
+    };
+    if (answer.notModified) {
+        emit sigProgress(0, 0, QString());
+        return unchanged(QStringLiteral("HTTP 304"));
+    }
+    QByteArray reply = std::move(answer.reply);
     if (inflate)
         reply = gUncompress(reply);
     Log(QStringLiteral("(Controller Weather) Decoding Grib"), 1);
@@ -528,11 +583,49 @@ int UpperAirFetcher::TakeServerGrib(int code, QByteArray reply, const QString& a
         emit sigProgress(0, 0, QString());
         return 0;
     }
-    const bool taken = HandGribToStores(text, epoch);
+    const QByteArray digest = Digest(reply);
+    if (request.refresh && serverReport) {
+        bool same = false;
+        {
+            QMutexLocker lock(&m_versionLock);
+            same = m_server.epoch == request.epoch && m_server.address == address && m_server.digest == digest;
+        }
+        if (same) {
+            emit sigProgress(0, 0, QString());
+            return unchanged(QStringLiteral("the same report"));
+        }
+    }
+    bool hadBefore = false;
+    const bool taken = TakeForWeatherInUse(request.epoch, [&] {
+        // The scheduled check replaces the upper air whole; a lookup adds the reports of its place.
+        if (request.refresh)
+            m_stores->ReplaceGribs(text);
+        else
+            m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib);
+        if (!serverReport)
+            return;
+        QMutexLocker lock(&m_versionLock);
+        hadBefore = m_server.epoch == request.epoch;
+        m_server.address = address;
+        m_server.validators = answer.validators;
+        m_server.digest = digest;
+        m_server.valid = ValidTimeOf(text);
+        m_server.checked = UtcNow();
+        m_server.position = position;
+        m_server.epoch = request.epoch;
+    });
     emit sigProgress(0, 0, QString());
     if (!taken)
         return 0;
+    const QString line = InUseLine(serverReport ? QStringLiteral("weather server") : QStringLiteral("history file"),
+                                   ValidTimeOf(text), serverReport ? UtcNow() : QDateTime());
+    Log(QStringLiteral("(WeatherManager) ") + line, 1);
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    TellInUse(line);
+    if (request.refresh && hadBefore) {
+        Log(QStringLiteral("(WeatherManager) Upper air replaced by the weather server's newer report"), 1);
+        emit sigUpperAirReplaced();
+    }
     return 1;
 }
 
@@ -543,13 +636,16 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path, int epoch)
         emit sigProgress(0, 0, QString());
         return -1;
     }
-    const QByteArray bytes = file.readAll();
+    const QString text = QString::fromUtf8(gUncompress(file.readAll()));
     file.close();
-    if (!TakeForWeatherInUse(epoch, [this, &bytes] { TakeStoredWindFile(bytes, *m_stores); })) {
+    if (!TakeForWeatherInUse(epoch, [this, &text] {
+            m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib);
+        })) {
         emit sigProgress(0, 0, QString());
         return 0;
     }
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
+    TellInUse(InUseLine(QStringLiteral("stored with the weather"), ValidTimeOf(text), QDateTime()));
     emit sigProgress(0, 0, QString());
     return 1;
 }
@@ -557,13 +653,6 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path, int epoch)
 void UpperAirFetcher::TakeStoredWindFile(const QByteArray& fileBytes, WeatherWrapper& stores)
 {
     stores.Initialize(QString::fromUtf8(gUncompress(fileBytes)), aviation::weather::WeatherManager::SectionKind::Grib);
-}
-
-bool UpperAirFetcher::HandGribToStores(const QString& text, int epoch)
-{
-    // Weather jobs call the download with no lock held, like the GUI thread.
-    return TakeForWeatherInUse(
-        epoch, [this, &text] { m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib); });
 }
 
 bool UpperAirFetcher::TakeForWeatherInUse(int epoch, const std::function<void()>& take)
@@ -581,35 +670,71 @@ bool UpperAirFetcher::TakeForWeatherInUse(int epoch, const std::function<void()>
     return true;
 }
 
-void UpperAirFetcher::DownloadOwnGrib(const QString& address, QObject* owner, Done done)
+void UpperAirFetcher::DownloadOwnGrib(const Request& request, QObject* owner, Done done)
 {
+    const QString address = request.address;
     const QString gribFile = m_settings->getTempFolder() + QStringLiteral("grib.grib");
+    DownloadManager::Validators known;
+    if (request.refresh) {
+        QMutexLocker lock(&m_versionLock);
+        if (m_own.epoch == request.epoch && m_own.address == address)
+            known = m_own.validators;
+    }
     auto* manager = new DownloadManager(m_settings, owner);
     ShowDownload(*manager);
     // The manager asks the user only on the GUI thread.
     if (OnGuiThread())
         manager->setPrompt(m_prompt);
-    manager->fetchToFile(address, gribFile, [this, manager, address, gribFile, owner, done](int code) {
+    manager->fetchIfChanged(address, known,
+                            [this, manager, request, gribFile, owner,
+                             done](int code, const QByteArray& body, bool notModified,
+                                   const DownloadManager::Validators& validators) {
         const QString error = manager->getLastError();
         // Called by the manager: it goes once this has returned.
         manager->deleteLater();
         if (code != 0) {
-            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") + ForLog(error, address), 3);
+            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") + ForLog(error, request.address), 3);
+            emit sigProgress(0, 0, QString());
+            done(0);
+            return;
+        }
+        if (notModified) {
+            emit sigProgress(0, 0, QString());
+            done(OwnFileUnchanged(request, validators, true));
+            return;
+        }
+        const QByteArray digest = Digest(body);
+        bool same = false;
+        {
+            QMutexLocker lock(&m_versionLock);
+            same = m_own.epoch == request.epoch && m_own.address == request.address && m_own.digest == digest;
+        }
+        if (same) {
+            emit sigProgress(0, 0, QString());
+            done(OwnFileUnchanged(request, validators, false));
+            return;
+        }
+        QString writeError;
+        if (!ReplaceFile(gribFile, body, writeError)) {
+            Log(QStringLiteral("(Controller Weather) - Download GribRaw Error: ") + writeError, 3);
             emit sigProgress(0, 0, QString());
             done(0);
             return;
         }
         emit sigProgress(0, 0, QStringLiteral("Parse grib file"));
         const QString csvFile = m_settings->getTempFolder() + QStringLiteral("grib.csv");
-        RunGribConverter(gribFile, csvFile, owner, [this, csvFile, done](int converted) {
-            const int result = converted == 1 ? ReadConvertedGrib(csvFile) : 0;
+        RunGribConverter(gribFile, csvFile, owner, [this, csvFile, request, validators, digest, done](int converted) {
+            QString reports;
+            int result = converted == 1 ? ReadConvertedGrib(csvFile, reports) : 0;
+            if (result == 1)
+                result = TakeOwnFile(request, validators, digest, reports);
             emit sigProgress(0, 0, QString());
             done(result);
         });
     });
 }
 
-int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
+int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile, QString& reports)
 {
     QFile file(csvFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -634,8 +759,7 @@ int UpperAirFetcher::ReadConvertedGrib(const QString& csvFile)
             3);
         return 0;
     }
-    // The own address serves every weather in use alike.
-    HandGribToStores(read.reports, kAnyEpoch);
+    reports = read.reports;
     Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + read.Summary(), 1);
     for (const QString& note : read.notes)
         Log(QStringLiteral("(Controller Weather) - Upper air from the own address: ") + note, 2);

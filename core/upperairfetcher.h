@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -10,17 +12,16 @@
 #include <functional>
 #include <memory>
 
+#include "aviation/position.h"
+#include "core/wxfiledata.h"
+#include "services/downloadmanager.h"
+
 class ConnectWorker;
-class DownloadManager;
 class QThread;
 class QUrl;
 class Settings;
 class UserPrompt;
 class WeatherWrapper;
-
-namespace aviation {
-class Position;
-}
 
 // Fetches upper air into the weather stores: the report for a position from the selected server,
 // the history's or a stored snapshot's file, or a GRIB2 file from the user's own address through
@@ -66,6 +67,10 @@ public:
         QString missing;
         // The weather in use the request was made for (State::epoch).
         int epoch = 0;
+        // The scheduled check of the upper air in use: asked again whatever was answered lately,
+        // conditionally where the source named its version; a changed file replaces the upper air
+        // whole.
+        bool refresh = false;
     };
 
     // None of the parts is owned; the weather stores lock themselves.
@@ -123,6 +128,23 @@ public:
     // before that lands afterwards is dropped. The user's own address serves every time alike: its
     // upper air stays.
     void ReplaceForWeatherInUse(const aviation::Position& position);
+    // GUI thread, with each scheduled download: the source of the upper air in use (the own address,
+    // or the server's report at the aircraft, else where it was fetched last) is asked again, with
+    // If-Modified-Since or If-None-Match where it gave Last-Modified or an ETag. Unchanged, the upper
+    // air stays; changed, it is replaced whole and sigUpperAirReplaced follows. Past weather's
+    // files do not change: nothing is asked for them.
+    void Refresh(const aviation::Position& aircraft);
+    // What the Data dock and the METAR panel say of the upper air in use: its time and source, or
+    // that there is none; empty before any came.
+    QString InUseText() const;
+    // GUI thread: the upper air in use as Save WX stores it beside the weather: the converted own
+    // file, the stored weather's wind file, or the server's file for it.
+    using ToStore = StoredUpperAir;
+    ToStore UpperAirToStore();
+    // The valid time in the first line of upper-air reports ("TIME:<seconds since 1970>", UTC);
+    // invalid when it names none.
+    static QDateTime ValidTimeOf(const QString& reports);
+
     // GUI thread: the global wind file to X-Plane, fetched once per selected server and run; the
     // job for the simulator is queued when the file has come.
     void DownloadXPlaneGribFiles();
@@ -142,6 +164,11 @@ signals:
     void sigDownloadError(int errNum, QString errStr);
     // The end of a fetch started on the GUI thread, with its result.
     void sigGribFetched(int result);
+    // The upper air of the weather in use was replaced by a newer file of its source: the next
+    // update and the direct wind are to take it. From any thread.
+    void sigUpperAirReplaced();
+    // InUseText changed. From any thread.
+    void sigUpperAirInUse(QString text);
 
 private:
     struct Waiter;
@@ -156,21 +183,43 @@ private:
     // A weather job's or the planner's fetch, run on the network thread while the caller waits.
     int WaitForFetch(const Request& request, const aviation::Position& position);
     void Release(const std::shared_ptr<Waiter>& waiter, int result);
-    void DownloadOwnGrib(const QString& address, QObject* owner, Done done);
+    void DownloadOwnGrib(const Request& request, QObject* owner, Done done);
+    // A newly fetched own file's reports in place of the upper air in use, unless the weather in use
+    // changed meanwhile; 1 when taken.
+    int TakeOwnFile(const Request& request, const DownloadManager::Validators& validators, const QByteArray& digest,
+                    const QString& reports);
+    // The own file in use was found unchanged (a 304, or the same bytes): 1.
+    int OwnFileUnchanged(const Request& request, const DownloadManager::Validators& validators, bool notModified);
+    // The own address's file was fetched for this weather in use since the last scheduled check:
+    // a place it does not cover waits for the next one.
+    bool OwnFileAskedInCycle(const Request& request);
+    // InUseText set from what is known now and told when it changed.
+    void TellInUse(const QString& text);
+    static QDateTime UtcNow();
+    // "Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC".
+    static QString InUseLine(const QString& source, const QDateTime& valid, const QDateTime& checked);
     // Starts the converter; done gets 1 when it wrote its CSV, 0 otherwise.
     void RunGribConverter(const QString& gribFile, const QString& csvFile, QObject* owner, Done done);
-    // The converter's CSV into the stores as upper-air reports; 1 when any level was read.
-    int ReadConvertedGrib(const QString& csvFile);
+    // The converter's CSV read as upper-air reports; 1 when any level was read.
+    int ReadConvertedGrib(const QString& csvFile, QString& reports);
     // Fetches an upper-air report; inflate for gzip files. Hands it to the stores.
-    void FetchServerGrib(const QString& address, bool inflate, int epoch, QObject* owner, Done done);
+    void FetchServerGrib(const Request& request, const QString& address, bool inflate,
+                         const aviation::Position& position, QObject* owner, Done done);
     // error: the transfer's error text when code is not 0.
-    int TakeServerGrib(int code, QByteArray reply, const QString& address, bool inflate, const QString& error,
-                       int epoch);
+    struct ServerAnswer
+    {
+        int code = 0;
+        QByteArray reply;
+        bool notModified = false;
+        DownloadManager::Validators validators;
+        QString error;
+    };
+    int TakeServerGrib(const Request& request, ServerAnswer answer, const QString& address, bool inflate,
+                       const aviation::Position& position);
     int ReadStoredGrib(const QString& path, int epoch);
     // On whichever thread the download runs; the stores take their lock for the merge. Upper air
     // fetched for a weather no longer in use (epoch) is dropped: false; kAnyEpoch serves every one.
     static constexpr int kAnyEpoch = -1;
-    bool HandGribToStores(const QString& text, int epoch);
     // Runs take (which puts upper air into the stores) unless epoch is of a weather no longer in use.
     bool TakeForWeatherInUse(int epoch, const std::function<void()>& take);
     // The global wind file has come: to the simulator, or into its folder.
@@ -236,5 +285,27 @@ private:
     QMutex m_answersLock;
     QHash<QString, Answer> m_answers;
     std::atomic_bool m_keyWithheldSaid{false};
+    // The version of a file in the stores: what the refresh asks about and Save WX stores. epoch:
+    // of the weather in use it came for (-1: none).
+    struct Version
+    {
+        QString address;
+        DownloadManager::Validators validators;
+        QByteArray digest;
+        // The own file's converted reports.
+        QString reports;
+        QDateTime valid;
+        QDateTime checked;
+        aviation::Position position;
+        int epoch = -1;
+        // Own file: asked since the last scheduled check.
+        bool askedInCycle = false;
+    };
+    mutable QMutex m_versionLock;
+    Version m_own;
+    Version m_server;
+    QString m_inUseText;
+    // A stored weather without upper air was said; again for the next one.
+    std::atomic_bool m_noStoredUpperAirSaid{false};
     bool m_noGlobalWindServerSaid = false;
 };

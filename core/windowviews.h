@@ -47,6 +47,8 @@ public:
 
     virtual void DisplayMetar(const aviation::weather::Metar& metar) = 0;
     virtual void SetUpperAirTable(const aviation::weather::Grib& grib) = 0;
+    // The upper air in use: its time and source, or that there is none.
+    virtual void SetUpperAirInfo(const QString& text) = 0;
     virtual void SetWeatherTime(const QString& text) = 0;
     // How old the weather shown is, once it is outdated; empty while it is fresh.
     virtual void SetWeatherAge(const QString& text) = 0;
@@ -70,6 +72,8 @@ public:
     virtual void SetJobCount(int count) = 0;
     virtual void SetInfo(const QString& text) = 0;
     virtual void SetWeatherUpdateInfo(const QString& text) = 0;
+    // The upper air in use: its time and source, or that there is none.
+    virtual void SetUpperAirInfo(const QString& text) = 0;
     virtual void setFlightStatus(QString status, QColor background, QColor foreground) = 0;
     virtual void setFlightTime(QTime time) = 0;
     virtual void SetFrequencys(const aviation::structs::RadioFrequencys& radios) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -20,3 +21,12 @@ struct WXFileData
 };
 
 Q_DECLARE_METATYPE(WXFileData)
+
+// The upper air in use as a snapshot stores it beside its weather: the wind file's bytes (gzip),
+// or the address of the server file to fetch for it, or neither and why.
+struct StoredUpperAir
+{
+    QByteArray bytes;
+    QString address;
+    QString none;
+};

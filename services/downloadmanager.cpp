@@ -222,11 +222,18 @@ void DownloadManager::warn(const QString& title, const QString& text)
 }
 
 void DownloadManager::startGet(const QUrl& url, const QByteArray& authorization,
-                               std::function<void(QNetworkReply* reply, bool timedOut)> finish)
+                               std::function<void(QNetworkReply* reply, bool timedOut)> finish,
+                               const Validators& known)
 {
     QNetworkRequest request = makeRequest(url);
     if (!authorization.isEmpty()) {
         request.setRawHeader("Authorization", authorization);
+    }
+    if (!known.lastModified.isEmpty()) {
+        request.setRawHeader("If-Modified-Since", known.lastModified);
+    }
+    if (!known.etag.isEmpty()) {
+        request.setRawHeader("If-None-Match", known.etag);
     }
     QNetworkReply* reply = m_manager->get(request);
     auto* stallTimer = new QTimer(reply);
@@ -304,6 +311,31 @@ void DownloadManager::fetch(const QString& url, FetchDone done)
         reply->deleteLater();
         done(code, code == QNetworkReply::NoError ? body : QByteArray());
     });
+}
+
+void DownloadManager::fetchIfChanged(const QString& url, const Validators& known, ConditionalDone done)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    startGet(
+        address, QByteArray(),
+        [this, address, known, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
+            QByteArray body;
+            const int code = concludeGet(reply, address, timedOut, &body, nullptr, nullptr);
+            // Without a cache the network layer hands a 304 on as it came: no error, no body.
+            const bool notModified = code == QNetworkReply::NoError && m_lastHttpStatus == 304;
+            Validators validators;
+            validators.lastModified = reply->rawHeader("Last-Modified");
+            validators.etag = reply->rawHeader("ETag");
+            if (notModified) {
+                if (validators.lastModified.isEmpty())
+                    validators.lastModified = known.lastModified;
+                if (validators.etag.isEmpty())
+                    validators.etag = known.etag;
+            }
+            reply->deleteLater();
+            done(code, code == QNetworkReply::NoError && !notModified ? body : QByteArray(), notModified, validators);
+        },
+        known);
 }
 
 void DownloadManager::fetchToFile(const QString& url, const QString& fileName, std::function<void(int code)> done)

@@ -54,6 +54,21 @@ public:
         std::function<void(int code, const QByteArray& body, const QList<QByteArray>& headerNames)>;
     void fetchWithAuth(const QString& url, const QString& key, AuthFetchDone done);
 
+    // What a server said of a file's version: its Last-Modified and ETag headers as sent.
+    struct Validators
+    {
+        QByteArray lastModified;
+        QByteArray etag;
+        bool IsEmpty() const { return lastModified.isEmpty() && etag.isEmpty(); }
+    };
+    // As fetch(), asking only for a newer file than the one the validators describe
+    // (If-Modified-Since, If-None-Match; none sent when empty). notModified: the server answered
+    // 304, the body is empty and the file as before. validators: those of the answer (of a 304 too:
+    // the earlier ones where it repeats none).
+    using ConditionalDone =
+        std::function<void(int code, const QByteArray& body, bool notModified, const Validators& validators)>;
+    void fetchIfChanged(const QString& url, const Validators& known, ConditionalDone done);
+
     // Adds an address to the chain; the text is not used.
     void append(const QUrl& url, const QString& unused = QString());
 
@@ -98,7 +113,8 @@ private:
     // Sends one GET whose transfer gives up after the timeout without data; finish runs when it
     // has ended, with whether it timed out, and takes the reply.
     void startGet(const QUrl& url, const QByteArray& authorization,
-                  std::function<void(QNetworkReply* reply, bool timedOut)> finish);
+                  std::function<void(QNetworkReply* reply, bool timedOut)> finish,
+                  const Validators& known = Validators());
     // The code and last error of an ended reply; the body goes to the file when one is given,
     // else into body.
     int concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,

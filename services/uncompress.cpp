@@ -105,3 +105,23 @@ bool UncompressFile(const QString& inFile, const QString& outFile, QString* erro
         return fail(QStringLiteral("cannot write %1: %2").arg(outFile, out.errorString()));
     return true;
 }
+
+QByteArray GzipCompress(const QByteArray& data)
+{
+    z_stream stream{};
+    // 16 + 15: a gzip header and trailer, largest window.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))), '\0');
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_out = static_cast<uInt>(out.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    const int status = deflate(&stream, Z_FINISH);
+    const uLong written = stream.total_out;
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return QByteArray();
+    out.resize(static_cast<int>(written));
+    return out;
+}

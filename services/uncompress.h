@@ -16,6 +16,9 @@ bool Inflate(const QByteArray& data, QByteArray& out, QString& reason, qint64 ma
 // Inflate without the reason: empty for everything Inflate refuses.
 QByteArray gUncompress(const QByteArray& data, qint64 maxSize = kMaxInflatedSize);
 
+// The data as one gzip member (what Inflate reads back); empty only when zlib fails.
+QByteArray GzipCompress(const QByteArray& data);
+
 // Inflates a gzip file into a plain file. The output is replaced only by a whole result: on a
 // failure (input unreadable or broken, output not writable) it stays as it was, and error says
 // "cannot read <file>: <reason>", "cannot write <file>: <reason>" or "<file> is broken: <reason>".

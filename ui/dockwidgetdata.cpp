@@ -180,6 +180,12 @@ void DockWidgetData::SetWeatherUpdateInfo(const QString& text)
     m_ui->label_weatherupdateinterval->setText(text);
 }
 
+void DockWidgetData::SetUpperAirInfo(const QString& text)
+{
+    m_upperAirInfo = text;
+    m_ui->label_upperair->setText(text);
+}
+
 void DockWidgetData::ClearData()
 {
     const QList<QLineEdit*> fields = {
@@ -232,7 +238,8 @@ void DockWidgetData::changeEvent(QEvent* event)
         const std::pair<const std::optional<QString>&, QLabel*> shown[] = {
             {m_simInterfaceInfo, m_ui->label_sim_interface_info},
             {m_info, m_ui->label_info1},
-            {m_weatherUpdateInfo, m_ui->label_weatherupdateinterval}};
+            {m_weatherUpdateInfo, m_ui->label_weatherupdateinterval},
+            {m_upperAirInfo, m_ui->label_upperair}};
         for (const auto& [text, label] : shown) {
             if (text) {
                 label->setText(*text);

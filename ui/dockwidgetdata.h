@@ -46,6 +46,8 @@ public:
     void SetSimInterfaceInfo(const QString& text);
     void SetInfo(const QString& text);
     void SetWeatherUpdateInfo(const QString& text);
+    // The upper air in use: its time and source, or that there is none.
+    void SetUpperAirInfo(const QString& text);
     // Leaves the simulator's date and time of the last record shown.
     void ClearData();
     void SetFlightStatus(const QString& status, const QColor& background, const QColor& foreground);
@@ -67,6 +69,7 @@ private:
     std::optional<QString> m_simInterfaceInfo;
     std::optional<QString> m_info;
     std::optional<QString> m_weatherUpdateInfo;
+    std::optional<QString> m_upperAirInfo;
     std::optional<int> m_jobCount;
     std::unique_ptr<Ui::Form_data> m_ui;
 };

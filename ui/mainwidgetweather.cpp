@@ -113,6 +113,11 @@ void MainWidgetWeather::SetWeatherAge(const QString& text)
     m_ui->label_weatherAge->setVisible(!text.isEmpty());
 }
 
+void MainWidgetWeather::SetUpperAirInfo(const QString& text)
+{
+    m_ui->label_upperAir->setText(text);
+}
+
 QLineEdit* MainWidgetWeather::GetMetarLineEdit() const
 {
     return m_ui->lineEdit_GetMetar;

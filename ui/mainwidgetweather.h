@@ -41,6 +41,8 @@ public:
     void SetWeatherTime(const QString& text);
     // How old the weather shown is once it is outdated, in warning colours; hidden when empty.
     void SetWeatherAge(const QString& text);
+    // The upper air in use: its time and source, or that there is none.
+    void SetUpperAirInfo(const QString& text);
 
     // The ICAO field, for the core's station completer.
     QLineEdit* GetMetarLineEdit() const;

@@ -39,6 +39,8 @@ public:
 
     void SetWeatherAge(const QString& text) override { m_parts.weatherPanel->SetWeatherAge(text); }
 
+    void SetUpperAirInfo(const QString& text) override { m_parts.weatherPanel->SetUpperAirInfo(text); }
+
     void EnableGetMetarButton(bool enabled) override { m_parts.weatherPanel->OnEnableGetMetarButton(enabled); }
 
     void MarkMetarRequest(const QString& icao, bool found) override
@@ -71,6 +73,8 @@ public:
     void SetInfo(const QString& text) override { m_parts.dockData->SetInfo(text); }
 
     void SetWeatherUpdateInfo(const QString& text) override { m_parts.dockData->SetWeatherUpdateInfo(text); }
+
+    void SetUpperAirInfo(const QString& text) override { m_parts.dockData->SetUpperAirInfo(text); }
 
     void setFlightStatus(QString status, QColor background, QColor foreground) override
     {

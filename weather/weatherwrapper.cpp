@@ -320,6 +320,15 @@ void WeatherWrapper::ClearGribs()
     ++m_reportsVersion;
 }
 
+void WeatherWrapper::ReplaceGribs(const QString& text)
+{
+    const std::wstring wide = QStringToWString(text);
+    QMutexLocker lock(&m_lock);
+    GribManager::ClearGribs();
+    WeatherManager::Initialize(wide, SectionKind::Grib, false);
+    ++m_reportsVersion;
+}
+
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
 {
     QMutexLocker lock(&m_lock);

@@ -86,6 +86,9 @@ public:
     bool GetGrib(const aviation::Position& position, aviation::weather::Grib& out);
     // Drops the upper air: the weather in use changed to another time.
     void ClearGribs();
+    // The upper air in use replaced whole by the reports of text, in one step: no lookup meanwhile
+    // finds none, or a mix of the old and the new.
+    void ReplaceGribs(const QString& text);
     // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
     // come from the surface reports only. Without one the upper air is used.
     void SetUpperAirOff(std::function<bool()> off);

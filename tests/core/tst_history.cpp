@@ -663,6 +663,7 @@ void TestHistory::saveNamedByWeatherTime()
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig;
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
     ControllerHistoryWX* history = rig.history();
     QCOMPARE(Parse(*history, HistoryList()), 1);
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
@@ -678,6 +679,10 @@ void TestHistory::saveNamedByWeatherTime()
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
     for (const QString& name : {"202612131020.xml", "202612131020.wx", "202612131020.gz"})
         QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
+    // The upper air of the weather in use: the history's file of that time, not today's wind file.
+    QFile wind(rig.stored() + "202612131020.gz");
+    QVERIFY(wind.open(QIODevice::ReadOnly));
+    QCOMPARE(wind.readAll(), testsupport::ReadData(QStringLiteral("history/grib_0600.gz")));
 
     // Stored weather in use: the snapshot's own time.
     QVERIFY(rig.home.writeFile(rig.stored() + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
@@ -707,9 +712,11 @@ void TestHistory::storedUpperAir()
     QVERIFY(QFile::remove(folder + "202612131150.gz"));
     QCOMPARE(DownloadGribOnWorkerThread(rig), -1);
     QCOMPARE(rig.server.requestCount(), 0);
-    // The log says why no upper air came.
-    QTRY_VERIFY(rig.view->HasLine(
-        QStringLiteral("(WeatherManager) Download Grib - no stored wind file: ") + folder + "202612131150.gz", 3));
+    // The log says why no upper air came, and that none is sent.
+    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("(WeatherManager) No upper air stored with this weather: the winds "
+                                                 "aloft are left to the simulator (cannot read ") +
+                                      folder + "202612131150.gz)",
+                                  2));
 }
 
 void TestHistory::saveAndLoadRoundTrip()

@@ -1307,16 +1307,19 @@ void TestUpperAir::lookupMissesRemembered_data()
 {
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("otherAreaRequests");
+    // Asked again once the miss has run out: the own file only with the next scheduled download.
+    QTest::addColumn<int>("askedAgain");
 
-    QTest::newRow("server fails") << 0 << 1;
-    QTest::newRow("server has no report for the place") << 1 << 1;
-    QTest::newRow("own address: the world is one area") << 2 << 0;
+    QTest::newRow("server fails") << 0 << 1 << 1;
+    QTest::newRow("server has no report for the place") << 1 << 1 << 1;
+    QTest::newRow("own address: the world is one area") << 2 << 0 << 0;
 }
 
 void TestUpperAir::lookupMissesRemembered()
 {
     QFETCH(int, source);
     QFETCH(int, otherAreaRequests);
+    QFETCH(int, askedAgain);
     testsupport::ControllerRig rig(testsupport::QuietStart());
     QVERIFY(rig.WaitForStart());
     rig.LoadWeather(QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt"))));
@@ -1346,17 +1349,18 @@ void TestUpperAir::lookupMissesRemembered()
     QCOMPARE(LookUp(*rig.controller, Position(55.5, 25.5)), 0);
     QCOMPARE(RequestsTo(rig.server, path), 1 + otherAreaRequests);
 
-    // Once the miss has run out the area is asked again.
+    // Once the miss has run out the area is asked again; the own file, which covers no more than
+    // it did, waits for the next scheduled download.
     rig.Advance(UpperAirMisses::kLifetimeMs - 1);
     LookUp(*rig.controller, Position(61.0, 16.0));
     QCOMPARE(RequestsTo(rig.server, path), 1 + otherAreaRequests);
     rig.Advance(1);
     LookUp(*rig.controller, Position(61.0, 16.0));
-    QCOMPARE(RequestsTo(rig.server, path), 2 + otherAreaRequests);
+    QCOMPARE(RequestsTo(rig.server, path), 1 + askedAgain + otherAreaRequests);
 
     // Without a METAR in reach nothing is asked for.
     QCOMPARE(LookUp(*rig.controller, Position(-60.0, -140.0)), 1);
-    QCOMPARE(RequestsTo(rig.server, path), 2 + otherAreaRequests);
+    QCOMPARE(RequestsTo(rig.server, path), 1 + askedAgain + otherAreaRequests);
 }
 
 void TestUpperAir::lookupDuringADownloadIsNoMiss()

@@ -132,6 +132,12 @@ void TestUpperAirFetcher::addressChoice_data()
                                  << QStringLiteral("/home/storedwx/1150.gz");
     QTest::newRow("stored without a file")
         << WxServerType::Primary << QString() << false << true << QString() << false << Source::Stored << QString();
+    // Stored weather is flown with its own upper air, or with none: never with today's file.
+    QTest::newRow("stored over the own address")
+        << WxServerType::OwnAddresses << own << false << true << QStringLiteral("/home/storedwx/1150.gz") << false
+        << Source::Stored << QStringLiteral("/home/storedwx/1150.gz");
+    QTest::newRow("stored without a file over the own address")
+        << WxServerType::OwnAddresses << own << false << true << QString() << false << Source::Stored << QString();
 }
 
 void TestUpperAirFetcher::addressChoice()
@@ -176,7 +182,8 @@ void TestUpperAirFetcher::downloadBySource_data()
         << false << true << QStringLiteral("<stored>") << 1 << QByteArray() << true << "(WeatherManager) Grib decoded";
     // The log says why no upper air came.
     QTest::newRow("stored file missing") << false << true << QStringLiteral("<missing>") << -1 << QByteArray() << false
-                                         << "(WeatherManager) Download Grib - no stored wind file: <missing>";
+                                         << "(WeatherManager) No upper air stored with this weather: the winds "
+                                            "aloft are left to the simulator (cannot read <missing>)";
 }
 
 void TestUpperAirFetcher::downloadBySource()

@@ -99,6 +99,33 @@ Ended FetchWithAuth(DownloadManager& manager, const QString& url, const QString&
     });
 }
 
+// A conditional fetch's end: the code, the body, whether the server said "not modified" and the
+// version it named.
+struct ConditionalEnded
+{
+    bool ended = false;
+    int code = -100;
+    QByteArray body;
+    bool notModified = false;
+    DownloadManager::Validators validators;
+};
+
+ConditionalEnded FetchIfChanged(DownloadManager& manager, const QString& url, const DownloadManager::Validators& known)
+{
+    const auto ended = std::make_shared<ConditionalEnded>();
+    manager.fetchIfChanged(url, known,
+                           [ended](int code, const QByteArray& body, bool notModified,
+                                   const DownloadManager::Validators& validators) {
+                               ended->code = code;
+                               ended->body = body;
+                               ended->notModified = notModified;
+                               ended->validators = validators;
+                               ended->ended = true;
+                           });
+    QTest::qWaitFor([&ended] { return ended->ended; }, 30000);
+    return *ended;
+}
+
 } // namespace
 
 class TestDownloadManager : public QObject
@@ -140,6 +167,8 @@ private slots:
     void fetchTimesOut();
     void heldFetchLeavesLoopFree();
     void deletedManagerDropsFetch();
+    void conditionalFetch_data();
+    void conditionalFetch();
 
 private:
     std::unique_ptr<TemporaryHome> m_home;
@@ -693,3 +722,56 @@ void TestDownloadManager::deletedManagerDropsFetch()
 
 QTEST_GUILESS_MAIN(TestDownloadManager)
 #include "tst_downloadmanager.moc"
+
+void TestDownloadManager::conditionalFetch_data()
+{
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<bool>("notModified");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray modified("Sun, 13 Dec 2026 18:00:00 GMT");
+    QTest::newRow("nothing known: the whole file") << QByteArray() << QByteArray() << false << QByteArray("GRIB v2");
+    QTest::newRow("same ETag: 304") << QByteArray() << QByteArray("\"v2\"") << true << QByteArray();
+    QTest::newRow("same Last-Modified: 304") << modified << QByteArray() << true << QByteArray();
+    QTest::newRow("older version: the whole file")
+        << QByteArray("Sun, 13 Dec 2026 12:00:00 GMT") << QByteArray("\"v1\"") << false << QByteArray("GRIB v2");
+}
+
+// A server that names its file's version answers a request for that version with 304: no body,
+// and the version stays known; another version gets the whole file and its new validators.
+void TestDownloadManager::conditionalFetch()
+{
+    QFETCH(QByteArray, lastModified);
+    QFETCH(QByteArray, etag);
+    QFETCH(bool, notModified);
+    QFETCH(QByteArray, body);
+    const QByteArray modified("Sun, 13 Dec 2026 18:00:00 GMT");
+    m_server->setHandler([modified](const testsupport::HttpRequest& request) {
+        if (request.header("If-None-Match") == "\"v2\"" || request.header("If-Modified-Since") == modified) {
+            HttpResponse response;
+            response.status = 304;
+            return response;
+        }
+        HttpResponse response = HttpResponse::Data("GRIB v2");
+        response.headers = {{"ETag", "\"v2\""}, {"Last-Modified", modified}};
+        return response;
+    });
+    DownloadManager manager(m_settings.get());
+    DownloadManager::Validators known;
+    known.lastModified = lastModified;
+    known.etag = etag;
+
+    const ConditionalEnded ended = FetchIfChanged(manager, m_server->url("/gfs.grib2"), known);
+    QVERIFY(ended.ended);
+    QCOMPARE(ended.code, int(QNetworkReply::NoError));
+    QCOMPARE(ended.notModified, notModified);
+    QCOMPARE(ended.body, body);
+    // Sent only what was known.
+    const testsupport::HttpRequest sent = m_server->requests().last();
+    QCOMPARE(sent.header("If-None-Match"), etag);
+    QCOMPARE(sent.header("If-Modified-Since"), lastModified);
+    // A 304 that repeats nothing keeps the version asked about.
+    QCOMPARE(ended.validators.etag, notModified ? etag : QByteArray("\"v2\""));
+    QCOMPARE(ended.validators.lastModified, notModified ? lastModified : modified);
+}

@@ -54,6 +54,12 @@ void FakeWeatherPanel::SetUpperAirTable(const aviation::weather::Grib& grib)
     Record(QStringLiteral("SetUpperAirTable"));
 }
 
+void FakeWeatherPanel::SetUpperAirInfo(const QString& text)
+{
+    upperAirInfos.append(text);
+    Record(QStringLiteral("SetUpperAirInfo"), {text});
+}
+
 void FakeWeatherPanel::SetWeatherTime(const QString& text)
 {
     weatherTime = text;
@@ -111,6 +117,12 @@ void FakeLiveData::SetInfo(const QString& text)
 {
     dock.insert(QStringLiteral("info"), text);
     Record(QStringLiteral("SetInfo"), {text});
+}
+
+void FakeLiveData::SetUpperAirInfo(const QString& text)
+{
+    dock[QStringLiteral("upperAirInfo")] = text;
+    Record(QStringLiteral("SetUpperAirInfo"), {text});
 }
 
 void FakeLiveData::SetWeatherUpdateInfo(const QString& text)

@@ -92,6 +92,7 @@ public:
     void SetUpperAirTable(const aviation::weather::Grib& grib) override;
     void SetWeatherTime(const QString& text) override;
     void SetWeatherAge(const QString& text) override;
+    void SetUpperAirInfo(const QString& text) override;
     void EnableGetMetarButton(bool enabled) override;
     void MarkMetarRequest(const QString& icao, bool found) override;
     void SetAirportIdents(const QStringList& idents) override;
@@ -103,12 +104,14 @@ public:
     QStringList upperAirTables;
     QString weatherTime;
     QString weatherAge;
+    // What the panel said of the upper air in use, in order.
+    QStringList upperAirInfos;
     bool getMetarEnabled = true;
     QStringList airportIdents;
 };
 
 // The live-data dock: its fields by name ("simInterfaceInfo", "directWind", "jobCount", "info",
-// "weatherUpdateInfo", "targetWind", "targetWindTooltip", "flightStatus", "flightTime"); ClearData
+// "weatherUpdateInfo", "upperAirInfo", "targetWind", "targetWindTooltip", "flightStatus", "flightTime"); ClearData
 // empties them.
 class FakeLiveData : public LiveDataView, public FakePartCalls
 {
@@ -121,6 +124,7 @@ public:
     void SetJobCount(int count) override;
     void SetInfo(const QString& text) override;
     void SetWeatherUpdateInfo(const QString& text) override;
+    void SetUpperAirInfo(const QString& text) override;
     void setFlightStatus(QString status, QColor background, QColor foreground) override;
     void setFlightTime(QTime time) override;
     void SetFrequencys(const aviation::structs::RadioFrequencys& radios) override;

@@ -320,6 +320,10 @@ void TestDockWidgetData::statusLines()
     QCOMPARE(Label("label_info1")->text(), QStringLiteral("Weather download in 95s"));
     m_dock->SetWeatherUpdateInfo(QStringLiteral("Weather update in 540s / 50NM"));
     QCOMPARE(Label("label_weatherupdateinterval")->text(), QStringLiteral("Weather update in 540s / 50NM"));
+    m_dock->SetUpperAirInfo(QStringLiteral("Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC"));
+    QCOMPARE(Label("label_upperair")->text(),
+             QStringLiteral("Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC"));
+    QCOMPARE(Label("label_upperair")->textFormat(), Qt::PlainText);
     m_dock->SetJobCount(3);
     QCOMPARE(Label("label_info_jobs")->text(), QStringLiteral("Jobs: 3"));
     m_dock->SetFlightTime(QTime(1, 2, 3));

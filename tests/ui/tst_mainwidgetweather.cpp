@@ -430,6 +430,17 @@ void TestMainWidgetWeather::enableButtonAndWeatherTime()
     QVERIFY(!age->toolTip().isEmpty());
     panel.SetWeatherAge(QString());
     QVERIFY(!age->isVisible());
+
+    // The upper air in use on a line of its own, wrapped, never widening the panel.
+    auto* upperAir = panel.findChild<QLabel*>(QStringLiteral("label_upperAir"));
+    const QString none =
+        QStringLiteral("No upper air stored with this weather: the winds aloft are left to the simulator");
+    const int widthBefore = panel.minimumSizeHint().width();
+    panel.SetUpperAirInfo(none);
+    QCOMPARE(upperAir->text(), none);
+    QCOMPARE(upperAir->textFormat(), Qt::PlainText);
+    QVERIFY(upperAir->isVisible());
+    QCOMPARE(panel.minimumSizeHint().width(), widthBefore);
 }
 
 void TestMainWidgetWeather::oneClickWithCompleterOpen()

@@ -19,14 +19,16 @@ namespace {
 
 constexpr int kShownBytes = 160;
 
-QByteArray Printable(const std::string& data)
+// whole: every byte, so that the wind layers at the end of a frame show.
+QByteArray Printable(const std::string& data, bool whole)
 {
+    const int shownBytes = whole ? static_cast<int>(data.size()) : kShownBytes;
     QByteArray shown;
-    for (std::size_t i = 0; i < data.size() && shown.size() < kShownBytes; ++i) {
+    for (std::size_t i = 0; i < data.size() && shown.size() < shownBytes; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         shown.append(c >= 32 && c < 127 ? char(c) : '.');
     }
-    if (data.size() > static_cast<std::size_t>(kShownBytes)) {
+    if (data.size() > static_cast<std::size_t>(shownBytes)) {
         shown.append(QByteArray(" ... (") + QByteArray::number(qulonglong(data.size())) + " bytes)");
     }
     return shown;
@@ -94,8 +96,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Answer each request for the UDP port only after this many milliseconds (0 to 60000), as a "
                        "busy bridge does."),
         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption wholeOption(QStringLiteral("whole"),
+                                         QStringLiteral("Print every message whole, not only its first %1 bytes.")
+                                             .arg(kShownBytes));
     parser.addOptions({portOption, udpOption, simOption, apiOption, flightOption, elevationOption, cruiseOption,
-                       paceOption, holdUdpOption});
+                       paceOption, holdUdpOption, wholeOption});
     parser.process(app);
 
     bool portOk = false;
@@ -116,6 +121,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const bool flying = parser.isSet(flightOption);
+    const bool whole = parser.isSet(wholeOption);
     const std::optional<int> holdUdp = WholeNumber(parser.value(holdUdpOption), 0, 60000);
     if (!holdUdp) {
         std::fprintf(stderr, "bad hold: 0 to 60000 ms\n");
@@ -138,9 +144,9 @@ int main(int argc, char* argv[])
         peer.SetLateAnswerDelay(*holdUdp);
         peer.ScriptFault(25, testsupport::BridgePeer::Fault::Late, -1);
     }
-    peer.SetObserver([](const BridgeMessage& message) {
+    peer.SetObserver([whole](const BridgeMessage& message) {
         Print(QByteArray("<- ") + QByteArray::fromStdString(message.GetCommandName()) + ' ' +
-              QByteArray::number(message.GetMsgId()) + ' ' + Printable(message.GetDataString()));
+              QByteArray::number(message.GetMsgId()) + ' ' + Printable(message.GetDataString(), whole));
     });
 
     QByteArray flightLine;
