@@ -536,10 +536,8 @@ void BM_OwnAddressesArrive80000(benchmark::State& state)
         said = said.mid(at + text.size());
         return true;
     };
-    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
-    // The start's own download of the address comes first.
     Stretches start;
-    if (!start.Run([] {}, [&] { return logged(finished); })) {
+    if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
         state.SkipWithError("the program did not start");
         return;
     }
@@ -551,6 +549,7 @@ void BM_OwnAddressesArrive80000(benchmark::State& state)
         return;
     }
     QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
+    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
     for (auto _ : state) {
         bool decoded = false;
         Stretches stretches;
