@@ -924,9 +924,8 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // but neither sent at once nor judged.
     const bool superseded = decode.outdated || !m_choice->IsLatest(decode.choice);
     if (superseded && !decode.adopted) {
-        Log(QStringLiteral("the bundle decoded (%1 METARs) came for a weather choice no longer in use (the user "
-                           "chose %2 since): dropped, it never becomes the weather in use")
-                .arg(decode.metars)
+        Log(QStringLiteral("a weather bundle came for a weather choice no longer in use (the user chose %1 since): "
+                           "dropped, it never becomes the weather in use")
                 .arg(WeatherChoice::Name(m_choice->Chosen())),
             1);
         return;
