@@ -370,9 +370,9 @@ void BM_StartWithDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_StartWithDatabase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A bundle of reports every ten minutes at each airport of the built-in list, the newest now, up
-// to that many METARs, as the server sends it (zlib, which the program inflates like gzip).
-QByteArray LargeBundle(int metars)
+// Reports every ten minutes at each airport of the built-in list, the newest now, up to that many
+// METARs, one a line.
+QByteArray LargeMetarLines(int metars)
 {
     QFile list(QStringLiteral(":/files/airports"));
     if (!list.open(QIODevice::ReadOnly)) {
@@ -391,14 +391,23 @@ QByteArray LargeBundle(int metars)
     const char* bodies[] = {"24012KT 9999 FEW030 BKN045 08/04 Q1012 NOSIG", "31012KT 10SM FEW250 M02/M13 A3012 RMK AO2",
                             "24005MPS 6000 -SN OVC010 M03/M05 Q1018 NOSIG", "VRB02KT CAVOK 23/12 Q1016"};
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QByteArray bundle = "[METAR]\n";
+    QByteArray lines;
     for (int i = 0; i < metars; ++i) {
         const QDateTime observed = now.addSecs(-600 * (i / idents.size()));
-        bundle += idents.at(i % idents.size()) + ' ' + observed.toString(QStringLiteral("ddhhmm")).toLatin1() + "Z " +
-                  bodies[i % 4] + '\n';
+        lines += idents.at(i % idents.size()) + ' ' + observed.toString(QStringLiteral("ddhhmm")).toLatin1() + "Z " +
+                 bodies[i % 4] + '\n';
     }
-    bundle += "[/METAR]\n[SYNOP]\n[/SYNOP]\n";
-    return qCompress(bundle).mid(4);
+    return lines;
+}
+
+// Those METARs as the server sends them: a bundle, zlib-compressed (the program inflates it like gzip).
+QByteArray LargeBundle(int metars)
+{
+    const QByteArray lines = LargeMetarLines(metars);
+    if (lines.isEmpty()) {
+        return QByteArray();
+    }
+    return qCompress("[METAR]\n" + lines + "[/METAR]\n[SYNOP]\n[/SYNOP]\n").mid(4);
 }
 
 QWidget* TopLevel(const QString& name)
@@ -489,6 +498,84 @@ void BM_WeatherArrives80000(benchmark::State& state)
     view.reset();
 }
 BENCHMARK(BM_WeatherArrives80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same 80,000 METARs from the user's own METAR address, as plain text, into the same window:
+// the body comes as the address serves it, the bundle is built from it and decoded. From Download
+// WX until the decode's end is in every part of the window.
+void BM_OwnAddressesArrive80000(benchmark::State& state)
+{
+    constexpr int kMetars = 80000;
+    const QByteArray metars = LargeMetarLines(kMetars);
+    if (metars.isEmpty()) {
+        state.SkipWithError("no airport list");
+        return;
+    }
+    testsupport::TemporaryHome home;
+    testsupport::LocalHttpServer server;
+    server.setHandler([&metars](const testsupport::HttpRequest& request) {
+        return request.path.endsWith("/own/metar") ? testsupport::HttpResponse::Data(metars, "text/plain")
+                                                    : testsupport::HttpResponse::Error(404);
+    });
+    testsupport::WriteLoopbackIni(home, server,
+                                  testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\nwxservertype=3\n"
+                                                              "[waather]\nurlexternmetar=" +
+                                      server.url(QStringLiteral("/own/metar")).toUtf8() +
+                                      "\n[map]\nmaptype=0\nairports=true\n");
+    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
+    NimbravaView::Environment environment;
+    environment.trayAvailable = [] { return false; };
+    environment.trayBalloon = [](const QString&, const QString&) {};
+    environment.openUrl = [](const QUrl&) { return true; };
+    auto view = std::make_unique<NimbravaView>(settings.get(), environment);
+    auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
+    view->AttachController(controller.get());
+    QFile log(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    QString said;
+    const auto logged = [&](const QString& text) {
+        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        said += QString::fromLocal8Bit(log.readAll());
+        const int at = said.lastIndexOf(text);
+        if (at < 0) {
+            said = said.right(text.size());
+            return false;
+        }
+        said = said.mid(at + text.size());
+        return true;
+    };
+    Stretches start;
+    if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
+    QWidget* planner = TopLevel(QStringLiteral("DockFlightplanner"));
+    GraphicViewMap* map = planner ? planner->findChild<GraphicViewMap*>() : nullptr;
+    if (!map) {
+        state.SkipWithError("no vector map in the planner window");
+        return;
+    }
+    QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
+    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
+    for (auto _ : state) {
+        bool decoded = false;
+        Stretches stretches;
+        const bool arrived = stretches.Run([&] { download->trigger(); },
+                                           [&] {
+                                               decoded = decoded || logged(finished);
+                                               return decoded && !map->MetarsPending();
+                                           });
+        if (!arrived) {
+            state.SkipWithError("the weather did not arrive");
+            break;
+        }
+        stretches.Report(state);
+    }
+    controller.reset();
+    view.reset();
+}
+BENCHMARK(BM_OwnAddressesArrive80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

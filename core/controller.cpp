@@ -34,6 +34,7 @@
 #include "services/settings.h"
 #include "services/userprompt.h"
 #include "weather/modeldirectwindcontrol.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherwrapper.h"
 
 #include "weather/weatherworker.h"
@@ -132,6 +133,8 @@ void Controller::MakeWeatherWorker()
 
     m_engines = std::make_unique<EngineHost>(m_settings, m_weather, m_cycle);
     m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, m_engines.get());
+    m_choice = std::make_shared<WeatherChoice>();
+    m_weatherWorker->SetChoice(m_choice);
     // Every end arrives with its results, the decode's too.
     connect(m_weatherWorker, &WeatherWorker::sigJobResult, this, &Controller::OnJobWeatherWorkerFinished);
     connect(m_weatherWorker, &WeatherWorker::sigProgress, this,
@@ -226,6 +229,8 @@ void Controller::MakeDownloads()
     parts.connection = m_connectWorker;
     parts.cycle = m_cycle;
     parts.upperAir = m_upperAir;
+    parts.choice = m_choice;
+    parts.aircraftPosition = [this] { return GetAircraftData().position; };
     m_downloads = new WeatherDownloads(parts, this);
     m_downloads->SetPrompt(m_prompt);
     RelayCollaborator(m_downloads);

@@ -48,6 +48,7 @@ struct WeatherDecodeResult;
 struct WeatherJobResult;
 struct WeatherSearchPayload;
 class WeatherSetResults;
+class WeatherChoice;
 class WeatherWorker;
 class WeatherWrapper;
 
@@ -310,6 +311,8 @@ private:
     ModelDirectWindControl* m_directWind = nullptr;
     WeatherWorker* m_weatherWorker = nullptr;
     WeatherWrapper* m_weather = nullptr;
+    // The weather to fly: the downloads choose, the weather worker lets only its bundles take over.
+    std::shared_ptr<WeatherChoice> m_choice;
     UpperAirFetcher* m_upperAir = nullptr;
     WeatherDownloads* m_downloads = nullptr;
     Updater* m_updater = nullptr;

@@ -31,7 +31,6 @@ void Controller::OnDownloadHistoryXML()
 
 void Controller::OnDownloadHistoryXmlFinished(const QString& filename, int error, const QString& reason)
 {
-    m_history->SetHistoryWeather(false);
     emit sigProgress(0, 0, QStringLiteral("history xml downloaded"));
 
     // The user asked for the list: a list that does not come is said, not only logged.
@@ -65,14 +64,9 @@ void Controller::OnDownloadHistoryXmlFinished(const QString& filename, int error
 
         // The list is read: its busy bar goes, whether or not a time is picked.
         OnProgressBar(0, 0, QString());
-        if (m_history->showDialog() == 1) {
-            m_history->SetHistoryWeather(true);
-            DownloadWeather(m_settings->getWeatherSource());
-            // The upper air of the picked time, not the one in use until now (unless the pick
-            // found no weather and current weather stayed).
-            if (m_history->IsHistoryWeather())
-                m_upperAir->ReplaceForWeatherInUse(GetAircraftData().position);
-        }
+        // A cancelled picker leaves the weather in use as it is, past weather included.
+        if (m_history->showDialog() == 1)
+            m_downloads->Choose(WeatherChoice::Kind::Historical);
     });
 }
 
@@ -80,10 +74,7 @@ void Controller::OnLoadWX()
 {
     if (!m_history->LoadWX())
         return;
-    DownloadWeather(WeatherSource::Vatsim);
-    // The stored wind file's upper air, not the one in use until now.
-    if (m_history->IsStoredWeather())
-        m_upperAir->ReplaceForWeatherInUse(GetAircraftData().position);
+    m_downloads->Choose(WeatherChoice::Kind::Stored);
 }
 
 void Controller::OnSaveWX()

@@ -22,6 +22,21 @@ constexpr int TypeGrib = 5;
 
 const QString HistoryTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+// A list of one file: valid for half an hour, the history picker's step.
+constexpr qint64 kSoleFileSeconds = 30 * 60;
+
+// Where the file of entry i stops being valid: at the next entry's time; the newest file holds
+// for as long as the one before it did (the list's step), since the next one is not written yet.
+QDateTime SpanEnd(const QVector<HistoryEntry>& list, int i)
+{
+    if (i + 1 < list.size())
+        return list[i + 1].time;
+    const QDateTime& last = list[i].time;
+    if (i > 0 && list[i - 1].time.isValid() && list[i - 1].time < last)
+        return last.addSecs(list[i - 1].time.secsTo(last));
+    return last.addSecs(kSoleFileSeconds);
+}
+
 // Names come from the server: each is escaped so that it can only ever name a file below "history/".
 QString HistoryPath(const HistoryEntry& entry)
 {
@@ -179,10 +194,11 @@ int ControllerHistoryWX::CountHistoryEntries(int type) const
 QVector<HistorySpan> ControllerHistoryWX::Spans(const QVector<HistoryEntry>& list)
 {
     QVector<HistorySpan> files;
-    for (int i = 0; i + 1 < list.size(); ++i) {
+    for (int i = 0; i < list.size(); ++i) {
         // A list out of time order has spans that hold no time.
-        if (list[i].time.isValid() && list[i].time < list[i + 1].time)
-            files.append({list[i].time, list[i + 1].time});
+        const QDateTime end = SpanEnd(list, i);
+        if (list[i].time.isValid() && list[i].time < end)
+            files.append({list[i].time, end});
     }
     std::sort(files.begin(), files.end(), [](const HistorySpan& a, const HistorySpan& b) { return a.from < b.from; });
     QVector<HistorySpan> spans;
@@ -213,27 +229,23 @@ QString ControllerHistoryWX::SpansText(const QVector<HistorySpan>& spans)
 
 int ControllerHistoryWX::showDialog()
 {
-    m_stored = false;
     HistoryOffer offer;
     for (const HistoryEntry& entry : m_metarHistory) {
         if (entry.type >= 1 && entry.type <= 3)
             offer.dates.append(entry.time.date());
     }
     offer.spans = Spans(m_metarHistory);
-    // The latest file that has weather: the start of the last span that holds a file.
-    for (int i = 0; i + 1 < m_metarHistory.size(); ++i) {
+    // The latest file that has weather: the newest listed one.
+    for (int i = 0; i < m_metarHistory.size(); ++i) {
         const QDateTime& from = m_metarHistory[i].time;
-        if (from.isValid() && from < m_metarHistory[i + 1].time && (offer.preset.isNull() || from > offer.preset))
+        if (from.isValid() && from < SpanEnd(m_metarHistory, i) && (offer.preset.isNull() || from > offer.preset))
             offer.preset = from;
     }
     const HistoryPick pick = m_parts.dialogs->PickHistoryTime(offer);
-    m_withSynop = pick.downloadSynop;
+    // Cancelled, the weather in use and the time it was picked for stay.
     if (pick.result == 1) {
+        m_withSynop = pick.downloadSynop;
         SetHistoryTime(pick.dateTime);
-    } else {
-        m_historyTime = QDateTime();
-        m_historyClockStart = 0;
-        emit sigStateChanged();
     }
     return pick.result;
 }
@@ -278,9 +290,8 @@ bool ControllerHistoryWX::FileForNow(const QVector<HistoryEntry>& list, QString&
 {
     const QDateTime now = GetHistoryTime();
     if (now.isValid()) {
-        // The last entry only closes its predecessor's span.
-        for (int i = 0; i + 1 < list.size(); ++i) {
-            if (list[i].time <= now && list[i + 1].time > now) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].time <= now && SpanEnd(list, i) > now) {
                 out = HistoryPath(list[i]);
                 return true;
             }

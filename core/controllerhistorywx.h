@@ -79,10 +79,10 @@ public:
     const QVector<HistoryEntry>& GetGribHistory() const { return m_gribHistory; }
 
     // Has the window run the history picker over the list's METAR dates, opened at the latest
-    // time that has weather; 1 when accepted.
+    // time that has weather; 1 when accepted. Cancelled, the picked time and the modes stay.
     int showDialog();
-    // The spans in which a list has a file (each entry up to the next one's time), joined where
-    // they meet.
+    // The spans in which a list has a file (each entry up to the next one's time, the newest for
+    // as long as the one before it), joined where they meet.
     static QVector<HistorySpan> Spans(const QVector<HistoryEntry>& list);
     // The spans as the user reads them: "2026-12-13 09:30 to 11:00 UTC", several joined by ", ".
     static QString SpansText(const QVector<HistorySpan>& spans);

@@ -125,7 +125,8 @@ QString HistoryFileName(const QString& encoded)
 
 WeatherDownloads::WeatherDownloads(const Parts& parts, QObject* parent)
     : QObject(parent), m_parts(parts), m_settings(parts.settings), m_status(parts.status), m_panel(parts.panel),
-      m_frame(parts.frame), m_planner(parts.planner)
+      m_frame(parts.frame), m_planner(parts.planner),
+      m_choice(parts.choice ? parts.choice : std::make_shared<WeatherChoice>())
 {
     m_retryTimer.setSingleShot(true);
     m_bundleReader.setMaxThreadCount(1);
@@ -266,15 +267,72 @@ void WeatherDownloads::OnDownloadWeather()
                            QStringLiteral("Would you like to discard the historical weather and download the "
                                           "current weather?")))
             return;
-        history->SetHistoryWeather(false);
-        history->SetStoredWeather(false);
-        // Current weather has current upper air, fetched where the weather lookups need it.
-        m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+        Choose(WeatherChoice::Kind::Current);
+        return;
     }
     // What the user asked for gets one box if it fails, however many retries follow.
     m_userAsked = true;
     m_boxShown = false;
     StartDownload(m_settings->getWeatherSource());
+}
+
+void WeatherDownloads::Choose(WeatherChoice::Kind kind)
+{
+    ControllerHistoryWX* history = m_parts.history;
+    history->SetHistoryWeather(kind == WeatherChoice::Kind::Historical);
+    history->SetStoredWeather(kind == WeatherChoice::Kind::Stored);
+    const int choice = m_choice->Choose(kind);
+    Log(QStringLiteral("the user chose %1: what was downloaded for an earlier choice is dropped")
+            .arg(WeatherChoice::Name(kind)),
+        1);
+    // The download of the weather before ends nowhere; its bundle, decoded or not, never takes over.
+    DropBundleFetchOfEarlierChoice();
+    m_downloadRunning = false;
+    m_pastRereads = 0;
+    m_pastRereadWaiting = false;
+    // What the user asked for gets one box if it fails, however many retries follow.
+    m_userAsked = true;
+    m_boxShown = false;
+    StartDownload(m_settings->getWeatherSource());
+    // A choice that failed at once (no file for the time) fell back to the weather in use, upper air
+    // and all.
+    if (!m_choice->IsLatest(choice))
+        return;
+    // The upper air of the chosen time, not that of the weather before. Current weather has current
+    // upper air, fetched where the weather lookups need it.
+    m_parts.upperAir->ReplaceForWeatherInUse(kind == WeatherChoice::Kind::Current || !m_parts.aircraftPosition
+                                                 ? aviation::Position()
+                                                 : m_parts.aircraftPosition());
+}
+
+bool WeatherDownloads::ForChoiceInUse(int choice, const QString& what)
+{
+    if (m_choice->IsLatest(choice))
+        return true;
+    Log(QStringLiteral("%1 came for a weather choice no longer in use (the user chose %2 since): dropped")
+            .arg(what, WeatherChoice::Name(m_choice->Chosen())),
+        1);
+    return false;
+}
+
+void WeatherDownloads::FallBackToCurrent()
+{
+    m_parts.history->SetHistoryWeather(false);
+    m_parts.history->SetStoredWeather(false);
+    m_choice->Choose(WeatherChoice::Kind::Current);
+}
+
+void WeatherDownloads::DropBundleFetchOfEarlierChoice()
+{
+    if (!m_bundleFetch || m_choice->IsLatest(m_bundleFetchChoice))
+        return;
+    Log(QStringLiteral("the weather download for an earlier choice is stopped"), 1);
+    // Never called from the manager's own callback (choices come from the user): it can go now,
+    // and a manager deleted first calls back no more.
+    delete m_bundleFetch;
+    m_bundleFetch = nullptr;
+    m_downloadRunning = false;
+    m_status->OnProgressBar(0, 0, QString());
 }
 
 bool WeatherDownloads::IsFs2020Connected() const
@@ -324,14 +382,16 @@ void WeatherDownloads::StartDownload(WeatherSource source)
     // Every change of the history or stored mode ends in a download: from here on the weather
     // worker's upper-air requests see the same mode as this download.
     m_parts.upperAir->PublishState();
+    // What this download brings is for the weather chosen now, and for nothing chosen later.
+    const int choice = m_choice->Generation();
 
     // These build their bundle themselves; the download ends when it is handed to the decoder.
     if (m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather()) {
-        DownloadHistoryWeather();
+        DownloadHistoryWeather(choice);
         return;
     }
     if (m_settings->usesOwnAddresses()) {
-        DownloadUserAddresses();
+        DownloadUserAddresses(choice);
         return;
     }
 
@@ -353,15 +413,17 @@ void WeatherDownloads::StartDownload(WeatherSource source)
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     Configure(*manager);
-    connect(manager, &DownloadManager::finished, this, &WeatherDownloads::OnDownloadWeatherFinished);
+    connect(manager, &DownloadManager::finished, this,
+            [this, choice](const QString& filename, int error) { ServerDownloadFinished(filename, error, choice); });
     ShowDownload(*manager);
     manager->append(QUrl(address));
 }
 
-DownloadManager* WeatherDownloads::StartBundleFetch()
+DownloadManager* WeatherDownloads::StartBundleFetch(int choice)
 {
     // A child of this object: when it goes first, the fetch is dropped with it.
     m_bundleFetch = new DownloadManager(m_settings, this);
+    m_bundleFetchChoice = choice;
     Configure(*m_bundleFetch);
     ShowDownload(*m_bundleFetch);
     return m_bundleFetch;
@@ -382,11 +444,11 @@ bool WeatherDownloads::OwnAddressesInUse() const
            !m_parts.history->IsStoredWeather();
 }
 
-void WeatherDownloads::DownloadUserAddresses()
+void WeatherDownloads::DownloadUserAddresses(int choice)
 {
     const QString metarAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternMetar());
     const QString synopAddress = ExpandDateTimePlaceholders(m_settings->getUrlExternSynop());
-    DownloadManager* manager = StartBundleFetch();
+    DownloadManager* manager = StartBundleFetch(choice);
     using Section = std::optional<QByteArray>;
     using SectionDone = std::function<void(const Section&)>;
     // Why the METAR address failed (the reason in words, the transfer's text); empty when it came
@@ -419,9 +481,9 @@ void WeatherDownloads::DownloadUserAddresses()
         });
     };
     fetchSection(QStringLiteral("Metar"), metarAddress, 6,
-                 [this, fetchSection, metarAddress, synopAddress, metarFailure](const Section& metar) {
+                 [this, fetchSection, metarAddress, synopAddress, metarFailure, choice](const Section& metar) {
                      fetchSection(QStringLiteral("Synop"), synopAddress, 4,
-                                  [this, metar, metarAddress, metarFailure](const Section& synop) {
+                                  [this, metar, metarAddress, metarFailure, choice](const Section& synop) {
                                       EndBundleFetch();
                                       // Without the METARs the download failed: the weather in
                                       // use stays and the download is tried again.
@@ -429,33 +491,52 @@ void WeatherDownloads::DownloadUserAddresses()
                                           ReportFailure(metarFailure->first, metarFailure->second);
                                           return;
                                       }
-                                      DecodeUserAddresses(metar, synop, metarAddress);
+                                      DecodeUserAddresses(metar, synop, metarAddress, choice);
                                   });
                  });
 }
 
 void WeatherDownloads::DecodeUserAddresses(const std::optional<QByteArray>& metar,
-                                           const std::optional<QByteArray>& synop, const QString& metarAddress)
+                                           const std::optional<QByteArray>& synop, const QString& metarAddress,
+                                           int choice)
 {
-    QStringList notes;
-    const QString bundle = WeatherBundle::FromUserAddresses(metar, synop, &notes);
-    for (const QString& note : notes)
-        Log(QStringLiteral("Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
     // The decode's end names the address when it brings too few METARs.
     m_ownMetarAddress = metar ? LogSafe(metarAddress) : QString();
-    DecodeBundle(bundle, BundleOrigin::OwnAddresses);
+    // Tens of thousands of reports are megabytes of text to inflate, sift and build: on a thread
+    // of their own, as the server's bundles are read, so the window does not stand still meanwhile.
+    // The download counts as running until the bundle is handed to the decoder.
+    struct Built
+    {
+        QString bundle;
+        QStringList notes;
+    };
+    ++m_bundlesReading;
+    m_bundleReader.start([this, metar, synop, choice] {
+        auto built = std::make_shared<Built>();
+        built->bundle = WeatherBundle::FromUserAddresses(metar, synop, &built->notes);
+        QMetaObject::invokeMethod(
+            this,
+            [this, built, choice] {
+                --m_bundlesReading;
+                if (!ForChoiceInUse(choice, QStringLiteral("the weather of the own addresses")))
+                    return;
+                for (const QString& note : built->notes)
+                    Log(QStringLiteral("Own address ") + note, note.contains(QLatin1String("left")) ? 2 : 1);
+                DecodeBundle(built->bundle, BundleOrigin::OwnAddresses, choice);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // Historical weather from the server's history files, or a stored weather file.
-void WeatherDownloads::DownloadHistoryWeather()
+void WeatherDownloads::DownloadHistoryWeather(int choice)
 {
     ControllerHistoryWX* history = m_parts.history;
     // The same box for either file, saying why. A pick that found no file leaves nothing behind:
     // the weather in use stays current weather, no bar stays busy and the buttons work again.
     const auto notFound = [this, history](const QString& why) {
         Log(QStringLiteral("History Weather: ") + why, 3);
-        history->SetHistoryWeather(false);
-        history->SetStoredWeather(false);
+        FallBackToCurrent();
         m_downloadRunning = false;
         m_status->OnProgressBar(0, 0, QString());
         m_panel->SetWeatherTime(QString());
@@ -477,12 +558,15 @@ void WeatherDownloads::DownloadHistoryWeather()
     };
     QString synopAddress;
     QString synopFile;
+    m_synopsMissing.clear();
     if (history->IsSynopWanted()) {
-        if (!history->getSynopFilename(synopFile)) {
-            notFound(history->NoSynopFileText());
-            return;
+        if (history->getSynopFilename(synopFile)) {
+            synopAddress = historyAddress(synopFile);
+        } else {
+            // The METARs are the weather; without SYNOPs it is less detailed, not wrong.
+            m_synopsMissing = history->NoSynopFileText();
+            Log(QStringLiteral("History Weather: %1; the past weather comes without SYNOPs").arg(m_synopsMissing), 2);
         }
-        synopAddress = historyAddress(synopFile);
     }
 
     if (history->IsStoredWeather()) {
@@ -498,7 +582,7 @@ void WeatherDownloads::DownloadHistoryWeather()
         while (!in.atEnd())
             bundle += in.readLine() + QLatin1Char('\n');
         // A stored snapshot is past weather too: its SYNOPs must not be purged as outdated.
-        DecodeBundle(bundle, BundleOrigin::Past);
+        DecodeBundle(bundle, BundleOrigin::Past, choice);
         return;
     }
 
@@ -507,13 +591,13 @@ void WeatherDownloads::DownloadHistoryWeather()
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
-    DownloadManager* manager = StartBundleFetch();
+    DownloadManager* manager = StartBundleFetch(choice);
     // Without its METAR file there is no past weather: the reason is said, with the file's name as
     // the list gives it. A SYNOP file that failed leaves its section empty, and is said too.
     const QString metarName = HistoryFileName(metarFile);
     const QString synopName = HistoryFileName(synopFile);
     manager->fetch(historyAddress(metarFile), [this, manager, metarName, synopAddress, synopName, historyTime,
-                                               notFound](int code, const QByteArray& metar) {
+                                               notFound, choice](int code, const QByteArray& metar) {
         if (code != 0) {
             const QString reason = manager->getFailureReason(code);
             Log(QStringLiteral("History Weather: download of %1 failed: %2")
@@ -526,23 +610,25 @@ void WeatherDownloads::DownloadHistoryWeather()
         }
         if (synopAddress.isEmpty()) {
             EndBundleFetch();
-            DecodeHistoryFiles(historyTime, metar, QByteArray());
+            DecodeHistoryFiles(historyTime, metar, QByteArray(), choice);
             return;
         }
-        manager->fetch(synopAddress, [this, manager, historyTime, metar, synopName](int code, const QByteArray& synop) {
-            if (code != 0)
-                Log(QStringLiteral("History Weather: the SYNOP file %1 could not be downloaded: %2; "
-                                   "the past weather comes without SYNOPs")
-                        .arg(synopName, manager->getFailureReason(code)),
+        manager->fetch(synopAddress, [this, manager, historyTime, metar, synopName, choice](int code,
+                                                                                            const QByteArray& synop) {
+            if (code != 0) {
+                m_synopsMissing = QStringLiteral("the SYNOP file %1 could not be downloaded: %2")
+                                      .arg(synopName, manager->getFailureReason(code));
+                Log(QStringLiteral("History Weather: %1; the past weather comes without SYNOPs").arg(m_synopsMissing),
                     2);
+            }
             EndBundleFetch();
-            DecodeHistoryFiles(historyTime, metar, synop);
+            DecodeHistoryFiles(historyTime, metar, synop, choice);
         });
     });
 }
 
 void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar,
-                                          const QByteArray& synop)
+                                          const QByteArray& synop, int choice)
 {
     m_status->OnProgressBar(0, 0, QString());
     const QString bundle = WeatherBundle::FromHistory(gUncompress(metar), gUncompress(synop));
@@ -567,11 +653,20 @@ void WeatherDownloads::DecodeHistoryFiles(const QDateTime& historyTime, const QB
     } else {
         Log(QStringLiteral("can't open file, ") + path + QStringLiteral(" Error: ") + file.errorString(), 3);
     }
-    DecodeBundle(bundle, BundleOrigin::Past);
+    DecodeBundle(bundle, BundleOrigin::Past, choice);
 }
 
 void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
 {
+    ServerDownloadFinished(filename, error, m_choice->Generation());
+}
+
+void WeatherDownloads::ServerDownloadFinished(const QString& filename, int error, int choice)
+{
+    // Neither its bundle nor its failure is of the weather chosen now; the download that runs for
+    // that one is not this one.
+    if (!ForChoiceInUse(choice, QStringLiteral("a weather download from the server")))
+        return;
     m_downloadRunning = false;
     if (error != 0) {
         m_status->OnProgressBar(0, 0, QString());
@@ -590,17 +685,19 @@ void WeatherDownloads::OnDownloadWeatherFinished(QString filename, int error)
         IsFs2020Connected() ? QString() : m_settings->getTempFolder() + QStringLiteral("weather.txt");
     const QString exportFolder = m_settings->getExportMetarFile();
     ++m_bundlesReading;
-    m_bundleReader.start([this, filename, inflated, exportFolder] {
+    m_bundleReader.start([this, filename, inflated, exportFolder, choice] {
         auto read = std::make_shared<const DownloadedBundle>(ReadDownloadedBundle(filename, inflated, exportFolder));
         // The pool is a member: its end waits for this task, and the call queued here goes with
         // this object.
-        QMetaObject::invokeMethod(this, [this, read] { OnBundleRead(*read); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, read, choice] { OnBundleRead(*read, choice); }, Qt::QueuedConnection);
     });
 }
 
-void WeatherDownloads::OnBundleRead(const DownloadedBundle& read)
+void WeatherDownloads::OnBundleRead(const DownloadedBundle& read, int choice)
 {
     --m_bundlesReading;
+    if (!ForChoiceInUse(choice, QStringLiteral("a weather bundle from the server")))
+        return;
     switch (read.outcome) {
     case DownloadedBundle::Outcome::InflateFailed: {
         // A broken or cut bundle, or a weather.txt that cannot be written, is a failed download:
@@ -624,7 +721,7 @@ void WeatherDownloads::OnBundleRead(const DownloadedBundle& read)
     if (!read.exportError.isEmpty())
         Log(read.exportError, 3);
     Log(QStringLiteral("Initialize weather data"), 1);
-    DecodeBundle(read.bundle, BundleOrigin::Server);
+    DecodeBundle(read.bundle, BundleOrigin::Server, choice);
 }
 
 void WeatherDownloads::HandleFailedDownload(const QString& errorText, int error)
@@ -706,11 +803,12 @@ bool WeatherDownloads::SwitchWeatherServer()
     return true;
 }
 
-void WeatherDownloads::DecodeBundle(const QString& bundle, BundleOrigin origin)
+void WeatherDownloads::DecodeBundle(const QString& bundle, BundleOrigin origin, int choice)
 {
     // The decode carries its own origin to its end: a server download that ends while a past
-    // weather or the own addresses are being decoded is still current weather from a server.
-    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, origin));
+    // weather or the own addresses are being decoded is still current weather from a server. The
+    // weather worker lets it take over only while its choice is the latest.
+    m_parts.worker->AddJob(WeatherWorkerJob::Decode(bundle, origin, choice));
     m_parts.worker->start();
     ++m_decodesPending;
 }
@@ -743,8 +841,7 @@ void WeatherDownloads::PastWeatherRefused(int metars)
                        "the next download")
             .arg(why),
         3);
-    history->SetHistoryWeather(false);
-    history->SetStoredWeather(false);
+    FallBackToCurrent();
     m_pastRereads = 0;
     m_pastRereadWaiting = false;
     m_panel->SetWeatherTime(QString());
@@ -822,6 +919,17 @@ void WeatherDownloads::ResumeWeatherCycle()
 void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
 {
     DecodeLost();
+    // A bundle of an earlier choice: when it took over, the user chose again in the moment since,
+    // and the weather of that newer choice is on its way; then it is the weather in use until then,
+    // but neither sent at once nor judged.
+    const bool superseded = decode.outdated || !m_choice->IsLatest(decode.choice);
+    if (superseded && !decode.adopted) {
+        Log(QStringLiteral("a weather bundle came for a weather choice no longer in use (the user chose %1 since): "
+                           "dropped, it never becomes the weather in use")
+                .arg(WeatherChoice::Name(m_choice->Chosen())),
+            1);
+        return;
+    }
     m_weatherDecoded = true;
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were. The worker copied them: a large bundle's copy here would hold
@@ -847,10 +955,13 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
         // The simulator gets it at once, also what the cycle downloaded; past weather and the return to
         // current weather are the user's choice.
         if (m_parts.cycle)
-            m_parts.cycle->NewWeatherInUse(m_pastWeatherInUse || m_userAsked);
+            m_parts.cycle->NewWeatherInUse(!superseded && (m_pastWeatherInUse || m_userAsked));
     }
     QString status;
-    if (decode.metars >= MinimumMetars)
+    if (superseded)
+        Log(QStringLiteral("the weather of the user's newer choice (%1) follows").arg(WeatherChoice::Name(m_choice->Chosen())),
+            1);
+    else if (decode.metars >= MinimumMetars)
         FreshWeatherDecoded();
     else if (decode.origin == BundleOrigin::OwnAddresses)
         status = FewOwnMetars(decode);
@@ -858,6 +969,10 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
         FewPastMetars(decode);
     else
         status = FewServerMetars(decode);
+    // The past weather that came without the SYNOPs asked for says so beside it.
+    if (!superseded && decode.adopted && decode.origin == BundleOrigin::Past && !m_synopsMissing.isEmpty() &&
+        status.isEmpty())
+        status = tr("Historical weather without SYNOPs: %1").arg(m_synopsMissing);
     ShowDecodeEnd(m_metarsInUse, status);
     ExportMetars(metars);
 }

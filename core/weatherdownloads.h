@@ -7,12 +7,15 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "aviation/metarlist.h"
 #include "services/jobpayload.h"
 #include "services/settingsweather.h"
+#include "weather/weatherchoice.h"
 
 class ConnectWorker;
 class ControllerHistoryWX;
@@ -28,6 +31,10 @@ struct WeatherDecodeResult;
 class WeatherPanelView;
 class WeatherWorker;
 class WeatherWrapper;
+
+namespace aviation {
+class Position;
+}
 
 namespace aviation::weather {
 class Metar;
@@ -62,6 +69,10 @@ public:
         ConnectWorker* connection = nullptr;
         WeatherCycle* cycle = nullptr;
         UpperAirFetcher* upperAir = nullptr;
+        // Which weather is to be flown; shared with the weather worker, which applies its take-over.
+        std::shared_ptr<WeatherChoice> choice;
+        // Where the aircraft is: the upper air of a new choice is fetched there.
+        std::function<aviation::Position()> aircraftPosition;
     };
 
     explicit WeatherDownloads(const Parts& parts, QObject* parent = nullptr);
@@ -71,6 +82,12 @@ public:
 
     // The download action: asks before historical or stored weather is discarded.
     void OnDownloadWeather();
+    // The one way the weather to fly changes (Download WX back to current, a history pick, Load
+    // WX; the history controller holds the picked time or stored file already): the history's
+    // modes follow the choice, a download under way for the choice before is dropped, the new
+    // choice's download starts, and its upper air replaces that of the weather before. Whatever
+    // was downloaded for an earlier choice never becomes the weather in use.
+    void Choose(WeatherChoice::Kind kind);
     // A download the program starts (data set 1 VATSIM, 2 IVAO, 3 NOAA): its failures go to the
     // status bar and the log, never into a box. It takes the place of a retry that waits.
     void DownloadWeather(WeatherSource source);
@@ -157,8 +174,15 @@ public slots:
     void OnDownloadError(int errNum, QString errStr);
 
 private:
+    // The end of a server download started for the weather choice of that generation.
+    void ServerDownloadFinished(const QString& filename, int error, int choice);
     // The end of a server download once its bundle was read: handed to the decoder, or the failure.
-    void OnBundleRead(const DownloadedBundle& read);
+    void OnBundleRead(const DownloadedBundle& read, int choice);
+    // False, with a line in the log, when what a download of the choice of that generation brought
+    // is no longer wanted: the user chose other weather since.
+    bool ForChoiceInUse(int choice, const QString& what);
+    // Automatic work found the past weather chosen unusable: current weather is the choice again.
+    void FallBackToCurrent();
     // The connect's download and status text (SimulatorConnected).
     void DownloadForConnectedSimulator();
     // Every line it writes is tagged with this class.
@@ -166,22 +190,25 @@ private:
     bool IsFs2020Connected() const;
     // Historical or stored weather: one bundle from the history files (fetched one after the
     // other, without waiting) or the stored file, then decoded.
-    void DownloadHistoryWeather();
-    void DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar, const QByteArray& synop);
+    void DownloadHistoryWeather(int choice);
+    void DecodeHistoryFiles(const QDateTime& historyTime, const QByteArray& metar, const QByteArray& synop, int choice);
     // The user's own METAR and SYNOP addresses, fetched one after the other without waiting, then
     // decoded as one bundle; a section is absent when its address is refused.
-    void DownloadUserAddresses();
+    void DownloadUserAddresses(int choice);
     // The next download is of the user's own addresses: they are set, and neither historical nor
     // stored weather is in use.
     bool OwnAddressesInUse() const;
     void DecodeUserAddresses(const std::optional<QByteArray>& metar, const std::optional<QByteArray>& synop,
-                             const QString& metarAddress);
+                             const QString& metarAddress, int choice);
     // The manager of a bundle built here (own addresses, history files); EndBundleFetch when its
     // last file has come, which also ends the download.
-    DownloadManager* StartBundleFetch();
+    DownloadManager* StartBundleFetch(int choice);
     void EndBundleFetch();
-    // Queues the decode job for a bundle; the job carries where the bundle came from to its end.
-    void DecodeBundle(const QString& bundle, BundleOrigin origin);
+    // The fetch of a bundle for an earlier choice goes, unfinished.
+    void DropBundleFetchOfEarlierChoice();
+    // Queues the decode job for a bundle; the job carries where the bundle came from and the choice
+    // it was downloaded for to its end.
+    void DecodeBundle(const QString& bundle, BundleOrigin origin, int choice);
     // A download manager with the transfer time-out of this object.
     void Configure(DownloadManager& manager) const;
     // Starts a download; a retry or fall-back keeps who asked for the first one.
@@ -271,8 +298,14 @@ private:
     bool m_airportsLoaded = false;
     // The historical bundle written last, in the temp folder.
     QString m_lastHistoryFile;
-    // The own addresses or history files being fetched (owned); null otherwise.
+    // The own addresses or history files being fetched (owned); null otherwise. The generation of the
+    // choice it fetches for.
     DownloadManager* m_bundleFetch = nullptr;
+    int m_bundleFetchChoice = 0;
+    // The weather to fly (shared with the weather worker).
+    std::shared_ptr<WeatherChoice> m_choice;
+    // Why the historical weather being downloaded comes without its SYNOPs; empty when they come.
+    QString m_synopsMissing;
     // A start is under way: nothing it calls starts a second one inside it.
     bool m_starting = false;
     // Reads downloaded bundles one at a time; last, so that its end (which waits for a read under

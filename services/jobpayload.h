@@ -106,13 +106,18 @@ struct SimDateTimePayload
 // (historical or stored), which keeps its old SYNOPs.
 enum class BundleOrigin { Server, OwnAddresses, Past };
 
-// A weather bundle to decode (weather job 1) and where it came from, which its end reports back.
+// A weather bundle to decode (weather job 1), where it came from and the generation of the weather
+// choice it was downloaded for, which its end reports back.
 struct DecodePayload
 {
     QString text;
     BundleOrigin origin = BundleOrigin::Server;
+    int choice = 0;
 
-    bool operator==(const DecodePayload& other) const { return text == other.text && origin == other.origin; }
+    bool operator==(const DecodePayload& other) const
+    {
+        return text == other.text && origin == other.origin && choice == other.choice;
+    }
 };
 
 // The aircraft record a weather job works around (jobs 2 to 15) as it was when the job was queued,

@@ -20,8 +20,12 @@ struct WeatherDecodeResult
 {
     int metars = 0;
     int synops = 0;
-    // False: the bundle decoded too few METARs and the weather in use before stays.
+    // False: the bundle decoded too few METARs, or came for a choice no longer in use (outdated),
+    // and the weather in use before stays.
     bool adopted = false;
+    bool outdated = false;
+    // The generation of the weather choice it was downloaded for.
+    int choice = 0;
     // Where the bundle came from, as its job was queued.
     BundleOrigin origin = BundleOrigin::Server;
     // The airports its METARs were placed at: none before the start step has loaded them.

@@ -5,6 +5,7 @@
 
 #include "services/job.h"
 #include "services/settings.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
 
@@ -69,6 +70,7 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
     const auto* decode = job.getPayload<DecodePayload>();
     s.weatherText = decode ? decode->text : QString();
     s.origin = decode ? decode->origin : BundleOrigin::Server;
+    s.choice = decode ? decode->choice : 0;
     const auto* around = job.getPayload<AircraftRecordPayload>();
     s.aircraft = around && around->aircraft ? *around->aircraft : aviation::structs::AircraftData();
     s.place = around ? around->place : QString();
@@ -156,6 +158,15 @@ void WeatherWorker::Log(const QString& text, int level)
 
 int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
 {
+    WeatherDecodeResult result;
+    result.origin = m_state->origin;
+    result.choice = m_state->choice;
+    // The user chose other weather since this bundle was downloaded: not worth the parse.
+    if (m_choice && !m_choice->IsLatest(result.choice)) {
+        result.outdated = true;
+        outcome.decode = result;
+        return WeatherWorkerJob::NoError;
+    }
     const QString text = m_state->weatherText;
     const bool withSynops = !m_settings->getSynopOff();
     const bool dropDuplicates = WeatherWrapper::DropsDuplicateMetars(m_settings->getWeatherSource());
@@ -176,21 +187,25 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
     if (m_state->origin != BundleOrigin::Past) {
         staged->PurgeOutdatedSynops(kSynopMaxAgeSeconds);
     }
-    WeatherDecodeResult result;
     result.metars = staged->GetMetarCount();
     result.synops = staged->GetSynopCount();
-    result.origin = m_state->origin;
     result.airports = staged->GetAirportCount();
     int metarsInUse = 0;
     // Copied here, with no lock held, for the window: a copy of a large bundle on the window's
     // thread would hold it.
     aviation::weather::MetarList metars = staged->SharedMetars();
-    result.adopted = m_weather->AdoptIfTakesOver(*staged, &metarsInUse);
+    // The choice decides, under its own lock, so that a choice made during the parse wins.
+    const WeatherChoice::TakeOver takeOver =
+        m_choice ? m_choice->Adopt(result.choice, *m_weather, *staged, &metarsInUse)
+                 : (m_weather->AdoptIfTakesOver(*staged, &metarsInUse) ? WeatherChoice::TakeOver::Taken
+                                                                        : WeatherChoice::TakeOver::Kept);
+    result.adopted = takeOver == WeatherChoice::TakeOver::Taken;
+    result.outdated = takeOver == WeatherChoice::TakeOver::Outdated;
     if (result.adopted)
         result.metarsInUse = std::move(metars);
     // The reports given up are freed here, with no lock held.
     staged.reset();
-    if (!result.adopted) {
+    if (takeOver == WeatherChoice::TakeOver::Kept) {
         Log(QStringLiteral("(WeatherWorker) - The new weather data holds %1 METARs: the weather in use (%2 METARs) "
                            "stays")
                 .arg(result.metars)

@@ -14,6 +14,7 @@
 
 class GribDownloader;
 class Settings;
+class WeatherChoice;
 class WeatherWrapper;
 struct Job;
 struct NewWeather;
@@ -60,6 +61,9 @@ public:
     // Called on the worker's thread before each report of a bundle is read: a seam for tests that
     // make a decode slow. Set before the first job.
     void SetReportPause(std::function<void()> pause) { m_reportPause = std::move(pause); }
+    // Whose rule a decoded bundle passes to become the weather in use; without one, every bundle
+    // of enough reports takes over. Set before the first job.
+    void SetChoice(std::shared_ptr<WeatherChoice> choice) { m_choice = std::move(choice); }
 
 signals:
     void sigDebugString(QString text, int level);
@@ -127,6 +131,7 @@ private:
     Settings* m_settings;
     GribDownloader* m_grib;
     std::function<void()> m_reportPause;
+    std::shared_ptr<WeatherChoice> m_choice;
 
     // The queue and the ended jobs have locks of their own; the stores lock themselves.
     std::unique_ptr<State> m_state;

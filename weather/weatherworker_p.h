@@ -28,6 +28,7 @@ struct WeatherWorker::State
     // Worker thread only: the running job's inputs, from its payload, and the working results.
     QString weatherText;
     BundleOrigin origin = BundleOrigin::Server;
+    int choice = 0;
     aviation::structs::AircraftData aircraft;
     // The station, destination or theme file the job is about.
     QString place;

@@ -51,9 +51,9 @@ Job WeatherWorkerJob::Search(const WeatherSearchPayload& criteria)
     return Job(JobWeatherSearch, name, criteria);
 }
 
-Job WeatherWorkerJob::Decode(const QString& text, BundleOrigin origin)
+Job WeatherWorkerJob::Decode(const QString& text, BundleOrigin origin, int choice)
 {
-    return Job(JobDecodeWeatherData, QStringLiteral("decode weather data"), DecodePayload{text, origin});
+    return Job(JobDecodeWeatherData, QStringLiteral("decode weather data"), DecodePayload{text, origin, choice});
 }
 
 Job WeatherWorkerJob::WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,

@@ -56,9 +56,10 @@ struct WeatherWorkerJob
     static Job Search(const WeatherSearchPayload& criteria);
     // Job 17, named "latitude,longitude".
     static Job NearestAt(double latitude, double longitude);
-    // Job 1 "decode weather data" with the bundle and where it came from (past weather keeps its
-    // old SYNOPs); the decode's end reports the origin back.
-    static Job Decode(const QString& text, BundleOrigin origin);
+    // Job 1 "decode weather data" with the bundle, where it came from (past weather keeps its old
+    // SYNOPs) and the weather choice it was downloaded for (WeatherChoice's generation); the
+    // decode's end reports both back.
+    static Job Decode(const QString& text, BundleOrigin origin, int choice = 0);
     // A job that works around the aircraft (2 to 15) with a copy of its record; place: the station,
     // destination or theme file it is about.
     static Job WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,

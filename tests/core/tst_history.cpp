@@ -416,22 +416,27 @@ void TestHistory::pickerGetsMetarDates()
     QCOMPARE(history->showDialog(), 1);
     // Types 1 to 3 only: the type-7 file is chosen by time but never offered.
     QCOMPARE(rig.view->historyDates.first(), QVector<QDate>(3, QDate(2026, 12, 13)));
-    // The picker opens at the latest file's time, and knows the METAR files run from 09:30 to 11:00.
+    // The picker opens at the newest file's time, and knows the METAR files run from 09:30 to
+    // 11:30: the newest, of 11:00, holds for the list's step of half an hour.
     const HistoryOffer offer = rig.view->historyOffers.first();
-    QCOMPARE(offer.preset, Utc(10, 30));
+    QCOMPARE(offer.preset, Utc(11, 0));
     QCOMPARE(offer.spans.size(), 1);
     QCOMPARE(offer.spans.first().from, Utc(9, 30));
-    QCOMPARE(offer.spans.first().to, Utc(11, 0));
-    QCOMPARE(ControllerHistoryWX::SpansText(offer.spans), QStringLiteral("2026-12-13 09:30 to 11:00 UTC"));
-    QVERIFY(!history->IsStoredWeather());
+    QCOMPARE(offer.spans.first().to, Utc(11, 30));
+    QCOMPARE(ControllerHistoryWX::SpansText(offer.spans), QStringLiteral("2026-12-13 09:30 to 11:30 UTC"));
+    // The picker changes no mode: the weather in use changes with the choice the downloads make.
+    QVERIFY(history->IsStoredWeather());
     QVERIFY(history->IsSynopWanted());
     QCOMPARE(history->GetHistoryTime(), Utc(10, 15));
 
+    // Cancelled, the time picked before and its SYNOP choice stay.
+    history->SetStoredWeather(false);
     QCOMPARE(history->showDialog(), 0);
-    QVERIFY(history->GetHistoryTime().isNull());
-    QVERIFY(!history->IsSynopWanted());
+    QCOMPARE(history->GetHistoryTime(), Utc(10, 15));
+    QVERIFY(history->IsSynopWanted());
     QString file;
-    QVERIFY(!history->getMetarFilename(file));
+    QVERIFY(history->getMetarFilename(file));
+    QCOMPARE(file, QStringLiteral("2026-12-13/metar_1000.gz"));
 
     // The window's answers ran out: a picker closed without a choice counts as cancelled.
     QCOMPARE(history->showDialog(), 0);
@@ -451,11 +456,17 @@ void TestHistory::fileForHistoryTime_data()
     QTest::newRow("10:30 second, encoded")
         << metar << Utc(10, 30) << QStringLiteral("2026%2012/13/metar%201030%23b%3F.gz");
     QTest::newRow("10:59 second") << metar << Utc(10, 59) << QStringLiteral("2026%2012/13/metar%201030%23b%3F.gz");
-    QTest::newRow("11:00 last bounds only") << metar << Utc(11, 0) << QString();
+    // The newest file holds for the list's step: half an hour after the one before it.
+    QTest::newRow("11:00 the newest") << metar << Utc(11, 0) << QStringLiteral("metar_1100.gz");
+    QTest::newRow("11:29:59 the newest") << metar << Utc(11, 29, 59) << QStringLiteral("metar_1100.gz");
+    QTest::newRow("11:30 past the newest") << metar << Utc(11, 30) << QString();
     QTest::newRow("later") << metar << Utc(18, 0) << QString();
     QTest::newRow("synop") << QStringLiteral("synop") << Utc(10, 59) << QStringLiteral("synop/synop_1000.gz");
-    QTest::newRow("synop after last") << QStringLiteral("synop") << Utc(11, 0) << QString();
+    QTest::newRow("synop newest, an hour after the one before")
+        << QStringLiteral("synop") << Utc(11, 59) << QStringLiteral("synop/synop_1100.gz");
+    QTest::newRow("synop past the newest") << QStringLiteral("synop") << Utc(12, 0) << QString();
     QTest::newRow("upper air") << QStringLiteral("grib") << Utc(11, 59) << QStringLiteral("grib/grib_0600.gz");
+    QTest::newRow("upper air newest") << QStringLiteral("grib") << Utc(17, 59) << QStringLiteral("grib/grib_1200.gz");
 }
 
 void TestHistory::fileForHistoryTime()
@@ -514,10 +525,11 @@ void TestHistory::historyRequestType()
     rig.controller->OnDownloadHistoryXML();
     QTRY_COMPARE_WITH_TIMEOUT(rig.server.requestCount(), 1, 20000);
     QCOMPARE(rig.server.requests().first().target, target);
-    // The server knows no list (404): the flag is cleared and nothing is offered.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.history()->IsHistoryWeather(), 20000);
+    // The server knows no list (404): nothing is offered, and the weather in use keeps its mode.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
     QCoreApplication::processEvents();
     QVERIFY(rig.view->historyDates.isEmpty());
+    QVERIFY(rig.history()->IsHistoryWeather());
 }
 
 void TestHistory::historicalDownloadAndDecode()
@@ -580,8 +592,9 @@ void TestHistory::historicalUpperAir()
     QCOMPARE(rig.server.requests().first().path, QByteArray("/history/grib/grib_0600.gz"));
     QVERIFY(HasGrib(rig));
 
-    // The last upper-air file only closes the span before it: nothing to fetch at 12:00.
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(12, 0)));
+    // The newest upper-air file, of 12:00, holds for the six hours of the list's step: nothing to
+    // fetch at 18:00.
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(18, 0)));
     QCOMPARE(ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
@@ -612,7 +625,7 @@ void TestHistory::pickReplacesUpperAir()
     QVERIFY(HasGrib(rig));
     QString list = HistoryList();
     if (!requested)
-        list.replace(QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("2026-12-13 10:00:00"));
+        list.replace(QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("2026-12-13 08:00:00"));
     rig.server.serveData(QStringLiteral("/nimbrava_v3_history.php"), list.toUtf8());
     rig.server.serveFixture(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
                             QStringLiteral("history/metar_1000.gz"));
@@ -868,7 +881,7 @@ void TestHistory::failedPickLeavesNothing()
     if (picked) {
         // The log and the box say which times have weather.
         const QString why = QStringLiteral("no historical METAR file for 2026-11-02 10:15 UTC; the history list has "
-                                           "METAR files for 2026-12-13 09:30 to 11:00 UTC");
+                                           "METAR files for 2026-12-13 09:30 to 11:30 UTC");
         QVERIFY(rig.prompt.notices.first().text.startsWith(QStringLiteral("Metar not found\n\nNo") + why.mid(2)));
         QVERIFY(rig.view->HasLine(QStringLiteral("(WeatherDownloads) - History Weather: ") + why, 3));
     }

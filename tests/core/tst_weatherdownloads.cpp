@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/controller.h"
+#include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
@@ -42,6 +43,31 @@ QByteArray FresherBundle()
     text.replace("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012", "EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1030");
     // A zlib stream, which the bundle's inflation takes like gzip.
     return qCompress(text).mid(4);
+}
+
+// The fixture's bundle with Frankfurt's QNH set to qnh hPa, plain.
+QByteArray BundleWithQnh(int qnh)
+{
+    QByteArray text = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    text.replace("EDDF 131220Z 24012KT 9999 BKN040 08/03 Q1012",
+                 "EDDF 131220Z 24012KT 9999 BKN040 08/03 Q" + QByteArray::number(qnh));
+    return text;
+}
+
+// Compressed as the server serves its files: a zlib stream, which the program inflates like gzip.
+QByteArray Served(const QByteArray& text)
+{
+    return qCompress(text).mid(4);
+}
+
+// The raw METAR of Frankfurt in the weather in use; empty when there is none.
+QString FrankfurtInUse(WeatherWrapper& stores)
+{
+    for (const aviation::weather::Metar& metar : stores.GetMetars()) {
+        if (metar.GetICAO() == L"EDDF")
+            return QString::fromStdWString(metar.GetRawText());
+    }
+    return QString();
 }
 
 // A port on this computer where nothing listens (until a test listens there).
@@ -214,6 +240,8 @@ private slots:
     void slowServerLeavesWindowTurning_data();
     void slowServerLeavesWindowTurning();
     void outdatedDownloadSaysItsAge();
+    void latestChoiceWins_data();
+    void latestChoiceWins();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -1024,6 +1052,136 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
         QCOMPARE(servers.rig.view->LinesWith(current).size(), 1);
         QCOMPARE(servers.rig.view->LinesWith(logged).size(), 1);
     }
+}
+
+
+
+void TestWeatherDownloads::latestChoiceWins_data()
+{
+    QTest::addColumn<QString>("door");
+    // The QNH of the user's latest choice at Frankfurt, and the pressure X-Plane 11 gets for it
+    // (inHg: hPa x 0.02953, two decimals).
+    QTest::addColumn<QString>("qnh");
+    QTest::addColumn<QString>("pressure");
+    // What the log says of the download for the choice before.
+    QTest::addColumn<QString>("dropped");
+
+    QTest::newRow("history pick while a scheduled download runs")
+        << "pick" << "Q1024" << "Press=30.24:"
+        << "a weather download from the server came for a weather choice no longer in use (the user chose historical "
+           "weather since): dropped";
+    QTest::newRow("Load WX while a scheduled download runs")
+        << "load" << "Q1024" << "Press=30.24:"
+        << "a weather download from the server came for a weather choice no longer in use (the user chose stored "
+           "weather since): dropped";
+    QTest::newRow("back to current weather while a pick's file is slow")
+        << "current" << "Q1030" << "Press=30.42:" << "the weather download for an earlier choice is stopped";
+}
+
+// A choice made while a download for another choice runs (the server holding its answer until
+// after the choice has come): the weather in use, the mode and what the bridge gets stay the
+// user's latest choice, and the late answer never takes over.
+void TestWeatherDownloads::latestChoiceWins()
+{
+    QFETCH(QString, door);
+    QFETCH(QString, qnh);
+    QFETCH(QString, pressure);
+    QFETCH(QString, dropped);
+
+    BridgeFlight flight;
+    QVERIFY(flight.peer.isListening());
+    QVERIFY(flight.rig.WaitForStart());
+    Controller* controller = flight.rig.controller;
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    // The weather in use: Frankfurt at 1012 hPa, 29.88 inHg.
+    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
+    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=29.88:")),
+             qPrintable(flight.LastWeatherValues()));
+
+    // The past weather: Frankfurt at 1024 hPa, as the history's 10:00 METAR file and as a stored
+    // weather.
+    const QByteArray past = BundleWithQnh(1024);
+    const int begin = past.indexOf("[METAR]") + 7;
+    HttpResponse historyFile = HttpResponse::Data(Served(past.mid(begin, past.indexOf("[/METAR]") - begin)));
+    flight.rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"),
+                                   QStringLiteral("history/history_list.xml"));
+    flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
+    const QString folder = flight.rig.settings->getStoredWxFolder();
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile xml(folder + QStringLiteral("202612131150.xml"));
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
+                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
+                  "  <filewx>202612131150.wx</filewx>\n  <filewind>202612131150.gz</filewind>\n</weather>\n");
+        QFile wx(folder + QStringLiteral("202612131150.wx"));
+        QVERIFY(wx.open(QIODevice::WriteOnly));
+        wx.write(past);
+    }
+    flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+    const auto asked = [&flight](const QByteArray& path) {
+        for (const testsupport::HttpRequest& request : flight.rig.server.requests()) {
+            if (request.path == path)
+                return true;
+        }
+        return false;
+    };
+
+    if (door == QLatin1String("current")) {
+        // The pick's METAR file is slow; the user goes back to current weather meanwhile, which
+        // the server has at 1030 hPa.
+        historyFile.mode = HttpResponse::Mode::Hold;
+        historyFile.holdLimitMs = 60000;
+        flight.rig.server.setResponse(QStringLiteral("/history/2026-12-13/metar_1000.gz"), historyFile);
+        controller->OnDownloadHistoryXML();
+        QVERIFY(QTest::qWaitFor([&] { return asked("/history/2026-12-13/metar_1000.gz"); }, 20000));
+        QVERIFY(history->IsHistoryWeather());
+        flight.server.Play({HttpResponse::Data(FresherBundle())});
+        flight.rig.prompt.answers = {true};
+        controller->OnDownloadWeather();
+        QCOMPARE(flight.rig.prompt.questions.size(), 1);
+    } else {
+        // A scheduled download of current weather, 1006 hPa, is held by the server while the user
+        // chooses past weather.
+        flight.rig.server.setResponse(QStringLiteral("/history/2026-12-13/metar_1000.gz"), historyFile);
+        HttpResponse held = HttpResponse::Data(Served(BundleWithQnh(1006)));
+        held.mode = HttpResponse::Mode::Hold;
+        held.holdLimitMs = 60000;
+        flight.server.Play({held});
+        const int before = flight.Asked();
+        ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+        QVERIFY(QTest::qWaitFor([&] { return flight.Asked() == before + 1; }, 20000));
+        if (door == QLatin1String("pick"))
+            controller->OnDownloadHistoryXML();
+        else
+            controller->OnLoadWX();
+    }
+    // The choice's weather is decoded, in use and sent.
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY2(FrankfurtInUse(*stores).contains(qnh), qPrintable(FrankfurtInUse(*stores)));
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(pressure), qPrintable(flight.LastWeatherValues()));
+
+    // The download for the choice before ends now: dropped, said in the log.
+    flight.rig.server.releaseHeld();
+    QVERIFY(QTest::qWaitFor([&] { return !flight.rig.view->LinesWith(dropped).isEmpty(); }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QCOMPARE(flight.Decodes(), 2);
+    QVERIFY2(FrankfurtInUse(*stores).contains(qnh), qPrintable(FrankfurtInUse(*stores)));
+    // The mode is the choice's, and the next update sends its weather.
+    QCOMPARE(history->IsHistoryWeather(), door == QLatin1String("pick"));
+    QCOMPARE(history->IsStoredWeather(), door == QLatin1String("load"));
+    QCOMPARE(flight.downloads->PastWeatherInUse(), door != QLatin1String("current"));
+    QVERIFY(!flight.downloads->DownloadRunning());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(pressure), qPrintable(flight.LastWeatherValues()));
+    QVERIFY(flight.rig.prompt.shown.isEmpty());
 }
 
 QTEST_MAIN(TestWeatherDownloads)

@@ -8,9 +8,11 @@
 
 #include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
+#include "core/weatherdownloads.h"
 #include "support/fixedclock.h"
 #include "support/testdata.h"
 #include "ui/dlghistorywx.h"
+#include "ui/mystatusbar.h"
 #include "ui/timeeditstep.h"
 #include "weather/weatherwrapper.h"
 #include "windowstart.h"
@@ -32,6 +34,8 @@ private slots:
     void windowRunsPicker();
     void timeWithoutWeatherRefused();
     void presetTimeHasWeather();
+    void everyListedTimeComes_data();
+    void everyListedTimeComes();
 };
 
 void TestHistoryPicker::form()
@@ -176,8 +180,8 @@ void TestHistoryPicker::windowRunsPicker_data()
     QTest::addColumn<bool>("synop");
     QTest::addColumn<bool>("picked");
 
-    // The list holds no SYNOP for the chosen time: that pick fails and leaves no history state.
-    QTest::newRow("accepted with SYNOPs, none listed") << true << true << false;
+    // The list holds no SYNOP for the chosen time: the pick comes without SYNOPs.
+    QTest::newRow("accepted with SYNOPs, none listed") << true << true << true;
     QTest::newRow("accepted without SYNOPs") << true << false << true;
     QTest::newRow("cancelled") << false << true << false;
 }
@@ -233,6 +237,8 @@ void TestHistoryPicker::windowRunsPicker()
     QCOMPARE(history->IsHistoryWeather(), picked);
     if (picked) {
         QCOMPARE(history->IsSynopWanted(), synop);
+        // Automatic work opens no box.
+        QVERIFY(start.prompt.shown.isEmpty());
         QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 12), QTime(13, 30), Qt::UTC));
     } else if (!accept) {
         QVERIFY(history->GetHistoryTime().isNull());
@@ -299,8 +305,8 @@ void TestHistoryPicker::presetTimeHasWeather()
     const QByteArray grib = testsupport::ReadData(QStringLiteral("history/grib_0600.gz"));
     for (const QString server : {"/wx1/", "/wx2/"}) {
         start.server.serveData(server + "nimbrava_v3_history.php", list);
-        start.server.serveData(server + "history/2026%2012/13/metar%201030%23b%3F.gz", metar);
-        start.server.serveData(server + "history/synop/synop_1000.gz", synop);
+        start.server.serveData(server + "history/metar_1100.gz", metar);
+        start.server.serveData(server + "history/synop/synop_1100.gz", synop);
         start.server.serveData(server + "history/grib/grib_0600.gz", grib);
     }
     NimbravaView& view = start.Open();
@@ -321,7 +327,8 @@ void TestHistoryPicker::presetTimeHasWeather()
     };
     view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
-    QCOMPARE(offered, QStringLiteral("2026-12-13 10:30|Weather exists for 2026-12-13 09:30 to 11:00 UTC."));
+    // The newest listed file is the latest weather; it holds for the list's step, half an hour.
+    QCOMPARE(offered, QStringLiteral("2026-12-13 11:00|Weather exists for 2026-12-13 09:30 to 11:30 UTC."));
     // The start's own decode and fetch may end first: wait for what the history brings.
     QTRY_VERIFY_WITH_TIMEOUT(ControllerTestAccess::GetWeatherWrapper(controller)->GetMetarCount() >= 2, 30000);
     aviation::weather::Grib upperAir;
@@ -330,7 +337,7 @@ void TestHistoryPicker::presetTimeHasWeather()
 
     ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
     QVERIFY(history->IsHistoryWeather());
-    QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), QTime(10, 30), Qt::UTC));
+    QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), QTime(11, 0), Qt::UTC));
     QVERIFY(start.prompt.shown.isEmpty());
     QString gribRequests;
     for (const auto& request : start.server.requests()) {
@@ -339,7 +346,87 @@ void TestHistoryPicker::presetTimeHasWeather()
         }
     }
     QVERIFY2(!gribRequests.isEmpty(), "the upper air of 10:30 was not requested");
-    QVERIFY(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().contains(QStringLiteral("10:30:00")));
+    QVERIFY(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().contains(QStringLiteral("11:00:00")));
+}
+
+void TestHistoryPicker::everyListedTimeComes_data()
+{
+    QTest::addColumn<QTime>("time");
+    // Below the server's "history/", as the list names them; no SYNOP file: none for the time.
+    QTest::addColumn<QString>("metarFile");
+    QTest::addColumn<QString>("synopFile");
+    // What the status bar says beside the weather; empty: nothing of the SYNOPs.
+    QTest::addColumn<QString>("status");
+
+    // The SYNOP files begin at 10:00.
+    QTest::newRow("no SYNOP file for its time")
+        << QTime(9, 45) << "other/special_0930.gz" << QString()
+        << "Historical weather without SYNOPs: no historical SYNOP file for 2026-12-13 09:45 UTC; the history list "
+           "has SYNOP files for 2026-12-13 10:00 to 12:00 UTC";
+    QTest::newRow("newest listed time") << QTime(11, 0) << "metar_1100.gz" << "synop/synop_1100.gz" << QString();
+}
+
+// "Download additional weather information" ticked: every time the list offers is taken by the
+// picker and comes as the weather in use, with the SYNOPs where the list has them and without
+// where it has none, said so, in no box.
+void TestHistoryPicker::everyListedTimeComes()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, metarFile);
+    QFETCH(QString, synopFile);
+    QFETCH(QString, status);
+
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0, 0);
+    WindowStart start;
+    const QByteArray list = testsupport::ReadData(QStringLiteral("history/history_list.xml"));
+    const QByteArray metar = testsupport::ReadData(QStringLiteral("history/metar_1000.gz"));
+    const QByteArray synop = testsupport::ReadData(QStringLiteral("history/synop_1000.gz"));
+    for (const QString server : {"/wx1/", "/wx2/"}) {
+        start.server.serveData(server + "nimbrava_v3_history.php", list);
+        start.server.serveData(server + "history/" + metarFile, metar);
+        if (!synopFile.isEmpty())
+            start.server.serveData(server + "history/" + synopFile, synop);
+    }
+    NimbravaView& view = start.Open();
+    Controller* controller = view.GetController();
+    QVERIFY(start.WaitForStartStep());
+
+    int result = -1;
+    bool synopTicked = false;
+    start.runner.onDialog = [&](QDialog& shown) {
+        auto* picker = qobject_cast<DlgHistoryWX*>(&shown);
+        if (!picker) {
+            return int(QDialog::Rejected);
+        }
+        picker->findChild<QCalendarWidget*>(QStringLiteral("calendarWidget"))->setSelectedDate(QDate(2026, 12, 13));
+        picker->findChild<TimeEditStep*>(QStringLiteral("timeEdit"))->setTime(time);
+        synopTicked = picker->findChild<QCheckBox*>(QStringLiteral("checkBox_downloadSynop"))->isChecked();
+        QTest::mouseClick(picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        result = picker->result();
+        return result;
+    };
+    view.FindAction(QStringLiteral("action_downloadHistoryWX"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(start.runner.dialogs, 1, 20000);
+    QVERIFY(synopTicked);
+    QCOMPARE(result, int(QDialog::Accepted));
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    // The start's own decode may end first: wait for what the history brings.
+    WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(controller);
+    QTRY_VERIFY_WITH_TIMEOUT(stores->GetMetarCount() >= 2 && downloads->PastWeatherInUse(), 30000);
+    QVERIFY(history->IsHistoryWeather());
+    QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), time, Qt::UTC));
+    QCOMPARE(stores->GetSynopCount() > 0, !synopFile.isEmpty());
+    QVERIFY(start.prompt.shown.isEmpty());
+    QVERIFY(start.prompt.notices.isEmpty());
+    const QString said = view.findChild<MyStatusBar*>()->GetStatusLabel()->text();
+    if (status.isEmpty()) {
+        QVERIFY2(!said.contains(QStringLiteral("SYNOP")), qPrintable(said));
+    } else {
+        QCOMPARE(said, status);
+        QVERIFY(start.LogText().contains(QStringLiteral("(WeatherDownloads) - History Weather: ") + status.mid(35) +
+                                         QStringLiteral("; the past weather comes without SYNOPs")));
+    }
 }
 
 QTEST_MAIN(TestHistoryPicker)

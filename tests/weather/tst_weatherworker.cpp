@@ -21,6 +21,7 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "weather/conversionsettings.h"
+#include "weather/weatherchoice.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
@@ -101,6 +102,8 @@ private slots:
     void bundleFromFixtures();
     void badBundleKeepsWeatherInUse_data();
     void badBundleKeepsWeatherInUse();
+    void earlierChoiceNeverTakesOver_data();
+    void earlierChoiceNeverTakesOver();
     void repeatedMetarLinesBySource_data();
     void repeatedMetarLinesBySource();
     void synopSwitchAndHistoricalFlag_data();
@@ -340,6 +343,55 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse_data()
                                                                << "short" << true;
     QTest::newRow("no weather gives way to a short bundle") << "none"
                                                             << "short" << true;
+}
+
+void TestWeatherWorker::earlierChoiceNeverTakesOver_data()
+{
+    QTest::addColumn<bool>("duringDecode");
+    QTest::newRow("chosen before the decode starts") << false;
+    QTest::newRow("chosen while the decode runs") << true;
+}
+
+// A bundle downloaded for a weather choice the user has replaced since never takes over the
+// weather in use, also when the new choice comes in the middle of its decode; a bundle of the
+// latest choice does.
+void TestWeatherWorker::earlierChoiceNeverTakesOver()
+{
+    QFETCH(bool, duringDecode);
+    auto choice = std::make_shared<WeatherChoice>();
+    m_worker->SetChoice(choice);
+    const int current = choice->Choose(WeatherChoice::Kind::Current);
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Server, current)}));
+    QVERIFY(m_results.last().decode);
+    QVERIFY(m_results.last().decode->adopted);
+    QCOMPARE(m_results.last().decode->choice, current);
+    const quint64 version = m_weather->ReportsVersion();
+    QVERIFY(m_weather->GetMetarCount() >= WeatherWrapper::kGoodWeatherMetars);
+
+    // The same good bundle again, downloaded for current weather, while the user picks a past one.
+    std::atomic<bool> chosen{false};
+    if (duringDecode) {
+        m_worker->SetReportPause([&] {
+            if (!chosen.exchange(true))
+                choice->Choose(WeatherChoice::Kind::Historical);
+        });
+    } else {
+        choice->Choose(WeatherChoice::Kind::Historical);
+        chosen = true;
+    }
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Server, current)}));
+    QVERIFY(chosen);
+    QVERIFY(m_results.last().decode);
+    QVERIFY(m_results.last().decode->outdated);
+    QVERIFY(!m_results.last().decode->adopted);
+    QVERIFY(!m_results.last().decode->metarsInUse);
+    QCOMPARE(m_weather->ReportsVersion(), version);
+
+    // The bundle of the latest choice takes over.
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Past, choice->Generation())}));
+    QVERIFY(m_results.last().decode->adopted);
+    QVERIFY(!m_results.last().decode->outdated);
+    QVERIFY(m_weather->ReportsVersion() != version);
 }
 
 void TestWeatherWorker::badBundleKeepsWeatherInUse()
