@@ -652,8 +652,8 @@ void TestEndToEnd::CheckSimConnectWeather(const SimulatedSimulator& simulator)
     QVERIFY(QString::fromStdString(simulator.Observations().front().metar).startsWith(QStringLiteral("GLOB ")));
 
     // Frankfurt: the variable wind all round, 10 km of visibility, 8/3 degrees at the station, and
-    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, from the lowest level's 240 degrees,
-    // 5 kt).
+    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, from the
+    // lowest level's 240 degrees, 5 kt).
     const QString eddf = Observation(simulator, QStringLiteral("EDDF"));
     QVERIFY2(eddf.startsWith(QStringLiteral("EDDF 131220Z 00003G08KT&D210NG 181V179 16KM&B-500&D1830 ")),
              qPrintable(eddf));
