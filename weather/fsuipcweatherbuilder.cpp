@@ -47,18 +47,6 @@ std::uint16_t HundredthMiles(std::int64_t metres)
     return static_cast<std::uint16_t>(aviation::MetersToHundredthMiles(static_cast<int>(bounded)));
 }
 
-// "1002 hPa", "1014.9 hPa".
-std::wstring HectopascalText(double hpa)
-{
-    const double tenths = std::round(hpa * 10.0);
-    const long whole = std::lround(tenths / 10.0);
-    if (tenths == whole * 10.0) {
-        return std::to_wstring(whole) + L" hPa";
-    }
-    const long scaled = std::lround(tenths);
-    return std::to_wstring(scaled / 10) + L"." + std::to_wstring(std::labs(scaled % 10)) + L" hPa";
-}
-
 int TurbulenceBySpeed(int speed)
 {
     if (speed >= 25) {
@@ -162,7 +150,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     }
     note.AddCloudBases(report);
     note.AddTemperatures(values, report.GetElevation());
-    note.AddStandIn(L"QNH", values, values.qnh, HectopascalText(values.qnh.value), L"1013 hPa used");
+    note.AddStandIn(L"QNH", values, values.qnh, NotReported::HectopascalText(values.qnh.value), L"1013 hPa used");
     note.Log(m_log);
 
     const std::string text = NewWeatherToString(*record);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "aviation/standardatmosphere.h"
 #include "aviation/units.h"
@@ -66,6 +67,15 @@ double NotReported::DewPoint(const SurfaceValues& values, int elevationFeet)
     }
     return values.dewPoint.source == SurfaceSource::Report ? values.dewPoint.value
                                                            : std::min(values.dewPoint.value, temperature);
+}
+
+std::wstring NotReported::HectopascalText(double hpa)
+{
+    const long tenths = std::lround(hpa * 10.0);
+    if (tenths % 10 == 0) {
+        return std::to_wstring(tenths / 10) + L" hPa";
+    }
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(std::labs(tenths % 10)) + L" hPa";
 }
 
 void NotReported::AddStandIn(const std::wstring& what, const SurfaceValues& values, const SurfaceValue& value,

@@ -177,8 +177,7 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     note.AddTemperatures(values, elevation);
     const double qnh = values.qnh.Known() ? values.qnh.value : 1013.25;
     out->Press = twelve ? static_cast<float>(qnh) : static_cast<float>(qnh / 1013.2 * 29.92);
-    note.AddStandIn(L"QNH", values, values.qnh, std::to_wstring(static_cast<int>(std::lround(qnh))) + L" hPa",
-                    L"the standard 1013 hPa sent");
+    note.AddStandIn(L"QNH", values, values.qnh, NotReported::HectopascalText(qnh), L"the standard 1013 hPa sent");
     if (!metar.IsVisibilityKnown() && !metar.IsCavok()) {
         note.AddStandIn(L"visibility", values, values.visibility, std::to_wstring(visibility) + L" m",
                         L"weather/vis9999 sent");
