@@ -83,8 +83,9 @@ SurfaceValue From(double value, SurfaceSource source)
 aviation::weather::Wind WindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
                                const aviation::weather::Grib& grib, bool synopInReach, SurfaceSource& source)
 {
+    // A report that was never decoded (none found) states no wind, whatever its record holds.
     const aviation::weather::Wind reported = report.GetWind();
-    if (reported.GetSpeed() >= 0.0) {
+    if (report.IsWindKnown() && reported.GetSpeed() >= 0.0) {
         source = SurfaceSource::Report;
         return reported;
     }
