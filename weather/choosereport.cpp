@@ -63,24 +63,108 @@ bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& meta
     return true;
 }
 
-aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
-                                      const aviation::weather::Grib& grib)
+namespace {
+
+// A sea-level pressure that can be; anything else holds none.
+bool PlausibleQnh(double hpa)
 {
-    constexpr double kSynopWindRangeNm = 50.0;
+    return hpa >= 800.0 && hpa <= 1300.0;
+}
+
+SurfaceValue From(double value, SurfaceSource source)
+{
+    SurfaceValue out;
+    out.value = value;
+    out.source = source;
+    return out;
+}
+
+// The surface wind by SurfaceWindOf's rule, with its source; synop and grib decoded.
+aviation::weather::Wind WindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                               const aviation::weather::Grib& grib, bool synopInReach, SurfaceSource& source)
+{
+    // A report that was never decoded (none found) states no wind, whatever its record holds.
     const aviation::weather::Wind reported = report.GetWind();
-    if (reported.GetSpeed() >= 0.0) {
+    if (report.IsWindKnown() && reported.GetSpeed() >= 0.0) {
+        source = SurfaceSource::Report;
         return reported;
     }
     // The file's own wind at 10 m, never a level's standing in for it.
     const aviation::weather::Wind upperAir = grib.GetSurfaceLayer().GetWind();
     if (grib.IsDecoded() && grib.IsWindKnown() && upperAir.GetSpeed() >= 0.0) {
+        source = SurfaceSource::UpperAir;
         return upperAir;
     }
     const aviation::weather::Wind synopWind = synop.GetWind();
-    if (synop.GetDistance(report, 0) < kSynopWindRangeNm && synop.IsWindKnown() && synopWind.GetSpeed() >= 0.0) {
+    if (synopInReach && synop.IsWindKnown() && synopWind.GetSpeed() >= 0.0) {
+        source = SurfaceSource::Synop;
         return synopWind;
     }
+    source = SurfaceSource::None;
     return aviation::weather::Wind(0.0, -1.0, 0.0, 0.0);
+}
+
+} // namespace
+
+SurfaceValues SurfaceValuesOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                              const aviation::weather::Grib& grib)
+{
+    aviation::weather::Synop nearSynop = synop;
+    if (!nearSynop.IsDecoded()) {
+        nearSynop.Decode();
+    }
+    aviation::weather::Grib upperAir = grib;
+    if (!upperAir.IsDecoded()) {
+        upperAir.Decode();
+    }
+    SurfaceValues values;
+    values.synopDistance = nearSynop.GetDistance(report, 0);
+    const bool synopInReach = nearSynop.IsDecoded() && values.synopDistance < SurfaceValues::kSynopRangeNm;
+    const bool fileSurface = upperAir.IsDecoded();
+
+    if (report.IsQnhKnown()) {
+        values.qnh = From(report.GetQNH(), SurfaceSource::Report);
+    } else if (synopInReach && nearSynop.IsQnhKnown() && PlausibleQnh(nearSynop.GetQNH())) {
+        values.qnh = From(nearSynop.GetQNH(), SurfaceSource::Synop);
+    } else if (fileSurface && upperAir.IsQnhKnown() && PlausibleQnh(upperAir.GetQNH())) {
+        values.qnh = From(upperAir.GetQNH(), SurfaceSource::UpperAir);
+    }
+
+    if (report.IsTemperatureKnown()) {
+        values.temperature = From(report.GetTemperature(), SurfaceSource::Report);
+    } else if (synopInReach && nearSynop.IsTemperatureKnown()) {
+        values.temperature = From(nearSynop.GetTemperature(), SurfaceSource::Synop);
+    } else if (fileSurface && upperAir.IsTemperatureKnown()) {
+        values.temperature = From(upperAir.GetTemperature(), SurfaceSource::UpperAir);
+    }
+
+    if (report.IsDewPointKnown()) {
+        values.dewPoint = From(report.GetDewPoint(), SurfaceSource::Report);
+    } else if (synopInReach && nearSynop.IsDewPointKnown()) {
+        values.dewPoint = From(nearSynop.GetDewPoint(), SurfaceSource::Synop);
+    } else if (fileSurface && upperAir.IsDewPointKnown()) {
+        values.dewPoint = From(upperAir.GetDewPoint(), SurfaceSource::UpperAir);
+    }
+    // Air holds no more water than saturates it: a dew point from elsewhere stays at or under the
+    // temperature in use.
+    if (values.dewPoint.source != SurfaceSource::Report && values.dewPoint.Known() && values.temperature.Known()) {
+        values.dewPoint.value = std::min(values.dewPoint.value, values.temperature.value);
+    }
+
+    if (report.IsVisibilityKnown() || report.IsCavok()) {
+        values.visibility = From(report.GetVisibility(), SurfaceSource::Report);
+    } else if (synopInReach && nearSynop.IsVisibilityKnown()) {
+        values.visibility = From(nearSynop.GetVisibility(), SurfaceSource::Synop);
+    }
+
+    values.wind = WindOf(report, nearSynop, upperAir, synopInReach, values.windSource);
+    return values;
+}
+
+aviation::weather::Wind SurfaceWindOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                                      const aviation::weather::Grib& grib)
+{
+    return SurfaceValuesOf(report, synop, grib).wind;
 }
 
 std::optional<aviation::weather::GribLayer> LowestLevelAbove(const aviation::weather::Grib& grib, int elevation)

@@ -68,6 +68,52 @@ ChosenReport ChooseReport(const ReportPair& reports, const ReportLimits& limits)
 bool UseReportAt(const aviation::Position& place, aviation::weather::Metar& metar,
                  const aviation::weather::Synop& synop);
 
+// Where a surface value of the weather in use comes from.
+enum class SurfaceSource {
+    Report,
+    Synop,
+    UpperAir,
+    None,
+};
+
+// One surface value and where it comes from; no value with the source None.
+struct SurfaceValue
+{
+    double value = 0.0;
+    SurfaceSource source = SurfaceSource::None;
+
+    bool Known() const { return source != SurfaceSource::None; }
+};
+
+// What the weather in use holds at a report's station for each value its surface groups carry.
+// A value the report states is the report's. One it leaves out (no group, or a group of slashes)
+// comes from the nearest SYNOP when that lies within 50 NM of the report's station and states it,
+// else from the upper-air file's own surface values at the place (its sea-level pressure, its 2 m
+// temperature and the dew point of its 2 m humidity); the file holds no visibility. None when
+// neither holds it: a builder then leaves the value to the simulator where its format allows, and
+// where the format must carry one it sends its fallback and says so in the log. A dew point that
+// stands in is never above the temperature. The wind is SurfaceWindOf's.
+struct SurfaceValues
+{
+    static constexpr double kSynopRangeNm = 50.0;
+
+    SurfaceValue qnh;         // hPa at sea level
+    SurfaceValue temperature; // degrees C at the station
+    SurfaceValue dewPoint;    // degrees C
+    SurfaceValue visibility;  // metres, as the report holds its own
+    // A speed of -1 without one.
+    aviation::weather::Wind wind{0.0, -1.0, 0.0, 0.0};
+    SurfaceSource windSource = SurfaceSource::None;
+    // Nautical miles from the report's station to the SYNOP, for the log.
+    double synopDistance = ReportPair::kNoReport;
+};
+
+// Every builder (the record, the SimConnect string, METAR.rwx, the X-Plane values, the theme
+// point and the direct wind) takes the surface values of the report in use from here. The SYNOP
+// and the upper air are decoded on copies when they are not yet.
+SurfaceValues SurfaceValuesOf(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
+                              const aviation::weather::Grib& grib);
+
 // The surface wind of the report in use: its own when it states one; where it states none, the
 // upper-air file's own wind at 10 m, else the nearest SYNOP's when that lies within 50 NM of the
 // report's station and states one; a speed of -1 when none has one, which X-Plane takes as "keep

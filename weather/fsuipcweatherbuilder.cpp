@@ -88,6 +88,12 @@ Metar FsuipcWeatherBuilder::ReportInUse(const Metar& metar, const Synop& synop)
     return report;
 }
 
+double FsuipcWeatherBuilder::SeaLevelPressure(const Metar& metar, const Synop& synop, const Grib& grib)
+{
+    const SurfaceValue qnh = SurfaceValuesOf(ReportInUse(metar, synop), synop, grib).qnh;
+    return qnh.Known() && qnh.value >= 900.0 ? qnh.value : kStandardPressure / 16.0;
+}
+
 int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& synop, const Grib& grib,
                                               NewWeather* record, float directionOffset,
                                               aviation::weather::Station* /*station*/) const
@@ -118,8 +124,9 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     record->Lon = 0.0;
     record->Drift = 0;
 
-    const float qnh = report.GetQNH();
-    record->Press = qnh < 900.0f || !report.IsQnhKnown() ? kStandardPressure : ClampU16(std::trunc(qnh * 16.0));
+    // What the report leaves out comes from the weather in use by the one rule.
+    const SurfaceValues values = SurfaceValuesOf(report, synop, grib);
+    record->Press = ClampU16(std::trunc(SeaLevelPressure(metar, synop, grib) * 16.0));
 
     SetFsuipcWindLayers(report, synop, grib, record, directionOffset);
     SetFsuipcVisibility(report, synop, grib, record);
@@ -128,21 +135,22 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     NotReported note(icao, L"the simulator's weather record");
     if (!report.IsWindKnown()) {
         const NewWeatherWindLayer& surface = record->WindLayer[0];
-        note.Add(L"wind", std::to_wstring(static_cast<int>(surface.Dir * 360.0 / 65536.0)) + L"/" +
-                              std::to_wstring(surface.Speed) +
-                              L" kt used (the upper-air file's own surface wind, else the SYNOP's within 50 NM, else calm)");
+        note.AddStandIn(L"wind", values, SurfaceValue{0.0, values.windSource},
+                        std::to_wstring(conversionmath::DirectionDegrees(surface.Dir)) + L"/" +
+                            std::to_wstring(surface.Speed) + L" kt",
+                        L"calm sent: the record cannot leave the wind to the simulator");
     }
     if (!report.IsVisibilityKnown() && !report.IsCavok()) {
-        note.Add(L"visibility", L"weather/vis9999 used");
+        note.AddStandIn(L"visibility", values, values.visibility,
+                        std::to_wstring(static_cast<int>(values.visibility.value)) + L" m",
+                        L"weather/vis9999 used");
     }
     if (!report.IsCloudsKnown()) {
         note.Add(L"clouds", L"none set");
     }
     note.AddCloudBases(report);
-    note.AddTemperatures(report);
-    if (!report.IsQnhKnown()) {
-        note.Add(L"QNH", L"1013 hPa used");
-    }
+    note.AddTemperatures(values, report.GetElevation());
+    note.AddStandIn(L"QNH", values, values.qnh, NotReported::HectopascalText(values.qnh.value), L"1013 hPa used");
     note.Log(m_log);
 
     const std::string text = NewWeatherToString(*record);
@@ -156,6 +164,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     record->nTempCtr = 20;
     record->nWindCtr = 20;
 
+    const SurfaceValues values = SurfaceValuesOf(report, synop, grib);
     const Wind reported = report.GetWind();
     // Knots from metres per second keep their nearest whole knot (05008MPS is 16 kt, not 15).
     int direction = static_cast<int>(std::trunc(reported.GetDirection()));
@@ -163,13 +172,16 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     bool variable = reported.IsVariable();
     // An observed calm is weather as much as a wind: nothing near stands in for it.
     const bool calm = IsReportedCalm(report);
+    // No wind from anywhere: the record has no "not given", so it says calm, without gusts or a
+    // sector of the setting's own make.
+    bool windless = false;
     if (!calm && ((direction == 0 && speed == 0) || speed == -1)) {
-        // The wind every builder takes where the report states none; the record has no "not given",
-        // so without one it is calm.
-        const Wind standIn = SurfaceWindOf(report, synop, grib);
-        direction = standIn.GetSpeed() < 0.0 ? 0 : static_cast<int>(std::trunc(standIn.GetDirection()));
-        speed = standIn.GetSpeed() < 0.0 ? 0 : static_cast<int>(std::lround(standIn.GetSpeed()));
-        variable = standIn.GetSpeed() >= 0.0 && standIn.IsVariable();
+        // The wind every builder takes where the report states none.
+        const Wind standIn = values.wind;
+        windless = standIn.GetSpeed() < 0.0;
+        direction = windless ? 0 : static_cast<int>(std::trunc(standIn.GetDirection()));
+        speed = windless ? 0 : static_cast<int>(std::lround(standIn.GetSpeed()));
+        variable = !windless && standIn.IsVariable();
     }
 
     NewWeatherWindLayer& surface = record->WindLayer[0];
@@ -181,7 +193,7 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     surface.CapAbove = 500;
 
     // Gusts and a sector of the setting's own make would turn a calm into a breeze.
-    const bool gusty = m_settings.gustySurfaceWind && !calm;
+    const bool gusty = m_settings.gustySurfaceWind && !calm && !windless;
     if (reported.GetGust() > 0.0 && gusty) {
         // A gust below the mean wind is a broken report; it gives no gust rather than a wrapped one.
         surface.Gust = ClampU16(std::round(reported.GetGust()) - std::round(reported.GetSpeed()));
@@ -215,17 +227,19 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
-    // Turned 15 degrees from the wind layer 0 blows from (-1 for a variable one, so 14 degrees),
-    // 2 kt stronger; a calm stays calm above it.
-    const double turned = WrapDegrees((variable ? -1.0 : direction) + 15.0);
+    // Turned 15 degrees from the wind layer 0 blows from, 2 kt stronger; a calm stays calm above it.
+    // A variable wind has no direction to turn: above it the air blows from the lowest level's
+    // direction above the field, as X-Plane's surface layer and the direct wind take it.
+    const double turned = variable ? VariableWindDirection(grib, report.GetElevation())
+                                   : WrapDegrees(static_cast<double>(direction) + 15.0);
     second.UpperAlt = ClampU16(surface.UpperAlt + 200);
     if (surface.Speed > 0 || variable) {
         second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
         second.Speed = ClampU16(surface.Speed + 2);
     }
 
-    const double temperature = std::trunc(NotReported::Temperature(report));
-    const double dewPoint = NotReported::DewPoint(report);
+    const double temperature = std::trunc(NotReported::Temperature(values, report.GetElevation()));
+    const double dewPoint = NotReported::DewPoint(values, report.GetElevation());
     NewWeatherTempLayer& ground = record->TempLayer[0];
     ground.Alt = aboveStation(10);
     ground.Day = ClampI16(temperature);
@@ -302,12 +316,17 @@ int FsuipcWeatherBuilder::VisibilityStepAtOrBelow(int range)
     return stepped;
 }
 
-void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop& synop, const Grib& /*grib*/,
+void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop& synop, const Grib& grib,
                                                NewWeather* record) const
 {
     NewWeatherVisLayer& base = record->Vis;
     base.LowerAlt = -500;
-    base.Range = VisibilityHundredths(report);
+    // A visibility the report leaves out is the SYNOP's in reach; without one the record, which must
+    // carry a value, takes weather/vis9999 as for 9999.
+    const SurfaceValue visibility = SurfaceValuesOf(report, synop, grib).visibility;
+    const bool standIn = visibility.source == SurfaceSource::Synop;
+    const bool fallback = !visibility.Known();
+    base.Range = standIn ? HundredthsAtMost(visibility.value) : VisibilityHundredths(report);
 
     const int elevation = report.GetElevation();
     if (elevation > 30000) {
@@ -317,7 +336,9 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     if (base.UpperAlt > 30000) {
         return;
     }
-    if (report.GetVisibility() == 9999) {
+    if (fallback) {
+        base.Range = HundredthMiles(static_cast<std::int64_t>(m_settings.vis9999) * 1000);
+    } else if (!standIn && report.GetVisibility() == 9999) {
         base.Range = HundredthMiles(static_cast<std::int64_t>(m_settings.vis9999) * 1000);
         const int synopVisibility = synop.GetVisibility();
         if (synopVisibility > 9999 && synopVisibility != 99999 &&
@@ -337,7 +358,7 @@ void FsuipcWeatherBuilder::SetFsuipcVisibility(const Metar& report, const Synop&
     if (report.IsVisibilityMoreThan()) {
         base.Range = std::max(base.Range, reported);
     }
-    if (report.GetVisibility() == 9999) {
+    if (!standIn && report.GetVisibility() == 9999) {
         base.Range =
             std::max<std::uint16_t>(base.Range, static_cast<std::uint16_t>(VisibilityStep(HundredthMiles(10000))));
     }

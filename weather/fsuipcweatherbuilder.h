@@ -56,6 +56,11 @@ public:
     // The METAR when it is at most three hours old, else the SYNOP as a METAR when one was decoded.
     static aviation::weather::Metar ReportInUse(const aviation::weather::Metar& metar,
                                                 const aviation::weather::Synop& synop);
+    // The sea-level pressure (hPa) of the record and the theme point: the QNH of the report in use
+    // by the one rule (SurfaceValuesOf), 1013 where the weather in use holds none (or one under
+    // 900 hPa).
+    static double SeaLevelPressure(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
+                                   const aviation::weather::Grib& grib);
     // Visibility in hundredths of a statute mile moved up to the simulator's next visibility step
     // (the layers above the surface, which grow clearer with height).
     static int VisibilityStep(int range);

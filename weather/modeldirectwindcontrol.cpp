@@ -24,8 +24,9 @@ using aviation::weather::Wind;
 
 namespace {
 
-// A level further above the field than this never stands in for the surface wind.
-constexpr int kSurfaceStandInFeet = 1000;
+// A temperature or dew point the weather in use does not hold, as upper-air levels mark it.
+constexpr short kNotSet = -99;
+constexpr double kStandardPressure = 1013.25;
 // Within this many feet of a level the aircraft is at that level.
 constexpr int kSameLevelFeet = 20;
 // Where the layer aloft lies that X-Plane keeps as it is without upper air.
@@ -135,28 +136,29 @@ std::vector<GribLayer> ModelDirectWindControl::LevelsAbove(int elevation) const
     return above;
 }
 
-std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report, Wind wind,
+std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::weather::Metar& report,
+                                                              const SurfaceValues& values,
                                                               const std::vector<GribLayer>& above,
                                                               double directionOffset) const
 {
-    const int station = report.GetElevation();
-    double direction = wind.GetDirection() + directionOffset;
+    // No surface wind in the weather in use: the line starts at the lowest level above the field,
+    // as for every builder; no level stands in for the wind on the runway.
+    const Wind wind = values.wind;
     if (wind.GetSpeed() < 0.0) {
-        // No surface wind from anywhere: only a level close above the field may stand for it, never
-        // one far up whose wind would blow on the runway.
-        if (above.empty() || above.front().GetAltitude() - station > kSurfaceStandInFeet) {
-            return std::nullopt;
-        }
-        wind = above.front().GetWind();
-        direction = wind.GetDirection();
-    } else if (wind.IsVariable() || wind.GetSpeed() == 0.0) {
+        return std::nullopt;
+    }
+    double direction = wind.GetDirection() + directionOffset;
+    if (wind.IsVariable() || wind.GetSpeed() == 0.0) {
         // A calm or variable wind has no direction to lean towards: the lowest level's stands for it
         // (or the one the wind has), so that the line below that level turns only its speed.
         direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
-    return GribLayer(station, Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
-                     static_cast<short>(report.GetTemperature()), static_cast<short>(report.GetDewPoint()),
-                     report.GetQNH(), -1.0f);
+    const auto degrees = [](const SurfaceValue& value) {
+        return value.Known() ? static_cast<short>(std::trunc(value.value)) : static_cast<short>(kNotSet);
+    };
+    return GribLayer(report.GetElevation(), Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
+                     degrees(values.temperature), degrees(values.dewPoint),
+                     static_cast<float>(values.qnh.Known() ? values.qnh.value : kStandardPressure), -1.0f);
 }
 
 std::optional<GribLayer> ModelDirectWindControl::OnLine(const std::optional<GribLayer>& surface,
@@ -215,7 +217,7 @@ void ModelDirectWindControl::CalcWeatherAtAircraft()
     // A level at or below the field is under the ground here: the line starts at the station.
     const std::vector<GribLayer> above = LevelsAbove(report.GetElevation());
     const std::optional<GribLayer> surface =
-        SurfaceLevel(report, SurfaceWindOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation);
+        SurfaceLevel(report, SurfaceValuesOf(report, *m_synop, *m_grib), above, m_aircraft->magneticVariation);
     // A file that starts above the field (at 700 hPa, say) holds nothing between the field and its
     // lowest level: the report's wind there is no end of a line up to that level.
     const std::optional<GribLayer> atAircraft = OnLine(surface, above, m_aircraft->altitude,
@@ -329,7 +331,8 @@ void ModelDirectWindControl::BuildWindLayers()
     const int station = report.GetElevation();
     // A METAR without wind takes the wind X-Plane's weather values take; without one from anywhere
     // the surface layer is left to X-Plane (a speed of -1).
-    const Wind wind = SurfaceWindOf(report, *m_synop, *m_grib);
+    const SurfaceValues values = SurfaceValuesOf(report, *m_synop, *m_grib);
+    const Wind wind = values.wind;
     const double stationMetres = aviation::units::FeetToMetres(station);
     XPlaneWindLayer surface =
         wind.GetSpeed() < 0.0 ? LeftAloneWindLayer(static_cast<float>(stationMetres)) : Layer(station, wind);
@@ -357,7 +360,7 @@ void ModelDirectWindControl::BuildWindLayers()
     const std::vector<GribLayer> above = LevelsAbove(station);
     const int altitude = m_aircraft->altitude;
     const int probe = altitude - station < 1000 ? altitude + 5000 : altitude;
-    const std::optional<GribLayer> line = SurfaceLevel(report, wind, above, 0.0);
+    const std::optional<GribLayer> line = SurfaceLevel(report, values, above, 0.0);
     const std::optional<GribLayer> around =
         OnLine(line, above, probe, !FileStartsAboveField(*m_grib, station));
     const XPlaneWindLayer aircraftLayer = around ? Layer(around->GetAltitude(), around->GetWind())

@@ -13,6 +13,7 @@
 #include "services/xplanewindlayer.h"
 
 class Settings;
+struct SurfaceValues;
 
 namespace aviation {
 namespace structs {
@@ -68,11 +69,11 @@ private:
     bool ReportInUse(aviation::weather::Metar& report) const;
     // The upper-air levels above a field of that elevation (feet), lowest first.
     std::vector<aviation::weather::GribLayer> LevelsAbove(int elevation) const;
-    // The level at the report's field with its surface wind (direction turned by the offset; a calm
-    // or variable wind takes the lowest level's direction); none when neither that wind nor a level
-    // close above the field can give one.
+    // The level at the report's field with the surface values of the weather in use (the wind's
+    // direction turned by the offset; a calm or variable wind takes the lowest level's direction);
+    // none when the weather in use holds no surface wind.
     std::optional<aviation::weather::GribLayer> SurfaceLevel(const aviation::weather::Metar& report,
-                                                             aviation::weather::Wind wind,
+                                                             const SurfaceValues& values,
                                                              const std::vector<aviation::weather::GribLayer>& above,
                                                              double directionOffset) const;
     // The values at the altitude on the line from the surface level up through the levels above;

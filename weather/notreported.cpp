@@ -1,6 +1,8 @@
 #include "weather/notreported.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "aviation/standardatmosphere.h"
 #include "aviation/units.h"
@@ -52,15 +54,58 @@ double NotReported::DewPoint(const aviation::weather::WeatherBase& report)
     return report.IsDewPointKnown() ? report.GetDewPoint() : Temperature(report) - kDewPointDepression;
 }
 
-void NotReported::AddTemperatures(const aviation::weather::WeatherBase& report)
+double NotReported::Temperature(const SurfaceValues& values, int elevationFeet)
+{
+    return values.temperature.Known() ? values.temperature.value : StandardTemperature(elevationFeet);
+}
+
+double NotReported::DewPoint(const SurfaceValues& values, int elevationFeet)
+{
+    const double temperature = Temperature(values, elevationFeet);
+    if (!values.dewPoint.Known()) {
+        return temperature - kDewPointDepression;
+    }
+    return values.dewPoint.source == SurfaceSource::Report ? values.dewPoint.value
+                                                           : std::min(values.dewPoint.value, temperature);
+}
+
+std::wstring NotReported::HectopascalText(double hpa)
+{
+    const long tenths = std::lround(hpa * 10.0);
+    if (tenths % 10 == 0) {
+        return std::to_wstring(tenths / 10) + L" hPa";
+    }
+    return std::to_wstring(tenths / 10) + L"." + std::to_wstring(std::labs(tenths % 10)) + L" hPa";
+}
+
+void NotReported::AddStandIn(const std::wstring& what, const SurfaceValues& values, const SurfaceValue& value,
+                             const std::wstring& shown, const std::wstring& otherwise)
+{
+    switch (value.source) {
+    case SurfaceSource::Report:
+        return;
+    case SurfaceSource::Synop:
+        Add(what, shown + L" of the SYNOP " + std::to_wstring(static_cast<int>(std::lround(values.synopDistance))) +
+                      L" NM away used");
+        return;
+    case SurfaceSource::UpperAir:
+        Add(what, shown + L" of the upper-air file used");
+        return;
+    case SurfaceSource::None:
+        Add(what, otherwise);
+        return;
+    }
+}
+
+void NotReported::AddTemperatures(const SurfaceValues& values, int elevationFeet)
 {
     const auto degrees = [](double value) { return std::to_wstring(static_cast<int>(std::lround(value))) + L" C"; };
-    if (!report.IsTemperatureKnown()) {
-        Add(L"temperature", L"standard atmosphere: " + degrees(Temperature(report)) + L" used");
-    }
-    if (!report.IsDewPointKnown()) {
-        Add(L"dew point", degrees(DewPoint(report)) + L", 10 C below the temperature, used");
-    }
+    const double temperature = Temperature(values, elevationFeet);
+    const double dewPoint = DewPoint(values, elevationFeet);
+    AddStandIn(L"temperature", values, values.temperature, degrees(temperature),
+               L"standard atmosphere: " + degrees(temperature) + L" used");
+    AddStandIn(L"dew point", values, values.dewPoint, degrees(dewPoint),
+               degrees(dewPoint) + L", 10 C below the temperature, used");
 }
 
 void NotReported::AddCloudBases(const aviation::weather::Metar& report)

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "weather/choosereport.h"
 #include "weather/conversionsettings.h"
 
 namespace aviation::weather {
@@ -34,8 +35,20 @@ public:
     // The report's temperature and dew point at its station, or these defaults.
     static double Temperature(const aviation::weather::WeatherBase& report);
     static double DewPoint(const aviation::weather::WeatherBase& report);
-    // Notes temperature and dew point when the report lacks them, with the defaults used.
-    void AddTemperatures(const aviation::weather::WeatherBase& report);
+    // The temperature and dew point the weather in use holds at a station of that elevation
+    // (SurfaceValuesOf), or these defaults where it holds none; the dew point never above the
+    // temperature.
+    static double Temperature(const SurfaceValues& values, int elevationFeet);
+    static double DewPoint(const SurfaceValues& values, int elevationFeet);
+    // A pressure as the log gives it: "1002 hPa", "1014.9 hPa".
+    static std::wstring HectopascalText(double hpa);
+    // Notes a value the report lacks: the one the weather in use gave in its place and where from
+    // (shown: the value as the log gives it, "1002 hPa"), else what the builder did instead.
+    void AddStandIn(const std::wstring& what, const SurfaceValues& values, const SurfaceValue& value,
+                    const std::wstring& shown, const std::wstring& otherwise);
+    // Notes temperature and dew point when the report lacks them: where they came from, or the
+    // defaults used.
+    void AddTemperatures(const SurfaceValues& values, int elevationFeet);
     // Notes the cloud groups of unknown base and what became of them.
     void AddCloudBases(const aviation::weather::Metar& report);
 

@@ -130,9 +130,10 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
     QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
 
     const aviation::weather::Metar inUse = FsuipcWeatherBuilder::ReportInUse(metar, synop);
-    // Where neither the report, the upper-air file's surface nor a SYNOP near gives a wind, the
-    // group is left out and the simulator keeps its own (the record can only say calm).
-    if (SurfaceWindOf(inUse, synop, grib).GetSpeed() >= 0.0) {
+    // The record's surface values by the one rule; what none of the weather in use holds is left
+    // out, so that the simulator keeps its own (the record must carry a value).
+    const SurfaceValues values = SurfaceValuesOf(inUse, synop, grib);
+    if (values.wind.GetSpeed() >= 0.0) {
         text += SurfaceWindGroups(inUse, record.WindLayer[0]);
     }
 
@@ -144,9 +145,12 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
     if (cavokText) {
         text += phenomena + " ";
     }
-    text += VisibilityGroup(record.Vis);
-    for (int i = 0; i < Count(record.nUpperVisCtr, NewWeather::kUpperVisLayers); ++i) {
-        text += VisibilityGroup(record.VisLayer[i]);
+    // The layers above the surface grow from the surface visibility: without it, none of them.
+    if (values.visibility.Known()) {
+        text += VisibilityGroup(record.Vis);
+        for (int i = 0; i < Count(record.nUpperVisCtr, NewWeather::kUpperVisLayers); ++i) {
+            text += VisibilityGroup(record.VisLayer[i]);
+        }
     }
     if (!cavokText) {
         const QString groups = WeatherGroups(WStringToQString(metar.GetReportedWeatherText()));
@@ -182,9 +186,8 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         text += QString::asprintf(layer.Dew < 0 ? "%03i" : "%02i", layer.Dew);
         text += QString::asprintf("&A%05i ", layer.Alt);
     }
-    // A QNH the METAR does not state is left to the simulator.
-    if (metar.IsQnhKnown()) {
-        text += QString::asprintf("Q%04.0f ", static_cast<double>(metar.GetQNH()));
+    if (values.qnh.Known()) {
+        text += QString::asprintf("Q%04.0f ", values.qnh.value);
     }
     text += "@@@ ";
 

@@ -18,8 +18,9 @@ class SimConnectMetarBuilder
 {
 public:
     // The record built from that METAR, rendered with the METAR's station, time, CAVOK flag,
-    // phenomena (intensity signs as reported), elevation and QNH; the SYNOP only decides, as for the
-    // record, whether the METAR's variable sector is the one in use. The upper air is not read.
+    // phenomena (intensity signs as reported) and elevation; the QNH, and whether the wind and the
+    // visibility are given at all, by the record's rule (SurfaceValuesOf of the report in use):
+    // what the weather in use does not hold is left out.
     static QString CreateSimConnectMetar(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                                          const aviation::weather::Grib& grib, const NewWeather& record);
     // Turbulence letter: N, L, M, H, S for 0 to 4, N otherwise.

@@ -13,6 +13,7 @@
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "weather/choosereport.h"
+#include "weather/fsuipcweatherbuilder.h"
 #include "weather/upperairfetch.h"
 #include "weather/weathermodel.h"
 #include "weather/weatherwrapper.h"
@@ -170,7 +171,8 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     if (m_environment.createRecord) {
         m_environment.createRecord(metar, synop, grib, &record, aircraft.magneticVariation, &station);
     }
-    point.FillFromRecord(record, metar.GetQNH());
+    // The record's own sea-level pressure, by the rule that fills what the report leaves out.
+    point.FillFromRecord(record, static_cast<float>(FsuipcWeatherBuilder::SeaLevelPressure(metar, synop, grib)));
     model.SetPoint(index, point);
 }
 

@@ -147,9 +147,14 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     const double synopDistance = synop.GetDistance(metar, 0);
     const int elevation = metar.GetElevation();
 
+    // What the report leaves out comes from the weather in use by the one rule; X-Plane's values
+    // must carry a value, so without one the fallback is sent and logged.
+    const SurfaceValues values = SurfaceValuesOf(metar, synop, grib);
     int visibility = metar.GetVisibility();
-    if (metar.GetVisibility() == 9999 && synopDistance < 50.0 && synop.GetVisibility() > 9999 &&
-        synop.GetVisibility() != 99999) {
+    if (values.visibility.source == SurfaceSource::Synop) {
+        visibility = static_cast<int>(values.visibility.value);
+    } else if (metar.GetVisibility() == 9999 && values.visibility.Known() && synopDistance < 50.0 &&
+               synop.GetVisibility() > 9999 && synop.GetVisibility() != 99999) {
         visibility = synop.GetVisibility();
     } else if (metar.GetVisibility() == 9999) {
         visibility = m_settings.vis9999 * 1000;
@@ -165,16 +170,17 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
     // level as the reported values are.
     NotReported note(metar.GetICAO(), twelve ? L"X-Plane 12" : L"X-Plane");
     const double seaLevelTerm = elevation / 100.0 * 0.2;
-    out->Temp = static_cast<float>(NotReported::Temperature(metar) + seaLevelTerm);
-    out->Dew = static_cast<float>(NotReported::DewPoint(metar) + seaLevelTerm);
-    note.AddTemperatures(metar);
-    const double qnh = metar.IsQnhKnown() ? metar.GetQNH() : 1013.25;
+    const double temperature = NotReported::Temperature(values, elevation);
+    const double dewPoint = NotReported::DewPoint(values, elevation);
+    out->Temp = static_cast<float>(temperature + seaLevelTerm);
+    out->Dew = static_cast<float>(dewPoint + seaLevelTerm);
+    note.AddTemperatures(values, elevation);
+    const double qnh = values.qnh.Known() ? values.qnh.value : 1013.25;
     out->Press = twelve ? static_cast<float>(qnh) : static_cast<float>(qnh / 1013.2 * 29.92);
-    if (!metar.IsQnhKnown()) {
-        note.Add(L"QNH", L"the standard 1013 hPa sent");
-    }
+    note.AddStandIn(L"QNH", values, values.qnh, NotReported::HectopascalText(qnh), L"the standard 1013 hPa sent");
     if (!metar.IsVisibilityKnown() && !metar.IsCavok()) {
-        note.Add(L"visibility", L"weather/vis9999 sent");
+        note.AddStandIn(L"visibility", values, values.visibility, std::to_wstring(visibility) + L" m",
+                        L"weather/vis9999 sent");
     }
 
     std::vector<CloudLayer> layers = reportedclouds::LayersToSend(metar);
@@ -249,10 +255,12 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         report.Decode();
     }
     // The direct wind control's layers take the same wind.
-    const Wind wind = SurfaceWindOf(metar, synop, report);
+    const Wind wind = values.wind;
     if (metar.GetWind().GetSpeed() < 0.0) {
-        note.Add(L"wind", wind.GetSpeed() < 0.0 ? std::wstring(L"speed -1 sent: X-Plane keeps its own")
-                                                : L"the nearest SYNOP's or the upper air's surface wind sent");
+        note.AddStandIn(L"wind", values, SurfaceValue{0.0, values.windSource},
+                        std::to_wstring(static_cast<int>(std::lround(wind.GetDirection()))) + L"/" +
+                            std::to_wstring(static_cast<int>(std::lround(wind.GetSpeed()))) + L" kt",
+                        L"speed -1 sent: X-Plane keeps its own");
     }
     XPlaneWindLayer surface;
     surface.Alt = static_cast<float>(FeetToMetres(elevation));
@@ -288,8 +296,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         surface.ShearDir = conversionmath::kVariableWindShear;
     }
     if (twelve) {
-        surface.TempDeviation = static_cast<float>(NotReported::Temperature(metar) - 15.0);
-        surface.DewPoint = static_cast<float>(NotReported::DewPoint(metar) - 15.0);
+        surface.TempDeviation = static_cast<float>(temperature - 15.0);
+        surface.DewPoint = static_cast<float>(dewPoint - 15.0);
     }
     out->WindLayer.clear();
     out->WindLayer.push_back(surface);

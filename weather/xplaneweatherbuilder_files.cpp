@@ -69,36 +69,25 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     const double metarDistance = metar.GetDistance(airport, 0);
     const double synopDistance = synop.GetDistance(airport, 0);
     const aviation::weather::Wind synopWind = synop.GetWind();
-    // Where the METAR states no wind, the upper-air file's own surface wind, else the SYNOP's.
-    Grib decoded(grib);
-    if (!decoded.IsDecoded()) {
-        decoded.Decode();
-    }
-    const aviation::weather::Wind fileWind = decoded.GetSurfaceLayer().GetWind();
-    const bool fromFile = !metar.IsWindKnown() && decoded.IsDecoded() && decoded.IsWindKnown() &&
-                          fileWind.GetSpeed() >= 0.0;
+    // What the METAR leaves out comes from the weather in use by the one rule, the wind as every
+    // builder takes it; what none of it holds is left out, so that X-Plane keeps its own.
+    const SurfaceValues values = SurfaceValuesOf(metar, synop, grib);
     // The wind the line gives; its gust and sector go with it.
-    const aviation::weather::Wind wind = metar.IsWindKnown() ? metar.GetWind() : fromFile ? fileWind : synopWind;
+    const aviation::weather::Wind wind = values.wind;
     // Every group carries a gust; an observed calm gets none.
     double gust = wind.GetGust() <= 0.0 ? wind.GetSpeed() + (conversionmath::IsReportedCalm(metar) ? 0.0 : 2.0)
                                         : wind.GetGust();
     if (synopDistance < 20.0 && synopWind.GetGust() > 0.0) {
         gust = wind.GetSpeed() + (synopWind.GetGust() - synopWind.GetSpeed());
     }
-    // A variable wind is written VRB, and a sector around its nominal north would only narrow it.
-    auto windGroupOf = [gust](const aviation::weather::Wind& used) {
-        const QString direction = used.IsVariable() ? QStringLiteral("VRB") : Digits(Truncated(used.GetDirection()), 3);
-        // Knots from metres per second keep their nearest whole knot (05008MPS is 16 kt, not 15).
-        return direction + Digits(Rounded(used.GetSpeed()), 2) + "G" + Digits(Rounded(gust), 2) + "KT";
-    };
     QString windGroup;
     bool variable = false;
-    if (metar.IsWindKnown() || fromFile) {
-        windGroup = windGroupOf(wind);
+    if (wind.GetSpeed() >= 0.0) {
+        // A variable wind is written VRB, and a sector around its nominal north would only narrow it.
+        const QString direction = wind.IsVariable() ? QStringLiteral("VRB") : Digits(Truncated(wind.GetDirection()), 3);
+        // Knots from metres per second keep their nearest whole knot (05008MPS is 16 kt, not 15).
+        windGroup = direction + Digits(Rounded(wind.GetSpeed()), 2) + "G" + Digits(Rounded(gust), 2) + "KT";
         variable = wind.IsVariable();
-    } else if (synopDistance < 80.0) {
-        windGroup = windGroupOf(synopWind);
-        variable = synopWind.IsVariable();
     }
     QString sector;
     if (metar.GetWindVariableFrom() != -1 && metar.GetWindVariableTo() != -1) {
@@ -114,11 +103,16 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     if (!metar.IsCavok()) {
         int metres = std::min(metar.GetVisibility(), 9999);
         bool known = metar.IsVisibilityKnown();
-        if (synop.IsVisibilityKnown() && metar.GetVisibility() == 9999 &&
-            (synopDistance < 20.0 || (synopDistance < 100.0 && synopDistance < metarDistance))) {
+        if (values.visibility.source == SurfaceSource::Synop) {
+            metres = static_cast<int>(values.visibility.value);
+        } else if (known && synop.IsVisibilityKnown() && metar.GetVisibility() == 9999 &&
+                   synop.GetVisibility() > 9999 &&
+                   (synopDistance < 20.0 || (synopDistance < 100.0 && synopDistance < metarDistance))) {
+            // 10 km or more: how much more, the SYNOP near the airport says (never less, as for the
+            // weather record and X-Plane's values).
             metres = synop.GetVisibility();
-            known = true;
         }
+        known = values.visibility.Known();
         // Not reported: no group, so that X-Plane keeps its own visibility.
         visibility = !known           ? QString()
                      : metres < 10000 ? Digits(metres, 4)
@@ -164,30 +158,26 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
         }
     }
 
-    // A temperature or QNH the METAR does not state is left out, as X-Plane's own METARs leave it.
     QString temperatures;
-    if (metar.IsTemperatureKnown()) {
-        temperatures = Temperature(Truncated(metar.GetTemperature())) + "/" +
-                       (metar.IsDewPointKnown() ? Temperature(Truncated(metar.GetDewPoint())) : QString());
+    if (values.temperature.Known()) {
+        temperatures = Temperature(Truncated(values.temperature.value)) + "/" +
+                       (values.dewPoint.Known() ? Temperature(Truncated(values.dewPoint.value)) : QString());
     }
-    const QString pressure = metar.IsQnhKnown() ? " Q" + Digits(static_cast<int>(std::lround(metar.GetQNH())), 4) : QString();
+    const QString pressure =
+        values.qnh.Known() ? " Q" + Digits(static_cast<int>(std::lround(values.qnh.value)), 4) : QString();
     NotReported note(airport.GetICAO(), L"METAR.rwx");
     const std::wstring leftOut = L"group left out: X-Plane keeps its own";
-    if (windGroup.isEmpty()) {
-        note.Add(L"wind", leftOut);
+    if (!metar.IsWindKnown()) {
+        note.AddStandIn(L"wind", values, SurfaceValue{0.0, values.windSource}, windGroup.toStdWString(), leftOut);
     }
-    if (!metar.IsCavok() && visibility.isEmpty()) {
-        note.Add(L"visibility", leftOut);
+    if (!metar.IsCavok() && !metar.IsVisibilityKnown()) {
+        note.AddStandIn(L"visibility", values, values.visibility, visibility.toStdWString(), leftOut);
     }
-    if (!metar.IsTemperatureKnown()) {
-        note.Add(L"temperature", leftOut);
-    }
-    if (!metar.IsDewPointKnown()) {
-        note.Add(L"dew point", metar.IsTemperatureKnown() ? L"left out of its group" : leftOut);
-    }
-    if (!metar.IsQnhKnown()) {
-        note.Add(L"QNH", leftOut);
-    }
+    const auto degrees = [](double value) { return std::to_wstring(Truncated(value)) + L" C"; };
+    note.AddStandIn(L"temperature", values, values.temperature, degrees(values.temperature.value), leftOut);
+    note.AddStandIn(L"dew point", values, values.dewPoint, degrees(values.dewPoint.value),
+                    values.temperature.Known() ? L"left out of its group" : leftOut);
+    note.AddStandIn(L"QNH", values, values.qnh, pressure.trimmed().toStdWString(), leftOut);
     // Groups of unknown base written as reported need no word.
     if (!metar.IsCavok() && reportedclouds::GroupsWithoutBase(metar).empty()) {
         note.AddCloudBases(metar);

@@ -693,14 +693,15 @@ void TestEndToEnd::weatherReachesFsuipc()
     QCOMPARE(int(eddf->Press), 1012 * 16);
     QCOMPARE(eddf->Elev, std::int32_t(Metres(364.0 * 65536)));
     const int eddfHeight = Metres(364);
-    // A variable wind: one degree, 359 degrees wide; the second layer from -1 + 15 degrees.
+    // A variable wind: one degree, 359 degrees wide; the second layer from the lowest level's
+    // direction above the field (240 degrees), never from the variable wind's -1 + 15.
     const NewWeatherWindLayer& surface = eddf->WindLayer[0];
     QCOMPARE(int(surface.Dir), 182);
     QCOMPARE(int(surface.Variance), 65353);
     QCOMPARE(int(surface.Speed), 3);
     QCOMPARE(int(surface.Gust), 5);
     QCOMPARE(int(surface.UpperAlt), eddfHeight + 100);
-    QCOMPARE(int(eddf->WindLayer[1].Dir), Units(14));
+    QCOMPARE(int(eddf->WindLayer[1].Dir), Units(240));
     QCOMPARE(int(eddf->WindLayer[1].Variance), 65353);
     QCOMPARE(int(eddf->WindLayer[1].Speed), 5);
     QCOMPARE(int(eddf->TempLayer[0].Alt), eddfHeight + 10);
@@ -768,14 +769,14 @@ void TestEndToEnd::CheckSimConnectWeather(const SimulatedSimulator& simulator)
     QVERIFY(QString::fromStdString(simulator.Observations().front().metar).startsWith(QStringLiteral("GLOB ")));
 
     // Frankfurt: the variable wind all round, 10 km of visibility, 8/3 degrees at the station, and
-    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, 14 degrees,
-    // 5 kt).
+    // the second surface layer first among the winds aloft (13 hundred feet, 7 degrees, from the
+    // lowest level's 240 degrees, 5 kt).
     const QString eddf = Observation(simulator, QStringLiteral("EDDF"));
     QVERIFY2(eddf.startsWith(QStringLiteral("EDDF 131220Z 00003G08KT&D210NG 181V179 16KM&B-500&D1830 ")),
              qPrintable(eddf));
     QVERIFY2(eddf.contains(QStringLiteral(" 2CU040&CU000")), qPrintable(eddf));
     QVERIFY2(eddf.contains(QStringLiteral(" 08/03&A00120 ")), qPrintable(eddf));
-    QVERIFY2(eddf.contains(QStringLiteral(" Q1012 @@@ 13 7 14 5 | ")), qPrintable(eddf));
+    QVERIFY2(eddf.contains(QStringLiteral(" Q1012 @@@ 13 7 240 5 | ")), qPrintable(eddf));
 
     // Mannheim: the gust on its mean wind, 6000 m at the step below it, light rain (L), two layers
     // with rain (the rain's base 0, as the precipitation step sets it), 7/4 degrees.

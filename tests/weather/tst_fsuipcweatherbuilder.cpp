@@ -222,10 +222,11 @@ void TestFsuipcWeatherBuilder::surfaceWind_data()
     QTest::newRow("not reported, upper-air surface wind")
         << "/////KT" << 25.0 << "09020" << 0.0f << Units(90) << 20 << Units(105) << 22;
     QTest::newRow("not reported, nothing else") << "/////KT" << -1.0 << "" << 0.0f << 0 << 0 << 0 << 0;
-    // A variable wind blows from 1 degree all round, the second layer from -1 + 15 degrees; with a
-    // speed it keeps it, whatever the SYNOP says.
-    QTest::newRow("variable") << "VRB03KT" << 10.0 << "" << 0.0f << 182 << 3 << Units(14) << 5;
-    QTest::newRow("variable, offset") << "VRB03KT" << -1.0 << "" << 10.0f << 182 << 3 << Units(24) << 5;
+    // A variable wind blows from 1 degree all round, the second layer from the lowest level's
+    // direction above the field (0 without upper air, as X-Plane takes it), never from a number made
+    // of the variable wind's -1; with a speed it keeps it, whatever the SYNOP says.
+    QTest::newRow("variable") << "VRB03KT" << 10.0 << "" << 0.0f << 182 << 3 << 0 << 5;
+    QTest::newRow("variable, offset") << "VRB03KT" << -1.0 << "" << 10.0f << 182 << 3 << Units(10) << 5;
     QTest::newRow("offset") << "27010KT" << -1.0 << "" << 10.0f << Units(280) << 10 << Units(295) << 12;
     QTest::newRow("offset across north") << "35510KT" << -1.0 << "" << 10.0f << Units(5) << 10 << Units(20) << 12;
     QTest::newRow("turned across north") << "35010KT" << -1.0 << "" << 0.0f << Units(350) << 10 << Units(5) << 12;

@@ -697,12 +697,13 @@ void TestModelDirectWindControl::reportWithoutWind_data()
     // The field (364 ft) lies 4,400 ft under 850 hPa: its wind never reaches the runway.
     QTest::newRow("no 10 m wind, 850 hPa far above") << "/////" << far << -1.0 << -1.0;
     QTest::newRow("the file's own 10 m wind") << "24012" << far << 240.0 << 12.0;
-    // 1000 hPa at 183 m (600 ft), 236 ft above the field, may stand in.
+    // 1000 hPa at 183 m (600 ft), 236 ft above the field, does not stand in either: every builder
+    // leaves the wind at the field to the simulator.
     QTest::newRow("no 10 m wind, a level close above")
-        << "/////" << (QStringList{"0000183 15038 26012"} + far) << 260.0 << 12.0;
+        << "/////" << (QStringList{"0000183 15038 26012"} + far) << -1.0 << -1.0;
 }
 
-// A METAR without a wind group: the file's own wind at 10 m, else nothing a level far up says.
+// A METAR without a wind group: the file's own wind at 10 m, else nothing a level above says.
 void TestModelDirectWindControl::reportWithoutWind()
 {
     QFETCH(QString, surfaceWind);

@@ -88,7 +88,61 @@ struct Outputs
     // asked), and whether it has one there.
     aviation::weather::Wind directWindAtStation;
     bool directWindHasTarget = false;
+    // What the builders logged.
+    QStringList log;
 };
+
+// The dew point of air at t degrees C and rh percent relative humidity by the Magnus formula over
+// water (Sonntag's constants 17.62 and 243.12 C).
+double MagnusDewPoint(double t, double rh)
+{
+    const double gamma = std::log(rh / 100.0) + 17.62 * t / (243.12 + t);
+    return 243.12 * gamma / (17.62 - gamma);
+}
+
+// The upper-air layout's TTTDD group: the temperature in tenths (an odd number below zero, an even
+// one above) and the dew-point depression in tenths up to 5.0 C, else in whole degrees plus 50.
+QString TemperatureGroup(double celsius, double dewPoint)
+{
+    const int tenths = qRound(std::abs(celsius) * 10.0);
+    Q_ASSERT((tenths % 2 != 0) == (celsius < 0.0));
+    const double depression = celsius - dewPoint;
+    const int code = depression <= 5.0 ? qRound(depression * 10.0) : qRound(depression) + 50;
+    return QString::asprintf("%03d%02d", tenths, code);
+}
+
+// Oslo Gardermoen, 681 ft. The file's 2 m values: -8.3 C at 78 % humidity, sea-level pressure
+// 998 hPa, 10 m wind 270/15; its lowest level (1000 hPa) lies 303 ft above the field.
+constexpr int kEngmFeet = 681;
+constexpr double kFileTemperature = -8.3;
+constexpr double kFileHumidity = 78.0;
+
+// The depression as the group carries it, in tenths.
+double FileDewPoint()
+{
+    const double depression = kFileTemperature - MagnusDewPoint(kFileTemperature, kFileHumidity);
+    return kFileTemperature - qRound(depression * 10.0) / 10.0;
+}
+
+// The file with or without its surface group (a source that gives no surface values at all).
+Grib EngmFile(bool surface)
+{
+    QStringList parts{"GRIB 13120 12000 99500 10085"};
+    if (surface) {
+        parts << "99998 " + TemperatureGroup(kFileTemperature, MagnusDewPoint(kFileTemperature, kFileHumidity)) +
+                     " 27015";
+    }
+    parts << PressureLevel(1000, 300, -7, 3, 250, 12) << PressureLevel(925, 900, -9, 3, 260, 20)
+          << PressureLevel(850, 1500, -12, 4, 270, 28) << PressureLevel(700, 3000, -20, 6, 280, 40)
+          << PressureLevel(500, 5600, -35, 10, 290, 55);
+    return Grib(parts.join(QLatin1Char(' ')).toStdWString(), true);
+}
+
+// A SYNOP (knots) giving 4500 m, 230/18 kt, -6.4 C, dew point -9.7 C and 1003.4 hPa at sea level.
+Synop EngmSynop(double distanceNm)
+{
+    return MakeSynop("AAXX 16134 01384 11445 72318 11064 21097 39950 40034 58007=", distanceNm);
+}
 
 // The SimConnect cloud group of the layer based at the given hundreds of feet.
 QRegularExpressionMatch CloudGroup(const QString& text, const QString& hundreds)
@@ -138,6 +192,10 @@ private slots:
     void cloudBelowSeaLevel();
     void highFieldsAscend_data();
     void highFieldsAscend();
+    void missingGroup_data();
+    void missingGroup();
+    void variableWindAloft_data();
+    void variableWindAloft();
 
 private:
     Outputs Run(const QString& text, int elevation = 0, const Grib& grib = UpperAir(),
@@ -172,23 +230,26 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     settings.generateCirrus = false;
     settings.simulatorId = SimulatorId::P3dV4;
     QRandomGenerator random(3);
+    const ConversionLog log = [&out](const std::wstring& line, int) { out.log << QString::fromStdWString(line); };
     Station station;
-    FsuipcWeatherBuilder(settings, random).CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station);
+    FsuipcWeatherBuilder(settings, random, log).CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station);
     out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, out.record);
-    out.point.FillFromRecord(out.record, metar.GetQNH());
+    out.point.FillFromRecord(out.record,
+                             static_cast<float>(FsuipcWeatherBuilder::SeaLevelPressure(metar, synop, grib)));
 
     const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
     aviation::structs::AircraftData aircraft;
     aircraft.position = aviation::Position(kLatitude, kLongitude);
     aircraft.altitude = altitude.value_or(elevation);
-    XPlaneWeatherBuilder files(settings, random);
+    XPlaneWeatherBuilder files(settings, random, log);
     files.CreateXPlaneMetarLine(airport, metar, synop, grib, out.metarLine, 0.0f, aircraft);
     out.metarLine = out.metarLine.section(QLatin1Char('\n'), 1);
     XPlaneWeatherBuilder::CreateXPlaneWindsLine(airport, metar, synop, grib, out.windsLine, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlaneUpTo11Code8;
-    XPlaneWeatherBuilder(settings, random).CreateXPlaneWeather(metar, synop, grib, &out.xplane11, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random, log).CreateXPlaneWeather(metar, synop, grib, &out.xplane11, 0.0f, aircraft);
     settings.simulatorId = SimulatorId::XPlane12;
-    XPlaneWeatherBuilder(settings, random).CreateXPlane12Weather(metar, synop, grib, &out.xplane12, 0.0f, aircraft);
+    XPlaneWeatherBuilder(settings, random, log)
+        .CreateXPlane12Weather(metar, synop, grib, &out.xplane12, 0.0f, aircraft);
 
     const qint64 nowMs = m_clock->Now() * 1000;
     ModelDirectWindControl directWind(m_settings.get(), [nowMs] { return nowMs; });
@@ -819,6 +880,259 @@ void TestReportThroughBuilders::highFieldsAscend()
     for (std::size_t i = 1; i < out.directWind.size(); ++i) {
         QVERIFY(out.directWind[i].Alt > out.directWind[i - 1].Alt);
     }
+}
+
+void TestReportThroughBuilders::missingGroup_data()
+{
+    QTest::addColumn<QString>("metar");
+    // QNH, temperature (with the dew point), dew point, wind or visibility.
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<double>("synopNm");
+    QTest::addColumn<bool>("fileSurface");
+    // What the weather in use holds for the group: hPa; C and C; C; degrees and knots; metres. Empty
+    // where it holds none.
+    QTest::addColumn<QList<double>>("expected");
+    // Where it comes from as the log names it.
+    QTest::addColumn<QString>("source");
+
+    const QString noQnh = "ENGM 161320Z 24010KT 9999 FEW030 M08/M11";
+    const QString noTemperature = "ENGM 161320Z AUTO 24010KT 9999 FEW030 ///// Q1002";
+    const QString noDewPoint = "ENGM 161320Z 24010KT 9999 FEW030 M02/ Q1002";
+    const QString noWind = "ENGM 161320Z 9999 FEW030 M08/M11 Q1002";
+    const QString noVisibility = "ENGM 161320Z 24010KT //// FEW030 M08/M11 Q1002";
+    const QString synop = "of the SYNOP 10 NM away used";
+    const QString file = "of the upper-air file used";
+    const double fileDew = FileDewPoint();
+
+    // A SYNOP 10 NM away is in reach, one 60 NM away is not; the file's surface values come next.
+    QTest::newRow("QNH: SYNOP, file") << noQnh << "QNH" << 10.0 << true << QList<double>{1003.4} << synop;
+    QTest::newRow("QNH: SYNOP, no file surface") << noQnh << "QNH" << 10.0 << false << QList<double>{1003.4} << synop;
+    QTest::newRow("QNH: SYNOP far, file") << noQnh << "QNH" << 60.0 << true << QList<double>{998.0} << file;
+    QTest::newRow("QNH: none") << noQnh << "QNH" << 60.0 << false << QList<double>{} << "";
+    QTest::newRow("Q////: file") << noQnh + " Q////" << "QNH" << 60.0 << true << QList<double>{998.0} << file;
+
+    QTest::newRow("temperature: SYNOP, file")
+        << noTemperature << "temperature" << 10.0 << true << QList<double>{-6.4, -9.7} << synop;
+    QTest::newRow("temperature: SYNOP, no file surface")
+        << noTemperature << "temperature" << 10.0 << false << QList<double>{-6.4, -9.7} << synop;
+    QTest::newRow("temperature: SYNOP far, file")
+        << noTemperature << "temperature" << 60.0 << true << QList<double>{kFileTemperature, fileDew} << file;
+    QTest::newRow("temperature: none") << noTemperature << "temperature" << 60.0 << false << QList<double>{} << "";
+
+    QTest::newRow("dew point: SYNOP, file") << noDewPoint << "dew point" << 10.0 << true << QList<double>{-9.7}
+                                            << synop;
+    QTest::newRow("dew point: SYNOP, no file surface")
+        << noDewPoint << "dew point" << 10.0 << false << QList<double>{-9.7} << synop;
+    QTest::newRow("dew point: SYNOP far, file")
+        << noDewPoint << "dew point" << 60.0 << true << QList<double>{fileDew} << file;
+    QTest::newRow("dew point: none") << noDewPoint << "dew point" << 60.0 << false << QList<double>{} << "";
+    // The SYNOP's -9.7 C would lie above the reported -12 C: saturated air, -12 C.
+    QTest::newRow("dew point: SYNOP's above the temperature")
+        << "ENGM 161320Z 24010KT 9999 FEW030 M12/ Q1002" << "dew point" << 10.0 << true << QList<double>{-12.0}
+        << synop;
+
+    // The file's own 10 m wind comes before the SYNOP's, as it always has.
+    QTest::newRow("wind: SYNOP, file") << noWind << "wind" << 10.0 << true << QList<double>{270.0, 15.0} << file;
+    QTest::newRow("wind: SYNOP, no file surface")
+        << noWind << "wind" << 10.0 << false << QList<double>{230.0, 18.0} << synop;
+    QTest::newRow("wind: SYNOP far, file") << noWind << "wind" << 60.0 << true << QList<double>{270.0, 15.0} << file;
+    QTest::newRow("wind: none") << noWind << "wind" << 60.0 << false << QList<double>{} << "";
+
+    // The file holds no visibility.
+    QTest::newRow("visibility: SYNOP, file") << noVisibility << "visibility" << 10.0 << true << QList<double>{4500.0}
+                                             << synop;
+    QTest::newRow("visibility: SYNOP, no file surface")
+        << noVisibility << "visibility" << 10.0 << false << QList<double>{4500.0} << synop;
+    QTest::newRow("visibility: SYNOP far, file") << noVisibility << "visibility" << 60.0 << true << QList<double>{}
+                                                 << "";
+    QTest::newRow("visibility: none") << noVisibility << "visibility" << 60.0 << false << QList<double>{} << "";
+    QTest::newRow("no visibility group: SYNOP") << "ENGM 161320Z 24010KT FEW030 M08/M11 Q1002"
+                                                << "visibility" << 10.0 << false << QList<double>{4500.0} << synop;
+}
+
+// A report that lacks a group: every builder sends what the weather in use holds for it by the one
+// rule (a SYNOP within 50 NM, else the upper-air file's surface values), or leaves it to the
+// simulator; where a format must carry a value, it sends its fallback and the log says so.
+void TestReportThroughBuilders::missingGroup()
+{
+    QFETCH(QString, metar);
+    QFETCH(QString, group);
+    QFETCH(double, synopNm);
+    QFETCH(bool, fileSurface);
+    QFETCH(QList<double>, expected);
+    QFETCH(QString, source);
+    const bool held = !expected.isEmpty();
+    const Outputs out = Run(metar, kEngmFeet, EngmFile(fileSurface), ConversionSettings(), EngmSynop(synopNm));
+    const QString simConnectGroups = out.simConnect.section(QStringLiteral("@@@"), 0, 0);
+    // Two degrees per thousand feet, as X-Plane's values reduce the station's to sea level.
+    const double seaLevelTerm = kEngmFeet / 100.0 * 0.2;
+
+    // The log of each builder that has to carry a value says where it came from, or that it fell back.
+    const auto said = [&out, &group](const QString& builder, const QString& text) {
+        const QStringList lines =
+            out.log.filter("(Weather Converter) - ENGM for " + builder + ": not reported: ").filter(group + " (");
+        return lines.size() == 1 && lines.first().contains(text);
+    };
+    for (const QString& builder : {QStringLiteral("the simulator's weather record"), QStringLiteral("X-Plane 12"),
+                                   QStringLiteral("METAR.rwx")}) {
+        QVERIFY2(said(builder, held ? source : QString()), qPrintable(builder + ": " + out.log.join(" / ")));
+    }
+
+    if (group == "QNH") {
+        // The record counts sixteenths of a hPa; the fallback is the standard 1013 hPa.
+        const double hpa = held ? expected[0] : 1013.0;
+        QCOMPARE(int(out.record.Press), static_cast<int>(std::trunc(hpa * 16.0)));
+        QCOMPARE(out.point.GetPressure(), float(hpa));
+        QCOMPARE(out.xplane12.Press, float(held ? expected[0] : 1013.25));
+        QVERIFY(qAbs(out.xplane11.Press - (held ? expected[0] : 1013.25) / 1013.2 * 29.92) < 1e-4);
+        // The texts carry it as reported or leave it out.
+        const QString q = held ? QString::asprintf("Q%04d", qRound(expected[0])) : QString();
+        QCOMPARE(out.simConnect.contains(QRegularExpression(" Q\\d{4} @@@")), held);
+        QCOMPARE(out.metarLine.contains(QRegularExpression(" Q\\d{4}$")), held);
+        if (held) {
+            QVERIFY2(out.simConnect.contains(" " + q + " @@@"), qPrintable(out.simConnect));
+            QVERIFY2(out.metarLine.endsWith(" " + q), qPrintable(out.metarLine));
+        }
+        QVERIFY2(said("the simulator's weather record", held ? source : "1013 hPa used"), qPrintable(out.log.join(" / ")));
+        QVERIFY2(said("X-Plane 12", held ? source : "the standard 1013 hPa sent"), qPrintable(out.log.join(" / ")));
+        QVERIFY2(said("METAR.rwx", held ? source : "group left out"), qPrintable(out.log.join(" / ")));
+    } else if (group == "temperature" || group == "dew point") {
+        const bool both = group == "temperature";
+        // The temperature where only the dew point is missing is the report's own.
+        const double reported = metar.contains("M12/") ? -12.0 : -2.0;
+        // The fallback: the standard atmosphere at 681 ft (15 C less 6.5 C a km), whole degrees; a dew
+        // point 10 C below the temperature.
+        const double standard = std::round(15.0 - 6.5 * kEngmFeet * 0.3048 / 1000.0);
+        QCOMPARE(standard, 14.0);
+        const double temperature = both ? (held ? expected[0] : standard) : reported;
+        const double dewPoint = held ? expected.last() : temperature - 10.0;
+        // The record and the theme point in whole degrees, cut; the layer above one degree cooler.
+        QCOMPARE(int(out.record.TempLayer[0].Day), static_cast<int>(std::trunc(temperature)));
+        QCOMPARE(int(out.record.TempLayer[0].Dew), static_cast<int>(std::trunc(dewPoint)));
+        QCOMPARE(int(out.record.TempLayer[1].Day), static_cast<int>(std::trunc(temperature)) - 1);
+        QCOMPARE(out.point.GetTemperatureLayer(0).temperature, float(std::trunc(temperature)));
+        QCOMPARE(out.point.GetTemperatureLayer(0).dewPoint, float(std::trunc(dewPoint)));
+        const int day = static_cast<int>(std::trunc(temperature));
+        const int dew = static_cast<int>(std::trunc(dewPoint));
+        const QString pair =
+            QString::asprintf(day < 0 ? "%03i/" : "%02i/", day) + QString::asprintf(dew < 0 ? "%03i&A" : "%02i&A", dew);
+        QVERIFY2(simConnectGroups.contains(" " + pair), qPrintable(out.simConnect + " / " + pair));
+        // X-Plane reduced to sea level; X-Plane 12's surface layer the station's less 15 C.
+        for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
+            QVERIFY(qAbs(values->Temp - (temperature + seaLevelTerm)) < 1e-4);
+            QVERIFY(qAbs(values->Dew - (dewPoint + seaLevelTerm)) < 1e-4);
+        }
+        QVERIFY(qAbs(out.xplane12.WindLayer.front().TempDeviation - (temperature - 15.0)) < 1e-4);
+        QVERIFY(qAbs(out.xplane12.WindLayer.front().DewPoint - (dewPoint - 15.0)) < 1e-4);
+        // The file's dew point is the one its 2 m temperature and humidity give (the group holds a
+        // tenth of a degree).
+        if (source.contains("upper-air")) {
+            QVERIFY(qAbs(out.xplane12.WindLayer.front().DewPoint -
+                         (MagnusDewPoint(kFileTemperature, kFileHumidity) - 15.0)) < 0.06);
+        }
+        // METAR.rwx: the group as the weather in use gives it; left out without a temperature, the
+        // dew point left out of its group without one.
+        const auto metarDegrees = [](double value) {
+            const int whole = static_cast<int>(std::trunc(value));
+            return QString(whole < 0 ? "M" : "") + QString::asprintf("%02d", std::abs(whole));
+        };
+        const QString fileGroup = both && !held ? QString()
+                                                : metarDegrees(temperature) + "/" + (held ? metarDegrees(dewPoint) : "");
+        if (fileGroup.isEmpty()) {
+            QVERIFY2(!out.metarLine.contains(QRegularExpression(" M?\\d\\d/")), qPrintable(out.metarLine));
+        } else {
+            QVERIFY2(out.metarLine.contains(" " + fileGroup + " Q1002"), qPrintable(out.metarLine));
+        }
+        QVERIFY2(said("the simulator's weather record", held ? source : both ? "standard atmosphere" : "10 C below"),
+                 qPrintable(out.log.join(" / ")));
+    } else if (group == "wind") {
+        QCOMPARE(out.directWindHasTarget, held);
+        for (const XPlaneWindLayer* surface :
+             {&out.xplane11.WindLayer.front(), &out.xplane12.WindLayer.front(), &out.directWind.front()}) {
+            QCOMPARE(surface->Speed, float(held ? expected[1] : -1.0));
+            if (held) {
+                QCOMPARE(surface->Dir, float(expected[0]));
+            }
+        }
+        if (held) {
+            QCOMPARE(Degrees(out.record.WindLayer[0].Dir), qRound(expected[0]));
+            QCOMPARE(int(out.record.WindLayer[0].Speed), qRound(expected[1]));
+            QCOMPARE(qRound(out.point.GetSurfaceWind().direction), qRound(expected[0]));
+            QCOMPARE(out.point.GetSurfaceWind().speed, float(expected[1]));
+            const QString wind = QString::asprintf("%03d%02d", qRound(expected[0]), qRound(expected[1]));
+            QVERIFY2(out.simConnect.startsWith("ENGM 161320Z " + wind + "G"), qPrintable(out.simConnect));
+            QVERIFY2(out.metarLine.startsWith("ENGM 161320Z  " + wind + "G"), qPrintable(out.metarLine));
+            QCOMPARE(out.directWindAtStation.GetDirection(), expected[0]);
+            QCOMPARE(out.directWindAtStation.GetSpeed(), expected[1]);
+        } else {
+            // The record has no "not given": calm, without gusts or a sector of the setting's make.
+            for (int layer : {0, 1}) {
+                QCOMPARE(int(out.record.WindLayer[layer].Speed), 0);
+                QCOMPARE(int(out.record.WindLayer[layer].Gust), 0);
+                QCOMPARE(int(out.record.WindLayer[layer].Variance), 0);
+            }
+            QCOMPARE(out.point.GetSurfaceWind().speed, 0.0f);
+            QCOMPARE(out.point.GetSurfaceWind().gust, 0.0f);
+            QCOMPARE(out.point.GetSurfaceWind().variance, 0.0f);
+            // The texts leave it out; no level 303 ft above the field stands in for it anywhere.
+            QVERIFY2(!out.simConnect.contains("KT&D"), qPrintable(out.simConnect));
+            QVERIFY2(!out.metarLine.contains("KT"), qPrintable(out.metarLine));
+            QVERIFY2(said("the simulator's weather record", "calm sent"), qPrintable(out.log.join(" / ")));
+            QVERIFY2(said("X-Plane 12", "speed -1 sent"), qPrintable(out.log.join(" / ")));
+        }
+    } else {
+        QCOMPARE(group, QStringLiteral("visibility"));
+        if (held) {
+            // The record's hundredths of a statute mile, never more than the metres (4500 m: 279.6).
+            const int range = static_cast<int>(std::floor((expected[0] + 0.5) / 16.09344));
+            QCOMPARE(range, 279);
+            QCOMPARE(int(out.record.Vis.Range), range);
+            QVERIFY(qAbs(out.point.GetVisibilityLayer(0).range - range * 16.09344) < 0.5);
+            // Read back with the simulator's own 15.92 m.
+            QVERIFY2(simConnectGroups.contains(QString::asprintf(" %04.0fM&B-500&D", range * 15.92)),
+                     qPrintable(out.simConnect));
+            QCOMPARE(out.xplane11.Vis, float(expected[0]));
+            QCOMPARE(out.xplane12.Vis, float(expected[0]));
+            QVERIFY2(out.metarLine.contains(QString::asprintf(" %04d ", qRound(expected[0]))), qPrintable(out.metarLine));
+        } else {
+            // The record and X-Plane must carry one: weather/vis9999 (30 km), logged. The SimConnect
+            // string and METAR.rwx leave it out.
+            QCOMPARE(out.xplane12.Vis, 30000.0f);
+            QCOMPARE(out.xplane11.Vis, 30000.0f);
+            QVERIFY2(!simConnectGroups.contains(QRegularExpression("(M|KM)&B")), qPrintable(out.simConnect));
+            QVERIFY2(out.metarLine.contains(QRegularExpression("KT 230V250  +FEW030 ")), qPrintable(out.metarLine));
+            QVERIFY2(said("the simulator's weather record", "weather/vis9999 used"), qPrintable(out.log.join(" / ")));
+            QVERIFY2(said("X-Plane 12", "weather/vis9999 sent"), qPrintable(out.log.join(" / ")));
+            QVERIFY2(said("METAR.rwx", "group left out"), qPrintable(out.log.join(" / ")));
+        }
+    }
+}
+
+void TestReportThroughBuilders::variableWindAloft_data()
+{
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("VRB12G22KT") << "VRB12G22KT" << 12;
+    QTest::newRow("VRB03KT") << "VRB03KT" << 3;
+}
+
+// A variable wind at Brasilia (3497 ft): the layer above the surface blows from the lowest level's
+// direction above the field (280 degrees at 2000 m), as X-Plane's surface layer and the direct wind
+// take it, never from a direction made from the variable wind's nominal value.
+void TestReportThroughBuilders::variableWindAloft()
+{
+    QFETCH(QString, wind);
+    QFETCH(int, speed);
+    const Outputs out = Run("SBBR 161300Z " + wind + " 9999 SCT040 27/15 Q1017", 3497);
+
+    QCOMPARE(Degrees(out.record.WindLayer[1].Dir), 280);
+    QCOMPARE(int(out.record.WindLayer[1].Speed), speed + 2);
+    QCOMPARE(int(out.point.GetWindLayer(1).direction), 280);
+    // The first winds-aloft group is that layer: 280 degrees, not 014.
+    const QStringList aloft = out.simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
+    QVERIFY2(aloft.first().endsWith(QStringLiteral(" 280 %1").arg(speed + 2)), qPrintable(out.simConnect));
+    QCOMPARE(out.xplane12.WindLayer.front().Dir, 280.0f);
+    QCOMPARE(out.directWind.front().Dir, 280.0f);
 }
 
 QTEST_GUILESS_MAIN(TestReportThroughBuilders)

@@ -114,14 +114,17 @@ void TestWindConversion::throughEveryConverter_data()
 
     const int variableDir = 182;
     const int allRound = 65353;
+    // Above a variable wind the second layer blows from the lowest level's direction above the
+    // field; without upper air that is 0, as X-Plane's surface layer takes it.
+    const int kNoLevelDir = 0;
     // clang-format off
     QTest::newRow("variable") << "VRB03KT" << "131150" << ""
-        << variableDir << 3 << 5 << allRound << Units(14)
+        << variableDir << 3 << 5 << allRound << kNoLevelDir
         << "00003G08KT&D100NG 181V179 "
         << 0.0f << 180.0f << 5.0f << 180.0f
         << "VRB03G05KT  9999";
     QTest::newRow("variable, gust") << "VRB03G15KT" << "131150" << ""
-        << variableDir << 3 << 12 << allRound << Units(14)
+        << variableDir << 3 << 12 << allRound << kNoLevelDir
         << "00003G15KT&D100NG 181V179 "
         << 0.0f << 180.0f << 12.0f << 180.0f
         << "VRB03G15KT  9999";
@@ -145,7 +148,7 @@ void TestWindConversion::throughEveryConverter_data()
     // A speed to report: the SYNOP's steady wind does not stand in for the variable one. (X-Plane's
     // file takes the near SYNOP's 20 km for the METAR's 9999: 12SM, never more.)
     QTest::newRow("variable near a SYNOP wind") << "VRB03KT" << "131150" << "62710"
-        << variableDir << 3 << 5 << allRound << Units(14)
+        << variableDir << 3 << 5 << allRound << kNoLevelDir
         << "00003G08KT&D100NG 181V179 "
         << 0.0f << 180.0f << 5.0f << 180.0f
         << "VRB03G05KT  12SM";
@@ -157,7 +160,7 @@ void TestWindConversion::throughEveryConverter_data()
         << "00000G00KT 350V010 12SM";
     // An old METAR gives way to the SYNOP, written as a METAR with its variable wind.
     QTest::newRow("old METAR, variable SYNOP") << "27010KT" << "130850" << "69904"
-        << variableDir << 4 << 5 << allRound << Units(14)
+        << variableDir << 4 << 5 << allRound << kNoLevelDir
         << "00004G09KT&D100NG 181V179 "
         << 270.0f << 5.0f << 5.0f << 0.0f
         << "27010G12KT 260V280 12SM";

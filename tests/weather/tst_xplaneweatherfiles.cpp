@@ -125,11 +125,12 @@ void TestXPlaneWeatherFiles::synopRules_data()
     QTest::newRow("low cloud from the SYNOP") << "27015KT 9999 12/08 Q1013" << 30.0 << 0.0 << 0 << "  SCT020  ";
     QTest::newRow("high cloud from the SYNOP")
         << "27015KT 9999 FEW030 12/08 Q1013" << 30.0 << 0.0 << 2 << " FEW030 SCT320CI  12";
-    // No wind, and no sector around a wind nobody reported; the SYNOP's wind brings its own gust
-    // and sector.
+    // No wind, and no sector around a wind nobody reported; the wind of a SYNOP within 50 NM (as
+    // for every builder) brings its own gust and sector.
     QTest::newRow("no wind group, no SYNOP near") << "9999 FEW030 12/08 Q1013" << 90.0 << 0.0 << 0 << "Z    9999 ";
     QTest::newRow("no wind group, SYNOP wind")
-        << "9999 FEW030 12/08 Q1013" << 50.0 << 0.0 << 0 << "Z  27010G12KT 260V280 ";
+        << "9999 FEW030 12/08 Q1013" << 45.0 << 0.0 << 0 << "Z  27010G12KT 260V280 ";
+    QTest::newRow("no wind group, SYNOP 60 NM away") << "9999 FEW030 12/08 Q1013" << 60.0 << 0.0 << 0 << "Z    9999 ";
 }
 
 void TestXPlaneWeatherFiles::synopRules()
