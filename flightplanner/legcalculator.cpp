@@ -423,20 +423,21 @@ bool LegCalculator::AttachWeather(Prepared& prepared, const std::atomic_bool* ca
         // The weather at the point's altitude: the surface report for an airport the plan leaves or
         // reaches at its field, the upper air at the cruise level for every point between, airports
         // flown over and the points of a leg's pieces included.
-        LookUpPoint(point, !sample && point.type == WaypointKind::Airport &&
-                               (index == 0 || index == points.size() - 1));
+        // Said for the plan's points, not again for every piece of a leg.
+        LookUpPoint(point, !sample && point.type == WaypointKind::Airport && (index == 0 || index == points.size() - 1),
+                    !sample);
     }
     return true;
 }
 
-void LegCalculator::LookUpPoint(QWaypoint& point, bool atField)
+void LegCalculator::LookUpPoint(QWaypoint& point, bool atField, bool sayNoWeather)
 {
     // Reports of the point's own: a point no report answers for shows none, never those of the
     // point before.
     aviation::weather::Metar metar;
     aviation::weather::Synop synop;
     aviation::weather::Grib grib;
-    if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
+    if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1 && sayNoWeather) {
         m_output.log(NoWeatherLine(), 2);
     }
     point.upperAirText = Raw(grib);

@@ -127,7 +127,7 @@ private:
     // The points where the pieces after the first of every leg not kept begin.
     void PlacePieces(Prepared& prepared, int cruisingAltitude, const aviation::structs::Aircraft& aircraft,
                      const Kept& kept);
-    void LookUpPoint(QWaypoint& point, bool atField);
+    void LookUpPoint(QWaypoint& point, bool atField, bool sayNoWeather);
     void CalculateLegs(Prepared& prepared, int cruisingAltitude, const aviation::structs::Aircraft& aircraft,
                        const Kept& kept);
 

@@ -749,7 +749,10 @@ void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
     QFlightplan fresh = plan;
     rig.services.weatherAsked.clear();
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
-    QCOMPARE(rig.services.weatherAsked.size(), plan.waypoints.size());
+    // Every point, and the points where the long legs' pieces begin.
+    for (const QWaypoint& point : plan.waypoints) {
+        QVERIFY(rig.services.weatherAsked.contains(Position(point.lat, point.lon)));
+    }
     QVERIFY(LogLines(log).contains(QStringLiteral("1 (Flightplanworker) - New weather since the last calculation: "
                                                   "the weather of every point is looked up again")));
     for (int i = 0; i < plan.waypoints.size(); ++i) {
@@ -769,11 +772,21 @@ void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
     QVERIFY(rig.worker.Calculate(fresh, rig.aircraft));
     VerifySameCalculation(plan, fresh);
 
-    // In the same weather the next edit looks up only what it changed.
+    // In the same weather the next edit looks up only what it changed: the point, and where the
+    // pieces of its two legs begin (every 20 NM at most).
     plan.waypoints[2].lat -= 0.01;
     rig.services.weatherAsked.clear();
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
-    QCOMPARE(rig.services.weatherAsked.size(), 1);
+    const QVector<QWaypoint>& points = plan.waypoints;
+    const auto piecesAfterTheFirst = [](const QWaypoint& a, const QWaypoint& b) {
+        return int(std::ceil(a.DistanceTo(b) / 20.0)) - 1;
+    };
+    QCOMPARE(rig.services.weatherAsked.size(),
+             1 + piecesAfterTheFirst(points.at(1), points.at(2)) + piecesAfterTheFirst(points.at(2), points.at(3)));
+    QCOMPARE(rig.services.weatherAsked.first(), Position(points.at(2).lat, points.at(2).lon));
+    for (int i : {0, 1, 3}) {
+        QVERIFY(!rig.services.weatherAsked.contains(Position(points.at(i).lat, points.at(i).lon)));
+    }
 }
 
 void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
@@ -1111,8 +1124,8 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QFlightplan first = plan;
-    QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection).arg(first.waypoints.at(1).windSpeed),
-             QStringLiteral("274/34"));
+    QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection, 0, 'f', 2).arg(first.waypoints.at(1).windSpeed, 0, 'f', 2),
+             QStringLiteral("275.00/34.01"));
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     VerifySameCalculation(plan, first);
@@ -1299,8 +1312,9 @@ void TestLegCalculation::routeWeather()
     if (winds) {
         QCOMPARE(QStringLiteral("%1/%2").arg(route.at(0).windDirection).arg(route.at(0).windSpeed),
                  QStringLiteral("240/12"));
-        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(1).windDirection).arg(route.at(1).windSpeed),
-                 QStringLiteral("225/36"));
+        // Unrounded, between the levels.
+        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(1).windDirection, 0, 'f', 1).arg(route.at(1).windSpeed, 0, 'f', 1),
+                 QStringLiteral("225.2/36.2"));
         QVERIFY(route.at(0).reportText.isEmpty());
     } else {
         QVERIFY(route.at(0).reportText.startsWith(QStringLiteral("EDDF 131150Z")));
