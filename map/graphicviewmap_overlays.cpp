@@ -693,7 +693,8 @@ void GraphicViewMap::DrawWinds(QFlightplan plan)
         if (!Project(waypoint.lat, waypoint.lon, point)) {
             break;
         }
-        const int speed = waypoint.windSpeed;
+        // Unrounded: the tooltip rounds it as the table and the log do.
+        const double speed = waypoint.windSpeed;
         // -1: the point has no wind data.
         if (speed < 0) {
             continue;
