@@ -158,6 +158,30 @@ double Position::AngleDifference(double a, double b)
     return d;
 }
 
+Position Position::Intermediate(const Position& from, const Position& to, double fraction)
+{
+    const double phi1 = ToRadians(from.m_latitude);
+    const double phi2 = ToRadians(to.m_latitude);
+    const double lambda1 = ToRadians(from.m_longitude);
+    const double lambda2 = ToRadians(to.m_longitude);
+    const double a[3] = {std::cos(phi1) * std::cos(lambda1), std::cos(phi1) * std::sin(lambda1), std::sin(phi1)};
+    const double b[3] = {std::cos(phi2) * std::cos(lambda2), std::cos(phi2) * std::sin(lambda2), std::sin(phi2)};
+    // The angle from the cross and dot products keeps its precision for near and far points alike.
+    const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double sine = std::sqrt(cross[0] * cross[0] + cross[1] * cross[1] + cross[2] * cross[2]);
+    const double cosine = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    if (sine < 1e-12) {
+        return from;
+    }
+    const double angle = std::atan2(sine, cosine);
+    const double wa = std::sin((1.0 - fraction) * angle) / sine;
+    const double wb = std::sin(fraction * angle) / sine;
+    const double x = wa * a[0] + wb * b[0];
+    const double y = wa * a[1] + wb * b[1];
+    const double z = wa * a[2] + wb * b[2];
+    return Position(ToDegrees(std::atan2(z, std::hypot(x, y))), ToDegrees(std::atan2(y, x)));
+}
+
 unsigned int MetersToHundredthMiles(int metres)
 {
     const double x = metres * 0.000621371 * 100.0;

@@ -38,6 +38,9 @@ public:
     static double Bearing(const Position& from, const Position& to);
     static double Bearing(double lat1, double lon1, double lat2, double lon2);
     static double AngleDifference(double a, double b);
+    // The point at the fraction of the great circle from one position to the other (0 at from, 1
+    // at to); from itself when the two coincide or lie opposite, where no one circle joins them.
+    static Position Intermediate(const Position& from, const Position& to, double fraction);
 
 protected:
     double m_latitude;

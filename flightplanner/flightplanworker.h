@@ -118,8 +118,10 @@ public:
     // Checks the plan's cruise level (CheckCruiseLevel), sets every point's altitude
     // (SetAltitudes), attaches the weather at those altitudes to every point (wind speed -1 where
     // no report answers: no wind shown, the leg flown in calm air) and computes each leg's course,
-    // distance, heading, ground speed, time and fuel (pounds; -1 when the profile has no fuel flow),
-    // kept on the point where the leg ends; a leg the wind triangle cannot fly keeps -1 in true
+    // distance, heading, ground speed, time and fuel (pounds; -1 when the profile has no fuel flow)
+    // and the wind and temperature it was flown in, kept on the point where the leg ends; a leg
+    // longer than a piece is flown along its great circle in pieces, each in the course where it
+    // lies and the weather where it begins (looked up there too); a leg the wind triangle cannot fly keeps -1 in true
     // airspeed, heading, ground speed, time and fuel. The finished plan is written back into plan,
     // kept (LastPlan) and handed out by sigFlightplanCalculated. False for a plan without
     // points, or while a calculation or route lookup already runs (the plan unchanged); false too
@@ -131,10 +133,10 @@ public:
     bool StartCalculation(QFlightplan plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
     // The cruise level a calculation flies: a level above the profile's maximum altitude (0: none
     // set) is capped to the profile's cruise level (or that maximum), and a plan of two points or more
-    // (a direct one too) without a cruise level above the departure's field elevation takes the
-    // profile's cruise level; each change is said in a line. False, with a line naming the missing level,
-    // when neither gives one.
-    bool CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft, int departureElevation);
+    // (a direct one too) without a cruise level above the field elevation of its departure, its
+    // destination and every airport it flies over takes the profile's cruise level; each change is
+    // said in a line. False, with a line naming the missing level and the field, when neither gives one.
+    bool CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft);
     // The leg and weather values of a calculation taken off the points: none is shown or summed.
     static void ClearCalculation(QVector<QWaypoint>& points);
     // GetRouteWinds as a job: sigRouteWinds with the points, then sigJobEnded(true).

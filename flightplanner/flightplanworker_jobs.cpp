@@ -20,10 +20,10 @@ QString FlightplanWorker::ProfileName(const aviation::structs::Aircraft& aircraf
     return LegCalculator::ProfileName(aircraft);
 }
 
-bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft, int departureElevation)
+bool FlightplanWorker::CheckCruiseLevel(QFlightplan& plan, const Aircraft& aircraft)
 {
     QString why;
-    if (m_legs.CheckCruiseLevel(plan, aircraft, departureElevation, why)) {
+    if (m_legs.CheckCruiseLevel(plan, aircraft, why)) {
         return true;
     }
     NotCalculated(plan, why);
@@ -55,7 +55,7 @@ bool FlightplanWorker::Calculate(QFlightplan& plan, const Aircraft& aircraft, Re
     if (!PrepareCalculation(plan, aircraft, reuse, prepared)) {
         return false;
     }
-    m_legs.AttachWeather(prepared.points, prepared.lookUp);
+    m_legs.AttachWeather(prepared);
     FinishCalculation(plan, prepared, aircraft);
     return true;
 }
@@ -99,7 +99,7 @@ bool FlightplanWorker::StartCalculation(QFlightplan plan, const Aircraft& aircra
     std::shared_ptr<std::atomic_bool> cancel;
     const quint64 job = BeginJob(cancel);
     RunOnJobThread([this, job, cancel, plan, prepared, aircraft]() mutable {
-        if (!m_legs.AttachWeather(prepared.points, prepared.lookUp, cancel.get())) {
+        if (!m_legs.AttachWeather(prepared, cancel.get())) {
             return;
         }
         // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.

@@ -4,6 +4,7 @@
 #include "flightplanner/legcalculator.h"
 
 #include <QHash>
+#include <QtMath>
 #include <QStringList>
 
 #include <algorithm>
@@ -39,35 +40,66 @@ aviation::Position PositionOf(const QWaypoint& point)
     return aviation::Position(point.lat, point.lon);
 }
 
-// The stored wind: direction and speed truncated toward zero.
+// The stored wind: direction and speed as the report gave them.
 void SetWind(QWaypoint& point, const aviation::weather::Wind& wind)
 {
-    point.windDirection = static_cast<std::int16_t>(wind.GetDirection());
-    point.windSpeed = static_cast<std::int16_t>(wind.GetSpeed());
+    point.windDirection = wind.GetDirection();
+    point.windSpeed = wind.GetSpeed();
     point.windVariable = wind.IsVariable();
 }
 
-// The wind a leg is flown in: the wind where it begins, at the altitude the leg is flown. There is
-// no climb: a leg from a point at its field (the departure) up to the cruise level is flown at that
-// level, in the upper air there at its start, not in the surface wind, so that a route flies the
-// same however many points describe it, a direct plan's one leg too. False when that point found
-// weather but no wind at the cruise level (no upper air there); without any weather the leg is
-// flown in calm air.
-bool LegWind(const QWaypoint& from, int cruisingAltitude, bool climbs, int& direction, int& speed)
+// The weather a piece of a leg is flown in.
+struct Flown
 {
-    direction = from.windDirection;
-    speed = from.windSpeed;
+    double direction = 0.0;
+    double speed = 0.0;
+    double temperature = 0.0;
+    double dewPoint = 0.0;
+};
+
+// The weather a piece is flown in: that of the point where it begins, at the altitude the leg is
+// flown. There is no climb: a leg from a point at its field (the departure) up to the cruise level
+// is flown at that level, in the upper air there at its start, not in the surface weather, so that
+// a route flies the same however many points describe it, a direct plan's one leg too. False when
+// that point found weather but no wind at the cruise level (no upper air there); without any
+// weather (speed kNoWind) the piece is flown in calm air.
+bool PieceWeather(const QWaypoint& from, int cruisingAltitude, bool climbs, Flown& flown)
+{
+    flown.direction = from.windDirection;
+    flown.speed = from.windSpeed;
+    flown.temperature = from.temperature;
+    flown.dewPoint = from.dewPoint;
     if (climbs) {
         aviation::weather::Grib grib(from.upperAirText.toStdWString(), true);
         const aviation::weather::GribLayer layer = grib.GetLayer(cruisingAltitude);
         if (grib.GetLayerCount() > 0) {
-            direction = static_cast<int>(layer.GetWind().GetDirection());
-            speed = static_cast<int>(layer.GetWind().GetSpeed());
+            flown.direction = layer.GetWind().GetDirection();
+            flown.speed = layer.GetWind().GetSpeed();
+            flown.temperature = layer.GetTemperature();
+            flown.dewPoint = layer.GetDewPoint();
         } else {
-            speed = kNoWind;
+            flown.speed = kNoWind;
         }
     }
-    return speed != kNoWind || from.metarText.isEmpty();
+    return flown.speed != kNoWind || from.metarText.isEmpty();
+}
+
+// A point of the leg's great circle, as the measures take it.
+QStation PointOfLeg(const QStation& from, const QStation& to, double fraction)
+{
+    const aviation::Position at =
+        aviation::Position::Intermediate(aviation::Position(from.lat, from.lon), aviation::Position(to.lat, to.lon),
+                                         fraction);
+    QStation station;
+    station.lat = at.GetLatitude();
+    station.lon = at.GetLongitude();
+    return station;
+}
+
+// The number of pieces a leg of that length is flown in.
+int PieceCount(double distance)
+{
+    return distance > LegCalculator::kPieceNm ? int(std::ceil(distance / LegCalculator::kPieceNm)) : 1;
 }
 
 } // namespace
@@ -133,8 +165,57 @@ LegCalculator::LegCalculator(PlannerServices* services, PlannerOutput output, El
 {
 }
 
+QVector<LegCalculator::Field> LegCalculator::FieldsOf(const QVector<QWaypoint>& points) const
+{
+    QVector<Field> fields;
+    if (points.isEmpty()) {
+        return fields;
+    }
+    fields.append({points.first().ident, points.first().elevation, Field::Departure});
+    for (int i = 1; i + 1 < points.size(); ++i) {
+        if (points.at(i).type == WaypointKind::Airport) {
+            fields.append({points.at(i).ident, m_elevation(points.at(i).ident), Field::FlownOver});
+        }
+    }
+    if (points.size() > 1) {
+        fields.append({points.last().ident, points.last().elevation, Field::Destination});
+    }
+    return fields;
+}
+
+namespace {
+
+// "the departure's field elevation of 1649 ft", "the field elevation of 7820 ft of KASE, an airport
+// on the route".
+QString FieldText(const LegCalculator::Field& field)
+{
+    switch (field.role) {
+    case LegCalculator::Field::Departure:
+        return QStringLiteral("the departure's field elevation of %1 ft").arg(field.elevation);
+    case LegCalculator::Field::Destination:
+        return QStringLiteral("the destination's field elevation of %1 ft").arg(field.elevation);
+    case LegCalculator::Field::FlownOver:
+        break;
+    }
+    return QStringLiteral("the field elevation of %1 ft of %2, an airport on the route")
+        .arg(field.elevation)
+        .arg(field.ident.trimmed());
+}
+
+} // namespace
+
+bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, QString& why)
+{
+    QVector<QWaypoint> points = plan.waypoints;
+    if (!points.isEmpty()) {
+        points.first().elevation = m_elevation(points.first().ident);
+        points.last().elevation = m_elevation(points.last().ident);
+    }
+    return CheckCruiseLevel(plan, aircraft, FieldsOf(points), why);
+}
+
 bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft,
-                                     int departureElevation, QString& why)
+                                     const QVector<Field>& fields, QString& why)
 {
     // A maximum altitude of 0 is none set.
     if (aircraft.maxAltitude > 0 && plan.cruisingAltitude > aircraft.maxAltitude) {
@@ -149,16 +230,22 @@ bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs:
         plan.cruisingAltitude = capped;
     }
     // Every leg is flown at the cruise level, a direct plan's one leg too; a single point flies none.
-    if (plan.waypoints.size() < 2 || (plan.cruisingAltitude > 0 && plan.cruisingAltitude >= departureElevation)) {
+    // The level clears the highest field the plan leaves, reaches or flies over (the first of equals).
+    Field highest;
+    for (const Field& field : fields) {
+        if (field.elevation > highest.elevation || &field == &fields.first()) {
+            highest = field;
+        }
+    }
+    if (plan.waypoints.size() < 2 || (plan.cruisingAltitude > 0 && plan.cruisingAltitude >= highest.elevation)) {
         return true;
     }
     // A level typed below the field is named as it is: "no level" would contradict the altitude box.
     const QString missing = plan.cruisingAltitude > 0
-                                ? QStringLiteral("Cruise level %1 lies below the departure's field elevation of %2 ft")
-                                      .arg(Level(plan.cruisingAltitude))
-                                      .arg(departureElevation)
+                                ? QStringLiteral("Cruise level %1 lies below %2")
+                                      .arg(Level(plan.cruisingAltitude), FieldText(highest))
                                 : QStringLiteral("No cruise level set");
-    if (aircraft.cruiseAltitude > 0 && aircraft.cruiseAltitude >= departureElevation) {
+    if (aircraft.cruiseAltitude > 0 && aircraft.cruiseAltitude >= highest.elevation) {
         m_output.log(QStringLiteral("(Flightplanworker) - %1: the plan flies the cruise level %2 of the aircraft "
                                      "profile")
                           .arg(missing, Level(aircraft.cruiseAltitude)),
@@ -170,11 +257,9 @@ bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs:
                             ? QStringLiteral("(Flightplanworker) - %1. Please enter a cruise level above it and "
                                              "calculate again")
                                   .arg(missing)
-                            : QStringLiteral("(Flightplanworker) - %1: the legs would be flown below the "
-                                             "departure's field elevation of %2 ft. Please enter the cruise level "
-                                             "and calculate again")
-                                  .arg(missing)
-                                  .arg(departureElevation);
+                            : QStringLiteral("(Flightplanworker) - %1: the legs would be flown below %2. Please "
+                                             "enter the cruise level and calculate again")
+                                  .arg(missing, FieldText(highest));
     m_output.log(why, 3);
     return false;
 }
@@ -185,10 +270,11 @@ void LegCalculator::ClearCalculation(QVector<QWaypoint>& points)
         point.legCourse = -1.0f;
         point.legDistance = -1.0f;
         point.tas = -1;
-        point.groundSpeed = -1;
-        point.heading = -1;
+        point.groundSpeed = -1.0;
+        point.heading = -1.0;
         point.legMinutes = -1.0;
         point.fuel = -1.0;
+        point.legWindSpeed = -1.0;
         // The weather belongs to the calculation too: none is shown for a point it did not reach.
         point.weatherSource = 0;
         point.windSpeed = kNoWind;
@@ -204,9 +290,10 @@ bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft
 {
     QVector<QWaypoint>& points = out.points;
     points = plan.waypoints;
-    // The departure's field elevation is where the points between the airports must lie above.
+    // The fields of the airports the plan leaves, reaches and flies over are where the points
+    // between them must lie above.
     SetAltitudes(points, plan.cruisingAltitude);
-    if (!CheckCruiseLevel(plan, aircraft, points.first().elevation, why)) {
+    if (!CheckCruiseLevel(plan, aircraft, FieldsOf(points), why)) {
         return false;
     }
     // The altitudes this calculation flies come first: the winds and temperatures are read there,
@@ -256,13 +343,54 @@ bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft
         point.windSpeed = was.windSpeed;
         point.windVariable = was.windVariable;
     }
+    PlacePieces(out, plan.cruisingAltitude, aircraft, kept);
     return true;
+}
+
+bool LegCalculator::KeepsLeg(int i, const QVector<int>& keptAt, int cruisingAltitude,
+                             const aviation::structs::Aircraft& aircraft, const Kept& kept)
+{
+    // A leg between two points that follow each other unchanged in the kept plan, flown by the same
+    // aircraft, has the values it had there. The first leg climbs to the cruise level: flown in
+    // another wind when the level changed, though a direct plan's points stay where they were.
+    const bool sameAircraft = kept.cruiseSpeed == aircraft.cruiseSpeed && kept.fuelFlow == aircraft.fuelFlow;
+    const bool sameLevel = i > 0 || kept.plan.cruisingAltitude == cruisingAltitude;
+    const int was = sameAircraft && sameLevel && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
+    const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
+    // Legs that could not be flown are calculated again, so that their line is logged again.
+    return was >= 0 && wasTo == was + 1 && kept.plan.waypoints.at(wasTo).groundSpeed > 0;
+}
+
+void LegCalculator::PlacePieces(Prepared& prepared, int cruisingAltitude, const aviation::structs::Aircraft& aircraft,
+                                const Kept& kept)
+{
+    const QVector<QWaypoint>& points = prepared.points;
+    prepared.samples.clear();
+    prepared.sampleStart.fill(0, std::max(points.size(), 1));
+    for (int i = 0; i + 1 < points.size(); ++i) {
+        prepared.sampleStart[i] = prepared.samples.size();
+        if (KeepsLeg(i, prepared.keptAt, cruisingAltitude, aircraft, kept)) {
+            continue;
+        }
+        const QWaypoint& from = points.at(i);
+        const QWaypoint& to = points.at(i + 1);
+        const double distance = m_measures.distance(from, to);
+        const int pieces = PieceCount(distance);
+        for (int k = 1; k < pieces; ++k) {
+            const QStation at = PointOfLeg(from, to, double(k) / pieces);
+            QWaypoint sample(WaypointKind::Unknown, QString(),
+                             QStringLiteral("%1 NM after %2").arg(qRound(distance * k / pieces)).arg(from.ident.trimmed()),
+                             QString(), at.lat, at.lon, cruisingAltitude, QString());
+            prepared.samples.append(sample);
+        }
+    }
+    prepared.sampleStart.last() = prepared.samples.size();
 }
 
 void LegCalculator::Finish(QFlightplan& plan, Prepared& prepared, const aviation::structs::Aircraft& aircraft,
                            const Kept& kept)
 {
-    CalculateLegs(prepared.points, prepared.keptAt, plan.cruisingAltitude, aircraft, kept);
+    CalculateLegs(prepared, plan.cruisingAltitude, aircraft, kept);
     m_output.progress(0, 0, QString());
     plan.waypoints = prepared.points;
 }
@@ -277,60 +405,69 @@ void LegCalculator::SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitud
     points.last().elevation = m_elevation(points.last().ident);
 }
 
-bool LegCalculator::AttachWeather(QVector<QWaypoint>& points, const QVector<int>& indexes,
-                                  const std::atomic_bool* cancel)
+bool LegCalculator::AttachWeather(Prepared& prepared, const std::atomic_bool* cancel)
 {
-    for (int n = 0; n < indexes.size(); ++n) {
+    QVector<QWaypoint>& points = prepared.points;
+    const int total = prepared.lookUp.size() + prepared.samples.size();
+    for (int n = 0; n < total; ++n) {
         if (cancel && cancel->load()) {
             return false;
         }
-        const int index = indexes.at(n);
-        QWaypoint& point = points[index];
+        const bool sample = n >= prepared.lookUp.size();
+        const int index = sample ? n - prepared.lookUp.size() : prepared.lookUp.at(n);
+        QWaypoint& point = sample ? prepared.samples[index] : points[index];
         // A job shows how far its lookups got; Calculate's bar counts the legs alone.
         if (cancel) {
-            m_output.progress(n + 1, indexes.size(), QStringLiteral("Weather at waypoint: ") + point.ident);
+            m_output.progress(n + 1, total, QStringLiteral("Weather at waypoint: ") + point.ident);
         }
-        // Reports of the point's own: a point no report answers for shows none, never those of the
-        // point before.
-        aviation::weather::Metar metar;
-        aviation::weather::Synop synop;
-        aviation::weather::Grib grib;
-        if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1) {
-            m_output.log(NoWeatherLine(), 2);
-        }
-        point.upperAirText = Raw(grib);
-        point.metarText = Raw(metar);
         // The weather at the point's altitude: the surface report for an airport the plan leaves or
         // reaches at its field, the upper air at the cruise level for every point between, airports
-        // flown over included.
-        const bool atField = point.type == WaypointKind::Airport && (index == 0 || index == points.size() - 1);
-        if (atField) {
-            point.reportText = point.metarText;
-            point.weatherSource = kSourceMetar;
-            point.temperature = static_cast<std::int16_t>(metar.GetTemperature());
-            point.dewPoint = static_cast<std::int16_t>(metar.GetDewPoint());
-            SetWind(point, metar.GetWind());
-            if (point.metarText.isEmpty()) {
-                point.windSpeed = kNoWind;
-            }
-        } else {
-            point.reportText = point.upperAirText;
-            point.weatherSource = kSourceUpperAir;
-            const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
-            point.temperature = layer.GetTemperature();
-            point.dewPoint = layer.GetDewPoint();
-            SetWind(point, layer.GetWind());
-            if (grib.GetLayerCount() == 0) {
-                point.windSpeed = kNoWind;
-            }
-        }
+        // flown over and the points of a leg's pieces included.
+        // Said for the plan's points, not again for every piece of a leg.
+        LookUpPoint(point, !sample && point.type == WaypointKind::Airport && (index == 0 || index == points.size() - 1),
+                    !sample);
     }
     return true;
 }
 
-void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt, int cruisingAltitude,
+void LegCalculator::LookUpPoint(QWaypoint& point, bool atField, bool sayNoWeather)
+{
+    // Reports of the point's own: a point no report answers for shows none, never those of the
+    // point before.
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+    if (m_services->GetWeatherAtPosition(PositionOf(point), metar, synop, grib) == 1 && sayNoWeather) {
+        m_output.log(NoWeatherLine(), 2);
+    }
+    point.upperAirText = Raw(grib);
+    point.metarText = Raw(metar);
+    if (atField) {
+        point.reportText = point.metarText;
+        point.weatherSource = kSourceMetar;
+        point.temperature = static_cast<std::int16_t>(metar.GetTemperature());
+        point.dewPoint = static_cast<std::int16_t>(metar.GetDewPoint());
+        SetWind(point, metar.GetWind());
+        if (point.metarText.isEmpty()) {
+            point.windSpeed = kNoWind;
+        }
+    } else {
+        point.reportText = point.upperAirText;
+        point.weatherSource = kSourceUpperAir;
+        const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
+        point.temperature = layer.GetTemperature();
+        point.dewPoint = layer.GetDewPoint();
+        SetWind(point, layer.GetWind());
+        if (grib.GetLayerCount() == 0) {
+            point.windSpeed = kNoWind;
+        }
+    }
+}
+
+void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
                                   const aviation::structs::Aircraft& aircraft, const Kept& kept)
 {
+    QVector<QWaypoint>& points = prepared.points;
     const int legs = points.size() - 1;
     const int tas = aircraft.cruiseSpeed;
     // A profile without fuel flow (the key missing, or 0) gives no fuel: never 0 per leg.
@@ -342,20 +479,19 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
                           .arg(ProfileText(aircraft, true)),
                       2);
     }
-    // A leg between two points that follow each other unchanged in the kept plan, flown by the same
-    // aircraft, has the values it had there.
-    const bool sameAircraft = kept.cruiseSpeed == aircraft.cruiseSpeed && kept.fuelFlow == aircraft.fuelFlow;
+    const auto noLeg = [](QWaypoint& point) {
+        point.legCourse = -1.0f;
+        point.legDistance = -1.0f;
+        point.tas = -1;
+        point.groundSpeed = -1.0;
+        point.heading = -1.0;
+        point.legWindSpeed = -1.0;
+    };
     // The points whose legs are not flown for want of upper air, said in one line at the end.
     QStringList withoutUpperAir;
     for (int i = 0; i < legs; ++i) {
-        // The first leg climbs to the cruise level: flown in another wind when the level changed,
-        // though a direct plan's points stay where they were.
-        const bool sameLevel = i > 0 || kept.plan.cruisingAltitude == cruisingAltitude;
-        const int was = sameAircraft && sameLevel && i + 1 < keptAt.size() ? keptAt.at(i) : -1;
-        const int wasTo = was >= 0 ? keptAt.at(i + 1) : -1;
-        // Legs that could not be flown are calculated again, so that their line is logged again.
-        if (was >= 0 && wasTo == was + 1 && kept.plan.waypoints.at(wasTo).groundSpeed > 0) {
-            const QWaypoint& leg = kept.plan.waypoints.at(wasTo);
+        if (KeepsLeg(i, prepared.keptAt, cruisingAltitude, aircraft, kept)) {
+            const QWaypoint& leg = kept.plan.waypoints.at(prepared.keptAt.at(i + 1));
             QWaypoint& to = points[i + 1];
             to.legCourse = leg.legCourse;
             to.legDistance = leg.legDistance;
@@ -364,69 +500,111 @@ void LegCalculator::CalculateLegs(QVector<QWaypoint>& points, const QVector<int>
             to.groundSpeed = leg.groundSpeed;
             to.legMinutes = leg.legMinutes;
             to.fuel = leg.fuel;
+            to.legWindDirection = leg.legWindDirection;
+            to.legWindSpeed = leg.legWindSpeed;
+            to.legTemperature = leg.legTemperature;
+            to.legDewPoint = leg.legDewPoint;
             if (i == 0) {
-                QWaypoint& first = points[0];
-                first.legCourse = -1.0f;
-                first.legDistance = -1.0f;
-                first.tas = -1;
-                first.groundSpeed = -1;
-                first.heading = -1;
+                noLeg(points[0]);
             }
             continue;
         }
-        QWaypoint from = points.at(i);
+        const QWaypoint from = points.at(i);
         QWaypoint to = points.at(i + 1);
         m_output.progress(i + 1, legs, QStringLiteral("Calculate waypoint: ") + points.at(i).ident);
         const double course = m_measures.course(from, to);
         const double distance = m_measures.distance(from, to);
 
-        // The wind where the leg begins, at the altitude it is flown.
+        // The leg along its great circle in pieces, each in the course where it lies and the weather
+        // where it begins, at the altitude it is flown: a long leg turns on the way and meets other
+        // winds, and a route flies the same however many points describe it.
+        const int firstSample = prepared.sampleStart.value(i);
+        const int pieces = prepared.sampleStart.value(i + 1) - firstSample + 1;
+        const double pieceDistance = distance / pieces;
         QString failure;
-        // A point that found weather but no wind of its own (no upper air there) is never flown in
-        // calm air: its leg is not calculated and a line names it. Without any weather (no METAR
-        // downloaded, said for every point) the legs are flown in calm air.
-        int windDirection = 0;
-        int windSpeed = 0;
-        // The first leg climbs to the cruise level, a direct plan's one leg as every other.
-        const bool noUpperAir = !LegWind(from, cruisingAltitude, i == 0, windDirection, windSpeed);
-        if (noUpperAir) {
-            withoutUpperAir << from.ident.trimmed();
-        } else if (!from.CalcWindCorrection(course, tas, windDirection, std::max(windSpeed, 0))) {
-            failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
-                              : QStringLiteral("the cross wind is stronger than the cruise speed");
-        } else if (from.groundSpeed <= 0) {
-            failure = QStringLiteral("no ground speed against the head wind");
+        bool noUpperAir = false;
+        double hours = 0.0;
+        double heading = -1.0;
+        double groundSpeed = -1.0;
+        // The weather flown, summed over the pieces that knew it (equal lengths weigh alike).
+        double windEast = 0.0;
+        double windNorth = 0.0;
+        double temperature = 0.0;
+        double dewPoint = 0.0;
+        int weatherKnown = 0;
+        for (int k = 0; k < pieces; ++k) {
+            const QWaypoint& start = k == 0 ? from : prepared.samples.at(firstSample + k - 1);
+            Flown flown;
+            // A point that found weather but no wind of its own (no upper air there) is never flown
+            // in calm air: its leg is not calculated and a line names it. Without any weather (no
+            // METAR downloaded, said for every point) the legs are flown in calm air. The first leg
+            // climbs to the cruise level, a direct plan's one leg as every other.
+            if (!PieceWeather(start, cruisingAltitude, i == 0 && k == 0, flown)) {
+                withoutUpperAir << start.ident.trimmed();
+                noUpperAir = true;
+                break;
+            }
+            // The course at the middle of the piece: on a great circle it turns all along.
+            const double pieceCourse =
+                pieces == 1 && distance <= 0.0
+                    ? course
+                    : m_measures.course(PointOfLeg(from, to, (k + 0.5) / pieces), PointOfLeg(from, to, (k + 1.0) / pieces));
+            QWaypoint triangle;
+            if (!triangle.CalcWindCorrection(pieceCourse, tas, flown.direction, std::max(flown.speed, 0.0))) {
+                failure = tas < 1 ? QStringLiteral("the aircraft has no cruise speed")
+                                  : QStringLiteral("the cross wind is stronger than the cruise speed");
+                break;
+            }
+            if (triangle.groundSpeed <= 0.0) {
+                failure = QStringLiteral("no ground speed against the head wind");
+                break;
+            }
+            if (k == 0) {
+                heading = triangle.heading;
+                groundSpeed = triangle.groundSpeed;
+            }
+            hours += pieceDistance / triangle.groundSpeed;
+            if (flown.speed != kNoWind) {
+                const double direction = qDegreesToRadians(flown.direction);
+                windEast += flown.speed * std::sin(direction);
+                windNorth += flown.speed * std::cos(direction);
+                temperature += flown.temperature;
+                dewPoint += flown.dewPoint;
+                ++weatherKnown;
+            }
         }
 
         if (i == 0) {
             // The first point ends no leg.
-            QWaypoint first = from;
-            first.legCourse = -1.0f;
-            first.legDistance = -1.0f;
-            first.tas = -1;
-            first.groundSpeed = -1;
-            first.heading = -1;
-            points[0] = first;
+            noLeg(points[0]);
         }
 
         to.legCourse = static_cast<float>(course);
         to.legDistance = static_cast<float>(distance);
         if (failure.isEmpty() && !noUpperAir) {
-            const double groundSpeed = from.groundSpeed;
             to.tas = tas;
-            to.heading = from.heading;
-            to.groundSpeed = from.groundSpeed;
-            // Unrounded: rounding each leg would make a route's totals grow with its points.
-            to.legMinutes = distance / groundSpeed * 60.0;
-            to.fuel = fuelFlowSet ? fuelFlow * (distance / groundSpeed) : -1.0;
+            to.heading = heading;
+            // Unrounded: rounding a speed, or each leg, would make a route's totals grow with its
+            // points. A leg of pieces shows its mean speed.
+            to.groundSpeed = hours > 0.0 ? distance / hours : groundSpeed;
+            to.legMinutes = hours * 60.0;
+            to.fuel = fuelFlowSet ? fuelFlow * hours : -1.0;
+            to.legWindSpeed = -1.0;
+            if (weatherKnown > 0) {
+                to.legWindDirection = aviation::NormalizeDegrees(qRadiansToDegrees(std::atan2(windEast, windNorth)));
+                to.legWindSpeed = std::hypot(windEast, windNorth) / weatherKnown;
+                to.legTemperature = temperature / weatherKnown;
+                to.legDewPoint = dewPoint / weatherKnown;
+            }
         } else {
             // Never the values of the leg before: they belong to another course and wind. A leg
             // that cannot be flown shows no speed either.
             to.tas = -1;
-            to.heading = -1;
-            to.groundSpeed = -1;
+            to.heading = -1.0;
+            to.groundSpeed = -1.0;
             to.legMinutes = -1.0;
             to.fuel = -1.0;
+            to.legWindSpeed = -1.0;
             if (!noUpperAir) {
                 m_output.log(QStringLiteral("(Flightplanworker) - Leg %1 - %2 not calculated: %3")
                                   .arg(from.ident, to.ident, failure),

@@ -53,13 +53,20 @@ public:
     // A calculation between its preparation and its legs: the points at their altitudes, the
     // indexes of those whose weather is to be looked up, for every point the index of the same
     // point in the kept plan (-1 for none), and the weather's version when the lookups began.
+    // A leg longer than a piece is flown in pieces along its great circle: the points where its
+    // pieces after the first begin are looked up too, leg i's from samples[sampleStart[i]] to
+    // samples[sampleStart[i + 1] - 1].
     struct Prepared
     {
         QVector<QWaypoint> points;
         QVector<int> lookUp;
         QVector<int> keptAt;
+        QVector<QWaypoint> samples;
+        QVector<int> sampleStart;
         quint64 weatherVersion = 0;
     };
+    // The longest piece a leg is flown in, nautical miles.
+    static constexpr double kPieceNm = 20.0;
 
     // The services and the measures are not owned and outlive the calculator.
     LegCalculator(PlannerServices* services, PlannerOutput output, Elevation elevation,
@@ -67,10 +74,22 @@ public:
 
     // A profile's name as the planner lists it: manufacturer and type; empty for a record of none.
     static QString ProfileName(const aviation::structs::Aircraft& aircraft);
-    // The cruise level the plan flies with that aircraft; false, with the line logged in why, when
-    // there is none.
-    bool CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, int departureElevation,
-                          QString& why);
+    // An airport the cruise level must clear: the departure, the destination or one flown over.
+    struct Field
+    {
+        enum Role { Departure, FlownOver, Destination };
+        QString ident;
+        int elevation = 0;
+        Role role = Departure;
+    };
+    // The fields of the plan's points: the first and last point at the elevation of the airport of
+    // their ident (0 for none) and every airport between.
+    QVector<Field> FieldsOf(const QVector<QWaypoint>& points) const;
+    // The cruise level the plan flies with that aircraft, above every field of the plan; false,
+    // with the line logged in why, when there is none.
+    bool CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, QString& why);
+    bool CheckCruiseLevel(QFlightplan& plan, const aviation::structs::Aircraft& aircraft,
+                          const QVector<Field>& fields, QString& why);
     static void ClearCalculation(QVector<QWaypoint>& points);
 
     // The plan's cruise level checked and its points at the altitudes of the calculation, with the
@@ -79,10 +98,10 @@ public:
     // the plan has no cruise level.
     bool Prepare(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, Reuse reuse, const Kept& kept,
                  Prepared& out, QString& why);
-    // The weather pass over the points of the indexes, at the altitudes they hold, in place, each
-    // with reports of its own; false once cancel is set. A job (cancel given) reports progress.
-    bool AttachWeather(QVector<QWaypoint>& points, const QVector<int>& indexes,
-                       const std::atomic_bool* cancel = nullptr);
+    // The weather pass over the prepared points to look up and the pieces' points, at the altitudes
+    // they hold, in place, each with reports of its own; false once cancel is set. A job (cancel
+    // given) reports progress.
+    bool AttachWeather(Prepared& prepared, const std::atomic_bool* cancel = nullptr);
     // The legs over the prepared points with their weather; the plan takes the points. A leg
     // between two points that follow each other unchanged in the kept plan, flown by the same
     // aircraft, takes its values from there.
@@ -102,8 +121,15 @@ private:
     // The first and last point at the elevation of the airport of their ident (0 for none), every
     // other at the cruise altitude; points holds at least one.
     void SetAltitudes(QVector<QWaypoint>& points, int cruisingAltitude);
-    void CalculateLegs(QVector<QWaypoint>& points, const QVector<int>& keptAt, int cruisingAltitude,
-                       const aviation::structs::Aircraft& aircraft, const Kept& kept);
+    // The leg from point i is taken over from the kept plan.
+    static bool KeepsLeg(int i, const QVector<int>& keptAt, int cruisingAltitude,
+                         const aviation::structs::Aircraft& aircraft, const Kept& kept);
+    // The points where the pieces after the first of every leg not kept begin.
+    void PlacePieces(Prepared& prepared, int cruisingAltitude, const aviation::structs::Aircraft& aircraft,
+                     const Kept& kept);
+    void LookUpPoint(QWaypoint& point, bool atField, bool sayNoWeather);
+    void CalculateLegs(Prepared& prepared, int cruisingAltitude, const aviation::structs::Aircraft& aircraft,
+                       const Kept& kept);
 
     PlannerServices* m_services;
     PlannerOutput m_output;

@@ -19,11 +19,11 @@ bool Flown(const QWaypoint& point)
     return point.groundSpeed != -1 && point.legMinutes >= 0.0;
 }
 
-// The legs' values shown at the fewest decimals (0 or 1) that keep every leg readable, each the
-// step between the running sums rounded; -1 stays -1.
-QVector<double> RunningSteps(const QVector<double>& values, int& decimals)
+// The legs' values shown at the fewest decimals (0 or 1, or at least those given) that keep every
+// leg readable, each the step between the running sums rounded; -1 stays -1.
+QVector<double> RunningSteps(const QVector<double>& values, int& decimals, int leastDecimals = 0)
 {
-    decimals = 0;
+    decimals = leastDecimals;
     for (const double value : values) {
         if (value >= 0.0 && value < kFewUnits) {
             decimals = 1;
@@ -127,9 +127,11 @@ QString PlanTotals::Named(const QStringList& names)
 LegFigures::LegFigures(const QFlightplan& plan) : m_fuelUnit(FuelUnit(plan.fuelWeightUnit, plan.fuelVolumeUnit))
 {
     const int count = plan.waypoints.size();
+    QVector<double> distance(count, -1.0);
     QVector<double> minutes(count, -1.0);
     QVector<double> fuel(count, -1.0);
     for (int i = 1; i < count; ++i) {
+        distance[i] = PlanTotals::LegDistance(plan, i);
         const QWaypoint& point = plan.waypoints.at(i);
         if (!Flown(point)) {
             continue;
@@ -139,6 +141,8 @@ LegFigures::LegFigures(const QFlightplan& plan) : m_fuelUnit(FuelUnit(plan.fuelW
             fuel[i] = FuelAmount(point.fuel, plan.fuelWeightUnit, plan.fuelVolumeUnit);
         }
     }
+    int distanceDecimals = 1;
+    m_distance = RunningSteps(distance, distanceDecimals, 1);
     m_minutes = RunningSteps(minutes, m_minuteDecimals);
     m_fuel = RunningSteps(fuel, m_fuelDecimals);
 }
@@ -163,6 +167,12 @@ QString LegFigures::HourMinuteText(int index) const
     return QStringLiteral("%1:%2")
         .arg(tenths / 600, 2, 10, QLatin1Char('0'))
         .arg(double(tenths % 600) / 10.0, 4, 'f', 1, QLatin1Char('0'));
+}
+
+QString LegFigures::DistanceText(int index) const
+{
+    const double distance = Distance(index);
+    return distance < 0.0 ? QString() : QString::number(distance, 'f', 1);
 }
 
 QString LegFigures::FuelText(int index) const

@@ -41,16 +41,18 @@ struct PlanTotals
     static QString Named(const QStringList& names);
 };
 
-// The time and fuel of every leg as the views show them: whole units, or tenths when some leg is
-// under a few units (hundreds of short legs would each read 0). Each leg is the step between the
-// running sums rounded at that precision, so that the column adds up to the total rounded once;
-// a leg shown lies within one last digit of its own value.
+// The distance, time and fuel of every leg as the views show them: distances in tenths, time and
+// fuel in whole units, or tenths when some leg is under a few units (hundreds of short legs would
+// each read 0). Each leg is the step between the running sums rounded at that precision, so that
+// the column adds up to the total rounded once; a leg shown lies within one last digit of its own
+// value.
 class LegFigures
 {
 public:
     explicit LegFigures(const QFlightplan& plan);
 
     // The leg ending at the point, as shown; -1 for none (the first point, a leg not flown).
+    double Distance(int index) const { return m_distance.value(index, -1.0); }
     double Minutes(int index) const { return m_minutes.value(index, -1.0); }
     double Fuel(int index) const { return m_fuel.value(index, -1.0); }
     int MinuteDecimals() const { return m_minuteDecimals; }
@@ -59,8 +61,11 @@ public:
     QString MinutesText(int index) const;
     QString HourMinuteText(int index) const;
     QString FuelText(int index) const;
+    // "12.3" nautical miles; empty for the first point.
+    QString DistanceText(int index) const;
 
 private:
+    QVector<double> m_distance;
     QVector<double> m_minutes;
     QVector<double> m_fuel;
     int m_minuteDecimals = 0;

@@ -5,12 +5,15 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 #include "aviation/position.h"
 #include "flightplanner/planfiles.h"
 #include "flightplanner/plannerservices.h"
+#include "flightplanner/plantotals.h"
 #include "flightplanner/routeresolver.h"
 #include "navdata/navdatabase.h"
 #include "navdata/qwaypoint.h"
@@ -30,6 +33,10 @@ constexpr double kMinimumRest = 20.0;
 // The search ends once its choice lies this near the destination.
 constexpr double kArrivalDistance = 100.0;
 constexpr int kDefaultStationAltitude = 5000;
+// A VOR this near the great circle between the airports lies along the way.
+constexpr double kAlongTheWay = 10.0;
+// The earth's radius in nautical miles of the great-circle distances (6378.137 km).
+constexpr double kEarthRadiusNm = 6378.137 / 1.852;
 
 bool IsVor(const QWaypoint& navaid)
 {
@@ -157,6 +164,8 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
     double accumulated = 0.0;
     double minimum = kFirstWindowMinimum;
     double maximum = kFirstWindowMaximum;
+    // Why the search took no station, for the line that says the route stays direct.
+    QString nothingTaken;
 
     for (;;) {
         double bestScore = kStartScore;
@@ -186,10 +195,20 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
             }
         }
         if (choice < 0) {
+            nothingTaken = QStringLiteral("no VOR lies %1 to %2 NM from the departure within %3 degrees of the way "
+                                          "on and more than %4 NM before the destination")
+                               .arg(kFirstWindowMinimum)
+                               .arg(kFirstWindowMaximum)
+                               .arg(kMaximumTurn)
+                               .arg(kMinimumRest);
             break;
         }
         QWaypoint chosen = navaids.at(choice);
         if (m_measures.distance(chosen, destination) < kArrivalDistance) {
+            nothingTaken = QStringLiteral("%1, the station the search took first, lies within %2 NM of the "
+                                          "destination, where the search ends")
+                               .arg(chosen.ident.trimmed())
+                               .arg(kArrivalDistance);
             break;
         }
         chosen.legCourse = static_cast<float>(m_measures.course(current, chosen));
@@ -212,7 +231,41 @@ bool RouteSources::BuildRoute(int routeType, QFlightplan& plan)
     }
 
     destination.legCourse = static_cast<float>(m_measures.course(current, destination));
+    if (route.size() == 1) {
+        SayDirect(departure, destination, navaids, nothingTaken);
+    }
     route.append(destination);
     plan.waypoints = route;
     return true;
+}
+
+void RouteSources::SayDirect(const QWaypoint& departure, const QWaypoint& destination,
+                             const QVector<QWaypoint>& navaids, const QString& why)
+{
+    // The VORs near the great circle between the airports, ahead of the departure and short of the
+    // destination: cross- and along-track distances on the sphere.
+    const double length = m_measures.distance(departure, destination);
+    const double course = m_measures.course(departure, destination);
+    QStringList along;
+    for (const QWaypoint& navaid : navaids) {
+        if (!IsVor(navaid) || along.contains(navaid.ident.trimmed())) {
+            continue;
+        }
+        const double away = m_measures.distance(departure, navaid) / kEarthRadiusNm;
+        const double turn = qDegreesToRadians(m_measures.course(departure, navaid) - course);
+        const double across = std::asin(std::sin(away) * std::sin(turn));
+        const double cosine = std::cos(away) / std::cos(across);
+        const double ahead = std::acos(std::max(-1.0, std::min(1.0, cosine))) * kEarthRadiusNm;
+        if (std::fabs(across) * kEarthRadiusNm <= kAlongTheWay && std::cos(turn) > 0.0 && ahead > 0.0 &&
+            ahead < length) {
+            along << navaid.ident.trimmed();
+        }
+    }
+    QString line = QStringLiteral("(Flightplanworker) - VOR to VOR took no station between %1 and %2: the route is "
+                                  "direct, as %3")
+                       .arg(departure.ident.trimmed(), destination.ident.trimmed(), why);
+    if (!along.isEmpty()) {
+        line += QStringLiteral(". VORs along the way: %1").arg(PlanTotals::Named(along));
+    }
+    m_output.log(line, 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
 #include "navdata/qprocedure.h"
+#include "navdata/qwaypoint.h"
 
 class PlanFiles;
 class PlannerServices;
@@ -64,6 +66,9 @@ public:
     bool InsertProcedure(QFlightplan& plan, const QProcedure& procedure);
 
 private:
+    // The line that a VOR-to-VOR route took no station, why, and the VORs that lie along the way.
+    void SayDirect(const QWaypoint& departure, const QWaypoint& destination, const QVector<QWaypoint>& navaids,
+                   const QString& why);
     // Reads the keyword's blocks of the airport's procedure file into the airport.
     bool ReadProcedures(const QString& ident, const QString& keyword, QAirport& airport);
 

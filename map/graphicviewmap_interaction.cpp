@@ -183,6 +183,7 @@ void GraphicViewMap::onSlideZoom(int value)
     const double factor = value > m_zoomSliderValue ? kZoomStep : 1.0 / kZoomStep;
     scale(factor, factor);
     m_zoomSliderValue = value;
+    ZoomChanged();
 }
 
 void GraphicViewMap::ShowContextMenu(QPoint point)

@@ -654,7 +654,10 @@ void GraphicViewMap::SetAircraftPosition(aviation::structs::AircraftData& data, 
     if (m_aircraftSymbol == nullptr) {
         const QPixmap image = QPixmap(QStringLiteral(":/images/airplane")).scaledToHeight(20, Qt::SmoothTransformation);
         m_aircraftSymbol = m_scene->addPixmap(image);
-        m_aircraftSymbol->setTransformOriginPoint(image.width() / 2.0, image.height() / 2.0);
+        // The image's middle is the item's origin, the point the zoom's counter-scale and the
+        // heading turn about: the symbol stands on the aircraft's position at every zoom.
+        m_aircraftSymbol->setOffset(-image.width() / 2.0, -image.height() / 2.0);
+        m_aircraftSymbol->setTransform(transform().inverted());
         m_aircraftSymbol->setToolTip(QStringLiteral("your Aircraft"));
     }
     QPointF point;
@@ -690,7 +693,8 @@ void GraphicViewMap::DrawWinds(QFlightplan plan)
         if (!Project(waypoint.lat, waypoint.lon, point)) {
             break;
         }
-        const int speed = waypoint.windSpeed;
+        // Unrounded: the tooltip rounds it as the table and the log do.
+        const double speed = waypoint.windSpeed;
         // -1: the point has no wind data.
         if (speed < 0) {
             continue;

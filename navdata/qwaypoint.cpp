@@ -63,10 +63,11 @@ bool QWaypoint::CalcWindCorrection(double course, double tas, double windDirecti
     if (h < 0) {
         h += 2 * kPi;
     }
-    if (h > 2 * kPi) {
+    if (h >= 2 * kPi) {
         h -= 2 * kPi;
     }
-    heading = static_cast<int>(h * 180.0 / kPi);
-    groundSpeed = static_cast<int>(tas * std::sqrt(1 - x * x) - windSpeed * std::cos(d));
+    // Unrounded: a leg's time is its distance over this speed.
+    heading = h * 180.0 / kPi;
+    groundSpeed = tas * std::sqrt(1 - x * x) - windSpeed * std::cos(d);
     return true;
 }

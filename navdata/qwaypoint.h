@@ -36,8 +36,9 @@ public:
     float legDistance = 0.0f;
     std::int16_t temperature = 13;
     std::int16_t dewPoint = 5;
-    std::int16_t windDirection = 0;
-    std::int16_t windSpeed = 0;
+    // Degrees and knots as the report gave them, unrounded: the views round what they show.
+    double windDirection = 0.0;
+    double windSpeed = 0.0;
     // A variable wind (VRB): windDirection is then no direction.
     bool windVariable = false;
     QString metarText;
@@ -45,14 +46,21 @@ public:
     QString upperAirText;
     // 0 none, 1 nearest METAR, 3 upper-air report.
     std::uint8_t weatherSource = 0;
-    // -1 in the following five: not calculated. Knots, degrees, minutes and pounds. A leg's time
-    // and fuel are kept unrounded: each view rounds them for display, totals add them as they are,
-    // so that a route gives the same totals however many points describe it.
+    // -1 in the following five: not calculated. Knots, degrees, minutes and pounds. A leg's ground
+    // speed, heading, time and fuel are kept unrounded: each view rounds them for display, totals
+    // add them as they are, so that a route gives the same totals however many points describe it.
+    // The ground speed of a leg flown in pieces is its mean: the distance over the time.
     int tas = -1;
-    int groundSpeed = -1;
-    int heading = -1;
+    double groundSpeed = -1.0;
+    double heading = -1.0;
     double legMinutes = -1.0;
     double fuel = -1.0;
+    // The wind and temperature the leg ending here was flown in, the mean of its pieces at the
+    // cruise level; legWindSpeed -1: no leg flown in a known wind.
+    double legWindDirection = 0.0;
+    double legWindSpeed = -1.0;
+    double legTemperature = 0.0;
+    double legDewPoint = 0.0;
     QString remarks;
 };
 

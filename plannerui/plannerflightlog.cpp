@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-#include "aviation/wind.h"
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
 #include "flightplanner/plantotals.h"
@@ -51,11 +50,6 @@ QString Cell(const QString& text)
 QString Escaped(const QString& text)
 {
     return text.toHtmlEscaped();
-}
-
-QString ZeroFilled(int value, int width)
-{
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
 // A cell's text as shown: its tags left out, its entities read.
@@ -340,10 +334,11 @@ QString PlannerFlightLog::Html(Parts* parts) const
         const bool first = i == 0;
         // The legs the table measures: the same great circle, added up once in the totals.
         const double course = first ? 0.0 : plan.waypoints.at(i - 1).CourseTo(point);
-        const double distance = PlanTotals::LegDistance(plan, i);
-        const bool windSet = TableWidgetWaypoints::HasWind(point);
+        // The wind and temperature the leg was flown in, as the waypoint table shows them.
+        const QString wind = TableWidgetWaypoints::WindShown(point);
+        const QString temperature = TableWidgetWaypoints::TemperatureShown(point);
         // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
-        const auto legValue = [&](int value, const QString& text) {
+        const auto legValue = [&](double value, const QString& text) {
             return first ? dash : (value == -1 ? unset : text);
         };
         found.rows.append(html.size());
@@ -353,16 +348,13 @@ QString PlannerFlightLog::Html(Parts* parts) const
         html += Cell(Escaped(point.TypeText()));
         html += Cell(TableWidgetWaypoints::HeightKnown(plan, i) ? QStringLiteral("%1ft").arg(point.elevation) : unset);
         html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
-        html += Cell(first ? dash : QString::number(distance, 'f', 0) + QStringLiteral(" NM"));
-        html += Cell(windSet ? QString::fromStdWString(aviation::weather::WindText(point.windDirection, point.windSpeed,
-                                                                                   point.windVariable))
-                             : unset);
-        html += Cell(windSet ? ZeroFilled(point.temperature, 2) + kDegree + QLatin1Char('/') +
-                                   ZeroFilled(point.dewPoint, 2) + kDegree
-                             : unset);
-        html += Cell(legValue(point.heading, QString::number(point.heading) + kDegree));
+        // Tenths rounded along the running sum: hundreds of short legs each read more than 0.
+        html += Cell(first ? dash : figures.DistanceText(i) + QStringLiteral(" NM"));
+        html += Cell(wind.isEmpty() ? unset : Escaped(wind));
+        html += Cell(temperature.isEmpty() ? unset : Escaped(temperature));
+        html += Cell(legValue(point.heading, QString::number(qRound64(point.heading)) + kDegree));
         html += Cell(legValue(point.tas, QStringLiteral("%1 kt").arg(point.tas)));
-        html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(point.groundSpeed)));
+        html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(qRound64(point.groundSpeed))));
         // Times run on past a day, as the waypoint table shows them; legs at the precision that
         // adds up to the total.
         const QString time = figures.HourMinuteText(i);

@@ -165,7 +165,8 @@ void TableWidgetWaypoints::FillRows(int upTo, int budgetMs)
         const int index = m_filled++;
         QWaypoint waypoint = m_plan.waypoints.at(index);
         if (index > 0) {
-            waypoint.legDistance = float(PlanTotals::LegDistance(m_plan, index));
+            // Tenths rounded along the running sum, as the flight log shows them.
+            waypoint.legDistance = float(figures.Distance(index));
             // A point fresh from a route source holds the course 0 of a new record: no figure yet.
             if (waypoint.legCourse == 0.0f && waypoint.tas == -1 && waypoint.groundSpeed == -1 &&
                 waypoint.heading == -1) {
@@ -192,6 +193,39 @@ void TableWidgetWaypoints::FillRows(int upTo, int budgetMs)
     SetEditHandling(true);
 }
 
+namespace {
+
+// A row's leg was flown in a wind it knows.
+bool LegWeatherKnown(const QWaypoint& point)
+{
+    return point.groundSpeed != -1 && point.legWindSpeed >= 0.0;
+}
+
+} // namespace
+
+QString TableWidgetWaypoints::WindShown(const QWaypoint& point)
+{
+    if (LegWeatherKnown(point)) {
+        return QString::fromStdWString(aviation::weather::WindText(point.legWindDirection, point.legWindSpeed, false));
+    }
+    // Neither wind nor temperature is known without a wind.
+    return HasWind(point) ? QString::fromStdWString(
+                                aviation::weather::WindText(point.windDirection, point.windSpeed, point.windVariable))
+                          : QString();
+}
+
+QString TableWidgetWaypoints::TemperatureShown(const QWaypoint& point)
+{
+    const auto text = [](double temperature, double dewPoint) {
+        return QString::asprintf("%02d", int(qRound(temperature))) + kDegree + QLatin1Char('/') +
+               QString::asprintf("%02d", int(qRound(dewPoint))) + kDegree;
+    };
+    if (LegWeatherKnown(point)) {
+        return text(point.legTemperature, point.legDewPoint);
+    }
+    return HasWind(point) ? text(point.temperature, point.dewPoint) : QString();
+}
+
 bool TableWidgetWaypoints::HeightKnown(const QFlightplan& plan, int index)
 {
     const bool between = index > 0 && index + 1 < plan.waypoints.size();
@@ -213,8 +247,6 @@ void TableWidgetWaypoints::LockCells(int row, int fromColumn)
 void TableWidgetWaypoints::setRow(int row, QWaypoint w, const QString& time, const QString& fuel)
 {
     const bool groundSpeedSet = w.groundSpeed != -1;
-    // Neither wind nor temperature is known without a wind.
-    const bool windSet = HasWind(w);
     QStringList cells;
     cells << (w.type == WaypointKind::OtherNavaid ? QStringLiteral("%1 (%2)").arg(w.ident, w.frequency) : w.ident)
           << QString::number(w.lat, 'f', 4) << QString::number(w.lon, 'f', 4)
@@ -223,14 +255,9 @@ void TableWidgetWaypoints::setRow(int row, QWaypoint w, const QString& time, con
           << (w.legCourse != -1.0f ? Degrees(double(w.legCourse)) : kUnset)
           << (w.heading != -1 ? Degrees(w.heading) : kUnset)
           << (w.tas != -1 ? QStringLiteral("%1kt").arg(w.tas) : kUnset)
-          << (groundSpeedSet ? QStringLiteral("%1kt").arg(w.groundSpeed) : kUnset)
-          << (time.isEmpty() ? kUnset : time) << (fuel.isEmpty() ? kUnset : fuel)
-          << (windSet ? QString::fromStdWString(aviation::weather::WindText(w.windDirection, w.windSpeed, w.windVariable))
-                      : QString())
-          << (windSet ? QString::asprintf("%02d", int(w.temperature)) + kDegree + QLatin1Char('/') +
-                            QString::asprintf("%02d", int(w.dewPoint)) + kDegree
-                      : QString())
-          << w.remarks;
+          << (groundSpeedSet ? QStringLiteral("%1kt").arg(qRound64(w.groundSpeed)) : kUnset)
+          << (time.isEmpty() ? kUnset : time) << (fuel.isEmpty() ? kUnset : fuel) << WindShown(w)
+          << TemperatureShown(w) << w.remarks;
     for (int column = 0; column < ColumnCount; ++column) {
         auto* cell = new QTableWidgetItem(cells.at(column));
         if (column == ColumnWaypoint) {

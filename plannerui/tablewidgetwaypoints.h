@@ -57,6 +57,11 @@ public:
     // Whether a point's wind and temperature are data: a calculation attached weather to it and
     // found a wind there (-1: none). The table, the flight log and the map show no others.
     static bool HasWind(const QWaypoint& point) { return point.weatherSource != 0 && point.windSpeed != -1; }
+    // The wind ("270°/20 kt") and temperature ("-05°/-12°") a row shows, empty for none: on a row
+    // whose leg was flown in a known wind, the wind and temperature it was flown in, which its
+    // heading and ground speed come from; else the point's own (HasWind).
+    static QString WindShown(const QWaypoint& point);
+    static QString TemperatureShown(const QWaypoint& point);
     // Whether the point's altitude is one the plan flies: a point between the ends at 0 ft has not
     // been given its cruise altitude yet (no calculation reached it). The table and the flight log
     // show "--" for it.

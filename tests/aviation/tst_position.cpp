@@ -22,6 +22,8 @@ private slots:
     void bearing();
     void move_data();
     void move();
+    void intermediate_data();
+    void intermediate();
     void angleDifference_data();
     void angleDifference();
     void metersToHundredthMiles_data();
@@ -151,6 +153,48 @@ void TestPosition::move()
     p.Move(bearing, distance);
     QVERIFY2(std::fabs(p.GetLatitude() - expectedLat) < 1e-4, qPrintable(QString::number(p.GetLatitude(), 'f', 6)));
     QVERIFY2(std::fabs(p.GetLongitude() - expectedLon) < 1e-4, qPrintable(QString::number(p.GetLongitude(), 'f', 6)));
+}
+
+void TestPosition::intermediate_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("lon1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("lon2");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("expectedLat");
+    QTest::addColumn<double>("expectedLon");
+
+    QTest::newRow("half the equator's 10 degrees") << 0.0 << 0.0 << 0.0 << 10.0 << 0.5 << 0.0 << 5.0;
+    QTest::newRow("a third up a meridian") << 0.0 << 20.0 << 90.0 << 20.0 << 1.0 / 3.0 << 30.0 << 20.0;
+    QTest::newRow("start") << 49.0 << 2.5 << 38.8 << -9.1 << 0.0 << 49.0 << 2.5;
+    QTest::newRow("end") << 49.0 << 2.5 << 38.8 << -9.1 << 1.0 << 38.8 << -9.1;
+    QTest::newRow("across the date line") << 0.0 << 170.0 << 0.0 << -170.0 << 0.25 << 0.0 << 175.0;
+    // A circle between two places at 60 N bulges north of the parallel: at its middle, between
+    // 0 and 90 E, it crosses the 45 E meridian at atan(tan 60 / cos 45) = 67.79 N.
+    QTest::newRow("great circle north of the parallel") << 60.0 << 0.0 << 60.0 << 90.0 << 0.5 << 67.792345 << 45.0;
+    QTest::newRow("one place") << 50.0 << 8.0 << 50.0 << 8.0 << 0.5 << 50.0 << 8.0;
+}
+
+void TestPosition::intermediate()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, lon1);
+    QFETCH(double, lat2);
+    QFETCH(double, lon2);
+    QFETCH(double, fraction);
+    QFETCH(double, expectedLat);
+    QFETCH(double, expectedLon);
+
+    const Position from(lat1, lon1);
+    const Position to(lat2, lon2);
+    const Position at = Position::Intermediate(from, to, fraction);
+    QVERIFY2(std::fabs(at.GetLatitude() - expectedLat) < 1e-6, qPrintable(QString::number(at.GetLatitude(), 'f', 7)));
+    QVERIFY2(std::fabs(at.GetLongitude() - expectedLon) < 1e-6, qPrintable(QString::number(at.GetLongitude(), 'f', 7)));
+    // The point divides the circle's length at the fraction.
+    const double whole = Position::Distance(from, to);
+    QVERIFY(std::fabs(Position::Distance(from, at) - fraction * whole) < 1e-3);
+    QVERIFY(std::fabs(Position::Distance(at, to) - (1.0 - fraction) * whole) < 1e-3);
 }
 
 void TestPosition::angleDifference_data()

@@ -185,6 +185,8 @@ private slots:
     void cruiseCap();
     void missingCruiseLevel_data();
     void missingCruiseLevel();
+    void cruiseLevelClearsEveryField_data();
+    void cruiseLevelClearsEveryField();
     void profileWithoutFuelFlow_data();
     void profileWithoutFuelFlow();
     void recalculationKeepsWhatTheEditLeft_data();
@@ -223,8 +225,8 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(first.legCourse, -1.0f);
     QCOMPARE(first.legDistance, -1.0f);
     QCOMPARE(first.tas, -1);
-    QCOMPARE(first.groundSpeed, -1);
-    QCOMPARE(first.heading, -1);
+    QCOMPARE(first.groundSpeed, -1.0);
+    QCOMPARE(first.heading, -1.0);
     QCOMPARE(first.legMinutes, -1.0);
     QCOMPARE(first.fuel, -1.0);
     QCOMPARE(first.elevation, 364);
@@ -239,29 +241,48 @@ void TestLegCalculation::twoAirports()
     QCOMPARE(int(first.windDirection), 240);
     QCOMPARE(int(first.windSpeed), 12);
 
-    // The one leg is flown as every first leg: climbed to 35,000 ft, in the upper air there above
-    // EDDF (261/61), not in the METAR's 240/12; 287.7 degrees over 354 NM.
+    // The one leg is flown as every first leg: climbed to 35,000 ft, its first piece in the upper air
+    // there above EDDF (261/61), not in the METAR's 240/12; 287.7 degrees over 354 NM.
     const QWaypoint& second = plan.waypoints.at(1);
     QCOMPARE(second.legCourse, float(eddf.CourseTo(egll)));
     QCOMPARE(second.legDistance, float(eddf.DistanceTo(egll)));
     QCOMPARE(qRound(second.legCourse), 288);
     QCOMPARE(qRound(second.legDistance), 354);
     QCOMPARE(second.tas, 400);
-    QWaypoint expected = eddf;
-    QVERIFY(expected.CalcWindCorrection(eddf.CourseTo(egll), 400, 261, 61));
-    QCOMPARE(second.heading, expected.heading);
-    QCOMPARE(second.groundSpeed, expected.groundSpeed);
-    QCOMPARE(second.groundSpeed, 344);
-    // Time and fuel unrounded.
-    const double hours = eddf.DistanceTo(egll) / 344.0;
-    QCOMPARE(second.legMinutes, hours * 60.0);
-    QCOMPARE(second.fuel, hours * 5000.0);
+    // Along its great circle in 18 pieces of 19.7 NM, each in the course at its middle and the
+    // upper air nearest to where it begins.
+    const Position from(eddf.lat, eddf.lon);
+    const Position to(egll.lat, egll.lon);
+    const double distance = eddf.DistanceTo(egll);
+    const int pieces = 18;
+    double hours = 0.0;
+    double firstHeading = 0.0;
+    for (int k = 0; k < pieces; ++k) {
+        const Position start = Position::Intermediate(from, to, double(k) / pieces);
+        aviation::weather::Grib grib(rig.UpperAirNear(start.GetLatitude(), start.GetLongitude()).toStdWString(), true);
+        const aviation::weather::Wind wind = grib.GetLayer(35000).GetWind();
+        const double course = Position::Bearing(Position::Intermediate(from, to, (k + 0.5) / pieces),
+                                                Position::Intermediate(from, to, (k + 1.0) / pieces));
+        const double off = qDegreesToRadians(wind.GetDirection() - course);
+        const double cross = wind.GetSpeed() * std::sin(off);
+        hours += distance / pieces / (std::sqrt(400.0 * 400.0 - cross * cross) - wind.GetSpeed() * std::cos(off));
+        if (k == 0) {
+            QCOMPARE(qRound(wind.GetDirection()), 261);
+            QCOMPARE(qRound(wind.GetSpeed()), 61);
+            firstHeading = course + qRadiansToDegrees(std::asin(cross / 400.0));
+        }
+    }
+    QVERIFY2(qAbs(second.heading - firstHeading) < 1e-6, qPrintable(QString::number(second.heading)));
+    // Time and fuel unrounded; the ground speed shown is the leg's mean, unrounded too.
+    QVERIFY2(qAbs(second.legMinutes - hours * 60.0) < 1e-6, qPrintable(QString::number(second.legMinutes)));
+    QVERIFY(qAbs(second.fuel - hours * 5000.0) < 1e-6);
+    QVERIFY(qAbs(second.groundSpeed - distance / hours) < 1e-6);
     QCOMPARE(second.elevation, 83);
     QCOMPARE(int(second.weatherSource), 1);
     QVERIFY(second.metarText.startsWith(QStringLiteral("EGLL 131150Z 27018MPS")));
-    // 18 m/s are 34.99 kt: stored truncated, as is every wind.
-    QCOMPARE(int(second.windDirection), 270);
-    QCOMPARE(int(second.windSpeed), 34);
+    // 18 m/s are 34.99 kt: kept as they are, not cut to 34.
+    QCOMPARE(second.windDirection, 270.0);
+    QVERIFY2(qAbs(second.windSpeed - 34.989) < 0.001, qPrintable(QString::number(second.windSpeed)));
     QCOMPARE(int(second.temperature), -3);
     QCOMPARE(int(second.dewPoint), -7);
 
@@ -277,26 +298,30 @@ void TestLegCalculation::legValues_data()
     QTest::addColumn<int>("cruiseSpeed");
     QTest::addColumn<double>("distance");
     QTest::addColumn<QString>("wind");
-    QTest::addColumn<int>("heading");
-    QTest::addColumn<int>("groundSpeed");
+    QTest::addColumn<double>("heading");
+    QTest::addColumn<double>("groundSpeed");
     QTest::addColumn<double>("minutes");
     QTest::addColumn<double>("fuel");
     QTest::addColumn<QString>("failure");
 
     // A course of 0 degrees; fuel flow 5000 lbs per hour. Time and fuel are kept unrounded.
-    QTest::newRow("100 NM at 400 kt") << 400 << 100.0 << "00000KT" << 0 << 400 << 15.0 << 1250.0 << QString();
-    QTest::newRow("101 NM at 400 kt") << 400 << 101.0 << "00000KT" << 0 << 400 << 15.15 << 1262.5 << QString();
-    // 400 x sqrt(1 - 0.0225^2) = 399.9 kt: the times use 399.
-    QTest::newRow("399.9 kt is 399") << 400 << 100.0 << "09009KT" << 1 << 399 << 6000.0 / 399.0
-                                     << 500000.0 / 399.0 << QString();
-    QTest::newRow("tail wind") << 400 << 100.0 << "18050KT" << 0 << 450 << 6000.0 / 450.0 << 500000.0 / 450.0
+    QTest::newRow("100 NM at 400 kt") << 400 << 100.0 << "00000KT" << 0.0 << 400.0 << 15.0 << 1250.0 << QString();
+    QTest::newRow("101 NM at 400 kt") << 400 << 101.0 << "00000KT" << 0.0 << 400.0 << 15.15 << 1262.5 << QString();
+    // 9 kt across: asin(0.0225) = 1.289 degrees off, 400 x sqrt(1 - 0.0225^2) = 399.899 kt; the
+    // time is taken at that speed, not at 399 kt (15.04 min, 1 % slow on every leg).
+    QTest::newRow("399.9 kt is kept") << 400 << 100.0 << "09009KT" << 1.289264 << 399.898737 << 15.003798
+                                      << 1250.316526 << QString();
+    QTest::newRow("tail wind") << 400 << 100.0 << "18050KT" << 0.0 << 450.0 << 6000.0 / 450.0 << 500000.0 / 450.0
                                << QString();
-    QTest::newRow("no cruise speed") << 0 << 100.0 << "00000KT" << -1 << -1 << -1.0 << -1.0
+    // A slow aircraft across the wind: 38.73 kt, 2 % slow if cut to 38.
+    QTest::newRow("38.73 kt") << 40 << 10.0 << "09010KT" << 14.477512 << 38.729833 << 15.491933 << 1290.994449
+                              << QString();
+    QTest::newRow("no cruise speed") << 0 << 100.0 << "00000KT" << -1.0 << -1.0 << -1.0 << -1.0
                                      << "the aircraft has no cruise speed";
-    QTest::newRow("cross wind above the airspeed")
-        << 40 << 100.0 << "09050KT" << -1 << -1 << -1.0 << -1.0 << "the cross wind is stronger than the cruise speed";
-    QTest::newRow("head wind above the airspeed")
-        << 40 << 100.0 << "36050KT" << -1 << -1 << -1.0 << -1.0 << "no ground speed against the head wind";
+    QTest::newRow("cross wind above the airspeed") << 40 << 100.0 << "09050KT" << -1.0 << -1.0 << -1.0 << -1.0
+                                                   << "the cross wind is stronger than the cruise speed";
+    QTest::newRow("head wind above the airspeed") << 40 << 100.0 << "36050KT" << -1.0 << -1.0 << -1.0 << -1.0
+                                                  << "no ground speed against the head wind";
 }
 
 void TestLegCalculation::legValues()
@@ -304,8 +329,8 @@ void TestLegCalculation::legValues()
     QFETCH(int, cruiseSpeed);
     QFETCH(double, distance);
     QFETCH(QString, wind);
-    QFETCH(int, heading);
-    QFETCH(int, groundSpeed);
+    QFETCH(double, heading);
+    QFETCH(double, groundSpeed);
     QFETCH(double, minutes);
     QFETCH(double, fuel);
     QFETCH(QString, failure);
@@ -323,12 +348,12 @@ void TestLegCalculation::legValues()
     QCOMPARE(leg.legDistance, float(distance));
     // A leg that cannot be flown shows no airspeed either ("0kt" for a profile without one).
     QCOMPARE(leg.tas, failure.isEmpty() ? cruiseSpeed : -1);
-    QCOMPARE(leg.heading, heading);
-    QCOMPARE(leg.groundSpeed, groundSpeed);
-    QCOMPARE(leg.legMinutes, minutes);
-    QCOMPARE(leg.fuel, fuel);
-    QCOMPARE(plan.waypoints.at(0).heading, -1);
-    QCOMPARE(plan.waypoints.at(0).groundSpeed, -1);
+    QVERIFY2(qAbs(leg.heading - heading) < 1e-6, qPrintable(QString::number(leg.heading, 'f', 6)));
+    QVERIFY2(qAbs(leg.groundSpeed - groundSpeed) < 1e-6, qPrintable(QString::number(leg.groundSpeed, 'f', 6)));
+    QVERIFY2(qAbs(leg.legMinutes - minutes) < 1e-6, qPrintable(QString::number(leg.legMinutes, 'f', 6)));
+    QVERIFY2(qAbs(leg.fuel - fuel) < 1e-6, qPrintable(QString::number(leg.fuel, 'f', 6)));
+    QCOMPARE(plan.waypoints.at(0).heading, -1.0);
+    QCOMPARE(plan.waypoints.at(0).groundSpeed, -1.0);
     const QStringList expected =
         failure.isEmpty()
             ? QStringList()
@@ -352,14 +377,16 @@ void TestLegCalculation::failedLegAfterAGoodOne()
     QFETCH(QString, wind);
     QFETCH(QString, failure);
     LegRig rig;
-    // Calm at EDDF, the row's wind at EDFH; 40 kt, legs of 100 NM due north.
+    // Calm from EDDF to short of EDFH, the row's wind from EDFH on west; 40 kt, legs of 100 NM due
+    // north.
     const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
+    const QWaypoint edfh = rig.Airport(QStringLiteral("EDFH"));
     const auto calm = MetarWind(QStringLiteral("00000KT"));
     const auto windy = MetarWind(wind);
     rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar,
                                aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
-        return position == Position(eddf.lat, eddf.lon) ? calm(position, metar, synop, grib)
-                                                        : windy(position, metar, synop, grib);
+        return position.GetLongitude() > edfh.lon ? calm(position, metar, synop, grib)
+                                                  : windy(position, metar, synop, grib);
     };
     rig.aircraft.cruiseSpeed = 40;
     rig.worker.SetRouteMeasures([](const QStation&, const QStation&) { return 100.0; },
@@ -369,14 +396,14 @@ void TestLegCalculation::failedLegAfterAGoodOne()
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QWaypoint& first = plan.waypoints.at(1);
-    QCOMPARE(first.heading, 0);
-    QCOMPARE(first.groundSpeed, 40);
+    QCOMPARE(first.heading, 0.0);
+    QCOMPARE(first.groundSpeed, 40.0);
     QCOMPARE(first.legMinutes, 150.0);
     QCOMPARE(first.fuel, 12500.0);
     // Not the values of the leg before.
     const QWaypoint& second = plan.waypoints.at(2);
-    QCOMPARE(second.heading, -1);
-    QCOMPARE(second.groundSpeed, -1);
+    QCOMPARE(second.heading, -1.0);
+    QCOMPARE(second.groundSpeed, -1.0);
     QCOMPARE(second.legMinutes, -1.0);
     QCOMPARE(second.fuel, -1.0);
     QCOMPARE(second.tas, -1);
@@ -495,7 +522,7 @@ void TestLegCalculation::missingCruiseLevel()
         const QFlightplan shown = notCalculated.first().first().value<QFlightplan>();
         QCOMPARE(testsupport::Idents(shown.waypoints), testsupport::Idents(points));
         for (const QWaypoint& point : shown.waypoints) {
-            QCOMPARE(point.groundSpeed, -1);
+            QCOMPARE(point.groundSpeed, -1.0);
             QCOMPARE(point.legMinutes, -1.0);
         }
         QCOMPARE(notCalculated.first().at(1).toString(), line.mid(2));
@@ -506,6 +533,78 @@ void TestLegCalculation::missingCruiseLevel()
         QCOMPARE(plan.waypoints.at(i).elevation, cruise);
     }
     QVERIFY(plan.waypoints.last().legMinutes > 0);
+}
+
+void TestLegCalculation::cruiseLevelClearsEveryField_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("planCruise");
+    QTest::addColumn<int>("profileCruise");
+    QTest::addColumn<int>("cruise");
+    QTest::addColumn<QString>("line");
+
+    // Denver 5,431 ft, Aspen 7,820 ft, Grand Junction 4,858 ft.
+    const QString refused = QStringLiteral("3 (Flightplanworker) - Cruise level FL065 lies below %1. Please enter a "
+                                           "cruise level above it and calculate again");
+    const QString taken = QStringLiteral("2 (Flightplanworker) - Cruise level FL065 lies below %1: the plan flies the "
+                                         "cruise level FL095 of the aircraft profile");
+    const QString departure = QStringLiteral("the departure's field elevation of 7820 ft");
+    const QString destination = QStringLiteral("the destination's field elevation of 7820 ft");
+    const QString enRoute = QStringLiteral("the field elevation of 7820 ft of KASE, an airport on the route");
+    QTest::newRow("below the departure") << "KASE KDEN" << 6500 << 0 << 6500 << refused.arg(departure);
+    QTest::newRow("below the destination") << "KDEN KASE" << 6500 << 0 << 6500 << refused.arg(destination);
+    QTest::newRow("below an airport on the route") << "KDEN KASE KGJT" << 6500 << 0 << 6500 << refused.arg(enRoute);
+    QTest::newRow("below the departure: the profile's") << "KASE KDEN" << 6500 << 9500 << 9500 << taken.arg(departure);
+    QTest::newRow("below the destination: the profile's")
+        << "KDEN KASE" << 6500 << 9500 << 9500 << taken.arg(destination);
+    QTest::newRow("below an airport on the route: the profile's")
+        << "KDEN KASE KGJT" << 6500 << 9500 << 9500 << taken.arg(enRoute);
+    // A profile level that clears the departure but not the destination is no way out.
+    QTest::newRow("profile below the destination") << "KDEN KASE" << 6500 << 6000 << 6500 << refused.arg(destination);
+    QTest::newRow("none set, an airport on the route the highest")
+        << "KDEN KASE KGJT" << 0 << 0 << 0
+        << "3 (Flightplanworker) - No cruise level set: the legs would be flown below " + enRoute +
+               ". Please enter the cruise level and calculate again";
+    QTest::newRow("above every field") << "KDEN KASE KGJT" << 8500 << 0 << 8500 << QString();
+    QTest::newRow("above every field, the other way") << "KGJT KASE KDEN" << 8500 << 0 << 8500 << QString();
+}
+
+void TestLegCalculation::cruiseLevelClearsEveryField()
+{
+    QFETCH(QString, route);
+    QFETCH(int, planCruise);
+    QFETCH(int, profileCruise);
+    QFETCH(int, cruise);
+    QFETCH(QString, line);
+    LegRig rig;
+    rig.navdata.AddAirport(testsupport::MakeAirport(QStringLiteral("KDEN"), 39.861656, -104.673178, 5431));
+    rig.navdata.AddAirport(testsupport::MakeAirport(QStringLiteral("KASE"), 39.223200, -106.868800, 7820));
+    rig.navdata.AddAirport(testsupport::MakeAirport(QStringLiteral("KGJT"), 39.122413, -108.526735, 4858));
+    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"));
+    rig.aircraft.cruiseSpeed = 122;
+    rig.aircraft.fuelFlow = 54.0f;
+    rig.aircraft.cruiseAltitude = profileCruise;
+    rig.aircraft.maxAltitude = 14000;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QSignalSpy notCalculated(&rig.worker, &FlightplanWorker::sigFlightplanNotCalculated);
+    QVector<QWaypoint> points;
+    for (const QString& ident : route.split(QLatin1Char(' '))) {
+        points << rig.Airport(ident);
+    }
+    QFlightplan plan = rig.Plan(points, planCruise);
+
+    const bool refused = line.startsWith(QLatin1Char('3'));
+    QCOMPARE(rig.worker.Calculate(plan, rig.aircraft), !refused);
+    QCOMPARE(LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
+    QCOMPARE(plan.cruisingAltitude, cruise);
+    if (refused) {
+        QCOMPARE(notCalculated.size(), 1);
+        QCOMPARE(notCalculated.first().at(1).toString(), line.mid(2));
+        QVERIFY(rig.services.weatherAsked.isEmpty());
+        return;
+    }
+    QCOMPARE(notCalculated.size(), 0);
+    QVERIFY(PlanTotals::Of(plan).timeKnown);
 }
 
 void TestLegCalculation::profileWithoutFuelFlow_data()
@@ -650,7 +749,10 @@ void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
     QFlightplan fresh = plan;
     rig.services.weatherAsked.clear();
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
-    QCOMPARE(rig.services.weatherAsked.size(), plan.waypoints.size());
+    // Every point, and the points where the long legs' pieces begin.
+    for (const QWaypoint& point : plan.waypoints) {
+        QVERIFY(rig.services.weatherAsked.contains(Position(point.lat, point.lon)));
+    }
     QVERIFY(LogLines(log).contains(QStringLiteral("1 (Flightplanworker) - New weather since the last calculation: "
                                                   "the weather of every point is looked up again")));
     for (int i = 0; i < plan.waypoints.size(); ++i) {
@@ -670,11 +772,21 @@ void TestLegCalculation::newWeatherMakesTheKeptWeatherStale()
     QVERIFY(rig.worker.Calculate(fresh, rig.aircraft));
     VerifySameCalculation(plan, fresh);
 
-    // In the same weather the next edit looks up only what it changed.
+    // In the same weather the next edit looks up only what it changed: the point, and where the
+    // pieces of its two legs begin (every 20 NM at most).
     plan.waypoints[2].lat -= 0.01;
     rig.services.weatherAsked.clear();
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft, FlightplanWorker::Reuse::UnchangedPoints));
-    QCOMPARE(rig.services.weatherAsked.size(), 1);
+    const QVector<QWaypoint>& points = plan.waypoints;
+    const auto piecesAfterTheFirst = [](const QWaypoint& a, const QWaypoint& b) {
+        return int(std::ceil(a.DistanceTo(b) / 20.0)) - 1;
+    };
+    QCOMPARE(rig.services.weatherAsked.size(),
+             1 + piecesAfterTheFirst(points.at(1), points.at(2)) + piecesAfterTheFirst(points.at(2), points.at(3)));
+    QCOMPARE(rig.services.weatherAsked.first(), Position(points.at(2).lat, points.at(2).lon));
+    for (int i : {0, 1, 3}) {
+        QVERIFY(!rig.services.weatherAsked.contains(Position(points.at(i).lat, points.at(i).lon)));
+    }
 }
 
 void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
@@ -700,7 +812,7 @@ void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
     // The leg from TAU is not flown at GS = TAS: it shows no figures, and the line names TAU.
     const QWaypoint& fromTau = plan.waypoints.at(2);
     QCOMPARE(int(plan.waypoints.at(1).windSpeed), -1);
-    QCOMPARE(fromTau.groundSpeed, -1);
+    QCOMPARE(fromTau.groundSpeed, -1.0);
     QCOMPARE(fromTau.legMinutes, -1.0);
     QCOMPARE(fromTau.fuel, -1.0);
     QCOMPARE(LogLines(log), QStringList{QStringLiteral("2 (Flightplanworker) - No upper-air report for TAU: the legs "
@@ -720,52 +832,149 @@ void TestLegCalculation::pointWithoutUpperAirIsNeverFlownInCalmAir()
     QVERIFY(plan.waypoints.at(2).legMinutes > 0.0);
 }
 
+namespace {
+
+// The route of a row: two airports at their real positions and field elevations.
+struct Route
+{
+    QAirport from;
+    QAirport to;
+};
+
+Route RouteNamed(const QString& name)
+{
+    using testsupport::MakeAirport;
+    if (name == QLatin1String("EDDF-LSZH")) {
+        // Near due south, a few tenths of a degree of turn.
+        return {MakeAirport(QStringLiteral("EDDF"), 50.033333, 8.570556, 364),
+                MakeAirport(QStringLiteral("LSZH"), 47.464722, 8.549167, 1416)};
+    }
+    if (name == QLatin1String("LFPG-LPPT")) {
+        // From 223.7 degrees at Paris to about 216 at Lisbon.
+        return {MakeAirport(QStringLiteral("LFPG"), 49.009722, 2.547778, 392),
+                MakeAirport(QStringLiteral("LPPT"), 38.781311, -9.135919, 374)};
+    }
+    // Oslo to Keflavik, far north: from about 291 degrees to about 250, a turn of 40.
+    return {MakeAirport(QStringLiteral("ENGM"), 60.193917, 11.100361, 681),
+            MakeAirport(QStringLiteral("BIKF"), 63.985000, -22.605556, 171)};
+}
+
+// The test's own flight along the great circle: a unit-vector walk in many small steps, each
+// flown in the course at its middle, with the wind triangle at the unrounded ground speed; the
+// distance on the sphere of the program's earth radius, 6378.137 km, in miles of 1,852 m.
+struct HandFlight
+{
+    double distance = 0.0;
+    double minutes = 0.0;
+};
+
+HandFlight FlyByHand(const QStation& from, const QStation& to, double tas, double windFrom, double windSpeed)
+{
+    constexpr int kSteps = 20000;
+    constexpr double kRadiusNm = 6378.137 / 1.852;
+    using Vector = std::array<double, 3>;
+    const auto unit = [](double lat, double lon) {
+        const double phi = qDegreesToRadians(lat);
+        const double lambda = qDegreesToRadians(lon);
+        return Vector{std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+    };
+    const Vector a = unit(from.lat, from.lon);
+    const Vector b = unit(to.lat, to.lon);
+    const double angle = std::acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+    const auto at = [&](double f) {
+        const double wa = std::sin((1.0 - f) * angle) / std::sin(angle);
+        const double wb = std::sin(f * angle) / std::sin(angle);
+        return Vector{wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2]};
+    };
+    HandFlight flight;
+    flight.distance = angle * kRadiusNm;
+    const double step = flight.distance / kSteps;
+    for (int k = 0; k < kSteps; ++k) {
+        // The track at the step's middle: its direction of travel against north and east there.
+        const Vector p = at((k + 0.5) / kSteps);
+        const Vector ahead = at((k + 0.5) / kSteps + 1e-6);
+        const Vector d{ahead[0] - p[0], ahead[1] - p[1], ahead[2] - p[2]};
+        const double lambda = std::atan2(p[1], p[0]);
+        const double phi = std::asin(p[2]);
+        const Vector east{-std::sin(lambda), std::cos(lambda), 0.0};
+        const Vector north{-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+        const double track = std::atan2(d[0] * east[0] + d[1] * east[1] + d[2] * east[2],
+                                        d[0] * north[0] + d[1] * north[1] + d[2] * north[2]);
+        // The wind's angle off the track: its cross part is flown off, its head part subtracted.
+        const double off = qDegreesToRadians(windFrom) - track;
+        const double cross = windSpeed * std::sin(off);
+        const double groundSpeed = std::sqrt(tas * tas - cross * cross) - windSpeed * std::cos(off);
+        flight.minutes += step / groundSpeed * 60.0;
+    }
+    return flight;
+}
+
+} // namespace
+
 void TestLegCalculation::directPlanFliesAsTheRouteWithPoints_data()
 {
+    QTest::addColumn<QString>("route");
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("upperWind");
 
-    for (const int points : {2, 3, 50}) {
-        // Calm aloft under a surface wind of 30 kt: a leg flown in the METAR's wind is off by it.
-        QTest::addRow("%d points, calm aloft", points) << points << "00000";
-        QTest::addRow("%d points, 20 kt from the west aloft", points) << points << "27020";
+    // Under a surface wind of 15 kt from the east everywhere: a leg flown in the METAR's wind, or on
+    // its first course, or at a ground speed cut to whole knots, is off.
+    for (const int points : {2, 3, 50, 800}) {
+        QTest::addRow("EDDF-LSZH, %d points, calm aloft", points) << "EDDF-LSZH" << points << "00000";
+        QTest::addRow("EDDF-LSZH, %d points, 20 kt from the west aloft", points) << "EDDF-LSZH" << points << "27020";
+        QTest::addRow("LFPG-LPPT, %d points, 50 kt from the west aloft", points) << "LFPG-LPPT" << points << "27050";
+        QTest::addRow("ENGM-BIKF, %d points, 50 kt from the west aloft", points) << "ENGM-BIKF" << points << "27050";
+        QTest::addRow("ENGM-BIKF, %d points, 45 kt from the north aloft", points) << "ENGM-BIKF" << points << "36045";
     }
 }
 
 void TestLegCalculation::directPlanFliesAsTheRouteWithPoints()
 {
+    QFETCH(QString, route);
     QFETCH(int, points);
     QFETCH(QString, upperWind);
-    // EDDF to Zurich (1,416 ft), near due south, in the C172 at 6,500 ft: a direct plan, and the
-    // same great circle with points between, give the same totals.
+    // A direct plan, and the same great circle with points between, in the C172 at 6,500 ft:
+    // 122 kt, 54 lbs an hour.
     LegRig rig;
-    rig.navdata.AddAirport(testsupport::MakeAirport(QStringLiteral("LSZH"), 47.464722, 8.549167, 1416));
-    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(upperWind, QStringLiteral("18030"));
+    const Route airports = RouteNamed(route);
+    rig.navdata.AddAirport(airports.from);
+    rig.navdata.AddAirport(airports.to);
+    rig.services.weather = testsupport::FakePlannerServices::SameWeatherEverywhere(upperWind, QStringLiteral("09015"));
     rig.aircraft.cruiseSpeed = 122;
     rig.aircraft.fuelFlow = 54.0f;
     rig.aircraft.cruiseAltitude = 6500;
     rig.aircraft.maxAltitude = 14000;
-    const QWaypoint eddf = rig.Airport(QStringLiteral("EDDF"));
-    const QWaypoint lszh = rig.Airport(QStringLiteral("LSZH"));
-    QVector<QWaypoint> route{eddf};
+    const QWaypoint from = rig.Airport(airports.from.ident);
+    const QWaypoint to = rig.Airport(airports.to.ident);
+    QVector<QWaypoint> waypoints{from};
     for (int k = 1; k + 1 < points; ++k) {
-        route << OnGreatCircle(QStringLiteral("P%1").arg(k), eddf, lszh, double(k) / (points - 1));
+        waypoints << OnGreatCircle(QStringLiteral("P%1").arg(k), from, to, double(k) / (points - 1));
     }
-    route << lszh;
-    QFlightplan plan = rig.Plan(route, 6500);
+    waypoints << to;
+    QFlightplan plan = rig.Plan(waypoints, 6500);
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const PlanTotals totals = PlanTotals::Of(plan);
     QVERIFY(totals.timeKnown && totals.fuelKnown);
-    // Every leg flies at 6,500 ft in the upper air: 122 kt in calm air, 120 kt across 20 kt.
-    const double groundSpeed = upperWind == QLatin1String("00000") ? 122.0 : 120.0;
+    const HandFlight byHand = FlyByHand(from, to, 122.0, upperWind.left(3).toDouble(),
+                                        upperWind.mid(3).toDouble());
+    QVERIFY2(qAbs(totals.distance - byHand.distance) < 0.01,
+             qPrintable(QStringLiteral("%1 NM, by hand %2").arg(totals.distance).arg(byHand.distance)));
+    // However many points: the time and fuel of the great circle flown by hand, well within the
+    // rounding of what is shown.
+    QVERIFY2(qAbs(totals.minutes - byHand.minutes) < 0.05,
+             qPrintable(QStringLiteral("%1 min, by hand %2").arg(totals.minutes, 0, 'f', 3).arg(byHand.minutes, 0, 'f', 3)));
+    const double fuel = byHand.minutes / 60.0 * 54.0;
+    QVERIFY2(qAbs(totals.fuel - fuel) < 0.05,
+             qPrintable(QStringLiteral("%1 lbs, by hand %2").arg(totals.fuel, 0, 'f', 3).arg(fuel, 0, 'f', 3)));
+    // Every leg flown in the upper wind at 6,500 ft, never in the METAR's 090/15; its mean ground
+    // speed is its distance over its time.
     for (int i = 1; i < plan.waypoints.size(); ++i) {
-        QCOMPARE(plan.waypoints.at(i).groundSpeed, int(groundSpeed));
+        const QWaypoint& leg = plan.waypoints.at(i);
+        QCOMPARE(qRound(leg.legWindDirection) % 360, upperWind.left(3).toInt() % 360);
+        QCOMPARE(qRound(leg.legWindSpeed), upperWind.mid(3).toInt());
+        QVERIFY(qAbs(leg.groundSpeed - double(leg.legDistance) / leg.legMinutes * 60.0) < 1e-3);
     }
-    const double distance = eddf.DistanceTo(lszh);
-    QVERIFY2(qAbs(totals.distance - distance) < 0.01, qPrintable(QString::number(totals.distance)));
-    QVERIFY2(qAbs(totals.minutes - distance / groundSpeed * 60.0) < 0.01, qPrintable(QString::number(totals.minutes)));
-    QVERIFY2(qAbs(totals.fuel - distance / groundSpeed * 54.0) < 0.01, qPrintable(QString::number(totals.fuel)));
 }
 
 void TestLegCalculation::directPlanAtAnotherLevelIsFlownAgain()
@@ -820,28 +1029,37 @@ void TestLegCalculation::firstLegClimbsIntoTheCruiseWind()
     const QWaypoint& leg = plan.waypoints.at(1);
     if (weather == QLatin1String("none")) {
         // Said for every point: the legs are flown in calm air.
-        QCOMPARE(leg.groundSpeed, 400);
+        QCOMPARE(leg.groundSpeed, 400.0);
         return;
     }
     // EDDF shows the weather at its field: the METAR's 240/12.
     QCOMPARE(QStringLiteral("%1/%2").arg(departure.windDirection).arg(departure.windSpeed), QStringLiteral("240/12"));
     if (weather == QLatin1String("no upper air")) {
         // Never flown in the surface wind at the cruise level: no figures, and EDDF named.
-        QCOMPARE(leg.groundSpeed, -1);
+        QCOMPARE(leg.groundSpeed, -1.0);
         QCOMPARE(leg.legMinutes, -1.0);
         QVERIFY2(LogLines(log).contains(QStringLiteral("2 (Flightplanworker) - No upper-air report for EDDF: the legs "
                                                        "from there are not calculated; none came for them")),
                  qPrintable(LogLines(log).join('\n')));
         return;
     }
-    // The leg climbs to 35,000 ft: flown in the upper air there above EDDF (261/61), not in 240/12.
+    // The leg climbs to 35,000 ft: its first piece flown in the upper air there above EDDF
+    // (261/61), not in 240/12, in the course at the piece's middle.
+    const Position from(eddf.lat, eddf.lon);
+    const Position to(51.05, -0.63);
+    const int pieces = int(std::ceil(eddf.DistanceTo(plan.waypoints.at(1)) / 20.0));
+    const double course = Position::Bearing(Position::Intermediate(from, to, 0.5 / pieces),
+                                            Position::Intermediate(from, to, 1.0 / pieces));
+    aviation::weather::Grib grib(rig.UpperAirNear(eddf.lat, eddf.lon).toStdWString(), true);
+    const aviation::weather::Wind aloft = grib.GetLayer(35000).GetWind();
+    QCOMPARE(qRound(aloft.GetDirection()), 261);
+    QCOMPARE(qRound(aloft.GetSpeed()), 61);
     QWaypoint expected = eddf;
-    QVERIFY(expected.CalcWindCorrection(leg.legCourse, 400, 261, 61));
-    QCOMPARE(leg.heading, expected.heading);
-    QCOMPARE(leg.groundSpeed, expected.groundSpeed);
+    QVERIFY(expected.CalcWindCorrection(course, 400, aloft.GetDirection(), aloft.GetSpeed()));
+    QVERIFY2(qAbs(leg.heading - expected.heading) < 1e-9, qPrintable(QString::number(leg.heading, 'f', 6)));
     QWaypoint surface = eddf;
-    QVERIFY(surface.CalcWindCorrection(leg.legCourse, 400, 240, 12));
-    QVERIFY(leg.groundSpeed != surface.groundSpeed);
+    QVERIFY(surface.CalcWindCorrection(course, 400, 240, 12));
+    QVERIFY(qAbs(leg.heading - surface.heading) > 1.0);
 }
 
 void TestLegCalculation::weatherOfEveryKindOfPoint()
@@ -904,8 +1122,8 @@ void TestLegCalculation::calculatingTwiceGivesTheSame()
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     const QFlightplan first = plan;
-    QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection).arg(first.waypoints.at(1).windSpeed),
-             QStringLiteral("274/34"));
+    QCOMPARE(QStringLiteral("%1/%2").arg(first.waypoints.at(1).windDirection, 0, 'f', 2).arg(first.waypoints.at(1).windSpeed, 0, 'f', 2),
+             QStringLiteral("275.00/34.01"));
 
     QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
     VerifySameCalculation(plan, first);
@@ -932,7 +1150,7 @@ void TestLegCalculation::singlePoint()
     QCOMPARE(point.elevation, 1649);
     QVERIFY(point.metarText.startsWith(QStringLiteral("EDFH ")));
     QCOMPARE(point.legMinutes, -1.0);
-    QCOMPARE(point.heading, -1);
+    QCOMPARE(point.heading, -1.0);
     QCOMPARE(rig.calculatedPlans.size(), 1);
 }
 
@@ -1013,7 +1231,7 @@ void TestLegCalculation::pointsWithoutWeatherHaveNoWind()
     }
     // The legs are flown in calm air.
     for (int i = 1; i < plan.waypoints.size(); ++i) {
-        QCOMPARE(plan.waypoints.at(i).groundSpeed, 400);
+        QCOMPARE(plan.waypoints.at(i).groundSpeed, 400.0);
         QVERIFY(plan.waypoints.at(i).legMinutes > 0);
     }
 }
@@ -1092,8 +1310,9 @@ void TestLegCalculation::routeWeather()
     if (winds) {
         QCOMPARE(QStringLiteral("%1/%2").arg(route.at(0).windDirection).arg(route.at(0).windSpeed),
                  QStringLiteral("240/12"));
-        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(1).windDirection).arg(route.at(1).windSpeed),
-                 QStringLiteral("225/36"));
+        // Unrounded, between the levels.
+        QCOMPARE(QStringLiteral("%1/%2").arg(route.at(1).windDirection, 0, 'f', 1).arg(route.at(1).windSpeed, 0, 'f', 1),
+                 QStringLiteral("225.2/36.2"));
         QVERIFY(route.at(0).reportText.isEmpty());
     } else {
         QVERIFY(route.at(0).reportText.startsWith(QStringLiteral("EDDF 131150Z")));

@@ -62,6 +62,8 @@ private slots:
     void searchLimits();
     void routeOnTheGrid();
     void closeAirportsGiveTwoPoints();
+    void directRouteIsSaid_data();
+    void directRouteIsSaid();
     void stationAltitude_data();
     void stationAltitude();
     void departureIdentNeverChosen();
@@ -211,6 +213,63 @@ void TestVorToVor::closeAirportsGiveTwoPoints()
     QVERIFY(worker.BuildRoute(FlightplanWorker::RouteVorToVor, plan));
     QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "EDFH"}));
     QCOMPARE(plan.waypoints.last().legCourse, float(plan.departure.CourseTo(plan.destination)));
+}
+
+void TestVorToVor::directRouteIsSaid_data()
+{
+    QTest::addColumn<double>("destinationLon");
+    QTest::addColumn<QStringList>("vors");
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QString>("line");
+
+    // From 50 N 8 E east along the parallel; "IDENT lat lon".
+    const QString said = QStringLiteral("2 (Flightplanworker) - VOR to VOR took no station between DEP and DST: the "
+                                        "route is direct, as %1");
+    QTest::newRow("the only VOR on the way within 100 NM of the destination")
+        << 10.0 << QStringList{"ALO 50.0 9.0", "OFF 51.0 9.0"} << QStringList{"DEP", "DST"}
+        << said.arg("ALO, the station the search took first, lies within 100 NM of the destination, where the "
+                    "search ends. VORs along the way: ALO");
+    QTest::newRow("the only VOR on the way within 10 NM of the departure")
+        << 10.0 << QStringList{"NEAR 50.0 8.1", "OFF 51.0 9.0"} << QStringList{"DEP", "DST"}
+        << said.arg("no VOR lies 10 to 200 NM from the departure within 60 degrees of the way on and more than 20 "
+                    "NM before the destination. VORs along the way: NEAR");
+    QTest::newRow("no VOR anywhere near")
+        << 10.0 << QStringList{"OFF 52.0 9.0"} << QStringList{"DEP", "DST"}
+        << said.arg("no VOR lies 10 to 200 NM from the departure within 60 degrees of the way on and more than 20 "
+                    "NM before the destination");
+    QTest::newRow("a VOR taken: nothing to say") << 18.0 << QStringList{"MID 50.0 13.0"}
+                                                 << QStringList{"DEP", "MID", "DST"} << QString();
+}
+
+// A VOR-to-VOR route that takes no station says so, why, and which VORs lie along the way.
+void TestVorToVor::directRouteIsSaid()
+{
+    QFETCH(double, destinationLon);
+    QFETCH(QStringList, vors);
+    QFETCH(QStringList, route);
+    QFETCH(QString, line);
+
+    FakePlannerServices services;
+    MemoryNavdata navdata;
+    services.navdata = &navdata;
+    for (const QString& vor : vors) {
+        const QStringList fields = vor.split(QLatin1Char(' '));
+        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), WaypointKind::Vor));
+    }
+    // Enough navaids that nothing is loaded; NDBs are never candidates.
+    for (int i = 0; i < 10; ++i) {
+        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), -40.0, 20 + i, WaypointKind::Ndb));
+    }
+    FlightplanWorker worker(&services, nullptr);
+    QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan;
+    plan.departure = MakeAirport(QStringLiteral("DEP"), 50.0, 8.0, 0);
+    plan.destination = MakeAirport(QStringLiteral("DST"), 50.0, destinationLon, 0);
+    plan.cruisingAltitude = 9000;
+
+    QVERIFY(worker.BuildRoute(FlightplanWorker::RouteVorToVor, plan));
+    QCOMPARE(Idents(plan.waypoints), route);
+    QCOMPARE(testsupport::LogLines(log), line.isEmpty() ? QStringList() : QStringList{line});
 }
 
 void TestVorToVor::stationAltitude_data()

@@ -84,6 +84,25 @@ QStringList Entries(QMenu& menu)
     return entries;
 }
 
+void WheelAt(MapProbe& map, int delta, const QPoint& at)
+{
+    QWheelEvent event(QPointF(at), QPointF(map.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map.viewport(), &event);
+}
+
+// Where the middle of the aircraft symbol stands in the view, and where its position does.
+QPointF SymbolOnScreen(MapProbe& map)
+{
+    const QGraphicsPixmapItem* symbol = map.aircraftSymbol();
+    return map.viewportTransform().map(symbol->mapToScene(symbol->boundingRect().center()));
+}
+
+QPointF PositionOnScreen(MapProbe& map, double lat, double lon)
+{
+    return map.viewportTransform().map(Projected(lat, lon));
+}
+
 void Wheel(MapProbe& map, int delta)
 {
     const QPoint at = map.viewport()->rect().center();
@@ -147,6 +166,8 @@ private slots:
     void cleanup();
     void wheel_data();
     void wheel();
+    void aircraftStaysOnItsPosition_data();
+    void aircraftStaysOnItsPosition();
     void baseLayersStayWhileMoving();
     void rightClick_data();
     void rightClick();
@@ -214,6 +235,64 @@ void TestMapInteraction::wheel()
     Wheel(map, delta);
     QVERIFY(std::abs(map.transform().m11() - factor * factor) < 1e-9);
     QVERIFY(std::abs(map.aircraftSymbol()->deviceTransform(map.viewportTransform()).m11() - 1.0) < 1e-9);
+}
+
+void TestMapInteraction::aircraftStaysOnItsPosition_data()
+{
+    QTest::addColumn<QList<int>>("wheel");
+    // Where the mouse turns the wheel, from the view's middle.
+    QTest::addColumn<QPoint>("mouse");
+    QTest::addColumn<double>("heading");
+
+    QTest::newRow("no zoom") << QList<int>() << QPoint() << 0.0;
+    QTest::newRow("three in at the middle") << QList<int>{120, 120, 120} << QPoint() << 0.0;
+    QTest::newRow("five in beside the aircraft, heading 90")
+        << QList<int>{120, 120, 120, 120, 120} << QPoint(-150, 80) << 90.0;
+    QTest::newRow("in and out in a corner, heading 270")
+        << QList<int>{120, 120, -120, 120, 120, 120, -120} << QPoint(250, -250) << 270.0;
+    QTest::newRow("twelve in, heading 45") << QVector<int>(12, 120).toList() << QPoint(40, 40) << 45.0;
+    QTest::newRow("four out, heading 180") << QVector<int>(4, -120).toList() << QPoint(-200, 0) << 180.0;
+}
+
+// The aircraft over EDDF, the map showing a route's area: at every wheel step the middle of the
+// symbol stands on EDDF, and on the aircraft's next position too.
+void TestMapInteraction::aircraftStaysOnItsPosition()
+{
+    QFETCH(QList<int>, wheel);
+    QFETCH(QPoint, mouse);
+    QFETCH(double, heading);
+
+    MapProbe map(nullptr, nullptr);
+    QVERIFY(map.showFixed(600));
+    map.ShowArea(44.0, 0.0, 56.0, 16.0);
+    aviation::structs::AircraftData data;
+    data.position = aviation::Position(50.0333, 8.5706);
+    data.heading = heading;
+    map.SetAircraftPosition(data, QPen(), false);
+    const auto near = [](const QPointF& a, const QPointF& b) { return QLineF(a, b).length() < 1.0; };
+    const auto text = [](const QPointF& a, const QPointF& b) {
+        return QStringLiteral("symbol at %1, %2; aircraft at %3, %4").arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y());
+    };
+    QPointF shown = SymbolOnScreen(map);
+    QPointF wanted = PositionOnScreen(map, 50.0333, 8.5706);
+    QVERIFY2(near(shown, wanted), qPrintable(text(shown, wanted)));
+    const QPoint at = map.viewport()->rect().center() + mouse;
+    for (const int delta : wheel) {
+        WheelAt(map, delta, at);
+        shown = SymbolOnScreen(map);
+        wanted = PositionOnScreen(map, 50.0333, 8.5706);
+        QVERIFY2(near(shown, wanted), qPrintable(text(shown, wanted)));
+    }
+    // The symbol keeps its size on the screen: 20 pixels high however near.
+    const QRectF onScreen = map.viewportTransform().mapRect(map.aircraftSymbol()->sceneBoundingRect());
+    QVERIFY2(std::max(onScreen.width(), onScreen.height()) < 40.0, qPrintable(QString::number(onScreen.height())));
+
+    // The aircraft moves on: the symbol with it.
+    data.position = aviation::Position(50.1, 8.4);
+    map.SetAircraftPosition(data, QPen(), false);
+    shown = SymbolOnScreen(map);
+    wanted = PositionOnScreen(map, 50.1, 8.4);
+    QVERIFY2(near(shown, wanted), qPrintable(text(shown, wanted)));
 }
 
 void TestMapInteraction::baseLayersStayWhileMoving()

@@ -1016,7 +1016,9 @@ void TestMapOverlays::aircraft()
     QVERIFY(symbol != nullptr);
     QCOMPARE(symbol->pixmap().height(), 20);
     QCOMPARE(symbol->toolTip(), QStringLiteral("your Aircraft"));
-    QCOMPARE(symbol->transformOriginPoint(), QRectF(symbol->pixmap().rect()).center());
+    // Its middle on the position: the image lies around the item's origin, which it turns about.
+    QCOMPARE(symbol->offset(), -QRectF(symbol->pixmap().rect()).center());
+    QCOMPARE(symbol->transformOriginPoint(), QPointF());
     QVERIFY(Near(symbol->pos(), Projected(48.35, 11.78)));
     QCOMPARE(symbol->rotation(), 245.0);
     QVERIFY(Near(map.sceneCentre(), QPointF(1000, 1000), 2.0));

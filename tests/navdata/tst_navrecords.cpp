@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <cmath>
+
 #include "aviation/station.h"
 #include "navdata/qairport.h"
 #include "navdata/qflightplan.h"
@@ -34,8 +36,9 @@ void TestNavRecords::defaults()
     QCOMPARE(int(wp.weatherSource), 0);
     QCOMPARE(wp.legCourse, 0.0f);
     QCOMPARE(wp.legDistance, 0.0f);
-    for (int value : {wp.tas, wp.groundSpeed, wp.heading}) {
-        QCOMPARE(value, -1);
+    QCOMPARE(wp.tas, -1);
+    for (double value : {wp.groundSpeed, wp.heading, wp.legWindSpeed}) {
+        QCOMPARE(value, -1.0);
     }
     QCOMPARE(wp.legMinutes, -1.0);
     QCOMPARE(wp.fuel, -1.0);
@@ -86,18 +89,19 @@ void TestNavRecords::windCorrection_data()
     QTest::addColumn<double>("tas");
     QTest::addColumn<double>("windDirection");
     QTest::addColumn<double>("windSpeed");
-    QTest::addColumn<int>("heading");
-    QTest::addColumn<int>("groundSpeed");
+    QTest::addColumn<double>("heading");
+    QTest::addColumn<double>("groundSpeed");
 
-    QTest::newRow("tail wind") << 90.0 << 200.0 << 270.0 << 30.0 << 90 << 230;
-    QTest::newRow("head wind") << 90.0 << 200.0 << 90.0 << 30.0 << 90 << 170;
-    QTest::newRow("calm") << 45.0 << 120.0 << 0.0 << 0.0 << 45 << 120;
-    // 100 kt from the right at 90 degrees to the course: asin(0.25) = 14.48 degrees.
-    QTest::newRow("cross wind from the right") << 0.0 << 400.0 << 90.0 << 100.0 << 14 << 387;
-    // Correction of about +5 degrees on a course of 359 crosses north.
-    QTest::newRow("crosses north") << 359.0 << 200.0 << 89.0 << 17.5 << 4 << 199;
-    // Correction to the left below 0 wraps to the 350s.
-    QTest::newRow("left below north") << 2.0 << 200.0 << 272.0 << 35.0 << 351 << 196;
+    QTest::newRow("tail wind") << 90.0 << 200.0 << 270.0 << 30.0 << 90.0 << 230.0;
+    QTest::newRow("head wind") << 90.0 << 200.0 << 90.0 << 30.0 << 90.0 << 170.0;
+    QTest::newRow("calm") << 45.0 << 120.0 << 0.0 << 0.0 << 45.0 << 120.0;
+    // 100 kt from the right at 90 degrees to the course: asin(0.25) = 14.4775 degrees, and
+    // 400 x sqrt(1 - 0.25^2) = 387.298 kt, neither cut to a whole number.
+    QTest::newRow("cross wind from the right") << 0.0 << 400.0 << 90.0 << 100.0 << 14.477512 << 387.298335;
+    // Correction of asin(0.0875) = 5.0198 degrees on a course of 359 crosses north.
+    QTest::newRow("crosses north") << 359.0 << 200.0 << 89.0 << 17.5 << 4.019800 << 199.232904;
+    // Correction of -asin(0.175) = -10.0787 degrees below 0 wraps to the 350s.
+    QTest::newRow("left below north") << 2.0 << 200.0 << 272.0 << 35.0 << 351.921342 << 196.913687;
 }
 
 void TestNavRecords::windCorrection()
@@ -106,13 +110,13 @@ void TestNavRecords::windCorrection()
     QFETCH(double, tas);
     QFETCH(double, windDirection);
     QFETCH(double, windSpeed);
-    QFETCH(int, heading);
-    QFETCH(int, groundSpeed);
+    QFETCH(double, heading);
+    QFETCH(double, groundSpeed);
 
     QWaypoint wp;
     QVERIFY(wp.CalcWindCorrection(course, tas, windDirection, windSpeed));
-    QCOMPARE(wp.heading, heading);
-    QCOMPARE(wp.groundSpeed, groundSpeed);
+    QVERIFY2(std::abs(wp.heading - heading) < 1e-5, qPrintable(QString::number(wp.heading, 'f', 6)));
+    QVERIFY2(std::abs(wp.groundSpeed - groundSpeed) < 1e-5, qPrintable(QString::number(wp.groundSpeed, 'f', 6)));
     QCOMPARE(wp.tas, -1);
 }
 
@@ -137,8 +141,8 @@ void TestNavRecords::windCorrectionRejected()
     wp.groundSpeed = 321;
     QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
     QVERIFY(!wp.CalcWindCorrection(10.0, tas, 100.0, windSpeed));
-    QCOMPARE(wp.heading, 123);
-    QCOMPARE(wp.groundSpeed, 321);
+    QCOMPARE(wp.heading, 123.0);
+    QCOMPARE(wp.groundSpeed, 321.0);
 }
 
 void TestNavRecords::typeText_data()

@@ -149,9 +149,11 @@ void TestPlannerFigures::totalsDoNotGrowWithThePoints()
     const QFlightplan shown = rig.window->GetFlightplan();
     QCOMPARE(shown.waypoints.size(), points);
 
-    // Every leg flies south at the same ground speed: the totals are the route's, whatever its points.
-    const int groundSpeed = shown.waypoints.last().groundSpeed;
-    QCOMPARE(groundSpeed, 120);
+    // Every leg flies south at the same ground speed, 20 kt across 122 kt: 120.35 kt, unrounded. The
+    // totals are the route's, whatever its points.
+    const double groundSpeed = 122.0 * std::sqrt(1.0 - (20.0 / 122.0) * (20.0 / 122.0));
+    QVERIFY2(qAbs(shown.waypoints.last().groundSpeed - groundSpeed) < 1e-6,
+             qPrintable(QString::number(shown.waypoints.last().groundSpeed, 'f', 6)));
     const double distance = aviation::Position::Distance(top, plan.departure.lon, bottom, plan.departure.lon);
     const double minutes = distance / groundSpeed * 60.0;
     const double pounds = distance / groundSpeed * 54.0;

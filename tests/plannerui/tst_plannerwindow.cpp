@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <cmath>
 #include <QSemaphore>
 #include <QCompleter>
 #include <QElapsedTimer>
@@ -89,6 +91,17 @@ QFlightplan MeridianPlan(const QList<double>& legs, int legFuel = 10)
         plan.waypoints << point;
     }
     return plan;
+}
+
+// The weather lookups of a plan calculated afresh: every point, and where each piece of a leg
+// after its first begins (pieces of at most 20 NM).
+int Lookups(const QFlightplan& plan)
+{
+    int lookups = plan.waypoints.size();
+    for (int i = 1; i < plan.waypoints.size(); ++i) {
+        lookups += int(std::ceil(plan.waypoints.at(i - 1).DistanceTo(plan.waypoints.at(i)) / 20.0)) - 1;
+    }
+    return lookups;
 }
 
 QFlightplan WithMetars(QFlightplan plan, const QStringList& metars)
@@ -654,7 +667,8 @@ void TestPlannerWindow::busyWhileCalculating()
     server.releaseHeld();
     QVERIFY(rig.WaitForJob());
     QCOMPARE(watch.LateTicks(), 0);
-    QCOMPARE(server.requestCount(), 2);
+    // EDDF, EGLL and where each piece of the 354 NM leg after the first begins.
+    QCOMPARE(server.requestCount(), Lookups(rig.calculatedPlans.first()));
     QCOMPARE(rig.calculatedPlans.size(), 1);
     QVERIFY(rig.window->GetFlightplan().waypoints.last().groundSpeed > 0);
     QVERIFY(!rig.window->IsBusy());
@@ -771,7 +785,7 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
     QVERIFY(rig.WaitForJob());
     QCOMPARE(watch.LateTicks(), 0);
     QCOMPARE(rig.calculatedPlans.size(), 1);
-    QCOMPARE(server.requestCount(), rig.calculatedPlans.first().waypoints.size());
+    QCOMPARE(server.requestCount(), Lookups(rig.calculatedPlans.first()));
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), Idents(rig.calculatedPlans.first().waypoints));
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(rig.Button("pushButton_clear")->isEnabled());
@@ -1314,25 +1328,35 @@ void TestPlannerWindow::shownPlanLooksItsAirportsUp()
 
 void TestPlannerWindow::logDistances_data()
 {
-    QTest::addColumn<double>("leg");
-    QTest::addColumn<QString>("legText");
+    QTest::addColumn<QList<double>>("legs");
+    QTest::addColumn<QStringList>("legTexts");
     QTest::addColumn<QString>("totalText");
-    // The total is summed from the unrounded legs and rounded once, as in the waypoint table.
-    QTest::newRow("10.4") << 10.4 << "<td>10 NM</td>" << "<td>21NM</td>";
-    QTest::newRow("10.6") << 10.6 << "<td>11 NM</td>" << "<td>21NM</td>";
-    QTest::newRow("10.2") << 10.2 << "<td>10 NM</td>" << "<td>20NM</td>";
+    // Legs of a tenth of a degree of latitude (6.01 NM on the program's sphere) and so on: tenths
+    // rounded along the running sum, so that the column adds up to the total, which is summed
+    // from the unrounded legs and rounded once, as in the waypoint table.
+    QTest::newRow("10.4") << QList<double>{10.4, 10.4} << QStringList{"10.4", "10.4"} << "<td>21NM</td>";
+    QTest::newRow("10.6") << QList<double>{10.6, 10.6} << QStringList{"10.6", "10.6"} << "<td>21NM</td>";
+    QTest::newRow("10.2") << QList<double>{10.2, 10.2} << QStringList{"10.2", "10.2"} << "<td>20NM</td>";
+    // 0.33 NM each: 0.33, 0.66, 0.99 along the way show 0.3, 0.7 and 1.0, never 0 NM a leg.
+    QTest::newRow("three of a third") << QList<double>{0.33, 0.33, 0.33} << QStringList{"0.3", "0.4", "0.3"}
+                                      << "<td>1NM</td>";
 }
 
 void TestPlannerWindow::logDistances()
 {
-    QFETCH(double, leg);
-    QFETCH(QString, legText);
+    QFETCH(QList<double>, legs);
+    QFETCH(QStringList, legTexts);
     QFETCH(QString, totalText);
     WindowRig rig;
     QVERIFY(rig.ready);
-    rig.window->SetFlightplan(MeridianPlan({leg, leg}));
+    rig.window->SetFlightplan(MeridianPlan(legs));
     const QString log = rig.Log();
-    QCOMPARE(log.count(legText), 2);
+    QStringList shown;
+    const QRegularExpression cell(QStringLiteral("<td>([0-9.]+) NM</td>"));
+    for (auto match = cell.globalMatch(log); match.hasNext();) {
+        shown << match.next().captured(1);
+    }
+    QCOMPARE(shown, legTexts);
     QVERIFY2(log.contains(totalText), qPrintable(log));
 }
 

@@ -444,14 +444,16 @@ void TestWaypointTable::longPlanFillsInSteps()
 
     QTRY_VERIFY(!rig.table.Filling());
     // The same rows as each leg's own: every cell of a point is that of the point ending the one
-    // leg of a plan of it and the point before, but time and fuel, which are rounded along the
-    // whole plan so that the column adds up to the total.
+    // leg of a plan of it and the point before, but distance, time and fuel, which are rounded
+    // along the whole plan so that the column adds up to the total.
     const LegFigures figures(plan);
     for (int row = 1; row < points; ++row) {
         TableWidgetWaypoints leg;
         leg.setFlightplan(Plan({plan.waypoints.at(row - 1), plan.waypoints.at(row)}));
         for (int column = 0; column < TableWidgetWaypoints::ColumnCount; ++column) {
-            if (column == TableWidgetWaypoints::ColumnTime || column == TableWidgetWaypoints::ColumnFuel) {
+            if (column == TableWidgetWaypoints::ColumnDistance) {
+                QCOMPARE(rig.Cell(row, column), figures.DistanceText(row) + QStringLiteral("NM"));
+            } else if (column == TableWidgetWaypoints::ColumnTime || column == TableWidgetWaypoints::ColumnFuel) {
                 const QString figure =
                     column == TableWidgetWaypoints::ColumnTime ? figures.MinutesText(row) : figures.FuelText(row);
                 QCOMPARE(rig.Cell(row, column), figure.isEmpty() ? leg.item(1, column)->text() : figure);

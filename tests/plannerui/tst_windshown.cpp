@@ -23,6 +23,7 @@ class TestWindShown : public QObject
 private slots:
     void variableWindAtEveryView_data();
     void variableWindAtEveryView();
+    void directPlanShowsTheWindFlown();
 };
 
 void TestWindShown::variableWindAtEveryView_data()
@@ -40,7 +41,8 @@ void TestWindShown::variableWindAtEveryView_data()
 }
 
 // EDDF's METAR of VRB03KT at the departure and the destination, a west wind of 20 kt aloft between:
-// the airports' wind reads VRB in every view, never 000°/3.
+// the departure's wind reads VRB in every view, never 000°/3; the rows of the legs read the wind
+// they were flown in, the destination's too, beside the ground speed it gives.
 void TestWindShown::variableWindAtEveryView()
 {
     QFETCH(QString, surfaceWind);
@@ -71,11 +73,11 @@ void TestWindShown::variableWindAtEveryView()
     auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
     QCOMPARE(table->item(0, TableWidgetWaypoints::ColumnWind)->text(), shown);
     QCOMPARE(table->item(1, TableWidgetWaypoints::ColumnWind)->text(), aloft);
-    QCOMPARE(table->item(2, TableWidgetWaypoints::ColumnWind)->text(), shown);
+    QCOMPARE(table->item(2, TableWidgetWaypoints::ColumnWind)->text(), aloft);
 
     const QString log = rig.Log();
-    QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(shown)), 2);
-    QVERIFY2(log.contains(QStringLiteral("<td>%1</td>").arg(aloft)), qPrintable(log));
+    QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(shown)), 1);
+    QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(aloft)), 2);
     QVERIFY2(!log.contains(QString::fromUtf8("000°/")), qPrintable(log));
 
     QTemporaryDir folder;
@@ -83,7 +85,8 @@ void TestWindShown::variableWindAtEveryView()
     rig.prompt.paths << pdf;
     rig.window->createPdfFlightplan();
     const QString text = testsupport::PdfText(pdf).simplified();
-    QCOMPARE(text.count(shown), 2);
+    QCOMPARE(text.count(shown), 1);
+    QCOMPARE(text.count(aloft), 2);
 
     // The route's barbs: the departure's first.
     QTRY_COMPARE(map->windSymbols().size(), 3);
@@ -91,6 +94,38 @@ void TestWindShown::variableWindAtEveryView()
     QCOMPARE(barb->toolTip(), shown);
     QCOMPARE(barb->rotation(), rotation);
     QCOMPARE(map->windSymbols().at(1)->toolTip(), aloft);
+}
+
+// A direct plan EDDF-EDDM at 6,500 ft, 15 kt from the east at the airports and 50 kt from the west
+// aloft: the leg's row reads the wind it was flown in, which its ground speed comes from, never the
+// destination's METAR; the departure's row, flying no leg, reads its METAR.
+void TestWindShown::directPlanShowsTheWindFlown()
+{
+    testsupport::PlannerWindowRig rig(true);
+    QVERIFY(rig.ready);
+    rig.services.weather =
+        testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27050"), QStringLiteral("09015"));
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.destination = rig.worker.FindAirport(QStringLiteral("EDDM"));
+    plan.cruisingAltitude = 6500;
+    plan.waypoints << QWaypoint(plan.departure) << QWaypoint(plan.destination);
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    const QString surface = QString::fromUtf8("090°/15 kt");
+    const QString aloft = QString::fromUtf8("270°/50 kt");
+    QCOMPARE(table->item(0, TableWidgetWaypoints::ColumnWind)->text(), surface);
+    QCOMPARE(table->item(1, TableWidgetWaypoints::ColumnWind)->text(), aloft);
+    // The leg runs east-southeast (about 130 degrees): 50 kt from 270 push it on.
+    const QWaypoint leg = rig.window->GetFlightplan().waypoints.at(1);
+    QVERIFY2(leg.groundSpeed > leg.tas + 25, qPrintable(QString::number(leg.groundSpeed)));
+    const QString log = rig.Log();
+    QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(surface)), 1);
+    QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(aloft)), 1);
 }
 
 QTEST_MAIN(TestWindShown)
