@@ -251,8 +251,19 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
     const std::vector<AircraftPayloadStation> stations = payload.GetStations();
     if (stations.size() != static_cast<std::size_t>(m_payloadSliders.size()) ||
         stations.size() > profileStations.size()) {
+        // No profile gives bars for these stations: the weight is still the simulator's, and the
+        // field says whose it is.
+        double pounds = 0.0;
+        for (const AircraftPayloadStation& station : stations) {
+            pounds += station.weight;
+        }
+        m_payloadTotal = RoundToInt(pounds);
+        m_ui->lineEdit_payloadTotal->setToolTip(
+            tr("The simulator's payload: no aircraft profile gives the stations of this aircraft"));
+        UpdateWeights();
         return;
     }
+    m_ui->lineEdit_payloadTotal->setToolTip(QString());
 
     double pounds = 0.0;
     for (int i = 0; i < m_payloadSliders.size(); ++i) {

@@ -395,6 +395,9 @@ private:
     QString m_weatherServerUrl;
     SimulatorId m_simulatorId = SimulatorId::None;
     LoadReport m_loadReport;
+    // The values right after each profile file was read or written: a setting the file does not
+    // hold is written into it only once changed from these.
+    QHash<QString, std::array<QVariant, SettingKeyCount>> m_profileBase;
     // Files read with errors: only a save by the user writes them.
     QSet<QString> m_readWithErrors;
     // Files whose last good copy this session made, and the damaged contents already reported.
