@@ -615,7 +615,7 @@ QList<IniDamagedLine> IniDamagedLines(const QByteArray& data)
             else
                 section = UnescapedKey(name, 0, name.size()) + QLatin1Char('/');
             if (close < 0 || !text || cut)
-                damaged.append({QString(), ShownBytes(line.left(60))});
+                damaged.append(IniDamagedLine{QString(), ShownBytes(line.left(60))});
             continue;
         }
         const int equals = line.indexOf('=');
@@ -629,7 +629,7 @@ QList<IniDamagedLine> IniDamagedLines(const QByteArray& data)
         QString key;
         if (!keyBytes.isEmpty() && IsText(keyBytes))
             key = NormalizedKey(section + UnescapedKey(keyBytes, 0, keyBytes.size()));
-        damaged.append({key, ShownBytes(line.left(60))});
+        damaged.append(IniDamagedLine{key, ShownBytes(line.left(60))});
     }
     return damaged;
 }

@@ -496,7 +496,7 @@ QString Settings::readKey(SettingKey key)
     }
     // A value the program cannot use would act as some other value (text reads as 0, any word as
     // true): the value in use stays, and the user learns which line to mend.
-    if (cached == SettingDefault(key)) {
+    if (SettingText(key, cached) == SettingText(key, SettingDefault(key))) {
         return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
             .arg(file, name, ShownText(stored.toString()), SettingText(key, cached));
     }

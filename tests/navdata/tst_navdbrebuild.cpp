@@ -11,7 +11,6 @@
 #include "navdata/navdbbuild.h"
 #include "navdata/navdbrebuild.h"
 #include "support/memorynavdata.h"
-#include "support/filesizelimit.h"
 #include "support/navdbfile.h"
 
 using testsupport::MakeAirport;
@@ -485,10 +484,9 @@ void TestNavDbRebuild::cutBuildKeepsDatabase()
 void TestNavDbRebuild::fullDiskSaidInWords_data()
 {
     QTest::addColumn<QString>("disk");
-    // A small file system of its own, filled by the build (needs the right to mount one).
+    // A small file system of its own, filled by the build (needs the right to mount one). A limit
+    // of the file size is no stand-in: SQLite takes the refused write for an I/O error, as it is.
     QTest::newRow("tmpfs of 256 KiB") << "tmpfs";
-    // The process may not grow a file past 100 KiB and a bit: the build's writes are cut there.
-    QTest::newRow("file size limit") << "limit";
 }
 
 // A build the disk has no room for says so in words, with the folder; the old database stays.
@@ -515,15 +513,8 @@ void TestNavDbRebuild::fullDiskSaidInWords()
     const QString database = folder + QStringLiteral("/airac.dat");
     QVERIFY(testsupport::WriteOldDatabase(database));
     Build run(database);
-    NavDbRebuild::Result result = NavDbRebuild::Result::Finished;
-    {
-        testsupport::FileSizeLimit limit;
-        if (disk == QLatin1String("limit"))
-            limit.Apply(100 * 1024 + 100);
-        QVERIFY(run.build.Begin());
-        result = run.build.Finish(MakeLists(3000, 3000, 3000));
-    }
-    QCOMPARE(result, NavDbRebuild::Result::Failed);
+    QVERIFY(run.build.Begin());
+    QCOMPARE(run.build.Finish(MakeLists(3000, 3000, 3000)), NavDbRebuild::Result::Failed);
     const QString said = QStringLiteral("No room on the disk: the folder %1 is full, so the navigation database could "
                                         "not be written (")
                              .arg(QDir::toNativeSeparators(folder));

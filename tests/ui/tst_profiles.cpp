@@ -644,18 +644,13 @@ void TestProfiles::damagedProfileRefused_data()
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<QByteArray>("damaged");
     QTest::addColumn<QString>("told");
-    const QByteArray cut = kTrialProfile.left(kTrialProfile.size() - 4);
+    // Of these nothing can be read (a damaged one is read in part: profileLeavesWhatItLacks).
     const QByteArray typed = testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + kTrialProfile;
-    QTest::newRow("at the start, cut short") << true << cut << "ends in the middle of a line";
     QTest::newRow("at the start, typed value") << true << typed << "holds a typed value";
-    // Bytes that are no text are told as escapes, never put into the box as they are.
-    QTest::newRow("at the start, binary") << true << QByteArray("\x01\x02\xff\x1b[2J zz\n[weather]\nrange=5\n")
-                                          << "holds no \"=\": \\x01\\x02\\xff\\x1b[2J zz";
-    QTest::newRow("picked, cut short") << false << cut << "ends in the middle of a line";
     QTest::newRow("picked, typed value") << false << typed << "holds a typed value";
 }
 
-// A damaged profile is refused, at the start as when it is picked: the settings in use stay, the
+// A profile of which nothing can be read is refused, at the start as when it is picked: the settings in use stay, the
 // file is kept in Backups, the user is told, and no default is written anywhere. Refused at the
 // start, no profile is named as in use: the toolbar and the settings dialog show none, and say that
 // the values of nimbrava.ini are in use.
