@@ -249,8 +249,7 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         BuildPayloadSliders(m_profile);
     }
     const std::vector<AircraftPayloadStation> stations = payload.GetStations();
-    if (stations.size() != static_cast<std::size_t>(m_payloadSliders.size()) ||
-        stations.size() > profileStations.size()) {
+    if (m_payloadSliders.isEmpty() && !stations.empty()) {
         // No profile gives bars for these stations: the weight is still the simulator's, and the
         // field says whose it is.
         double pounds = 0.0;
@@ -264,6 +263,10 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         return;
     }
     m_ui->lineEdit_payloadTotal->setToolTip(QString());
+    if (stations.size() != static_cast<std::size_t>(m_payloadSliders.size()) ||
+        stations.size() > profileStations.size()) {
+        return;
+    }
 
     double pounds = 0.0;
     for (int i = 0; i < m_payloadSliders.size(); ++i) {

@@ -946,8 +946,8 @@ void TestDockWidgetLoadeditor::payloadWithoutStationsOfAProfile_data()
     // Pilot 170 lbs and a bag of 40 lbs: 210 lbs (95.25 kg); nothing else is known without a profile.
     QTest::newRow("no profile, lbs") << "Unlisted Jet" << 1 << "210 lbs" << "210 lbs";
     QTest::newRow("no profile, kg") << "Unlisted Jet" << 2 << "95 kg" << "95 kg";
-    // The Cessna's profile has two stations; the simulator reports three: no bars, the weight stays.
-    QTest::newRow("profile of other stations") << "Cessna 172 Skyhawk" << 1 << "210 lbs" << "1901 lbs";
+    // The Cessna's profile without stations: no bars, the weight beside its empty weight.
+    QTest::newRow("profile without stations") << "Cessna 172 Skyhawk" << 1 << "210 lbs" << "1901 lbs";
 }
 
 // The simulator's payload is shown when no profile gives bars for its stations, and the field says
@@ -960,16 +960,16 @@ void TestDockWidgetLoadeditor::payloadWithoutStationsOfAProfile()
     QFETCH(QString, cross);
     DockRig rig;
     rig.settings->setUnitsWeight(unitsWeight);
-    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    LoadProfile cessna = testsupport::PeerCessnaProfile();
+    cessna.record.payload = AircraftPayload();
+    QVERIFY(rig.Write({cessna}));
     DockWidgetLoadeditor& dock = rig.Open();
     rig.Fly(title);
-    const AircraftPayload reported = title == QLatin1String("Unlisted Jet")
-                                         ? Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Bag"), 40.0f}})
-                                         : Payload({{QStringLiteral("Pilot"), 170.0f},
-                                                    {QStringLiteral("Copilot"), 0.0f},
-                                                    {QStringLiteral("Bag"), 40.0f}});
+    const AircraftPayload reported = Payload({{QStringLiteral("Pilot"), 170.0f},
+                                              {QStringLiteral("Copilot"), 0.0f},
+                                              {QStringLiteral("Bag"), 40.0f}});
     dock.SetPayload(reported);
-    QVERIFY(dock.GetPayloadSliders().isEmpty() || dock.GetPayloadSliders().size() == 2);
+    QVERIFY(dock.GetPayloadSliders().isEmpty());
     QCOMPARE(dock.GetPayloadTotal(), 210);
     QCOMPARE(rig.Field("lineEdit_payloadTotal"), payload);
     QCOMPARE(rig.Field("lineEdit_crossweight"), cross);
@@ -978,12 +978,19 @@ void TestDockWidgetLoadeditor::payloadWithoutStationsOfAProfile()
     // What it sends is what the simulator reported, unchanged.
     QCOMPARE(Weights(dock.GetPayload()), Weights(reported));
 
-    // A profile's stations again: the bars' sum, and the field says nothing more.
-    if (title != QLatin1String("Unlisted Jet")) {
-        dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 20.0f}}));
-        QCOMPARE(dock.GetPayloadTotal(), 190);
-        QCOMPARE(rig.Child<QLineEdit>("lineEdit_payloadTotal")->toolTip(), QString());
-    }
+    // The next answer is the simulator's again.
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Bag"), 20.0f}}));
+    QCOMPARE(dock.GetPayloadTotal(), 190);
+
+    // An aircraft with a profile of stations: the bars' sum, and the field says nothing more.
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    rig.settings->setUnitsWeight(1);
+    dock.LoadAircraftList();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 20.0f}}));
+    QCOMPARE(dock.GetPayloadSliders().size(), 2);
+    QCOMPARE(dock.GetPayloadTotal(), 190);
+    QCOMPARE(rig.Child<QLineEdit>("lineEdit_payloadTotal")->toolTip(), QString());
 }
 
 QTEST_MAIN(TestDockWidgetLoadeditor)

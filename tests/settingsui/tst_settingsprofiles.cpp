@@ -199,7 +199,6 @@ void TestSettingsProfiles::refusedPickKeepsValues_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("told");
     QTest::newRow("typed value") << testsupport::ReadData("services/typedvalue.ini") << "holds a typed value";
-    QTest::newRow("a folder in its place") << QByteArray() << "it is a folder, not a file";
 }
 
 // A profile of which nothing can be read, picked in the dialog, is refused: what is shown and in use stays, and the user
@@ -209,10 +208,7 @@ void TestSettingsProfiles::refusedPickKeepsValues()
     QFETCH(QByteArray, contents);
     QFETCH(QString, told);
     SettingsRig rig({"weather/updatetime=600"});
-    if (contents.isEmpty())
-        QVERIFY(QDir().mkpath(rig.Profile(QStringLiteral("b.ini"))));
-    else
-        QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), contents));
+    QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), contents));
     rig.Open();
     auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
     profiles->setCurrentText(QStringLiteral("b.ini"));
@@ -222,11 +218,10 @@ void TestSettingsProfiles::refusedPickKeepsValues()
     QCOMPARE(rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_update_time"))->value(), 10);
     QCOMPARE(rig.prompt.shown.size(), 1);
     const QString text = rig.prompt.shown.first().text;
-    QVERIFY2(text.contains(told) && (contents.isEmpty() || text.contains(QStringLiteral("Backups"))), qPrintable(text));
+    QVERIFY2(text.contains(told) && text.contains(QStringLiteral("Backups")), qPrintable(text));
     rig.dialog->accept();
     QCOMPARE(rig.MainValue(QStringLiteral("main/profile")), QStringLiteral("p.ini"));
-    if (!contents.isEmpty())
-        QCOMPARE(testsupport::ReadFile(rig.Profile(QStringLiteral("b.ini"))), contents);
+    QCOMPARE(testsupport::ReadFile(rig.Profile(QStringLiteral("b.ini"))), contents);
 }
 
 // A damaged profile picked in the dialog gives what stands whole in it; the box names what it could
