@@ -318,8 +318,10 @@ void Settings::load(const QString& fileName)
         } else {
             m_readWithErrors.insert(path);
         }
-        if (!mainFile)
-            m_profileBase.insert(path, m_values);
+        if (!mainFile) {
+            const QStringList held = m_file.keys();
+            m_profileBase.insert(path, ProfileBase{m_values, QSet<QString>(held.begin(), held.end())});
+        }
     }
     for (const QString& line : problems) {
         qWarning().noquote() << line;
@@ -667,9 +669,11 @@ bool Settings::save(const QString& fileName, SaveKind kind)
                 continue;
             }
             if (onlyChanges) {
-                const bool held = existing.values.contains(name);
-                const QVariant before = held || base == m_profileBase.constEnd() ? FileValue(key, existing.values)
-                                                                                 : base->at(i);
+                const bool heldNow = existing.values.contains(name);
+                const bool heldThen = base != m_profileBase.constEnd() && base->held.contains(name);
+                const QVariant before = heldNow || heldThen || base == m_profileBase.constEnd()
+                                            ? FileValue(key, existing.values)
+                                            : base->values.at(i);
                 if (m_values[i] == before)
                     continue;
             }
@@ -695,10 +699,12 @@ bool Settings::save(const QString& fileName, SaveKind kind)
         QMutexLocker lock(&m_mutex);
         m_currentFile = path;
         m_file = values;
-        if (mainFile)
+        if (mainFile) {
             m_mainValues = values;
-        else
-            m_profileBase.insert(path, m_values);
+        } else {
+            const QStringList held = values.keys();
+            m_profileBase.insert(path, ProfileBase{m_values, QSet<QString>(held.begin(), held.end())});
+        }
         m_readWithErrors.remove(path);
     }
     if (!mainFile && !existing.exists)

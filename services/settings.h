@@ -395,9 +395,15 @@ private:
     QString m_weatherServerUrl;
     SimulatorId m_simulatorId = SimulatorId::None;
     LoadReport m_loadReport;
-    // The values right after each profile file was read or written: a setting the file does not
-    // hold is written into it only once changed from these.
-    QHash<QString, std::array<QVariant, SettingKeyCount>> m_profileBase;
+    // Each profile file as it was last read or written: the values in use then and the settings it
+    // held. A setting the file does not hold now is written into it only when it held it then
+    // (the file lost it meanwhile) or when it was changed since.
+    struct ProfileBase
+    {
+        std::array<QVariant, SettingKeyCount> values;
+        QSet<QString> held;
+    };
+    QHash<QString, ProfileBase> m_profileBase;
     // Files read with errors: only a save by the user writes them.
     QSet<QString> m_readWithErrors;
     // Files whose last good copy this session made, and the damaged contents already reported.
