@@ -165,7 +165,7 @@ NavDbPage::~NavDbPage()
                                 tr("The navigation database update was stopped by the end of the program: its new "
                                    "data are not used, the previous database %1 is kept as it was. Run Update DB "
                                    "again for the new data.")
-                                    .arg(QDir::toNativeSeparators(DatabaseFile(*m_settings))),
+                                    .arg(QDir::toNativeSeparators(QDir::cleanPath(DatabaseFile(*m_settings)))),
                             3);
         m_rebuild->Detach();
     }

@@ -361,7 +361,7 @@ void TestDlgSettingsNavdb::programEndDuringRebuild()
              QStringList{QStringLiteral("3|(SQL-DB) - The navigation database update was stopped by the end of the "
                                         "program: its new data are not used, the previous database %1 is kept as it "
                                         "was. Run Update DB again for the new data.")
-                             .arg(QDir::toNativeSeparators(rig.Database()))});
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(rig.Database())))});
     QVERIFY(rig.prompt.shown.isEmpty());
 
     // The next start uses the old database, says in red what was left, and removes it.
