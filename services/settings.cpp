@@ -307,11 +307,15 @@ void Settings::load(const QString& fileName)
         // A value that is not valid has a line of its own; what the damage took is named here.
         if (damaged && !notRead.isEmpty()) {
             // Every setting by name, in one line that the box shows whole.
-            problems.prepend(QStringLiteral("(Settings) - %1: %2 could not be read and keep the values they had: %3")
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(notRead.size() == 1 ? QStringLiteral("this setting")
-                                                          : QStringLiteral("%1 settings").arg(notRead.size()))
-                                 .arg(notRead.join(QStringLiteral(", "))));
+            const QString file = QFileInfo(path).fileName();
+            problems.prepend(
+                notRead.size() == 1
+                    ? QStringLiteral("(Settings) - %1: this setting could not be read and keeps the value it had: %2")
+                          .arg(file, notRead.first())
+                    : QStringLiteral("(Settings) - %1: %2 settings could not be read and keep the values they had: %3")
+                          .arg(file)
+                          .arg(notRead.size())
+                          .arg(notRead.join(QStringLiteral(", "))));
         }
         if (problems.isEmpty()) {
             m_readWithErrors.remove(path);
@@ -652,8 +656,8 @@ bool Settings::save(const QString& fileName, SaveKind kind)
     bool changed = !onlyChanges;
     {
         QMutexLocker lock(&m_mutex);
-        // What the values were when the profile was read: one it does not hold is written only
-        // when it was changed since (it keeps the value in use, which is not the profile's own).
+        // A setting the file does not hold is the profile's own only when the file held it when it
+        // was read (and lost it since); otherwise it is written only once changed since then.
         const auto base = m_profileBase.constFind(path);
         for (int i = 0; i < SettingKeyCount; ++i) {
             const SettingKey key = static_cast<SettingKey>(i);
